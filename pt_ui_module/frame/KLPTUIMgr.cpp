@@ -230,7 +230,10 @@ void KLPTUIMgr::didLogin()
         uiMgrCreateIfMissing(contactsMgr_);
         uiMgrCreateIfMissing(searchManager_);
     }
-    uiMgrCreateIfMissing(starredMesssageMgr_);
+    if (!starredMesssageMgr_) {
+        starredMesssageMgr_ = ns::make<KLChatsStarredMessageMgr>();
+        starredMesssageMgr_->init();
+    }
     if (loginMgr_)
         loginMgr_->close();
     KLMeetingListHelper::sharedHelper()->validate();

@@ -393,6 +393,19 @@ std::vector<ChatField<SimSessionData>> sessionFields(SimMessenger* messenger)
              d.markedUnread = std::move(times);
              return true;
          }},
+        // Starred messages by server time; the messenger's lists and syncs read them.
+        {"starred", "server times separated by \",\" or -",
+         [](const std::string& v, D& d) {
+             std::set<int64_t> times;
+             for (const auto& word : chatTextList(v)) {
+                 int64_t time = 0;
+                 if (!chatNumberAs(word, time))
+                     return false;
+                 times.insert(time);
+             }
+             d.starred = std::move(times);
+             return true;
+         }},
         flagField("more", &D::moreMessages),
         optionalNumberField("more-at-server", "a server time or -", &D::moreAtServer),
         flagField("contain-more", &D::containMore),

@@ -537,7 +537,8 @@ public:
     bool GetLastOpenedSessions(std::vector<Rnx::CStringT<char>>& sessionIds) override;
     bool CleanupLastOpenedSessions() override;
     bool SetLastOpenedSession(const Rnx::CStringT<char>& sessionId, int32_t open) override;
-    // Recorded with the map; a new request id ("sim-star-N").
+    // Recorded with the map; a new request id ("sim-star-N", N counting
+    // these syncs from 1).
     bool SyncStarredMessages(const std::map<Rnx::CStringT<char>, std::vector<int64_t>>& messages,
                              Rnx::CStringT<char>& requestId) override;
     // The starred conversations in list order; 1.
@@ -746,7 +747,7 @@ private:
     std::unique_ptr<SimSearchMgr> searchMgr_;
     std::unique_ptr<SimPrivateStickerMgr> stickerMgr_;
     std::unique_ptr<SimPublicRoomSearch> publicRoomSearch_;
-    uint64_t sent_ = 0, systemLines_ = 0, listRequests_ = 0, contentRequests_ = 0;
+    uint64_t sent_ = 0, systemLines_ = 0, listRequests_ = 0, contentRequests_ = 0, starSyncs_ = 0;
     ns_kelo_messager::IKeloMessengerUI* uiSink_ = nullptr;
     std::set<Rnx::CStringT<char>> availableAlerts_;
 };

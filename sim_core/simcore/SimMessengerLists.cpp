@@ -150,7 +150,8 @@ bool SimMessenger::SyncStarredMessages(const std::map<Rnx::CStringT<char>, std::
     record(160, "SyncStarredMessages", {listStarMap(messages)});
     if (!core_.answerFor(kInterface, 0, 160, ns::Value(true)).toBool())
         return false;
-    requestId = "sim-star-" + std::to_string(++listRequests_);
+    // Their own sequence, so a scenario can name the answer it fires: sim-star-1 first.
+    requestId = "sim-star-" + std::to_string(++starSyncs_);
     return true;
 }
 

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -132,7 +133,8 @@ TEST_F(SimChatTest, ABadLineChangesNothing)
 TEST_F(SimChatTest, SessionLinesSetWhatTheConversationAnswersAndABadOneChangesNothing)
 {
     ASSERT_TRUE(fire({"session", "p@x", "peer=p@x", "unread=3", "unread-by-setting=2", "marked=20,10", "draft=hi",
-                      "draft-time=5000", "request=r1", "send-errors=m2", "state=6", "decode=37", "at-me=1"}))
+                      "draft-time=5000", "request=r1", "send-errors=m2", "state=6", "decode=37", "at-me=1",
+                      "starred=30,10"}))
         << error_;
     IKeloChatSession* session = messenger().GetSessionByIDRaw("p@x");
     ASSERT_NE(session, nullptr);
@@ -157,6 +159,16 @@ TEST_F(SimChatTest, SessionLinesSetWhatTheConversationAnswersAndABadOneChangesNo
     EXPECT_TRUE(messenger().GetSendErrorMessages(errors, 0));
     EXPECT_EQ(errors.size(), 1u);
     EXPECT_EQ(messenger().GetSessionCount(), 1u);
+    // Starred messages by server time, and the syncs that fetch them.
+    std::map<Rnx::CStringT<char>, std::vector<int64_t>> starred;
+    EXPECT_TRUE(messenger().GetAllStarredMessages(starred));
+    EXPECT_EQ(starred["p@x"], (std::vector<int64_t>{10, 30}));
+    EXPECT_TRUE(messenger().IsMessageStarred("p@x", 30));
+    Rnx::CStringT<char> sync;
+    for (const char* expected : {"sim-star-1", "sim-star-2"}) {
+        EXPECT_TRUE(messenger().SyncStarredMessages(starred, sync));
+        EXPECT_EQ(sync, expected);
+    }
 
     // Messages keep their arrival order; pages count back from the newest.
     for (const char* id : {"a", "b", "c"})

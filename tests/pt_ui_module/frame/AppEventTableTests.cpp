@@ -26,11 +26,13 @@ TEST_F(AppEventTableTest, EventsThatPost)
         {0, 0, {"now Noti_Login_CV {wparam = 0}", "now Noti_IPC_Web_Start_LaunchCall"}},
         {1, 3, {"now Noti_LogOut {wparam = 3}"}},
         {6, 9, {"now Noti_Login_FB_AuthPage_Ready {wparam = 0}"}},
-        // The main window that sign-in shows checks the free space once idle;
+        // The starred-messages manager made at sign-in announces its count;
+        // the main window that sign-in shows checks the free space once idle;
         // its Meetings list asks the core for both lists and Home's upcoming
         // panel for the meetings: the core's answers come back queued.
         {7, 4,
-         {"now Noti_Login_FB_Login_Finished {wparam = 4}", "queued Noti_PT_List_Meeting {param = 0}",
+         {"now kIM_ChatsStarMessageCountChanged", "now Noti_Login_FB_Login_Finished {wparam = 4}",
+          "queued Noti_PT_List_Meeting {param = 0}",
           "queued Noti_PT_List_Meeting {param = 0}", "queued Noti_PT_List_History",
           "queued Noti_PT_List_Meeting {param = 0}", "queued kIM_CheckDiskStorage"}},
         {8, 2, {"now Noti_Login_IM {param = 2}"}},
