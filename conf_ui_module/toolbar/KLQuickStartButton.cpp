@@ -3,6 +3,7 @@
 #include "KCommonUI/KLUtil.h"
 
 #include "ns/AttributedString.h"
+#include "ns/Control.h"
 #include "ns/Font.h"
 #include "ns/GraphicsContext.h"
 #include "ns/Image.h"
@@ -54,6 +55,14 @@ double KLQuickStartButton::getBtnWidth() const
     if (!subTitle_.empty())
         width = std::max(width, std::ceil(quickStartButtonText(subTitle_, font(), getDisplayTitleColor())->size().width));
     return std::min(width, kMaxWidth);
+}
+
+std::string KLQuickStartButton::dumpSummary() const
+{
+    std::string summary = KLButton::dumpSummary();
+    if (!subTitle_.empty())
+        summary += " subtitle=" + ns::dumpQuoted(subTitle_);
+    return summary;
 }
 
 ns::Ref<ns::Image> KLQuickStartButton::shownImage() const

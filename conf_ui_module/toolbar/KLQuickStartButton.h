@@ -27,6 +27,8 @@ public:
     static constexpr double kMaxWidth = 230;
 
     void drawRect(ns::Rect dirtyRect) override;
+    // The title as a button's, then the subtitle line a user reads under it.
+    std::string dumpSummary() const override;
     bool isFlipped() const override { return true; }
 
 private:

@@ -311,13 +311,24 @@ void KLQuickStartView::initSubviews()
     speaker->setHidden(true);
     talkingTextView_ = speaker;
     addSubview(speaker);
-    for (ns::Ref<ns::TextField>* field :
-         {&meetTopicLabel_, &meetTopic_, &hostNameLabel_, &hostName_, &inviteURLLabel_, &inviteURL_, &urlState_,
-          &participantLabel_, &participantID_, &passwordLabel_, &password_, &numPasswordLabel_, &numPasswordTip_,
-          &numPassword_})
+    // Identifiers let a user's tools find a fact whatever it says.
+    const std::pair<ns::Ref<ns::TextField>*, const char*> fields[] = {
+        {&meetTopicLabel_, "meetTopicLabel"},     {&meetTopic_, "meetTopic"},
+        {&hostNameLabel_, "hostNameLabel"},       {&hostName_, "hostName"},
+        {&inviteURLLabel_, "inviteURLLabel"},     {&inviteURL_, "inviteURL"},
+        {&urlState_, "urlState"},                 {&participantLabel_, "participantLabel"},
+        {&participantID_, "participantID"},       {&passwordLabel_, "passwordLabel"},
+        {&password_, "password"},                 {&numPasswordLabel_, "numPasswordLabel"},
+        {&numPasswordTip_, "numPasswordTip"},     {&numPassword_, "numPassword"},
+    };
+    for (const auto& [field, identifier] : fields) {
         *field = newTextField();
+        (*field)->setIdentifier(identifier);
+    }
     showPasswordButton_ = newRevealButton(kQSShowPasswordAction);
+    showPasswordButton_->setIdentifier("showPassword");
     showNumPasswordButton_ = newRevealButton(kQSShowNumPasswordAction);
+    showNumPasswordButton_->setIdentifier("showNumPassword");
 }
 
 void KLQuickStartView::cleanUp()
