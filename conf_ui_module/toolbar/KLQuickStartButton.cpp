@@ -3,10 +3,12 @@
 #include "KCommonUI/KLUtil.h"
 
 #include "ns/AttributedString.h"
+#include "ns/Color.h"
 #include "ns/Control.h"
 #include "ns/Font.h"
 #include "ns/GraphicsContext.h"
 #include "ns/Image.h"
+#include "ns/Value.h"
 
 #include <algorithm>
 #include <cmath>

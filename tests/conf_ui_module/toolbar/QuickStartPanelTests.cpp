@@ -24,8 +24,12 @@
 #include "KCommonUI/KXBundleHelper.h"
 
 #include "ns/Application.h"
+#include "ns/AttributedString.h"
+#include "ns/Color.h"
+#include "ns/Event.h"
 #include "ns/Pasteboard.h"
 #include "ns/TextField.h"
+#include "ns/Window.h"
 
 #include <gtest/gtest.h>
 
