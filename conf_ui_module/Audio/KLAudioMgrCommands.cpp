@@ -9,6 +9,7 @@
 #include "frame/helpers/KXConfHelper.h"
 #include "frame/loader/KXConfUIMgr.h"
 #include "frame/main_window/KLMainUIMgr.h"
+#include "toolbar/KLQuickStartMgr.h"
 #include "participants/KLUserHelper.h"
 #include "toolbar/KXConfButtonContainer.h"
 #include "toolbar/KXConfToolbarController.h"
@@ -309,7 +310,11 @@ void KLAudioMgr::userAudioTypeChangedWithId(uint32_t userId)
     auto protect = ns::protect(this);
     update();
     updateAudioErrorTipState();
-    if (KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr())
+    KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
+    // The quick-start panel's Join Audio button names the connection.
+    if (auto quickStart = ns::protect(main ? main->quickStartMgr() : nullptr))
+        quickStart->updateUI();
+    if (main)
         main->updateWindowTitle();
     audioMgrUpdateOriginalSound();
     if (!isJoinAudio())

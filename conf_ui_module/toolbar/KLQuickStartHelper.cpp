@@ -20,12 +20,26 @@ void KLQuickStartHelper::onConfReady()
     if (!KXConfHelper::sharedConfHelper()->isShareOnlyMeeting())
         return;
     auto protect = ns::protect(this);
-    if (!observing_) {
-        observing_ = true;
-        ns::NotificationCenter::defaultCenter().addObserver(
-            this, kNotiVideoOnOffInSharingOnly, nullptr,
-            [this](const ns::Notification& n) { onVideoOnOffInSharingOnlyMeeting(n); });
-    }
+    initComponents();
+}
+
+void KLQuickStartHelper::initComponents()
+{
+    initNotifications();
+    initQuickStartStatus();
+}
+
+void KLQuickStartHelper::initNotifications()
+{
+    if (std::exchange(observing_, true))
+        return;
+    ns::NotificationCenter::defaultCenter().addObserver(
+        this, kNotiVideoOnOffInSharingOnly, nullptr,
+        [this](const ns::Notification& n) { onVideoOnOffInSharingOnlyMeeting(n); });
+}
+
+void KLQuickStartHelper::initQuickStartStatus()
+{
     if (!isAble2ShowContentQS())
         return;
     if (auto main = ns::protect(KXConfUIMgr::sharedMainUIMgr()))

@@ -21,6 +21,11 @@ public:
     void switchContentFromSharing();
 
 private:
+    // Observes the share-only meeting's video changes, then shows quick
+    // start when it may be the content.
+    void initComponents();
+    void initNotifications();
+    void initQuickStartStatus();
     void onVideoOnOffInSharingOnlyMeeting(const ns::Notification& notification);
     bool observing_ = false;
 };

@@ -1,45 +1,72 @@
 #pragma once
-// KLQuickStartMgr: the quick-start panel of the meeting window, owned by the
-// main UI manager, inside the main view. The panel's buttons and meeting
-// facts are not built yet: its view is an empty region that is shown while
-// quick start is the window's content.
+// KLQuickStartMgr: the controller of the quick-start panel (KLQuickStartView)
+// of a share-only meeting's window. The main UI manager creates it with the
+// window inside the main view, shows and hides it as the window's content
+// switches to quick start and back, forwards resizes, speaker, user and
+// audio changes to it, and calls cleanUp before releasing it. The panel's
+// buttons reach the meeting's features through this controller.
+
+#include "frame/layout/KXViewController.h"
 
 #include "ns/Geometry.h"
-#include "ns/Object.h"
 
 namespace ns {
 class View;
 class Window;
 }
+class IRnxAudioAPI;
+class IRnxConfMgrAPI;
+class KLQuickStartView;
 
-class KLQuickStartMgr : public ns::Object {
+class KLQuickStartMgr : public KXViewController {
 public:
     ~KLQuickStartMgr() override;
-    // Creates the panel's view, hidden, inside the parent.
+
+    // --- Lifecycle ---------------------------------------------------------------
+
+    // Creates the panel's view in the layout manager's quick-start
+    // rectangle, hidden, inside the parent.
     void initWithParentView(ns::View* parent);
-    virtual void cleanUp();
-    // The panel's view; null until built.
-    ns::View* view() const { return view_.get(); }
-    void setView(ns::Ref<ns::View> view) { view_ = std::move(view); }
-    bool isShowing() const { return showing_; }
-    // Least form: the panel has no buttons or facts to refresh yet.
-    virtual void updateUI() {}
-    // The invitation URL was copied: the panel's Copy URL button says so.
-    // Least form: the panel has no Copy URL button yet; this only notes it.
-    virtual void switch2ShowCopyURLTip() { copyURLTipShown_ = true; }
-    bool isCopyURLTipShown() const { return copyURLTipShown_; }
-    // Least form: the panel shows no speaker's name yet.
-    virtual void activeSpeakerChanged() {}
-    // The view modes show and hide the panel and lay it out again.
+    // The view's cleanUp, the view taken out, then the base cleanUp.
+    void cleanUp() override;
+    KLQuickStartView* quickStartView() const;
+
+    // --- Showing -------------------------------------------------------------------
+
+    // Refreshes, lays out and shows the panel (once); the unpin and far-end
+    // camera items and the no-video banner give way to it.
     virtual void showQuickStart();
     virtual void hideQuickStart();
-    virtual void relayoutUI();
-    // The meeting window resizes: the panel follows its new size.
-    virtual void windowWillResize(ns::Window*, ns::Size) {}
-    virtual void windowDidResize(ns::Size) { relayoutUI(); }
+    bool isShowingQuickStart() const { return isShowingQuickStart_; }
+
+    // --- Forwarded events ----------------------------------------------------------
+
+    virtual void updateUI();
+    // The view takes the quick-start rectangle (a zero one without a layout
+    // manager) and lays itself out.
+    void relayoutUI() override;
+    void windowWillResize(ns::Window*, ns::Size) {}
+    void windowDidResize(ns::Size) { relayoutUI(); }
+    virtual void activeSpeakerChanged();
+    // The toolbar copied the URL itself: the copied state shows, untimed.
+    virtual void switch2ShowCopyURLTip();
+    bool isCopyURLTipShown() const;
+
+    // --- The buttons' actions ------------------------------------------------------
+
+    void onOpenAudioOption();
+    void onScreenShare();
+    void onInvite();
+
+    // --- Queries -------------------------------------------------------------------
+
+    // My audio is computer audio (type 0) / telephone (type 1); NO without me.
+    bool isVoipConnected() const;
+    bool isTeleConnected() const;
+    static IRnxConfMgrAPI* getConfApi();
+    static IRnxAudioAPI* getAudioApi();
+    ns::Window* getCurrentWindow() const;
 
 private:
-    ns::Ref<ns::View> view_;
-    bool showing_ = false;
-    bool copyURLTipShown_ = false;
+    bool isShowingQuickStart_ = false;
 };

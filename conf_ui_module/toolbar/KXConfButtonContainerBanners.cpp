@@ -131,7 +131,7 @@ void KXConfButtonContainer::showNoVideoUserCountButton()
     auto protect = ns::protect(this);
     KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
     KLQuickStartMgr* quickStart = main ? main->quickStartMgr() : nullptr;
-    if (quickStart && quickStart->isShowing()) {
+    if (quickStart && quickStart->isShowingQuickStart()) {
         hideNoVideoUserCountButton();
         return;
     }

@@ -228,7 +228,8 @@ TEST_F(UserEventTest, UserEventsReachTheirManagersInOrder)
              holdPushToTalk(5);
              setMyAudio(5, 2, false);
          },
-         withHub({"ui.updateVideoWithId(5,4)"}, "Join Audio"),
+         // My audio type: the quick-start panel names the connection first.
+         withHub({"quick.updateUI", "ui.updateVideoWithId(5,4)"}, "Join Audio"),
          [this] {
              EXPECT_FALSE(audio()->isUsingPushToTalk());
              EXPECT_TRUE(myMutesSent().empty()) << "no audio left to mute";
@@ -238,7 +239,7 @@ TEST_F(UserEventTest, UserEventsReachTheirManagersInOrder)
              setOwnUsers({5});
              holdPushToTalk(5);
          },
-         withHub({"ui.updateVideoWithId(5,4)"}, "Mute"), stillTalking},
+         withHub({"quick.updateUI", "ui.updateVideoWithId(5,4)"}, "Mute"), stillTalking},
         // 5 takes a silent one's place on the gallery's first page.
         {"audio type of another user", 21,
          [&] {

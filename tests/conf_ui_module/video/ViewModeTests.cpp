@@ -162,16 +162,6 @@ private:
     ModeCalls& out_;
 };
 
-class ModeQuickStart : public KLQuickStartMgr {
-public:
-    explicit ModeQuickStart(ModeCalls& out) : out_(out) {}
-    void showQuickStart() override { out_.calls.push_back("quick start shown"); }
-    void hideQuickStart() override { out_.calls.push_back("quick start hidden"); }
-
-private:
-    ModeCalls& out_;
-};
-
 class ViewModeTest : public VideoTest {
 protected:
     // A ready meeting whose toolbar, live streams and recording write down
@@ -725,24 +715,30 @@ TEST_F(ViewModeTest, FullScreenReachesTheRegionsThatFollowIt)
 TEST_F(ViewModeTest, QuickStartTakesTheContentUntilTheVideosReturn)
 {
     startModes();
-    main()->setQuickStartMgr(ns::make<ModeQuickStart>(modes));
+    KLQuickStartMgr* quickStart = main()->quickStartMgr();
+    ASSERT_NE(quickStart, nullptr);
+    ns::View* panel = quickStart->view();
     main()->showContentQuickStart();
     EXPECT_TRUE(main()->isWindowShowQuickStart());
+    EXPECT_TRUE(quickStart->isShowingQuickStart());
+    EXPECT_FALSE(panel->isHiddenOrHasHiddenAncestor());
     EXPECT_FALSE(speakerShown());
-    // No gallery over quick start; shown once only.
+    // No gallery over quick start; asking again changes nothing.
     EXPECT_FALSE(main()->isAble2EnterWallViewMode());
     main()->showQuickStart();
-    EXPECT_EQ(std::count(modes.calls.begin(), modes.calls.end(), "quick start shown"), 1);
+    EXPECT_TRUE(quickStart->isShowingQuickStart());
 
     main()->showContentVideo();
     EXPECT_TRUE(main()->isWindowShowingActiveVideo());
     EXPECT_TRUE(speakerShown());
-    EXPECT_EQ(std::count(modes.calls.begin(), modes.calls.end(), "quick start hidden"), 1);
+    EXPECT_FALSE(quickStart->isShowingQuickStart());
+    EXPECT_TRUE(panel->isHidden());
 
     // A view-only attendee gets no quick start.
     setViewOnly(true);
     main()->showQuickStart();
     EXPECT_TRUE(main()->isWindowShowingActiveVideo());
+    EXPECT_TRUE(panel->isHidden());
 }
 
 TEST_F(ViewModeTest, FloatOnTopRaisesTheWindowOutsideFullScreen)
