@@ -22,7 +22,6 @@
 #include "ns/LayoutConstraint.h"
 #include "ns/LayoutManager.h"
 #include "ns/Notification.h"
-#include "ns/Pasteboard.h"
 #include "ns/Perform.h"
 #include "ns/Sound.h"
 #include "ns/String.h"
@@ -549,16 +548,8 @@ void KLMeetingInfoWindow::closeWindow()
 void KLMeetingInfoWindow::onCopyURLButtonClicked(ns::Object*)
 {
     auto protect = ns::protect(this);
-    const std::string url = KXConfHelper::sharedConfHelper()->getJoinMeetingURL();
-    if (url.empty())
+    if (!KXConfHelper::sharedConfHelper()->copyJoinMeetingURL())
         return;
-    // The URL may carry the meeting's passcode: clipboard managers are told
-    // not to keep it.
-    ns::Pasteboard& pasteboard = ns::Pasteboard::general();
-    pasteboard.clearContents();
-    pasteboard.setString(url, ns::PasteboardTypeString);
-    pasteboard.setData(ns::Data(), ns::PasteboardTypeConcealed);
-    pasteboard.setData(ns::Data(), ns::PasteboardTypeTransient);
     if (KLButton* button = copyMeetingURLButton_.get()) {
         button->setTitle(miwLocalized(kMiwURLCopiedKey));
         button->setTitleColor(NSColorFromHex(kMiwCopiedColor));

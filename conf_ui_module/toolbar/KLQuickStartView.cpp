@@ -28,7 +28,6 @@
 #include "ns/Font.h"
 #include "ns/Format.h"
 #include "ns/GraphicsContext.h"
-#include "ns/Pasteboard.h"
 #include "ns/Perform.h"
 #include "ns/Shadow.h"
 #include "ns/String.h"
@@ -635,17 +634,9 @@ void KLQuickStartView::onInviteButtonClicked(ns::Object*)
 
 void KLQuickStartView::onCopyURL(ns::Object*)
 {
-    const std::string url = KXConfHelper::sharedConfHelper()->getJoinMeetingURL();
-    if (url.empty())
+    if (!KXConfHelper::sharedConfHelper()->copyJoinMeetingURL())
         return;
     auto protect = ns::protect(this);
-    // The URL may carry the meeting's passcode: clipboard managers are told
-    // not to keep it.
-    ns::Pasteboard& pasteboard = ns::Pasteboard::general();
-    pasteboard.clearContents();
-    pasteboard.setString(url, ns::PasteboardTypeString);
-    pasteboard.setData(ns::Data(), ns::PasteboardTypeConcealed);
-    pasteboard.setData(ns::Data(), ns::PasteboardTypeTransient);
     if (KLAXHelper::isVoiceOverOn()) {
         if (auto w = ns::protect(window()))
             w->makeFirstResponder(nullptr);

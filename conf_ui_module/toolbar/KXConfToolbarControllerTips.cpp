@@ -37,7 +37,6 @@
 #include "ns/Font.h"
 #include "ns/Format.h"
 #include "ns/Notification.h"
-#include "ns/Pasteboard.h"
 #include "ns/Timer.h"
 #include "ns/Window.h"
 
@@ -127,16 +126,8 @@ void KXConfToolbarController::readyToShowInvitationTip()
 
 void KXConfToolbarController::copyURLToClipboard()
 {
-    const std::string url = KXConfHelper::sharedConfHelper()->getJoinMeetingURL();
-    if (url.empty())
+    if (!KXConfHelper::sharedConfHelper()->copyJoinMeetingURL())
         return;
-    // The URL may carry the meeting's passcode: clipboard managers are told
-    // not to keep it.
-    ns::Pasteboard& pasteboard = ns::Pasteboard::general();
-    pasteboard.clearContents();
-    pasteboard.setString(url, ns::PasteboardTypeString);
-    pasteboard.setData(ns::Data(), ns::PasteboardTypeConcealed);
-    pasteboard.setData(ns::Data(), ns::PasteboardTypeTransient);
     KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
     if (auto quickStart = ns::protect(main ? main->quickStartMgr() : nullptr))
         quickStart->switch2ShowCopyURLTip();

@@ -472,6 +472,10 @@ private:
     void travel(std::string_view target, std::string_view call, std::initializer_list<std::string_view> arguments = {});
     // The new chat's group came back (or failed) from the channel module.
     void onNewChatGroupCreated(const std::string& groupId, const ns::Error* error, const ns::Value& data);
+    // Opens the chat the new-chat composer made (unless it has a window of
+    // its own and openDockedOut is false), hands it the composed content and
+    // drops the new-chat row.
+    void openNewChatResult(const std::string& sessionId, const ns::Value& data, bool openDockedOut);
     // "jid" of the user information: its session's information panel.
     void onUpdateAutoAnswerMenu(const Observed& entry, const ns::Notification& notification);
     // Runs now once the components exist; until then keeps the latest

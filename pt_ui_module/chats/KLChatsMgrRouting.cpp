@@ -318,20 +318,7 @@ void KLChatsMgr::onNewChat(const ns::Notification& notification)
         });
         return;
     }
-    const std::string& first = jids.front();
-    if (listViewCtrl_) {
-        travel("list", "openChatSessionWithID", {first, "YES", "YES"});
-        listViewCtrl_->openChatSessionWithID(first, true, true);
-    }
-    KLChatsSessionViewCtrl* ctrl = getSessionCtrlByID(first);
-    if (KLChatsInputContainerViewCtrl* input = ctrl ? ctrl->inputViewCtrl() : nullptr) {
-        travel("input", "sendDataForNewChat", {first});
-        input->sendDataForNewChat(data);
-    }
-    if (listViewCtrl_) {
-        travel("list", "removeSession", {KLChatsSessionIDs::kNewChat, "1"});
-        listViewCtrl_->removeSession(KLChatsSessionIDs::kNewChat, kRemoveFromRecent);
-    }
+    openNewChatResult(jids.front(), data, true);
 }
 
 void KLChatsMgr::onNewChatGroupCreated(const std::string& groupId, const ns::Error* error, const ns::Value& data)
@@ -351,13 +338,18 @@ void KLChatsMgr::onNewChatGroupCreated(const std::string& groupId, const ns::Err
         }
         return;
     }
-    if (listViewCtrl_ && !isSessionDockOut(groupId)) {
-        travel("list", "openChatSessionWithID", {groupId, "YES", "YES"});
-        listViewCtrl_->openChatSessionWithID(groupId, true, true);
+    openNewChatResult(groupId, data, false);
+}
+
+void KLChatsMgr::openNewChatResult(const std::string& sessionId, const ns::Value& data, bool openDockedOut)
+{
+    if (listViewCtrl_ && (openDockedOut || !isSessionDockOut(sessionId))) {
+        travel("list", "openChatSessionWithID", {sessionId, "YES", "YES"});
+        listViewCtrl_->openChatSessionWithID(sessionId, true, true);
     }
-    KLChatsSessionViewCtrl* ctrl = getSessionCtrlByID(groupId);
+    KLChatsSessionViewCtrl* ctrl = getSessionCtrlByID(sessionId);
     if (KLChatsInputContainerViewCtrl* input = ctrl ? ctrl->inputViewCtrl() : nullptr) {
-        travel("input", "sendDataForNewChat", {groupId});
+        travel("input", "sendDataForNewChat", {sessionId});
         input->sendDataForNewChat(data);
     }
     if (listViewCtrl_) {

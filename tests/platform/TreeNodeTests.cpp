@@ -177,6 +177,56 @@ TEST_F(TreeNodeTest, MovingAChildPutsItAtItsFinalIndex)
     }
 }
 
+TEST_F(TreeNodeTest, AChildsIndexStaysRightThroughEveryKindOfChange)
+{
+    // Look-ups start where a child last stood: every change below leaves
+    // some children elsewhere than they were last found.
+    auto root = treeNode("Root");
+    auto other = treeNode("Other");
+    std::vector<ns::Ref<TreeNode>> nodes;
+    for (int i = 0; i < 40; ++i)
+        nodes.push_back(treeNode("n" + std::to_string(i)));
+    for (size_t i = 0; i < 20; ++i)
+        root->addChild(nodes[i]);
+    auto checkAll = [&](const char* step) {
+        SCOPED_TRACE(step);
+        const auto& children = root->childNodes();
+        for (size_t i = 0; i < children.size(); ++i)
+            ASSERT_EQ(root->indexOfChild(children[i]), i) << treeNodeName(children[i]);
+    };
+    checkAll("added");
+    unsigned seed = 7;
+    auto next = [&seed](size_t bound) {
+        seed = seed * 1103515245u + 12345u;
+        return size_t((seed >> 16) % bound);
+    };
+    for (int round = 0; round < 200; ++round) {
+        switch (round % 5) {
+        case 0:
+            root->insertChild(nodes[20 + size_t(round / 5) % 20], next(root->childCount() + 1));
+            break;
+        case 1:
+            if (root->childCount() > 1)
+                root->removeChildAtIndex(next(root->childCount()));
+            break;
+        case 2:
+            root->moveChild(next(root->childCount()), next(root->childCount()));
+            break;
+        case 3:
+            other->addChild(ns::protect(root->childAt(next(root->childCount()))));
+            break;
+        default:
+            root->sortChildren([](const TreeNode& left, const TreeNode& right) {
+                return treeNodeName(&left) > treeNodeName(&right);
+            });
+        }
+        checkAll(("round " + std::to_string(round)).c_str());
+    }
+    for (const auto& node : other->childNodes())
+        EXPECT_EQ(root->indexOfChild(node), ns::NotFound) << treeNodeName(node);
+    EXPECT_EQ(root->indexOfChild(nullptr), ns::NotFound);
+}
+
 TEST_F(TreeNodeTest, SortingIsStableAndReachesEveryLevelWhenAsked)
 {
     auto root = treeNode("Root");

@@ -203,6 +203,10 @@ public:
 
     std::string getMeetingNumber() const;
     std::string getJoinMeetingURL() const;
+    // Puts the join URL on the general pasteboard, marked concealed and
+    // transient: it may carry the meeting's passcode, and clipboard managers
+    // must not keep it. False when the meeting has no URL.
+    bool copyJoinMeetingURL() const;
     std::string getMeetingTopic() const;
     std::string getMeetingHostName() const;
     std::string getLoginHostName() const;

@@ -24,6 +24,7 @@
 #include "core/IRnxUserList.h"
 #include "core/IRnxVideoAPI.h"
 #include "ns/Application.h"
+#include "ns/Pasteboard.h"
 #include "rnx/AppContext.h"
 
 // --- One slot each ------------------------------------------------------------------------
@@ -194,6 +195,19 @@ std::string KXConfHelper::getJoinMeetingURL() const
 {
     ICVMeetingItem* object = KLConfHelper::getMeetingItem();
     return object ? std::string(object->GetJoinMeetingURL()) : std::string();
+}
+
+bool KXConfHelper::copyJoinMeetingURL() const
+{
+    const std::string url = getJoinMeetingURL();
+    if (url.empty())
+        return false;
+    ns::Pasteboard& pasteboard = ns::Pasteboard::general();
+    pasteboard.clearContents();
+    pasteboard.setString(url, ns::PasteboardTypeString);
+    pasteboard.setData(ns::Data(), ns::PasteboardTypeConcealed);
+    pasteboard.setData(ns::Data(), ns::PasteboardTypeTransient);
+    return true;
 }
 
 std::string KXConfHelper::getMeetingTopic() const

@@ -42,8 +42,25 @@ size_t TreeNode::indexOfChild(const TreeNode* child) const
 {
     if (!child || child->parent_ != this)
         return NotFound;
-    const auto found = std::find(children_.begin(), children_.end(), child);
-    return found == children_.end() ? NotFound : size_t(found - children_.begin());
+    const size_t count = children_.size();
+    if (count == 0)
+        return NotFound;
+    const size_t hint = std::min(child->indexHint_, count - 1);
+    for (size_t distance = 0; distance < count; ++distance) {
+        const bool after = hint + distance < count;
+        const bool before = distance > 0 && distance <= hint;
+        if (!after && !before)
+            break;
+        if (after && children_[hint + distance] == child) {
+            child->indexHint_ = hint + distance;
+            return hint + distance;
+        }
+        if (before && children_[hint - distance] == child) {
+            child->indexHint_ = hint - distance;
+            return hint - distance;
+        }
+    }
+    return NotFound;
 }
 
 TreeNode* TreeNode::descendantNodeAtIndexPath(const IndexPath& path) const
@@ -83,6 +100,7 @@ bool TreeNode::insertChild(Ref<TreeNode> child, size_t index)
     TreeNode* node = child.get();
     adopt(std::move(child));
     children_.insert(children_.begin() + long(index), node);
+    node->indexHint_ = index;
     return true;
 }
 
@@ -92,6 +110,7 @@ bool TreeNode::addChild(Ref<TreeNode> child)
         return false;
     TreeNode* node = child.get();
     adopt(std::move(child));
+    node->indexHint_ = children_.size();
     children_.push_back(node);
     return true;
 }
@@ -139,6 +158,7 @@ bool TreeNode::moveChild(size_t from, size_t to)
         std::rotate(first + long(from), first + long(from) + 1, first + long(to) + 1);
     else if (to < from)
         std::rotate(first + long(to), first + long(from), first + long(from) + 1);
+    children_[to]->indexHint_ = to;
     return true;
 }
 

@@ -45,7 +45,10 @@ public:
     size_t childCount() const { return children_.size(); }
     // Null past the end.
     TreeNode* childAt(size_t index) const;
-    // NotFound when the node is not a child of this one.
+    // NotFound when the node is not a child of this one. Searched outward
+    // from where the child was last placed or found: a row moves a step or
+    // two between look-ups, so a look-up in thousands of siblings reads a
+    // few of them.
     size_t indexOfChild(const TreeNode* child) const;
     // The node at that path below this one (this node for an empty path),
     // null when the path leaves the tree.
@@ -88,6 +91,8 @@ private:
     // moves them as one block of memory.
     Ref<TreeNode> heldByParent_;
     std::vector<TreeNode*> children_;
+    // Where this node stood in its parent's list when last placed or found.
+    mutable size_t indexHint_ = 0;
 };
 
 } // namespace ns
