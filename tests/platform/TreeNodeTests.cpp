@@ -184,15 +184,23 @@ TEST_F(TreeNodeTest, AChildsIndexStaysRightThroughEveryKindOfChange)
     auto root = treeNode("Root");
     auto other = treeNode("Other");
     std::vector<ns::Ref<TreeNode>> nodes;
+    // Every third node stands for an object: the list of the children's
+    // objects must follow every change too.
     for (int i = 0; i < 40; ++i)
-        nodes.push_back(treeNode("n" + std::to_string(i)));
+        nodes.push_back(i % 3 == 0 ? TreeNode::treeNodeWithRepresentedObject(ns::Value(ns::make<ns::Object>()))
+                                   : treeNode("n" + std::to_string(i)));
     for (size_t i = 0; i < 20; ++i)
         root->addChild(nodes[i]);
     auto checkAll = [&](const char* step) {
         SCOPED_TRACE(step);
-        const auto& children = root->childNodes();
-        for (size_t i = 0; i < children.size(); ++i)
-            ASSERT_EQ(root->indexOfChild(children[i]), i) << treeNodeName(children[i]);
+        for (const TreeNode* parent : {root.get(), other.get()}) {
+            const auto& children = parent->childNodes();
+            ASSERT_EQ(parent->childObjects().size(), children.size());
+            for (size_t i = 0; i < children.size(); ++i) {
+                ASSERT_EQ(parent->indexOfChild(children[i]), i) << treeNodeName(children[i]);
+                ASSERT_EQ(parent->childObjects()[i], children[i]->representedObject().objectPointer()) << i;
+            }
+        }
     };
     checkAll("added");
     unsigned seed = 7;
@@ -225,6 +233,10 @@ TEST_F(TreeNodeTest, AChildsIndexStaysRightThroughEveryKindOfChange)
     for (const auto& node : other->childNodes())
         EXPECT_EQ(root->indexOfChild(node), ns::NotFound) << treeNodeName(node);
     EXPECT_EQ(root->indexOfChild(nullptr), ns::NotFound);
+    root->removeAllChildren();
+    EXPECT_TRUE(root->childObjects().empty());
+    ASSERT_TRUE(root->setChildNodes({nodes[0], nodes[1]}));
+    checkAll("set");
 }
 
 TEST_F(TreeNodeTest, SortingIsStableAndReachesEveryLevelWhenAsked)

@@ -79,6 +79,13 @@ public:
     const ns::Array& arrayValue() const;
     const ns::Dict& dictValue() const;
     Ref<Object> objectValue() const;
+    // The object without taking a reference: for hot read-only paths that
+    // hold the value for the pointer's whole use.
+    Object* objectPointer() const
+    {
+        const Ref<Object>* object = std::get_if<Ref<Object>>(&v_);
+        return object ? object->get() : nullptr;
+    }
     template <class T>
     Ref<T> objectAs() const { return std::dynamic_pointer_cast<T>(objectValue()); }
     Point pointValue() const;

@@ -13,6 +13,7 @@ TreeNode::~TreeNode()
 {
     // Children held elsewhere outlive us as roots.
     auto children = std::move(children_);
+    childObjects_.clear();
     for (TreeNode* child : children) {
         child->parent_ = nullptr;
         child->heldByParent_.reset();
@@ -100,6 +101,7 @@ bool TreeNode::insertChild(Ref<TreeNode> child, size_t index)
     TreeNode* node = child.get();
     adopt(std::move(child));
     children_.insert(children_.begin() + long(index), node);
+    childObjects_.insert(childObjects_.begin() + long(index), node->representedObject_.objectPointer());
     node->indexHint_ = index;
     return true;
 }
@@ -112,6 +114,7 @@ bool TreeNode::addChild(Ref<TreeNode> child)
     adopt(std::move(child));
     node->indexHint_ = children_.size();
     children_.push_back(node);
+    childObjects_.push_back(node->representedObject_.objectPointer());
     return true;
 }
 
@@ -121,6 +124,7 @@ Ref<TreeNode> TreeNode::removeChildAtIndex(size_t index)
         return {};
     TreeNode* node = children_[index];
     children_.erase(children_.begin() + long(index));
+    childObjects_.erase(childObjects_.begin() + long(index));
     node->parent_ = nullptr;
     return std::move(node->heldByParent_);
 }
@@ -138,6 +142,7 @@ void TreeNode::removeAllChildren()
 {
     auto children = std::move(children_);
     children_.clear();
+    childObjects_.clear();
     std::vector<Ref<TreeNode>> released;
     released.reserve(children.size());
     for (TreeNode* child : children) {
@@ -153,11 +158,15 @@ bool TreeNode::moveChild(size_t from, size_t to)
     if (from >= children_.size() || to >= children_.size())
         return false;
     // Only the children between the two places shift.
-    const auto first = children_.begin();
-    if (from < to)
-        std::rotate(first + long(from), first + long(from) + 1, first + long(to) + 1);
-    else if (to < from)
-        std::rotate(first + long(to), first + long(from), first + long(from) + 1);
+    const auto rotate = [from, to](auto& list) {
+        const auto first = list.begin();
+        if (from < to)
+            std::rotate(first + long(from), first + long(from) + 1, first + long(to) + 1);
+        else if (to < from)
+            std::rotate(first + long(to), first + long(from), first + long(from) + 1);
+    };
+    rotate(children_);
+    rotate(childObjects_);
     children_[to]->indexHint_ = to;
     return true;
 }
@@ -189,8 +198,11 @@ void TreeNode::sortChildren(const Comparator& less, bool recursively)
     auto original = children_;
     auto sorted = original;
     std::stable_sort(sorted.begin(), sorted.end(), [&less](const TreeNode* a, const TreeNode* b) { return less(*a, *b); });
-    if (children_ == original)
+    if (children_ == original) {
         children_ = std::move(sorted);
+        for (size_t index = 0; index < children_.size(); ++index)
+            childObjects_[index] = children_[index]->representedObject_.objectPointer();
+    }
     if (!recursively)
         return;
     for (const auto& child : alive)

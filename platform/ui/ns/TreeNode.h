@@ -43,6 +43,10 @@ public:
     // be protected first.
     const std::vector<TreeNode*>& childNodes() const { return children_; }
     size_t childCount() const { return children_.size(); }
+    // The children's represented objects in the children's order, held by
+    // the children (null for a value that is no object). A search over
+    // thousands of siblings reads this one list instead of every child.
+    const std::vector<Object*>& childObjects() const { return childObjects_; }
     // Null past the end.
     TreeNode* childAt(size_t index) const;
     // NotFound when the node is not a child of this one. Searched outward
@@ -91,6 +95,7 @@ private:
     // moves them as one block of memory.
     Ref<TreeNode> heldByParent_;
     std::vector<TreeNode*> children_;
+    std::vector<Object*> childObjects_;  // kept beside children_, index for index
     // Where this node stood in its parent's list when last placed or found.
     mutable size_t indexHint_ = 0;
 };

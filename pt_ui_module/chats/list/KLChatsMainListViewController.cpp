@@ -63,9 +63,8 @@ KLChatsMainListViewController::KLChatsMainListViewController()
 
 KLChatsSessionHeadInfo* KLChatsMainListViewController::infoOf(const ns::TreeNode* node)
 {
-    if (!node || !node->representedObject().isObject())
-        return nullptr;
-    return dynamic_cast<KLChatsSessionHeadInfo*>(node->representedObject().objectValue().get());
+    // Read on every step of the ordering's searches: no reference taken.
+    return node ? dynamic_cast<KLChatsSessionHeadInfo*>(node->representedObject().objectPointer()) : nullptr;
 }
 
 // --- Outline data source -----------------------------------------------------------------

@@ -32,19 +32,22 @@ using OrderRow = KLChatsSessionHeadInfo;
 namespace orderids = KLChatsSessionIDs;
 
 // A group's rows with up to two of them left out of the search, read by
-// their place among the others.
+// their place among the others. The search reads the group's list of row
+// models, not the rows: one memory read fewer per step, which in a group of
+// thousands is what a step costs.
 class ChatOrderRows {
 public:
-    ChatOrderRows(const std::vector<ns::TreeNode*>& rows, size_t leftOutA, size_t leftOutB) : rows_(rows)
+    ChatOrderRows(const ns::TreeNode& group, size_t leftOutA, size_t leftOutB) : models_(group.childObjects())
     {
-        leftOut_ = {leftOutA < rows.size() ? leftOutA : ns::NotFound, leftOutB < rows.size() ? leftOutB : ns::NotFound};
+        const size_t count = models_.size();
+        leftOut_ = {leftOutA < count ? leftOutA : ns::NotFound, leftOutB < count ? leftOutB : ns::NotFound};
         if (leftOut_[0] == leftOut_[1])
             leftOut_[1] = ns::NotFound;
         std::sort(leftOut_.begin(), leftOut_.end());
     }
     size_t size() const
     {
-        return rows_.size() - size_t(leftOut_[0] != ns::NotFound) - size_t(leftOut_[1] != ns::NotFound);
+        return models_.size() - size_t(leftOut_[0] != ns::NotFound) - size_t(leftOut_[1] != ns::NotFound);
     }
     // The row's index in the group.
     size_t actual(size_t place) const
@@ -62,7 +65,7 @@ public:
         size_t low = from, high = size();
         while (low < high) {
             const size_t middle = low + (high - low) / 2;
-            if (passes(KLChatsMainListViewController::infoOf(rows_[actual(middle)])))
+            if (passes(dynamic_cast<const OrderRow*>(models_[actual(middle)])))
                 high = middle;
             else
                 low = middle + 1;
@@ -71,7 +74,7 @@ public:
     }
 
 private:
-    const std::vector<ns::TreeNode*>& rows_;
+    const std::vector<ns::Object*>& models_;
     std::array<size_t, 2> leftOut_{};
 };
 
@@ -138,7 +141,7 @@ int64_t KLChatsMainListViewController::firstInsertIndexForInfo(const KLChatsSess
     const OrderRow* header = infoOf(groupNode);
     // Starred and apps groups: before the first row the new one precedes.
     if (!header || header->type != kGroupRecent) {
-        const ChatOrderRows all(rows, ns::NotFound, ns::NotFound);
+        const ChatOrderRows all(*groupNode, ns::NotFound, ns::NotFound);
         return int64_t(all.firstPassing(0, [&](const OrderRow* r) { return chatOrderBefore(info, r, isSortByUnread); }));
     }
     // The new-chat row leads the recent chats; every rule skips it.
@@ -167,7 +170,7 @@ int64_t KLChatsMainListViewController::firstInsertIndexForInfo(const KLChatsSess
             passes = [candidate, info](const OrderRow* r) { return candidate(r) && chatOrderBefore(info, r, true); };
     }
     const size_t selected = misplacedSelectedIndex(groupNode);
-    const ChatOrderRows others(rows, selected, first > 0 ? 0 : ns::NotFound);
+    const ChatOrderRows others(*groupNode, selected, first > 0 ? 0 : ns::NotFound);
     const size_t place = others.firstPassing(0, passes);
     size_t index = place < others.size() ? others.actual(place) : rows.size();
     // The walk meets an out-of-place selected row before the rows after it.
@@ -227,7 +230,7 @@ void KLChatsMainListViewController::moveRowToItsPlace(ns::TreeNode* recent, ns::
     // would otherwise make its neighbour look out of place.
     size_t selected = node == selectedItem() ? ns::NotFound : misplacedSelectedIndex(recent, from);
     const auto before = [this, moving](const OrderRow* r) { return chatOrderBefore(moving, r, isSortByUnread); };
-    const ChatOrderRows others(rows, from, selected);
+    const ChatOrderRows others(*recent, from, selected);
     const size_t place = others.firstPassing(0, before);
     size_t at = place < others.size() ? others.actual(place) : rows.size();
     // Without skipping, an out-of-place selected row is met as the walk meets it.
