@@ -13,6 +13,10 @@ export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
 # these. Header times stay checked: a header edited while a build runs would
 # otherwise have an object of its old text stored under its new one.
 export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros}
+# clang builds write a checksum of each precompiled header's content beside
+# it (cmake/compile-launcher.sh): read in place of the header, whose bytes
+# name the checkout.
+export CCACHE_PCH_EXTSUM=${CCACHE_PCH_EXTSUM:-1}
 # A bound on the cache: a size configured for ccache itself stands, else
 # 8 GB (about four copies of both builds' objects).
 if [ -z "${CCACHE_MAXSIZE:-}" ] && command -v ccache >/dev/null &&
