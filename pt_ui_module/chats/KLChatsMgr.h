@@ -339,6 +339,9 @@ public:
     void onChatSessionNotification(const ns::Notification& notification);
     void onOpenChatSessionInfoNotification(const ns::Notification& notification);
     void onEditMsgBlockedByContact(const ns::Notification& notification);
+    // The number of starred messages changed: the list shows or hides its
+    // starred-messages row.
+    void onStarredMessageCountChanged(const ns::Notification& notification);
 
     // --- Later parts the routing reaches ------------------------------------------------------
     // Least form: the banner's decision (own message, shown session,
