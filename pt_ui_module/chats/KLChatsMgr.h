@@ -373,8 +373,9 @@ public:
                                                                const std::string& messageId, bool isNewApp);
 
     // --- Presence, contacts and connection state --------------------------------------------
-    // Least form (each of these): presence, block and contact-request
-    // handling joins with its event routing; the call is logged (calls()).
+    // Least form (each of these but the contact-request and installed-apps
+    // handlers, which reach the list): presence and block handling joins
+    // with its event routing; the call is logged (calls()).
     void onReachabilityFlagsChanged(bool reachable, const std::string& address) override;
     // Least form: the subscription of the visible contacts' presence joins
     // with the presence handling; the call is logged.

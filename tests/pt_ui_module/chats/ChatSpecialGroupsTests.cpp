@@ -19,6 +19,7 @@
 #include "KCommonUI/KLAXHelper.h"
 #include "KCommonUI/KLSpeecher.h"
 
+#include "ns/Error.h"
 #include "ns/NotificationCenter.h"
 #include "ns/RunLoop.h"
 #include "ns/TreeNode.h"
@@ -338,15 +339,26 @@ TEST_F(ChatSpecialGroupsTest, TheAppsGroupNeedsAMarketplaceAndListsTheInstalledA
     EXPECT_EQ(List::infoOf(list_->getNodeByID("Mid@bot"))->underType, Row::kUnderApps);
 
     // Installed later: the members-added listener puts each in its place.
+    KLContactsModule* contacts = KLContactsModule::shareInstance();
     person("beta@bot", true);
     core().messenger().buddyGroup("apps-g").members.push_back(&core().messenger().contact("beta@bot"));
-    KLContactsModule::shareInstance()->notifyListeners(KLContactsModule::kGroupMembersAdd, "apps-g",
-                                                       ns::Value(ns::Array{ns::Value("beta@bot")}), nullptr);
+    contacts->notifyListeners(KLContactsModule::kGroupMembersAdd, "apps-g", ns::Value(ns::Array{ns::Value("beta@bot")}),
+                              nullptr);
     EXPECT_EQ(rows(List::kGroupApps), (Ids{"alpha@bot", "beta@bot", "Mid@bot", "zeta@bot"}));
     // Another group's members are not apps.
-    KLContactsModule::shareInstance()->notifyListeners(KLContactsModule::kGroupMembersAdd, "other",
-                                                       ns::Value(ns::Array{ns::Value("ann@x")}), nullptr);
+    contacts->notifyListeners(KLContactsModule::kGroupMembersAdd, "other", ns::Value(ns::Array{ns::Value("ann@x")}),
+                              nullptr);
     EXPECT_FALSE(list_->isSession("ann@x", list_->getGroupNodeByType(List::kGroupApps)));
+
+    // The group's members changed: rebuilt from the core, but not for
+    // another group's change or a failed one.
+    core().messenger().buddyGroup("apps-g").members.pop_back();
+    const ns::Error failure{"KLBuddyGroupOpreateDomian", 1, "failed"};
+    contacts->notifyListeners(KLContactsModule::kGroupMembersUpdate, "apps-g", {}, &failure);
+    contacts->notifyListeners(KLContactsModule::kGroupMembersUpdate, "other", {}, nullptr);
+    EXPECT_EQ(rows(List::kGroupApps).size(), 4u);
+    contacts->notifyListeners(KLContactsModule::kGroupMembersUpdate, "apps-g", {}, nullptr);
+    EXPECT_EQ(rows(List::kGroupApps), (Ids{"alpha@bot", "Mid@bot", "zeta@bot"}));
 
     // Without the apps buddy group the group stays, empty.
     core().messenger().buddyGroup("apps-g").type = 0;
