@@ -488,8 +488,8 @@ void KLChatsMgr::removeDeleteRobotFromChatListWithJids(const std::vector<std::st
         KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
         if (!buddy || !buddy->isRobot || !messenger || !listViewCtrl_)
             continue;
-        listViewCtrl_->removeSession(jid, messenger->isSessionStarred(jid) ? KLChatsMainListViewController::kMaskStarred
-                                                                           : KLChatsMainListViewController::kMaskRecent);
+        using List = KLChatsMainListViewController;
+        listViewCtrl_->removeSession(jid, messenger->isSessionStarred(jid) ? List::kMaskStarred : List::kMaskRecent);
         listViewCtrl_->removeAppFromListWithSessionId(jid);
     }
 }

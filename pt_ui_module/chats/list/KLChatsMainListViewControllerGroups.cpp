@@ -40,7 +40,7 @@
 namespace {
 
 namespace groupids = KLChatsSessionIDs;
-using GroupRow = KLChatsSessionHeadInfo;
+using SpecialGroupRow = KLChatsSessionHeadInfo;
 
 // The installed apps are the members of the messenger's buddy group of this type.
 constexpr int32_t kChatGroupsAppsBuddyGroupType = 61;
@@ -97,7 +97,7 @@ void KLChatsMainListViewController::emptyGroupRows(uint64_t type)
     if (!group)
         return;
     for (ns::TreeNode* row : group->childNodes())
-        if (GroupRow* info = infoOf(row))
+        if (SpecialGroupRow* info = infoOf(row))
             info->cancelAnnouncement();
     rowIndex_[type].clear();
     group->removeAllChildren();
@@ -109,8 +109,8 @@ void KLChatsMainListViewController::sortGroupRows(ns::TreeNode* groupNode)
         return;
     const bool byUnread = isSortByUnread;
     groupNode->sortChildren([byUnread](const ns::TreeNode& left, const ns::TreeNode& right) {
-        const GroupRow* a = infoOf(&left);
-        const GroupRow* b = infoOf(&right);
+        const SpecialGroupRow* a = infoOf(&left);
+        const SpecialGroupRow* b = infoOf(&right);
         return a && b && a->compareWithOtherHeadInfo(b, byUnread) < 0;
     });
 }
@@ -131,7 +131,7 @@ void KLChatsMainListViewController::addAllStarredSessions()
     // 2.
     if (ns::TreeNode* starred = getGroupNodeByType(kGroupStarred)) {
         emptyGroupRows(kGroupStarred);
-        if (GroupRow* header = infoOf(starred)) {
+        if (SpecialGroupRow* header = infoOf(starred)) {
             header->hasUnread = false;
             header->unreadMessageCount = 0;
         }
@@ -189,8 +189,9 @@ void KLChatsMainListViewController::onStarredSessionsUpdate(const ns::Notificati
         std::vector<ns::Ref<ns::TreeNode>> kept;
         std::vector<ns::Ref<ns::TreeNode>> gone;
         for (ns::TreeNode* row : recent->childNodes()) {
-            const GroupRow* info = infoOf(row);
-            const bool leaves = info && info->type != GroupRow::kNewChatRow && messenger->isSessionStarred(info->sessionID);
+            const SpecialGroupRow* info = infoOf(row);
+            const bool leaves =
+                info && info->type != SpecialGroupRow::kNewChatRow && messenger->isSessionStarred(info->sessionID);
             (leaves ? gone : kept).push_back(ns::protect(row));
         }
         if (!gone.empty()) {
@@ -212,7 +213,7 @@ void KLChatsMainListViewController::moveRowToGroup(ns::TreeNode* row, ns::TreeNo
                                                    ns::TreeNode* toGroup, size_t toIndex)
 {
     const ns::Ref<ns::TreeNode> keep = ns::protect(row);
-    const GroupRow* info = infoOf(row);
+    const SpecialGroupRow* info = infoOf(row);
     // The row keeps its model (and any pending announcement): only the
     // groups' indexes learn of the move.
     if (NodeIndex* rows = indexOfGroup(fromGroup); rows && info) {
@@ -247,7 +248,7 @@ void KLChatsMainListViewController::sessionStarredChange(const ns::Notification&
     int64_t sourceIndex = -1;
     ns::TreeNode* sourceRow = getNodeByID(sessionId, source, &sourceIndex);
     ns::TreeNode* destinationRow = getNodeByID(sessionId, destination, nullptr);
-    const GroupRow* selected = infoOf(selectedItem());
+    const SpecialGroupRow* selected = infoOf(selectedItem());
     const bool wasSelected = selected && selected->sessionID == sessionId;
     ns::Ref<ns::TreeNode> row;
     if (sourceRow && destinationRow) {
@@ -259,8 +260,8 @@ void KLChatsMainListViewController::sessionStarredChange(const ns::Notification&
         if (starring)
             destination = addGroupCellWithType(kGroupStarred, true);
         if (sourceRow && destination) {
-            GroupRow* info = infoOf(sourceRow);
-            info->underType = starring ? GroupRow::kUnderStarred : GroupRow::kUnderRecent;
+            SpecialGroupRow* info = infoOf(sourceRow);
+            info->underType = starring ? SpecialGroupRow::kUnderStarred : SpecialGroupRow::kUnderRecent;
             const int64_t index = firstInsertIndexForInfo(info, destination);
             row = ns::protect(sourceRow);
             moveRowToGroup(sourceRow, source, size_t(sourceIndex), destination, size_t(std::max<int64_t>(0, index)));
@@ -385,7 +386,7 @@ void KLChatsMainListViewController::addSystenNotificationNode()
     auto info = KLChatsSessionHeadInfo::initWithSessionID(groupids::kContactRequest, false);
     // Its place follows its group, so ordering and lookups of a row out of
     // the tree read the right group.
-    info->underType = starred ? GroupRow::kUnderStarred : GroupRow::kUnderRecent;
+    info->underType = starred ? SpecialGroupRow::kUnderStarred : SpecialGroupRow::kUnderRecent;
     info->updateData();
     const size_t index = size_t(std::max<int64_t>(0, firstInsertIndexForInfo(info.get(), group)));
     if (!insertRow(ns::TreeNode::treeNodeWithRepresentedObject(ns::Value(info)), group, index))

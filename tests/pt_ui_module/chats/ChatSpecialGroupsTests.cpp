@@ -310,9 +310,16 @@ TEST_F(ChatSpecialGroupsTest, ContactRequestsAreSpokenOnce4SecondsAfterTheLastEv
         bool voiceOver;
         const char* said;
     };
-    for (const Case& c : {Case{3, true, nullptr}, Case{1, true, "Contact Requests,1 contact request"},
-                          Case{0, true, nullptr}, Case{100, true, nullptr}, Case{2, true, "Contact Requests,2 contact requests"},
-                          Case{99, true, "Contact Requests,99 contact requests"}, Case{5, false, nullptr}}) {
+    const Case cases[] = {
+        {3, true, nullptr},
+        {1, true, "Contact Requests,1 contact request"},
+        {0, true, nullptr},
+        {100, true, nullptr},
+        {2, true, "Contact Requests,2 contact requests"},
+        {99, true, "Contact Requests,99 contact requests"},
+        {5, false, nullptr},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.count);
         KLSpeecher::resetForTesting();
         KLAXHelper::setVoiceOverOn(c.voiceOver);
