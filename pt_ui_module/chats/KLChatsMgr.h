@@ -339,6 +339,9 @@ public:
     void onChatSessionNotification(const ns::Notification& notification);
     void onOpenChatSessionInfoNotification(const ns::Notification& notification);
     void onEditMsgBlockedByContact(const ns::Notification& notification);
+    // The number of starred messages changed: the list shows or hides its
+    // starred-messages row.
+    void onStarredMessageCountChanged(const ns::Notification& notification);
 
     // --- Later parts the routing reaches ------------------------------------------------------
     // Least form: the banner's decision (own message, shown session,
@@ -370,8 +373,9 @@ public:
                                                                const std::string& messageId, bool isNewApp);
 
     // --- Presence, contacts and connection state --------------------------------------------
-    // Least form (each of these): presence, block and contact-request
-    // handling joins with its event routing; the call is logged (calls()).
+    // Least form (each of these but the contact-request and installed-apps
+    // handlers, which reach the list): presence and block handling joins
+    // with its event routing; the call is logged (calls()).
     void onReachabilityFlagsChanged(bool reachable, const std::string& address) override;
     // Least form: the subscription of the visible contacts' presence joins
     // with the presence handling; the call is logged.

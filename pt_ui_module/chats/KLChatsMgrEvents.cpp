@@ -3,15 +3,20 @@
 // messenger sink wrapper, and the events kept until the tab's view loads.
 #include "chats/KLChatsMgr.h"
 
+#include "adapters/KLMessengerAdapter.h"
+#include "adapters/KXPTAppInterfaceAdapter.h"
 #include "channels/KLChannelModule.h"
 #include "chats/list/KLChatsMainListViewController.h"
 #include "chats/message_view/KLChatSessionContentViewCtrl.h"
 #include "chats/message_view/KLChatsSessionViewCtrl.h"
 #include "chats/tab/KLChatsSingleWindowCtrl.h"
+#include "contacts/KLBuddyAdapter.h"
 #include "contacts/KLContactsModule.h"
+#include "contacts/KLRequestNotificationViewController.h"
 #include "contacts/KLUserModule.h"
 #include "frame/PTModuleTrace.h"
 #include "im_bridge/KLMessageAdapter.h"
+#include "im_bridge/KLNewCommonAPI.h"
 
 #include "ns/Application.h"
 #include "ns/DistributedNotificationCenter.h"
@@ -36,6 +41,24 @@ std::string chatsMgrJoinedIds(const std::vector<std::string>& ids)
     for (size_t i = 0; i < ids.size(); ++i)
         text += (i ? "," : "") + ids[i];
     return text + "]";
+}
+
+// The id of the messenger's group of installed apps; nullopt without one.
+std::optional<std::string> chatsMgrAppGroupID()
+{
+    KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
+    return messenger ? messenger->getBuddyGroupIDByType(KLMessengerAdapter::kRobotGroupType) : std::nullopt;
+}
+
+// The texts of a listener's array; other values are left out.
+std::vector<std::string> chatsMgrTexts(const ns::Value& values)
+{
+    std::vector<std::string> out;
+    if (values.isArray())
+        for (const ns::Value& value : values.arrayValue())
+            if (value.isString() && !value.stringValue().empty())
+                out.push_back(value.stringValue());
+    return out;
 }
 
 std::string chatsMgrSessionKey(const ns::Notification& notification)
@@ -76,7 +99,7 @@ const std::vector<KLChatsMgr::Observed>& KLChatsMgr::observedNotifications()
         {"kIM_ChatsUpdateUnreadTip", "onChatsUnreadCountChange", &M::routed<&M::onChatsUnreadCountChange>, false},
         {"kIM_ShareFile_back", "onShareFileBack", generic, false},
         {"kIM_ShareMessage_back", "onShareMessageBack", generic, false},
-        {"kIM_ChatsStarMessageCountChanged", "onStarredMessageCountChanged", generic, false},
+        {"kIM_ChatsStarMessageCountChanged", "onStarredMessageCountChanged", &M::routed<&M::onStarredMessageCountChanged>, false},
         {"kIM_NotifyCodeSnippetDownloadCompletionResult", "onCodeSnippetDownloadCompletionResult", generic, false},
         {"kIM_SingleChatSessionWillClose", "onSingleChatWindowClosedNotification", generic, false},
         {"kIM_ContactAutoAnswerGroupUpdate", "onUpdateAutoAnswerMenu", &M::onUpdateAutoAnswerMenu, false},
@@ -137,8 +160,10 @@ void KLChatsMgr::addAllListenAction()
         this, with([](KLChatsMgr& me, Str group, Val jids, Err) { me.onAppsAdded(group, jids); }));
     contacts->addListenBuddyGroupMembersRemoveByTarget(
         this, with([](KLChatsMgr& me, Str group, Val jids, Err) { me.onAppsRemoved(group, jids); }));
-    contacts->addListenBuddyGroupMembersUpdateByTarget(
-        this, with([](KLChatsMgr& me, Str group, Val, Err) { me.onAppsUpdated(group); }));
+    contacts->addListenBuddyGroupMembersUpdateByTarget(this, with([](KLChatsMgr& me, Str group, Val, Err error) {
+                                                           if (!error)
+                                                               me.onAppsUpdated(group);
+                                                       }));
     contacts->addListenSameOrgBuddyAcceptedByTarget(
         this, with([](KLChatsMgr& me, Str jid, Val, Err) { me.updatePageInfo(jid); }));
     contacts->addListenBuddySubscribeAcceptedByTarget(this, with([](KLChatsMgr& me, Str jid, Val, Err) {
@@ -277,6 +302,11 @@ void KLChatsMgr::updatePageInfo(const std::string& jid)
 void KLChatsMgr::updateSystemNotificationWithJid(const std::string& jid)
 {
     logCall("updateSystemNotificationWithJid", {jid});
+    if (listViewCtrl_)
+        listViewCtrl_->updateSystemNotification();
+    if (requestNotifyViewCtrl_)
+        requestNotifyViewCtrl_->updateSubscribeRequestWithJid(jid);
+    KLNewCommonAPI::updateUnreadCountWithUserInfo({});
 }
 
 void KLChatsMgr::onChannelDeleted(const std::string& channelId, const ns::Value& info)
@@ -317,16 +347,45 @@ void KLChatsMgr::onContactRemoved(const std::string& jid, const ns::Value& reaso
 void KLChatsMgr::onAppsAdded(const std::string& groupId, const ns::Value& jids)
 {
     logCall("onAppsAdded", {groupId, jids.description()});
+    const std::optional<std::string> apps = chatsMgrAppGroupID();
+    if (groupId.empty() || !jids.isArray() || !apps || *apps != groupId || !listViewCtrl_)
+        return;
+    listViewCtrl_->appGroupID = groupId;
+    listViewCtrl_->addApps(chatsMgrTexts(jids));
 }
 
 void KLChatsMgr::onAppsRemoved(const std::string& groupId, const ns::Value& jids)
 {
     logCall("onAppsRemoved", {groupId, jids.description()});
+    const std::optional<std::string> apps = chatsMgrAppGroupID();
+    if (groupId.empty() || !jids.isArray() || (apps && !apps->empty() && *apps != groupId) || !listViewCtrl_ ||
+        listViewCtrl_->appGroupID != groupId)
+        return;
+    auto protect = ns::protect(this);
+    // Uninstalled on purpose: the rows (and a star) go, then the session's data.
+    for (const std::string& jid : chatsMgrTexts(jids)) {
+        if (listViewCtrl_) {
+            listViewCtrl_->removeSession(jid, KLChatsMainListViewController::kMaskRecent |
+                                                     KLChatsMainListViewController::kMaskApps |
+                                                     KLChatsMainListViewController::kMaskStarred);
+            listViewCtrl_->removeAppFromListWithSessionId(jid);
+        }
+        removeSingleChatWindowWithSessionID(jid);
+    }
 }
 
 void KLChatsMgr::onAppsUpdated(const std::string& groupId)
 {
     logCall("onAppsUpdated", {groupId});
+    const std::optional<std::string> apps = chatsMgrAppGroupID();
+    if (!groupId.empty() && apps && *apps == groupId && listViewCtrl_)
+        listViewCtrl_->addAllAppsAndShouldReload(true);
+}
+
+void KLChatsMgr::onStarredMessageCountChanged(const ns::Notification&)
+{
+    if (listViewCtrl_)
+        listViewCtrl_->updateStarredSessonVisible();
 }
 
 void KLChatsMgr::onReachabilityFlagsChanged(bool reachable, const std::string& address)
@@ -421,6 +480,18 @@ void KLChatsMgr::removeDeleteRobotFromChatListWithJids(const std::vector<std::st
 {
     pttrace::record("KLChatsMgr.removeDeleteRobotFromChatListWithJids(" + chatsMgrJoinedIds(jids) + ")");
     logCall("removeDeleteRobotFromChatListWithJids", {chatsMgrJoinedIds(jids)});
+    auto protect = ns::protect(this);
+    // A deleted bot leaves the list for good: its row (with its star) and its data.
+    for (const std::string& jid : jids) {
+        KLUserModule* users = jid.empty() ? nullptr : KLUserModule::shareInstance();
+        const ns::Ref<KLBuddyAdapter> buddy = users ? users->getBuddyByJId(jid) : nullptr;
+        KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
+        if (!buddy || !buddy->isRobot || !messenger || !listViewCtrl_)
+            continue;
+        using List = KLChatsMainListViewController;
+        listViewCtrl_->removeSession(jid, messenger->isSessionStarred(jid) ? List::kMaskStarred : List::kMaskRecent);
+        listViewCtrl_->removeAppFromListWithSessionId(jid);
+    }
 }
 
 void KLChatsMgr::onSipCallRegisterResult(int32_t result)

@@ -242,6 +242,7 @@ void KLContactsModule::didBuddySubscribeRequest(const std::string& jid)
     if (jid.empty())
         return;
     refreshCard(jid);
+    refreshUnreadSubscribeCount();
     notifyListeners(kSubscribeRequest, jid, nullptr, nullptr);
 }
 
@@ -251,6 +252,7 @@ void KLContactsModule::didBuddySubscriptionAccepted(const std::string& jid)
     if (jid.empty())
         return;
     refreshCard(jid);
+    refreshUnreadSubscribeCount();
     notifyListeners(kSubscribeAccepted, jid, nullptr, nullptr);
 }
 
@@ -260,13 +262,22 @@ void KLContactsModule::didBuddySubscriptionDenied(const std::string& jid)
     if (jid.empty())
         return;
     refreshCard(jid);
+    refreshUnreadSubscribeCount();
     notifyListeners(kSubscribeDenied, jid, nullptr, nullptr);
 }
 
 void KLContactsModule::didBuddySubscriptionUpdate(const std::string& jid)
 {
     pttrace::record("KLContactsModule.didBuddySubscriptionUpdate(" + jid + ")");
+    refreshUnreadSubscribeCount();
     notifyListeners(kSubscribeUpdate, jid, nullptr, nullptr);
+}
+
+void KLContactsModule::refreshUnreadSubscribeCount()
+{
+    // The listeners of a request event read the count the messenger has now.
+    if (KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter())
+        unreadSubscribes_ = messenger->getUnreadRequestCount();
 }
 
 void KLContactsModule::didAddLocalPendingBuddy(const std::string& jid)

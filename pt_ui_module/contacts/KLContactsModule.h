@@ -183,6 +183,9 @@ public:
 private:
     static const char* listenerTypeOfAction(int32_t actionType);
     void refreshCard(const std::string& jid);
+    // unreadSubscribes_ := the messenger's count of unread contact requests
+    // (kept as it is without a messenger).
+    void refreshUnreadSubscribeCount();
     void addListen(const char* type, const ns::Object* target, Listener completion);
 
     ns::Ref<KLCallbackImpl> listeners_;

@@ -47,6 +47,10 @@ std::vector<std::string> fileEventUsage();
 // The "im-content" line: animated images, emoji data and bots
 // (SimMessengerContent.cpp).
 void installContentEvents(SimCore& core);
+// The lines that shape the chat list's special groups: stored stars,
+// contact groups and contact requests (SimMessengerListEvents.cpp).
+void installListEvents(SimCore& core);
+std::vector<std::string> listEventUsage();
 
 // The slots about searches, link previews, messages that can be shown
 // now and chatbot cards, and the "im-link" line (the crawler's cache).

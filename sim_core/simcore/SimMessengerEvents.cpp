@@ -717,6 +717,7 @@ void installMessengerEvents(SimCore& core)
     installFileEvents(core);
     installSearchEvents(core);
     installContentEvents(core);
+    installListEvents(core);
 }
 
 std::string messengerSettingNames()
@@ -753,6 +754,8 @@ std::vector<std::string> messengerEventUsage()
     for (std::string& line : searchEventUsage())
         lines.push_back(std::move(line));
     for (std::string& line : SimMessenger::contentEventUsage())
+        lines.push_back(std::move(line));
+    for (std::string& line : listEventUsage())
         lines.push_back(std::move(line));
     return lines;
 }

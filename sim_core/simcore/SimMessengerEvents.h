@@ -93,6 +93,10 @@
 //                                    member-reader, unsupported, search,
 //                                    common-app or sticker
 //                                    (messengerServiceCallbackUsage())
+//   im-star, im-buddy-group, im-request
+//                                    stored stars, contact groups and
+//                                    contact requests, silently
+//                                    (SimMessengerListEvents.cpp)
 //   im-content KIND ...              what the messenger answers about
 //                                    animated images, the emoji data and
 //                                    the bots of a conversation, silently

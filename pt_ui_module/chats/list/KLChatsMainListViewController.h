@@ -185,13 +185,9 @@ public:
     void addLastOpenedSessions();
     // Every session with unread messages, in the starred or recent group.
     void addAllUnreadSessions();
-    // Least form (the next eight): the starred and apps groups, the
-    // contact-request row, the reminders, presence and the floating headers
-    // join with their own parts of the list; each call is logged (calls()).
-    void addAllStarredSessions();
-    void addSystenNotificationNode();
-    void addAllAppsAndShouldReload(bool reload);
-    void removeAppFromListWithSessionId(const std::string& sessionId);
+    // Least form (the next four): the reminders, presence and the floating
+    // headers join with their own parts of the list; each call is logged
+    // (calls()).
     void delayUpdateUnreadMessagesReminder();
     void subscribeVisableUsersPresence();
     void scrollViewFramDidChange(const ns::Notification* notification);
@@ -272,9 +268,7 @@ public:
     // Opens and selects the session; before the first fill only remembers it.
     void openChat(const ns::Notification& notification);
     void jumpToSearchChat(const ns::Notification& notification);
-    void sessionStarredChange(const ns::Notification& notification);
     void removeNewChat(const ns::Notification&) { removeNewChat(); }
-    void onStarredSessionsUpdate(const ns::Notification& notification);
     // Re-reads the sort setting and re-sorts.
     void onSortRuleChanged(const ns::Notification& notification);
     void onSettingShowUnreadStyleChanged(const ns::Notification& notification);
@@ -428,6 +422,49 @@ public:
     // The header's new-chat command: the new-chat row, selected.
     void newChat() override { newChatAndShouldSelect(true); }
 
+    // --- Starred group, apps group and special rows --------------------------------------------
+    // Rebuilds the starred group from the messenger's starred list (a failed
+    // query keeps it as it is): the starred sessions by name under the
+    // pinned pages that belong (starred messages, contact requests while
+    // that pseudo-session is starred, all files, My Notes). The group goes
+    // with its last row.
+    void addAllStarredSessions();
+    // The starred list was synchronised: the group is rebuilt, newly
+    // starred sessions leave the recent chats, the outline reloads.
+    void onStarredSessionsUpdate(const ns::Notification& notification);
+    // "isStarred" moves the row of "sessionID" between the recent chats and
+    // the starred group, keeping its selection; nothing for a session in a
+    // window of its own.
+    void sessionStarredChange(const ns::Notification& notification);
+    // Whether the starred-messages, My Notes and all-files rows belong.
+    bool needShowStarMessageCelll() const;
+    bool needShowMyNotesCelll() const;
+    bool needShowChatContent() const;
+    // Adds or removes the starred-messages row as needShowStarMessageCelll says.
+    void updateStarredSessonVisible();
+    // Rebuilds the apps group from the installed apps (the messenger's buddy
+    // group 61), sorted by name; nothing without an app marketplace.
+    void addAllAppsAndShouldReload(bool reload);
+    // Rows for newly installed apps, each at its ordered place.
+    void addApps(const std::vector<std::string>& jids);
+    // Clears the session of an app removed on purpose: its starred
+    // messages, unread state, history, shown messages and last-opened
+    // record. Its rows are removed by the caller.
+    void removeAppFromListWithSessionId(const std::string& sessionId);
+    // Adds the contact-request row to the starred group (pseudo-session
+    // starred) or the recent chats (display on) when it has none.
+    void addSystenNotificationNode();
+    // A contact-request event: the row is refreshed (and the new count
+    // spoken) or added.
+    void updateSystemNotification();
+    // One spoken count of unread contact requests, 4 s after the last of a
+    // burst, while the screen reader runs; an unchanged count, none or more
+    // than 99 say nothing.
+    static constexpr double kSystemNotificationSpeechDelay = 4.0;
+    static constexpr const char* kSystemNotificationSpeechName = "delaySpeekSystemNotificationUnreadString";
+    void speekSystemNotificationUnreadString();
+    void delaySpeekSystemNotificationUnreadString();
+
 protected:
     ns::Ref<ns::View> loadView() override;
 
@@ -480,4 +517,11 @@ private:
     bool groupListReady_ = false;
     bool setUp_ = false;
     int fills_ = 0;
+
+    // The starred and apps groups: a group's rows dropped, a group's rows
+    // put in their order, a row taken to another group with its model.
+    void emptyGroupRows(uint64_t type);
+    void sortGroupRows(ns::TreeNode* groupNode);
+    void moveRowToGroup(ns::TreeNode* row, ns::TreeNode* fromGroup, size_t fromIndex, ns::TreeNode* toGroup,
+                        size_t toIndex);
 };

@@ -466,10 +466,10 @@ void KLChatsMainListViewController::addLastOpenedSessions()
         recent->removeAllChildren();
     }
     ns::TreeNode* recent = getGroupNodeByType(kGroupRecent);
+    // An app missing from the installed apps only gets no row: its data
+    // goes when it is removed on purpose.
     for (auto it = ids->rbegin(); it != ids->rend(); ++it) {
-        if (messenger->IsRemoveDeleteAppFromChatListWithJid(*it))
-            removeAppFromListWithSessionId(*it);
-        else if (!messenger->isSessionStarred(*it))
+        if (!messenger->IsRemoveDeleteAppFromChatListWithJid(*it) && !messenger->isSessionStarred(*it))
             addCellWithSessionID(*it, recent, false);
     }
 }
@@ -486,30 +486,10 @@ void KLChatsMainListViewController::addAllUnreadSessions()
     ns::TreeNode* starred = getGroupNodeByType(kGroupStarred);
     for (auto it = ids->rbegin(); it != ids->rend(); ++it) {
         if (messenger->IsRemoveDeleteAppFromChatListWithJid(*it))
-            removeAppFromListWithSessionId(*it);
-        else if (ns::TreeNode* group = messenger->isSessionStarred(*it) ? starred : recent)
+            continue;
+        if (ns::TreeNode* group = messenger->isSessionStarred(*it) ? starred : recent)
             addCellWithSessionID(*it, group, false);
     }
-}
-
-void KLChatsMainListViewController::addAllStarredSessions()
-{
-    logCall("addAllStarredSessions");
-}
-
-void KLChatsMainListViewController::addSystenNotificationNode()
-{
-    logCall("addSystenNotificationNode");
-}
-
-void KLChatsMainListViewController::addAllAppsAndShouldReload(bool reload)
-{
-    logCall("addAllAppsAndShouldReload", {KLChatCallLog::flag(reload)});
-}
-
-void KLChatsMainListViewController::removeAppFromListWithSessionId(const std::string& sessionId)
-{
-    logCall("removeAppFromListWithSessionId", {sessionId});
 }
 
 void KLChatsMainListViewController::delayUpdateUnreadMessagesReminder()
@@ -574,16 +554,6 @@ void KLChatsMainListViewController::openChat(const ns::Notification& notificatio
 void KLChatsMainListViewController::jumpToSearchChat(const ns::Notification& notification)
 {
     logCall("jumpToSearchChat", {chatListSessionOf(notification)});
-}
-
-void KLChatsMainListViewController::sessionStarredChange(const ns::Notification& notification)
-{
-    logCall("sessionStarredChange", {chatListSessionOf(notification)});
-}
-
-void KLChatsMainListViewController::onStarredSessionsUpdate(const ns::Notification&)
-{
-    logCall("onStarredSessionsUpdate");
 }
 
 void KLChatsMainListViewController::onSortRuleChanged(const ns::Notification&)

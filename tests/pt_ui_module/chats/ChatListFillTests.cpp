@@ -255,6 +255,8 @@ TEST_F(ChatListFillTest, TheThirteenObserversReachTheirHandlersInOrder)
         "updateTab(ann@x)",           "updateAllTabsForMarkUnread()",
         "jumpToSearchChat(ann@x)",    "sessionStarredChange(ann@x)",
         "removeNewChat()",            "onStarredSessionsUpdate()",
+        "addAllStarredSessions()",    "selectLastOpenSession()",
+        "delayScrollSelectedRowToRightPlace()",
         "onSortRuleChanged()",        "sortChatsList(YES)",
         "updateHoverCell()",          "onSettingShowUnreadStyleChanged()", "inputDraftChange(ann@x)",
         "scrollViewFramDidChange()",  "scrollViewFramDidChange()",
@@ -276,7 +278,8 @@ TEST_F(ChatListFillTest, AFillRunsItsStepsInOrderAndSortsTheRecentChats)
     // Sorted: without dates (and not sorting by unread) the names decide.
     EXPECT_EQ(rowsOf(list, List::kGroupRecent), (std::vector<std::string>{"ann@x", "bob@x", "carl@x"}));
     EXPECT_TRUE(list->listIsReady);
-    EXPECT_EQ(list->outlineView()->numberOfRows(), 4);
+    // The starred group above: starred messages, contact requests, all files.
+    EXPECT_EQ(list->outlineView()->numberOfRows(), 8);
     EXPECT_TRUE(list->outlineView()->isItemExpanded(list->getGroupNodeByType(List::kGroupRecent)));
     // Filling records nothing opened or closed in the core.
     const auto& recorded = core().recorder().calls();

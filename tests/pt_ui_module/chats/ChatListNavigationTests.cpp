@@ -75,6 +75,10 @@ protected:
         ns::RunLoop::main().runFor(0.6);
         List* list = chats_->listViewCtrl();
         EXPECT_TRUE(list);
+        // The pages the fill pins to the starred group are not walked here.
+        for (const char* pinned : {KLChatsSessionIDs::kStarMessages, KLChatsSessionIDs::kContactRequest,
+                                   KLChatsSessionIDs::kContent})
+            list->removeSession(pinned, List::kMaskStarred, false);
         // A row added without a reload goes on top: added last to first.
         ns::TreeNode* starred = list->addGroupCellWithType(List::kGroupStarred, false);
         for (const char* peer : {"s2@x", "s1@x"})

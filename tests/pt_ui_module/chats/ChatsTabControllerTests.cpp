@@ -126,8 +126,10 @@ TEST_F(ChatsTabControllerTest, LoadingTheViewRegistersEverythingInOrder)
     };
     for (const auto& [type, logLine] : contactEvents) {
         SCOPED_TRACE(type);
+        const size_t before = chats_->calls().lines().size();
         contacts->notifyListeners(type, "ann@x", ns::Value(), nullptr);
-        EXPECT_EQ(chats_->calls().lines().back(), logLine);
+        ASSERT_GT(chats_->calls().lines().size(), before);
+        EXPECT_EQ(chats_->calls().lines()[before], logLine);
     }
     KLUserModule::shareInstance()->notifyBuddiesUpdate({"ann@x"});
     EXPECT_TRUE(logged("updateBuddies([ann@x])"));
