@@ -70,8 +70,6 @@ KLChatsSingleWindowCtrl::initWithViewController(ns::Ref<KLChatsSessionViewCtrl> 
 
 KLChatsSingleWindowCtrl::~KLChatsSingleWindowCtrl()
 {
-    if (mergeAnimation_)
-        mergeAnimation_->stopAnimation();
     if (window_) {
         window_->setDelegate(nullptr);
         if (window_->isVisible())
@@ -121,6 +119,7 @@ void KLChatsSingleWindowCtrl::close()
 
 void KLChatsSingleWindowCtrl::setMergeAnimation(ns::Ref<ns::ViewAnimation> animation)
 {
+    // A second merge request glides on from where the first one got.
     if (mergeAnimation_ && mergeAnimation_ != animation)
         mergeAnimation_->stopAnimation();
     mergeAnimation_ = std::move(animation);
@@ -130,10 +129,6 @@ void KLChatsSingleWindowCtrl::cleanUp()
 {
     auto protect = ns::protect(this);
     ns::NotificationCenter::defaultCenter().removeObserver(this);
-    if (mergeAnimation_) {
-        mergeAnimation_->stopAnimation();
-        mergeAnimation_.reset();
-    }
     if (!sessionViewCtrl_)
         return;
     const ns::Ref<KLChatsSessionViewCtrl> ctrl = std::move(sessionViewCtrl_);

@@ -45,7 +45,7 @@ public:
     ~KLChatsSingleWindowCtrl() override;
     // updateWndTitle.
     void initChatInfo();
-    // Stops observing and stops a merge animation. A session view still
+    // Stops observing. A session view still
     // directly in the window's content view saves its draft, leaves the
     // window and its controller is cleaned up; in every case the session
     // controller is released.
@@ -70,7 +70,9 @@ public:
     // A close the program asks for: no "kIM_SingleChatSessionWillClose".
     void close();
     // The animation moving the window onto the main window's content pane
-    // while the session merges back; cleanUp stops it.
+    // while the session merges back; a newer one stops it. It runs to its
+    // end even when the window goes first (the window lands where it was
+    // going, out of sight).
     void setMergeAnimation(ns::Ref<ns::ViewAnimation> animation);
     ns::ViewAnimation* mergeAnimation() const { return mergeAnimation_.get(); }
 
