@@ -22,6 +22,7 @@
 #include "KCommonUI/KLHostActions.h"
 
 #include "ns/Application.h"
+#include "ns/Nib.h"
 #include "ns/AttributedString.h"
 #include "ns/Notification.h"
 #include "ns/NotificationCenter.h"
@@ -369,6 +370,28 @@ TEST_F(SingleChatWindowTest, OnlyADockedOutSessionComesForward)
     main_->makeKeyAndOrderFront();
     list->openChatSessionWithID("ann@x", true, true);
     EXPECT_EQ(list->getNodeByID("ann@x"), nullptr);
+}
+
+TEST_F(SingleChatWindowTest, AWindowNeedsAControllerAndAWindowDescriptionThatBuildsOne)
+{
+    showTab();
+    EXPECT_EQ(Single::initWithViewController(nullptr), nullptr);
+    // A description that builds no window: no window controller, and the
+    // docked-out session's controller is let go.
+    ASSERT_TRUE(Single::initWithViewController(ns::make<KLChatsSessionViewCtrl>("bob@x")));
+    ns::Nib::registerNib(Single::kWindowNibName, [](ns::Object&) {});
+    EXPECT_EQ(Single::initWithViewController(ns::make<KLChatsSessionViewCtrl>("bob@x")), nullptr);
+    const ns::Weak<KLChatsSessionViewCtrl> ann = ns::protect(chats_->getSessionCtrlInChatWindowByID("ann@x"));
+    takePosted();
+    chats_->startSingleChatWindowWithSessionID("ann@x");
+    ns::Nib::registerNib(Single::kWindowNibName, {});
+    EXPECT_TRUE(chats_->sigleChatWindows().empty());
+    EXPECT_TRUE(ann.expired());
+    EXPECT_EQ(unreadTips(), 0u);
+    // The module's own description comes back on the next window.
+    chats_->createSessionViewCtrlBySessionID("bob@x", false);
+    chats_->startSingleChatWindowWithSessionID("bob@x");
+    EXPECT_TRUE(single("bob@x"));
 }
 
 TEST_F(SingleChatWindowTest, TheDragButtonGoesBothWaysThroughTheHostAction)
