@@ -80,6 +80,10 @@ KLChatsMgr::KLChatsMgr()
         kHostActionChatDraft, [](const std::vector<std::string>& arguments, std::string& error) {
             return chatDraftForHost(arguments, error);
         });
+    KLHostActions::shared()->setAction(
+        kHostActionChatDragButton, [](const std::vector<std::string>& arguments, std::string& error) {
+            return chatDragButtonForHost(arguments, error);
+        });
 }
 
 KLChatsMgr::~KLChatsMgr()
@@ -89,6 +93,7 @@ KLChatsMgr::~KLChatsMgr()
     KLHostActions::shared()->removeAction(kHostActionBotCommands);
     KLHostActions::shared()->removeAction(kHostActionChatLine);
     KLHostActions::shared()->removeAction(kHostActionChatDraft);
+    KLHostActions::shared()->removeAction(kHostActionChatDragButton);
     if (commonAppEditViewCtrl_)
         commonAppEditViewCtrl_->cleanUp();
     // The monitor's handler points at this controller; one never cleaned
@@ -592,75 +597,6 @@ void KLChatsMgr::screenShotReceivedWithInfo(const ns::Value& item)
         return;
     if (KLChatsSessionViewCtrl* ctrl = getSessionCtrlByID(itemId.stringValue()))
         ctrl->screenShotReceivedWithInfo(item);
-}
-
-// --- Single-chat windows ---------------------------------------------------------------------------
-
-bool KLChatsMgr::tryActiveSingleChatWindow(const std::string& sessionId)
-{
-    for (const auto& single : sigleChatWindows_) {
-        if (single && !sessionId.empty() && single->sessionID() == sessionId) {
-            single->showWindow();
-            lastActivated_ = sessionId;
-            return true;
-        }
-    }
-    return false;
-}
-
-void KLChatsMgr::startSingleChatWindowWithSessionID(const std::string& sessionId)
-{
-    if (sessionId.empty() || isSessionDockOut(sessionId))
-        return;
-    ns::Ref<KLChatsSessionViewCtrl> ctrl;
-    if (KLChatsSessionViewCtrl* existing = getSessionCtrlInChatWindowByID(sessionId))
-        ctrl = ns::protect(existing);
-    closeSessionCtrl(sessionId);
-    if (!ctrl)
-        ctrl = ns::make<KLChatsSessionViewCtrl>(sessionId);
-    sigleChatWindows_.push_back(ns::make<KLChatsSingleWindowCtrl>(std::move(ctrl)));
-}
-
-void KLChatsMgr::removeSingleChatWindowWithSessionID(const std::string& sessionId)
-{
-    if (sessionId.empty())
-        return;
-    auto it = std::find_if(sigleChatWindows_.begin(), sigleChatWindows_.end(),
-                           [&](const ns::Ref<KLChatsSingleWindowCtrl>& single) { return single->sessionID() == sessionId; });
-    if (it == sigleChatWindows_.end())
-        return;
-    const ns::Ref<KLChatsSingleWindowCtrl> single = *it;
-    sigleChatWindows_.erase(it);
-    // The session merges back into the tab with its controller.
-    if (ns::Ref<KLChatsSessionViewCtrl> ctrl = single->takeSessionViewCtrl(); ctrl && !getSessionCtrlByID(sessionId)) {
-        sessionCtrlIndex_[sessionId] = ctrl.get();
-        sessionCtrls_.push_back(std::move(ctrl));
-    }
-    single->cleanUp();
-}
-
-void KLChatsMgr::setUndockedSession(const std::string& sessionId, bool undocked)
-{
-    if (undocked)
-        startSingleChatWindowWithSessionID(sessionId);
-    else
-        removeSingleChatWindowWithSessionID(sessionId);
-}
-
-uint64_t KLChatsMgr::unreadCountInSingleChatWindows(uint64_t& total) const
-{
-    KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
-    uint64_t counted = 0;
-    for (const auto& single : sigleChatWindows_) {
-        // A handle finds its conversation afresh on every call.
-        ns::Ref<KLMessageSessionAdapter> session =
-            messenger && single ? messenger->getSessionByID(single->sessionID()) : nullptr;
-        if (!session)
-            continue;
-        counted += uint64_t(session->getUnreadMessageCountBySetting()) + session->getMarkedUnreadMsgCount();
-        total += session->allUnreadCount();
-    }
-    return counted;
 }
 
 void KLChatsMgr::updateAnimationCellMsg(const std::string& messageId, const std::string& sessionId, bool isAnimation)

@@ -413,20 +413,70 @@ public:
     void checkAutoLogoutInfo() { calls_.record("checkAutoLogoutInfo"); }
 
     // --- Single-chat windows ------------------------------------------------------------------
-    // Brings the undocked chat window of that session forward; false when
-    // the session has none.
+    // A docked-out session lives in a window of its own (KLChatsSingleWindowCtrl,
+    // at most one per session id), without a row in the recent and starred
+    // groups and without a controller in sessionCtrls.
+    //
+    // Docking out opens a window this far right of the chat list's right
+    // edge and this far below the main window's top, of this size.
+    static constexpr double kSingleChatWindowGap = 20;
+    static constexpr double kSingleChatWindowDrop = 70;
+    static constexpr double kSingleChatWindowSize = 640;
+    // Merging back moves the window onto the main window's content pane
+    // (the main window's frame less the list's width on the left and the
+    // title strip on top), then the session moves in.
+    static constexpr double kMergeListInset = 240;
+    static constexpr double kMergeTopInset = 55;
+    static constexpr double kMergeSeconds = 0.2;
+    // A closed window is dropped, and its row put back, this much later.
+    static constexpr double kSingleChatCloseDelay = 0.2;
+    // The first window of that session; null for an empty id or none.
+    KLChatsSingleWindowCtrl* getSingleChatWindowCtrlWithID(const std::string& sessionId) const;
+    // Shows the session's window in front; false, showing nothing, when
+    // the session is not docked out.
     virtual bool tryActiveSingleChatWindow(const std::string& sessionId);
-    // Least form: the window's own layout joins with the single-chat
-    // windows; the session's controller moves into a window of its own
-    // (made when the session had none) and back.
+    // Docks the session's main-window controller out: its rows leave the
+    // recent and starred groups (the session stays starred), a window is
+    // made unless the session has one (then the badges are recounted), and
+    // the window is placed beside the list and shown. Nothing for an empty
+    // id or a session without a main-window controller.
     virtual void startSingleChatWindowWithSessionID(const std::string& sessionId);
+    // Merges the session back: its window glides onto the main window's
+    // content pane, and combineSingleChatWindow follows kMergeSeconds
+    // later (once per session however often asked meanwhile).
     virtual void removeSingleChatWindowWithSessionID(const std::string& sessionId);
+    // The merge itself: the Chats tab shows, the window's controller joins
+    // sessionCtrls (unless the tab has one for the session already), the
+    // list opens and selects the session, and the window goes.
+    void combineSingleChatWindow(const std::string& sessionId);
+    // Takes the window's session controller into sessionCtrls, out of the
+    // window, unless the session has a main-window controller already.
+    void addSessionViewCtrl(KLChatsSingleWindowCtrl* single);
+    // Closes (without the close notice), cleans up and drops one window,
+    // then recounts the badges; nothing for one not in sigleChatWindows.
+    void removeSingleChatWindowCtrl(KLChatsSingleWindowCtrl* single);
+    void removeSingleChatWindowCtrlWithID(const std::string& sessionId);
+    // A window the user closed ("kIM_SingleChatSessionWillClose"):
+    // onSingleChatWindowClosed follows kSingleChatCloseDelay later, once
+    // per session however many notices came meanwhile.
+    void onSingleChatWindowClosedNotification(const ns::Notification& notification);
+    // Drops the session's window and gives it back its row, unselected.
+    void onSingleChatWindowClosed(const std::string& sessionId);
+    // Unread messages of the docked-out sessions as the settings count
+    // them plus their marked-unread ones (the answer); each one's whole
+    // unread count is also added to *total when it is given.
+    virtual uint64_t unreadCountInSingleChatWindows(uint64_t* total) const;
+    uint64_t unreadCountInSingleChatWindows(uint64_t& total) const { return unreadCountInSingleChatWindows(&total); }
+    // Docks the session out (made in the tab first when it has no
+    // controller) or merges it back at once, without the animation.
     void setUndockedSession(const std::string& sessionId, bool undocked);
-    // Unread messages of the undocked chat windows' conversations as the
-    // settings count them, plus the marked ones (the answer); each
-    // conversation's unread-and-marked count is added to total.
-    virtual uint64_t unreadCountInSingleChatWindows(uint64_t& total) const;
     const std::string& lastActivatedSingleChat() const { return lastActivated_; }
+    // The host's way in to a session's pop-out / merge-back button while
+    // the message view that shows it is not built ("module-action
+    // chat-drag-button SESSION"): the button of the session's list (the
+    // main window's, else its window's) is pressed.
+    static constexpr const char* kHostActionChatDragButton = "chat-drag-button";
+    static bool chatDragButtonForHost(const std::vector<std::string>& arguments, std::string& error);
     // Whether the Chats tab is the main tabs' current tab.
     virtual bool isViewVisible();
     // Starts or stops the animation of a message's cell; nothing for an

@@ -101,7 +101,7 @@ const std::vector<KLChatsMgr::Observed>& KLChatsMgr::observedNotifications()
         {"kIM_ShareMessage_back", "onShareMessageBack", generic, false},
         {"kIM_ChatsStarMessageCountChanged", "onStarredMessageCountChanged", &M::routed<&M::onStarredMessageCountChanged>, false},
         {"kIM_NotifyCodeSnippetDownloadCompletionResult", "onCodeSnippetDownloadCompletionResult", generic, false},
-        {"kIM_SingleChatSessionWillClose", "onSingleChatWindowClosedNotification", generic, false},
+        {"kIM_SingleChatSessionWillClose", "onSingleChatWindowClosedNotification", &M::routed<&M::onSingleChatWindowClosedNotification>, false},
         {"kIM_ContactAutoAnswerGroupUpdate", "onUpdateAutoAnswerMenu", &M::onUpdateAutoAnswerMenu, false},
         {"kIM_FileActionTimeoutByMessageID", "OnFileActionTimeOut", generic, false},
         {"kIM_ChatSessionResetUnreadCount", "onSessionResetUnreadCount", &M::routed<&M::onSessionResetUnreadCount>, false},
@@ -315,7 +315,7 @@ void KLChatsMgr::onChannelDeleted(const std::string& channelId, const ns::Value&
     deliver("channelDelete", channelId, [this, channelId] {
         if (listViewCtrl_)
             listViewCtrl_->removeSession(channelId, kRemoveGone);
-        removeSingleChatWindowWithSessionID(channelId);
+        removeSingleChatWindowCtrlWithID(channelId);
     });
 }
 

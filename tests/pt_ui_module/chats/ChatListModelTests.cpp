@@ -367,6 +367,7 @@ TEST_F(ChatListModelTest, RowsAreAddedOnceAndOnlyForKnownSessions)
     ns::TreeNode* recent = list_->addGroupCellWithType(List::kGroupRecent, false);
     ns::TreeNode* starred = list_->addGroupCellWithType(List::kGroupStarred, false);
     KLChatsMgr* chats = KLNewCommonAPI::chatMgr();
+    chats->openSessionCtrl("team@g");
     chats->startSingleChatWindowWithSessionID("team@g");
     core().recorder().clear();
     EXPECT_TRUE(list_->addCellWithSessionID("ann@x", recent, true));

@@ -257,6 +257,7 @@ TEST_F(ChatNeighbourTest, TheDragButtonDocksOutAndMergesBack)
     if (window->isCompressed())
         window->toggleCompress(nullptr);
     list->onDragBtnClicked(nullptr);
+    ns::RunLoop::main().runFor(0.3);
     EXPECT_FALSE(chats()->tryActiveSingleChatWindow("s@x"));
     EXPECT_TRUE(takeHeard().empty());
 

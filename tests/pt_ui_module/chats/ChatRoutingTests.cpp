@@ -228,7 +228,7 @@ TEST_F(ChatRoutingTest, IncomingMessagesMoveRowsUpAndSystemLinesOfGroupsDoNot)
 
 TEST_F(ChatRoutingTest, ADockedOutSessionGetsItsMessageButNoRow)
 {
-    list_->removeSession("bob@x", List::kMaskRecent);
+    chats_->openSessionCtrl("bob@x");
     chats_->startSingleChatWindowWithSessionID("bob@x");
     KLChatsSessionViewCtrl* ctrl = chats_->getSessionCtrlByID("bob@x");
     ASSERT_TRUE(ctrl);
@@ -285,6 +285,7 @@ TEST_F(ChatRoutingTest, EditedMessagesRefreshTheRowOnlyInANarrowWindow)
     post("kIM_EditMessageResult", {{"sessionID", ns::Value("ann@x")}, {"xmppGuid", ns::Value("g")}});
     EXPECT_EQ(roadSince(from).front(), "starredPage.onMessageEditedBack(ann@x)");
     // Narrow but docked out: no row to refresh.
+    chats_->openSessionCtrl("ann@x");
     chats_->startSingleChatWindowWithSessionID("ann@x");
     from = mark();
     post("kIM_EditMessageResult", {{"sessionID", ns::Value("ann@x")}, {"xmppGuid", ns::Value("g")}});

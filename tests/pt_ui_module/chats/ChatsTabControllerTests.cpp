@@ -197,8 +197,9 @@ TEST_F(ChatsTabControllerTest, LookupsFindTheMainWindowFirstAndNeverADockedOutCu
     EXPECT_TRUE(chats_->isSessionDockOut("ann@x"));
     EXPECT_EQ(chats_->getSessionCtrlByID("ann@x"), ann);
     EXPECT_EQ(chats_->getSessionCtrlInChatWindowByID("ann@x"), nullptr);
-    EXPECT_EQ(chats_->currentSessionCtrl(), nullptr) << "the selected row lives in its own window";
+    EXPECT_NE(chats_->currentSessionCtrl(), ann) << "the docked-out session lives in its own window";
     chats_->removeSingleChatWindowWithSessionID("ann@x");
+    ns::RunLoop::main().runFor(0.3);
     EXPECT_EQ(chats_->currentSessionCtrl(), ann);
 }
 
@@ -207,6 +208,7 @@ TEST_F(ChatsTabControllerTest, TheMouseMonitorOnlyWatches)
     List* list = loadList();
     select(list, "ann@x");
     KLChatsSessionViewCtrl* ann = chats_->getSessionCtrlByID("ann@x");
+    chats_->openSessionCtrl("bob@x");
     chats_->startSingleChatWindowWithSessionID("bob@x");
     KLChatsSessionViewCtrl* bob = chats_->getSessionCtrlByID("bob@x");
     ASSERT_TRUE(ann && bob);

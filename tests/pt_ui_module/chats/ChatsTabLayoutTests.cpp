@@ -212,6 +212,7 @@ TEST_F(ChatsTabLayoutTest, TheSelectionShowsItsPageAndTellsTheOldAndNewSessions)
 TEST_F(ChatsTabLayoutTest, ASessionInASingleChatWindowGetsAMainWindowControllerOfItsOwn)
 {
     showTab();
+    chats_->openSessionCtrl("bob@x");
     chats_->startSingleChatWindowWithSessionID("bob@x");
     KLChatsSessionViewCtrl* single = chats_->getSessionCtrlInSingleWindowByID("bob@x");
     ASSERT_TRUE(single);
