@@ -613,7 +613,11 @@ void KLChatsMainListViewController::updateHoverCell()
     auto protect = ns::protect(this);
     const long hovered = outlineView_->rowAtPoint(kl_view::locationInView(outlineView_.get()));
     if (hovered < 0) {
-        scrollView_->hoverRow(-1);
+        // The pointer over the list but on no row lets the hover go; a
+        // pointer elsewhere leaves it to the keyboard's cursor, as the
+        // scroll view's own re-evaluation does.
+        if (ns::pointInRect(kl_view::locationInView(scrollView_.get()), scrollView_->bounds()))
+            scrollView_->hoverRow(-1);
         return;
     }
     // Only rows with views can show a hover; rows already right are left alone.

@@ -361,9 +361,17 @@ TEST_F(ChatRowUpdatesTest, TheHoverFollowsThePointerOverTheRowsWithViews)
     EXPECT_TRUE(info(list, "b@x")->isHovered);
     EXPECT_FALSE(info(list, "c@x")->isHovered);
     EXPECT_FALSE(info(list, "a@x")->isHovered);
-    // Off the rows: the scroll view lets the hover go.
+    // Off the list the keyboard's cursor keeps the hover; over the list
+    // below its last row the scroll view lets it go.
     list->scrollView()->hoverRow(2);
-    ns::Application::shared().setMouseLocation(outline->convertPointToScreen({10, 5000}));
+    ns::Application::shared().setMouseLocation(outline->convertPointToScreen({10, -5000}));
+    list->updateHoverCell();
+    EXPECT_EQ(list->scrollView()->hoveredRow(), 2);
+    const ns::Rect visible = outline->visibleRect();
+    const ns::Rect last = outline->rectOfRow(outline->numberOfRows() - 1);
+    ASSERT_LT(last.origin.y + last.size.height + 20, visible.origin.y + visible.size.height);
+    ns::Application::shared().setMouseLocation(
+        outline->convertPointToScreen({10, visible.origin.y + visible.size.height - 10}));
     list->updateHoverCell();
     EXPECT_EQ(list->scrollView()->hoveredRow(), -1);
 }
