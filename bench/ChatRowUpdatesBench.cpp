@@ -88,11 +88,12 @@ public:
             state.SkipWithError("rows off screen got views");
         state.SetComplexityN(state.range(0));
     }
-    size_t reloads() const
+    // Rows whose model the last whole-list refresh reloaded.
+    size_t reloaded() const
     {
         size_t n = 0;
-        for (const std::string& call : list_->calls().lines())
-            n += call.rfind("updateCellByNode(", 0) == 0 ? 1 : 0;
+        for (ns::TreeNode* row : recent_->childNodes())
+            n += RowsList::infoOf(row)->loadedGeneration == list_->rowsGeneration() ? 1 : 0;
         return n;
     }
 
@@ -188,20 +189,12 @@ void BM_ChatRowUpdateAllSessionTab(benchmark::State& state)
         state.SkipWithError("no chat list shown");
         return;
     }
-    list.list_->updateAllSessionTab();
-    size_t calls = 0, reloaded = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        const size_t before = list.reloads();
-        state.ResumeTiming();
+    for (auto _ : state)
         list.list_->updateAllSessionTab();
-        state.PauseTiming();
-        reloaded += list.reloads() - before;
-        ++calls;
-        state.ResumeTiming();
-    }
-    state.counters["reloaded"] = double(reloaded) / double(calls ? calls : 1);
-    if (double(reloaded) / double(calls ? calls : 1) > 64)
+    // Counted after the loop: a walk over every row in it would cool the caches.
+    const size_t reloaded = list.reloaded();
+    state.counters["reloaded"] = double(reloaded);
+    if (reloaded > 64)
         state.SkipWithError("the refresh reloaded rows out of view");
     list.report(state);
 }
