@@ -19,6 +19,8 @@
 #include "KCommonUI/KLIMTrackingScrollView.h"
 #include "KCommonUI/KLViewExtensions.h"
 
+#include "ns/Application.h"
+#include "ns/Event.h"
 #include "ns/Notification.h"
 #include "ns/NotificationCenter.h"
 #include "ns/Perform.h"
@@ -609,6 +611,11 @@ void KLChatsMainListViewController::updateHoverCell()
 {
     logCall("updateHoverCell");
     if (!outlineView_ || !scrollView_)
+        return;
+    // In answer to a key the hover is the keyboard's cursor (a header it
+    // closed or opened keeps it), whatever lies under the resting pointer.
+    if (const ns::Event* event = ns::Application::shared().currentEvent();
+        event && (event->type() == ns::EventType::KeyDown || event->type() == ns::EventType::KeyUp))
         return;
     auto protect = ns::protect(this);
     const long hovered = outlineView_->rowAtPoint(kl_view::locationInView(outlineView_.get()));
