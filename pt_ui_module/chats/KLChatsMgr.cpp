@@ -19,6 +19,7 @@
 #include "ns/View.h"
 #include "ns/Window.h"
 
+#include "frame/KLPTUIApi.h"
 #include "frame/KLPTUIMgr.h"
 #include "frame/PTModuleTrace.h"
 
@@ -84,6 +85,25 @@ KLChatsMgr::KLChatsMgr()
         kHostActionChatDragButton, [](const std::vector<std::string>& arguments, std::string& error) {
             return chatDragButtonForHost(arguments, error);
         });
+    KLHostActions::shared()->setAction(
+        kHostActionChatOpen, [](const std::vector<std::string>& arguments, std::string& error) {
+            if (arguments.size() != 1 || arguments[0].empty()) {
+                error = std::string(kHostActionChatOpen) + " takes a conversation id";
+                return false;
+            }
+            KLPTUIApi::startChatBySessionId(arguments[0]);
+            return true;
+        });
+    KLHostActions::shared()->setAction(
+        kHostActionChatJump, [](const std::vector<std::string>& arguments, std::string& error) {
+            if (arguments.empty() || arguments.size() > 2 || arguments[0].empty()) {
+                error = std::string(kHostActionChatJump) + " takes a conversation id and a message id";
+                return false;
+            }
+            KLPTUIApi::jumpToChatBySessionId(arguments[0], arguments.size() > 1 ? arguments[1] : std::string(),
+                                             ns::Value());
+            return true;
+        });
 }
 
 KLChatsMgr::~KLChatsMgr()
@@ -94,6 +114,8 @@ KLChatsMgr::~KLChatsMgr()
     KLHostActions::shared()->removeAction(kHostActionChatLine);
     KLHostActions::shared()->removeAction(kHostActionChatDraft);
     KLHostActions::shared()->removeAction(kHostActionChatDragButton);
+    KLHostActions::shared()->removeAction(kHostActionChatOpen);
+    KLHostActions::shared()->removeAction(kHostActionChatJump);
     if (commonAppEditViewCtrl_)
         commonAppEditViewCtrl_->cleanUp();
     // The monitor's handler points at this controller; one never cleaned

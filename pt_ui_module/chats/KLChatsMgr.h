@@ -84,6 +84,12 @@ inline constexpr const char* kHostActionChatLine = "chat-line";
 // is stored and the edit announced; it reports the draft the tab now reads
 // for the session.
 inline constexpr const char* kHostActionChatDraft = "chat-draft";
+// The host's ways in to opening a chat from elsewhere ("module-action
+// chat-open SESSION", as a banner or a contact card does) and to the
+// search views' jump to a hit ("module-action chat-jump SESSION [MSGID]")
+// while those views are not built: both go through the module's API.
+inline constexpr const char* kHostActionChatOpen = "chat-open";
+inline constexpr const char* kHostActionChatJump = "chat-jump";
 class KLMessageAdapter;
 
 // Notification names the Chats tab controller observes, in the order it

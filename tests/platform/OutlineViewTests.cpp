@@ -437,3 +437,48 @@ TEST_F(OutlineViewTest, AnAnimatedExpansionFadesTheNewRowsIn)
 }
 
 } // namespace
+
+namespace {
+
+// Every shown item is found at its row, after any change and from any
+// earlier lookup, and an item taken out is not found.
+TEST_F(OutlineViewTest, RowsAreFoundWhereTheyStandAfterInsertsRemovesMovesAndCollapses)
+{
+    auto big = tree->root->add("big");
+    for (int i = 0; i < 600; ++i)
+        big->add("n" + std::to_string(i));
+    outline->reloadData();
+    outline->expandItem(nullptr, true);
+    auto check = [&](const char* when) {
+        for (long r = 0; r < outline->numberOfRows(); ++r)
+            ASSERT_EQ(outline->rowForItem(outline->itemAtRow(r)), r) << when << " row " << r;
+    };
+    check("loaded");
+    // One at a time, far and near: a row moved to the top, one removed, one inserted.
+    for (int step = 0; step < 300; ++step) {
+        const size_t from = size_t(step * 7919) % big->children.size();
+        auto moving = big->children[from];
+        big->children.erase(big->children.begin() + long(from));
+        big->children.insert(big->children.begin(), moving);
+        outline->moveItemAtIndex(long(from), big.get(), 0, big.get());
+        // Only a few rows are asked for in between, as a list does.
+        ASSERT_EQ(outline->rowForItem(moving.get()), outline->rowForItem(big.get()) + 1) << step;
+    }
+    check("after moves");
+    auto gone = big->children[5];
+    big->children.erase(big->children.begin() + 5);
+    outline->removeItemsAtIndexes(ns::IndexSet(5), big.get(), 0);
+    EXPECT_EQ(outline->rowForItem(gone.get()), -1);
+    big->children.insert(big->children.begin() + 3, ns::make<Node>("fresh"));
+    outline->insertItemsAtIndexes(ns::IndexSet(3), big.get(), 0);
+    EXPECT_EQ(nameOf(outline->itemAtRow(outline->rowForItem(item("fresh")))), "fresh");
+    check("after insert and remove");
+    // A large group closed above the rows shifts them past any nearby search.
+    outline->collapseItem(big.get());
+    EXPECT_EQ(outline->rowForItem(item("n1")), -1);
+    check("collapsed");
+    outline->expandItem(big.get());
+    check("opened again");
+}
+
+} // namespace

@@ -29,6 +29,8 @@ constexpr double kDisclosureWidth = 16;
 // Deeper than any tree a list shows; stops a data source whose item is its
 // own descendant.
 constexpr long kMaxLevel = 256;
+// How far a row is sought from where the index last saw it.
+constexpr long kRowHintReach = 256;
 
 } // namespace
 
@@ -68,12 +70,46 @@ void OutlineView::indexRows() const
     indexed_ = true;
 }
 
+void OutlineView::rowsAdded(long from, long count) const
+{
+    if (!indexed_)
+        return;
+    for (long row = from; row < from + count && row < long(rows_.size()); ++row)
+        rowOf_[rows_[size_t(row)].item.get()] = row;
+}
+
+void OutlineView::rowsRemoved(const std::vector<Node>& removed) const
+{
+    if (!indexed_)
+        return;
+    for (const Node& node : removed)
+        rowOf_.erase(node.item.get());
+}
+
 long OutlineView::rowForItem(const Object* item) const
 {
     if (!item)
         return -1;
     indexRows();
     auto it = rowOf_.find(item);
+    if (it == rowOf_.end())
+        return -1;
+    // Rows added, removed or moved elsewhere shift a row by a few places:
+    // it is sought outward from where it stood, and only a row that went
+    // far (a large group opened or closed above it) makes the index anew.
+    const long count = long(rows_.size());
+    const long hint = it->second;
+    for (long distance = 0; distance <= kRowHintReach; ++distance) {
+        for (const long row : {hint + distance, hint - distance}) {
+            if (row >= 0 && row < count && rows_[size_t(row)].item.get() == item)
+                return it->second = row;
+            if (distance == 0)
+                break;
+        }
+    }
+    indexed_ = false;
+    indexRows();
+    it = rowOf_.find(item);
     return it == rowOf_.end() ? -1 : it->second;
 }
 
@@ -231,7 +267,7 @@ void OutlineView::expandRow(long row, bool expandChildren, bool animated)
         if (row < 0)
             return;
         rows_.insert(rows_.begin() + row + 1, added.begin(), added.end());
-        rowsMoved();
+        rowsAdded(row + 1, long(added.size()));
         std::vector<double> heights(added.size());
         for (size_t i = 0; i < added.size(); ++i)
             heights[i] = heightOfRowAsked(row + 1 + long(i));
@@ -302,7 +338,7 @@ void OutlineView::collapseRow(long row, bool collapseChildren)
     // Keeps the items alive while the table lets their row views go.
     std::vector<Node> removed(rows_.begin() + row + 1, rows_.begin() + end);
     rows_.erase(rows_.begin() + row + 1, rows_.begin() + end);
-    rowsMoved();
+    rowsRemoved(removed);
     removeRowRange(row + 1, end - row - 1, TableViewAnimation::EffectNone);
     saveExpanded();
     post(OutlineViewItemDidCollapseNotification, item.get());
@@ -347,8 +383,9 @@ void OutlineView::reloadItemNow(Object* item, bool reloadChildren)
     rows_[size_t(row)].expandable = expandable;
     if (reloadChildren && isItemExpanded(item)) {
         const long end = subtreeEnd(row);
+        const std::vector<Node> dropped(rows_.begin() + row + 1, rows_.begin() + end);
         rows_.erase(rows_.begin() + row + 1, rows_.begin() + end);
-        rowsMoved();
+        rowsRemoved(dropped);
         beginRowBatch();
         removeRowRange(row + 1, end - row - 1, TableViewAnimation::EffectNone);
         std::vector<Node> added;
@@ -356,7 +393,7 @@ void OutlineView::reloadItemNow(Object* item, bool reloadChildren)
         row = rowForItem(item);
         if (row >= 0) {
             rows_.insert(rows_.begin() + row + 1, added.begin(), added.end());
-            rowsMoved();
+            rowsAdded(row + 1, long(added.size()));
             std::vector<double> heights(added.size());
             for (size_t i = 0; i < added.size(); ++i)
                 heights[i] = heightOfRowAsked(row + 1 + long(i));
@@ -408,7 +445,7 @@ void OutlineView::insertItemsNow(const IndexSet& indexes, Object* parent, unsign
         if (at < 0 || size_t(at) > rows_.size())
             return false;
         rows_.insert(rows_.begin() + at, added.begin(), added.end());
-        rowsMoved();
+        rowsAdded(at, long(added.size()));
         std::vector<double> heights(added.size());
         for (size_t i = 0; i < added.size(); ++i)
             heights[i] = heightOfRowAsked(at + long(i));
@@ -441,7 +478,7 @@ void OutlineView::removeItemsNow(const IndexSet& indexes, Object* parent, unsign
             const long end = subtreeEnd(row);
             std::vector<Node> removed(rows_.begin() + row, rows_.begin() + end);
             rows_.erase(rows_.begin() + row, rows_.begin() + end);
-            rowsMoved();
+            rowsRemoved(removed);
             removeRowRange(row, end - row, options);
             return true;
         },
@@ -472,8 +509,8 @@ void OutlineView::moveItemAtIndex(long from, Object* oldParent, long to, Object*
     const long end = subtreeEnd(source);
     const long count = end - source;
     std::vector<Node> moving(rows_.begin() + source, rows_.begin() + end);
+    // The moving rows keep their entries; they are placed again below.
     rows_.erase(rows_.begin() + source, rows_.begin() + end);
-    rowsMoved();
     const long destination = rowOfChild(newParent, to);
     if (destination < 0) {
         // The new parent was inside what moved, or the index is past its
@@ -489,7 +526,7 @@ void OutlineView::moveItemAtIndex(long from, Object* oldParent, long to, Object*
         node.level += shift;
     moving.front().parent = refOf(newParent);
     rows_.insert(rows_.begin() + destination, moving.begin(), moving.end());
-    rowsMoved();
+    rowsAdded(destination, count);
     beginRowBatch();
     if (destination < source)
         for (long i = 0; i < count; ++i)

@@ -219,7 +219,12 @@ private:
     void removeItemsNow(const IndexSet& indexes, Object* parent, unsigned options);
     void post(const char* name, Object* item);
     void indexRows() const;
+    // The row index follows changes incrementally: rows added or removed
+    // are entered or dropped, and the rows they shifted are found again
+    // from where they stood (rowForItem); rowsMoved forgets it all.
     void rowsMoved() { indexed_ = false; }
+    void rowsAdded(long from, long count) const;
+    void rowsRemoved(const std::vector<Node>& removed) const;
     void saveExpanded();
     void restoreExpanded();
     std::string autosaveKey() const;

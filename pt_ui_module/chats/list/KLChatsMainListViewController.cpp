@@ -142,6 +142,8 @@ ns::Ref<ns::View> KLChatsMainListViewController::viewForTableColumn(ns::OutlineV
         cell->updateUI();
         return cell;
     }
+    // A row left out of the last whole-list refresh catches up as it comes into view.
+    refreshIfStale(node);
     auto cell = std::dynamic_pointer_cast<KLChatsSessionCellView>(outline->makeViewWithIdentifier("KLChatsSessionCellView", this));
     if (!cell) {
         cell = ns::make<KLChatsSessionCellView>(ns::Rect{});
@@ -280,6 +282,7 @@ bool KLChatsMainListViewController::insertRow(ns::Ref<ns::TreeNode> node, ns::Tr
         return false;
     if (NodeIndex* rows = indexOfGroup(groupNode))
         (*rows)[info->sessionID] = raw;
+    noteRowLoaded(raw);
     return true;
 }
 
@@ -289,6 +292,7 @@ void KLChatsMainListViewController::forgetRow(ns::TreeNode* groupNode, ns::TreeN
     if (!info)
         return;
     info->cancelAnnouncement();
+    forgetRowUnread(groupNode, info->sessionID);
     if (NodeIndex* rows = indexOfGroup(groupNode)) {
         const auto found = rows->find(info->sessionID);
         if (found != rows->end() && found->second == row)

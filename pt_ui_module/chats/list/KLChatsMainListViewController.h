@@ -42,6 +42,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class KLChatsNewMessageReminderButton;
@@ -261,17 +262,25 @@ public:
     // Writes the selected row's session id ("" with none) to the defaults.
     void saveLastSelectedSession();
 
-    // --- Observed notifications (Least form: each is logged; the row and
-    // group updates join with the list's row updates) -------------------------------------------
+    // --- Observed notifications (each call is logged) -------------------------------------------
+    // The row of "sessionID" refreshed; with "isMarkUnread" also moved to its place.
     void updateTab(const ns::Notification& notification);
+    // The starred and recent rows refreshed, the recent chats re-sorted.
     void updateAllTabsForMarkUnread(const ns::Notification& notification);
-    // Opens and selects the session; before the first fill only remembers it.
+    // Opens and selects the session (its own window, when it has one, comes
+    // to the front instead); before the first fill only remembers it.
     void openChat(const ns::Notification& notification);
+    // Selects the search hit's session and passes the request on as
+    // "kIM_JumpToSearchModeSession" (at once for a docked-out session); in
+    // the narrow layout it is asked again 0.5 s later.
     void jumpToSearchChat(const ns::Notification& notification);
     void removeNewChat(const ns::Notification&) { removeNewChat(); }
     // Re-reads the sort setting and re-sorts.
     void onSortRuleChanged(const ns::Notification& notification);
+    // Every row's unread state reloaded and the whole list shown again.
     void onSettingShowUnreadStyleChanged(const ns::Notification& notification);
+    // The draft on the row of "sessionID" refreshed; the row moves only
+    // while the selection is in the apps group.
     void inputDraftChange(const ns::Notification& notification);
 
     // --- Companion objects (made on first read) ---------------------------------------------------
@@ -335,9 +344,11 @@ public:
     void startSearchChat();
     const KLChatCallLog& calls() const { return calls_; }
 
+    // The hover follows the pointer again: the row under it hovered, every
+    // other hovered row let go (only rows with views are visited).
+    void updateHoverCell() override;
     // --- Search and reminders (Least form: the list search and the
     // reminders join with their parts of the list; each call is logged) ------------------
-    void updateHoverCell() override;
     void showUnreadSession(ns::Object* sender);
     void showDownUnreadSession(ns::Object* sender);
     void searchBykey(const std::string& key);
@@ -346,9 +357,11 @@ public:
     // Least form: the floating headers' visibility joins with their part of the list.
     void delayUpdateFloatBottomViewVisableState();
 
-    // --- Group headers (Least form: the unread sums and send-error marks
-    // join with the reminders; each call is logged) -------------------------------------------
+    // --- Group headers ------------------------------------------------------------------------
+    // A collapsed recent or starred header shows its rows' unread sum, an
+    // expanded one none; the floating header follows.
     void updateGroupCellUnreadCount(ns::TreeNode* groupNode);
+    // Least form: the send-error marks join with the reminders; each call is logged.
     void updateGroupSendErrorStatusWithGroupNode(ns::TreeNode* groupNode);
 
     // --- Outline delegate: selection, expansion, menus -----------------------------------------
@@ -464,6 +477,34 @@ public:
     static constexpr const char* kSystemNotificationSpeechName = "delaySpeekSystemNotificationUnreadString";
     void speekSystemNotificationUnreadString();
     void delaySpeekSystemNotificationUnreadString();
+    // --- Row updates ---------------------------------------------------------------------------
+    // Every row of the group refreshed.
+    void updateAllTabsInParent(const std::string& groupId);
+    // The one-to-one rows (buddies, My Notes) of those JIDs: each JID's row
+    // in the starred group, else in the recent chats, and its row in the
+    // apps group; then the search hits. Found through the groups' indexes.
+    void updateOneToOneSessions(const std::vector<std::string>& jids);
+    // The group's one-to-one row of that JID refreshed; false without one.
+    bool updateOneToOneSession(const std::string& jid, const std::string& groupId);
+    // The group's rows' unread counts summed; *hasUnread (when given) says
+    // whether any row has unread messages. 0 for null, the flag untouched.
+    // Only rows noted unread are read: every model load through the list
+    // notes its row, so the sum costs the unread rows, not the group.
+    int64_t getTotalUnreadMessagesCountUnderParentNode(ns::TreeNode* groupNode, bool* hasUnread);
+    // The floating header of the model's group (recent chats or apps), when
+    // it is shown, takes the group's badge state.
+    void updateFloatViewUnreadStatusWithInfo(KLChatsSessionHeadInfo* info);
+    // The search hits of those ids (all with none) refreshed.
+    void updateSearchNodeWithJIDs(const std::vector<std::string>& jids);
+    // A jump asked in the narrow layout waits for the wide one: one retry
+    // pending at a time.
+    static constexpr double kJumpRetryDelay = 0.5;
+    static constexpr const char* kJumpRetryName = "jumpToSearchChat";
+    static constexpr double kHeaderRecountDelay = 0.2;
+    // Bumped by each whole-list refresh; a row loaded before it reloads
+    // when it comes into view (refreshIfStale).
+    uint64_t rowsGeneration() const { return rowsGeneration_; }
+    void refreshIfStale(ns::TreeNode* node);
 
 protected:
     ns::Ref<ns::View> loadView() override;
@@ -524,4 +565,14 @@ private:
     void sortGroupRows(ns::TreeNode* groupNode);
     void moveRowToGroup(ns::TreeNode* row, ns::TreeNode* fromGroup, size_t fromIndex, ns::TreeNode* toGroup,
                         size_t toIndex);
+    // Row updates: the row's model was (re)loaded; stamps it with the
+    // generation and notes or forgets it among its group's unread rows.
+    void noteRowLoaded(ns::TreeNode* node);
+    void forgetRowUnread(ns::TreeNode* groupNode, const std::string& sessionId);
+    bool isGroupCollapsed(const ns::TreeNode* groupNode) const;
+    using IdSet = std::unordered_set<std::string, ns::str::Hash, std::equal_to<>>;
+    // Per group type: ids of rows whose model showed unread when loaded (a
+    // superset of the unread rows; entries without a row are dropped when met).
+    IdSet unreadRows_[3];
+    uint64_t rowsGeneration_ = 0;
 };

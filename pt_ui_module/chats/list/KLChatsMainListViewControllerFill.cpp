@@ -524,38 +524,6 @@ void KLChatsMainListViewController::saveLastSelectedSession()
 
 // --- Observed notifications ----------------------------------------------------------------------------------
 
-void KLChatsMainListViewController::updateTab(const ns::Notification& notification)
-{
-    const std::string sessionId = chatListSessionOf(notification);
-    logCall("updateTab", {sessionId});
-    if (ns::TreeNode* row = getNodeByID(sessionId))
-        if (KLChatsSessionHeadInfo* info = infoOf(row))
-            info->requestRefresh();
-}
-
-void KLChatsMainListViewController::updateAllTabsForMarkUnread(const ns::Notification&)
-{
-    logCall("updateAllTabsForMarkUnread");
-}
-
-void KLChatsMainListViewController::openChat(const ns::Notification& notification)
-{
-    const std::string sessionId = chatListSessionOf(notification);
-    logCall("openChat", {sessionId});
-    if (sessionId.empty())
-        return;
-    if (!listIsReady) {
-        openSessionAfterReady_ = sessionId;
-        return;
-    }
-    openChatSessionWithID(sessionId, true, true);
-}
-
-void KLChatsMainListViewController::jumpToSearchChat(const ns::Notification& notification)
-{
-    logCall("jumpToSearchChat", {chatListSessionOf(notification)});
-}
-
 void KLChatsMainListViewController::onSortRuleChanged(const ns::Notification&)
 {
     logCall("onSortRuleChanged");
@@ -564,26 +532,7 @@ void KLChatsMainListViewController::onSortRuleChanged(const ns::Notification&)
     sortChatsList(true);
 }
 
-void KLChatsMainListViewController::onSettingShowUnreadStyleChanged(const ns::Notification&)
-{
-    logCall("onSettingShowUnreadStyleChanged");
-}
-
-void KLChatsMainListViewController::inputDraftChange(const ns::Notification& notification)
-{
-    const std::string sessionId = chatListSessionOf(notification);
-    logCall("inputDraftChange", {sessionId});
-    if (ns::TreeNode* row = getNodeByID(sessionId))
-        if (KLChatsSessionHeadInfo* info = infoOf(row))
-            info->requestRefresh();
-}
-
 // --- Interaction -------------------------------------------------------------------------------------------------
-
-void KLChatsMainListViewController::updateHoverCell()
-{
-    logCall("updateHoverCell");
-}
 
 void KLChatsMainListViewController::showUnreadSession(ns::Object*)
 {

@@ -742,15 +742,6 @@ void KLChatsMainListViewController::delayUpdateFloatBottomViewVisableState()
     logCall("delayUpdateFloatBottomViewVisableState");
 }
 
-void KLChatsMainListViewController::updateGroupCellUnreadCount(ns::TreeNode* groupNode)
-{
-    const NavRow* info = infoOf(groupNode);
-    logCall("updateGroupCellUnreadCount", {info ? info->sessionID : std::string()});
-    // The header shows its count only while its group is collapsed.
-    if (auto* header = dynamic_cast<KLChatsGroupCellView*>(cellViewForNode(groupNode)))
-        header->updateUI();
-}
-
 void KLChatsMainListViewController::updateGroupSendErrorStatusWithGroupNode(ns::TreeNode* groupNode)
 {
     const NavRow* info = infoOf(groupNode);

@@ -153,6 +153,9 @@ public:
     uint64_t atType = kNoMention;
     uint64_t presenceType = 0;
     std::optional<std::string> draftBody;
+    // The chat list's refresh generation this row was last loaded at; an
+    // older one reloads when the row comes into view.
+    uint64_t loadedGeneration = 0;
 
 private:
     bool loadFixedRow();

@@ -240,8 +240,11 @@ TEST_F(ChatListHeaderTest, ACollapsedGroupShowsItsCountPicturedLightAndDark)
         setDark(list, dark);
         Row* model = groupRow(list, List::kGroupRecent);
         ASSERT_TRUE(model);
-        model->unreadMessageCount = 5;
-        model->hasUnread = true;
+        // Five unread messages among the group's rows.
+        fire("im-set", {"session", "ann@x", "unread=3"});
+        fire("im-set", {"session", "bob@x", "unread=2"});
+        list->updateTabWithSessionID("ann@x");
+        list->updateTabWithSessionID("bob@x");
         Header* header = headerOf(list, List::kGroupRecent);
         ASSERT_TRUE(header);
         header->updateUI();
