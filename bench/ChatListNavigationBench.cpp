@@ -6,6 +6,7 @@
 // the outline's index, views are looked up and never made, and only the
 // rows in view have views (the counter "cells" must stay at the rows in
 // view). Each size runs 5 times; read the median.
+#include "ChatListOnScreen.h"
 #include "PTBenchModule.h"
 
 #include "chats/KLChatsMgr.h"
@@ -27,6 +28,7 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -40,38 +42,23 @@ public:
         for (long s = 0; s < rows; ++s)
             model.session(jid(size_t(s)));
         start();
-        chats_ = KLNewCommonAPI::chatMgr();
-        KLPTMainWindowMgr* main = KLPTMainWindowMgr::sharedMgr();
-        if (!chats_ || !main || !main->mainTabsMgr())
+        std::vector<std::string> ids;
+        for (long s = 0; s < rows; ++s)
+            ids.push_back(jid(size_t(s)));
+        const ChatListOnScreen shown = showChatListRows(ids, false);
+        chats_ = shown.chats;
+        list_ = shown.list;
+        window_ = shown.window;
+        outline_ = shown.outline;
+        if (!outline_)
             return;
-        main->mainTabsMgr()->selectItemWithAssociatedMgr(chats_);
-        ns::RunLoop::main().runFor(0.6);
-        list_ = chats_->listViewCtrl();
-        ns::TreeNode* recent = list_ ? list_->addGroupCellWithType(NavList::kGroupRecent, false) : nullptr;
-        for (long s = 0; recent && s < rows; ++s)
-            list_->addCellWithSessionID(jid(size_t(s)), recent, false);
-        if (!recent || long(recent->childCount()) != rows)
-            return;
-        list_->reloadList();
-        window_ = main->masterWindow();
-        window_->makeKeyAndOrderFront();
-        window_->layoutIfNeeded();
-        outline_ = list_->outlineView();
         window_->makeFirstResponder(outline_);
         down_ = ns::Event::keyEvent(ns::EventType::KeyDown, ns::KeyCode::DownArrow, "", window_);
         up_ = ns::Event::keyEvent(ns::EventType::KeyDown, ns::KeyCode::UpArrow, "", window_);
     }
     static std::string jid(size_t i) { return "peer" + std::to_string(i) + "@xmpp.corvane.example"; }
     bool ready() const { return outline_ != nullptr && outline_->numberOfRows() > 4; }
-    void report(benchmark::State& state) const
-    {
-        state.counters["cells"] = double(outline_->cellViewCountInRows());
-        state.counters["rows_in_view"] = double(outline_->rowsInRect(outline_->visibleRect()).length);
-        // A view for a row off screen is a failure, whatever the time.
-        if (outline_->cellViewCountInRows() > outline_->rowsInRect(outline_->visibleRect()).length + 2)
-            state.SkipWithError("rows off screen got views");
-        state.SetComplexityN(state.range(0));
-    }
+    void report(benchmark::State& state) const { reportChatListCells(state, outline_); }
 
     KLChatsMgr* chats_ = nullptr;
     NavList* list_ = nullptr;

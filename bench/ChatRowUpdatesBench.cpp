@@ -10,6 +10,7 @@
 // unread ("reloaded" counts them; it must not follow N), the others when
 // they come into view. The one-to-one refresh costs k times a flat step.
 // Each size runs 5 times; read the medians.
+#include "ChatListOnScreen.h"
 #include "PTBenchModule.h"
 
 #include "chats/KLChatsMgr.h"
@@ -55,24 +56,15 @@ public:
                 session.data.unread = 2;
         }
         start();
-        chats_ = KLNewCommonAPI::chatMgr();
-        KLPTMainWindowMgr* main = KLPTMainWindowMgr::sharedMgr();
-        if (!chats_ || !main || !main->mainTabsMgr())
-            return;
-        main->mainTabsMgr()->selectItemWithAssociatedMgr(chats_);
-        ns::RunLoop::main().runFor(0.6);
-        list_ = chats_->listViewCtrl();
-        recent_ = list_ ? list_->addGroupCellWithType(RowsList::kGroupRecent, false) : nullptr;
-        for (size_t s = rows_; recent_ && s-- > 0;)
-            list_->addCellWithSessionID(jid(s), recent_, false);
-        if (!recent_ || recent_->childCount() != rows_)
-            return;
-        list_->sortChatsList(false);
-        list_->reloadList();
-        window_ = main->masterWindow();
-        window_->makeKeyAndOrderFront();
-        window_->layoutIfNeeded();
-        outline_ = list_->outlineView();
+        std::vector<std::string> ids;
+        for (size_t s = rows_; s-- > 0;)
+            ids.push_back(jid(s));
+        const ChatListOnScreen shown = showChatListRows(ids, true);
+        chats_ = shown.chats;
+        list_ = shown.list;
+        recent_ = shown.recent;
+        window_ = shown.window;
+        outline_ = shown.outline;
     }
     // The session of a row: its peer is the contact of the same number.
     static std::string jid(size_t i) { return "peer" + std::to_string(i) + "@xmpp.corvane.example"; }
@@ -80,14 +72,7 @@ public:
     // One of 64 chats spread over the list.
     std::string busy(size_t step) const { return jid((step % 64) * (rows_ / 64) + 1); }
     bool ready() const { return outline_ != nullptr && outline_->numberOfRows() > 10; }
-    void report(benchmark::State& state) const
-    {
-        state.counters["cells"] = double(outline_->cellViewCountInRows());
-        // A view for a row off screen is a failure, whatever the time.
-        if (outline_->cellViewCountInRows() > outline_->rowsInRect(outline_->visibleRect()).length + 2)
-            state.SkipWithError("rows off screen got views");
-        state.SetComplexityN(state.range(0));
-    }
+    void report(benchmark::State& state) const { reportChatListCells(state, outline_); }
     // Rows whose model the last whole-list refresh reloaded.
     size_t reloaded() const
     {

@@ -51,12 +51,6 @@ void chatListPin(ns::View* holder, ns::View* first, ns::LayoutAttribute attribut
         second ? attribute : ns::LayoutAttribute::NotAnAttribute, second ? 1.0 : 0.0, constant));
 }
 
-std::string chatListSessionOf(const ns::Notification& notification)
-{
-    const ns::Value& id = ns::valueFor(notification.userInfo(), "sessionID");
-    return id.isString() ? id.stringValue() : std::string();
-}
-
 bool chatListWindowCompressed()
 {
     KLPTMainWindowMgr* main = KLPTMainWindowMgr::sharedMgr();

@@ -83,6 +83,10 @@ protected:
         ns::RunLoop::main().runFor(0.6);
         List* list = chats_->listViewCtrl();
         EXPECT_TRUE(list);
+        // The pages the fill pins to the starred group are no row updates' concern.
+        for (const char* pinned : {KLChatsSessionIDs::kStarMessages, KLChatsSessionIDs::kContactRequest,
+                                   KLChatsSessionIDs::kContent})
+            list->removeSession(pinned, List::kMaskStarred, false);
         recent_ = list->addGroupCellWithType(List::kGroupRecent, false);
         for (auto it = recent.rbegin(); it != recent.rend(); ++it)
             list->addCellWithSessionID(*it, recent_, false);
@@ -402,6 +406,7 @@ TEST_F(ChatRowUpdatesTest, AnOpenRequestSelectsTheSessionWithoutMovingIt)
     EXPECT_EQ(selected(list), "c@x");
 
     // A docked-out session's own window comes forward; the list stays.
+    chats_->openSessionCtrl("b@x");
     chats_->startSingleChatWindowWithSessionID("b@x");
     ASSERT_TRUE(chats_->isSessionDockOut("b@x"));
     post("kIM_OpenChatSession", {{"sessionID", ns::Value("b@x")}});
@@ -464,6 +469,7 @@ TEST_F(ChatRowUpdatesTest, AJumpSelectsTheHitAndPassesTheRequestOn)
     EXPECT_EQ(jumps_.size(), 2u);
 
     // A docked-out session: passed on at once, the list untouched.
+    chats_->openSessionCtrl("b@x");
     chats_->startSingleChatWindowWithSessionID("b@x");
     post("kIM_SearchChatSession", {{"sessionID", ns::Value("b@x")}, {"msgID", ns::Value("m9")}});
     ASSERT_EQ(jumps_.size(), 3u);

@@ -139,7 +139,11 @@ TEST_F(SingleChatWindowTest, DockingOutOpensASquareWindowBesideTheListAndTakesTh
     // Ann is starred too: both her rows go, her star stays.
     core().messenger().session("ann@x").data.sessionStarred = true;
     list->addCellWithSessionID("ann@x", list->addGroupCellWithType(List::kGroupStarred, true), true);
-    ASSERT_EQ(rows(List::kStarredGroupID), std::vector<std::string>{"ann@x"});
+    // The starred group also holds a fresh user's pinned pages, which stay.
+    std::vector<std::string> pinned = rows(List::kStarredGroupID);
+    const auto annStarred = std::find(pinned.begin(), pinned.end(), "ann@x");
+    ASSERT_NE(annStarred, pinned.end());
+    pinned.erase(annStarred);
     KLChatsSessionViewCtrl* ann = chats_->getSessionCtrlInChatWindowByID("ann@x");
     ASSERT_TRUE(ann);
     ann->setSessionName("Ann Lee");
@@ -168,7 +172,7 @@ TEST_F(SingleChatWindowTest, DockingOutOpensASquareWindowBesideTheListAndTakesTh
     EXPECT_FALSE(inSessionCtrls(ann));
     EXPECT_TRUE(chats_->isSessionDockOut("ann@x"));
     EXPECT_EQ(rows(List::kRecentGroupID), others);
-    EXPECT_TRUE(rows(List::kStarredGroupID).empty());
+    EXPECT_EQ(rows(List::kStarredGroupID), pinned);
     EXPECT_TRUE(core().messenger().session("ann@x").data.sessionStarred);
     EXPECT_EQ(unreadTips(), 1u);
     EXPECT_NE(selectedID(), "ann@x");

@@ -13,7 +13,7 @@
 namespace ptuitest {
 namespace {
 
-namespace keys = KLCommonAppKeys;
+namespace cardkeys = KLCommonAppKeys;
 
 std::string attachment(const std::string& title)
 {
@@ -123,8 +123,8 @@ TEST_F(AppCardAttachmentsTest, GroupAndSideBarMarks)
     ns::Range range;
     EXPECT_EQ(text_->attributeAt("0", a, &range).toInt64(), 0);
     EXPECT_EQ(range, ns::makeRange(a, 2));
-    EXPECT_EQ(text_->attributeAt(keys::kSubBody, a).toInt64(), int64_t(reinterpret_cast<intptr_t>(sub.get())));
-    EXPECT_EQ(hex(text_->attributeAt(keys::kBarColor, a).objectAs<ns::Color>()), "#AB0000");
+    EXPECT_EQ(text_->attributeAt(cardkeys::kSubBody, a).toInt64(), int64_t(reinterpret_cast<intptr_t>(sub.get())));
+    EXPECT_EQ(hex(text_->attributeAt(cardkeys::kBarColor, a).objectAs<ns::Color>()), "#AB0000");
     auto expand = cardCellAt<KLPTCommonAppExpandCell>(*text_, a - 2);
     ASSERT_TRUE(expand);
     EXPECT_EQ(expand->cellData, sub);
@@ -132,7 +132,7 @@ TEST_F(AppCardAttachmentsTest, GroupAndSideBarMarks)
     const size_t b = text_->length() - 1;
     EXPECT_EQ(text_->attributeAt("1", b).toInt64(), 1);
     EXPECT_TRUE(text_->attributeAt("0", b).isNil());
-    EXPECT_EQ(text_->attributeAt(keys::kSubBody, b).toInt64(), 0);
+    EXPECT_EQ(text_->attributeAt(cardkeys::kSubBody, b).toInt64(), 0);
     EXPECT_FALSE(cardCellAt<KLPTCommonAppExpandCell>(*text_, b - 2)->cellData);
 }
 

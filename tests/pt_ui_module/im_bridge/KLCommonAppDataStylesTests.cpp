@@ -15,7 +15,7 @@
 namespace ptuitest {
 namespace {
 
-namespace keys = KLCommonAppKeys;
+namespace cardkeys = KLCommonAppKeys;
 namespace type = KLCommonAppItemType;
 
 struct Segment {
@@ -29,8 +29,8 @@ std::vector<Segment> segmentsOf(const ns::Array& array)
     std::vector<Segment> out;
     for (const ns::Value& value : array) {
         const ns::Dict& d = value.dictValue();
-        auto text = d.at(keys::kString).objectAs<ns::AttributedString>();
-        out.push_back({text ? text->string() : "<none>", d.at(keys::kIsQuote).toBool()});
+        auto text = d.at(cardkeys::kString).objectAs<ns::AttributedString>();
+        out.push_back({text ? text->string() : "<none>", d.at(cardkeys::kIsQuote).toBool()});
     }
     return out;
 }
@@ -65,7 +65,7 @@ protected:
     }
     ns::Ref<ns::AttributedString> first(const ns::Array& segments)
     {
-        return segments.at(0).dictValue().at(keys::kString).objectAs<ns::AttributedString>();
+        return segments.at(0).dictValue().at(cardkeys::kString).objectAs<ns::AttributedString>();
     }
     ns::Ref<KLCommonAppData> model_;
 };
@@ -125,7 +125,7 @@ TEST_F(CardRenderTest, MentionsConcatAndMonospaceSpaces)
     // The added spaces stay outside the styled range.
     auto text = first(render(R"([{"text": "a"}, {"text": "b", "monospace": 1}])"));
     EXPECT_TRUE(text->attributeAt(ns::FontAttributeName, 1).isNil());
-    EXPECT_TRUE(text->attributeAt(keys::kMonospaceKey, 2).toBool());
+    EXPECT_TRUE(text->attributeAt(cardkeys::kMonospaceKey, 2).toBool());
     EXPECT_TRUE(text->attributeAt(ns::FontAttributeName, 3).isNil());
     auto font = text->attributeAt(ns::FontAttributeName, 2).objectAs<ns::Font>();
     ASSERT_TRUE(font);
@@ -162,7 +162,7 @@ TEST_F(CardRenderTest, LinksMailPhonesAndUnsafeSchemes)
         EXPECT_EQ(text->attributeAt(ns::LinkAttributeName, 0).toString(), c.link);
         EXPECT_EQ(text->attributeAt(ns::ToolTipAttributeName, 0).toString(), c.toolTip);
         EXPECT_EQ(colorAt(*text, 0), c.color);
-        EXPECT_EQ(text->attributeAt(keys::kPhoneNumber, 0).toString(), c.phone);
+        EXPECT_EQ(text->attributeAt(cardkeys::kPhoneNumber, 0).toString(), c.phone);
         if (*c.link) {
             EXPECT_EQ(text->attributeAt(ns::UnderlineStyleAttributeName, 0).toInt64(), ns::UnderlineStyleNone);
             EXPECT_TRUE(text->attributeAt(ns::UnderlineColorAttributeName, 0).objectAs<ns::Color>());
@@ -187,7 +187,7 @@ TEST_F(CardRenderTest, MentionColoursHighlightAndProfiles)
     const Case cases[] = {
         {R"({"text": "me", "mentionJID": ")" + me + R"("})", "#FFFFFF", true, me.c_str(), false},
         {R"({"text": "Ann", "mentionJID": "ann@x"})", "#0C63CE", false, "ann@x", false},
-        {R"({"text": "all", "mentionAll": 1, "mentionJID": "ann@x"})", "#FFFFFF", true, keys::kMentionAll, false},
+        {R"({"text": "all", "mentionAll": 1, "mentionJID": "ann@x"})", "#FFFFFF", true, cardkeys::kMentionAll, false},
         {R"({"text": "Ann", "linkToJid": "ann@x"})", "#FFFFFF", true, "", true},
         {R"({"text": "Zed", "linkToJid": "zed@x"})", "#FFFFFF", true, "", false},
     };
@@ -196,10 +196,10 @@ TEST_F(CardRenderTest, MentionColoursHighlightAndProfiles)
         ns::Ref<KLCommonAppData> model;
         auto text = first(render("[" + c.run + "]", &model));
         EXPECT_EQ(colorAt(*text, 1), c.color);
-        EXPECT_EQ(text->attributeAt(keys::kBeMentioned, 1).toBool(), c.beMentioned);
+        EXPECT_EQ(text->attributeAt(cardkeys::kBeMentioned, 1).toBool(), c.beMentioned);
         EXPECT_EQ(model->hasHighlight(), c.beMentioned);
-        EXPECT_EQ(text->attributeAt(keys::kMentionKey, 1).toString(), c.mentionKey);
-        EXPECT_EQ(!text->attributeAt(keys::kProfileKey, 1).isNil(), c.profile);
+        EXPECT_EQ(text->attributeAt(cardkeys::kMentionKey, 1).toString(), c.mentionKey);
+        EXPECT_EQ(!text->attributeAt(cardkeys::kProfileKey, 1).isNil(), c.profile);
         EXPECT_EQ(model->hasProfile(), c.profile);
     }
     // The flags are never cleared by later plain runs.

@@ -11,7 +11,7 @@
 namespace ptuitest {
 namespace {
 
-namespace keys = KLCommonAppKeys;
+namespace cardkeys = KLCommonAppKeys;
 
 class AppCardFieldGridTest : public CommonAppCardTest {
 protected:
@@ -23,11 +23,11 @@ protected:
         std::vector<std::string> out;
         for (const ns::Value& value : model_->sortedFieldArrayForFieldsItem(item.get(), true)) {
             const ns::Dict& cell = value.dictValue();
-            auto text = cell.at(keys::kAttString).objectAs<ns::AttributedString>();
-            std::string line = std::to_string(cell.at(keys::kNumber).toInt64()) + ":" + cardText(*text);
-            if (cell.count(keys::kSpanRow))
-                line += "/s" + std::to_string(cell.at(keys::kSpanRow).toInt64());
-            if (cell.count(keys::kIsQuote) && cell.at(keys::kIsQuote).toBool())
+            auto text = cell.at(cardkeys::kAttString).objectAs<ns::AttributedString>();
+            std::string line = std::to_string(cell.at(cardkeys::kNumber).toInt64()) + ":" + cardText(*text);
+            if (cell.count(cardkeys::kSpanRow))
+                line += "/s" + std::to_string(cell.at(cardkeys::kSpanRow).toInt64());
+            if (cell.count(cardkeys::kIsQuote) && cell.at(cardkeys::kIsQuote).toBool())
                 line += " q";
             out.push_back(line);
         }

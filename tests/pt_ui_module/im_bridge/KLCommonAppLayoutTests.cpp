@@ -12,7 +12,7 @@
 namespace ptuitest {
 namespace {
 
-namespace keys = KLCommonAppKeys;
+namespace cardkeys = KLCommonAppKeys;
 
 // 2026-06-15 12:00 UTC: the 15th of June in every zone within 11 hours.
 constexpr const char* kNoonMs = "1781524800000";
@@ -215,8 +215,8 @@ TEST_F(AppCardLayoutTest, SideBarMarks)
         "body": [{"kind": 1, "text": "m"}, {"kind": 6, "barColor": "AB0000", "body": [{"kind": 1, "text": "s"}]}]})");
     EXPECT_EQ(cardText(*text_), "H<PS>m<PS>s");
     ns::Range range;
-    EXPECT_TRUE(text_->attributeAt(keys::kSubBody, 0).isNil());
-    EXPECT_EQ(text_->attributeAt(keys::kSubBody, 2, &range).toInt64(), 0);
+    EXPECT_TRUE(text_->attributeAt(cardkeys::kSubBody, 0).isNil());
+    EXPECT_EQ(text_->attributeAt(cardkeys::kSubBody, 2, &range).toInt64(), 0);
     EXPECT_EQ(range, ns::makeRange(2, 3));
 
     // With a side bar and sub-bodies only the sub-body is marked, with its
@@ -225,20 +225,20 @@ TEST_F(AppCardLayoutTest, SideBarMarks)
         "body": [{"kind": 1, "text": "m"}, {"kind": 6, "barColor": "AB0000", "body": [{"kind": 1, "text": "s"}]},
                  {"kind": 6, "body": [{"kind": 1, "text": "t"}]}]})");
     EXPECT_EQ(cardText(*text_), "H<PS>m<PS>s<PS>t");
-    EXPECT_TRUE(markAt(keys::kSubBody, "m").isNil());
-    const int64_t first = text_->attributeAt(keys::kSubBody, 4, &range).toInt64();
+    EXPECT_TRUE(markAt(cardkeys::kSubBody, "m").isNil());
+    const int64_t first = text_->attributeAt(cardkeys::kSubBody, 4, &range).toInt64();
     EXPECT_NE(first, 0);
     EXPECT_EQ(range, ns::makeRange(4, 2));
-    EXPECT_EQ(hex(markAt(keys::kBarColor, "s").objectAs<ns::Color>()), "#AB0000");
-    const int64_t second = markAt(keys::kSubBody, "t").toInt64();
+    EXPECT_EQ(hex(markAt(cardkeys::kBarColor, "s").objectAs<ns::Color>()), "#AB0000");
+    const int64_t second = markAt(cardkeys::kSubBody, "t").toInt64();
     EXPECT_NE(second, 0);
     EXPECT_NE(second, first);
-    EXPECT_TRUE(markAt(keys::kBarColor, "t").isNil());
+    EXPECT_TRUE(markAt(cardkeys::kBarColor, "t").isNil());
 
     // A side bar without sub-bodies marks the body 0.
     laidOut(R"({"body": [{"kind": 1, "text": "m"}]})");
-    EXPECT_EQ(markAt(keys::kSubBody, "m").toInt64(), 0);
-    EXPECT_FALSE(markAt(keys::kSubBody, "m").isNil());
+    EXPECT_EQ(markAt(cardkeys::kSubBody, "m").toInt64(), 0);
+    EXPECT_FALSE(markAt(cardkeys::kSubBody, "m").isNil());
 }
 
 TEST_F(AppCardLayoutTest, LayoutIsKeptUntilTheMessageChanges)
