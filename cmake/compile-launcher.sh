@@ -12,6 +12,17 @@
 set -u
 root=$1 cache=$2
 shift 2
+# The precompiled header's include comes as an absolute path after -Xclang,
+# where the cache does not make it relative: it would name the clone in
+# every unit's hash. The compile runs in the build folder that holds it.
+relative=()
+for arg in "$@"; do
+  case "$arg" in
+    "$PWD"/*/cmake_pch.hxx) relative+=("${arg#"$PWD"/}") ;;
+    *) relative+=("$arg") ;;
+  esac
+done
+set -- "${relative[@]}"
 out=
 previous=
 for arg in "$@"; do
