@@ -406,6 +406,42 @@ TEST_F(OutlineViewTest, AMovedSubtreeKeepsItsOpenChildren)
     EXPECT_EQ(rows(), (std::vector<std::string>{"a@0", "a2@1", "b@0", "b1@1", "a1@1", "a1x@2", "a1y@2", "c@0"}));
 }
 
+TEST_F(OutlineViewTest, AnOpenChildMovesUpAndDownAmongItsSiblingsWithItsRows)
+{
+    outline->expandItem(item("a"));
+    outline->expandItem(item("a1"));
+    auto* a = static_cast<Node*>(item("a"));
+    auto& top = tree->root->children;
+    outline->selectRowIndexes(ns::IndexSet(size_t(outline->rowForItem(item("a1y")))), false);
+    const double rowPitch = outline->rectOfRow(1).origin.y - outline->rectOfRow(0).origin.y;
+    auto moveTop = [&](size_t from, size_t to) {
+        auto moving = top[from];
+        top.erase(top.begin() + long(from));
+        top.insert(top.begin() + long(to), moving);
+        outline->moveItemAtIndex(long(from), nullptr, long(to), nullptr);
+    };
+    moveTop(0, 2);  // down past b and c
+    EXPECT_EQ(rows(), (std::vector<std::string>{"b@0", "c@0", "a@0", "a1@1", "a1x@2", "a1y@2", "a2@1"}));
+    moveTop(2, 1);  // up one
+    EXPECT_EQ(rows(), (std::vector<std::string>{"b@0", "a@0", "a1@1", "a1x@2", "a1y@2", "a2@1", "c@0"}));
+    // Within a: a1 and its children go below a2.
+    auto a1 = a->children.front();
+    a->children.erase(a->children.begin());
+    a->children.push_back(a1);
+    outline->moveItemAtIndex(0, a, 1, a);
+    EXPECT_EQ(rows(), (std::vector<std::string>{"b@0", "a@0", "a2@1", "a1@1", "a1x@2", "a1y@2", "c@0"}));
+    moveTop(1, 0);
+    EXPECT_EQ(rows(), (std::vector<std::string>{"a@0", "a2@1", "a1@1", "a1x@2", "a1y@2", "b@0", "c@0"}));
+    // Every row is found where it stands, laid out at its place, and the
+    // selection went along.
+    for (long r = 0; r < outline->numberOfRows(); ++r) {
+        EXPECT_EQ(outline->rowForItem(outline->itemAtRow(r)), r);
+        EXPECT_DOUBLE_EQ(outline->rectOfRow(r).origin.y, outline->rectOfRow(0).origin.y + double(r) * rowPitch) << r;
+    }
+    EXPECT_EQ(outline->itemAtRow(outline->selectedRow()), item("a1y"));
+    EXPECT_EQ(shownValues(), (std::vector<std::string>{"a", "a2", "a1", "a1x", "a1y", "b", "c"}));
+}
+
 TEST_F(OutlineViewTest, AutosavedExpandedItemsOpenInTheNextOutline)
 {
     outline->setAutosaveName("Channels");

@@ -39,9 +39,9 @@ TEST(PrefixSumTreeTest, QueriesMatchPlainSumsThroughEdits)
         ns::PrefixSumTree<uint64_t> tree(values);
         const std::string size = "size " + std::to_string(count);
         expectMatches(tree, values, size);
-        for (int edit = 0; edit < 20 && !values.empty(); ++edit) {
+        for (int edit = 0; edit < 40 && !values.empty(); ++edit) {
             const size_t at = random() % values.size();
-            switch (edit % 3) {
+            switch (edit % 4) {
             case 0:
                 values[at] = random() % 50;
                 tree.set(at, values[at]);
@@ -50,6 +50,15 @@ TEST(PrefixSumTreeTest, QueriesMatchPlainSumsThroughEdits)
                 values.insert(values.begin() + long(at), {3, 0, 9});
                 tree.insert(at, {3, 0, 9});
                 break;
+            case 2: {
+                // Moves up and down, across groups of every level.
+                const size_t to = random() % values.size();
+                const uint64_t moving = values[at];
+                values.erase(values.begin() + long(at));
+                values.insert(values.begin() + long(to), moving);
+                tree.move(at, to);
+                break;
+            }
             default:
                 values.erase(values.begin() + long(at));
                 tree.erase(at, 1);

@@ -44,6 +44,21 @@ public:
         rebuild();
     }
 
+    // Moves the value at from to index to, the values between shifting by
+    // one; only the groups that span the two places are summed again, so a
+    // row moving a few places in a long table costs a few places.
+    void move(size_t from, size_t to)
+    {
+        if (from >= values_.size() || to >= values_.size() || from == to)
+            return;
+        const auto first = values_.begin();
+        if (from < to)
+            std::rotate(first + std::ptrdiff_t(from), first + std::ptrdiff_t(from) + 1, first + std::ptrdiff_t(to) + 1);
+        else
+            std::rotate(first + std::ptrdiff_t(to), first + std::ptrdiff_t(from), first + std::ptrdiff_t(from) + 1);
+        resum(std::min(from, to), std::max(from, to));
+    }
+
     void set(size_t index, T value)
     {
         const T delta = value - values_[index];
@@ -107,6 +122,21 @@ private:
             count = (count + kFanOut - 1) / kFanOut;
         }
         sums_.resize(levels);
+    }
+    // Sums again the groups holding the values low to high (inclusive) and,
+    // level by level, the groups above them.
+    void resum(size_t low, size_t high)
+    {
+        for (size_t k = 0; k < sums_.size(); ++k) {
+            std::vector<T>& level = sums_[k];
+            const size_t stop = std::min(level.size(), (high / kFanOut + 1) * kFanOut);
+            for (size_t i = low / kFanOut * kFanOut; i < stop; ++i) {
+                const T raw = k == 0 ? values_[i] : groupTotal(sums_[k - 1], i);
+                level[i] = (i % kFanOut == 0 ? T{} : level[i - 1]) + raw;
+            }
+            low /= kFanOut;
+            high /= kFanOut;
+        }
     }
     static T groupTotal(const std::vector<T>& level, size_t group)
     {

@@ -172,14 +172,21 @@ long OutlineView::rowOfChild(Object* parent, long index) const
     if (index < 0 || !isOpen(parent))
         return -1;
     const long parentRow = parent ? rowForItem(parent) : -1;
-    const long end = parent ? subtreeEnd(parentRow) : long(rows_.size());
+    // The parent's subtree is not measured first: in a group of thousands
+    // that walk would cost more than reaching an early child.
+    const long parentLevel = parentRow >= 0 ? rows_[size_t(parentRow)].level : -1;
     long row = parentRow + 1;
     for (long i = 0; i < index; ++i) {
-        if (row >= end)
+        if (!isRowUnder(row, parentLevel))
             return -1;
         row = subtreeEnd(row);
     }
     return row;
+}
+
+bool OutlineView::isRowUnder(long row, long parentLevel) const
+{
+    return row >= 0 && size_t(row) < rows_.size() && rows_[size_t(row)].level > parentLevel;
 }
 
 void OutlineView::loadChildren(Object* item, long level, std::vector<Node>& out)
@@ -472,8 +479,7 @@ void OutlineView::removeItemsNow(const IndexSet& indexes, Object* parent, unsign
     indexes.forEach(
         [&](size_t index) {
             const long row = rowOfChild(parent, long(index));
-            const long parentEnd = parent ? subtreeEnd(rowForItem(parent)) : long(rows_.size());
-            if (row < 0 || row >= parentEnd)
+            if (!isRowUnder(row, parent ? levelForItem(parent) : -1))
                 return true;
             const long end = subtreeEnd(row);
             std::vector<Node> removed(rows_.begin() + row, rows_.begin() + end);
@@ -496,8 +502,7 @@ void OutlineView::moveItemAtIndex(long from, Object* oldParent, long to, Object*
     auto protect = ns::protect(this);
     Pass pass(*this);
     const long source = rowOfChild(oldParent, from);
-    const long oldEnd = oldParent ? subtreeEnd(rowForItem(oldParent)) : long(rows_.size());
-    const bool shown = source >= 0 && source < oldEnd;
+    const bool shown = isRowUnder(source, oldParent ? levelForItem(oldParent) : -1);
     if (!shown) {
         insertItemsNow(IndexSet(size_t(std::max(0L, to))), newParent, TableViewAnimation::EffectNone);
         return;
@@ -508,6 +513,24 @@ void OutlineView::moveItemAtIndex(long from, Object* oldParent, long to, Object*
     }
     const long end = subtreeEnd(source);
     const long count = end - source;
+    // Within one parent only the rows between the two places shift, so a
+    // chat moving up a few places in a long list costs a few places.
+    if (oldParent == newParent) {
+        // The child standing at `to` once the moving one is out, found
+        // while it is still in.
+        const long before = rowOfChild(newParent, to < from ? to : to + 1);
+        if (before >= 0 && (before <= source || before >= end)) {
+            const auto first = rows_.begin();
+            if (before < source)
+                std::rotate(first + before, first + source, first + end);
+            else if (before > end)
+                std::rotate(first + source, first + end, first + before);
+            const long destination = before <= source ? before : before - count;
+            rowsAdded(destination, count);
+            moveTableRows(source, destination, count);
+            return;
+        }
+    }
     std::vector<Node> moving(rows_.begin() + source, rows_.begin() + end);
     // The moving rows keep their entries; they are placed again below.
     rows_.erase(rows_.begin() + source, rows_.begin() + end);
@@ -527,6 +550,13 @@ void OutlineView::moveItemAtIndex(long from, Object* oldParent, long to, Object*
     moving.front().parent = refOf(newParent);
     rows_.insert(rows_.begin() + destination, moving.begin(), moving.end());
     rowsAdded(destination, count);
+    moveTableRows(source, destination, count);
+    if (shift != 0)
+        noteHeights(IndexSet(Range{size_t(destination), size_t(count)}));
+}
+
+void OutlineView::moveTableRows(long source, long destination, long count)
+{
     beginRowBatch();
     if (destination < source)
         for (long i = 0; i < count; ++i)
@@ -535,8 +565,6 @@ void OutlineView::moveItemAtIndex(long from, Object* oldParent, long to, Object*
         for (long i = 0; i < count; ++i)
             moveRow(source, destination + count - 1);
     endRowBatch();
-    if (shift != 0)
-        noteHeights(IndexSet(Range{size_t(destination), size_t(count)}));
 }
 
 // Indentation ------------------------------------------------------------------------------------

@@ -204,6 +204,11 @@ private:
     // expanded child, theirs.
     void loadChildren(Object* item, long level, std::vector<Node>& out);
     long subtreeEnd(long row) const;  // one past the row's last descendant
+    // The row stands inside the subtree of a parent at parentLevel (-1:
+    // the top), given that no row between them is shallower.
+    bool isRowUnder(long row, long parentLevel) const;
+    // The table's rows follow count outline rows from source to destination.
+    void moveTableRows(long source, long destination, long count);
     // The row of a parent's index-th shown child (the row after its shown
     // subtree when index is the count); -1 when the parent is not shown open.
     long rowOfChild(Object* parent, long index) const;

@@ -685,9 +685,7 @@ void TableView::moveRow(long from, long to)
     const long rows = numberOfRows();
     if (from < 0 || from >= rows || to < 0 || to >= rows || from == to)
         return;
-    const double height = heights_.valueAt(size_t(from));
-    heights_.erase(size_t(from), 1);
-    heights_.insert(size_t(to), {height});
+    heights_.move(size_t(from), size_t(to));
     auto moveIn = [&](IndexSet& set) {
         const bool had = set.contains(size_t(from));
         set.shiftIndexesStartingAt(size_t(from + 1), -1);
