@@ -189,16 +189,24 @@ TEST_F(TreeNodeTest, AChildsIndexStaysRightThroughEveryKindOfChange)
     for (int i = 0; i < 40; ++i)
         nodes.push_back(i % 3 == 0 ? TreeNode::treeNodeWithRepresentedObject(ns::Value(ns::make<ns::Object>()))
                                    : treeNode("n" + std::to_string(i)));
+    // Each node's key is its number; the parents' lists of keys must follow
+    // as the objects' do, also for a key given while the node is a child.
+    for (size_t i = 0; i < nodes.size(); ++i)
+        nodes[i]->setSortKey({i, double(i) / 2});
     for (size_t i = 0; i < 20; ++i)
         root->addChild(nodes[i]);
+    nodes[3]->setSortKey({103, 1.5});
     auto checkAll = [&](const char* step) {
         SCOPED_TRACE(step);
         for (const TreeNode* parent : {root.get(), other.get()}) {
             const auto& children = parent->childNodes();
             ASSERT_EQ(parent->childObjects().size(), children.size());
+            ASSERT_EQ(parent->childSortKeys().size(), children.size());
             for (size_t i = 0; i < children.size(); ++i) {
                 ASSERT_EQ(parent->indexOfChild(children[i]), i) << treeNodeName(children[i]);
                 ASSERT_EQ(parent->childObjects()[i], children[i]->representedObject().objectPointer()) << i;
+                ASSERT_EQ(parent->childSortKeys()[i].rank, children[i]->sortKey().rank) << i;
+                ASSERT_EQ(parent->childSortKeys()[i].value, children[i]->sortKey().value) << i;
             }
         }
     };
@@ -209,6 +217,7 @@ TEST_F(TreeNodeTest, AChildsIndexStaysRightThroughEveryKindOfChange)
         return size_t((seed >> 16) % bound);
     };
     for (int round = 0; round < 200; ++round) {
+        nodes[next(nodes.size())]->setSortKey({uint64_t(1000 + round), double(round)});
         switch (round % 5) {
         case 0:
             root->insertChild(nodes[20 + size_t(round / 5) % 20], next(root->childCount() + 1));
@@ -235,6 +244,7 @@ TEST_F(TreeNodeTest, AChildsIndexStaysRightThroughEveryKindOfChange)
     EXPECT_EQ(root->indexOfChild(nullptr), ns::NotFound);
     root->removeAllChildren();
     EXPECT_TRUE(root->childObjects().empty());
+    EXPECT_TRUE(root->childSortKeys().empty());
     ASSERT_TRUE(root->setChildNodes({nodes[0], nodes[1]}));
     checkAll("set");
 }

@@ -14,6 +14,7 @@ TreeNode::~TreeNode()
     // Children held elsewhere outlive us as roots.
     auto children = std::move(children_);
     childObjects_.clear();
+    childKeys_.clear();
     for (TreeNode* child : children) {
         child->parent_ = nullptr;
         child->heldByParent_.reset();
@@ -102,6 +103,7 @@ bool TreeNode::insertChild(Ref<TreeNode> child, size_t index)
     adopt(std::move(child));
     children_.insert(children_.begin() + long(index), node);
     childObjects_.insert(childObjects_.begin() + long(index), node->representedObject_.objectPointer());
+    childKeys_.insert(childKeys_.begin() + long(index), node->sortKey_);
     node->indexHint_ = index;
     return true;
 }
@@ -115,6 +117,7 @@ bool TreeNode::addChild(Ref<TreeNode> child)
     node->indexHint_ = children_.size();
     children_.push_back(node);
     childObjects_.push_back(node->representedObject_.objectPointer());
+    childKeys_.push_back(node->sortKey_);
     return true;
 }
 
@@ -125,6 +128,7 @@ Ref<TreeNode> TreeNode::removeChildAtIndex(size_t index)
     TreeNode* node = children_[index];
     children_.erase(children_.begin() + long(index));
     childObjects_.erase(childObjects_.begin() + long(index));
+    childKeys_.erase(childKeys_.begin() + long(index));
     node->parent_ = nullptr;
     return std::move(node->heldByParent_);
 }
@@ -143,6 +147,7 @@ void TreeNode::removeAllChildren()
     auto children = std::move(children_);
     children_.clear();
     childObjects_.clear();
+    childKeys_.clear();
     std::vector<Ref<TreeNode>> released;
     released.reserve(children.size());
     for (TreeNode* child : children) {
@@ -151,6 +156,14 @@ void TreeNode::removeAllChildren()
     }
     // Released last: a child that dies here may be watched by code that
     // looks at this node again.
+}
+
+void TreeNode::setSortKey(const SortKey& key)
+{
+    sortKey_ = key;
+    if (parent_)
+        if (const size_t index = parent_->indexOfChild(this); index != NotFound)
+            parent_->childKeys_[index] = key;
 }
 
 bool TreeNode::moveChild(size_t from, size_t to)
@@ -167,6 +180,7 @@ bool TreeNode::moveChild(size_t from, size_t to)
     };
     rotate(children_);
     rotate(childObjects_);
+    rotate(childKeys_);
     children_[to]->indexHint_ = to;
     return true;
 }
@@ -200,8 +214,10 @@ void TreeNode::sortChildren(const Comparator& less, bool recursively)
     std::stable_sort(sorted.begin(), sorted.end(), [&less](const TreeNode* a, const TreeNode* b) { return less(*a, *b); });
     if (children_ == original) {
         children_ = std::move(sorted);
-        for (size_t index = 0; index < children_.size(); ++index)
+        for (size_t index = 0; index < children_.size(); ++index) {
             childObjects_[index] = children_[index]->representedObject_.objectPointer();
+            childKeys_[index] = children_[index]->sortKey_;
+        }
     }
     if (!recursively)
         return;

@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <string>
+#include <cstdint>
 #include <vector>
 
 namespace ns {
@@ -47,6 +48,19 @@ public:
     // the children (null for a value that is no object). A search over
     // thousands of siblings reads this one list instead of every child.
     const std::vector<Object*>& childObjects() const { return childObjects_; }
+    // A key the tree's owner gives a node for ordering it among its
+    // siblings; the parent keeps its children's keys side by side in the
+    // children's order, so that a search over thousands of siblings reads
+    // one short list. The tree gives no meaning to a key: a new node's is
+    // all zeros, and an owner that lets one go stale must check on the
+    // objects whatever a search of the keys found.
+    struct SortKey {
+        uint64_t rank = 0;
+        double value = 0;
+    };
+    const SortKey& sortKey() const { return sortKey_; }
+    void setSortKey(const SortKey& key);
+    const std::vector<SortKey>& childSortKeys() const { return childKeys_; }
     // Null past the end.
     TreeNode* childAt(size_t index) const;
     // NotFound when the node is not a child of this one. Searched outward
@@ -96,6 +110,8 @@ private:
     Ref<TreeNode> heldByParent_;
     std::vector<TreeNode*> children_;
     std::vector<Object*> childObjects_;  // kept beside children_, index for index
+    std::vector<SortKey> childKeys_;     // likewise, the children's sortKey_
+    SortKey sortKey_;
     // Where this node stood in its parent's list when last placed or found.
     mutable size_t indexHint_ = 0;
 };

@@ -530,6 +530,9 @@ private:
     size_t misplacedSelectedIndex(ns::TreeNode* groupNode, size_t moving = ns::NotFound) const;
     bool isRowInRightPlace(ns::TreeNode* groupNode, size_t index, size_t ignored = ns::NotFound) const;
     void moveRowToItsPlace(ns::TreeNode* recent, ns::TreeNode* node, bool skipMisplacedSelected);
+    // Gives the row's node the key of its model's order, which the searches
+    // of its group read in place of the models.
+    static void noteOrderKey(ns::TreeNode* node);
     std::string resolvedSessionID(const std::string& sessionId) const;
 
     ns::Ref<ns::TreeNode> dataNode_;

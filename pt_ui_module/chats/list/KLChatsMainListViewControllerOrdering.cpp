@@ -31,13 +31,84 @@ namespace {
 using OrderRow = KLChatsSessionHeadInfo;
 namespace orderids = KLChatsSessionIDs;
 
+// The order of a row of the recent chats as its node's key holds it: what
+// the comparison reads first (the flags and the newer of the last message's
+// and the draft's dates), side by side for every row of the group. A key
+// that no longer matches its model only misleads a search, which checks
+// what it found on the models.
+using OrderKey = ns::TreeNode::SortKey;
+enum : uint64_t {
+    kOrderKeySet = uint64_t(1) << 63,  // an empty key (a node never keyed) tells nothing
+    kOrderKeyNewChat = 1,
+    kOrderKeyMarkUnread = 2,
+    kOrderKeyUnread = 4,
+    kOrderKeyDated = 8,
+    kOrderKeyRecentRule = 16,  // ordered as a recent chat (date before name)
+};
+
+OrderKey chatOrderKey(const OrderRow* row)
+{
+    if (!row)
+        return {};
+    OrderKey key{kOrderKeySet, 0};
+    if (row->type == OrderRow::kNewChatRow)
+        key.rank |= kOrderKeyNewChat;
+    if (row->hasMarkUnread)
+        key.rank |= kOrderKeyMarkUnread;
+    if (row->hasUnread)
+        key.rank |= kOrderKeyUnread;
+    if (row->underType == OrderRow::kUnderRecent)
+        key.rank |= kOrderKeyRecentRule;
+    if (const auto date = row->fetchLastMessageOrDraftDate()) {
+        key.rank |= kOrderKeyDated;
+        key.value = date->timeIntervalSince1970();
+    }
+    return key;
+}
+
+// What a key alone tells of a test: yes, no, or ask the model.
+enum class KeyAnswer { No, Yes, Unknown };
+
+KeyAnswer keyAnswer(bool answer)
+{
+    return answer ? KeyAnswer::Yes : KeyAnswer::No;
+}
+
+// The keys' answer to "mine comes strictly before theirs", as the
+// comparison of rows ordered as recent chats gives it; Unknown where it
+// would go on to the names.
+KeyAnswer keyBefore(const OrderKey& mine, const OrderKey& theirs, bool byUnread)
+{
+    if (!(mine.rank & theirs.rank & kOrderKeySet) || !(mine.rank & kOrderKeyRecentRule))
+        return KeyAnswer::Unknown;
+    const auto rank = [byUnread](uint64_t bits) {
+        return std::array<int, 3>{bits & kOrderKeyNewChat ? 0 : 1, bits & kOrderKeyMarkUnread ? 0 : 1,
+                                  byUnread && (bits & kOrderKeyUnread) ? 0 : 1};
+    };
+    const auto a = rank(mine.rank);
+    const auto b = rank(theirs.rank);
+    if (a != b)
+        return keyAnswer(a < b);
+    const bool myDate = mine.rank & kOrderKeyDated;
+    const bool theirDate = theirs.rank & kOrderKeyDated;
+    if (myDate != theirDate)
+        return keyAnswer(myDate);
+    if (myDate && mine.value != theirs.value)
+        return keyAnswer(mine.value > theirs.value);
+    return KeyAnswer::Unknown;
+}
+
+using KeyTest = std::function<KeyAnswer(const OrderKey&)>;
+
 // A group's rows with up to two of them left out of the search, read by
 // their place among the others. The search reads the group's list of row
 // models, not the rows: one memory read fewer per step, which in a group of
-// thousands is what a step costs.
+// thousands is what a step costs; with a test of the keys, it reads the
+// list of keys first, and a model only where a key cannot tell.
 class ChatOrderRows {
 public:
-    ChatOrderRows(const ns::TreeNode& group, size_t leftOutA, size_t leftOutB) : models_(group.childObjects())
+    ChatOrderRows(const ns::TreeNode& group, size_t leftOutA, size_t leftOutB)
+        : models_(group.childObjects()), keys_(group.childSortKeys())
     {
         const size_t count = models_.size();
         leftOut_ = {leftOutA < count ? leftOutA : ns::NotFound, leftOutB < count ? leftOutB : ns::NotFound};
@@ -65,16 +136,38 @@ public:
         size_t low = from, high = size();
         while (low < high) {
             const size_t middle = low + (high - low) / 2;
-            if (passes(dynamic_cast<const OrderRow*>(models_[actual(middle)])))
+            if (passes(row(middle)))
                 high = middle;
             else
                 low = middle + 1;
         }
         return low;
     }
+    // As above, asking the keys first. The place found is taken only if
+    // the models agree that it is where failing turns to passing; a stale
+    // key that led the search astray costs a second search on the models.
+    template <class Test>
+    size_t firstPassing(size_t from, Test&& passes, const KeyTest& keyPasses) const
+    {
+        size_t low = from, high = size();
+        while (low < high) {
+            const size_t middle = low + (high - low) / 2;
+            const KeyAnswer answer = keyPasses(keys_[actual(middle)]);
+            if (answer == KeyAnswer::Unknown ? passes(row(middle)) : answer == KeyAnswer::Yes)
+                high = middle;
+            else
+                low = middle + 1;
+        }
+        if ((low == from || !passes(row(low - 1))) && (low == size() || passes(row(low))))
+            return low;
+        return firstPassing(from, passes);
+    }
 
 private:
+    const OrderRow* row(size_t place) const { return dynamic_cast<const OrderRow*>(models_[actual(place)]); }
+
     const std::vector<ns::Object*>& models_;
+    const std::vector<OrderKey>& keys_;
     std::array<size_t, 2> leftOut_{};
 };
 
@@ -101,6 +194,8 @@ void KLChatsMainListViewController::sortChatsList(bool reload)
         return;
     const bool byUnread = isSortByUnread;
     const std::vector<ns::TreeNode*> before = recent->childNodes();
+    for (ns::TreeNode* row : before)
+        noteOrderKey(row);
     recent->sortChildren([byUnread](const ns::TreeNode& left, const ns::TreeNode& right) {
         const OrderRow* a = infoOf(&left);
         const OrderRow* b = infoOf(&right);
@@ -117,6 +212,12 @@ void KLChatsMainListViewController::sortChatsList(bool reload)
     if (outlineView_ && recent->childNodes() != before)
         outlineView_->reloadItem(recent, true);
     updateHoverCell();
+}
+
+void KLChatsMainListViewController::noteOrderKey(ns::TreeNode* node)
+{
+    if (node)
+        node->setSortKey(chatOrderKey(infoOf(node)));
 }
 
 // --- Insertion index ------------------------------------------------------------------------------
@@ -147,31 +248,54 @@ int64_t KLChatsMainListViewController::firstInsertIndexForInfo(const KLChatsSess
     // The new-chat row leads the recent chats; every rule skips it.
     const size_t first = chatOrderIsNewChat(infoOf(rows.front())) ? 1 : 0;
     const bool byUnread = isSortByUnread;
+    // Each rule twice: on a row's model, and on its key where that can tell.
+    const OrderKey mine = chatOrderKey(info);
+    const auto keyed = [](uint64_t bits, const OrderKey& key, bool set) {
+        return !(key.rank & kOrderKeySet) ? KeyAnswer::Unknown : keyAnswer(((key.rank & bits) != 0) == set);
+    };
     std::function<bool(const OrderRow*)> passes;
+    KeyTest keyPasses;
     if (!byUnread && bringNewNodeTop) {
         // Right below the new-chat row when marked unread; else below the
         // rows the user marked unread.
         if (info->hasMarkUnread)
             return int64_t(std::min(first, rows.size()));
         passes = [](const OrderRow* r) { return r && !r->hasMarkUnread; };
+        keyPasses = [keyed](const OrderKey& k) { return keyed(kOrderKeyMarkUnread, k, false); };
     } else if (!byUnread) {
         passes = [info](const OrderRow* r) { return chatOrderBefore(info, r, false); };
+        keyPasses = [mine](const OrderKey& k) { return keyBefore(mine, k, false); };
     } else {
         std::function<bool(const OrderRow*)> candidate;
-        if (info->hasMarkUnread)
+        KeyTest keyCandidate;
+        if (info->hasMarkUnread) {
             candidate = [](const OrderRow*) { return true; };
-        else if (info->hasUnread)
+            keyCandidate = [](const OrderKey&) { return KeyAnswer::Yes; };
+        } else if (info->hasUnread) {
             candidate = [](const OrderRow* r) { return r && !(r->hasUnread && r->hasMarkUnread); };
-        else
+            keyCandidate = [](const OrderKey& k) {
+                return !(k.rank & kOrderKeySet)
+                           ? KeyAnswer::Unknown
+                           : keyAnswer(!((k.rank & kOrderKeyUnread) && (k.rank & kOrderKeyMarkUnread)));
+            };
+        } else {
             candidate = [](const OrderRow* r) { return r && !r->hasUnread; };
-        if (bringNewNodeTop)
+            keyCandidate = [keyed](const OrderKey& k) { return keyed(kOrderKeyUnread, k, false); };
+        }
+        if (bringNewNodeTop) {
             passes = candidate;
-        else
+            keyPasses = keyCandidate;
+        } else {
             passes = [candidate, info](const OrderRow* r) { return candidate(r) && chatOrderBefore(info, r, true); };
+            keyPasses = [keyCandidate, mine](const OrderKey& k) {
+                const KeyAnswer first = keyCandidate(k);
+                return first == KeyAnswer::Yes ? keyBefore(mine, k, true) : first;
+            };
+        }
     }
     const size_t selected = misplacedSelectedIndex(groupNode);
     const ChatOrderRows others(*groupNode, selected, first > 0 ? 0 : ns::NotFound);
-    const size_t place = others.firstPassing(0, passes);
+    const size_t place = others.firstPassing(0, passes, keyPasses);
     size_t index = place < others.size() ? others.actual(place) : rows.size();
     // The walk meets an out-of-place selected row before the rows after it.
     if (selected != ns::NotFound && selected < index && !chatOrderIsNewChat(infoOf(rows[selected])) &&
@@ -226,6 +350,8 @@ void KLChatsMainListViewController::moveRowToItsPlace(ns::TreeNode* recent, ns::
     if (from == ns::NotFound)
         return;
     const OrderRow* moving = infoOf(node);
+    // The row moves because its model changed, whoever changed it.
+    noteOrderKey(node);
     // The selected row is judged without the moving row, whose own change
     // would otherwise make its neighbour look out of place.
     size_t selected = node == selectedItem() ? ns::NotFound : misplacedSelectedIndex(recent, from);

@@ -93,6 +93,7 @@ void KLChatsMainListViewController::noteRowLoaded(ns::TreeNode* node)
     if (!info || info->isGroupItem())
         return;
     info->loadedGeneration = rowsGeneration_;
+    noteOrderKey(node);
     const RowInfo* group = infoOf(node->parentNode());
     if (!group || group->underType != RowInfo::kUnderGroupHeader || group->type > kGroupStarred)
         return;
@@ -284,6 +285,7 @@ void KLChatsMainListViewController::updateCellDraftInfoByNode(ns::TreeNode* node
     if (!info || info->isGroupItem())
         return;
     info->updateDraftInfo();
+    noteOrderKey(node);
     chatRowsRedraw(cellViewForNode(node));
 }
 
@@ -441,6 +443,7 @@ void KLChatsMainListViewController::onSettingShowUnreadStyleChanged(const ns::No
         for (ns::TreeNode* row : group->childNodes()) {
             if (RowInfo* info = infoOf(row)) {
                 info->updateNotiInfo(nullptr);
+                noteOrderKey(row);
                 const RowInfo* header = infoOf(group);
                 if (header && header->type <= kGroupStarred) {
                     if (chatRowsShowsUnread(info))

@@ -166,6 +166,28 @@ TEST_F(ChatOrderingTest, ANewRowGoesWhereItsRuleSays)
     EXPECT_EQ(rows(), (Ids{ids::kNewChat, "d@x", "n@x", "b@x", "f@x", "a@x", "c@x", "e@x"}));
 }
 
+TEST_F(ChatOrderingTest, ARowChangedBehindTheListsBackStillPlacesANewRowRight)
+{
+    // Off: new, d, b (9), f (9), a (5), c (1), e. A row's model changed
+    // where the list did not hear of it: the search that reads the rows'
+    // order keys finds the place the old date gave, and the models overrule it.
+    session("n@x", "november", 6, 0, false);
+    sortBy(false);
+    EXPECT_EQ(list_->firstInsertIndexForInfo(model("n@x").get(), recent_, false), 4);
+    Row* alpha = List::infoOf(list_->getNodeByID("a@x"));
+    ASSERT_TRUE(alpha && alpha->lastMessageDate);
+    alpha->lastMessageDate = alpha->lastMessageDate->dateByAddingTimeInterval(2);  // 7 s: still between f and c
+    EXPECT_EQ(list_->firstInsertIndexForInfo(model("n@x").get(), recent_, false), 5);
+    // Marked unread behind the list's back, with the rule of the top.
+    Row* beta = List::infoOf(list_->getNodeByID("b@x"));
+    ASSERT_TRUE(beta);
+    beta->hasMarkUnread = true;
+    EXPECT_EQ(list_->firstInsertIndexForInfo(model("n@x").get(), recent_, true), 3);
+    // Once the list reloads the rows, their keys agree again.
+    list_->sortChatsList(false);
+    EXPECT_EQ(list_->firstInsertIndexForInfo(model("n@x").get(), recent_, true), 3);
+}
+
 TEST_F(ChatOrderingTest, AMisplacedSelectionIsNoAnchorForThePendingRow)
 {
     sortBy(false);
