@@ -216,6 +216,18 @@ TEST_F(ChatHistoryTest, ADockedOutChatAsksInItsOwnWindow)
                            [](const auto& view) { return view->identifier() == "popupAlertBox"; }));
 }
 
+TEST_F(ChatHistoryTest, SigningOutTakesAnOpenQuestionAway)
+{
+    message("ann@x", "a1", "100");
+    chats_->clearSessionHistoryMessage("ann@x");
+    ASSERT_EQ(main_->alertView(), popup()->view());
+    const ns::Ref<KLChatsMgr> keep = ns::protect(chats_);
+    chats_->cleanUp();
+    EXPECT_FALSE(main_->alertView());
+    EXPECT_EQ(chats_->clearHistoryConfirmationSessionID(), "");
+    EXPECT_EQ(messageCount("ann@x"), 1u);
+}
+
 // --- The clearing ---------------------------------------------------------------------------------
 
 TEST_F(ChatHistoryTest, ClearingEmptiesTheChatAndLeavesANoticeOnlyInAOneToOneChat)
