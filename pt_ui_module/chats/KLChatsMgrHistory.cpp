@@ -195,6 +195,7 @@ void KLChatsMgr::removeDeleteRobotFromChatListWithJids(const std::vector<std::st
         if (jid.empty())
             continue;
         deliver("deletedBot", jid, [this, jid] {
+            auto protect = ns::protect(this);
             KLUserModule* users = KLUserModule::shareInstance();
             const ns::Ref<KLBuddyAdapter> buddy = users ? users->getBuddyByJId(jid) : nullptr;
             KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
