@@ -103,6 +103,7 @@ ns::Ref<ns::View> KLPopupAlertViewController::loadView()
             self->pressed(kConfirmIndex);
     });
     confirm->setTag(kConfirmIndex);
+    confirm->setIdentifier("confirmButton");
     confirm->setKeyEquivalent("\r");
     confirm->setFrame(ns::Rect(x, kMargin, kButtonWidth, kButtonHeight));
     box->addSubview(confirm);
@@ -115,6 +116,7 @@ ns::Ref<ns::View> KLPopupAlertViewController::loadView()
                 self->pressed(kCancelIndex);
         });
         cancel->setTag(kCancelIndex);
+        cancel->setIdentifier("cancelButton");
         cancel->setFrame(ns::Rect(x, kMargin, kButtonWidth, kButtonHeight));
         box->addSubview(cancel);
         cancelButton_ = cancel.get();
@@ -128,6 +130,30 @@ void KLPopupAlertViewController::pressed(int index)
     auto protect = ns::protect(this);
     if (auto handler = actionHandler_)
         handler(index);
+}
+
+void KLPopupAlertViewController::showInWindow(ns::Window* window)
+{
+    if (!window)
+        return;
+    if (KLInvisiblePlainWindow* host = KLInvisiblePlainWindow::hostWindow(window)) {
+        host->setAlertView(viewRef());
+        return;
+    }
+    // A plain window has no overlay slot: the view covers its content.
+    ns::View* content = window->contentView();
+    if (!content)
+        return;
+    ns::View* overlay = view();
+    overlay->removeFromSuperview();
+    overlay->setFrame(content->bounds());
+    overlay->setAutoresizingMask(ns::AutoresizingMask::WidthSizable | ns::AutoresizingMask::HeightSizable);
+    content->addSubview(viewRef());
+}
+
+bool KLPopupAlertViewController::isShown()
+{
+    return isViewLoaded() && view()->window() != nullptr;
 }
 
 void KLPopupAlertViewController::dismiss()

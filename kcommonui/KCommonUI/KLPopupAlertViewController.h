@@ -14,6 +14,7 @@
 namespace ns {
 class AttributedString;
 class Button;
+class Window;
 }
 
 class KLPopupAlertViewController : public KLBaseViewController {
@@ -43,6 +44,12 @@ public:
     // The buttons of the loaded view; null before it is loaded.
     ns::Button* confirmButton() const { return confirmButton_; }
     ns::Button* cancelButton() const { return cancelButton_; }
+    // Shows the view over the window: as the alert view of the window's
+    // host (KLInvisiblePlainWindow::hostWindow), else, for a plain window,
+    // over its whole content view. Nothing for a null window.
+    void showInWindow(ns::Window* window);
+    // Whether the view is on screen in some window.
+    bool isShown();
     // Removes the view from its window (the window's alert view when it is
     // one) and drops it.
     void dismiss();

@@ -82,6 +82,10 @@ KLChatsMgr::KLChatsMgr()
             return chatDraftForHost(arguments, error);
         });
     KLHostActions::shared()->setAction(
+        kHostActionChatHistory, [](const std::vector<std::string>& arguments, std::string& error) {
+            return chatHistoryForHost(arguments, error);
+        });
+    KLHostActions::shared()->setAction(
         kHostActionChatDragButton, [](const std::vector<std::string>& arguments, std::string& error) {
             return chatDragButtonForHost(arguments, error);
         });
@@ -113,6 +117,7 @@ KLChatsMgr::~KLChatsMgr()
     KLHostActions::shared()->removeAction(kHostActionBotCommands);
     KLHostActions::shared()->removeAction(kHostActionChatLine);
     KLHostActions::shared()->removeAction(kHostActionChatDraft);
+    KLHostActions::shared()->removeAction(kHostActionChatHistory);
     KLHostActions::shared()->removeAction(kHostActionChatDragButton);
     KLHostActions::shared()->removeAction(kHostActionChatOpen);
     KLHostActions::shared()->removeAction(kHostActionChatJump);
@@ -367,7 +372,11 @@ void KLChatsMgr::cleanUp()
         requestNotifyViewCtrl_->cleanUp();
         requestNotifyViewCtrl_.reset();
     }
+    // A question still on screen goes with the controller it would call.
+    if (popupAlertViewController_)
+        popupAlertViewController_->dismiss();
     popupAlertViewController_.reset();
+    clearHistorySessionId_.clear();
     if (commonAppEditViewCtrl_) {
         commonAppEditViewCtrl_->cleanUp();
         commonAppEditViewCtrl_.reset();

@@ -418,6 +418,40 @@ public:
     // Least form: auto logout joins with its settings; nothing is due.
     void checkAutoLogoutInfo() { calls_.record("checkAutoLogoutInfo"); }
 
+    // --- History and read state ---------------------------------------------------------------
+    // Texts of the clear-history confirmation and of the notice left in a
+    // cleared one-to-one chat; the confirmation's text names the chat.
+    static constexpr const char* kClearHistoryTitleKey = "LN_Clear_Chat_History_63356";
+    static constexpr const char* kClearHistoryDescKey = "LN_Clear_Chat_History_Desc_63356";
+    static constexpr const char* kClearHistoryNamedKey = "LN_Clear_Chat_History_Named_%@";
+    static constexpr const char* kClearedAllMessagesKey = "LN_You_Cleared_AllMsg_63356";
+    // The host's way in to the session menu's history items while that menu
+    // is not built ("module-action chat-history SESSION clear|read|unread").
+    static constexpr const char* kHostActionChatHistory = "chat-history";
+    // Asks, on the shared popup shown over the session's window, whether to
+    // clear the session's history. The question is bound to that session and
+    // names it; a request while one is shown dismisses that one first, so a
+    // confirm only ever clears the chat its text names. Confirm clears and
+    // Cancel only closes the question. Nothing for an empty id.
+    virtual void clearSessionHistoryMessage(const std::string& sessionId);
+    // The window a confirmation about the session shows on: the session's
+    // single-chat window when it is docked out, else the tab view's window,
+    // else the main window (when loaded); null when there is none.
+    ns::Window* getPopAlertShowWindowWithSessionId(const std::string& sessionId);
+    // The clearing: stars, unread counts, marks and the local history go,
+    // the open view empties, a one-to-one chat other than my notes gets the
+    // cleared notice; the row and the badges are refreshed in every case.
+    virtual void onClearSessionHistoryMessage(const std::string& sessionId);
+    // Through the open view when the session has one, else on the session
+    // itself; the row is refreshed.
+    virtual void markAllMsgReadWithSessionID(const std::string& sessionId);
+    // The last text message is marked unread (through the open view, which
+    // refreshes the row itself); nothing when it cannot be marked.
+    virtual void markSessionAsUnreadWithSessionID(const std::string& sessionId);
+    // The session the shown clear-history confirmation is about; empty
+    // while none is shown.
+    std::string clearHistoryConfirmationSessionID() const;
+
     // --- Single-chat windows ------------------------------------------------------------------
     // A docked-out session lives in a window of its own (KLChatsSingleWindowCtrl,
     // at most one per session id), without a row in the recent and starred
@@ -550,6 +584,7 @@ private:
     static bool botCommandsForHost(const std::vector<std::string>& arguments, std::string& error);
     static bool chatLineForHost(const std::vector<std::string>& arguments, std::string& error);
     static bool chatDraftForHost(const std::vector<std::string>& arguments, std::string& error);
+    static bool chatHistoryForHost(const std::vector<std::string>& arguments, std::string& error);
 
     struct KeptEvent {
         std::string key;
@@ -576,6 +611,8 @@ private:
     ns::Ref<ns::EventMonitor> localMouseDownEventMonitor_;
     ns::Ref<KLPNetworkConnectionHelper> nectworkHelper_;
     ns::Ref<KLPopupAlertViewController> popupAlertViewController_;
+    // The session the shown clear-history confirmation would clear.
+    std::string clearHistorySessionId_;
     ns::Ref<KLCommonAppEditViewCtrl> commonAppEditViewCtrl_;
     ns::Ref<ns::Object> selectionObservation_;
     std::list<KeptEvent> keptEvents_;

@@ -476,24 +476,6 @@ void KLChatsMgr::removeTerminateOrHiddenAccountWithJid(const std::string& jid)
     });
 }
 
-void KLChatsMgr::removeDeleteRobotFromChatListWithJids(const std::vector<std::string>& jids)
-{
-    pttrace::record("KLChatsMgr.removeDeleteRobotFromChatListWithJids(" + chatsMgrJoinedIds(jids) + ")");
-    logCall("removeDeleteRobotFromChatListWithJids", {chatsMgrJoinedIds(jids)});
-    auto protect = ns::protect(this);
-    // A deleted bot leaves the list for good: its row (with its star) and its data.
-    for (const std::string& jid : jids) {
-        KLUserModule* users = jid.empty() ? nullptr : KLUserModule::shareInstance();
-        const ns::Ref<KLBuddyAdapter> buddy = users ? users->getBuddyByJId(jid) : nullptr;
-        KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
-        if (!buddy || !buddy->isRobot || !messenger || !listViewCtrl_)
-            continue;
-        using List = KLChatsMainListViewController;
-        listViewCtrl_->removeSession(jid, messenger->isSessionStarred(jid) ? List::kMaskStarred : List::kMaskRecent);
-        listViewCtrl_->removeAppFromListWithSessionId(jid);
-    }
-}
-
 void KLChatsMgr::onSipCallRegisterResult(int32_t result)
 {
     pttrace::record("KLChatsMgr.onSipCallRegisterResult(" + std::to_string(result) + ")");

@@ -670,6 +670,13 @@ SimMessage* SimChatSession::byGuid(const std::string& guid)
     return nullptr;
 }
 
+SimMessage* SimChatSession::markTarget(const std::string& key)
+{
+    // The marking operations name a message by its XMPP guid; an id is taken too.
+    SimMessage* message = findMessage(key);
+    return message ? message : byGuid(key);
+}
+
 SimMessage* SimChatSession::messageAtServerTime(uint64_t serverTime)
 {
     for (SimMessage* m : order_) {
@@ -1015,7 +1022,7 @@ int32_t SimChatSession::SendAddonMessage(const Rnx::CStringT<char>& text, Rnx::C
 bool SimChatSession::MarkMessageAsUnread(const Rnx::CStringT<char>& messageId)
 {
     record(60, "MarkMessageAsUnread", {chatTextValue(messageId)});
-    SimMessage* message = findMessage(messageId);
+    SimMessage* message = markTarget(messageId);
     if (!message || IsMessageMarkUnread(messageId))
         return false;
     data.markedUnread.push_back(int64_t(message->data.serverTime));
@@ -1025,7 +1032,7 @@ bool SimChatSession::MarkMessageAsUnread(const Rnx::CStringT<char>& messageId)
 bool SimChatSession::UnmarkUnreadMessage(const Rnx::CStringT<char>& messageId)
 {
     record(61, "UnmarkUnreadMessage", {chatTextValue(messageId)});
-    SimMessage* message = findMessage(messageId);
+    SimMessage* message = markTarget(messageId);
     const int64_t time = message ? int64_t(message->data.serverTime) : -1;
     return message && std::erase(data.markedUnread, time) > 0;
 }
@@ -1054,7 +1061,7 @@ int32_t SimChatSession::GetMarkedUnreadMessages(std::vector<int64_t>& serverTime
 bool SimChatSession::IsMessageMarkUnread(const Rnx::CStringT<char>& messageId)
 {
     record(67, "IsMessageMarkUnread", {chatTextValue(messageId)});
-    SimMessage* message = findMessage(messageId);
+    SimMessage* message = markTarget(messageId);
     if (!message)
         return false;
     const int64_t time = int64_t(message->data.serverTime);

@@ -311,6 +311,7 @@ public:
 private:
     void record(int slot, const char* name, ns::Array arguments = {});
     SimMessage* byGuid(const std::string& guid);
+    SimMessage* markTarget(const std::string& key);
     void unlist(SimMessage& message);
 
     SimCore& core_;

@@ -200,4 +200,22 @@ TEST_F(SimChatTest, SessionLinesSetWhatTheConversationAnswersAndABadOneChangesNo
     EXPECT_EQ(messenger().GetIMChatOption(), 0);
 }
 
+TEST_F(SimChatTest, MarksNameAMessageByItsGuidOrItsId)
+{
+    ASSERT_TRUE(fire({"message", "s@x", "m1", "guid=g-1", "server-time=100"})) << error_;
+    ASSERT_TRUE(fire({"message", "s@x", "m2", "guid=g-2", "server-time=200"})) << error_;
+    IKeloChatSession& session = messenger().session("s@x");
+    EXPECT_TRUE(session.MarkMessageAsUnread("g-1"));
+    EXPECT_TRUE(session.MarkMessageAsUnread("m2"));
+    // Once marked, by either name, a message is not marked again.
+    EXPECT_FALSE(session.MarkMessageAsUnread("m1"));
+    EXPECT_TRUE(session.IsMessageMarkUnread("g-2"));
+    EXPECT_EQ(messenger().session("s@x").data.markedUnread, (std::vector<int64_t>{100, 200}));
+    EXPECT_TRUE(session.UnmarkUnreadMessage("g-1"));
+    EXPECT_FALSE(session.IsMessageMarkUnread("m1"));
+    EXPECT_FALSE(session.MarkMessageAsUnread("g-unknown"));
+    EXPECT_FALSE(session.MarkMessageAsUnread(""));
+    EXPECT_EQ(messenger().session("s@x").data.markedUnread, (std::vector<int64_t>{200}));
+}
+
 } // namespace

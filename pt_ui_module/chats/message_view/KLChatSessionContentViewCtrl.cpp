@@ -3,7 +3,9 @@
 #include "chats/KLChatsMgr.h"
 #include "chats/message_view/KLChatsSessionViewCtrl.h"
 #include "frame/KLPTUIMgr.h"
+#include "chats/list/KLChatsMainListViewController.h"
 #include "im_bridge/KLMessageAdapter.h"
+#include "im_bridge/KLMessageSessionAdapter.h"
 #include "main_window/KLMasterWindow.h"
 #include "main_window/KLPTMainWindowMgr.h"
 
@@ -114,12 +116,40 @@ void KLChatSessionContentViewCtrl::receiveMessage(KLMessageAdapter* message)
 }
 
 void KLChatSessionContentViewCtrl::removeAllMessages() { calls_.record("removeAllMessages"); }
-void KLChatSessionContentViewCtrl::cleanUpUnreadMessages() { calls_.record("cleanUpUnreadMessages"); }
-void KLChatSessionContentViewCtrl::markAllMsgRead() { calls_.record("markAllMsgRead"); }
+
+// The read state lives in the core's session: the list shown here reads it
+// back from there.
+void KLChatSessionContentViewCtrl::cleanUpUnreadMessages()
+{
+    calls_.record("cleanUpUnreadMessages");
+    if (sessionId_.empty())
+        return;
+    KLMessageSessionAdapter::withSessionID(sessionId_)->cleanUnreadMessageCount();
+}
+
+void KLChatSessionContentViewCtrl::markAllMsgRead()
+{
+    calls_.record("markAllMsgRead");
+    if (sessionId_.empty())
+        return;
+    KLMessageSessionAdapter::withSessionID(sessionId_)->clearAllMarkedUnreadMessage();
+}
 
 void KLChatSessionContentViewCtrl::markReadStateWithMessage(KLMessageAdapter* message, bool unread)
 {
     calls_.record("markReadStateWithMessage", {contentMessageId(message), Log::flag(unread)});
+    if (!message || sessionId_.empty())
+        return;
+    const ns::Ref<KLMessageSessionAdapter> session = KLMessageSessionAdapter::withSessionID(sessionId_);
+    if (unread)
+        session->markMessageAsUnread(message->m_XMPPGuid);
+    else
+        session->unmarkUnreadMessage(message->m_XMPPGuid);
+    // The chat list shows the mark on the session's row.
+    KLPTUIMgr* ui = KLPTUIMgr::UIMgr();
+    KLChatsMgr* chats = ui ? ui->chatMgr() : nullptr;
+    if (KLChatsMainListViewController* list = chats ? chats->listViewCtrl() : nullptr)
+        list->sessionUnreadCountReset(sessionId_);
 }
 
 void KLChatSessionContentViewCtrl::jumpToMessageID(const std::string& messageId)

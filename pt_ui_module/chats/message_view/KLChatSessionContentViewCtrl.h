@@ -8,7 +8,8 @@
 // calls() as the row views will take it, and the state the callers read
 // back is kept: the pending-refresh flags (iChatViewFlag), the session's
 // name, whether it is the active session, and the new-chat member picker's
-// place. The drag button and the flag refresh act as they will.
+// place. The drag button, the flag refresh and the read-state operations
+// (the core session's unread count and marks) act as they will.
 
 #include "chats/KLChatCallLog.h"
 
