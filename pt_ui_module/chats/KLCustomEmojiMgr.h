@@ -4,8 +4,12 @@
 // about to be registered with the core and when it was withdrawn. Made on
 // first use, released at module shutdown; main thread only.
 //
-// Least form: only the registration state is kept; the emoji picker, the
-// sticker list and the core's sticker answers join with the chat composer.
+// It owns the largest file size a custom emoji may have and shows the
+// too-large alert that names it.
+//
+// Least form: only the registration state, the size limit and its alert;
+// the emoji picker, the sticker list and the core's sticker answers join
+// with the chat composer.
 
 #include "ns/Object.h"
 
