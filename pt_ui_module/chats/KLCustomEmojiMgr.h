@@ -4,17 +4,48 @@
 // about to be registered with the core and when it was withdrawn. Made on
 // first use, released at module shutdown; main thread only.
 //
-// Least form: only the registration state is kept; the emoji picker, the
-// sticker list and the core's sticker answers join with the chat composer.
+// It owns the largest file size a custom emoji may have and shows the
+// too-large alert that names it.
+//
+// Least form: only the registration state, the size limit and its alert;
+// the emoji picker, the sticker list and the core's sticker answers join
+// with the chat composer.
 
 #include "ns/Object.h"
 
+#include <cstdint>
+#include <string>
+
+namespace ns {
+class Window;
+}
 class KLChatEmojiWindowController;
+
+// The host's way to the picker's file-size check while the picker's upload
+// is not on screen: "custom-emoji-pick BYTES", the size of the file a user
+// picked. Over the limit the too-large alert shows on the main window.
+inline constexpr const char* kHostActionCustomEmojiPick = "custom-emoji-pick";
 
 class KLCustomEmojiMgr : public ns::Object {
 public:
+    // The largest picture file that may become a custom emoji. The picker's
+    // check and the too-large alert's text both read it, so the alert never
+    // names a limit other than the one enforced.
+    static constexpr uintmax_t kCustomEmojiMaxFileBytes = uintmax_t{8} * 1024 * 1024;
+
     static KLCustomEmojiMgr* sharedInstance();
     static void releaseShared();
+
+    KLCustomEmojiMgr();
+    ~KLCustomEmojiMgr() override;
+
+    // True when a picture file of that many bytes may become a custom emoji.
+    static bool isFileSizeAllowed(uintmax_t bytes) { return bytes <= kCustomEmojiMaxFileBytes; }
+    // The limit as the alert states it ("8MB").
+    static std::string fileSizeLimitText();
+    // The chat alert of kind 11 (the image is too large) as a sheet on the
+    // window, with no delegate: OK only closes it. Nothing without a window.
+    void showCustomEmojiFileSizeExceed4MAlert(ns::Window* window);
 
     // Resets the custom-emoji state before the sticker callback is registered.
     void onPrepareRegister();

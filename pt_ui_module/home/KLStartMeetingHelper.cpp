@@ -26,6 +26,7 @@
 #include "updates/KLCheckUpdateManager.h"
 #include "utility/KXPTUtilHelper.h"
 
+#include "KCommonUI/KLHostActions.h"
 #include "KCommonUI/KXBundleHelper.h"
 #include "ns/NotificationCenter.h"
 #include "ns/Format.h"
@@ -33,6 +34,8 @@
 #include "ns/Window.h"
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -140,7 +143,7 @@ void confirmChannelMeeting(ChannelAction action, const std::string& channelId, n
         KLPTMainWindowMgr* main = ui->ptMainWindowMgr();
         window = main ? main->window() : nullptr;
     }
-    const int type = action == ChannelAction::StartVideo     ? KLChatAlertWindowController::kTypeStartVideoMeeting
+    const uint64_t type = action == ChannelAction::StartVideo ? KLChatAlertWindowController::kTypeStartVideoMeeting
                      : action == ChannelAction::StartNoVideo ? KLChatAlertWindowController::kTypeStartNoVideoMeeting
                                                              : KLChatAlertWindowController::kTypeInviteChannelMembers;
     const char* text = action == ChannelAction::Invite
@@ -184,15 +187,42 @@ void channelMeeting(ChannelAction action, const std::string& channelId, ns::Wind
     confirmChannelMeeting(action, channelId, window);
 }
 
+// "channel-meeting video|audio|invite CHANNEL": the group's menu
+// items as the session menu will send them, on the main window.
+bool channelMeetingForHost(const std::vector<std::string>& arguments, std::string& error)
+{
+    using Entry = void (*)(const std::string&, ns::Window*);
+    static const std::pair<const char*, Entry> kEntries[] = {
+        {"video", &KLStartMeetingHelper::startVideoMeetingWithChannelId},
+        {"audio", &KLStartMeetingHelper::startNoVideoMeetingWithChannelId},
+        {"invite", &KLStartMeetingHelper::inviteMeetingWithChannelId},
+    };
+    if (arguments.size() == 2) {
+        for (const auto& [name, entry] : kEntries) {
+            if (arguments[0] == name) {
+                entry(arguments[1], nullptr);
+                return true;
+            }
+        }
+    }
+    error = std::string(kHostActionChannelMeeting) + " takes video, audio or invite and a channel id";
+    return false;
+}
+
 } // namespace
 
 KLStartMeetingHelper::KLStartMeetingHelper()
 {
     pttrace::record("new KLStartMeetingHelper");
+    KLHostActions::shared()->setAction(kHostActionChannelMeeting, channelMeetingForHost);
 }
 
 KLStartMeetingHelper::~KLStartMeetingHelper()
 {
+    // A newer helper of the next sign-in keeps the action it set.
+    KLStartMeetingHelper* current = shareInstance();
+    if (!current || current == this)
+        KLHostActions::shared()->removeAction(kHostActionChannelMeeting);
     pttrace::record("delete KLStartMeetingHelper");
 }
 

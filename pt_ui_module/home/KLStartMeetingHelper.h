@@ -35,6 +35,9 @@ inline constexpr char kKLUserStartedMeetingBuddyKey[] = "buddy";
 inline constexpr char kKLUserStartedMeetingOnlyAudioKey[] = "OnlyAudio";
 // Brings the meeting window to the front, in the meeting module.
 inline constexpr char kNoti_PTBringConfWindowFront[] = "Noti_PTBringConfWindowFront";
+// The host's way to a channel's meeting items while the session menu that
+// offers them is not on screen: "channel-meeting video|audio|invite ID".
+inline constexpr const char* kHostActionChannelMeeting = "channel-meeting";
 
 class KLStartMeetingHelper : public ns::Object {
 public:

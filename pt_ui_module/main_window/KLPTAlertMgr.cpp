@@ -228,12 +228,14 @@ void KLPTAlertMgr::showPopAlertWithTitle(const std::string& title, const std::st
     window->setAlertView(popupController_->viewRef());
 }
 
-void KLPTAlertMgr::showSheetWithInfo(const std::string&, ns::Window* window, int alertType,
+void KLPTAlertMgr::showSheetWithInfo(const std::string&, ns::Window* window, uint64_t alertType,
                                      AlertCompletion completionHandler)
 {
     KLChatAlertWindowController* controller = KLChatAlertWindowController::sharedAlert();
-    controller->setDelegate(this);
+    // The kind first: applying it dismisses a sheet still on screen, and
+    // with it the delegate, which must be this sheet's.
     controller->setAlertType(alertType);
+    controller->setDelegate(this);
     controller->updateUI();
     alertCompletion_ = std::move(completionHandler);
     ns::Window* sheet = controller->window();

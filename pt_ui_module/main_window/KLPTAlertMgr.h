@@ -82,7 +82,8 @@ public:
                                bool showCancel, std::function<void()> actionConfirm);
     // The chat confirmation alert of the type as a sheet on the window; the
     // handler gets 0 when the user confirms and is dropped on cancel.
-    void showSheetWithInfo(const std::string& text, ns::Window* window, int alertType,
+    // A sheet still on screen is dismissed without an answer first.
+    void showSheetWithInfo(const std::string& text, ns::Window* window, uint64_t alertType,
                            AlertCompletion completionHandler);
     const AlertCompletion& alertCompletion() const { return alertCompletion_; }
     void setAlertCompletion(AlertCompletion completion) { alertCompletion_ = std::move(completion); }

@@ -6,6 +6,7 @@
 #include "pt_ui_module/LoaderFixture.h"
 
 #include "chats/KLChatAlertWindowController.h"
+#include "KCommonUI/KLAnotherChatButton.h"
 #include "login/KLSecurityMgr.h"
 #include "main_window/KLPTAlertMgr.h"
 
@@ -257,7 +258,7 @@ TEST_F(KLPTAlertMgrTest, OnlyTheSheetsOwnAnswersRunOrDropItsHandler)
     EXPECT_TRUE(answers.empty());
     ASSERT_TRUE(alerts()->alertCompletion());
 
-    sheet->confirmButton()->performClick(nullptr);
+    sheet->leaveButton()->performClick(nullptr);
     EXPECT_EQ(answers, std::vector<long>{0});
     EXPECT_EQ(parent->attachedSheet(), nullptr);
     EXPECT_FALSE(alerts()->alertCompletion());
@@ -270,7 +271,7 @@ TEST_F(KLPTAlertMgrTest, OnlyTheSheetsOwnAnswersRunOrDropItsHandler)
     alerts()->showSheetWithInfo("", parent.get(), KLChatAlertWindowController::kTypeStartNoVideoMeeting,
                                 [&](long answer) { replaced.push_back(answer); });
     alerts()->showSheetWithInfo("", parent.get(), KLChatAlertWindowController::kTypeInviteChannelMembers, handler);
-    sheet->confirmButton()->performClick(nullptr);
+    sheet->leaveButton()->performClick(nullptr);
     EXPECT_TRUE(replaced.empty());
     EXPECT_EQ(answers, (std::vector<long>{0, 0}));
 
