@@ -103,8 +103,8 @@ ns::Ref<ns::AttributedString> chatAlertParagraph(const std::string& text, ns::Re
 
 std::string KLChatAlertWindowController::imageTooLargeTitle()
 {
-    return KXBundleHelper::localizedString(ns::str::formatv("The image size exceeds the limit (%@).",
-                                                            KLCustomEmojiMgr::fileSizeLimitText()));
+    return ns::str::formatv(KXBundleHelper::localizedString("The image size exceeds the limit (%@)."),
+                            KLCustomEmojiMgr::fileSizeLimitText());
 }
 
 KLChatAlertWindowController* KLChatAlertWindowController::sharedAlert()
