@@ -122,6 +122,11 @@ ns::Window* KLChatsAtListWindowCtrl::window()
     return window_.get();
 }
 
+bool KLChatsAtListWindowCtrl::isWindowVisible() const
+{
+    return window_ && window_->isVisible();
+}
+
 void KLChatsAtListWindowCtrl::showWindow(ns::Object* /*sender*/)
 {
     window()->orderFront();

@@ -70,6 +70,8 @@ public:
 
     // --- Window -------------------------------------------------------------------------------
     ns::Window* window();
+    // Whether the window exists and is on screen (asking makes none).
+    bool isWindowVisible() const;
     void showWindow(ns::Object* sender);
     void close();
 
