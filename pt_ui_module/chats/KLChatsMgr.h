@@ -585,7 +585,7 @@ private:
     };
     static const std::vector<Observed>& observedNotifications();
     // Logs "name(notification)"; the handlers of later parts (files,
-    // snippets, presence, add-on images) do nothing further yet.
+    // snippets, add-on images) do nothing further yet.
     // Least form: those handlers join with their own event handling.
     void onObservedNotification(const Observed& entry, const ns::Notification& notification);
     // A routed notification: logged, then handled.
@@ -595,6 +595,9 @@ private:
         onObservedNotification(entry, notification);
         (this->*Handler)(notification);
     }
+    // The expiry notice may come from another thread: it is logged with
+    // its handling, on the main queue.
+    void onSubscribedPresenceExpiredEntry(const Observed& entry, const ns::Notification& notification);
     // One line of the road.
     void travel(std::string_view target, std::string_view call, std::initializer_list<std::string_view> arguments = {});
     // The new chat's group came back (or failed) from the channel module.

@@ -97,7 +97,7 @@ const std::vector<KLChatsMgr::Observed>& KLChatsMgr::observedNotifications()
         {"kIM_ChatsCreateNewChat", "onNewChat", &M::routed<&M::onNewChat>, false},
         {"kIM_EditMessageResult", "onMessageEditedBack", &M::routed<&M::onMessageEditedBack>, false},
         {"kIM_CommonAppSelectionChange", "onCommonAppSelectChange", generic, false},
-        {"kIM_NotifySubscribedPresenceExpired", "onSubscribedPresenceExpired", &M::routed<&M::onSubscribedPresenceExpired>, false},
+        {"kIM_NotifySubscribedPresenceExpired", "onSubscribedPresenceExpired", &M::onSubscribedPresenceExpiredEntry, false},
         {"kIM_DownloadWebAddonImageBack", "onWebAddonImageDownloaded", generic, false},
         {"kIM_FileMessageDeleted", "onFileMsgDeleted", generic, false},
         {"kIM_CrawlURLBack", "onCrawURLBack", generic, false},

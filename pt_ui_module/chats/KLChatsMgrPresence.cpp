@@ -158,10 +158,15 @@ void KLChatsMgr::subscribeContactsPresenceWithOverdue(const std::optional<std::v
         messenger->subscribeContactsPresence_v2WithInfoDict(info);
 }
 
+void KLChatsMgr::onSubscribedPresenceExpiredEntry(const Observed&, const ns::Notification& notification)
+{
+    onSubscribedPresenceExpired(notification);
+}
+
 void KLChatsMgr::onSubscribedPresenceExpired(const ns::Notification& notification)
 {
-    // The core may report from another thread: the array is read here and
-    // the work goes to the main queue.
+    // The core may report from another thread: the array is copied here,
+    // and everything else, the log line too, happens on the main queue.
     std::vector<std::string> jids;
     if (const ns::Value& array = notification["array"]; array.isArray())
         for (const ns::Value& jid : array.arrayValue())
@@ -170,10 +175,11 @@ void KLChatsMgr::onSubscribedPresenceExpired(const ns::Notification& notificatio
     const ns::Weak<KLChatsMgr> weak = std::static_pointer_cast<KLChatsMgr>(shared_from_this());
     ns::RunLoop::main().async([weak, jids = std::move(jids)] {
         auto self = weak.lock();
-        if (!self || self->isCleaned() || jids.empty())
+        if (!self || self->isCleaned())
             return;
+        self->logCall("onSubscribedPresenceExpired", {presenceJoined(jids)});
         KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
-        if (!messenger)
+        if (jids.empty() || !messenger)
             return;
         if (messenger->isConnectionGood())
             self->subscribeContactsPresenceWithOverdue(jids);

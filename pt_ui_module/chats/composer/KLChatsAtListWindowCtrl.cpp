@@ -92,7 +92,10 @@ void KLChatsAtListWindowCtrl::updateBuddys(const std::vector<std::string>& jids)
 
 void KLChatsAtListWindowCtrl::resetWithSessionID(const std::string& sessionId)
 {
-    sessionId_ = sessionId;
+    if (sessionId.empty() || sessionId != sessionId_)
+        return;
+    close();
+    sessionId_.clear();
     data_.clear();
     selected_ = -1;
     refreshed_.clear();

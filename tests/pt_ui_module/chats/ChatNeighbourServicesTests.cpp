@@ -399,8 +399,13 @@ TEST_F(ChatNeighbourTest, TheMemberListSelectsTellsAndSubscribesItsVisibleRows)
     core().recorder().clear();
     list->subscribeVisableUsersPresence();
     EXPECT_FALSE(core().recorder().calls().empty());
+    // Only a reset of its own session empties it.
+    list->setSessionID("s@x");
+    list->resetWithSessionID("t@x");
+    EXPECT_TRUE(list->getSelectedUserInfo());
     list->resetWithSessionID("s@x");
     EXPECT_FALSE(list->getSelectedUserInfo());
+    EXPECT_EQ(list->sessionID(), "");
 
     // The bot commands window empties when the tab resets it.
     KLChatsCommandListWindowCtrl::defaultWindowController()->setCommands({"/help"});

@@ -419,6 +419,20 @@ TEST_F(ChatPresenceTest, AddContactResultsAppsAndChannelsFollowTheirTable)
                               nullptr);
     EXPECT_EQ(list->calls().lines().size(), before);
 
+    // A channel's information changed: its row refreshes; the mention list
+    // of that channel closes, another channel's stays open.
+    KLChatsAtListWindowCtrl* atList = KLChatsAtListWindowCtrl::defaultWindowController();
+    auto member = ns::make<KLBuddyAdapter>();
+    member->m_jID = jid(0);
+    atList->setSessionID(kNews);
+    ASSERT_TRUE(atList->setData({member}));
+    atList->showWindow(nullptr);
+    KLChannelModule::shareInstance()->didChannelInfoUpdate(kTeam);
+    EXPECT_TRUE(atList->isWindowVisible());
+    KLChannelModule::shareInstance()->didChannelInfoUpdate(kNews);
+    EXPECT_FALSE(atList->isWindowVisible());
+    EXPECT_TRUE(list->calls().contains(std::string("updateTabWithSessionID(") + kNews + ")"));
+
     // A created channel gets its row.
     fire("im-set", {"group", "new@conference.x", "name=New", "channel=yes", "in-group=yes"});
     fire("im-set", {"session", "new@conference.x", "group=yes"});
