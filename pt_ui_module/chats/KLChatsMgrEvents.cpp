@@ -171,18 +171,30 @@ void KLChatsMgr::addAllListenAction()
                                                            if (!error)
                                                                me.onAppsUpdated(group);
                                                        }));
-    contacts->addListenSameOrgBuddyAcceptedByTarget(
-        this, with([](KLChatsMgr& me, Str jid, Val, Err) { me.updatePageInfo(jid); }));
-    contacts->addListenBuddySubscribeAcceptedByTarget(this, with([](KLChatsMgr& me, Str jid, Val, Err) {
+    // The contact-request events count only without an error, and, but for
+    // the update, only for a contact.
+    contacts->addListenSameOrgBuddyAcceptedByTarget(this, with([](KLChatsMgr& me, Str jid, Val, Err error) {
+                                                        if (!error && !jid.empty())
+                                                            me.updatePageInfo(jid);
+                                                    }));
+    contacts->addListenBuddySubscribeAcceptedByTarget(this, with([](KLChatsMgr& me, Str jid, Val, Err error) {
+                                                          if (error || jid.empty())
+                                                              return;
                                                           me.updateSystemNotificationWithJid(jid);
                                                           me.updatePageInfo(jid);
                                                       }));
-    auto systemNotification = with([](KLChatsMgr& me, Str jid, Val, Err) { me.updateSystemNotificationWithJid(jid); });
+    auto systemNotification = with([](KLChatsMgr& me, Str jid, Val, Err error) {
+        if (!error && !jid.empty())
+            me.updateSystemNotificationWithJid(jid);
+    });
     contacts->addListenBuddySubscribeRequestByTarget(this, systemNotification);
     contacts->addListenBuddySubscribeDeniedByTarget(this, systemNotification);
     contacts->addListenAddPengingBuddyByTarget(this, systemNotification);
     contacts->addListenBuddyAckSubscribeByTarget(this, systemNotification);
-    contacts->addListenBuddySubscribeUpdateByTarget(this, systemNotification);
+    contacts->addListenBuddySubscribeUpdateByTarget(this, with([](KLChatsMgr& me, Str jid, Val, Err error) {
+                                                        if (!error)
+                                                            me.updateSystemNotificationWithJid(jid);
+                                                    }));
 }
 
 void KLChatsMgr::initComponents()

@@ -330,6 +330,42 @@ TEST_F(ChatPresenceTest, ContactRemovalsRemoveTheConversationForReasonsOneAndTwo
     }
 }
 
+TEST_F(ChatPresenceTest, ContactRequestEventsCountOnlyWithoutAnErrorAndButForTheUpdateOnlyForAContact)
+{
+    showTab(1);
+    KLContactsModule* contacts = KLContactsModule::shareInstance();
+    const ns::Error failure{"test", 1, "refused"};
+    struct Case {
+        const char* type;
+        const char* jid;
+        const ns::Error* error;
+        bool told;
+    };
+    const Case cases[] = {
+        {KLContactsModule::kSubscribeRequest, "a@x", nullptr, true},
+        {KLContactsModule::kSubscribeRequest, "", nullptr, false},
+        {KLContactsModule::kSubscribeDenied, "a@x", &failure, false},
+        {KLContactsModule::kAddPendingBuddy, "a@x", nullptr, true},
+        {KLContactsModule::kBuddyAckSubscribe, "", nullptr, false},
+        {KLContactsModule::kSubscribeAccepted, "a@x", nullptr, true},
+        {KLContactsModule::kSubscribeAccepted, "a@x", &failure, false},
+        {KLContactsModule::kSubscribeUpdate, "", nullptr, true},
+        {KLContactsModule::kSubscribeUpdate, "a@x", &failure, false},
+    };
+    auto told = [this] {
+        size_t n = 0;
+        for (const std::string& line : chats_->calls().lines())
+            n += line.rfind("updateSystemNotificationWithJid(", 0) == 0;
+        return n;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.jid + (c.error ? " error" : ""));
+        const size_t before = told();
+        contacts->notifyListeners(c.type, c.jid, ns::Value(), c.error);
+        EXPECT_EQ(told() - before, c.told ? 1u : 0u);
+    }
+}
+
 TEST_F(ChatPresenceTest, ADeletedChannelGoesEverywhereAndIsToastedWhenDeletedOrWhenIWasRemovedWhileShown)
 {
     List* list = showTab(2);
