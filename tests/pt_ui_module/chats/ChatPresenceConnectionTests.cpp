@@ -673,5 +673,33 @@ TEST_F(ChatPresenceTest, TheCurrentViewTakesTheRowsNameOnlyForItsOwnId)
     EXPECT_TRUE(team->msgContentViewCtrl()->calls().contains("updateParticipantButton()"));
 }
 
+TEST_F(ChatPresenceTest, ADockedOutChannelsWindowTakesItsNewNameAndEveryVideoButtonFollowsTheDefault)
+{
+    List* list = showTab(2);
+    select(list, kNews);
+    KLChatsSessionViewCtrl* news = chats_->openSessionCtrl(kNews);
+    ASSERT_TRUE(news);
+    news->setSessionName("News");
+    chats_->startSingleChatWindowWithSessionID(kNews);
+    KLChatsSingleWindowCtrl* single = chats_->getSingleChatWindowCtrlWithID(kNews);
+    ASSERT_TRUE(single && single->window());
+    select(list, kTeam);
+    KLChatsSessionViewCtrl* team = chats_->openSessionCtrl(kTeam);
+    ASSERT_EQ(chats_->currentSessionCtrl(), team);
+
+    fire("im-set", {"group", kNews, "name=World News"});
+    chats_->updateCurrentViewInfo(std::string(kNews));
+    EXPECT_EQ(single->sessionViewCtrl()->sessionName(), "World News");
+    EXPECT_EQ(single->window()->title(), "World News");
+    EXPECT_TRUE(single->sessionViewCtrl()->msgContentViewCtrl()->calls().contains("updateParticipantButton()"));
+    EXPECT_NE(team->sessionName(), "World News");
+
+    // The start-with-video default changed in one message view: every
+    // shown session's video button follows.
+    news->msgContentViewCtrl()->onMeetVideoOnOffSettingChanged(true);
+    EXPECT_TRUE(single->sessionViewCtrl()->msgContentViewCtrl()->calls().contains("updateVideoButtonImage()"));
+    EXPECT_TRUE(team->msgContentViewCtrl()->calls().contains("updateVideoButtonImage()"));
+}
+
 } // namespace
 } // namespace ptuitest
