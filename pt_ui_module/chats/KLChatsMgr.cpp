@@ -412,11 +412,6 @@ void KLChatsMgr::changedDarkLightMode()
         listViewCtrl_->updateBackgroud();
 }
 
-void KLChatsMgr::openSessionWithId(const std::string& sessionId, const std::string& email)
-{
-    requestedSession_ = {sessionId, email};
-}
-
 // --- Lookups -------------------------------------------------------------------------------------
 
 KLChatsSessionViewCtrl* KLChatsMgr::getSessionCtrlInChatWindowByID(const std::string& sessionId) const

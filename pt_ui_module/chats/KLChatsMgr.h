@@ -379,42 +379,101 @@ public:
                                                                const std::string& messageId, bool isNewApp);
 
     // --- Presence, contacts and connection state --------------------------------------------
-    // Least form (each of these but the contact-request and installed-apps
-    // handlers, which reach the list): presence and block handling joins
-    // with its event routing; the call is logged (calls()).
-    void onReachabilityFlagsChanged(bool reachable, const std::string& address) override;
-    // Least form: the subscription of the visible contacts' presence joins
-    // with the presence handling; the call is logged.
-    void subscribeContactsPresence() { logCall("subscribeContactsPresence"); }
+    // The chat user interface follows three outside states here: the
+    // presence of the contacts on screen, the contact, block and channel
+    // data of the contact, user and channel modules, and the messaging
+    // link with the machine's sleep, wake and reachability.
+    //
+    // Presence subscription types: 3 for the people of the list's visible
+    // one-to-one rows outside search mode, 1 for everyone else (members of
+    // the open session, the mention candidates, search results).
+    static constexpr int32_t kPresenceListType = 3;
+    static constexpr int32_t kPresenceOtherType = 1;
+    // The header tips of the main tab bar.
+    static constexpr const char* kConnectingKey = "Connecting...";
+    static constexpr uint32_t kConnectingColor = 0x747487;
+    static constexpr const char* kUnableToConnectKey = "LN_Unable_Connect_Internet_33447";
+    static constexpr uint32_t kUnableToConnectColor = 0xE02828;
+    // The wake-up resumes the link once, this long after the last wake.
+    static constexpr double kResumeAfterWakeDelay = 1.0;
+    static constexpr const char* kResumeAfterWakeName = "resumeFromOfflineWhenMachineWake";
+    // Texts of the add-contact result and of the channel-deleted toasts.
+    static constexpr const char* kAddContactSentKey = "Your request has been sent successfully!";
+    static constexpr const char* kAddContactRestrictedKey = "LN_Contact_CannotAdd_RestrictByMe_NewIM";
+    static constexpr const char* kAddContactFailedKey = "LN_Contact_CannotAdd_NewIM";
+    static constexpr const char* kChannelDeletedKey = "LN_Channel_been_deleted_%@_61519";
+    static constexpr const char* kRemovedFromChannelKey = "LN_You_Removed_from_Channel_Name_%@_61519";
+    // Reasons of a channel deletion that may show a toast.
+    static constexpr int64_t kChannelReasonDeleted = 2;
+    static constexpr int64_t kChannelReasonRemoved = 3;
+    static constexpr int kChannelDeletedToastType = 1;
+
+    // Refreshes every presence subscription of what is on screen: the
+    // list's visible rows, the shown session's members, the mention list.
+    void subscribeContactsPresence();
+    // Renews the given contacts that are still on screen (nil: none).
+    void subscribeContactsPresenceWithOverdue(const std::optional<std::vector<std::string>>& jids);
+    // "kIM_NotifySubscribedPresenceExpired": queued on the main queue, then
+    // renewed while the link is good, otherwise unsubscribed.
+    void onSubscribedPresenceExpired(const ns::Notification& notification);
+    // Buddies changed (nil: all of them) or their block state did (empty: all).
     void updateBuddies(const std::optional<std::vector<std::string>>& jids);
     void updateBlockBuddies(const std::vector<std::string>& jids);
     void updatePageInfo(const std::string& jid);
     void updateSystemNotificationWithJid(const std::string& jid);
+    // The shown session's (or its window's) name, panel and pictures after
+    // connecting or a channel change; nothing without a selected row.
+    void updateCurrentViewInfo(const std::optional<std::string>& sessionId);
+    // Listener callbacks of the contact, user and channel modules.
     void onChannelDeleted(const std::string& channelId, const ns::Value& info);
     void onChannelInfoUpdated(const std::string& channelId);
     void onChannelCreated(const std::string& channelId);
     void onChannelJoined(const std::string& channelId);
     void onAddContactResult(const std::string& jid, const ns::Value& result, const ns::Error* error);
-    void onContactRemoved(const std::string& jid, const ns::Value& reason);
+    void onContactRemoved(const std::string& jid, const ns::Value& reason, const ns::Error* error);
     void onAppsAdded(const std::string& groupId, const ns::Value& jids);
     void onAppsRemoved(const std::string& groupId, const ns::Value& jids);
     void onAppsUpdated(const std::string& groupId);
+    // Connection: YES removes the header tip and tries a held deep link;
+    // NO shows the red tip and keeps only the current session controller.
+    void setOnline(bool online);
+    // "kIM_ChatBeginConnecting": the grey tip while the machine has a network.
+    void onBeginConnecting(const ns::Notification& notification);
+    void onReachabilityFlagsChanged(bool reachable, const std::string& address) override;
     // Asked when the main window becomes key: after a sleep the Chat tab
     // wakes up here.
     void windowDidBecomeKey();
-    // Least form: renewing presence and the connection after a sleep joins
-    // with the connection state; the wake-up is logged.
     void onSystemBecomeActive();
     void setIsSystemSleep(bool sleeping) { isSystemSleep_ = sleeping; }
-    // The machine sleeps and wakes: the chat list pauses and resumes.
-    virtual void systemWillSleep() { asleep_ = true; }
-    virtual void systemDidWake() { asleep_ = false; }
-    bool isAsleep() const { return asleep_; }
+    // The machine sleeps (the messenger goes offline) and wakes (one
+    // resume, kResumeAfterWakeDelay after the last wake).
+    virtual void systemWillSleep();
+    virtual void systemDidWake();
+    void resumeFromOfflineWhenMachineWake();
+    bool isAsleep() const { return isSystemSleep_; }
+    bool isSystemSleep() const { return isSystemSleep_; }
+    // The screen lock notices of the distributed centre: the state is read
+    // from the system session, whoever posted the notice.
+    void onScreenIsLocked(const ns::Notification& notification);
+    bool isScreenSaving() const { return isScreenSaving_; }
+    // "VoicePrompt": the user default of that name is read again.
+    void onVoicePromptChanged(const ns::Notification& notification);
+    bool promptVoice() const { return promptVoice_; }
     // The phone registered or changed status: the shown session's call
     // button is refreshed.
     virtual void onSipCallRegisterResult(int32_t result);
+    // The start-meeting-with-video default changed: every video button.
+    virtual void onMeetVideoOnOffSettingChanged(bool on);
     // Opens the session once the messenger is online.
     virtual void openSessionWithId(const std::string& sessionId, const std::string& email);
+    // Holds the link while offline; online it is tried.
+    // Least form: trying the link (reachability of the target, the
+    // add-contact window, the channel join prompt, the open-failed alert)
+    // joins with deep-link opening; the try is kept (deepLinksTried()).
+    virtual void openChatAfterOnlineWithsessionId(const std::string& sessionId, const std::string& email);
+    const std::string& deepLinkChannelJid() const { return deepLinkChannelJid_; }
+    const std::string& deepLinkEmail() const { return deepLinkEmail_; }
+    const std::vector<std::pair<std::string, std::string>>& deepLinksTried() const { return deepLinksTried_; }
     // Least form: auto logout joins with its settings; nothing is due.
     void checkAutoLogoutInfo() { calls_.record("checkAutoLogoutInfo"); }
 
@@ -452,6 +511,14 @@ public:
     // while none is shown.
     std::string clearHistoryConfirmationSessionID() const;
 
+private:
+    // Header tip of the main tab bar; empty text removes it.
+    void setHeaderTip(const std::string& text, uint32_t color);
+    std::string deepLinkChannelJid_;
+    std::string deepLinkEmail_;
+    std::vector<std::pair<std::string, std::string>> deepLinksTried_;
+
+public:
     // --- Single-chat windows ------------------------------------------------------------------
     // A docked-out session lives in a window of its own (KLChatsSingleWindowCtrl,
     // at most one per session id), without a row in the recent and starred
@@ -552,7 +619,7 @@ private:
     };
     static const std::vector<Observed>& observedNotifications();
     // Logs "name(notification)"; the handlers of later parts (files,
-    // snippets, presence, add-on images) do nothing further yet.
+    // snippets, add-on images) do nothing further yet.
     // Least form: those handlers join with their own event handling.
     void onObservedNotification(const Observed& entry, const ns::Notification& notification);
     // A routed notification: logged, then handled.
@@ -562,6 +629,9 @@ private:
         onObservedNotification(entry, notification);
         (this->*Handler)(notification);
     }
+    // The expiry notice may come from another thread: it is logged with
+    // its handling, on the main queue.
+    void onSubscribedPresenceExpiredEntry(const Observed& entry, const ns::Notification& notification);
     // One line of the road.
     void travel(std::string_view target, std::string_view call, std::initializer_list<std::string_view> arguments = {});
     // The new chat's group came back (or failed) from the channel module.
@@ -632,7 +702,6 @@ private:
     int darkLightChanges_ = 0;
     std::pair<std::string, std::string> requestedSession_;
     uint64_t becameKeyCount_ = 0;
-    bool asleep_ = false;
     std::string lastActivated_;
     std::vector<std::pair<std::string, std::string>> repliesByNotification_;
     // Message id and scroll flag of each system line received.

@@ -6,6 +6,7 @@
 #include "adapters/KLMessengerAdapter.h"
 #include "adapters/KXPTAppInterfaceAdapter.h"
 #include "channels/KLChannelModule.h"
+#include "chats/composer/KLChatsAtListWindowCtrl.h"
 #include "chats/list/KLChatsMainListViewController.h"
 #include "chats/message_view/KLChatSessionContentViewCtrl.h"
 #include "chats/message_view/KLChatsSessionViewCtrl.h"
@@ -17,10 +18,16 @@
 #include "frame/PTModuleTrace.h"
 #include "im_bridge/KLMessageAdapter.h"
 #include "im_bridge/KLNewCommonAPI.h"
+#include "im_bridge/KLSessionGroupAdapter.h"
+#include "main_window/KLPTMainWindowMgr.h"
+
+#include "KCommonUI/KLNotices.h"
+#include "KCommonUI/KXBundleHelper.h"
 
 #include "ns/Application.h"
 #include "ns/DistributedNotificationCenter.h"
 #include "ns/Error.h"
+#include "ns/Format.h"
 #include "ns/Event.h"
 #include "ns/Image.h"
 #include "ns/Notification.h"
@@ -34,14 +41,6 @@ namespace {
 
 // The call log keeps the latest lines only.
 constexpr size_t kChatsMgrLoggedCalls = 1024;
-
-std::string chatsMgrJoinedIds(const std::vector<std::string>& ids)
-{
-    std::string text = "[";
-    for (size_t i = 0; i < ids.size(); ++i)
-        text += (i ? "," : "") + ids[i];
-    return text + "]";
-}
 
 // The id of the messenger's group of installed apps; nullopt without one.
 std::optional<std::string> chatsMgrAppGroupID()
@@ -90,7 +89,7 @@ const std::vector<KLChatsMgr::Observed>& KLChatsMgr::observedNotifications()
         {"kIM_ChatsCreateNewChat", "onNewChat", &M::routed<&M::onNewChat>, false},
         {"kIM_EditMessageResult", "onMessageEditedBack", &M::routed<&M::onMessageEditedBack>, false},
         {"kIM_CommonAppSelectionChange", "onCommonAppSelectChange", generic, false},
-        {"kIM_NotifySubscribedPresenceExpired", "onSubscribedPresenceExpired", generic, false},
+        {"kIM_NotifySubscribedPresenceExpired", "onSubscribedPresenceExpired", &M::onSubscribedPresenceExpiredEntry, false},
         {"kIM_DownloadWebAddonImageBack", "onWebAddonImageDownloaded", generic, false},
         {"kIM_FileMessageDeleted", "onFileMsgDeleted", generic, false},
         {"kIM_CrawlURLBack", "onCrawURLBack", generic, false},
@@ -106,10 +105,10 @@ const std::vector<KLChatsMgr::Observed>& KLChatsMgr::observedNotifications()
         {"kIM_FileActionTimeoutByMessageID", "OnFileActionTimeOut", generic, false},
         {"kIM_ChatSessionResetUnreadCount", "onSessionResetUnreadCount", &M::routed<&M::onSessionResetUnreadCount>, false},
         {"kIM_EditMsgBlockedByContact", "onEditMsgBlockedByContact", &M::routed<&M::onEditMsgBlockedByContact>, false},
-        {KLChatsMgrNotes::kScreenIsLocked, "onScreenIsLocked", generic, true},
-        {KLChatsMgrNotes::kScreenIsUnlocked, "onScreenIsLocked", generic, true},
-        {KLChatsMgrNotes::kVoicePrompt, "onVoicePromptChanged", generic, false},
-        {"kIM_ChatBeginConnecting", "onBeginConnecting", generic, false},
+        {KLChatsMgrNotes::kScreenIsLocked, "onScreenIsLocked", &M::routed<&M::onScreenIsLocked>, true},
+        {KLChatsMgrNotes::kScreenIsUnlocked, "onScreenIsLocked", &M::routed<&M::onScreenIsLocked>, true},
+        {KLChatsMgrNotes::kVoicePrompt, "onVoicePromptChanged", &M::routed<&M::onVoicePromptChanged>, false},
+        {"kIM_ChatBeginConnecting", "onBeginConnecting", &M::routed<&M::onBeginConnecting>, false},
         {"kIM_ChatSessionNotification", "onChatSessionNotification", &M::routed<&M::onChatSessionNotification>, false},
         {"kIM_OpenChatSessionInfo", "onOpenChatSessionInfoNotification", &M::routed<&M::onOpenChatSessionInfoNotification>, false},
         {"kIM_CommonAppEditChange", "onCommonAppEditChange", generic, false},
@@ -155,7 +154,7 @@ void KLChatsMgr::addAllListenAction()
     if (!contacts)
         return;
     contacts->addListenContactRemoveByTarget(
-        this, with([](KLChatsMgr& me, Str jid, Val reason, Err) { me.onContactRemoved(jid, reason); }));
+        this, with([](KLChatsMgr& me, Str jid, Val reason, Err error) { me.onContactRemoved(jid, reason, error); }));
     contacts->addListenBuddyGroupMembersAddByTarget(
         this, with([](KLChatsMgr& me, Str group, Val jids, Err) { me.onAppsAdded(group, jids); }));
     contacts->addListenBuddyGroupMembersRemoveByTarget(
@@ -164,18 +163,30 @@ void KLChatsMgr::addAllListenAction()
                                                            if (!error)
                                                                me.onAppsUpdated(group);
                                                        }));
-    contacts->addListenSameOrgBuddyAcceptedByTarget(
-        this, with([](KLChatsMgr& me, Str jid, Val, Err) { me.updatePageInfo(jid); }));
-    contacts->addListenBuddySubscribeAcceptedByTarget(this, with([](KLChatsMgr& me, Str jid, Val, Err) {
+    // The contact-request events count only without an error, and, but for
+    // the update, only for a contact.
+    contacts->addListenSameOrgBuddyAcceptedByTarget(this, with([](KLChatsMgr& me, Str jid, Val, Err error) {
+                                                        if (!error && !jid.empty())
+                                                            me.updatePageInfo(jid);
+                                                    }));
+    contacts->addListenBuddySubscribeAcceptedByTarget(this, with([](KLChatsMgr& me, Str jid, Val, Err error) {
+                                                          if (error || jid.empty())
+                                                              return;
                                                           me.updateSystemNotificationWithJid(jid);
                                                           me.updatePageInfo(jid);
                                                       }));
-    auto systemNotification = with([](KLChatsMgr& me, Str jid, Val, Err) { me.updateSystemNotificationWithJid(jid); });
+    auto systemNotification = with([](KLChatsMgr& me, Str jid, Val, Err error) {
+        if (!error && !jid.empty())
+            me.updateSystemNotificationWithJid(jid);
+    });
     contacts->addListenBuddySubscribeRequestByTarget(this, systemNotification);
     contacts->addListenBuddySubscribeDeniedByTarget(this, systemNotification);
     contacts->addListenAddPengingBuddyByTarget(this, systemNotification);
     contacts->addListenBuddyAckSubscribeByTarget(this, systemNotification);
-    contacts->addListenBuddySubscribeUpdateByTarget(this, systemNotification);
+    contacts->addListenBuddySubscribeUpdateByTarget(this, with([](KLChatsMgr& me, Str jid, Val, Err error) {
+                                                        if (!error)
+                                                            me.updateSystemNotificationWithJid(jid);
+                                                    }));
 }
 
 void KLChatsMgr::initComponents()
@@ -284,64 +295,99 @@ void KLChatsMgr::onUpdateAutoAnswerMenu(const Observed& entry, const ns::Notific
 
 // --- Listener callbacks ---------------------------------------------------------------------------
 
-void KLChatsMgr::updateBuddies(const std::optional<std::vector<std::string>>& jids)
-{
-    logCall("updateBuddies", {jids ? chatsMgrJoinedIds(*jids) : "nil"});
-}
-
-void KLChatsMgr::updateBlockBuddies(const std::vector<std::string>& jids)
-{
-    logCall("updateBlockBuddies", {chatsMgrJoinedIds(jids)});
-}
-
-void KLChatsMgr::updatePageInfo(const std::string& jid)
-{
-    logCall("updatePageInfo", {jid});
-}
-
-void KLChatsMgr::updateSystemNotificationWithJid(const std::string& jid)
-{
-    logCall("updateSystemNotificationWithJid", {jid});
-    if (listViewCtrl_)
-        listViewCtrl_->updateSystemNotification();
-    if (requestNotifyViewCtrl_)
-        requestNotifyViewCtrl_->updateSubscribeRequestWithJid(jid);
-    KLNewCommonAPI::updateUnreadCountWithUserInfo({});
-}
-
 void KLChatsMgr::onChannelDeleted(const std::string& channelId, const ns::Value& info)
 {
     logCall("onChannelDeleted", {channelId, info.description()});
-    deliver("channelDelete", channelId, [this, channelId] {
-        if (listViewCtrl_)
-            listViewCtrl_->removeSession(channelId, kRemoveGone);
-        removeSingleChatWindowCtrlWithID(channelId);
-    });
+    if (channelId.empty() || !info.isDict())
+        return;
+    auto protect = ns::protect(this);
+    const ns::Value& reasonValue = ns::valueFor(info.dictValue(), "reason");
+    const int64_t reason = reasonValue.isNumber() ? reasonValue.toInt64() : 0;
+    KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
+    // 1. Deleted, or the user removed from the channel on screen: a toast
+    // names it.
+    if (reason == kChannelReasonDeleted || (reason == kChannelReasonRemoved && currentSessionID() == channelId)) {
+        const ns::Value& nameValue = ns::valueFor(info.dictValue(), "name");
+        std::string name = nameValue.isString() ? nameValue.stringValue() : std::string();
+        if (name.empty() && messenger)
+            if (const ns::Ref<KLSessionGroupAdapter> group = messenger->getGroupByID(channelId))
+                name = group->getGroupName();
+        KLPTMainWindowMgr* main = KLPTMainWindowMgr::sharedMgr();
+        KLToastCoordinator* toasts = main && !name.empty() ? main->toastCoordinator() : nullptr;
+        if (toasts) {
+            const char* key = reason == kChannelReasonDeleted ? kChannelDeletedKey : kRemovedFromChannelKey;
+            toasts->addToast(
+                KLToast::toastWithType(kChannelDeletedToastType, ns::str::formatv(KXBundleHelper::localizedString(key), name)));
+        }
+    }
+    // 2. Gone for every reason: not reopened at the next start either.
+    if (messenger)
+        messenger->setLastOpenedSession(channelId, false);
+    if (listViewCtrl_)
+        listViewCtrl_->removeSession(channelId, kRemoveGone);
+    removeSingleChatWindowCtrlWithID(channelId);
+    updateAllFileView();
 }
 
 void KLChatsMgr::onChannelInfoUpdated(const std::string& channelId)
 {
     logCall("onChannelInfoUpdated", {channelId});
+    if (channelId.empty())
+        return;
+    auto protect = ns::protect(this);
+    KLChatsSessionViewCtrl* ctrl = getSessionCtrlByID(channelId);
+    if (KLChatSessionContentViewCtrl* content = ctrl ? ctrl->msgContentViewCtrl() : nullptr)
+        content->updateParticipantButton();
+    if (listViewCtrl_)
+        listViewCtrl_->updateTabWithSessionID(channelId);
+    updateCurrentViewInfo(channelId);
+    KLChatsAtListWindowCtrl::defaultWindowController()->resetWithSessionID(channelId);
 }
 
 void KLChatsMgr::onChannelCreated(const std::string& channelId)
 {
     logCall("onChannelCreated", {channelId});
+    if (!channelId.empty() && listViewCtrl_)
+        listViewCtrl_->joinOrCreateChannelSessionWithID(channelId);
 }
 
 void KLChatsMgr::onChannelJoined(const std::string& channelId)
 {
     logCall("onChannelJoined", {channelId});
+    if (channelId.empty())
+        return;
+    if (listViewCtrl_)
+        listViewCtrl_->joinOrCreateChannelSessionWithID(channelId);
+    updateAllFileView();
 }
 
 void KLChatsMgr::onAddContactResult(const std::string& jid, const ns::Value& result, const ns::Error* error)
 {
     logCall("onAddContactResult", {jid, result.description(), error ? "error" : "nil"});
+    if (error || jid.empty() || !listViewCtrl_ || !listViewCtrl_->isSessionCellExisted(jid))
+        return;
+    const ns::Dict* info = result.isDict() ? &result.dictValue() : nullptr;
+    auto flag = [info](const char* key) {
+        const ns::Value& value = info ? ns::valueFor(*info, key) : ns::Value::nil();
+        return value.isNumber() && value.toBool();
+    };
+    const char* key = flag("result") ? kAddContactSentKey
+                      : flag("isRestrictByMe") ? kAddContactRestrictedKey
+                                               : kAddContactFailedKey;
+    addTempMessageWithContent(KXBundleHelper::localizedString(key), jid);
 }
 
-void KLChatsMgr::onContactRemoved(const std::string& jid, const ns::Value& reason)
+void KLChatsMgr::onContactRemoved(const std::string& jid, const ns::Value& reason, const ns::Error* error)
 {
     logCall("onContactRemoved", {jid, reason.description()});
+    // Reason 0 (a pending contact, for example) keeps the conversation.
+    const bool removes = !reason.isNumber() || reason.toInt64() == 1 || reason.toInt64() == 2;
+    if (error || jid.empty() || !removes)
+        return;
+    auto protect = ns::protect(this);
+    if (listViewCtrl_)
+        listViewCtrl_->removeSession(jid, kRemoveEverywhere);
+    removeSingleChatWindowCtrlWithID(jid);
 }
 
 void KLChatsMgr::onAppsAdded(const std::string& groupId, const ns::Value& jids)
@@ -370,7 +416,7 @@ void KLChatsMgr::onAppsRemoved(const std::string& groupId, const ns::Value& jids
                                                      KLChatsMainListViewController::kMaskStarred);
             listViewCtrl_->removeAppFromListWithSessionId(jid);
         }
-        removeSingleChatWindowWithSessionID(jid);
+        removeSingleChatWindowCtrlWithID(jid);
     }
 }
 
@@ -386,11 +432,6 @@ void KLChatsMgr::onStarredMessageCountChanged(const ns::Notification&)
 {
     if (listViewCtrl_)
         listViewCtrl_->updateStarredSessonVisible();
-}
-
-void KLChatsMgr::onReachabilityFlagsChanged(bool reachable, const std::string& address)
-{
-    logCall("onReachabilityFlagsChanged", {KLChatCallLog::flag(reachable), address});
 }
 
 // --- Direct calls of the messenger sink wrapper ------------------------------------------------------
@@ -450,15 +491,6 @@ void KLChatsMgr::inputStatusChangedWithSessionId(const std::string& sessionId, u
     });
 }
 
-void KLChatsMgr::onConnectReturn(int32_t result)
-{
-    pttrace::record("KLChatsMgr.onConnectReturn(" + std::to_string(result) + ")");
-    deliver("connect", {}, [this, result] {
-        isOnline_ = result == 0;
-        logCall("onConnectReturn", {std::to_string(result)});
-    });
-}
-
 ns::Ref<ns::Image> KLChatsMgr::requestToGetWebAddonImageWithURL(const std::string&, const std::string&,
                                                                 const std::string&, bool)
 {
@@ -474,12 +506,4 @@ void KLChatsMgr::removeTerminateOrHiddenAccountWithJid(const std::string& jid)
         if (listViewCtrl_)
             listViewCtrl_->removeSession(jid, kRemoveGone);
     });
-}
-
-void KLChatsMgr::onSipCallRegisterResult(int32_t result)
-{
-    pttrace::record("KLChatsMgr.onSipCallRegisterResult(" + std::to_string(result) + ")");
-    for (const auto& ctrl : sessionCtrls_)
-        if (ctrl && ctrl->msgContentViewCtrl())
-            ctrl->msgContentViewCtrl()->updateSipcallBtn();
 }

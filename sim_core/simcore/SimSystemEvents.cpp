@@ -4,6 +4,7 @@
 
 #include "ns/Error.h"
 #include "ns/SystemState.h"
+#include "ns/WorkspaceNotifications.h"
 
 #include <optional>
 
@@ -70,13 +71,23 @@ bool clockChange(const Words& words, std::string& error)
     return true;
 }
 
+// The machine going to sleep or waking, as the workspace reports it.
+bool machineSleep(const Words& words, std::string& error)
+{
+    auto on = choice(words, "on", "off", "machine-sleep on|off", error);
+    if (on)
+        ns::workspaceNotificationCenter().postNotificationName(*on ? ns::NSWorkspaceWillSleepNotification
+                                                                   : ns::NSWorkspaceDidWakeNotification);
+    return on.has_value();
+}
+
 } // namespace
 
 void installSystemEvents(SimCore& core)
 {
     const std::pair<const char*, bool (*)(const Words&, std::string&)> events[] = {
         {"screen-lock", screenLock}, {"session", session},          {"display-sleep", displaySleep},
-        {"time-zone", timeZone},     {"clock-change", clockChange},
+        {"time-zone", timeZone},     {"clock-change", clockChange}, {"machine-sleep", machineSleep},
     };
     for (const auto& [name, handler] : events)
         core.addEvent(name, [handler = handler](SimCore&, const Words& words, std::string& error) {
@@ -92,6 +103,7 @@ std::vector<std::string> systemEventUsage()
         "display-sleep on|off (the displays slept or woke)",
         "time-zone NAME (the system time zone set, an IANA name such as Europe/Paris)",
         "clock-change (the system clock set)",
+        "machine-sleep on|off (the machine about to sleep, or woken)",
     };
 }
 

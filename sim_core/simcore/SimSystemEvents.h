@@ -3,6 +3,8 @@
 // "screen-lock on|off", "session active|inactive", "display-sleep on|off",
 // "time-zone NAME" and "clock-change" (usage in systemEventUsage()). Each
 // changes ns::SystemState, which posts what the platform posts.
+// "machine-sleep on|off" posts the workspace's will-sleep or did-wake
+// notification, as the platform does around a sleep.
 
 #include <string>
 #include <vector>

@@ -63,6 +63,8 @@ TEST_F(SimSystemEventsTest, EachChangeIsPostedWhereThePlatformPostsItOncePerChan
     ASSERT_TRUE(fire("time-zone", {"Asia/Tokyo"}));
     EXPECT_EQ(ns::TimeZone::system().name(), "Asia/Tokyo");
     ASSERT_TRUE(fire("clock-change", {}));
+    ASSERT_TRUE(fire("machine-sleep", {"on"}));
+    ASSERT_TRUE(fire("machine-sleep", {"off"}));
 
     const std::vector<std::string> expected = {
         "distributed com.apple.screenIsLocked",
@@ -73,6 +75,8 @@ TEST_F(SimSystemEventsTest, EachChangeIsPostedWhereThePlatformPostsItOncePerChan
         "workspace NSWorkspaceScreensDidWakeNotification",
         "default NSSystemTimeZoneDidChangeNotification",
         "default NSSystemClockDidChangeNotification",
+        "workspace NSWorkspaceWillSleepNotification",
+        "workspace NSWorkspaceDidWakeNotification",
     };
     EXPECT_EQ(heard_, expected);
 }
@@ -91,6 +95,7 @@ TEST_F(SimSystemEventsTest, WrongWordsFailWithTheUsageAndChangeNothing)
         {"time-zone", {"Mars/Olympus"}, "no time zone Mars/Olympus"},
         {"time-zone", {}, "expected \"time-zone NAME\""},
         {"clock-change", {"now"}, "expected \"clock-change\""},
+        {"machine-sleep", {}, "expected \"machine-sleep on|off\""},
     };
     const std::string zone = ns::TimeZone::system().name();
     for (const auto& c : cases) {

@@ -92,7 +92,10 @@ void KLChatsAtListWindowCtrl::updateBuddys(const std::vector<std::string>& jids)
 
 void KLChatsAtListWindowCtrl::resetWithSessionID(const std::string& sessionId)
 {
-    sessionId_ = sessionId;
+    if (sessionId.empty() || sessionId != sessionId_)
+        return;
+    close();
+    sessionId_.clear();
     data_.clear();
     selected_ = -1;
     refreshed_.clear();
@@ -120,6 +123,11 @@ ns::Window* KLChatsAtListWindowCtrl::window()
     if (!window_)
         window_ = ns::make<ns::Window>(ns::Rect{{0, 0}, {240, 260}}, 0);
     return window_.get();
+}
+
+bool KLChatsAtListWindowCtrl::isWindowVisible() const
+{
+    return window_ && window_->isVisible();
 }
 
 void KLChatsAtListWindowCtrl::showWindow(ns::Object* /*sender*/)

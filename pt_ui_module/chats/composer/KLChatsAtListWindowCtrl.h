@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class KLBuddyAdapter;
@@ -59,7 +60,10 @@ public:
     // Rows of these members are refreshed.
     void updateBuddys(const std::vector<std::string>& jids);
     const std::vector<std::string>& refreshedJids() const { return refreshed_; }
-    // Empties the list for another session.
+    // The session whose members the list shows.
+    void setSessionID(std::string sessionId) { sessionId_ = std::move(sessionId); }
+    // When the list belongs to that session (its group changed), closes it
+    // and forgets the session and its members; another session's list stays.
     void resetWithSessionID(const std::string& sessionId);
     const std::string& sessionID() const { return sessionId_; }
 
@@ -70,6 +74,8 @@ public:
 
     // --- Window -------------------------------------------------------------------------------
     ns::Window* window();
+    // Whether the window exists and is on screen (asking makes none).
+    bool isWindowVisible() const;
     void showWindow(ns::Object* sender);
     void close();
 

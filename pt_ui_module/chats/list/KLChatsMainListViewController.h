@@ -186,13 +186,23 @@ public:
     void addLastOpenedSessions();
     // Every session with unread messages, in the starred or recent group.
     void addAllUnreadSessions();
-    // Least form (the next four): the reminders, presence and the floating
-    // headers join with their own parts of the list; each call is logged
-    // (calls()).
+    // Least form (the next three): the reminders and the floating headers
+    // join with their own parts of the list; each call is logged (calls()).
     void delayUpdateUnreadMessagesReminder();
-    void subscribeVisableUsersPresence();
     void scrollViewFramDidChange(const ns::Notification* notification);
     void outlineViewFramDidChange(const ns::Notification& notification);
+
+    // --- Presence of the rows in view ---------------------------------------------------
+    static constexpr double kSubscribePresenceDelay = 0.5;
+    static constexpr const char* kSubscribePresenceName = "subscribeVisableUsersPresence";
+    // The people of the one-to-one rows in view, in row order, once per
+    // row; nil when no row is in view. *searchMode (when given) tells
+    // whether the rows are search results.
+    std::optional<std::vector<std::string>> getSubscribeVisableUsersPresenceSearchMode(bool* searchMode);
+    // Refreshes the group and channel rows in view and subscribes the
+    // people in view (type 3; search results: type 1 and a fetch), then
+    // asks for their cards. Only the rows in view are looked at.
+    void subscribeVisableUsersPresence();
 
     // --- Ordering ---------------------------------------------------------------------------
     // Sorts the recent chats (the new-chat row first, then the rows'
@@ -381,9 +391,11 @@ public:
     // The hover followed the pointer or the keyboard.
     void outlineViewHoverRow(ns::OutlineView*, const ns::Value& row) override;
     void outlineViewUnhoverRow(ns::OutlineView*, const ns::Value& row) override;
-    // Least form: the floating headers, reminders and presence of the rows
-    // in view follow the scrolling with their parts of the list.
-    void documentBoundsDidChange(KLTrackingScrollView*) override {}
+    // Scrolling: the presence of the rows in view follows once the list
+    // has been still for kSubscribePresenceDelay.
+    // Least form: the floating headers and the reminders follow the
+    // scrolling with their part of the list.
+    void documentBoundsDidChange(KLTrackingScrollView*) override;
     // A menu naming the list as delegate pauses the hover while it is open.
     void menuWillShow(KLHMenu* menu) override;
     void menuDidClosed(KLHMenu* menu) override;

@@ -491,11 +491,6 @@ void KLChatsMainListViewController::delayUpdateUnreadMessagesReminder()
     logCall("delayUpdateUnreadMessagesReminder");
 }
 
-void KLChatsMainListViewController::subscribeVisableUsersPresence()
-{
-    logCall("subscribeVisableUsersPresence");
-}
-
 void KLChatsMainListViewController::scrollViewFramDidChange(const ns::Notification*)
 {
     logCall("scrollViewFramDidChange");

@@ -6,6 +6,7 @@
 #include "chats/list/KLChatsMainListViewController.h"
 #include "im_bridge/KLMessageAdapter.h"
 #include "im_bridge/KLMessageSessionAdapter.h"
+#include "im_bridge/KLNewCommonAPI.h"
 #include "main_window/KLMasterWindow.h"
 #include "main_window/KLPTMainWindowMgr.h"
 
@@ -280,6 +281,9 @@ void KLChatSessionContentViewCtrl::onSendErrorMessageStatusChangedWithJid(const 
 void KLChatSessionContentViewCtrl::onMeetVideoOnOffSettingChanged(bool on)
 {
     calls_.record("onMeetVideoOnOffSettingChanged", {Log::flag(on)});
+    // Every session's video button follows the new default.
+    if (KLChatsMgr* chats = KLNewCommonAPI::chatMgr())
+        chats->onMeetVideoOnOffSettingChanged(on);
 }
 void KLChatSessionContentViewCtrl::onCancelFileDownload(const std::string& sessionId, const std::string& messageId)
 {

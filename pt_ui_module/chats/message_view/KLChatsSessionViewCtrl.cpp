@@ -284,6 +284,14 @@ void KLChatsSessionViewCtrl::reloadInfoPageMemberList(bool reload)
     calls_.record("reloadInfoPageMemberList", {KLChatCallLog::flag(reload)});
 }
 
+void KLChatsSessionViewCtrl::reloadInfoPageMemberList(const std::optional<std::vector<std::string>>& jids)
+{
+    std::string list = jids ? "[" : "nil";
+    for (size_t i = 0; jids && i < jids->size(); ++i)
+        list += (i ? "," : "") + (*jids)[i];
+    calls_.record("reloadInfoPageMemberList", {jids ? list + "]" : list});
+}
+
 void KLChatsSessionViewCtrl::updateFileImageList()
 {
     calls_.record("updateFileImageList");

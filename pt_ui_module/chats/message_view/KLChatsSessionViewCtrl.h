@@ -21,6 +21,7 @@
 #include "ns/Value.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,9 @@ public:
     // Refreshes the panel when it is shown.
     void updateInfoPage();
     void reloadInfoPageMemberList(bool reload);
+    // The members' rows of those buddies (nil: all of them) after a change.
+    // Least form: the panel's member rows are not built; the call is kept.
+    void reloadInfoPageMemberList(const std::optional<std::vector<std::string>>& jids);
     void updateFileImageList();
     // Members whose presence the open panel wants; empty while hidden.
     // Least form: the panel's member rows are not built, so none is visible.

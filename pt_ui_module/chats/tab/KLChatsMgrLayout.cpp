@@ -469,12 +469,6 @@ void KLChatsMgr::windowDidBecomeKey()
         onSystemBecomeActive();
 }
 
-void KLChatsMgr::onSystemBecomeActive()
-{
-    isSystemSleep_ = false;
-    logCall("onSystemBecomeActive");
-}
-
 void KLChatsMgr::scrollSentSessionToTopWithSessionId(const std::string& sessionId)
 {
     if (getSessionCtrlInSingleWindowByID(sessionId))

@@ -11,6 +11,7 @@
 #include "adapters/KLMessengerAdapter.h"
 #include "adapters/KXPTAppInterfaceAdapter.h"
 #include "chats/KLChatsMgr.h"
+#include "chats/list/KLChatsMainListViewController.h"
 #include "chats/composer/KLChatsAtListWindowCtrl.h"
 #include "chats/composer/KLChatsCommandListWindowCtrl.h"
 #include "chats/composer/KLChatsInputContainerViewCtrl.h"
@@ -398,8 +399,13 @@ TEST_F(ChatNeighbourTest, TheMemberListSelectsTellsAndSubscribesItsVisibleRows)
     core().recorder().clear();
     list->subscribeVisableUsersPresence();
     EXPECT_FALSE(core().recorder().calls().empty());
+    // Only a reset of its own session empties it.
+    list->setSessionID("s@x");
+    list->resetWithSessionID("t@x");
+    EXPECT_TRUE(list->getSelectedUserInfo());
     list->resetWithSessionID("s@x");
     EXPECT_FALSE(list->getSelectedUserInfo());
+    EXPECT_EQ(list->sessionID(), "");
 
     // The bot commands window empties when the tab resets it.
     KLChatsCommandListWindowCtrl::defaultWindowController()->setCommands({"/help"});
@@ -532,7 +538,19 @@ TEST_F(ChatNeighbourTest, WithoutTheCoresSettingManagerTheChatListSettingsAnswer
 
 TEST_F(ChatNeighbourTest, ThePhonesRegistrationAndStatusReachTheChatsCallButtonsThroughThePhoneTab)
 {
+    // Only the shown session's button follows.
+    fire("im-set", {"buddy", "s@x", "name=S"});
+    fire("im-set", {"session", "s@x", "peer=s@x"});
+    chats()->view();
+    KLChatsMainListViewController* rows = chats()->listViewCtrl();
+    ASSERT_TRUE(rows);
+    rows->addCellWithSessionID("s@x", rows->addGroupCellWithType(KLChatsMainListViewController::kGroupRecent, false),
+                               false);
+    ASSERT_TRUE(rows->getNodeByID("s@x"));
+    rows->setSelectedItem(ns::protect(rows->getNodeByID("s@x")));
     KLChatSessionContentViewCtrl* list = chats()->openSessionCtrl("s@x")->msgContentViewCtrl();
+    KLChatSessionContentViewCtrl* hidden = chats()->openSessionCtrl("t@x")->msgContentViewCtrl();
+    ASSERT_EQ(chats()->currentSessionCtrl(), chats()->getSessionCtrlByID("s@x"));
     KLSIPCallHelper* sip = KXLoader::sharedInstance()->sipCallHelper();
     ASSERT_TRUE(sip);
     pttrace::clear();
@@ -553,6 +571,7 @@ TEST_F(ChatNeighbourTest, ThePhonesRegistrationAndStatusReachTheChatsCallButtons
     for (const std::string& line : list->calls().lines())
         refreshed += line == "updateSipcallBtn()";
     EXPECT_EQ(refreshed, 4u);
+    EXPECT_FALSE(hidden->calls().contains("updateSipcallBtn()"));
 }
 
 TEST_F(ChatNeighbourTest, ShowingTheChatTabExpandsTheCompressedWindowFirst)
