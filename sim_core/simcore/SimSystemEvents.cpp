@@ -3,6 +3,7 @@
 #include "simcore/SimCore.h"
 
 #include "ns/Error.h"
+#include "ns/NotificationCenter.h"
 #include "ns/SystemState.h"
 #include "ns/WorkspaceNotifications.h"
 

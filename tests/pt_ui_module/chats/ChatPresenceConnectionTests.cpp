@@ -32,6 +32,7 @@
 #include "ns/Color.h"
 #include "ns/DistributedNotificationCenter.h"
 #include "ns/Error.h"
+#include "ns/Format.h"
 #include "ns/Perform.h"
 #include "ns/SystemState.h"
 #include "ns/TextField.h"
