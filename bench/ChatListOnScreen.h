@@ -13,9 +13,13 @@
 
 #include "ns/RunLoop.h"
 #include "ns/TreeNode.h"
+#include "simcore/SimChat.h"
+#include "simcore/SimMessenger.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +30,31 @@ struct ChatListOnScreen {
     KLMasterWindow* window = nullptr;
     KLNOutlineView* outline = nullptr;
 };
+
+// The benches' chats: session i is with the contact of the same number,
+// whose JID this is.
+inline std::string benchChatJid(size_t i)
+{
+    return "peer" + std::to_string(i) + "@xmpp.corvane.example";
+}
+
+// Before the bench module starts: five contacts per row and `rows` chats of
+// one message each, chat 0 the newest; `each` adds to a chat.
+inline void fillBenchChats(simcore::SimMessenger& model, size_t rows, int64_t epochMs,
+                           const std::function<void(size_t, simcore::SimChatSession&)>& each = {})
+{
+    for (size_t c = 0; c < rows * 5; ++c)
+        model.contact(benchChatJid(c));
+    for (size_t s = 0; s < rows; ++s) {
+        simcore::SimChatSession& session = model.session(benchChatJid(s));
+        session.data.peer = benchChatJid(s).c_str();
+        simcore::SimMessage& message = session.message("m-" + std::to_string(s));
+        message.data.localTime = epochMs + int64_t(rows - s) * 1000;
+        message.data.body = "hello " + std::to_string(s);
+        if (each)
+            each(s, session);
+    }
+}
 
 // Once the bench module has started: the rows in the sessions' order, then
 // sorted when asked. Only `chats` is set when a step fails.
@@ -55,6 +84,16 @@ inline ChatListOnScreen showChatListRows(const std::vector<std::string>& session
     shown.window->layoutIfNeeded();
     shown.outline = list->outlineView();
     return shown;
+}
+
+// Once the bench module has started: the chats of fillBenchChats on screen,
+// sorted.
+inline ChatListOnScreen showBenchChats(size_t rows)
+{
+    std::vector<std::string> ids;
+    for (size_t s = rows; s-- > 0;)
+        ids.push_back(benchChatJid(s));
+    return showChatListRows(ids, true);
 }
 
 // The counters "cells" and "rows_in_view"; a view for a row off screen

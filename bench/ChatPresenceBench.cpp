@@ -35,21 +35,9 @@ class ChatPresenceShown : public PTBenchModule {
 public:
     explicit ChatPresenceShown(long rows) : PTBenchModule("chat-presence-bench"), rows_(size_t(rows))
     {
-        simcore::SimMessenger& model = core().messenger();
-        for (size_t c = 0; c < rows_ * 5; ++c)
-            model.contact(jid(c));
-        for (size_t s = 0; s < rows_; ++s) {
-            simcore::SimChatSession& session = model.session(jid(s));
-            session.data.peer = jid(s).c_str();
-            simcore::SimMessage& message = session.message("m-" + std::to_string(s));
-            message.data.localTime = kPresenceBenchEpochMs + int64_t(rows_ - s) * 1000;
-            message.data.body = "hello " + std::to_string(s);
-        }
+        fillBenchChats(core().messenger(), rows_, kPresenceBenchEpochMs);
         start();
-        std::vector<std::string> ids;
-        for (size_t s = rows_; s-- > 0;)
-            ids.push_back(jid(s));
-        const ChatListOnScreen shown = showChatListRows(ids, true);
+        const ChatListOnScreen shown = showBenchChats(rows_);
         chats_ = shown.chats;
         list_ = shown.list;
         recent_ = shown.recent;
@@ -61,7 +49,7 @@ public:
         chats_->openSessionCtrl(PresenceList::infoOf(recent_->childAt(0))->sessionID);
         chats_->openSessionCtrl(PresenceList::infoOf(recent_->childAt(rows_ / 2))->sessionID);
     }
-    static std::string jid(size_t i) { return "peer" + std::to_string(i) + "@xmpp.corvane.example"; }
+    static std::string jid(size_t i) { return benchChatJid(i); }
     bool ready() const { return outline_ != nullptr && outline_->numberOfRows() > 10; }
     // Eight batches of k row JIDs spread over the list.
     std::vector<std::vector<std::string>> batches(size_t k) const

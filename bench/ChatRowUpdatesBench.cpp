@@ -43,23 +43,12 @@ class ChatRowsShown : public PTBenchModule {
 public:
     explicit ChatRowsShown(long rows) : PTBenchModule("chat-rows-bench"), rows_(size_t(rows))
     {
-        simcore::SimMessenger& model = core().messenger();
-        for (size_t c = 0; c < rows_ * 5; ++c)
-            model.contact(contact(c));
-        for (size_t s = 0; s < rows_; ++s) {
-            simcore::SimChatSession& session = model.session(jid(s));
-            session.data.peer = contact(s).c_str();
-            simcore::SimMessage& message = session.message("m-" + std::to_string(s));
-            message.data.localTime = kRowsBenchEpochMs + int64_t(rows_ - s) * 1000;
-            message.data.body = "hello " + std::to_string(s);
+        fillBenchChats(core().messenger(), rows_, kRowsBenchEpochMs, [this](size_t s, simcore::SimChatSession& session) {
             if (s % (rows_ / kRowsBenchUnread) == 3)
                 session.data.unread = 2;
-        }
+        });
         start();
-        std::vector<std::string> ids;
-        for (size_t s = rows_; s-- > 0;)
-            ids.push_back(jid(s));
-        const ChatListOnScreen shown = showChatListRows(ids, true);
+        const ChatListOnScreen shown = showBenchChats(rows_);
         chats_ = shown.chats;
         list_ = shown.list;
         recent_ = shown.recent;
@@ -67,8 +56,7 @@ public:
         outline_ = shown.outline;
     }
     // The session of a row: its peer is the contact of the same number.
-    static std::string jid(size_t i) { return "peer" + std::to_string(i) + "@xmpp.corvane.example"; }
-    static std::string contact(size_t i) { return jid(i); }
+    static std::string jid(size_t i) { return benchChatJid(i); }
     // One of 64 chats spread over the list.
     std::string busy(size_t step) const { return jid((step % 64) * (rows_ / 64) + 1); }
     bool ready() const { return outline_ != nullptr && outline_->numberOfRows() > 10; }
