@@ -457,6 +457,13 @@ public:
     virtual void showMsgNotificationWithMsgId(const std::string& messageId, const std::string& senderId,
                                               const std::string& sessionId);
     static constexpr const char* kShouldBounceKey = "shouldBounce";
+    // What the banners pass on: whether the screen is locked (the notice
+    // then hides the message's text) and whether notices sound. Each
+    // follows the last notification of its kind.
+    void onScreenIsLocked(const ns::Notification& notification);
+    void onVoicePromptChanged(const ns::Notification& notification);
+    bool isScreenSaving() const { return isScreenSaving_; }
+    bool promptVoice() const { return promptVoice_; }
     // Sign-out after a time without activity. E (minutes, from the
     // messenger) and S (seconds, from the user profile) are read once, here,
     // by init; a value below 1 is unset. With either set, the first check

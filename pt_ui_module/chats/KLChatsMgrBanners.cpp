@@ -16,6 +16,7 @@
 #include "main_window/KLNotificationMgr.h"
 #include "settings/KLNotificationSettingHelper.h"
 
+#include "ns/Notification.h"
 #include "ns/UserDefaults.h"
 #include "ns/View.h"
 #include "ns/Window.h"
@@ -72,4 +73,14 @@ void KLChatsMgr::showMsgNotificationWithMsgId(const std::string& messageId, cons
     KLNotificationMgr::sharedInstance()->showMsgNotificationWithMsgId(messageId, senderId, sessionId,
                                                                       isScreenSaving_, promptVoice_);
     KLNewCommonAPI::updateUnreadCountWithUserInfo(ns::Dict{{kShouldBounceKey, true}});
+}
+
+void KLChatsMgr::onScreenIsLocked(const ns::Notification& notification)
+{
+    isScreenSaving_ = notification.name() == KLChatsMgrNotes::kScreenIsLocked;
+}
+
+void KLChatsMgr::onVoicePromptChanged(const ns::Notification&)
+{
+    promptVoice_ = ns::UserDefaults::standardUserDefaults()->boolForKey(KLChatsMgrNotes::kVoicePrompt);
 }

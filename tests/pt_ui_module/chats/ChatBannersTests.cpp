@@ -20,6 +20,7 @@
 #include "settings/KLNotificationSettingHelper.h"
 
 #include "ns/Application.h"
+#include "ns/DistributedNotificationCenter.h"
 #include "ns/RunLoop.h"
 #include "ns/TreeNode.h"
 #include "ns/UserDefaults.h"
@@ -210,6 +211,22 @@ TEST_F(ChatBannersTest, TheNoticeCarriesTheSoundSettingAndTheTextOfTheMessage)
         EXPECT_EQ(note->informativeText, std::string("hello ") + (voice ? "v1" : "v2"));
         EXPECT_EQ(note->soundName.empty(), !voice);
     }
+}
+
+TEST_F(ChatBannersTest, WhileTheScreenIsLockedTheNoticeHidesTheText)
+{
+    auto& distributed = ns::DistributedNotificationCenter::defaultCenter();
+    distributed.postFromOtherProcess(KLChatsMgrNotes::kScreenIsLocked);
+    ns::RunLoop::main().runFor(0.1);
+    arrive("bob@x", "bob@x", "l1");
+    ASSERT_EQ(centre().deliveredNotifications().size(), 1u);
+    EXPECT_EQ(centre().deliveredNotifications().front()->informativeText, "sent you a message");
+
+    distributed.postFromOtherProcess(KLChatsMgrNotes::kScreenIsUnlocked);
+    ns::RunLoop::main().runFor(0.1);
+    arrive("bob@x", "bob@x", "l2");
+    ASSERT_EQ(centre().deliveredNotifications().size(), 1u);
+    EXPECT_EQ(centre().deliveredNotifications().front()->informativeText, "hello l2");
 }
 
 TEST_F(ChatBannersTest, NothingIsToldWithoutTheMessageOrItsIds)
