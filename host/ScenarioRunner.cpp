@@ -225,8 +225,8 @@ const std::vector<ScenarioRunner::Step>& ScenarioRunner::steps()
         {"expect-call", 1, 1, "expect-call TEXT", "check that a call the core received since \"calls\" contains TEXT"},
         {"expect-notification", 1, 1, "expect-notification NAME", "check that NAME was posted since \"notifications\""},
         {"expect-said", 1, 1, "expect-said TEXT", "check what the screen reader said since the last expect-said"},
-        {"expect-user-notification", 1, 1, "expect-user-notification TEXT",
-         "check that a delivered system notification's title, subtitle or text contains TEXT"},
+        {"expect-user-notification", 1, 2, "expect-user-notification TEXT [absent]",
+         "check that a delivered system notification's title, subtitle or text contains TEXT (or that none does)"},
     };
     return table;
 }
@@ -553,8 +553,13 @@ bool ScenarioRunner::runCheck(const std::vector<std::string>& words, std::string
         return expectNotification(words[1], error);
     if (name == "expect-said")
         return expectSaid(words[1], error);
-    if (name == "expect-user-notification")
-        return expectUserNotification(words[1], error);
+    if (name == "expect-user-notification") {
+        if (words.size() == 3 && words[2] != "absent") {
+            error = "expect-user-notification takes \"absent\" after the text, not " + quoteScenarioWord(words[2]);
+            return false;
+        }
+        return expectUserNotification(words[1], words.size() == 3, error);
+    }
     // expect-window
     const bool absent = words.size() == 3;
     if (absent && words[2] != "absent") {
@@ -651,17 +656,19 @@ bool ScenarioRunner::expectNotification(const std::string& name, std::string& er
     return false;
 }
 
-bool ScenarioRunner::expectUserNotification(const std::string& text, std::string& error)
+bool ScenarioRunner::expectUserNotification(const std::string& text, bool absent, std::string& error)
 {
     const auto& delivered = ns::UserNotificationCenter::defaultUserNotificationCenter().deliveredNotifications();
+    bool found = false;
     for (const auto& notification : delivered) {
-        for (const std::string* part : {&notification->title, &notification->subtitle, &notification->informativeText}) {
-            if (part->find(text) != std::string::npos)
-                return true;
-        }
+        for (const std::string* part : {&notification->title, &notification->subtitle, &notification->informativeText})
+            found = found || part->find(text) != std::string::npos;
     }
-    error = "expectation failed: expect-user-notification " + quoteScenarioWord(text) +
-            "\n  expected: a delivered notification containing " + quoteScenarioWord(text) + "\n  actual:   ";
+    if (found != absent)
+        return true;
+    error = "expectation failed: expect-user-notification " + quoteScenarioWord(text) + (absent ? " absent" : "") +
+            "\n  expected: " + (absent ? "no" : "a") + " delivered notification containing " +
+            quoteScenarioWord(text) + "\n  actual:   ";
     if (delivered.empty())
         error += "no notification delivered";
     for (size_t i = 0; i < delivered.size(); ++i)

@@ -211,7 +211,7 @@ private:
     bool expectCall(const std::string& text, std::string& error);
     bool expectNotification(const std::string& name, std::string& error);
     bool expectSaid(const std::string& text, std::string& error);
-    bool expectUserNotification(const std::string& text, std::string& error);
+    bool expectUserNotification(const std::string& text, bool absent, std::string& error);
     void printWindowTreeIfChanged();
     void printWindowTree(const std::string& tree);
     // Saves the pictures into dir; false with the reason.

@@ -350,11 +350,6 @@ public:
     void onStarredMessageCountChanged(const ns::Notification& notification);
 
     // --- Later parts the routing reaches ------------------------------------------------------
-    // Least form: the banner's decision (own message, shown session,
-    // filter, calls) joins with the message banners; the request is kept
-    // in the road.
-    virtual void showMsgNotificationWithMsgId(const std::string& messageId, const std::string& senderId,
-                                              const std::string& sessionId);
     // Starred views' actions: 0 removed, 1 download progress, 2 animation,
     // 3 changed.
     // Least form: the starred page and the information panel's starred
@@ -474,8 +469,6 @@ public:
     const std::string& deepLinkChannelJid() const { return deepLinkChannelJid_; }
     const std::string& deepLinkEmail() const { return deepLinkEmail_; }
     const std::vector<std::pair<std::string, std::string>>& deepLinksTried() const { return deepLinksTried_; }
-    // Least form: auto logout joins with its settings; nothing is due.
-    void checkAutoLogoutInfo() { calls_.record("checkAutoLogoutInfo"); }
 
     // --- History and read state ---------------------------------------------------------------
     // Texts of the clear-history confirmation and of the notice left in a
@@ -519,6 +512,40 @@ private:
     std::vector<std::pair<std::string, std::string>> deepLinksTried_;
 
 public:
+    // --- Banners and auto logout ---------------------------------------------------------------
+    // Whether an incoming message is told outside the chat view: a system
+    // notification (with its sound when "VoicePrompt" is on), then a badge
+    // recount that asks for the dock icon's attention ("shouldBounce").
+    // Nothing for an empty id, my own message, an offline, filtered
+    // (filterType other than 1) or read message, a chat shown in the active
+    // main window's Chats tab or in its own active window, and, when the
+    // user mutes notices in calls, during a meeting or a phone call.
+    // Travels as "banner.showMsgNotificationWithMsgId(M, S, X)".
+    virtual void showMsgNotificationWithMsgId(const std::string& messageId, const std::string& senderId,
+                                              const std::string& sessionId);
+    static constexpr const char* kShouldBounceKey = "shouldBounce";
+    // Sign-out after a time without activity. E (minutes, from the
+    // messenger) and S (seconds, from the user profile) are read once, here,
+    // by init; a value below 1 is unset. With either set, the first check
+    // comes after E x 60 s or S s (the sooner when both are set), then one
+    // check per kAutoLogoutPollSeconds until the user is signed out.
+    void checkAutoLogoutInfo();
+    // One check: the messenger core says whether the user has been idle for
+    // E minutes / ceil(S / 60) minutes. While a meeting, a phone call or a
+    // file transfer goes on, a due sign-out is owed (needAutoLogout) rather
+    // than done; an owed one is done as the end-to-end one once the user is
+    // free, unless the core's out-flag withdrew it. Without a messenger the
+    // checks end.
+    void checkLogout();
+    static constexpr double kAutoLogoutPollSeconds = 1.0;
+    static constexpr const char* kCheckLogoutPerform = "checkLogout";
+    bool needAutoLogout() const { return needAutoLogout_; }
+    void setNeedAutoLogout(bool need) { needAutoLogout_ = need; }
+    int64_t autoLogoutMinutes() const { return autoLogoutMinutes_; }
+    int64_t ssoAutoLogoutSeconds() const { return ssoAutoLogoutSeconds_; }
+    // Seconds until the first check; 0 while auto logout is off.
+    double autoLogoutFirstDelay() const;
+
     // --- Single-chat windows ------------------------------------------------------------------
     // A docked-out session lives in a window of its own (KLChatsSingleWindowCtrl,
     // at most one per session id), without a row in the recent and starred
@@ -692,6 +719,11 @@ private:
     bool componentsReady_ = false;
     bool isScreenSaving_ = false;
     bool promptVoice_ = false;
+    // Auto logout's settings as read at creation (0: unset) and the
+    // sign-out owed from a busy period.
+    int64_t autoLogoutMinutes_ = 0;
+    int64_t ssoAutoLogoutSeconds_ = 0;
+    bool needAutoLogout_ = false;
     bool isOnline_ = false;
     bool isGroupListReady_ = false;
     bool isSystemSleep_ = false;

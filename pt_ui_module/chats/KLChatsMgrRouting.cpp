@@ -493,12 +493,6 @@ void KLChatsMgr::onEditMsgBlockedByContact(const ns::Notification& notification)
 
 // --- Later parts --------------------------------------------------------------------------------
 
-void KLChatsMgr::showMsgNotificationWithMsgId(const std::string& messageId, const std::string& senderId,
-                                              const std::string& sessionId)
-{
-    travel("banner", "showMsgNotificationWithMsgId", {messageId, senderId, sessionId});
-}
-
 void KLChatsMgr::updateStarredMessage(const std::string& messageId, const std::string& sessionId, int32_t action,
                                       const ns::Dict* data)
 {

@@ -393,7 +393,9 @@ void installMeetingEvents(SimCore& core);
 void installProfileEvents(SimCore& core);
 
 // The simulated profile's plain answers: (operation, slot, the demo
-// account's value). Records are answered as SimUserProfile says.
+// account's value). Records are answered as SimUserProfile says. The
+// single-sign-on enforced logout time (slot 89) is in seconds, as its name
+// says ("core answer ISCVPTUserProfile 0 89 SECONDS"; 0: none).
 #define SIM_USER_PROFILE_FLAGS(X)                                                                           \
     X(CanAccessGoogleContacts, 28, false) X(CanAccessOutlookExchangeContacts, 29, false)                     \
     X(IsPSTNDisabled, 53, false) X(Has3rdPartyTele, 55, false) X(IsScheduleAudioBothDisabled, 56, false)       \
