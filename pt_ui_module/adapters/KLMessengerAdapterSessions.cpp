@@ -293,7 +293,8 @@ int32_t KLMessengerAdapter::hasIdleInMinutes(int64_t minutes)
         return 0;
     int32_t flag = 0;
     const bool idle = messenger->HasIdleInMinutes(int32_t(minutes), &flag);
-    return (idle ? 2 : 0) | flag;
+    // The flag is a yes or no; a stray value must not read as "idle".
+    return (idle ? 2 : 0) | (flag != 0 ? 1 : 0);
 }
 
 bool KLMessengerAdapter::HasUpOrDownloadingFileRequest()

@@ -121,7 +121,8 @@ TEST_F(KLMessengerSessionsTest, BlockingStateDecodeAndIdleAnswersFollowTheirTabl
         const char* flag;
         int32_t answer;
     };
-    for (const Idle& c : {Idle{"1", "1", 3}, Idle{"1", "0", 2}, Idle{"0", "1", 1}, Idle{"0", "0", 0}}) {
+    // A flag other than 0 or 1 counts as set, never as the answer.
+    for (const Idle& c : {Idle{"1", "1", 3}, Idle{"1", "0", 2}, Idle{"0", "1", 1}, Idle{"0", "0", 0}, Idle{"0", "6", 1}}) {
         line({"messenger", std::string("idle=") + c.idle, std::string("idle-flag=") + c.flag});
         EXPECT_EQ(messenger()->hasIdleInMinutes(15), c.answer);
     }

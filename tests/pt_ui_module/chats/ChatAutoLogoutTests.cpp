@@ -175,6 +175,7 @@ TEST_F(ChatAutoLogoutTest, TheCheckSignsOutOrOwesBySettingsBusinessAndTheCoresAn
         {"S, idle", 0, 300, Busy::None, true, 0, Outcome::SingleSignOn},
         {"E and S, idle: end-to-end first", 5, 300, Busy::None, true, 0, Outcome::EndToEnd},
         {"E, not idle", 5, 0, Busy::None, false, 0, Outcome::Nothing},
+        {"E, not idle, a stray flag value from the core", 5, 0, Busy::None, false, 6, Outcome::Nothing},
         {"E, idle in a meeting", 5, 0, Busy::Meeting, true, 0, Outcome::Owed},
         {"S, idle in a phone call", 0, 300, Busy::PhoneCall, true, 0, Outcome::Owed},
         {"E, idle during a file transfer", 5, 0, Busy::Transfer, true, 0, Outcome::Owed},
