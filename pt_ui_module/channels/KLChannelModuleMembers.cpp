@@ -11,6 +11,13 @@
 
 #include <algorithm>
 
+namespace {
+
+// The channel operations' error domain.
+constexpr const char* kMembersErrorDomain = "KLChannelOperateDomain";
+
+} // namespace
+
 bool KLChannelModule::checkAdmin(const std::string& jid, const std::string& channelId)
 {
     if (jid.empty())
@@ -31,8 +38,8 @@ void KLChannelModule::removeChannelMembers(const std::vector<std::string>& jids,
     KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
     if (!messenger || !messenger->removeBuddiesFromGroup(channelId, jids)) {
         if (completion) {
-            const ns::Error error{"KLChannelOperateDomain", 0, "remove channel members failure,please try again later"};
-            completion(channelId, ns::Value(), &error);
+            const ns::Error failure{kMembersErrorDomain, 0, "remove channel members failure,please try again later"};
+            completion(channelId, ns::Value(), &failure);
         }
         return;
     }
