@@ -32,6 +32,7 @@
 #include "KCommonUI/KLBaseViews.h"
 #include "KCommonUI/KLExtensions.h"
 #include "KCommonUI/KLNotices.h"
+#include "KCommonUI/KLUtil.h"
 #include "KCommonUI/KLViewExtensions.h"
 #include "KCommonUI/KXBundleHelper.h"
 
@@ -40,6 +41,7 @@
 #include "ns/Font.h"
 #include "ns/Format.h"
 #include "ns/KeyEquivalent.h"
+#include "ns/LayoutAnchor.h"
 #include "ns/LayoutConstraint.h"
 #include "ns/NotificationCenter.h"
 #include "ns/TextField.h"

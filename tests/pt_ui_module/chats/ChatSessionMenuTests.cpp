@@ -42,6 +42,7 @@
 #include "simcore/SimMessenger.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
