@@ -24,8 +24,8 @@ public:
     static void showJoinChannelPanel();
     // The group's panels the session menu opens: invite members (for the
     // group, or a new group chat starting with the buddy), edit, assign an
-    // administrator, leave and disband. Nothing without both ids empty (the
-    // invite) or an empty group id (the others).
+    // administrator, leave and disband. Nothing when both ids are empty (the
+    // invite) or the group id is empty (the others).
     // Least form: noted like the two above ("invite GID JID", "edit GID",
     // "assign-admin GID leave=0|1", "leave GID", "disband GID"); the panels
     // join with the channels feature.
