@@ -107,7 +107,7 @@ public:
             imageView_->setImage(on && hitem->alternateImage() ? ns::refOf(hitem->alternateImage())
                                                                : ns::refOf(item_->image()));
         if (title_)
-            title_->setTextColor(on ? ns::Color::white() : kl_color::klDark());
+            title_->setTextColor(on ? ns::Color::white() : normalTitleColor());
         if (auto* selecting = dynamic_cast<KLHMenuItemViewSelecting*>(item_->view()))
             selecting->enclosingMenuItemSelected(on);
         setNeedsDisplay(true);
@@ -219,7 +219,7 @@ private:
         }
         title_ = ns::TextField::labelWithString(item_->title());
         title_->setFont(ns::Font::systemFont(13));
-        title_->setTextColor(enabled ? kl_color::klDark() : kl_color::klGrey());
+        title_->setTextColor(enabled ? normalTitleColor() : kl_color::klGrey());
         title_->setLineBreakMode(ns::LineBreakMode::TruncatingTail);
         addSubview(title_);
         if (auto* hitem = dynamic_cast<KLHMenuItem*>(item_.get())) {
@@ -238,6 +238,12 @@ private:
             }
         }
         layoutTitleRow(frame().size.width);
+    }
+
+    ns::Ref<ns::Color> normalTitleColor() const
+    {
+        const auto* hitem = dynamic_cast<const KLHMenuItem*>(item_.get());
+        return hitem && hitem->titleColor() ? ns::refOf(hitem->titleColor()) : kl_color::klDark();
     }
 
     void layoutTitleRow(double width)
@@ -287,6 +293,23 @@ ns::Ref<KLHMenuItem> KLHMenuItem::itemWithView(ns::Ref<ns::View> view)
     auto item = ns::make<KLHMenuItem>();
     item->setView(std::move(view));
     return item;
+}
+
+void KLHMenuItem::setSubItems(const std::vector<ns::Ref<ns::MenuItem>>& items)
+{
+    if (items.empty()) {
+        setSubmenu(nullptr);
+        return;
+    }
+    auto submenu = ns::make<KLHMenu>();
+    submenu->setItems(items);
+    setSubmenu(submenu);
+}
+
+std::vector<ns::Ref<ns::MenuItem>> KLHMenuItem::subItems() const
+{
+    ns::Menu* submenu = this->submenu();
+    return submenu ? submenu->itemArray() : std::vector<ns::Ref<ns::MenuItem>>();
 }
 
 // --- Window --------------------------------------------------------------------------------------
@@ -344,12 +367,19 @@ KLHMenu::~KLHMenu()
 {
     removeObservers();
     removeRows();
-    if (window_) {
-        window_->forgetMenu();
-        if (ns::Window* parent = window_->parentWindow())
-            parent->removeChildWindow(window_.get());
-        window_->orderOut();
-    }
+    discardWindow();
+}
+
+void KLHMenu::discardWindow()
+{
+    auto window = std::move(window_);
+    content_ = nullptr;
+    if (!window)
+        return;
+    window->forgetMenu();
+    if (ns::Window* parent = window->parentWindow())
+        parent->removeChildWindow(window.get());
+    window->orderOut();
 }
 
 void KLHMenu::cleanUp()
@@ -529,6 +559,8 @@ void KLHMenu::closeSubmenu()
     if (auto submenu = std::move(openSubmenu_)) {
         submenu->close();
         submenu->supermenu_.reset();
+        // A sub-window is made again when it opens again: none stays behind.
+        submenu->discardWindow();
     }
 }
 
@@ -603,6 +635,10 @@ void KLHMenu::chooseItemAtIndex(int64_t index)
         if (!row || openSubmenu_.get() == submenu)
             return;
         closeSubmenu();
+        if (KLHMenuDelegate* delegate = menuDelegate_.get())
+            delegate->menuWillShowSubWindowWithItem(this, item.get());
+        if (item->submenu() != submenu || !shown())
+            return;
         openSubmenu_ = std::static_pointer_cast<KLHMenu>(submenu->shared_from_this());
         submenu->supermenu_ = std::static_pointer_cast<KLHMenu>(shared_from_this());
         submenu->popupAtPosition(ns::Point(row->bounds().size.width, 0), row, kAnchorTopLeft);

@@ -27,6 +27,7 @@
 #include <vector>
 
 namespace ns {
+class Color;
 class EventMonitor;
 class Image;
 } // namespace ns
@@ -58,6 +59,14 @@ public:
     // The menu is at least this wide while the item shows (0: no minimum).
     double minimumWidth() const { return minimumWidth_; }
     void setMinimumWidth(double width) { minimumWidth_ = width; }
+    // The title's colour while enabled and not highlighted; null: the
+    // menu's dark text.
+    ns::Color* titleColor() const { return titleColor_.get(); }
+    void setTitleColor(ns::Ref<ns::Color> color) { titleColor_ = std::move(color); }
+    // The items of the sub-window that choosing this item opens (a submenu
+    // of their own, made here); empty removes it.
+    void setSubItems(const std::vector<ns::Ref<ns::MenuItem>>& items);
+    std::vector<ns::Ref<ns::MenuItem>> subItems() const;
 
 private:
     std::string informativeText_;
@@ -65,6 +74,7 @@ private:
     ns::Ref<ns::Image> alternateImage_;
     ns::EdgeInsets edgePaddings_;
     double minimumWidth_ = 0;
+    ns::Ref<ns::Color> titleColor_;
 };
 
 // All optional.
@@ -77,6 +87,9 @@ public:
     virtual void menuDidClosed(KLHMenu*) {}
     // The user chose the item; its action follows once the menu closed.
     virtual void menuClickedItem(KLHMenu*, ns::MenuItem*) {}
+    // The item's sub-window is about to open (its sub-items' views may be
+    // resized here); sent by the menu whose item it is.
+    virtual void menuWillShowSubWindowWithItem(KLHMenu*, ns::MenuItem*) {}
 };
 
 // Adopted by item views that show their row's highlight.
@@ -171,6 +184,8 @@ private:
     // The menu at the top of the chain of open submenus.
     KLHMenu* rootMenu();
     void closeSubmenu();
+    // Lets the menu's window go (made again by the next showing).
+    void discardWindow();
     void installObservers();
     void removeObservers();
     bool ownsWindow(const ns::Window* window) const;

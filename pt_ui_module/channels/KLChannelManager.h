@@ -22,8 +22,21 @@ public:
     // join with the channels feature.
     static void showCreateChannelPanel();
     static void showJoinChannelPanel();
+    // The group's panels the session menu opens: invite members (for the
+    // group, or a new group chat starting with the buddy), edit, assign an
+    // administrator, leave and disband. Nothing when both ids are empty (the
+    // invite) or the group id is empty (the others).
+    // Least form: noted like the two above ("invite GID JID", "edit GID",
+    // "assign-admin GID leave=0|1", "leave GID", "disband GID"); the panels
+    // join with the channels feature.
+    static void showInviteChannelMembersPanel(const std::string& groupId, const std::string& buddyId);
+    static void showEditChannlePanel(const std::string& groupId);
+    static void showAssignChannelAdminPanel(const std::string& groupId, bool leave);
+    static void showLeaveChannelPanel(const std::string& groupId);
+    static void showDisbandChannelPanel(const std::string& groupId);
     // The panels asked for, oldest first ("create", "join").
     const std::vector<std::string>& requestedPanels() const { return requestedPanels_; }
+    void notePanel(std::string request) { requestedPanels_.push_back(std::move(request)); }
 
 private:
     std::vector<std::string> requestedPanels_;

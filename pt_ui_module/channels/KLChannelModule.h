@@ -73,6 +73,16 @@ public:
     // Nothing for an empty key or handler.
     void addCallBackByKey(const std::string& key, Completion completion);
     void cancelRequestByKey(const std::string& key);
+
+    // --- Members ------------------------------------------------------------------------
+    // Whether the JID is the group's owner or one of its administrators;
+    // false for an empty JID or an unknown group.
+    bool checkAdmin(const std::string& jid, const std::string& channelId);
+    // Asks the messenger to remove the members; the completion (optional)
+    // waits for the core's result, or gets an error at once when the
+    // request could not be sent (nothing for an empty id or list).
+    void removeChannelMembers(const std::vector<std::string>& jids, const std::string& channelId,
+                              Completion completion);
     // Ignored for a null target or handler; one handler per target and type.
     void addListenByTarget(const ns::Object* target, const std::string& typeKey, Completion completion);
     void removeAllListenByTarget(const ns::Object* target);

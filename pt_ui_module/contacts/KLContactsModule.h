@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <tuple>
@@ -26,6 +27,7 @@ namespace ns {
 struct Error;
 }
 class KLCallbackImpl;
+class KLBuddyGroupAdapter;
 
 // A contact group as the contacts feature reports it.
 struct KLBuddyGroup {
@@ -180,7 +182,39 @@ public:
     // Handlers waiting for group requests, under their request ids.
     KLCallbackImpl& callbackImpl() { return *listeners_; }
 
+    // --- Contact-group requests -----------------------------------------------------
+    // Each starts the operation in the messenger and answers its request id;
+    // nothing (and no call of the completion) for a bad input, nothing with
+    // the completion called at once with an error when the messenger
+    // refuses. Otherwise the completion (optional) waits under the request
+    // id until the core's result, for at most 30 s. A copy is an add whose
+    // result listeners can tell apart (checkType kOperationCopy).
+    static constexpr float kGroupRequestTimeout = 30;
+    std::optional<std::string> addContactsToCustomBuddyGroup(const std::string& groupId,
+                                                            const std::vector<std::string>& jids, Listener completion);
+    std::optional<std::string> copyContactsToCustomBuddyGroup(const std::string& groupId,
+                                                             const std::vector<std::string>& jids, Listener completion);
+    std::optional<std::string> moveContactsToCustomBuddyGroup(const std::string& groupId, const std::string& fromGroup,
+                                                             const std::vector<std::string>& jids, Listener completion);
+    std::optional<std::string> removeContactsFromCustomBuddyGroup(const std::string& groupId,
+                                                                 const std::vector<std::string>& jids,
+                                                                 Listener completion);
+    // Drops the completion waiting under the request id without calling it.
+    void removeOperateCallbackByKey(const std::string& requestId);
+    // The messenger's custom contact groups (type 500), in core order.
+    std::vector<ns::Ref<KLBuddyGroupAdapter>> getAllCustomBuddyGroup() const;
+    // Whether the group of that id is one of the user's own groups (the
+    // messenger's record, else the one this module was told of).
+    bool isCustomBuddyGroup(const std::string& groupId) const;
+    // Sends a contact request to a known contact; false for an empty or
+    // unknown JID or when the messenger refuses.
+    bool addBuddyByJID(const std::string& jid);
+
 private:
+    // Registers the completion of an accepted request, or answers a refused
+    // one at once; the request id when accepted.
+    std::optional<std::string> finishGroupRequest(bool accepted, const std::string& requestId, const char* what,
+                                                  Listener completion);
     static const char* listenerTypeOfAction(int32_t actionType);
     void refreshCard(const std::string& jid);
     // unreadSubscribes_ := the messenger's count of unread contact requests

@@ -57,3 +57,31 @@ ns::Ref<ns::View> KLUserManager::getSipUserProfileView(const std::string& userId
     view->setIdentifier("sipUserProfile:" + userId);
     return view;
 }
+
+void KLUserManager::notePanel(std::string request, ns::Window* window)
+{
+    KLPTUIMgr* ui = KLPTUIMgr::UIMgr();
+    KLUserManager* self = ui ? ui->userManager() : nullptr;
+    if (!self)
+        return;
+    self->requestedPanels_.push_back(std::move(request));
+    self->requestedWindow_ = window ? ns::weakRef(window) : ns::Weak<ns::Window>();
+}
+
+void KLUserManager::showBlockUserPannel(const std::string& jid, ns::Window* window)
+{
+    if (!jid.empty())
+        notePanel("block " + jid, window);
+}
+
+void KLUserManager::showRemoveContactPannel(const std::string& jid, ns::Window* window)
+{
+    if (!jid.empty())
+        notePanel("remove " + jid, window);
+}
+
+void KLUserManager::showCreateContactGroup(const std::string& jid, const std::string& removeFromGroupId)
+{
+    if (!jid.empty())
+        notePanel("create-group " + jid + " " + removeFromGroupId, nullptr);
+}

@@ -8,6 +8,7 @@
 #include "ns/Object.h"
 
 #include <string>
+#include <vector>
 
 namespace ns {
 class View;
@@ -29,6 +30,19 @@ public:
     // content joins with the profile panel; the request is kept as below.
     static void showUserProfilePannel(const std::string& userId, ns::View* positioningView, bool autoClose);
 
+    // The block and remove-contact confirmations on the window (null: the
+    // main window), and the create-contact-group sheet that puts the
+    // contact into the new group and takes it out of removeFromGroupId when
+    // given. Nothing for an empty JID.
+    // Least form: the panels join with the contacts feature; each request is
+    // noted in requestedPanels ("block JID", "remove JID", "create-group JID
+    // GROUP") with the window in requestedPanelWindow.
+    static void showBlockUserPannel(const std::string& jid, ns::Window* window);
+    static void showRemoveContactPannel(const std::string& jid, ns::Window* window);
+    static void showCreateContactGroup(const std::string& jid, const std::string& removeFromGroupId);
+    const std::vector<std::string>& requestedPanels() const { return requestedPanels_; }
+    ns::Window* requestedPanelWindow() const { return requestedWindow_.lock().get(); }
+
     // The profile panel last shown: its user and the window it is on (null:
     // a window of its own).
     const std::string& shownProfileUserId() const { return shownUserId_; }
@@ -37,6 +51,10 @@ public:
     bool shownProfileAutoClose() const { return shownAutoClose_; }
 
 private:
+    static void notePanel(std::string request, ns::Window* window);
+
+    std::vector<std::string> requestedPanels_;
+    ns::Weak<ns::Window> requestedWindow_;
     std::string shownUserId_;
     ns::Weak<ns::Window> shownWindow_;
     ns::Weak<ns::View> shownAnchor_;

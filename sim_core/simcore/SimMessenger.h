@@ -611,6 +611,13 @@ public:
         std::vector<std::string> members;
     };
     std::map<std::string, CustomGroup> customGroups;
+    // A contact group of the model's list with type 500 (im-buddy-group)
+    // is one of the user's own groups as well, found by its XMPP id or id:
+    // the custom-group slots act on it and its members follow.
+    static constexpr int32_t kCustomBuddyGroupType = 500;
+    SimBuddyGroup* customBuddyGroupFor(const std::string& groupId);
+    void adoptCustomBuddyGroup(const std::string& groupId);
+    void mirrorCustomBuddyGroup(const std::string& groupId);
     // Slot 170: my status text (the own contact's too).
     // Slot 171: every profile request gets an id ("sim-profile-N").
     // The contact requests in their order (slots 197 to 201); a deleted one

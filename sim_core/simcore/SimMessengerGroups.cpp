@@ -653,10 +653,12 @@ bool SimMessenger::AddBuddiesToCustomGroup(const std::vector<Rnx::CStringT<char>
                                            const Rnx::CStringT<char>& groupId, Rnx::CStringT<char>& requestId)
 {
     record(258, "AddBuddiesToCustomGroup", {groupList(jids), groupText(groupId)});
+    adoptCustomBuddyGroup(groupId);
     const auto found = customGroups.find(groupId);
     if (found == customGroups.end())
         return false;
     addMembers(found->second.members, jids);
+    mirrorCustomBuddyGroup(groupId);
     requestId = nextCustomRequest(customGroupRequests_);
     return true;
 }
@@ -665,10 +667,12 @@ bool SimMessenger::RemoveBuddiesFromCustomGroup(const std::vector<Rnx::CStringT<
                                                 const Rnx::CStringT<char>& groupId, Rnx::CStringT<char>& requestId)
 {
     record(259, "RemoveBuddiesFromCustomGroup", {groupList(jids), groupText(groupId)});
+    adoptCustomBuddyGroup(groupId);
     const auto found = customGroups.find(groupId);
     if (found == customGroups.end())
         return false;
     removeMembers(found->second.members, jids);
+    mirrorCustomBuddyGroup(groupId);
     requestId = nextCustomRequest(customGroupRequests_);
     return true;
 }
@@ -678,14 +682,54 @@ bool SimMessenger::MoveBuddiesToCustomGroup(const std::vector<Rnx::CStringT<char
                                             const Rnx::CStringT<char>& targetGroupId, Rnx::CStringT<char>& requestId)
 {
     record(260, "MoveBuddiesToCustomGroup", {groupList(jids), groupText(sourceGroupId), groupText(targetGroupId)});
+    adoptCustomBuddyGroup(sourceGroupId);
+    adoptCustomBuddyGroup(targetGroupId);
     const auto source = customGroups.find(sourceGroupId);
     const auto target = customGroups.find(targetGroupId);
     if (source == customGroups.end() || target == customGroups.end())
         return false;
     removeMembers(source->second.members, jids);
     addMembers(target->second.members, jids);
+    mirrorCustomBuddyGroup(sourceGroupId);
+    mirrorCustomBuddyGroup(targetGroupId);
     requestId = nextCustomRequest(customGroupRequests_);
     return true;
+}
+
+SimBuddyGroup* SimMessenger::customBuddyGroupFor(const std::string& groupId)
+{
+    if (groupId.empty())
+        return nullptr;
+    for (SimBuddyGroup* group : buddyGroupList_)
+        if (group && group->type == kCustomBuddyGroupType &&
+            (std::string(group->xmppId) == groupId || std::string(group->id) == groupId))
+            return group;
+    return nullptr;
+}
+
+void SimMessenger::adoptCustomBuddyGroup(const std::string& groupId)
+{
+    if (customGroups.count(groupId))
+        return;
+    SimBuddyGroup* group = customBuddyGroupFor(groupId);
+    if (!group)
+        return;
+    CustomGroup& adopted = customGroups[groupId];
+    adopted.name = group->name;
+    for (const SimBuddy* member : group->members)
+        if (member)
+            adopted.members.push_back(member->jid);
+}
+
+void SimMessenger::mirrorCustomBuddyGroup(const std::string& groupId)
+{
+    SimBuddyGroup* group = customBuddyGroupFor(groupId);
+    const auto found = customGroups.find(groupId);
+    if (!group || found == customGroups.end())
+        return;
+    group->members.clear();
+    for (const std::string& jid : found->second.members)
+        group->members.push_back(&contact(jid));
 }
 
 } // namespace simcore

@@ -6,7 +6,9 @@
 
 #include "KCommonUI/KLHMenu.h"
 
+#include "ns/Application.h"
 #include "ns/Button.h"
+#include "ns/Color.h"
 #include "ns/Menu.h"
 
 #include <string>
@@ -123,6 +125,51 @@ TEST_F(KLHMenuTest, IsMouseOnMenuFollowsThePointerOverTheMenuAndItsSubmenu)
     menu->close();
     EXPECT_FALSE(menu->isMouseOnMenu());
     sub->cleanUp();
+}
+
+} // namespace
+
+namespace {
+
+class SubWindowLog : public HMenuLog {
+public:
+    void menuWillShowSubWindowWithItem(KLHMenu* menu, ns::MenuItem* item) override
+    {
+        lines.push_back(std::string("subWindow ") + item->title() + (menu->openSubmenu() ? " open" : " closed"));
+        // The delegate may size the sub-window's view before it opens.
+        if (auto* hitem = dynamic_cast<KLHMenuItem*>(item))
+            for (const auto& sub : hitem->subItems())
+                if (sub->view())
+                    sub->view()->setFrameSize({206, 72});
+    }
+};
+
+TEST_F(KLHMenuTest, ASubWindowIsSizedByTheDelegateBeforeItOpensAndGoesWhenItCloses)
+{
+    SubWindowLog subLog;
+    menu->setMenuDelegate(&subLog);
+    auto picker = titled("Pick");
+    picker->setSubItems({KLHMenuItem::itemWithView(ns::make<ns::View>(Rect(0, 0, 10, 10)))});
+    auto plain = titled("Plain");
+    plain->setTitleColor(ns::Color::systemRed());
+    menu->setItems({picker, plain});
+    ASSERT_TRUE(menu->popupAtPosition({0, 0}, anchor.get(), KLHMenu::kAnchorTopLeft));
+    menu->chooseItemAtIndex(0);
+    EXPECT_EQ(subLog.lines.back(), "subWindow Pick closed");
+    KLHMenu* sub = menu->openSubmenu();
+    ASSERT_TRUE(sub && sub->shown());
+    EXPECT_EQ(sub->itemArray()[0]->view()->frame().size, ns::Size(206, 72));
+    EXPECT_GE(sub->window()->frame().size.height, 72);
+    const size_t windows = ns::Application::shared().windowsOfClass(KLHMenuWindow::kClassName).size();
+    EXPECT_EQ(windows, 2u);
+    menu->close();
+    EXPECT_FALSE(menu->openSubmenu());
+    EXPECT_EQ(ns::Application::shared().windowsOfClass(KLHMenuWindow::kClassName).size(), 1u);
+    // Removing the sub-items removes the submenu.
+    picker->setSubItems({});
+    EXPECT_FALSE(picker->hasSubmenu());
+    EXPECT_TRUE(picker->subItems().empty());
+    menu->setMenuDelegate(&log);
 }
 
 } // namespace

@@ -170,3 +170,25 @@ TEST_F(MatrixTest, DrawsEachCellInItsFrameWithItsState)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MatrixTest, EachCellKeepsItsOwnToolTipUntilItLeaves)
+{
+    auto m = addMatrix(MatrixMode::Radio, 3, 1);
+    ns::Cell* first = m->cellAtRow(0, 0);
+    ns::Cell* second = m->cellAtRow(1, 0);
+    m->setToolTipForCell("All messages, with a long title", first);
+    m->setToolTipForCell("Mentions", second);
+    EXPECT_EQ(m->toolTipForCell(first), "All messages, with a long title");
+    EXPECT_EQ(m->toolTipForCell(second), "Mentions");
+    EXPECT_EQ(m->toolTipForCell(m->cellAtRow(2, 0)), "");
+    // An empty tip removes it; a replaced cell takes its tip along.
+    m->setToolTipForCell("", second);
+    EXPECT_EQ(m->toolTipForCell(second), "");
+    ASSERT_TRUE(m->putCell(ns::make<ns::ButtonCell>(), 0, 0));
+    EXPECT_EQ(m->toolTipForCell(m->cellAtRow(0, 0)), "");
+    m->setToolTipForCell("x", nullptr);
+}
+
+} // namespace

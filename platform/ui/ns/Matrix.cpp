@@ -334,3 +334,28 @@ std::string Matrix::dumpSummary() const
 }
 
 } // namespace ns
+
+namespace ns {
+
+void Matrix::setToolTipForCell(std::string toolTip, Cell* cell)
+{
+    if (!cell)
+        return;
+    // Tips of cells that left the matrix go too.
+    std::erase_if(cellToolTips_, [cell](const auto& entry) {
+        const Ref<Cell> held = entry.first.lock();
+        return !held || held.get() == cell;
+    });
+    if (!toolTip.empty())
+        cellToolTips_.emplace_back(refOf(cell), std::move(toolTip));
+}
+
+std::string Matrix::toolTipForCell(const Cell* cell) const
+{
+    for (const auto& [held, tip] : cellToolTips_)
+        if (const Ref<Cell> alive = held.lock(); alive && alive.get() == cell)
+            return tip;
+    return {};
+}
+
+} // namespace ns

@@ -77,6 +77,10 @@ public:
     int64_t selectedColumn() const { return selectedColumn_; }
     // The selected cell's tag, −1 with none.
     int64_t selectedTag() const;
+    // A cell's own tool tip; empty text removes it. Tips go with their cell
+    // when it is replaced or the rows shrink.
+    void setToolTipForCell(std::string toolTip, Cell* cell);
+    std::string toolTipForCell(const Cell* cell) const;
 
     // Events and drawing ------------------------------------------------------------------------
     void mouseDown(Event& event) override;
@@ -105,6 +109,7 @@ private:
     int64_t selectedRow_ = -1;
     int64_t selectedColumn_ = -1;
     int64_t pressedIndex_ = -1;
+    std::vector<std::pair<Weak<Cell>, std::string>> cellToolTips_;
 };
 
 } // namespace ns

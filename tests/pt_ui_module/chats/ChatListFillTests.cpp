@@ -452,9 +452,9 @@ TEST_F(ChatListFillTest, TheSessionMenuPausesHoverTrackingWhileOpen)
     List* list = loadAndFill();
     KLSessionMenuImpl* menu = list->sessionMenuImpl();
     EXPECT_TRUE(menu->isSession());
-    menu->showMenuForSession("ann@x");
+    menu->menuWillShow(menu->sessionMenu());
     EXPECT_TRUE(list->scrollView()->isStopForMenuPopup());
-    menu->closeMenu();
+    menu->menuWillClose(menu->sessionMenu());
     EXPECT_FALSE(list->scrollView()->isStopForMenuPopup());
     EXPECT_EQ(list->calls().lines().back(), "updateHoverCell()");
 }
@@ -466,7 +466,7 @@ TEST_F(ChatListFillTest, AfterCleanUpNothingOfTheListRunsOrIsReached)
     const ns::Ref<List> keep = ns::protect(list);
     list->setSelectedItem(ns::protect(list->getNodeByID("ann@x")));
     KLSessionMenuImpl* menu = list->sessionMenuImpl();
-    menu->showMenuForSession("ann@x");
+    menu->menuWillShow(menu->sessionMenu());
     const ns::Ref<KLChatsGroupCellView> floating = ns::protect(list->floatRecentView());
     EXPECT_EQ(floating->delegate(), static_cast<KLChatsGroupCellDelegate*>(list));
     EXPECT_TRUE(floating->isHidden());

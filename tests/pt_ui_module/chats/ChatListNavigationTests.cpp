@@ -379,20 +379,26 @@ TEST_F(ChatListNavigationTest, RightClickOffersCloseOnlyForRecentChatsWithoutUnr
     KLHMenu* menu = impl->sessionMenu();
     struct Case {
         std::string id;
+        bool menuShown;
         bool closeOffered;
     };
     const Case cases[] = {
-        {"r1@x", true},  {"r2@x", false}, {"s1@x", false},
-        {List::kRecentGroupID, false},  // headers open no menu
+        {"r1@x", true, true},
+        {"r2@x", true, false},
+        {"s1@x", true, false},
+        {List::kRecentGroupID, false, false},  // headers open no menu
     };
     for (const Case& c : cases) {
         click(list, c.id, true);
-        EXPECT_EQ(menu->shown(), c.closeOffered) << c.id;
-        EXPECT_EQ(list->scrollView()->isStopForMenuPopup(), c.closeOffered) << c.id;
-        if (!c.closeOffered)
+        EXPECT_EQ(menu->shown(), c.menuShown) << c.id;
+        EXPECT_EQ(list->scrollView()->isStopForMenuPopup(), c.menuShown) << c.id;
+        if (!c.menuShown)
             continue;
-        ASSERT_EQ(menu->itemArray().size(), 1u);
-        EXPECT_EQ(menu->itemArray()[0]->title(), KXBundleHelper::localizedString("LN_CloseThisChat_NewIM"));
+        ASSERT_FALSE(menu->itemArray().empty());
+        EXPECT_EQ(menu->itemArray()[0]->tag() == KLSessionMenuImpl::kTagClose, c.closeOffered) << c.id;
+        if (c.closeOffered) {
+            EXPECT_EQ(menu->itemArray()[0]->title(), KXBundleHelper::localizedString("LN_CloseThisChat_NewIM"));
+        }
         EXPECT_EQ(impl->postionView(), list->outlineView());
         impl->closeMenu();
         EXPECT_FALSE(list->scrollView()->isStopForMenuPopup());
