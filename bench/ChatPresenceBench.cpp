@@ -81,8 +81,9 @@ public:
     KLNOutlineView* outline_ = nullptr;
 };
 
-// Buddy data of k contacts changed: rows, the shown session, the named ones.
-void BM_ChatPresenceUpdateBuddies(benchmark::State& state)
+// One update of k contacts per iteration, the batches taking turns.
+template <class Update>
+void runChatPresenceBatches(benchmark::State& state, Update update)
 {
     ChatPresenceShown shown{state.range(0)};
     if (!shown.ready()) {
@@ -92,23 +93,22 @@ void BM_ChatPresenceUpdateBuddies(benchmark::State& state)
     const auto batches = shown.batches(size_t(state.range(1)));
     size_t step = 0;
     for (auto _ : state)
-        shown.chats_->updateBuddies(batches[step++ % batches.size()]);
+        update(*shown.chats_, batches[step++ % batches.size()]);
     shown.report(state);
+}
+
+// Buddy data of k contacts changed: rows, the shown session, the named ones.
+void BM_ChatPresenceUpdateBuddies(benchmark::State& state)
+{
+    runChatPresenceBatches(state,
+                           [](KLChatsMgr& chats, const std::vector<std::string>& jids) { chats.updateBuddies(jids); });
 }
 
 // The block list of k contacts changed.
 void BM_ChatPresenceUpdateBlockBuddies(benchmark::State& state)
 {
-    ChatPresenceShown shown{state.range(0)};
-    if (!shown.ready()) {
-        state.SkipWithError("no chat list shown");
-        return;
-    }
-    const auto batches = shown.batches(size_t(state.range(1)));
-    size_t step = 0;
-    for (auto _ : state)
-        shown.chats_->updateBlockBuddies(batches[step++ % batches.size()]);
-    shown.report(state);
+    runChatPresenceBatches(state,
+                           [](KLChatsMgr& chats, const std::vector<std::string>& jids) { chats.updateBlockBuddies(jids); });
 }
 
 // The list subscribes the people in view (after scrolling stopped).

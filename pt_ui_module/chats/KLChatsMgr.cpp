@@ -243,6 +243,15 @@ bool KLChatsMgr::chatDraftForHost(const std::vector<std::string>& arguments, std
     return true;
 }
 
+KLChatsMgr* KLChatsMgr::chatsForHost(std::string& error)
+{
+    KLPTUIMgr* ui = KLPTUIMgr::UIMgr();
+    KLChatsMgr* chats = ui ? ui->chatsMgr() : nullptr;
+    if (!chats)
+        error = "no chat list";
+    return chats;
+}
+
 bool KLChatsMgr::chatLineForHost(const std::vector<std::string>& arguments, std::string& error)
 {
     int64_t wanted = 0;
@@ -253,12 +262,9 @@ bool KLChatsMgr::chatLineForHost(const std::vector<std::string>& arguments, std:
         error = std::string(kHostActionChatLine) + " takes a conversation id, a line number from 1 and a text";
         return false;
     }
-    KLPTUIMgr* ui = KLPTUIMgr::UIMgr();
-    KLChatsMgr* chats = ui ? ui->chatsMgr() : nullptr;
-    if (!chats) {
-        error = "no chat list";
+    KLChatsMgr* chats = chatsForHost(error);
+    if (!chats)
         return false;
-    }
     std::vector<std::string> lines;
     for (const ns::Ref<KLMessageAdapter>& message : chats->systemMessageObjects_) {
         if (message->sessionID == arguments[0])

@@ -680,6 +680,9 @@ private:
     static bool editAppCardForHost(const std::vector<std::string>& arguments, std::string& error);
     static bool botCommandsForHost(const std::vector<std::string>& arguments, std::string& error);
     static bool chatLineForHost(const std::vector<std::string>& arguments, std::string& error);
+    // The signed-in Chats tab a host action works on; null with the error
+    // set while there is none.
+    static KLChatsMgr* chatsForHost(std::string& error);
     static bool chatDraftForHost(const std::vector<std::string>& arguments, std::string& error);
     static bool chatHistoryForHost(const std::vector<std::string>& arguments, std::string& error);
 

@@ -12,7 +12,6 @@
 #include "chats/tab/KLChatsSingleWindowCtrl.h"
 #include "contacts/KLBuddyAdapter.h"
 #include "contacts/KLUserModule.h"
-#include "frame/KLPTUIMgr.h"
 #include "frame/PTModuleTrace.h"
 #include "im_bridge/KLMessageAdapter.h"
 #include "im_bridge/KLMessageSessionAdapter.h"
@@ -225,12 +224,9 @@ bool KLChatsMgr::chatHistoryForHost(const std::vector<std::string>& arguments, s
         error = std::string(kHostActionChatHistory) + " takes a conversation id and clear, read or unread";
         return false;
     }
-    KLPTUIMgr* ui = KLPTUIMgr::UIMgr();
-    KLChatsMgr* chats = ui ? ui->chatsMgr() : nullptr;
-    if (!chats) {
-        error = "no chat list";
+    KLChatsMgr* chats = chatsForHost(error);
+    if (!chats)
         return false;
-    }
     (chats->*command->second)(arguments[0]);
     return true;
 }

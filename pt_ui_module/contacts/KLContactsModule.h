@@ -28,6 +28,7 @@ struct Error;
 }
 class KLCallbackImpl;
 class KLBuddyGroupAdapter;
+class KLMessengerAdapter;
 
 // A contact group as the contacts feature reports it.
 struct KLBuddyGroup {
@@ -211,10 +212,12 @@ public:
     bool addBuddyByJID(const std::string& jid);
 
 private:
-    // Registers the completion of an accepted request, or answers a refused
-    // one at once; the request id when accepted.
-    std::optional<std::string> finishGroupRequest(bool accepted, const std::string& requestId, const char* what,
-                                                  Listener completion);
+    // Sends a request through the messenger (send answers whether it was
+    // accepted and names the request), then registers the completion of an
+    // accepted request or answers a refused one at once; the request id
+    // when accepted.
+    using GroupRequestSend = std::function<bool(KLMessengerAdapter& messenger, std::string& requestId)>;
+    std::optional<std::string> sendGroupRequest(const char* what, Listener completion, const GroupRequestSend& send);
     static const char* listenerTypeOfAction(int32_t actionType);
     void refreshCard(const std::string& jid);
     // unreadSubscribes_ := the messenger's count of unread contact requests

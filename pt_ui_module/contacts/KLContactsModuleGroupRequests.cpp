@@ -26,10 +26,12 @@ ns::Error groupRequestError(const char* what)
 
 } // namespace
 
-std::optional<std::string> KLContactsModule::finishGroupRequest(bool accepted, const std::string& requestId,
-                                                                const char* what, Listener completion)
+std::optional<std::string> KLContactsModule::sendGroupRequest(const char* what, Listener completion,
+                                                              const GroupRequestSend& send)
 {
-    if (!accepted) {
+    KLMessengerAdapter* messenger = groupMessenger();
+    std::string requestId;
+    if (!messenger || !send(*messenger, requestId)) {
         if (completion) {
             const ns::Error error = groupRequestError(what);
             completion(std::string(), ns::Value(), &error);
@@ -49,10 +51,9 @@ std::optional<std::string> KLContactsModule::addContactsToCustomBuddyGroup(const
 {
     if (groupId.empty() || jids.empty())
         return std::nullopt;
-    KLMessengerAdapter* messenger = groupMessenger();
-    std::string requestId;
-    const bool accepted = messenger && messenger->addBuddiesToCustomBuddyGroup(jids, groupId, &requestId);
-    return finishGroupRequest(accepted, requestId, "add", std::move(completion));
+    return sendGroupRequest("add", std::move(completion), [&](KLMessengerAdapter& messenger, std::string& requestId) {
+        return messenger.addBuddiesToCustomBuddyGroup(jids, groupId, &requestId);
+    });
 }
 
 std::optional<std::string> KLContactsModule::copyContactsToCustomBuddyGroup(const std::string& groupId,
@@ -72,10 +73,9 @@ std::optional<std::string> KLContactsModule::moveContactsToCustomBuddyGroup(cons
 {
     if (groupId.empty() || fromGroup.empty() || jids.empty())
         return std::nullopt;
-    KLMessengerAdapter* messenger = groupMessenger();
-    std::string requestId;
-    const bool accepted = messenger && messenger->moveBuddiesToCustomBuddyGroup(jids, fromGroup, groupId, &requestId);
-    return finishGroupRequest(accepted, requestId, "move", std::move(completion));
+    return sendGroupRequest("move", std::move(completion), [&](KLMessengerAdapter& messenger, std::string& requestId) {
+        return messenger.moveBuddiesToCustomBuddyGroup(jids, fromGroup, groupId, &requestId);
+    });
 }
 
 std::optional<std::string> KLContactsModule::removeContactsFromCustomBuddyGroup(const std::string& groupId,
@@ -84,10 +84,9 @@ std::optional<std::string> KLContactsModule::removeContactsFromCustomBuddyGroup(
 {
     if (groupId.empty() || jids.empty())
         return std::nullopt;
-    KLMessengerAdapter* messenger = groupMessenger();
-    std::string requestId;
-    const bool accepted = messenger && messenger->removeBuddiesToCustomBuddyGroup(jids, groupId, &requestId);
-    return finishGroupRequest(accepted, requestId, "remove", std::move(completion));
+    return sendGroupRequest("remove", std::move(completion), [&](KLMessengerAdapter& messenger, std::string& requestId) {
+        return messenger.removeBuddiesToCustomBuddyGroup(jids, groupId, &requestId);
+    });
 }
 
 void KLContactsModule::removeOperateCallbackByKey(const std::string& requestId)
