@@ -33,7 +33,11 @@ case "$out" in
   *.pch) rm -f "$out.sum" ;;
   *) exec "$cache" "$@" ;;
 esac
-"$cache" "$@" || exit
+# The header itself is always compiled here, never taken from the cache: it
+# names the header file of the clone that compiled it, and one taken from
+# another clone fails as soon as that clone is gone. The units that use it
+# still come from the cache, by the checksum.
+"$@" || exit
 
 compiler=$1
 shift
