@@ -73,10 +73,8 @@ public:
 void BM_ChatListHoverMove(benchmark::State& state)
 {
     ChatListShown list{state.range(0)};
-    if (!list.ready()) {
-        state.SkipWithError("no chat list shown");
+    if (!chatListShownOrSkip(state, list))
         return;
-    }
     KLIMTrackingScrollView* scroll = list.list_->scrollView();
     long step = 0;
     for (auto _ : state)
@@ -88,10 +86,8 @@ void BM_ChatListHoverMove(benchmark::State& state)
 void BM_ChatListKeyMove(benchmark::State& state)
 {
     ChatListShown list{state.range(0)};
-    if (!list.ready()) {
-        state.SkipWithError("no chat list shown");
+    if (!chatListShownOrSkip(state, list))
         return;
-    }
     list.list_->scrollView()->hoverRow(2);
     long step = 0;
     for (auto _ : state)
@@ -106,10 +102,8 @@ void BM_ChatListKeyMove(benchmark::State& state)
 void BM_ChatListSelection(benchmark::State& state)
 {
     ChatListShown list{state.range(0)};
-    if (!list.ready()) {
-        state.SkipWithError("no chat list shown");
+    if (!chatListShownOrSkip(state, list))
         return;
-    }
     ns::TreeNode* recent = list.list_->getGroupNodeByType(NavList::kGroupRecent);
     ns::TreeNode* rows[2] = {recent->childAt(1), recent->childAt(2)};
     long step = 0, selected = 0;
@@ -124,10 +118,8 @@ void BM_ChatListSelection(benchmark::State& state)
 void BM_ChatListRowRedraw(benchmark::State& state)
 {
     ChatListShown list{state.range(0)};
-    if (!list.ready()) {
-        state.SkipWithError("no chat list shown");
+    if (!chatListShownOrSkip(state, list))
         return;
-    }
     long step = 0;
     for (auto _ : state) {
         list.list_->updateRow(2, (step++ % 2) == 0);

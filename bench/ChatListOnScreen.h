@@ -96,6 +96,17 @@ inline ChatListOnScreen showBenchChats(size_t rows)
     return showChatListRows(ids, true);
 }
 
+// True when the fixture's chat list came on screen; otherwise the bench is
+// marked skipped.
+template <class Shown>
+bool chatListShownOrSkip(benchmark::State& state, const Shown& shown)
+{
+    if (shown.ready())
+        return true;
+    state.SkipWithError("no chat list shown");
+    return false;
+}
+
 // The counters "cells" and "rows_in_view"; a view for a row off screen
 // fails the run, whatever its time.
 inline void reportChatListCells(benchmark::State& state, KLNOutlineView* outline)

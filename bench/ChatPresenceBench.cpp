@@ -86,10 +86,8 @@ template <class Update>
 void runChatPresenceBatches(benchmark::State& state, Update update)
 {
     ChatPresenceShown shown{state.range(0)};
-    if (!shown.ready()) {
-        state.SkipWithError("no chat list shown");
+    if (!chatListShownOrSkip(state, shown))
         return;
-    }
     const auto batches = shown.batches(size_t(state.range(1)));
     size_t step = 0;
     for (auto _ : state)
@@ -115,10 +113,8 @@ void BM_ChatPresenceUpdateBlockBuddies(benchmark::State& state)
 void BM_ChatPresenceVisibleRows(benchmark::State& state)
 {
     ChatPresenceShown shown{state.range(0)};
-    if (!shown.ready()) {
-        state.SkipWithError("no chat list shown");
+    if (!chatListShownOrSkip(state, shown))
         return;
-    }
     for (auto _ : state)
         shown.list_->subscribeVisableUsersPresence();
     const size_t jids = shown.lastSubscribed();
@@ -132,10 +128,8 @@ void BM_ChatPresenceVisibleRows(benchmark::State& state)
 void BM_ChatPresenceRenewExpired(benchmark::State& state)
 {
     ChatPresenceShown shown{state.range(0)};
-    if (!shown.ready()) {
-        state.SkipWithError("no chat list shown");
+    if (!chatListShownOrSkip(state, shown))
         return;
-    }
     std::vector<std::string> expired;
     for (size_t i = 0; i < 64; ++i)
         expired.push_back(ChatPresenceShown::jid(i * (shown.rows_ / 64)));
@@ -150,21 +144,14 @@ void BM_ChatPresenceRenewExpired(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_ChatPresenceUpdateBuddies)
-    ->Args({1000, 1})
-    ->Args({3000, 1})
-    ->Args({10000, 1})
-    ->Args({1000, 16})
-    ->Args({10000, 16})
-    ->Repetitions(5)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ChatPresenceUpdateBlockBuddies)
-    ->Args({1000, 1})
-    ->Args({3000, 1})
-    ->Args({10000, 1})
-    ->Args({1000, 16})
-    ->Args({10000, 16})
-    ->Repetitions(5)
-    ->Unit(benchmark::kMicrosecond);
+// Rows and k: one JID at three sizes, sixteen at the ends.
+static void chatPresenceBatchSizes(benchmark::internal::Benchmark* bench)
+{
+    bench->Args({1000, 1})->Args({3000, 1})->Args({10000, 1})->Args({1000, 16})->Args({10000, 16});
+    bench->Repetitions(5)->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK(BM_ChatPresenceUpdateBuddies)->Apply(chatPresenceBatchSizes);
+BENCHMARK(BM_ChatPresenceUpdateBlockBuddies)->Apply(chatPresenceBatchSizes);
 BENCHMARK(BM_ChatPresenceVisibleRows)->Arg(1000)->Arg(3000)->Arg(10000)->Repetitions(5)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ChatPresenceRenewExpired)->Arg(1000)->Arg(3000)->Arg(10000)->Repetitions(5)->Unit(benchmark::kMicrosecond);

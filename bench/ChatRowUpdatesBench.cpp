@@ -82,10 +82,8 @@ public:
 void BM_ChatRowUpdate(benchmark::State& state)
 {
     ChatRowsShown list{state.range(0)};
-    if (!list.ready()) {
-        state.SkipWithError("no chat list shown");
+    if (!chatListShownOrSkip(state, list))
         return;
-    }
     size_t step = 0;
     int64_t found = 0;
     for (auto _ : state)
@@ -99,10 +97,8 @@ void BM_ChatRowUpdate(benchmark::State& state)
 void BM_ChatRowUnreadReset(benchmark::State& state)
 {
     ChatRowsShown list{state.range(0)};
-    if (!list.ready()) {
-        state.SkipWithError("no chat list shown");
+    if (!chatListShownOrSkip(state, list))
         return;
-    }
     simcore::SimMessenger& model = list.core().messenger();
     size_t step = 0;
     for (auto _ : state) {
@@ -118,10 +114,8 @@ void BM_ChatRowUnreadReset(benchmark::State& state)
 void BM_ChatRowOpenSelected(benchmark::State& state)
 {
     ChatRowsShown list{state.range(0)};
-    if (!list.ready()) {
-        state.SkipWithError("no chat list shown");
+    if (!chatListShownOrSkip(state, list))
         return;
-    }
     size_t step = 0;
     for (auto _ : state)
         list.list_->openChatSessionWithID(list.busy(step++), true, false);
@@ -135,10 +129,8 @@ void BM_ChatRowOpenSelected(benchmark::State& state)
 void BM_ChatRowOpenMoved(benchmark::State& state)
 {
     ChatRowsShown list{state.range(0)};
-    if (!list.ready()) {
-        state.SkipWithError("no chat list shown");
+    if (!chatListShownOrSkip(state, list))
         return;
-    }
     simcore::SimMessenger& model = list.core().messenger();
     size_t step = 0;
     int64_t time = kRowsBenchEpochMs + int64_t(list.rows_ + 1) * 1000;
@@ -158,10 +150,8 @@ void BM_ChatRowOpenMoved(benchmark::State& state)
 void BM_ChatRowUpdateAllSessionTab(benchmark::State& state)
 {
     ChatRowsShown list{state.range(0)};
-    if (!list.ready()) {
-        state.SkipWithError("no chat list shown");
+    if (!chatListShownOrSkip(state, list))
         return;
-    }
     for (auto _ : state)
         list.list_->updateAllSessionTab();
     // Counted after the loop: a walk over every row in it would cool the caches.
@@ -176,10 +166,8 @@ void BM_ChatRowUpdateAllSessionTab(benchmark::State& state)
 void BM_ChatRowOneToOneSessions(benchmark::State& state)
 {
     ChatRowsShown list{state.range(0)};
-    if (!list.ready()) {
-        state.SkipWithError("no chat list shown");
+    if (!chatListShownOrSkip(state, list))
         return;
-    }
     const size_t k = size_t(state.range(1));
     std::vector<std::vector<std::string>> batches(8);
     for (size_t b = 0; b < batches.size(); ++b)
