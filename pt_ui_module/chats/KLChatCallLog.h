@@ -27,6 +27,14 @@ public:
     }
     static std::string flag(bool value) { return value ? "YES" : "NO"; }
     static std::string number(int64_t value) { return std::to_string(value); }
+    // The ids as one argument: "[a,b]".
+    static std::string list(const std::vector<std::string>& ids)
+    {
+        std::string text = "[";
+        for (size_t i = 0; i < ids.size(); ++i)
+            text += (i ? "," : "") + ids[i];
+        return text + "]";
+    }
 
     const std::vector<std::string>& lines() const { return lines_; }
     bool contains(std::string_view line) const

@@ -1,6 +1,7 @@
 // The Chats tab controller's commands on a session's stored history and
 // read state: clearing the history after a confirmation, marking a session
 // read or unread, and taking deleted bots off the chat list.
+#include "chats/KLChatCallLog.h"
 #include "chats/KLChatsMgr.h"
 
 #include "adapters/KLMessengerAdapter.h"
@@ -39,14 +40,6 @@ std::string historySessionName(const std::string& sessionId)
         return KLNewCommonAPI::myNoteTitle();
     const std::optional<std::string> title = KLMessageSessionAdapter::withSessionID(sessionId)->getSessionTitle();
     return title && !title->empty() ? *title : sessionId;
-}
-
-std::string historyJoinedIds(const std::vector<std::string>& ids)
-{
-    std::string text = "[";
-    for (size_t i = 0; i < ids.size(); ++i)
-        text += (i ? "," : "") + ids[i];
-    return text + "]";
 }
 
 } // namespace
@@ -185,10 +178,10 @@ void KLChatsMgr::markSessionAsUnreadWithSessionID(const std::string& sessionId)
 
 void KLChatsMgr::removeDeleteRobotFromChatListWithJids(const std::vector<std::string>& jids)
 {
-    pttrace::record("KLChatsMgr.removeDeleteRobotFromChatListWithJids(" + historyJoinedIds(jids) + ")");
+    pttrace::record("KLChatsMgr.removeDeleteRobotFromChatListWithJids(" + KLChatCallLog::list(jids) + ")");
     if (jids.empty())
         return;
-    logCall("removeDeleteRobotFromChatListWithJids", {historyJoinedIds(jids)});
+    logCall("removeDeleteRobotFromChatListWithJids", {KLChatCallLog::list(jids)});
     // Until the list exists each bot's removal waits, as other list events do.
     for (const std::string& jid : jids) {
         if (jid.empty())

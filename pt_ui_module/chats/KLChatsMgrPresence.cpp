@@ -3,6 +3,7 @@
 // reports them expired), buddy and block changes, the messaging link with
 // its header tip, the machine's sleep, wake and reachability, the screen
 // lock and the voice prompt.
+#include "chats/KLChatCallLog.h"
 #include "chats/KLChatsMgr.h"
 
 #include "adapters/KLMessengerAdapter.h"
@@ -37,14 +38,6 @@
 namespace {
 
 using JidSet = std::unordered_set<std::string>;
-
-std::string presenceJoined(const std::vector<std::string>& ids)
-{
-    std::string text = "[";
-    for (size_t i = 0; i < ids.size(); ++i)
-        text += (i ? "," : "") + ids[i];
-    return text + "]";
-}
 
 ns::Array presenceArray(const std::vector<std::string>& jids)
 {
@@ -177,7 +170,7 @@ void KLChatsMgr::onSubscribedPresenceExpired(const ns::Notification& notificatio
         auto self = weak.lock();
         if (!self || self->isCleaned())
             return;
-        self->logCall("onSubscribedPresenceExpired", {presenceJoined(jids)});
+        self->logCall("onSubscribedPresenceExpired", {KLChatCallLog::list(jids)});
         KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
         if (jids.empty() || !messenger)
             return;
@@ -192,7 +185,7 @@ void KLChatsMgr::onSubscribedPresenceExpired(const ns::Notification& notificatio
 
 void KLChatsMgr::updateBuddies(const std::optional<std::vector<std::string>>& jids)
 {
-    logCall("updateBuddies", {jids ? presenceJoined(*jids) : "nil"});
+    logCall("updateBuddies", {jids ? KLChatCallLog::list(*jids) : "nil"});
     auto protect = ns::protect(this);
     // 1. The rows.
     if (listViewCtrl_) {
@@ -248,7 +241,7 @@ void KLChatsMgr::updateBuddies(const std::optional<std::vector<std::string>>& ji
 
 void KLChatsMgr::updateBlockBuddies(const std::vector<std::string>& jids)
 {
-    logCall("updateBlockBuddies", {presenceJoined(jids)});
+    logCall("updateBlockBuddies", {KLChatCallLog::list(jids)});
     auto protect = ns::protect(this);
     auto refresh = [](KLChatsSessionViewCtrl* ctrl) {
         if (!ctrl)
