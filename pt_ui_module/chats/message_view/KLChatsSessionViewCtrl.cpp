@@ -4,9 +4,11 @@
 #include "adapters/KXPTAppInterfaceAdapter.h"
 #include "chats/composer/KLChatsInputContainerViewCtrl.h"
 #include "chats/message_view/KLChatSessionContentViewCtrl.h"
+#include "chats/session_info/KLChatsSessionInfoViewCtrl.h"
 #include "im_bridge/KLNewCommonAPI.h"
 
 #include "KCommonUI/KXBundleHelper.h"
+#include "ns/LayoutConstraint.h"
 #include "ns/NotificationCenter.h"
 #include "ns/Perform.h"
 #include "ns/View.h"
@@ -59,6 +61,14 @@ void KLChatsSessionViewCtrl::tearDown()
         msgContentViewCtrl_->cleanUp();
     if (inputViewCtrl_)
         inputViewCtrl_->cleanUp();
+    if (sessionInfoViwCtrl_) {
+        sessionInfoViwCtrl_->setCloseInfoView(nullptr);
+        sessionInfoViwCtrl_->cleanUp();
+        sessionInfoViwCtrl_.reset();
+    }
+    if (infoContainerView_)
+        infoContainerView_->removeFromSuperview();
+    infoContainerView_.reset();
     infoPageHidden_ = true;
     isSearchMode_ = false;
 }
@@ -216,14 +226,19 @@ void KLChatsSessionViewCtrl::updateAnimationCellMsg(const std::string& messageId
 
 void KLChatsSessionViewCtrl::updateE2EStatus()
 {
+    const bool was = isE2E_;
     isE2E_ = sessionViewReadsE2E(sessionId_);
     calls_.record("updateE2EStatus", {KLChatCallLog::flag(isE2E_)});
+    if (was != isE2E_ && sessionInfoViwCtrl_)
+        sessionInfoViwCtrl_->updateE2EStatusChange(isE2E_);
 }
 
 void KLChatsSessionViewCtrl::onBuddyUpdate()
 {
     calls_.record("onBuddyUpdate");
     updateInfoPage();
+    if (sessionInfoViwCtrl_)
+        sessionInfoViwCtrl_->updateProfileInfo();
 }
 
 void KLChatsSessionViewCtrl::updateUIForBlock()
@@ -233,20 +248,62 @@ void KLChatsSessionViewCtrl::updateUIForBlock()
 
 // --- Information panel ------------------------------------------------------------------------
 
+KLChatsSessionInfoViewCtrl* KLChatsSessionViewCtrl::makeSessionInfo()
+{
+    if (sessionInfoViwCtrl_)
+        return sessionInfoViwCtrl_.get();
+    if (!infoContainerView_) {
+        const ns::Rect bounds = view_->bounds();
+        infoContainerView_ = ns::make<ns::View>(ns::Rect{bounds.size.width - kInfoPanelDividerFromRight, 0,
+                                                         kInfoPanelDividerFromRight, bounds.size.height});
+        infoContainerView_->setIdentifier("sessionInfoContainer");
+        infoContainerView_->setAutoresizingMask(ns::AutoresizingMask::MinXMargin | ns::AutoresizingMask::HeightSizable);
+    }
+    sessionInfoViwCtrl_ = ns::make<KLChatsSessionInfoViewCtrl>(sessionId_);
+    ns::View* panel = sessionInfoViwCtrl_->view();
+    panel->setFrame(infoContainerView_->bounds());
+    panel->setAutoresizingMask(ns::AutoresizingMask::WidthSizable | ns::AutoresizingMask::HeightSizable);
+    infoContainerView_->addSubview(sessionInfoViwCtrl_->viewRef());
+    const ns::Weak<ns::Object> weak = weak_from_this();
+    sessionInfoViwCtrl_->setCloseInfoView([weak] {
+        if (auto self = std::static_pointer_cast<KLChatsSessionViewCtrl>(weak.lock()))
+            self->setSessionInfoPageHide(true);
+    });
+    return sessionInfoViwCtrl_.get();
+}
+
 void KLChatsSessionViewCtrl::setSessionInfoPageHide(bool hide)
 {
     calls_.record("setSessionInfoPageHide", {KLChatCallLog::flag(hide)});
     if (hide) {
         infoPageHidden_ = true;
+        if (infoContainerView_)
+            infoContainerView_->removeFromSuperview();
         return;
     }
+    makeSessionInfo();
+    const bool wasHidden = infoPageHidden_;
     infoPageHidden_ = false;
+    if (!infoContainerView_->superview())
+        view_->addSubview(infoContainerView_);
     ns::Window* window = view_ ? view_->window() : nullptr;
     if (window && window->frame().size.width < kInfoPanelMinWindowWidth) {
         ns::Rect frame = window->frame();
         frame.size.width = kInfoPanelWindowWidth;
         window->setFrame(frame, true);
     }
+    const ns::Rect bounds = view_->bounds();
+    infoContainerView_->setFrame(ns::Rect{bounds.size.width - kInfoPanelDividerFromRight, 0,
+                                          kInfoPanelDividerFromRight, bounds.size.height});
+    if (wasHidden) {
+        sessionInfoViwCtrl_->viewDidAppear();
+        updateInfoPage();
+    }
+}
+
+bool KLChatsSessionViewCtrl::isMemberNodeExpanded() const
+{
+    return sessionInfoViwCtrl_ && sessionInfoViwCtrl_->isMemberNodeExpand();
 }
 
 void KLChatsSessionViewCtrl::showSessionInfoWithMemberList(bool memberList)
@@ -257,47 +314,63 @@ void KLChatsSessionViewCtrl::showSessionInfoWithMemberList(bool memberList)
     }
     if (infoPageHidden_) {
         setSessionInfoPageHide(false);
-        memberNodeExpanded_ = true;
+        if (!isMemberNodeExpanded())
+            sessionInfoViwCtrl_->expandMemberNode();
         return;
     }
-    if (memberNodeExpanded_) {
+    if (isMemberNodeExpanded()) {
         setSessionInfoPageHide(true);
         return;
     }
-    memberNodeExpanded_ = true;
+    sessionInfoViwCtrl_->expandMemberNode();
 }
 
 void KLChatsSessionViewCtrl::showInfoPageProfile()
 {
     calls_.record("showInfoPageProfile");
     setSessionInfoPageHide(false);
+    sessionInfoViwCtrl_->expandProfileNode();
 }
 
 void KLChatsSessionViewCtrl::updateInfoPage()
 {
-    if (!infoPageHidden_)
-        calls_.record("updateInfoPage");
+    if (infoPageHidden_ || !sessionInfoViwCtrl_)
+        return;
+    calls_.record("updateInfoPage");
+    sessionInfoViwCtrl_->updateInfoPage();
 }
 
 void KLChatsSessionViewCtrl::reloadInfoPageMemberList(bool reload)
 {
     calls_.record("reloadInfoPageMemberList", {KLChatCallLog::flag(reload)});
+    if (sessionInfoViwCtrl_)
+        sessionInfoViwCtrl_->reloadInfoPageMemberList({});
 }
 
 void KLChatsSessionViewCtrl::reloadInfoPageMemberList(const std::optional<std::vector<std::string>>& jids)
 {
-    std::string list = jids ? "[" : "nil";
-    for (size_t i = 0; jids && i < jids->size(); ++i)
-        list += (i ? "," : "") + (*jids)[i];
-    calls_.record("reloadInfoPageMemberList", {jids ? list + "]" : list});
+    calls_.record("reloadInfoPageMemberList", {jids ? KLChatCallLog::list(*jids) : std::string("nil")});
+    if (sessionInfoViwCtrl_)
+        sessionInfoViwCtrl_->reloadInfoPageMemberList(jids ? *jids : std::vector<std::string>());
+}
+
+std::vector<std::string> KLChatsSessionViewCtrl::getSubscribeMembers() const
+{
+    if (infoPageHidden_ || !sessionInfoViwCtrl_)
+        return {};
+    return sessionInfoViwCtrl_->getVisibleSubscribeMembers();
 }
 
 void KLChatsSessionViewCtrl::updateFileImageList()
 {
     calls_.record("updateFileImageList");
+    if (sessionInfoViwCtrl_)
+        sessionInfoViwCtrl_->updateFileImageList();
 }
 
 void KLChatsSessionViewCtrl::subscribeMembersPresence()
 {
     calls_.record("subscribeMembersPresence");
+    if (!infoPageHidden_ && sessionInfoViwCtrl_)
+        sessionInfoViwCtrl_->subscribeMembers();
 }

@@ -10,10 +10,12 @@
 // otherwise it drops observers and delayed calls and cleans the list and
 // the composer up. Release sets the flag and cleans up.
 //
-// Least form: the container's drawing, the search-hit view and the
-// information panel (KLChatsSessionInfoViewCtrl) are not built. Calls the
-// panel and the search view would take are kept in calls(); the panel's
-// shown and member-list state is kept as the callers read it.
+// The information panel (KLChatsSessionInfoViewCtrl) is made the first
+// time it is shown, fills the info container at the view's right edge and
+// is kept until the container goes; updates reach it while it is shown.
+//
+// Least form: the container's drawing and the search-hit view are not
+// built; calls the search view would take are kept in calls().
 
 #include "chats/KLChatCallLog.h"
 
@@ -26,6 +28,7 @@
 #include <vector>
 
 class KLChatSessionContentViewCtrl;
+class KLChatsSessionInfoViewCtrl;
 class KLChatsInputContainerViewCtrl;
 class KLMessageAdapter;
 namespace ns {
@@ -63,8 +66,10 @@ public:
     KLChatsInputContainerViewCtrl* inputViewCtrl() const { return inputViewCtrl_.get(); }
     void setInputViewCtrl(ns::Ref<KLChatsInputContainerViewCtrl> ctrl);
     KLChatSessionContentViewCtrl* msgContentViewCtrl() const { return msgContentViewCtrl_.get(); }
-    // Least form: the information panel is not built; the answer is nil.
-    ns::Object* sessionInfoViwCtrl() const { return nullptr; }
+    // The information panel; nil until it was first shown.
+    KLChatsSessionInfoViewCtrl* sessionInfoViwCtrl() const { return sessionInfoViwCtrl_.get(); }
+    // The panel's container at the right edge; hidden with the panel.
+    ns::View* infoContainerView() const { return infoContainerView_.get(); }
     ns::View* view() const { return view_.get(); }
     bool isNewChatView() const { return isNewChatView_; }
     bool isStarredMessagesView() const { return isStarredMessagesView_; }
@@ -113,7 +118,7 @@ public:
 
     // --- Information panel ---------------------------------------------------------------
     bool isInfoPageHidden() const { return infoPageHidden_; }
-    bool isMemberNodeExpanded() const { return memberNodeExpanded_; }
+    bool isMemberNodeExpanded() const;
     // YES hides the panel; NO shows it, widening the window when needed.
     void setSessionInfoPageHide(bool hide);
     // See the member list: show the panel with it expanded, or hide a shown
@@ -124,12 +129,10 @@ public:
     void updateInfoPage();
     void reloadInfoPageMemberList(bool reload);
     // The members' rows of those buddies (nil: all of them) after a change.
-    // Least form: the panel's member rows are not built; the call is kept.
     void reloadInfoPageMemberList(const std::optional<std::vector<std::string>>& jids);
     void updateFileImageList();
     // Members whose presence the open panel wants; empty while hidden.
-    // Least form: the panel's member rows are not built, so none is visible.
-    std::vector<std::string> getSubscribeMembers() const { return {}; }
+    std::vector<std::string> getSubscribeMembers() const;
     void subscribeMembersPresence();
 
     // What reached the container (besides its list and composer), in order.
@@ -137,12 +140,16 @@ public:
 
 private:
     void tearDown();
+    // Makes the panel on first use and puts it into its container.
+    KLChatsSessionInfoViewCtrl* makeSessionInfo();
 
     std::string sessionId_;
     std::string sessionName_;
     ns::Ref<ns::View> view_;
     ns::Ref<KLChatsInputContainerViewCtrl> inputViewCtrl_;
     ns::Ref<KLChatSessionContentViewCtrl> msgContentViewCtrl_;
+    ns::Ref<ns::View> infoContainerView_;
+    ns::Ref<KLChatsSessionInfoViewCtrl> sessionInfoViwCtrl_;
     KLChatCallLog calls_;
     std::string searchedMsgId_;
     bool isNewChatView_ = false;
@@ -152,5 +159,4 @@ private:
     bool isE2E_ = false;
     bool isSearchMode_ = false;
     bool infoPageHidden_ = true;
-    bool memberNodeExpanded_ = false;
 };

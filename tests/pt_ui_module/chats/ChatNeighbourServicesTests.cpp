@@ -174,14 +174,20 @@ TEST_F(ChatNeighbourTest, TheTitleAndTheInformationPanelFollowTheirRules)
     notes->setSessionName("Whatever");
     EXPECT_EQ(notes->sessionName(), "My Files");
 
-    // The member list: show with it open; again hides; shown without it opens it.
+    // The member list of a group: show with it open; again hides; shown
+    // without it opens it.
+    for (const char* group : {"g1@conference.x", "g2@conference.x"}) {
+        fire("im-set", {"group", group, "name=G", "in-group=1"});
+        fire("im-set", {"session", group, "group=1"});
+    }
+    ctrl = chats()->openSessionCtrl("g1@conference.x");
     EXPECT_TRUE(ctrl->isInfoPageHidden());
     ctrl->showSessionInfoWithMemberList(true);
     EXPECT_FALSE(ctrl->isInfoPageHidden());
     EXPECT_TRUE(ctrl->isMemberNodeExpanded());
     ctrl->showSessionInfoWithMemberList(true);
     EXPECT_TRUE(ctrl->isInfoPageHidden());
-    KLChatsSessionViewCtrl* other = chats()->openSessionCtrl("o@x");
+    KLChatsSessionViewCtrl* other = chats()->openSessionCtrl("g2@conference.x");
     other->showSessionInfoWithMemberList(false);
     EXPECT_FALSE(other->isInfoPageHidden());
     EXPECT_FALSE(other->isMemberNodeExpanded());
@@ -190,9 +196,9 @@ TEST_F(ChatNeighbourTest, TheTitleAndTheInformationPanelFollowTheirRules)
     EXPECT_FALSE(other->isInfoPageHidden());
     // A hidden panel takes no refresh.
     ctrl->updateInfoPage();
-    EXPECT_FALSE(ctrl->calls().contains("updateInfoPage()"));
+    EXPECT_NE(ctrl->calls().lines().back(), "updateInfoPage()");
     other->updateInfoPage();
-    EXPECT_TRUE(other->calls().contains("updateInfoPage()"));
+    EXPECT_EQ(other->calls().lines().back(), "updateInfoPage()");
 }
 
 TEST_F(ChatNeighbourTest, TheComposerSendsTextAndKeepsWhatTheCoreRefused)
