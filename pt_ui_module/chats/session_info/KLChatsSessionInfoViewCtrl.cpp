@@ -48,13 +48,6 @@ KLMessengerAdapter* infoMessenger()
     return KXPTAppInterfaceAdapter::sharedMessengerAdapter();
 }
 
-// A channel kind (2 or 3) rather than a group chat or a person.
-bool isChannelSession(const std::string& sessionID)
-{
-    const int32_t type = KLSessionGroupAdapter::groupTypeByID(sessionID);
-    return type == 2 || type == 3;
-}
-
 // Text values of a file notification; anything else counts as missing.
 std::string textIn(const ns::Dict* info, const char* key)
 {
@@ -62,13 +55,6 @@ std::string textIn(const ns::Dict* info, const char* key)
         return {};
     auto found = info->find(key);
     return found != info->end() && found->second.isString() ? found->second.stringValue() : std::string();
-}
-
-// A section node as the call log names it: its row type.
-std::string nodeName(const ns::TreeNode* node)
-{
-    auto* info = node ? dynamic_cast<KLChatsSessionInfoBaseInfo*>(node->representedObject().objectPointer()) : nullptr;
-    return info ? std::to_string(info->type) : std::string("nil");
 }
 
 } // namespace
@@ -88,6 +74,18 @@ KLChatsSessionInfoViewCtrl::~KLChatsSessionInfoViewCtrl()
 bool KLChatsSessionInfoViewCtrl::isGroupSession() const
 {
     return chatSession_ && chatSession_->isGroup();
+}
+
+bool KLChatsSessionInfoViewCtrl::isChannelSession() const
+{
+    const int32_t type = KLSessionGroupAdapter::groupTypeByID(sessionID_);
+    return type == 2 || type == 3;
+}
+
+std::string KLChatsSessionInfoViewCtrl::nodeCallName(const ns::TreeNode* node)
+{
+    auto* info = node ? dynamic_cast<KLChatsSessionInfoBaseInfo*>(node->representedObject().objectPointer()) : nullptr;
+    return info ? std::to_string(info->type) : std::string("nil");
 }
 
 // --- Views -----------------------------------------------------------------------------------
@@ -425,7 +423,7 @@ bool KLChatsSessionInfoViewCtrl::hasImagesAndFilesGroup() const
 ns::Ref<ns::TreeNode> KLChatsSessionInfoViewCtrl::newGroupNodeWithType(uint64_t type) const
 {
     auto info = ns::make<KLChatsSessionInfoGroupInfo>();
-    info->isChannel = isChannelSession(sessionID_);
+    info->isChannel = isChannelSession();
     info->type = type;
     if (type == kSessionInfoSectionMembers && isGroupSession())
         info->membersCount = static_cast<int64_t>(chatSession_->membersCount());
@@ -758,130 +756,12 @@ void KLChatsSessionInfoViewCtrl::outlineCellClick(ns::Object* /*sender*/)
 // The single click that came first already did the work.
 void KLChatsSessionInfoViewCtrl::outlineCellDoubleClick(ns::Object* /*sender*/) {}
 
-void KLChatsSessionInfoViewCtrl::chatToBuddy(KLBuddyAdapter* buddy)
-{
-    if (buddy)
-        KLPTUIApi::startChatByUserId(buddy->m_jID);
-}
-
-void KLChatsSessionInfoViewCtrl::stopForMenuPopup(bool stop)
-{
-    if (scrollView_)
-        scrollView_->setStopForMenuPopup(stop);
-}
-
-void KLChatsSessionInfoViewCtrl::moreButtonClick(ns::Button* button, KLChatsGroupInfoMemberCellView* cell)
-{
-    auto* member = cell ? dynamic_cast<KLChatsSessionInfoMembersInfo*>(cell->objectValue().objectPointer()) : nullptr;
-    if (!button || !member || !member->buddy || sessionID_.empty())
-        return;
-    sessionMenuImpl()->showContactChannelId(member->buddy->m_jID, sessionID_, button,
-                                            ns::Point{0, button->frame().size.height});
-}
-
-// --- Notification section ----------------------------------------------------------------------------------------
-
-void KLChatsSessionInfoViewCtrl::loadNotificationsChildForNode(ns::TreeNode* node)
-{
-    if (!node || node->childCount() >= 2)
-        return;
-    const auto type = static_cast<uint64_t>(KLNewCommonAPI::notificationTypeForSession(sessionID_));
-    if (node->childCount() == 1) {
-        if (auto* row = dynamic_cast<KLChatsSessionInfoNotificationsInfo*>(infoOf(node->childAt(0)))) {
-            row->notificationType = type;
-            row->isChannel = isChannelSession(sessionID_);
-        }
-        return;
-    }
-    auto row = ns::make<KLChatsSessionInfoNotificationsInfo>();
-    row->isChannel = isChannelSession(sessionID_);
-    row->notificationType = type;
-    row->sessionID = sessionID_;
-    node->addChild(ns::TreeNode::treeNodeWithRepresentedObject(ns::Value(row)));
-}
-
-void KLChatsSessionInfoViewCtrl::updateGroupNotificationSettings()
-{
-    ns::TreeNode* node = getNodeByType(kSessionInfoSectionNotifications);
-    if (!node || !isNodeExpandByType(kSessionInfoSectionNotifications))
-        return;
-    loadNotificationsChildForNode(node);
-    outlineView()->reloadItem(node, true);
-}
-
 // --- Section contents not built yet --------------------------------------------------------------------------------
 
 // Least form: the profile detail row is not built; the section stays empty.
 void KLChatsSessionInfoViewCtrl::loadProfileInfoChildForNode(ns::TreeNode* node)
 {
-    calls_.record("loadProfileInfoChildForNode", {nodeName(node)});
-}
-
-// Least form: member rows are not built; the section stays empty.
-void KLChatsSessionInfoViewCtrl::loadMembersChildForNode(ns::TreeNode* node)
-{
-    calls_.record("loadMembersChildForNode", {nodeName(node)});
-}
-
-void KLChatsSessionInfoViewCtrl::loadImagesChildForNode(ns::TreeNode* /*node*/)
-{
-    if (hasImagesAndFilesGroup())
-        loadSessionFilesWithImageOnly(true);
-}
-
-void KLChatsSessionInfoViewCtrl::loadFilesChildForNode(ns::TreeNode* /*node*/)
-{
-    if (hasImagesAndFilesGroup())
-        loadSessionFilesWithImageOnly(false);
-}
-
-// Least form: the session's files are not searched; no row is added.
-void KLChatsSessionInfoViewCtrl::loadSessionFilesWithImageOnly(bool imageOnly)
-{
-    calls_.record("loadSessionFilesWithImageOnly", {KLChatCallLog::flag(imageOnly)});
-}
-
-// Least form: starred-message rows are not built; the section stays empty.
-void KLChatsSessionInfoViewCtrl::loadStarredMessagesChildForNode(ns::TreeNode* node)
-{
-    calls_.record("loadStarredMessagesChildForNode", {nodeName(node)});
-}
-
-// Least form: the option rows are not built; the section stays empty.
-void KLChatsSessionInfoViewCtrl::loadOptionsChildForNode(ns::TreeNode* node)
-{
-    calls_.record("loadOptionsChildForNode", {nodeName(node)});
-}
-
-// Least form: the options' actions are not built; a click does nothing.
-void KLChatsSessionInfoViewCtrl::onClickOptionCell(KLChatsSessionInfoOptionsInfo* info)
-{
-    if (info)
-        calls_.record("onClickOptionCell", {info->title, KLChatCallLog::number(static_cast<int64_t>(info->actionType))});
-}
-
-// Least form: calling a member is not built.
-void KLChatsSessionInfoViewCtrl::callToBuddy(KLBuddyAdapter* buddy)
-{
-    if (buddy)
-        calls_.record("callToBuddy", {buddy->m_jID});
-}
-
-// Least form: the options are not built, so there is nothing to rebuild.
-void KLChatsSessionInfoViewCtrl::updateMoreOptions()
-{
-    calls_.record("updateMoreOptions");
-}
-
-// Least form: member rows are not built; only the header's count follows.
-void KLChatsSessionInfoViewCtrl::updateMemberList()
-{
-    ns::TreeNode* node = getNodeByType(kSessionInfoSectionMembers);
-    auto* header = dynamic_cast<KLChatsSessionInfoGroupInfo*>(infoOf(node));
-    if (!header || !chatSession_)
-        return;
-    header->membersCount = static_cast<int64_t>(chatSession_->membersCount());
-    updateCellWithNode(node);
+    calls_.record("loadProfileInfoChildForNode", {nodeCallName(node)});
 }
 
 // Least form: the profile detail row is not built.
@@ -890,87 +770,3 @@ void KLChatsSessionInfoViewCtrl::updateProfileInfo()
     calls_.record("updateProfileInfo");
 }
 
-// Least form: member rows are not built.
-void KLChatsSessionInfoViewCtrl::reloadInfoPageMemberList(const std::vector<std::string>& jids)
-{
-    calls_.record("reloadInfoPageMemberList", {KLChatCallLog::list(jids)});
-}
-
-// Least form: member rows are not built, so none is subscribed.
-void KLChatsSessionInfoViewCtrl::subscribeMembers()
-{
-    calls_.record("subscribeMembers");
-}
-
-// Least form: member rows are not built, so none is visible.
-std::vector<std::string> KLChatsSessionInfoViewCtrl::getVisibleSubscribeMembers() const
-{
-    return {};
-}
-
-// Least form: starred-message rows are not built.
-void KLChatsSessionInfoViewCtrl::updateStarredMessage(const std::string& messageID)
-{
-    calls_.record("updateStarredMessage", {messageID});
-}
-// Least form: starred-message rows are not built.
-void KLChatsSessionInfoViewCtrl::updateStarredMessage(const std::string& messageID, const ns::Dict& /*changes*/)
-{
-    calls_.record("updateStarredMessage", {messageID});
-}
-// Least form: starred-message rows are not built.
-void KLChatsSessionInfoViewCtrl::removeStarredMessageWithMesssageID(const std::string& messageID)
-{
-    calls_.record("removeStarredMessageWithMesssageID", {messageID});
-}
-// Least form: starred-message rows are not built.
-void KLChatsSessionInfoViewCtrl::updateStarredMessageWithMessageID(const std::string& messageID)
-{
-    calls_.record("updateStarredMessageWithMessageID", {messageID});
-}
-// Least form: starred-message rows are not built.
-void KLChatsSessionInfoViewCtrl::messagesUnstarred(const ns::Array& /*entries*/)
-{
-    calls_.record("messagesUnstarred");
-}
-// Least form: starred-message rows are not built.
-void KLChatsSessionInfoViewCtrl::starredMesagesUpdate(const ns::Array& /*allEntries*/)
-{
-    calls_.record("starredMesagesUpdate");
-}
-// Least form: starred-message rows are not built.
-void KLChatsSessionInfoViewCtrl::messagesStarred(const KLStarredMessages& /*messages*/)
-{
-    calls_.record("messagesStarred");
-}
-// Least form: starred-message rows are not built.
-void KLChatsSessionInfoViewCtrl::starredMessagesSyncFailed(const std::string& requestId, int32_t result)
-{
-    calls_.record("starredMessagesSyncFailed", {requestId, KLChatCallLog::number(result)});
-}
-// Least form: starred-message rows are not built, so no height changes.
-void KLChatsSessionInfoViewCtrl::didChangeStarredMessageCellHightWithMessageInfo(KLChatMsgItemInfo* /*info*/)
-{
-    calls_.record("didChangeStarredMessageCellHightWithMessageInfo");
-}
-
-// Least form: deleting a file from the panel is not built.
-void KLChatsSessionInfoViewCtrl::deleteFile(const std::string& webFileID)
-{
-    calls_.record("deleteFile", {webFileID});
-}
-// Least form: file rows are not built, so none is removed.
-void KLChatsSessionInfoViewCtrl::removeItemWithFileID(const std::string& webFileID)
-{
-    calls_.record("removeItemWithFileID", {webFileID});
-}
-// Least form: file rows are not built, so none is added.
-void KLChatsSessionInfoViewCtrl::addFileWithID(const std::string& fileID)
-{
-    calls_.record("addFileWithID", {fileID});
-}
-// Least form: file rows are not built, so none is updated.
-void KLChatsSessionInfoViewCtrl::updateFileWithID(const std::string& fileID)
-{
-    calls_.record("updateFileWithID", {fileID});
-}

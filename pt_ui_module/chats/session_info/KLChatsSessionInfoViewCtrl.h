@@ -85,6 +85,8 @@ public:
     bool isMyNotes() const { return isMyNotes_; }
     bool isE2EEnabled() const { return isE2EEnabled_; }
     bool isGroupSession() const;
+    // A channel of either kind, rather than a group chat or a person.
+    bool isChannelSession() const;
     KLMessageSessionAdapter* chatSession() const { return chatSession_.get(); }
     ns::TreeNode* dataNode() const { return dataNode_.get(); }
     KLNOutlineView* outlineView();
@@ -241,6 +243,8 @@ private:
 
     // Rows of a section node, helpers of the utility-row operations.
     KLChatsSessionInfoBaseInfo* infoOf(const ns::TreeNode* node) const;
+    // A section node as the call log names it: its row type.
+    static std::string nodeCallName(const ns::TreeNode* node);
     // The node's row in the outline, -1 when not shown.
     long rowOfNode(ns::TreeNode* node);
     void noteHeightChangeOfRow(long row);
