@@ -12,6 +12,7 @@
 #include "ns/GraphicsContext.h"
 #include "ns/Image.h"
 #include "ns/ImageView.h"
+#include "ns/LayoutAnchor.h"
 #include "ns/LayoutConstraint.h"
 #include "ns/TextField.h"
 

@@ -15,6 +15,7 @@
 #include "ns/Event.h"
 #include "ns/Font.h"
 #include "ns/GraphicsContext.h"
+#include "ns/LayoutAnchor.h"
 #include "ns/LayoutConstraint.h"
 #include "ns/NotificationCenter.h"
 #include "ns/TableView.h"

@@ -12,6 +12,7 @@
 #include "ns/Font.h"
 #include "ns/Format.h"
 #include "ns/GraphicsContext.h"
+#include "ns/LayoutAnchor.h"
 #include "ns/LayoutConstraint.h"
 
 KLChatsGroupInfoOptionCellView::KLChatsGroupInfoOptionCellView(ns::Rect frame) : KLChatsGroupInfoBaseCellView(frame)

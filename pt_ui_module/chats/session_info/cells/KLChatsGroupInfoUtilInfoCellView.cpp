@@ -12,6 +12,7 @@
 #include "ns/Color.h"
 #include "ns/Event.h"
 #include "ns/GraphicsContext.h"
+#include "ns/LayoutAnchor.h"
 #include "ns/LayoutConstraint.h"
 #include "ns/ProgressIndicator.h"
 #include "ns/TextField.h"
