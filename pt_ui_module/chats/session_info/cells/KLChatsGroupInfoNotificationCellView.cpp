@@ -22,6 +22,7 @@
 #include "ns/TextField.h"
 #include "ns/Window.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -81,7 +82,22 @@ KLChatsGroupInfoNotificationCellView::KLChatsGroupInfoNotificationCellView(ns::R
         cell->setLineBreakMode(ns::LineBreakMode::TruncatingTail);
         cell->setTag(static_cast<int64_t>(row));
     }
-    radioButton_->sizeToCells();
+    sizeRadioCells(0);
+}
+
+// The cells take the size of the widest title, but no more than the width
+// the controls have (a longer title is cut at its tail). 0: no limit.
+void KLChatsGroupInfoNotificationCellView::sizeRadioCells(double available)
+{
+    ns::Size natural{0, 0};
+    for (size_t row = 0; row < radioButton_->numberOfRows(); ++row)
+        if (ns::Cell* cell = radioButton_->cellAtRow(row, 0)) {
+            natural.width = std::max(natural.width, cell->cellSize().width);
+            natural.height = std::max(natural.height, cell->cellSize().height);
+        }
+    if (available > 0)
+        natural.width = std::min(natural.width, available);
+    radioButton_->setCellSize(natural);
 }
 
 KLChatsGroupInfoNotificationCellView::~KLChatsGroupInfoNotificationCellView()
@@ -185,6 +201,7 @@ void KLChatsGroupInfoNotificationCellView::updateRadioToolTips()
     if (!radioButton_)
         return;
     const double available = frame().size.width - kHorizontalMargins;
+    sizeRadioCells(available);
     for (size_t row = 0; row < radioButton_->numberOfRows(); ++row) {
         ns::Cell* cell = radioButton_->cellAtRow(row, 0);
         if (!cell)

@@ -55,12 +55,14 @@ public:
     KLStickCheckButton* unreadMsgBadgeCheck() const { return unreadMsgBadgeCheck_.get(); }
     KLMatrix* radioButton() const { return radioButton_.get(); }
     ns::LayoutConstraint* unreadHeightLayout() const { return unreadHeightLayout_.get(); }
+    std::string className() const override { return "KLChatsGroupInfoNotificationCellView"; }
 
 private:
     KLChatsSessionInfoNotificationsInfo* notificationsInfo() const;
     ns::TableView* currentTableView() const;
     bool isTableViewFirstResponse() const;
     void updateRadioToolTips();
+    void sizeRadioCells(double available);
     // Subviews and handlers join the cell on first use (a view takes no
     // subviews, and knows no weak self, while it is being made).
     void ensureSubviews();

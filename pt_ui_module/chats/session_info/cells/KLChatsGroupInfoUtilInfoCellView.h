@@ -51,6 +51,7 @@ public:
     ns::ProgressIndicator* animation() const { return animation_.get(); }
     ns::TextField* theTextField() const { return theTextField_.get(); }
     ns::LayoutConstraint* textFieldHeight() const { return textFieldHeight_.get(); }
+    std::string className() const override { return "KLChatsGroupInfoUtilInfoCellView"; }
 
 private:
     KLChatsSessionInfoUtilInfo* utilInfo() const;
