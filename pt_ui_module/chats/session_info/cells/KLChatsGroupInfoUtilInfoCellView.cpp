@@ -11,6 +11,7 @@
 #include "ns/Cell.h"
 #include "ns/Color.h"
 #include "ns/Event.h"
+#include "ns/Font.h"
 #include "ns/GraphicsContext.h"
 #include "ns/LayoutAnchor.h"
 #include "ns/LayoutConstraint.h"
