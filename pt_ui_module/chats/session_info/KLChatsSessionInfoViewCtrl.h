@@ -184,7 +184,7 @@ public:
     void outlineViewBecomeFirstResponse(ns::OutlineView* outline, bool became);
     void updateWhenMouseMove(ns::Event*) override;
     void updateWhenMouseExited(ns::Event*) override;
-    void deselectedView(ns::Object* sender);
+    void deselectedView(ns::Object* sender) override;
     void updateCurrentSelectedView(bool selected);
     void clickGroupCellWithInfo(KLChatsSessionInfoBaseInfo* info);
     void onStarMsgMouseDownEvent(const ns::Notification& notification);
@@ -213,6 +213,10 @@ public:
     // user in a toast; nothing while the connection is bad or when the core
     // refuses.
     void toggleSubscribeAvailableAlert();
+
+    // --- Utility rows, heights and the outline (added) ------------------------------------------
+    // The images grid's height for that many pictures: two a line.
+    static double imagesGridHeight(size_t count);
 
 protected:
     ns::Ref<ns::View> loadView() override;
@@ -260,6 +264,16 @@ private:
     void addGroupOptionsToNode(ns::TreeNode* node);
     void addPeerOptionsToNode(ns::TreeNode* node);
     void addToContactList();
+
+    // Utility rows and the outline (added).
+    // A section header's node that is open or opening.
+    bool isSectionNodeExpanded(ns::TreeNode* node);
+    // Cell set-up: once when made, and for every row it shows.
+    void setUpNewCell(ns::View* view, bool isGroupCell);
+    void setUpCellForRow(ns::View* view, KLChatsSessionInfoBaseInfo* info);
+    static void sendUpdateUI(ns::View* view);
+    // Deselects every row, telling the selected cell first.
+    void deselectAllRows();
 
     std::string sessionID_;
     std::string sessionName_;
