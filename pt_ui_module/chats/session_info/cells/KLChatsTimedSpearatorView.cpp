@@ -29,7 +29,12 @@ KLChatsTimedSpearatorView::KLChatsTimedSpearatorView(ns::Rect frame)
 {
     textView_->setEditable(false);
     textView_->setAutoresizingMask(kResizeWithCell);
-    addSubview(textView_);
+}
+
+void KLChatsTimedSpearatorView::attachTextView()
+{
+    if (textView_ && textView_->superview() != this && isShared())
+        addSubview(textView_);
 }
 
 KLChatsTimedSpearatorView::~KLChatsTimedSpearatorView() = default;
@@ -57,6 +62,7 @@ void KLChatsTimedSpearatorView::updateUI()
 {
     if (!textView_)
         return;
+    attachTextView();
     auto* row = dynamic_cast<KLChatsSessionInfoTimedChatInfo*>(info());
     const bool images = !(row && row->isFileTimedChatType);
     const ns::Weak<ns::Object> weak = weak_from_this();

@@ -27,6 +27,10 @@ public:
     // period leaves the text as it was.
     void updateUI() override;
     ns::TextView* textView() const { return textView_.get(); }
+    // Puts the text view (made with the cell) into the cell; it needs the
+    // cell owned, so it runs after construction, at the latest on the first
+    // updateUI.
+    void attachTextView();
 
     // The notice (images or files) as an attachment carrying the click
     // handler, then a paragraph separator; null without a storage period.
