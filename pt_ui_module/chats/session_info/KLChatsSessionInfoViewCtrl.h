@@ -187,7 +187,7 @@ public:
     void outlineViewBecomeFirstResponse(ns::OutlineView* outline, bool became);
     void updateWhenMouseMove(ns::Event*) override;
     void updateWhenMouseExited(ns::Event*) override;
-    void deselectedView(ns::Object* sender);
+    void deselectedView(ns::Object* sender) override;
     void updateCurrentSelectedView(bool selected);
     void clickGroupCellWithInfo(KLChatsSessionInfoBaseInfo* info);
     void onStarMsgMouseDownEvent(const ns::Notification& notification);
@@ -210,6 +210,10 @@ public:
 
     // What reached the section contents that are not built yet, in order.
     const KLChatCallLog& calls() const { return calls_; }
+
+    // --- Utility rows, heights and the outline (added) ------------------------------------------
+    // The images grid's height for that many pictures: two a line.
+    static double imagesGridHeight(size_t count);
 
 protected:
     ns::Ref<ns::View> loadView() override;
@@ -251,6 +255,16 @@ private:
     // The node's row in the outline, -1 when not shown.
     long rowOfNode(ns::TreeNode* node);
     void noteHeightChangeOfRow(long row);
+
+    // Utility rows and the outline (added).
+    // A section header's node that is open or opening.
+    bool isSectionNodeExpanded(ns::TreeNode* node);
+    // Cell set-up: once when made, and for every row it shows.
+    void setUpNewCell(ns::View* view, bool isGroupCell);
+    void setUpCellForRow(ns::View* view, KLChatsSessionInfoBaseInfo* info);
+    static void sendUpdateUI(ns::View* view);
+    // Deselects every row, telling the selected cell first.
+    void deselectAllRows();
 
     // --- Images and files sections --------------------------------------------------------------
     // Fills a section from a query answer (local: webLoad NO; server: YES).
