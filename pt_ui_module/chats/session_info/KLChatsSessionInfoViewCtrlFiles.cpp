@@ -23,44 +23,44 @@
 namespace {
 
 // Rows a section shows; queries ask for one more to learn that more exist.
-constexpr size_t kFilesCapacity = 30;
+constexpr size_t kFilesSectionCapacity = 30;
 constexpr int32_t kFilesQueryCount = 31;
 // The images grid: two thumbnails per line, 88 points a line, 10 below.
-constexpr float kImagesLineHeight = 88;
-constexpr float kImagesBottomInset = 10;
-constexpr uint64_t kViewAllFilesAction = 13;
-constexpr uint64_t kViewAllImagesAction = 14;
-constexpr const char* kViewAllFilesTitle = "View All Files";
-constexpr const char* kViewAllImagesTitle = "View All Images";
+constexpr float kFilesImagesLineHeight = 88;
+constexpr float kFilesImagesBottomInset = 10;
+constexpr uint64_t kFilesViewAllFilesAction = 13;
+constexpr uint64_t kFilesViewAllImagesAction = 14;
+constexpr const char* kFilesViewAllFilesTitle = "View All Files";
+constexpr const char* kFilesViewAllImagesTitle = "View All Images";
 // Older systems mis-draw a section reloaded under a server answer; they
 // reload the whole outline instead.
-constexpr int64_t kSectionReloadMinorVersion = 13;
+constexpr int64_t kFilesSectionReloadMinorVersion = 13;
 
 KLMessengerAdapter* filesMessenger()
 {
     return KXPTAppInterfaceAdapter::sharedMessengerAdapter();
 }
 
-int64_t systemMinorVersion()
+int64_t filesSystemMinorVersion()
 {
     static const int64_t minor = ns::ProcessInfo::processInfo().operatingSystemVersion().minorVersion;
     return minor;
 }
 
-KLChatFileItem* fileOf(const KLChatsSessionInfoFilesInfo* row)
+KLChatFileItem* filesRowFile(const KLChatsSessionInfoFilesInfo* row)
 {
     return row && row->fileInfo ? row->fileInfo->fileItem.get() : nullptr;
 }
 
-int64_t stampOf(const KLChatsSessionInfoFilesInfo* row)
+int64_t filesRowStamp(const KLChatsSessionInfoFilesInfo* row)
 {
-    const KLChatFileItem* file = fileOf(row);
+    const KLChatFileItem* file = filesRowFile(row);
     return file ? file->timestamp : 0;
 }
 
-float imagesHeight(size_t count)
+float filesImagesHeight(size_t count)
 {
-    return static_cast<float>((count + 1) / 2) * kImagesLineHeight + kImagesBottomInset;
+    return static_cast<float>((count + 1) / 2) * kFilesImagesLineHeight + kFilesImagesBottomInset;
 }
 
 } // namespace
@@ -122,7 +122,7 @@ void KLChatsSessionInfoViewCtrl::loadSessionFilesWithImageOnly(bool imageOnly)
 
 void KLChatsSessionInfoViewCtrl::reloadFilesSection(ns::TreeNode* node, bool webLoad)
 {
-    if (webLoad && systemMinorVersion() < kSectionReloadMinorVersion) {
+    if (webLoad && filesSystemMinorVersion() < kFilesSectionReloadMinorVersion) {
         outlineView()->reloadData();
         return;
     }
@@ -224,7 +224,7 @@ void KLChatsSessionInfoViewCtrl::addFilesFromFile(std::vector<ns::Ref<KLChatFile
     sortFileItems(rows);
     files.clear();
     for (const auto& row : rows) {
-        if (node->childCount() >= kFilesCapacity)
+        if (node->childCount() >= kFilesSectionCapacity)
             break;
         files.push_back(row->fileInfo->fileItem);
         node->addChild(ns::TreeNode::treeNodeWithRepresentedObject(ns::Value(row)));
@@ -232,7 +232,7 @@ void KLChatsSessionInfoViewCtrl::addFilesFromFile(std::vector<ns::Ref<KLChatFile
     if (rows.size() < static_cast<size_t>(kFilesQueryCount))
         addTimedChatCellToNode(node, true);
     else
-        addViewMoreCellToNode(node, kViewAllFilesAction, KXBundleHelper::localizedString(kViewAllFilesTitle));
+        addViewMoreCellToNode(node, kFilesViewAllFilesAction, KXBundleHelper::localizedString(kFilesViewAllFilesTitle));
     addSeparatorCellToNode(node);
 }
 
@@ -248,15 +248,15 @@ void KLChatsSessionInfoViewCtrl::addImagesFromFile(std::vector<ns::Ref<KLChatFil
     sortFileItems(rows);
     auto images = ns::make<KLChatsSessionInfoImagesInfo>();
     for (const auto& row : rows) {
-        if (images->images.size() >= kFilesCapacity)
+        if (images->images.size() >= kFilesSectionCapacity)
             break;
-        if (fileOf(row.get())->isImage())
+        if (filesRowFile(row.get())->isImage())
             images->images.push_back(row);
     }
-    images->setHeight(imagesHeight(images->images.size()));
+    images->setHeight(filesImagesHeight(images->images.size()));
     node->addChild(ns::TreeNode::treeNodeWithRepresentedObject(ns::Value(images)));
-    if (rows.size() > kFilesCapacity && images->images.size() == kFilesCapacity)
-        addViewMoreCellToNode(node, kViewAllImagesAction, KXBundleHelper::localizedString(kViewAllImagesTitle));
+    if (rows.size() > kFilesSectionCapacity && images->images.size() == kFilesSectionCapacity)
+        addViewMoreCellToNode(node, kFilesViewAllImagesAction, KXBundleHelper::localizedString(kFilesViewAllImagesTitle));
     else
         addTimedChatCellToNode(node, false);
     addSeparatorCellToNode(node);
@@ -315,7 +315,7 @@ void KLChatsSessionInfoViewCtrl::addFileItem(const ns::Ref<KLChatFileItem>& file
         return;
     const std::vector<ns::TreeNode*>& children = node->childNodes();
     for (ns::TreeNode* child : children)
-        if (KLChatFileItem* shown = fileOf(dynamic_cast<KLChatsSessionInfoFilesInfo*>(infoOf(child)));
+        if (KLChatFileItem* shown = filesRowFile(dynamic_cast<KLChatsSessionInfoFilesInfo*>(infoOf(child)));
             shown && shown->isEqual(file.get()))
             return;
     ns::Ref<KLChatsSessionInfoFilesInfo> row = newFilesInfo(file);
@@ -324,7 +324,7 @@ void KLChatsSessionInfoViewCtrl::addFileItem(const ns::Ref<KLChatFileItem>& file
     const int64_t stamp = file->timestamp;
     const auto at = std::upper_bound(children.begin(), children.end(), stamp, [this](int64_t value, ns::TreeNode* child) {
         auto* other = dynamic_cast<KLChatsSessionInfoFilesInfo*>(infoOf(child));
-        return !other || value > stampOf(other);
+        return !other || value > filesRowStamp(other);
     });
     const size_t index = static_cast<size_t>(at - children.begin());
     node->insertChild(ns::TreeNode::treeNodeWithRepresentedObject(ns::Value(row)), index);
@@ -332,12 +332,12 @@ void KLChatsSessionInfoViewCtrl::addFileItem(const ns::Ref<KLChatFileItem>& file
 
     const size_t hasNotice = isHasAddedTimedChatInNode(node) ? 1 : 0;
     const size_t hasViewMore = isHasAddedViewMoveInNode(node) ? 1 : 0;
-    if (node->childCount() > kFilesCapacity + 1 + hasNotice) {
+    if (node->childCount() > kFilesSectionCapacity + 1 + hasNotice) {
         // The last file row: before the separator and the trailing row.
         const size_t last = node->childCount() - 3 + (1 - hasNotice) - hasViewMore;
         removeNode(node->childAt(last), node);
         if (hasViewMore == 0) {
-            addViewMoreCellToNode(node, kViewAllFilesAction, KXBundleHelper::localizedString(kViewAllFilesTitle));
+            addViewMoreCellToNode(node, kFilesViewAllFilesAction, KXBundleHelper::localizedString(kFilesViewAllFilesTitle));
             outlineView()->reloadItem(node, true);
         }
     }
@@ -356,24 +356,24 @@ void KLChatsSessionInfoViewCtrl::addImageItem(const ns::Ref<KLChatFileItem>& fil
         existing ? ns::Ref<KLChatsSessionInfoImagesInfo>(existing->shared_from_this(), existing)
                  : ns::make<KLChatsSessionInfoImagesInfo>();
     for (const auto& shown : images->images)
-        if (KLChatFileItem* item = fileOf(shown.get()); item && item->isEqual(file.get()))
+        if (KLChatFileItem* item = filesRowFile(shown.get()); item && item->isEqual(file.get()))
             return;
     std::vector<ns::Ref<KLChatsSessionInfoFilesInfo>> list = images->images;
     const int64_t stamp = file->timestamp;
     const auto at = std::upper_bound(list.begin(), list.end(), stamp,
-                                     [](int64_t value, const auto& row) { return value > stampOf(row.get()); });
+                                     [](int64_t value, const auto& row) { return value > filesRowStamp(row.get()); });
     list.insert(at, newFilesInfo(file));
     bool trimmed = false;
-    if (list.size() > kFilesCapacity) {
+    if (list.size() > kFilesSectionCapacity) {
         list.pop_back();
         trimmed = true;
     }
     images->images = std::move(list);
-    images->setHeight(imagesHeight(images->images.size()));
+    images->setHeight(filesImagesHeight(images->images.size()));
     if (!existing)
         node->insertChild(ns::TreeNode::treeNodeWithRepresentedObject(ns::Value(images)), 0);
     if (trimmed && !isHasAddedViewMoveInNode(node))
-        addViewMoreCellToNode(node, kViewAllImagesAction, KXBundleHelper::localizedString(kViewAllImagesTitle));
+        addViewMoreCellToNode(node, kFilesViewAllImagesAction, KXBundleHelper::localizedString(kFilesViewAllImagesTitle));
     outlineView()->reloadItem(node, true);
     removeNoContentCellFromNode(node, kSessionInfoUtilNoImages);
 }
@@ -396,7 +396,7 @@ void KLChatsSessionInfoViewCtrl::updateFileItemWithWebID(const std::string& webF
         return;
     for (ns::TreeNode* child : getNodeByType(kSessionInfoSectionFiles)->childNodes()) {
         auto* row = dynamic_cast<KLChatsSessionInfoFilesInfo*>(infoOf(child));
-        KLChatFileItem* shown = fileOf(row);
+        KLChatFileItem* shown = filesRowFile(row);
         if (!shown || shown->webID.empty() || shown->webID != webFileID)
             continue;
         row->fileInfo->fileItem = file;
@@ -417,7 +417,7 @@ void KLChatsSessionInfoViewCtrl::updateImageItemWithWebID(const std::string& web
     if (!images)
         return;
     for (const auto& row : images->images) {
-        KLChatFileItem* shown = fileOf(row.get());
+        KLChatFileItem* shown = filesRowFile(row.get());
         if (!shown || shown->webID.empty() || shown->webID != webFileID)
             continue;
         row->fileInfo->fileItem = file;
@@ -459,7 +459,7 @@ void KLChatsSessionInfoViewCtrl::removeFileItem(const ns::Ref<KLChatFileItem>& f
     if (!node)
         return;
     for (ns::TreeNode* child : node->childNodes()) {
-        KLChatFileItem* shown = fileOf(dynamic_cast<KLChatsSessionInfoFilesInfo*>(infoOf(child)));
+        KLChatFileItem* shown = filesRowFile(dynamic_cast<KLChatsSessionInfoFilesInfo*>(infoOf(child)));
         if (shown && shown->webID == file->webID) {
             removeNode(child, node);
             break;
@@ -481,14 +481,14 @@ void KLChatsSessionInfoViewCtrl::removeImageItem(const ns::Ref<KLChatFileItem>& 
         return;
     std::vector<ns::Ref<KLChatsSessionInfoFilesInfo>> list = images->images;
     const auto found = std::find_if(list.begin(), list.end(), [&](const auto& row) {
-        const KLChatFileItem* shown = fileOf(row.get());
+        const KLChatFileItem* shown = filesRowFile(row.get());
         return shown && shown->webID == file->webID;
     });
     if (found == list.end())
         return;
     list.erase(found);
     images->images = std::move(list);
-    images->setHeight(imagesHeight(images->images.size()));
+    images->setHeight(filesImagesHeight(images->images.size()));
     if (images->images.empty()) {
         removeNode(imagesNode, node);
         addOrRemoveNoContentCellByGroupType(kSessionInfoSectionImages);

@@ -389,7 +389,7 @@ TEST_F(SessionInfoFilesTest, DeleteGoesThroughTheMessengerAndRemovesTheRow)
     core().setAnswer("FileContentMgr", 0, 19, ns::Value(false));
     panel->deleteFile("f1");
     EXPECT_EQ(fileRows(panel), (Ids{"f1", "f0"}));
-    core().setAnswer("FileContentMgr", 0, 19, ns::Value());
+    core().setAnswer("FileContentMgr", 0, 19, ns::Value(true));
     panel->deleteFile("f1");
     EXPECT_EQ(core().recorder().count("FileContentMgr", 0, 19), 2u);
     EXPECT_EQ(fileRows(panel), (Ids{"f0"}));
@@ -440,9 +440,9 @@ TEST_F(SessionInfoFilesTest, FileNotificationsActOnlyOnWellFormedUserInfo)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         files(2, kGroupChat);
-        file("n", 9, kGroupChat);
         KLChatsSessionInfoViewCtrl* panel = expanded(kGroupChat, {kSessionInfoSectionFiles});
         ASSERT_TRUE(panel);
+        file("n", 9, kGroupChat);  // shared after the section was filled
         fire("im-set", {"file", "f1", "name=changed"});
         const Ids before = fileRows(panel);
         ns::NotificationCenter::defaultCenter().postNotificationName(c.notification, nullptr, c.userInfo);
