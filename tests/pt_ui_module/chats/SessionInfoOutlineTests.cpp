@@ -632,15 +632,27 @@ TEST_F(SessionInfoOutlineWindowTest, KeysOpenAndCloseHeadersAndRunOptions)
     outline->deselectAll();
     EXPECT_FALSE(panel->processOutlineView(outline, *event(49)));
 
-    // On an option row every one of the four keys runs the option.
-    ASSERT_EQ(rootTypes(panel).front(), kSessionInfoRowOption);
+    // On an option row every one of the four keys runs the option: here
+    // unblocking, which reaches the core.
+    ns::TreeNode* options = openEmptySection(panel, kSessionInfoSectionOptions);
+    auto unblock = ns::make<KLChatsSessionInfoOptionsInfo>();
+    unblock->title = "Unblock";
+    unblock->actionType = 12;
+    insertRow(options, unblock, 0);
+    outline->reloadItem(options, true);
+    const long unblockRow = outline->rowForItem(options->childAt(0));
+    auto unblocks = [&] {
+        size_t n = 0;
+        for (const simcore::RecordedCall& call : core().recorder().calls())
+            n += call.name == "UnblockUsers" ? 1 : 0;
+        return n;
+    };
+    core().recorder().clear();
     for (uint16_t key : {49, 36, 123, 124}) {
-        outline->selectRowIndexes(ns::IndexSet(0), false);
-        const size_t before = panel->calls().lines().size();
+        outline->selectRowIndexes(ns::IndexSet(static_cast<size_t>(unblockRow)), false);
         EXPECT_TRUE(panel->processOutlineView(outline, *event(key)));
-        EXPECT_EQ(panel->calls().lines().size(), before + 1);
-        EXPECT_EQ(panel->calls().lines().back().rfind("onClickOptionCell(", 0), 0u);
     }
+    EXPECT_EQ(unblocks(), 4u);
     // Any other row: the outline handles the key.
     ns::TreeNode* row = notifications->childAt(0);
     outline->selectRowIndexes(ns::IndexSet(static_cast<size_t>(outline->rowForItem(row))), false);
