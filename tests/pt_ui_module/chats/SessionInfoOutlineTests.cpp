@@ -11,6 +11,7 @@
 #include "chats/session_info/cells/KLChatsGroupInfoGroupCellView.h"
 #include "chats/session_info/cells/KLChatsGroupInfoImagesCellView.h"
 #include "chats/session_info/cells/KLChatsGroupInfoMemberCellView.h"
+#include "chats/session_info/cells/KLChatsGroupInfoNotificationCellView.h"
 #include "main_window/widgets/KLBaseTableRowView.h"
 #include "chats/message_view/KLChatMsgItemView.h"
 #include "im_bridge/KLMessageAdapter.h"
@@ -18,6 +19,7 @@
 
 #include "ns/Application.h"
 #include "ns/Event.h"
+#include "ns/TextField.h"
 
 #include "ns/AnimationContext.h"
 #include "ns/IndexSet.h"
@@ -677,6 +679,26 @@ TEST_F(SessionInfoOutlineWindowTest, FocusSelectsTheFirstRow)
     outline->deselectAll();
     panel->outlineViewBecomeFirstResponse(outline, false);
     EXPECT_EQ(outline->numberOfSelectedRows(), 0);
+
+    // A control inside a cell has the keyboard: selecting a row gives it
+    // back to the list; rows that cannot be selected say no.
+    ns::TreeNode* notifications = panel->getNodeByType(kSessionInfoSectionNotifications);
+    panel->clickGroupCellWithInfo(infoOf(notifications));
+    window_->layoutIfNeeded();
+    auto* cell = dynamic_cast<KLChatsGroupInfoNotificationCellView*>(
+        outline->viewAtColumn(0, outline->rowForItem(notifications->childAt(0)), false));
+    ASSERT_TRUE(cell);
+    auto field = ns::make<ns::TextField>(ns::Rect(0, 0, 60, 20));
+    field->setEditable(true);
+    cell->addSubview(field);
+    window_->makeFirstResponder(field.get());
+    auto* responder = dynamic_cast<ns::View*>(window_->firstResponder());
+    ASSERT_TRUE(responder && responder != outline && responder->isDescendantOf(outline));
+    EXPECT_TRUE(panel->shouldSelectItem(outline, notifications));
+    EXPECT_EQ(window_->firstResponder(), outline);
+    auto separator = ns::TreeNode::treeNodeWithRepresentedObject(
+        ns::Value(ns::make<KLChatsSessionInfoBaseInfo>(kSessionInfoRowSeparator)));
+    EXPECT_FALSE(panel->shouldSelectItem(outline, separator.get()));
 }
 
 TEST_F(SessionInfoOutlineTest, OpeningAndClosingASectionByItsHeader)
