@@ -11,6 +11,7 @@
 #include "chats/session_info/cells/KLChatsGroupInfoGroupCellView.h"
 #include "chats/session_info/cells/KLChatsGroupInfoImagesCellView.h"
 #include "chats/session_info/cells/KLChatsGroupInfoMemberCellView.h"
+#include "chats/session_info/cells/KLChatsGroupInfoNotificationCellView.h"
 #include "main_window/widgets/KLBaseTableRowView.h"
 #include "chats/message_view/KLChatMsgItemView.h"
 #include "im_bridge/KLMessageAdapter.h"
@@ -18,6 +19,7 @@
 
 #include "ns/Application.h"
 #include "ns/Event.h"
+#include "ns/TextField.h"
 
 #include "ns/AnimationContext.h"
 #include "ns/IndexSet.h"
@@ -632,15 +634,27 @@ TEST_F(SessionInfoOutlineWindowTest, KeysOpenAndCloseHeadersAndRunOptions)
     outline->deselectAll();
     EXPECT_FALSE(panel->processOutlineView(outline, *event(49)));
 
-    // On an option row every one of the four keys runs the option.
-    ASSERT_EQ(rootTypes(panel).front(), kSessionInfoRowOption);
+    // On an option row every one of the four keys runs the option: here
+    // unblocking, which reaches the core.
+    ns::TreeNode* options = openEmptySection(panel, kSessionInfoSectionOptions);
+    auto unblock = ns::make<KLChatsSessionInfoOptionsInfo>();
+    unblock->title = "Unblock";
+    unblock->actionType = 12;
+    insertRow(options, unblock, 0);
+    outline->reloadItem(options, true);
+    const long unblockRow = outline->rowForItem(options->childAt(0));
+    auto unblocks = [&] {
+        size_t n = 0;
+        for (const simcore::RecordedCall& call : core().recorder().calls())
+            n += call.name == "UnblockUsers" ? 1 : 0;
+        return n;
+    };
+    core().recorder().clear();
     for (uint16_t key : {49, 36, 123, 124}) {
-        outline->selectRowIndexes(ns::IndexSet(0), false);
-        const size_t before = panel->calls().lines().size();
+        outline->selectRowIndexes(ns::IndexSet(static_cast<size_t>(unblockRow)), false);
         EXPECT_TRUE(panel->processOutlineView(outline, *event(key)));
-        EXPECT_EQ(panel->calls().lines().size(), before + 1);
-        EXPECT_EQ(panel->calls().lines().back().rfind("onClickOptionCell(", 0), 0u);
     }
+    EXPECT_EQ(unblocks(), 4u);
     // Any other row: the outline handles the key.
     ns::TreeNode* row = notifications->childAt(0);
     outline->selectRowIndexes(ns::IndexSet(static_cast<size_t>(outline->rowForItem(row))), false);
@@ -665,6 +679,26 @@ TEST_F(SessionInfoOutlineWindowTest, FocusSelectsTheFirstRow)
     outline->deselectAll();
     panel->outlineViewBecomeFirstResponse(outline, false);
     EXPECT_EQ(outline->numberOfSelectedRows(), 0);
+
+    // A control inside a cell has the keyboard: selecting a row gives it
+    // back to the list; rows that cannot be selected say no.
+    ns::TreeNode* notifications = panel->getNodeByType(kSessionInfoSectionNotifications);
+    panel->clickGroupCellWithInfo(infoOf(notifications));
+    window_->layoutIfNeeded();
+    auto* cell = dynamic_cast<KLChatsGroupInfoNotificationCellView*>(
+        outline->viewAtColumn(0, outline->rowForItem(notifications->childAt(0)), false));
+    ASSERT_TRUE(cell);
+    auto field = ns::make<ns::TextField>(ns::Rect(0, 0, 60, 20));
+    field->setEditable(true);
+    cell->addSubview(field);
+    window_->makeFirstResponder(field.get());
+    auto* responder = dynamic_cast<ns::View*>(window_->firstResponder());
+    ASSERT_TRUE(responder && responder != outline && responder->isDescendantOf(outline));
+    EXPECT_TRUE(panel->shouldSelectItem(outline, notifications));
+    EXPECT_EQ(window_->firstResponder(), outline);
+    auto separator = ns::TreeNode::treeNodeWithRepresentedObject(
+        ns::Value(ns::make<KLChatsSessionInfoBaseInfo>(kSessionInfoRowSeparator)));
+    EXPECT_FALSE(panel->shouldSelectItem(outline, separator.get()));
 }
 
 TEST_F(SessionInfoOutlineTest, OpeningAndClosingASectionByItsHeader)
