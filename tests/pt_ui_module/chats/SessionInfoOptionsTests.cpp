@@ -15,6 +15,7 @@
 #include "search/KLFileManager.h"
 #include "settings/KLNotificationSettingHelper.h"
 #include "simcore/SimCVPTAppAPI.h"
+#include "simcore/SimMessenger.h"
 #include "simcore/SimNotificationSettingMgr.h"
 
 #include "KCommonUI/KLHMenu.h"
