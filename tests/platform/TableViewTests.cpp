@@ -710,6 +710,30 @@ TEST_F(TableViewTest, AddedColumnsKeepTheirWidthsAndNeitherChangesTheOther)
     EXPECT_EQ(table->columnAtPoint(ns::Point(150, 5)), 2);
 }
 
+TEST_F(TableViewTest, AClipWithoutWidthYetGivesNoWidthChangeToShare)
+{
+    // Made before it is laid out, as panels build their tables: the clip
+    // view has no width when the table first sizes itself.
+    auto lateScroll = add(ns::make<ns::ScrollView>(), ns::Rect(0, 0, 0, 0));
+    auto late = ns::make<ns::TableView>();
+    late->setColumnAutoresizingStyle(ns::TableViewColumnAutoresizingStyle::Uniform);
+    late->setIntercellSpacing(ns::Size(0, 0));
+    auto column = ns::make<ns::TableColumn>("only");
+    column->setWidth(280);
+    late->addTableColumn(column);
+    late->setDataSource(model.get());
+    lateScroll->setDocumentView(late);
+    late->reloadData();
+    runFor(0.1);
+    lateScroll->setFrameSize(ns::Size(280, 200));
+    runFor(0.1);
+    EXPECT_EQ(column->width(), 280);
+    EXPECT_EQ(late->frame().size.width, 280);
+    // From then on a change of the clip's width is shared as before.
+    lateScroll->setFrameSize(ns::Size(300, 200));
+    EXPECT_EQ(column->width(), 300);
+}
+
 struct ColumnSizingCase {
     ns::TableViewColumnAutoresizingStyle style;
     std::vector<double> afterGrowing;   // the clip view 60 points wider

@@ -1091,7 +1091,9 @@ void TableView::sizeToRows()
     sizingFrame_ = true;
     setFrameSize(Size(width, height));
     sizingFrame_ = false;
-    sizedWidth_ = clip ? available : frame().size.width;
+    // A clip with no width yet has laid nothing out: its first real width
+    // is not a change to share among the columns.
+    sizedWidth_ = clip ? (available > 0 ? available : -1) : frame().size.width;
 }
 
 void TableView::refreshSelectionOfRows()

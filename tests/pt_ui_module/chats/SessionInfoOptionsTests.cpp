@@ -5,6 +5,8 @@
 #include "pt_ui_module/chats/SessionInfoFixture.h"
 
 #include "channels/KLChannelManager.h"
+#include "chats/menu/KLSessionMenuImpl.h"
+#include "chats/session_info/cells/KLChatsGroupInfoMemberCellView.h"
 #include "contacts/KLUserManager.h"
 #include "frame/KLPTUIApi.h"
 #include "frame/KLPTUIMgr.h"
@@ -13,13 +15,16 @@
 #include "search/KLFileManager.h"
 #include "settings/KLNotificationSettingHelper.h"
 #include "simcore/SimCVPTAppAPI.h"
+#include "simcore/SimMessenger.h"
 #include "simcore/SimNotificationSettingMgr.h"
 
+#include "KCommonUI/KLHMenu.h"
 #include "KCommonUI/KLNotices.h"
 #include "KCommonUI/KLPopupAlertViewController.h"
 #include "KCommonUI/KXBundleHelper.h"
 
 #include "ns/Application.h"
+#include "ns/Button.h"
 #include "ns/NotificationCenter.h"
 
 #include <functional>
@@ -537,6 +542,36 @@ TEST_F(SessionInfoOptionsTest, MemberRowsChatAndCall)
     panel->chatToBuddy(bob.get());
     run(0.1);
     EXPECT_EQ(chats_->currentSessionID(), "bob@x");
+}
+
+TEST_F(SessionInfoOptionsTest, AMembersMoreButtonOpensItsMenuBelowTheButton)
+{
+    line({"buddy", "bob@x", "name=Bob"});
+    KLChatsSessionInfoViewCtrl* panel = openPanel(kGroupChat);
+    ASSERT_TRUE(panel);
+    auto row = ns::make<KLChatsSessionInfoMembersInfo>(KLUserModule::shareInstance()->getBuddyByJId("bob@x"));
+    auto cell = ns::make<KLChatsGroupInfoMemberCellView>(ns::Rect{0, 0, 280, 40});
+    cell->setObjectValue(ns::Value(row));
+    auto button = ns::make<ns::Button>(ns::Rect{240, 8, 24, 24});
+    cell->addSubview(button);
+    panel->outlineView()->addSubview(cell);
+
+    // A panel without an id opens no menu.
+    auto empty = ns::make<KLChatsSessionInfoViewCtrl>("");
+    empty->moreButtonClick(button.get(), cell.get());
+    EXPECT_FALSE(empty->hasSessionMenuImpl());
+
+    panel->moreButtonClick(button.get(), cell.get());
+    ASSERT_TRUE(panel->hasSessionMenuImpl());
+    KLHMenu* menu = panel->sessionMenuImpl()->sessionMenu();
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(menu->shown());
+    // Hover tracking waits while the menu is open.
+    EXPECT_TRUE(panel->scrollView()->isStopForMenuPopup());
+    panel->sessionMenuImpl()->closeMenu();
+    run(0.1);
+    EXPECT_FALSE(panel->scrollView()->isStopForMenuPopup());
+    cell->removeFromSuperview();
 }
 
 } // namespace
