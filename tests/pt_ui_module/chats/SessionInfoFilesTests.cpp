@@ -4,6 +4,7 @@
 // time, changes in place, removals, deletes, and the file notifications.
 #include "pt_ui_module/chats/SessionInfoFixture.h"
 
+#include "chats/session_info/cells/KLChatsGroupInfoFileCellView.h"
 #include "chats/session_info/cells/KLChatsTimedSpearatorView.h"
 #include "main_window/widgets/KLChatToolTipMgr.h"
 #include "main_window/widgets/KLChatToolTipWindow.h"
@@ -393,6 +394,15 @@ TEST_F(SessionInfoFilesTest, DeleteGoesThroughTheMessengerAndRemovesTheRow)
     panel->deleteFile("f1");
     EXPECT_EQ(core().recorder().count("FileContentMgr", 0, 19), 2u);
     EXPECT_EQ(fileRows(panel), (Ids{"f0"}));
+
+    // A confirmed delete in the row's own menu takes the same way.
+    ns::TreeNode* row = panel->getNodeByType(kSessionInfoSectionFiles)->childAt(0);
+    auto* cell = dynamic_cast<KLChatsGroupInfoFileCellView*>(
+        panel->outlineView()->viewAtColumn(0, panel->outlineView()->rowForItem(row), true));
+    ASSERT_TRUE(cell);
+    cell->deleteConfirmed();
+    EXPECT_TRUE(fileRows(panel).empty());
+    EXPECT_EQ(trailing(panel, kSessionInfoSectionFiles), (Types{kNoFiles, kSeparator}));
 }
 
 TEST_F(SessionInfoFilesTest, CollapsedSectionsAreLeftAlone)
