@@ -9,10 +9,13 @@
 #include "main_window/widgets/KLChatToolTipMgr.h"
 #include "main_window/widgets/KLChatToolTipWindow.h"
 #include "simcore/SimFileContentMgr.h"
+#include "simcore/SimMessenger.h"
 #include "search/KLChatFileItem.h"
 
 #include "KCommonUI/KLPTTimedChatSperatorCell.h"
 
+#include "ns/Event.h"
+#include "ns/Format.h"
 #include "ns/NotificationCenter.h"
 #include "ns/TextStorage.h"
 #include "ns/TextView.h"
