@@ -211,6 +211,12 @@ public:
     // What reached the section contents that are not built yet, in order.
     const KLChatCallLog& calls() const { return calls_; }
 
+    // --- Options' actions -------------------------------------------------------------------------
+    // Turns the one-to-one peer's presence alert on or off and tells the
+    // user in a toast; nothing while the connection is bad or when the core
+    // refuses.
+    void toggleSubscribeAvailableAlert();
+
     // --- Utility rows, heights and the outline (added) ------------------------------------------
     // The images grid's height for that many pictures: two a line.
     static double imagesGridHeight(size_t count);
@@ -255,6 +261,12 @@ private:
     // The node's row in the outline, -1 when not shown.
     long rowOfNode(ns::TreeNode* node);
     void noteHeightChangeOfRow(long row);
+
+    // Options: the rows of group and one-to-one sessions, and adding the
+    // peer to the contacts.
+    void addGroupOptionsToNode(ns::TreeNode* node);
+    void addPeerOptionsToNode(ns::TreeNode* node);
+    void addToContactList();
 
     // Utility rows and the outline (added).
     // A section header's node that is open or opening.
