@@ -13,6 +13,7 @@
 #include "search/KLChatFileItem.h"
 
 #include "KCommonUI/KLPTTimedChatSperatorCell.h"
+#include "KCommonUI/KXBundleHelper.h"
 
 #include "ns/Event.h"
 #include "ns/Format.h"
@@ -491,9 +492,12 @@ TEST_F(SessionInfoFilesTest, RetentionNoticeReadsTheFileOrImageTextAndOpensItsTo
         auto* cell = dynamic_cast<KLPTTimedChatSperatorCell*>(attachment->attachmentCell().get());
         ASSERT_TRUE(cell);
         const std::string period = KXPTAppInterfaceAdapter::sharedMessengerAdapter()->localStorageTimeString();
-        EXPECT_EQ(cell->iconTitle(), ns::str::formatv(files ? "LN_Older_%@_File_Removed_33477"
-                                                            : "LN_Older_%@_Image_Removed_33477",
-                                                      period));
+        ASSERT_FALSE(period.empty());
+        const std::string expected = ns::str::formatv(
+            KXBundleHelper::localizedString(files ? "LN_Older_%@_File_Removed_33477" : "LN_Older_%@_Image_Removed_33477"),
+            period);
+        EXPECT_EQ(cell->iconTitle(), expected);
+        EXPECT_EQ(expected.rfind(files ? "Files older than " : "Images older than ", 0), 0u) << expected;
     }
     // Without a period the row keeps the text it has.
     localStorage(false);
