@@ -11,6 +11,7 @@
 #include "chats/KLChatsMgr.h"
 #include "chats/message_view/KLChatsSessionViewCtrl.h"
 #include "chats/session_info/KLChatsSessionInfoViewCtrl.h"
+#include "search/KLChatFileItem.h"
 
 #include "ns/TreeNode.h"
 #include "simcore/SimCore.h"
@@ -31,6 +32,9 @@ public:
     explicit SessionFilesShown(long files) : PTBenchModule("session-files-bench"), files_(size_t(files))
     {
         start();
+        std::string error;
+        core().fireEvent("app-event", {"0", "0"}, error);
+        core().fireEvent("im-connect", {"0"}, error);
         line({"buddy", kFilesBenchOwner, "name=Owner"});
         line({"group", kFilesBenchGroup, "name=Files", "in-group=1", "flag=16"});
         line({"session", kFilesBenchGroup, "group=1"});
@@ -64,6 +68,14 @@ public:
         std::string error;
         core().fireEvent("im-callback", {"109", id}, error);
     }
+    bool firstRowIs(const std::string& id) const
+    {
+        ns::TreeNode* section = panel_ ? panel_->getNodeByType(kSessionInfoSectionFiles) : nullptr;
+        ns::TreeNode* first = section ? section->childAt(0) : nullptr;
+        auto* row = first ? dynamic_cast<KLChatsSessionInfoFilesInfo*>(first->representedObject().objectPointer())
+                          : nullptr;
+        return row && row->fileInfo && row->fileInfo->fileItem && row->fileInfo->fileItem->webID == id;
+    }
     void line(const std::vector<std::string>& words)
     {
         std::string error;
@@ -81,18 +93,20 @@ void BM_SessionInfoPlaceNewFile(benchmark::State& state)
     if (!chatListShownOrSkip(state, shown))
         return;
     size_t next = shown.files_;
-    std::vector<std::string> ids;
+    std::string last;
     for (auto _ : state) {
         state.PauseTiming();
-        const std::string id = "new" + std::to_string(next);
-        shown.share(id, next++);
+        last = "new" + std::to_string(next);
+        shown.share(last, next++);
         state.ResumeTiming();
-        shown.announce(id);
+        shown.announce(last);
     }
     ns::TreeNode* section = shown.panel_->getNodeByType(kSessionInfoSectionFiles);
     state.counters["rows"] = double(section->childCount());
     if (section->childCount() > 33)
         state.SkipWithError("the section grew past 30 files");
+    if (!shown.firstRowIs(last))
+        state.SkipWithError("the new file did not take the first row");
 }
 
 } // namespace

@@ -4,14 +4,19 @@
 // time, changes in place, removals, deletes, and the file notifications.
 #include "pt_ui_module/chats/SessionInfoFixture.h"
 
+#include "chats/session_info/cells/KLChatsGroupInfoFileCellView.h"
 #include "chats/session_info/cells/KLChatsTimedSpearatorView.h"
 #include "main_window/widgets/KLChatToolTipMgr.h"
 #include "main_window/widgets/KLChatToolTipWindow.h"
 #include "simcore/SimFileContentMgr.h"
+#include "simcore/SimMessenger.h"
 #include "search/KLChatFileItem.h"
 
 #include "KCommonUI/KLPTTimedChatSperatorCell.h"
+#include "KCommonUI/KXBundleHelper.h"
 
+#include "ns/Event.h"
+#include "ns/Format.h"
 #include "ns/NotificationCenter.h"
 #include "ns/TextStorage.h"
 #include "ns/TextView.h"
@@ -393,6 +398,15 @@ TEST_F(SessionInfoFilesTest, DeleteGoesThroughTheMessengerAndRemovesTheRow)
     panel->deleteFile("f1");
     EXPECT_EQ(core().recorder().count("FileContentMgr", 0, 19), 2u);
     EXPECT_EQ(fileRows(panel), (Ids{"f0"}));
+
+    // A confirmed delete in the row's own menu takes the same way.
+    ns::TreeNode* row = panel->getNodeByType(kSessionInfoSectionFiles)->childAt(0);
+    auto* cell = dynamic_cast<KLChatsGroupInfoFileCellView*>(
+        panel->outlineView()->viewAtColumn(0, panel->outlineView()->rowForItem(row), true));
+    ASSERT_TRUE(cell);
+    cell->deleteConfirmed();
+    EXPECT_TRUE(fileRows(panel).empty());
+    EXPECT_EQ(trailing(panel, kSessionInfoSectionFiles), (Types{kNoFiles, kSeparator}));
 }
 
 TEST_F(SessionInfoFilesTest, CollapsedSectionsAreLeftAlone)
@@ -478,9 +492,12 @@ TEST_F(SessionInfoFilesTest, RetentionNoticeReadsTheFileOrImageTextAndOpensItsTo
         auto* cell = dynamic_cast<KLPTTimedChatSperatorCell*>(attachment->attachmentCell().get());
         ASSERT_TRUE(cell);
         const std::string period = KXPTAppInterfaceAdapter::sharedMessengerAdapter()->localStorageTimeString();
-        EXPECT_EQ(cell->iconTitle(), ns::str::formatv(files ? "LN_Older_%@_File_Removed_33477"
-                                                            : "LN_Older_%@_Image_Removed_33477",
-                                                      period));
+        ASSERT_FALSE(period.empty());
+        const std::string expected = ns::str::formatv(
+            KXBundleHelper::localizedString(files ? "LN_Older_%@_File_Removed_33477" : "LN_Older_%@_Image_Removed_33477"),
+            period);
+        EXPECT_EQ(cell->iconTitle(), expected);
+        EXPECT_EQ(expected.rfind(files ? "Files older than " : "Images older than ", 0), 0u) << expected;
     }
     // Without a period the row keeps the text it has.
     localStorage(false);
