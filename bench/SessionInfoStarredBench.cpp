@@ -9,6 +9,7 @@
 #include "PTBenchModule.h"
 
 #include "chats/session_info/KLChatsSessionInfoViewCtrl.h"
+#include "chats/message_view/KLChatMsgItemInfo.h"
 #include "im_bridge/KLMessageAdapter.h"
 
 #include "ns/TreeNode.h"
@@ -20,6 +21,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -33,6 +35,13 @@ ns::Ref<KLMessageAdapter> benchMessage(int64_t time)
     message->m_msgID = "m" + std::to_string(time);
     message->svrSideTime = uint64_t(time);
     return message;
+}
+
+bool oddRow(const ns::TreeNode* node)
+{
+    auto* row = dynamic_cast<KLChatsSessionInfoMessageInfo*>(node->representedObject().objectPointer());
+    KLMessageAdapter* message = row && row->messageInfo ? row->messageInfo->messageInfo().get() : nullptr;
+    return message && message->svrSideTime % 2 == 1;
 }
 
 class StarredSection : public PTBenchModule {
@@ -61,7 +70,8 @@ public:
     ns::TreeNode* node_ = nullptr;
 };
 
-// A new star between two listed ones, near the middle.
+// New stars between listed ones, near the middle; every 32 placed rows
+// are taken out again outside the timing, so the pauses cost little.
 void BM_SessionInfoStarredPlace(benchmark::State& state)
 {
     StarredSection section{state.range(0)};
@@ -69,17 +79,22 @@ void BM_SessionInfoStarredPlace(benchmark::State& state)
         state.SkipWithError("the starred section did not fill");
         return;
     }
-    long step = 0;
+    constexpr long kBatch = 32;
+    const long middle = section.starred_ / 2;
+    std::vector<ns::Ref<KLMessageAdapter>> batch;
+    for (long i = 0; i < kBatch; ++i)
+        batch.push_back(benchMessage(2 * (middle - kBatch / 2 + i) + 1));
+    long placed = 0;
     for (auto _ : state) {
+        section.panel_->addStarredMessage(batch[size_t(placed++)], section.node_);
+        if (placed < kBatch)
+            continue;
         state.PauseTiming();
-        const int64_t time = 2 * (section.starred_ / 2 + step++ % 64) + 1;
-        ns::Ref<KLMessageAdapter> message = benchMessage(time);
-        state.ResumeTiming();
-        section.panel_->addStarredMessage(message, section.node_);
-        state.PauseTiming();
-        // Newest first: the new row sits where the older half begins.
-        const size_t index = size_t(section.starred_) - size_t(time / 2);
-        benchmark::DoNotOptimize(section.node_->removeChildAtIndex(index));
+        // The placed rows are the ones at odd times.
+        for (size_t i = section.node_->childCount(); i-- > 0;)
+            if (oddRow(section.node_->childAt(i)))
+                benchmark::DoNotOptimize(section.node_->removeChildAtIndex(i));
+        placed = 0;
         state.ResumeTiming();
     }
     state.counters["rows"] = double(section.node_->childCount());
