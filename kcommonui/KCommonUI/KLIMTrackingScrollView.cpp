@@ -150,7 +150,13 @@ void KLIMTrackingScrollView::mouseMoved(ns::Event& event)
     heldRow_ = -1;
     ns::cancelPerforms(this, kIMTrackingHoldName);
     hoverRow(rowAtWindowPoint(event.locationInWindow()));
-    if (KLIMTrackingScrollViewDelegate* delegate = listDelegate())
+    KLIMTrackingScrollViewDelegate* delegate = listDelegate();
+    if (!delegate)
+        return;
+    auto keepDelegate = ns::protect(dynamic_cast<ns::Object*>(delegate));
+    if (hoveredRow_ < 0)
+        delegate->deselectedView(this);
+    if ((delegate = listDelegate()))
         delegate->updateWhenMouseMove(&event);
 }
 

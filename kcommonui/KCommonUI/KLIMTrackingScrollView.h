@@ -37,6 +37,10 @@ public:
     // The pointer moved over the list (the hover already followed it), or left it.
     virtual void updateWhenMouseMove(ns::Event*) {}
     virtual void updateWhenMouseExited(ns::Event*) {}
+    // The pointer moved over the list onto no row (the empty part below
+    // the last one); sent before updateWhenMouseMove. The sender is the
+    // scroll view.
+    virtual void deselectedView(ns::Object* /*sender*/) {}
 };
 
 class KLIMTrackingScrollView : public KLTrackingScrollView {

@@ -99,6 +99,15 @@ KLChatsMgr::KLChatsMgr()
             return true;
         });
     KLHostActions::shared()->setAction(
+        kHostActionChatInfo, [](const std::vector<std::string>& arguments, std::string& error) {
+            if (arguments.size() != 1 || arguments[0].empty()) {
+                error = std::string(kHostActionChatInfo) + " takes a conversation id";
+                return false;
+            }
+            KLPTUIApi::openChatInfoBySessionId(arguments[0]);
+            return true;
+        });
+    KLHostActions::shared()->setAction(
         kHostActionChatJump, [](const std::vector<std::string>& arguments, std::string& error) {
             if (arguments.empty() || arguments.size() > 2 || arguments[0].empty()) {
                 error = std::string(kHostActionChatJump) + " takes a conversation id and a message id";
@@ -121,6 +130,7 @@ KLChatsMgr::~KLChatsMgr()
     KLHostActions::shared()->removeAction(kHostActionChatDragButton);
     KLHostActions::shared()->removeAction(kHostActionChatOpen);
     KLHostActions::shared()->removeAction(kHostActionChatJump);
+    KLHostActions::shared()->removeAction(kHostActionChatInfo);
     if (commonAppEditViewCtrl_)
         commonAppEditViewCtrl_->cleanUp();
     // The monitor's handler points at this controller; one never cleaned

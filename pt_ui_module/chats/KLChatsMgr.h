@@ -90,6 +90,10 @@ inline constexpr const char* kHostActionChatDraft = "chat-draft";
 // while those views are not built: both go through the module's API.
 inline constexpr const char* kHostActionChatOpen = "chat-open";
 inline constexpr const char* kHostActionChatJump = "chat-jump";
+// The host's way in to a chat's information panel ("module-action
+// chat-info SESSION") while the message header's button is not built: the
+// chat opens with its panel shown, as the module's API opens them.
+inline constexpr const char* kHostActionChatInfo = "chat-info";
 class KLMessageAdapter;
 
 // Notification names the Chats tab controller observes, in the order it

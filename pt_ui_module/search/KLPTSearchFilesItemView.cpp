@@ -3,7 +3,10 @@
 #include "search/KLChatFileItem.h"
 
 #include "KCommonUI/KXBundleHelper.h"
+#include "ns/BezierPath.h"
 #include "ns/Button.h"
+#include "ns/Color.h"
+#include "ns/GraphicsContext.h"
 #include "ns/TextField.h"
 
 #include <algorithm>
@@ -81,4 +84,42 @@ void KLPTSearchFilesItemView::openShareSession(const std::string& sessionId)
 {
     if (!sessionId.empty() && chatToSession)
         chatToSession(sessionId);
+}
+
+void KLPTSearchFilesItemView::openFile()
+{
+    if (itemInfo)
+        ++openFileCount_;
+}
+
+void KLPTSearchFilesItemView::setSelected(bool selected)
+{
+    if (selected_ == selected)
+        return;
+    selected_ = selected;
+    setNeedsDisplay(true);
+}
+
+void KLPTSearchFilesItemView::setHoverSelected(bool hoverSelected)
+{
+    if (hoverSelected_ == hoverSelected)
+        return;
+    hoverSelected_ = hoverSelected;
+    setNeedsDisplay(true);
+}
+
+void KLPTSearchFilesItemView::drawRect(ns::Rect dirtyRect)
+{
+    ns::View::drawRect(dirtyRect);
+    const ns::Ref<ns::Color>& color = selected_ ? selectedBackgroundColor
+                                      : hoverSelected_ ? hoverSelectedBackgroundColor
+                                                       : ns::Ref<ns::Color>();
+    auto* context = ns::GraphicsContext::current();
+    if (!context || !color || !(selected_ || hoverSelected_))
+        return;
+    const ns::EdgeInsets& in = selectedEdgeInset;
+    const ns::Rect area(in.left, in.top, bounds().size.width - in.left - in.right,
+                        bounds().size.height - in.top - in.bottom);
+    context->setFillColor(color);
+    context->fillPath(*ns::BezierPath::withRoundedRect(area, selectedRadius, selectedRadius));
 }

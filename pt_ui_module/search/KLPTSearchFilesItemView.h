@@ -9,6 +9,7 @@
 // lines and the menu's other actions join with the file row of the files
 // feature; the layout hooks are read but only the width is applied.
 
+#include "ns/Geometry.h"
 #include "ns/View.h"
 
 #include <functional>
@@ -18,6 +19,7 @@
 class KLChatFileItemInfo;
 namespace ns {
 class Button;
+class Color;
 class TextField;
 } // namespace ns
 
@@ -65,12 +67,32 @@ public:
     // "Add to Emoji": the picture becomes one of the user's stickers.
     // Least form: the custom-emoji manager's sticker making is not built;
     // the request is counted.
-    void addEmoji(ns::Object* sender);
+    virtual void addEmoji(ns::Object* sender);
     int addEmojiCount() const { return addEmojiCount_; }
     // A share indicator's click opens that session.
     void openShareSession(const std::string& sessionId);
 
     bool isShareIndicatorShown() const { return shareIndicatorShown_; }
+
+    // --- Opening -------------------------------------------------------------------------
+    // The row's click: opens the file.
+    // Least form: downloading and opening the file join with the file row
+    // of the files feature; the request is counted.
+    virtual void openFile();
+    int openFileCount() const { return openFileCount_; }
+
+    // --- Selection look (the owner sets the state; the row draws it) -----------------------
+    // While selected or hover-selected the row fills a rounded rectangle
+    // inset by selectedEdgeInset with the matching colour; otherwise nothing.
+    bool isSelected() const { return selected_; }
+    void setSelected(bool selected);
+    bool isHoverSelected() const { return hoverSelected_; }
+    void setHoverSelected(bool hoverSelected);
+    double selectedRadius = 0;
+    ns::EdgeInsets selectedEdgeInset;
+    ns::Ref<ns::Color> selectedBackgroundColor;
+    ns::Ref<ns::Color> hoverSelectedBackgroundColor;
+    void drawRect(ns::Rect dirtyRect) override;
 
     ns::Ref<ns::Button> moreButton;
     ns::Ref<ns::Button> shareButton;
@@ -81,5 +103,8 @@ public:
 
 private:
     bool shareIndicatorShown_ = false;
+    bool selected_ = false;
+    bool hoverSelected_ = false;
     int addEmojiCount_ = 0;
+    int openFileCount_ = 0;
 };

@@ -56,6 +56,11 @@ public:
     // Delete removes the file everywhere (deleteFile); NO: out of the
     // current session (deleteFromUI once no share there is left).
     virtual bool needDeleteAllAction() const { return false; }
+    // The menu offers Delete.
+    virtual bool needDeleteFileAction() const { return false; }
+
+    // Builds the item's view over the row model, then customViewDidLoad.
+    void loadViewWithFileInfo(ns::Ref<KLChatFileItemInfo> info);
 
     // Hover look of the thumbnail.
     void mouseEntered(ns::Event& event) override;
@@ -66,7 +71,7 @@ public:
     void deleteConfirmed();
     // Least form: the custom-emoji manager's sticker making is not built;
     // the request is counted.
-    void addEmoji(ns::Object* sender);
+    virtual void addEmoji(ns::Object* sender);
     int addEmojiCount() const { return addEmojiCount_; }
 
 private:
@@ -86,7 +91,27 @@ public:
 
     // One item per row model, in order.
     void reloadWithItems(const std::vector<ns::Ref<KLChatFileItemInfo>>& rows);
+    // One item per represented object (newItemForRepresentedObject), in order.
+    void setContent(const std::vector<ns::Ref<ns::Object>>& objects);
     const std::vector<ns::Ref<KLPTSearchImageCollectionItem>>& items() const { return items_; }
+    // The item of a represented object; subclasses make their own kind. The
+    // base makes one for a file row and a plain one for anything else.
+    virtual ns::Ref<KLPTSearchImageCollectionItem> newItemForRepresentedObject(const ns::Ref<ns::Object>& object);
+
+    // --- Grid metrics ----------------------------------------------------------------------
+    // Items are laid out left to right in rows: as many columns as fit in
+    // the width at minItemWidth (at least 1, at most maxColumns when that is
+    // above 0), each column sharing the width up to maxItemWidth.
+    double minItemWidth = KLPTSearchImageCollectionItem::kItemSize;
+    double maxItemWidth = KLPTSearchImageCollectionItem::kItemSize;
+    double itemHeight = KLPTSearchImageCollectionItem::kItemSize;
+    size_t maxColumns = 0;
+    // The frame of the item at index in the grid's coordinates.
+    ns::Rect frameForItemAtIndex(size_t index) const;
+    // Lays the items out again for the current width.
+    void tile();
+    void setFrame(ns::Rect frame) override;
+    bool isFlipped() const override { return true; }
 
 protected:
     // The item for a row; subclasses make their own kind.

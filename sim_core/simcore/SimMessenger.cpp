@@ -1105,8 +1105,15 @@ int32_t SimMessenger::GetLocalStoragePolicy(LocalStoragePolicy_s& policy)
 {
     record(210, "GetLocalStoragePolicy");
     const ns::Value answer = core_.answerFor(kInterface, 0, 210, ns::Value());
-    if (!answer.isDict())
-        return 0;
+    if (!answer.isDict()) {
+        if (localStorageDays <= 0)
+            return 0;
+        policy.nYears = 0;
+        policy.nMonths = 0;
+        policy.nDays = static_cast<uint64_t>(localStorageDays);
+        policy.nEraseTimeStamp = 0;
+        return 1;
+    }
     policy.nYears = answer["years"].toUInt64();
     policy.nMonths = answer["months"].toUInt64();
     policy.nDays = answer["days"].toUInt64();

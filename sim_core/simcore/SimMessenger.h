@@ -296,6 +296,9 @@ public:
     bool fileTransferDisabled = false;
     int32_t showContentsOption = 1;
     std::string marketplaceURL;
+    // The local storage period in days (slot 210 answers a policy while it
+    // is above 0, unless an answer is set for the slot); 0: none.
+    int32_t localStorageDays = 0;
 
     // --- People (SimMessengerPeople.cpp) -------------------------------------------------
     // The users with an availability alert, in ascending byte order (slots

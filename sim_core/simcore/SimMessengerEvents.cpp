@@ -197,7 +197,8 @@ bool setMessenger(SimMessenger& messenger, const Words& words, std::string& erro
                                       {"block-all", &SimMessenger::blockAll},
                                       {"e2e-option", &SimMessenger::e2eOption},
                                       {"e2e-state", &SimMessenger::e2eState},
-                                      {"contents", &SimMessenger::showContentsOption}};
+                                      {"contents", &SimMessenger::showContentsOption},
+                                      {"local-storage", &SimMessenger::localStorageDays}};
     std::vector<std::pair<bool SimMessenger::*, bool>> flags;
     std::vector<std::pair<int32_t SimMessenger::*, int32_t>> numbers;
     std::vector<std::pair<int, int32_t>> policies;
@@ -724,7 +725,7 @@ std::string messengerSettingNames()
 {
     std::string names = "connected, conflict, force-signout, myself, accept-presence, idle, hide-sys, file-resume, "
                         "transferring, file-transfer-off, presence, status, idle-flag, block-all, e2e-option, "
-                        "e2e-state, contents, e2e-logout, group-meeting, add-email, marketplace";
+                        "e2e-state, contents, local-storage, e2e-logout, group-meeting, add-email, marketplace";
     for (const auto& [name, slot] : SimMessenger::policyNames())
         names += ", " + name;
     return names;

@@ -89,6 +89,7 @@ public:
     }
     void updateWhenMouseMove(ns::Event*) override { calls.push_back("move"); }
     void updateWhenMouseExited(ns::Event*) override { calls.push_back("exit"); }
+    void deselectedView(ns::Object*) override { calls.push_back("deselect"); }
     std::vector<std::string> take() { return std::exchange(calls, {}); }
 
     std::vector<std::string> calls;
@@ -166,6 +167,36 @@ TEST_F(KLTrackingScrollViewTest, TheHoverFollowsPointerAndKeyboardAndPausesForAM
     scroll->cleanUp();
     EXPECT_EQ(scroll->delegate(), nullptr);
     EXPECT_EQ(scroll->hoveredRow(), -1);
+}
+
+// A list shorter than its scroll view: a move onto the empty part below
+// the last row tells the delegate that no row is under the pointer.
+TEST_F(KLTrackingScrollViewTest, AMoveBelowTheLastRowReportsNoRow)
+{
+    class ShortList : public HoverRecorder {
+    public:
+        long numberOfRowsInTableView(ns::TableView*) override { return 2; }
+    };
+    auto recorder = ns::make<ShortList>();
+    auto scroll = add(ns::make<KLIMTrackingScrollView>(), ns::Rect(20, 20, 200, 100));
+    auto table = ns::make<ns::TableView>(ns::Rect(0, 0, 200, 100));
+    table->addTableColumn(ns::make<ns::TableColumn>("c"));
+    table->setRowHeight(20);
+    table->setIntercellSpacing({0, 0});
+    table->setDataSource(recorder.get());
+    scroll->setDocumentView(table);
+    scroll->setDelegate(recorder.get());
+    table->reloadData();
+    runUntilIdle();
+    auto screenAt = [&](double y) { return table->convertPointToScreen({50, y}); };
+    app().moveMouseTo(screenAt(25));
+    recorder->take();
+    app().moveMouseTo(screenAt(80));
+    EXPECT_EQ(scroll->hoveredRow(), -1);
+    EXPECT_EQ(recorder->take(), (std::vector<std::string>{"unhover 1", "deselect", "move"}));
+    app().moveMouseTo(screenAt(5));
+    EXPECT_EQ(recorder->take(), (std::vector<std::string>{"hover 0", "move"}));
+    scroll->cleanUp();
 }
 
 } // namespace

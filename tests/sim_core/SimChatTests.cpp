@@ -198,6 +198,15 @@ TEST_F(SimChatTest, SessionLinesSetWhatTheConversationAnswersAndABadOneChangesNo
     EXPECT_EQ(messenger().GetMyE2EOption(), 2);
     EXPECT_FALSE(fire({"messenger", "chat=x"}));
     EXPECT_EQ(messenger().GetIMChatOption(), 0);
+    // The local storage period: a policy only while it is above 0 days.
+    LocalStoragePolicy_s policy;
+    EXPECT_EQ(messenger().GetLocalStoragePolicy(policy), 0);
+    EXPECT_TRUE(fire({"messenger", "local-storage=30"})) << error_;
+    EXPECT_EQ(messenger().GetLocalStoragePolicy(policy), 1);
+    EXPECT_EQ(policy.nDays, 30u);
+    EXPECT_FALSE(fire({"messenger", "local-storage=many"}));
+    EXPECT_TRUE(fire({"messenger", "local-storage=0"})) << error_;
+    EXPECT_EQ(messenger().GetLocalStoragePolicy(policy), 0);
 }
 
 TEST_F(SimChatTest, MarksNameAMessageByItsGuidOrItsId)

@@ -186,7 +186,7 @@ public:
     void outlineViewBecomeFirstResponse(ns::OutlineView* outline, bool became);
     void updateWhenMouseMove(ns::Event*) override;
     void updateWhenMouseExited(ns::Event*) override;
-    void deselectedView(ns::Object* sender);
+    void deselectedView(ns::Object* sender) override;
     void updateCurrentSelectedView(bool selected);
     void clickGroupCellWithInfo(KLChatsSessionInfoBaseInfo* info);
     void onStarMsgMouseDownEvent(const ns::Notification& notification);
@@ -231,6 +231,10 @@ public:
     // Removes the row of that server time (the session id is not matched)
     // from the model and the outline, then adds or removes the no-content row.
     void removeStarredMessageWithGroupID(const std::string& sessionID, int64_t serverTime, ns::TreeNode* node);
+
+    // --- Utility rows, heights and the outline (added) ------------------------------------------
+    // The images grid's height for that many pictures: two a line.
+    static double imagesGridHeight(size_t count);
 
 protected:
     ns::Ref<ns::View> loadView() override;
@@ -279,6 +283,16 @@ private:
     static bool isStarredSectionFilled(const ns::TreeNode* node);
     // The cell shown for a starred-message row; none is made.
     KLChatsStarredMessageCellView* existingStarredCellOfNode(ns::TreeNode* node);
+
+    // Utility rows and the outline (added).
+    // A section header's node that is open or opening.
+    bool isSectionNodeExpanded(ns::TreeNode* node);
+    // Cell set-up: once when made, and for every row it shows.
+    void setUpNewCell(ns::View* view, bool isGroupCell);
+    void setUpCellForRow(ns::View* view, KLChatsSessionInfoBaseInfo* info);
+    static void sendUpdateUI(ns::View* view);
+    // Deselects every row, telling the selected cell first.
+    void deselectAllRows();
 
     std::string sessionID_;
     std::string sessionName_;

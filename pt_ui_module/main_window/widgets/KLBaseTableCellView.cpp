@@ -54,7 +54,7 @@ ns::Ref<ns::Color> KLBaseTableCellView::currentBackgroundColor() const
         color = selectedBackgroundColor_;
         if (inactiveSelectedBackgroundColor_ && !kl_view::isTableViewFirstResponse(this))
             color = inactiveSelectedBackgroundColor_;
-    } else if (hoverSelected_) {
+    } else if (isHoverSelected()) {
         color = hoverSelectedBackgroundColor_;
     } else {
         color = klBaseTableCellWhite();
@@ -69,7 +69,7 @@ void KLBaseTableCellView::drawRect(ns::Rect dirtyRect)
     ns::Ref<ns::Color> color = currentBackgroundColor();
     if (context) {
         context->setFillColor(color);
-        if (selected_ || hoverSelected_) {
+        if (selected_ || isHoverSelected()) {
             const ns::EdgeInsets& in = selectedEdgeInset_;
             const ns::Rect area(in.left, in.bottom, frame().size.width - in.left - in.right,
                                 frame().size.height - in.bottom - in.top);

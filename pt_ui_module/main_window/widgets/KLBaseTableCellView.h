@@ -24,7 +24,8 @@ public:
     // State: each change (only a change) calls updateUI and redraws.
     bool isSelected() const { return selected_; }
     void setSelected(bool selected);
-    bool isHoverSelected() const { return hoverSelected_; }
+    // Subclasses whose hover comes from their row model answer it here.
+    virtual bool isHoverSelected() const { return hoverSelected_; }
     void setHoverSelected(bool hoverSelected);
 
     // Look ---------------------------------------------------------------------------------------

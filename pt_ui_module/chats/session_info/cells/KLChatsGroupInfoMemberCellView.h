@@ -1,13 +1,40 @@
 #pragma once
 // KLChatsGroupInfoMemberCellView: a member row of the session information
-// panel.
-//
-// Least form: the contact row it extends (avatar, name, tool buttons) is
-// not built yet.
+// panel: the channel member row with the panel's metrics (avatar 28 points,
+// radius 7) over a KLChatsSessionInfoMembersInfo. Its hover look is the
+// row's selection, which follows the pointer.
 
-#include "chats/session_info/cells/KLChatsGroupInfoBaseCellView.h"
+#include "channels/KLChannelMemberCellView.h"
+#include "chats/session_info/cells/KLChatsGroupInfoCellProtocol.h"
 
-class KLChatsGroupInfoMemberCellView : public KLChatsGroupInfoBaseCellView {
+class KLChatsSessionInfoMembersInfo;
+
+class KLChatsGroupInfoMemberCellView : public KLChannelMemberCellView, public KLChatsGroupInfoCellProtocol {
 public:
-    explicit KLChatsGroupInfoMemberCellView(ns::Rect frame = {}) : KLChatsGroupInfoBaseCellView(frame) {}
+    static constexpr double kAvatarSize = 28;
+    static constexpr double kAvatarRadius = 7;
+
+    explicit KLChatsGroupInfoMemberCellView(ns::Rect frame = {});
+    ~KLChatsGroupInfoMemberCellView() override;
+
+    // --- Hooks of the contact row ------------------------------------------------------------
+    void setup() override;
+    ns::Size avatarSize() const override { return {kAvatarSize, kAvatarSize}; }
+    double avatarLeadingConstant() const override { return 16; }
+    double toolButtonTrailingConstant() const override { return 20; }
+    double toolButtonHeightConstant() const override { return 24; }
+    KLBuddyAdapter* getBuddy() const override;
+    // The row's isSelected: hovering selects the row.
+    bool isHoverSelected() const override;
+
+    // --- Panel cell ----------------------------------------------------------------------------
+    void updateUI() override;
+    void updateUIWhenSelectionChange(bool selected) override;
+    // Sent by the panel on pointer moves: over the avatar, the avatar hears of it.
+    void onMouseEntered() override;
+
+    std::string className() const override { return "KLChatsGroupInfoMemberCellView"; }
+
+private:
+    KLChatsSessionInfoMembersInfo* membersInfo() const;
 };

@@ -7,3 +7,4 @@ KLChatsGroupInfoSeparatorCellView::KLChatsGroupInfoSeparatorCellView(ns::Rect fr
 
 // Least form: the line is not drawn.
 void KLChatsGroupInfoSeparatorCellView::drawRect(ns::Rect /*dirtyRect*/) {}
+std::string KLChatsGroupInfoSeparatorCellView::accessibilityLabel() const { return {}; }

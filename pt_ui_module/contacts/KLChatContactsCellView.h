@@ -1,0 +1,126 @@
+#pragma once
+// KLChatContactsCellView: the row of one contact in a list: avatar with
+// presence, name, an optional signature line and, while the row is
+// hovered, the tool buttons (chat, meet, phone call, more). The owner sets
+// the object value, flags, colours and handlers, then calls updateUI; the
+// hover state comes from isHoverSelected. Subclasses answer the layout
+// hooks and say how the row model gives its buddy. Owned by its row view or
+// the list's reuse pool; main thread only.
+
+#include "main_window/widgets/KLBaseTableCellView.h"
+
+#include <functional>
+
+class KLBuddyAdapter;
+class KLUserAvatarView;
+namespace ns {
+class Button;
+class Color;
+class LayoutConstraint;
+class TextField;
+class View;
+} // namespace ns
+
+class KLChatContactsCellView : public KLBaseTableCellView {
+public:
+    explicit KLChatContactsCellView(ns::Rect frame = {});
+    ~KLChatContactsCellView() override;
+
+    // --- Flags (setters store a changed value only and redraw nothing) --------------------
+    bool needShowToolButtons() const { return needShowToolButtons_; }
+    void setNeedShowToolButtons(bool show) { needShowToolButtons_ = show; }
+    bool needShowSign() const { return needShowSign_; }
+    void setNeedShowSign(bool show) { needShowSign_ = show; }
+    bool needShowAvatarHighlight = false;
+    bool needShowAvatarPresence = true;
+
+    // --- Colours --------------------------------------------------------------------------
+    ns::Ref<ns::Color> nameNormalTextColor;
+    ns::Ref<ns::Color> nameSelectedTextColor;
+    ns::Ref<ns::Color> signNormalTextColor;
+    ns::Ref<ns::Color> signSelectedTextColor;
+
+    // --- Handlers (each called only when set) ------------------------------------------------
+    std::function<void(KLBuddyAdapter* buddy)> chatToBuddy;
+    std::function<void(KLBuddyAdapter* buddy)> meetToBuddy;
+    std::function<void(KLBuddyAdapter* buddy)> callToBuddy;
+    std::function<void(KLChatContactsCellView* cell, ns::Button* button)> moreButtonAction;
+
+    // --- Hooks of the subclass ------------------------------------------------------------------
+    virtual ns::Size avatarSize() const { return {30, 30}; }
+    virtual double avatarLeadingConstant() const { return 38; }
+    virtual double title2AvatarSpace() const { return 8; }
+    virtual double toolButtonTrailingConstant() const { return 15; }
+    virtual double toolButtonHeightConstant() const { return 24; }
+    virtual double toolButtonSpace() const { return 0; }
+    virtual ns::Size toolButtonSize() const { return {24, 24}; }
+    // The row's contact; null when the object value holds none.
+    virtual KLBuddyAdapter* getBuddy() const;
+    // Whether the row shows its hover look (tool buttons).
+    bool isHoverSelected() const override;
+
+    // --- Content ----------------------------------------------------------------------------------
+    // Builds the subviews and constraints; called once, from the constructor's
+    // first updateUI (subclasses extend it and call the base first).
+    virtual void setup();
+    // Refills the row from its buddy; base drawing first.
+    void updateUI() override;
+    virtual void updateTextColor();
+    // Hover: shows or hides the tool buttons.
+    virtual void updateButtonStateWhenHover();
+    virtual void updateToolButtons();
+    // Which tool buttons a buddy gets.
+    virtual void updateButtonState();
+    virtual void updateAvatar();
+    // The space kept free right of the name.
+    virtual double nameTrailingConstraint() const;
+    bool isShowCallButton() const;
+    void backgroundColorDidChange() override;
+    void viewWillMoveToWindow(ns::Window* newWindow) override;
+
+    // The pointer moved over the row: over the avatar, the avatar hears of it.
+    virtual void onMouseEntered();
+
+    // --- Clicks ------------------------------------------------------------------------------------
+    void chatButtonClick(ns::Object* sender);
+    void meetButtonClick(ns::Object* sender);
+    void callButtonClick(ns::Object* sender);
+    void moreButtonClick(ns::Object* sender);
+
+    // --- Parts ------------------------------------------------------------------------------------
+    KLUserAvatarView* avatarImageView() const { return avatarImageView_.get(); }
+    ns::TextField* nameTextField() const { return nameTextField_.get(); }
+    ns::TextField* signTextField() const { return signTextField_.get(); }
+    ns::View* buttonsContainarView() const { return buttonsContainarView_.get(); }
+    ns::Button* chatButton() const { return chatButton_.get(); }
+    ns::Button* meetButton() const { return meetButton_.get(); }
+    ns::Button* callButton() const { return callButton_.get(); }
+    ns::Button* moreButton() const { return moreButton_.get(); }
+    std::string className() const override { return "KLChatContactsCellView"; }
+
+protected:
+    // Makes the subviews on first use (the constructor cannot call the
+    // subclass's hooks).
+    void ensureSetup();
+    // Places the tool buttons left to right at the row's trailing edge.
+    void layoutToolButtons();
+
+    ns::Ref<ns::LayoutConstraint> nameConstraintCenterY_;
+    ns::Ref<ns::LayoutConstraint> nameConstraintTrailing_;
+    ns::Ref<ns::LayoutConstraint> signConstraintTrailing_;
+
+private:
+    ns::Ref<ns::Button> getToolButton(void (KLChatContactsCellView::*action)(ns::Object*));
+
+    bool isSetup_ = false;
+    bool needShowToolButtons_ = false;
+    bool needShowSign_ = true;
+    ns::Ref<KLUserAvatarView> avatarImageView_;
+    ns::Ref<ns::TextField> nameTextField_;
+    ns::Ref<ns::TextField> signTextField_;
+    ns::Ref<ns::View> buttonsContainarView_;
+    ns::Ref<ns::Button> chatButton_;
+    ns::Ref<ns::Button> meetButton_;
+    ns::Ref<ns::Button> callButton_;
+    ns::Ref<ns::Button> moreButton_;
+};
