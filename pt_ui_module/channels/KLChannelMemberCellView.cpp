@@ -1,19 +1,82 @@
 #include "channels/KLChannelMemberCellView.h"
 
+#include "channels/KLChannelModule.h"
 #include "contacts/KLBuddyAdapter.h"
 
+#include "KCommonUI/KLExtensions.h"
+#include "KCommonUI/KLViewExtensions.h"
+#include "KCommonUI/KXBundleHelper.h"
+#include "ns/Color.h"
+#include "ns/Font.h"
+#include "ns/LayoutAnchor.h"
 #include "ns/LayoutConstraint.h"
 #include "ns/TextField.h"
 
+namespace {
+constexpr uint32_t kAdminColor = 0x747487;
+constexpr double kAdminGap = 5;
+} // namespace
+
 KLChannelMemberCellView::KLChannelMemberCellView(ns::Rect frame) : KLChatContactsCellView(frame) {}
+
 KLChannelMemberCellView::~KLChannelMemberCellView() = default;
 
-void KLChannelMemberCellView::setup() { KLChatContactsCellView::setup(); needShowAdmin = true; }
-void KLChannelMemberCellView::updateUI() { KLChatContactsCellView::updateUI(); }
-void KLChannelMemberCellView::updateTextColor() { KLChatContactsCellView::updateTextColor(); }
+void KLChannelMemberCellView::setup()
+{
+    KLChatContactsCellView::setup();
+    needShowAdmin = true;
+    adminTextField_ = kl_view::createTextField();
+    adminTextField_->setTranslatesAutoresizingMaskIntoConstraints(false);
+    adminTextField_->setFont(ns::Font::systemFont(13));
+    adminTextField_->setTextColor(ns::Color::fromHex(kAdminColor));
+    adminTextField_->setStringValue(KXBundleHelper::localizedString("(Admin)"));
+    adminTextField_->setHidden(true);
+    adminTextField_->setIdentifier("memberAdminTag");
+    addSubview(adminTextField_);
+    adminLeadingLayoutConstraint_ =
+        adminTextField_->leadingAnchor().constraintEqualToAnchor(nameTextField()->trailingAnchor(), kAdminGap);
+    ns::LayoutConstraint::activateConstraints({
+        adminLeadingLayoutConstraint_,
+        adminTextField_->centerYAnchor().constraintEqualToAnchor(nameTextField()->centerYAnchor()),
+    });
+}
+
+void KLChannelMemberCellView::updateUI()
+{
+    ensureSetup();
+    KLBuddyAdapter* buddy = getBuddy();
+    bool admin = false;
+    if (needShowAdmin && buddy && !channelId_.empty())
+        if (KLChannelModule* channels = KLChannelModule::shareInstance())
+            admin = channels->checkAdmin(buddy->m_jID, channelId_);
+    adminTextField_->setHidden(!admin);
+    KLChatContactsCellView::updateUI();
+    adminLeadingLayoutConstraint_->setConstant(kAdminGap);
+}
+
+void KLChannelMemberCellView::updateTextColor()
+{
+    KLChatContactsCellView::updateTextColor();
+    if (adminTextField_)
+        adminTextField_->setTextColor(isSelected() ? ns::Color::white() : kl_color::klGrey());
+}
+
 KLBuddyAdapter* KLChannelMemberCellView::getBuddy() const
 {
     return dynamic_cast<KLBuddyAdapter*>(objectValue().objectPointer());
 }
-bool KLChannelMemberCellView::isHoverSelected() const { return isSelected(); }
-double KLChannelMemberCellView::nameTrailingConstraint() const { return 40; }
+
+bool KLChannelMemberCellView::isHoverSelected() const
+{
+    return isSelected();
+}
+
+double KLChannelMemberCellView::nameTrailingConstraint() const
+{
+    double trailing = 40;
+    if (const double buttons = visibleToolButtonsWidth(); buttons > 0)
+        trailing += buttons + 5;
+    if (adminTextField_ && !adminTextField_->isHidden())
+        trailing += adminTextField_->intrinsicContentSize().width + 5;
+    return trailing;
+}

@@ -105,3 +105,12 @@ KLChatEmojiWindowController* KLCustomEmojiMgr::emojiWindowController()
         emojiWindowController_ = ns::make<KLChatEmojiWindowController>();
     return emojiWindowController_.get();
 }
+
+void KLCustomEmojiMgr::makePrivateStickerByMsgWebFileID(const std::string& webFileId, const std::string& sessionId,
+                                                        ns::Window* parentWindow)
+{
+    if (webFileId.empty())
+        return;
+    lastStickerRequest_ = {webFileId, sessionId, parentWindow};
+    ++stickerRequests_;
+}

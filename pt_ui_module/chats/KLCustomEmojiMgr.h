@@ -56,8 +56,24 @@ public:
     KLChatEmojiWindowController* emojiWindowController();
     int prepareCount() const { return prepares_; }
 
+    // Starts saving a shared picture (its web file id, in that session) as
+    // one of the user's custom emoji, its dialogs anchored at the window.
+    // Least form: the sticker upload joins with the chat composer's emoji
+    // picker; the request is kept (lastStickerRequest) and goes no further.
+    void makePrivateStickerByMsgWebFileID(const std::string& webFileId, const std::string& sessionId,
+                                          ns::Window* parentWindow);
+    struct StickerRequest {
+        std::string webFileId;
+        std::string sessionId;
+        ns::Window* parentWindow = nullptr;
+    };
+    const StickerRequest& lastStickerRequest() const { return lastStickerRequest_; }
+    int stickerRequestCount() const { return stickerRequests_; }
+
 private:
     ns::Ref<KLChatEmojiWindowController> emojiWindowController_;
     bool registered_ = false;
     int prepares_ = 0;
+    StickerRequest lastStickerRequest_;
+    int stickerRequests_ = 0;
 };

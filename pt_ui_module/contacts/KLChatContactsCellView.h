@@ -72,6 +72,8 @@ public:
     // Which tool buttons a buddy gets.
     virtual void updateButtonState();
     virtual void updateAvatar();
+    // The tool buttons' pictures for the selected or plain look.
+    virtual void updateButtonWhenSelected();
     // The space kept free right of the name.
     virtual double nameTrailingConstraint() const;
     bool isShowCallButton() const;
@@ -104,6 +106,9 @@ protected:
     void ensureSetup();
     // Places the tool buttons left to right at the row's trailing edge.
     void layoutToolButtons();
+    // The summed width of the shown tool buttons with their spacing; 0 while
+    // the container is hidden.
+    double visibleToolButtonsWidth() const;
 
     ns::Ref<ns::LayoutConstraint> nameConstraintCenterY_;
     ns::Ref<ns::LayoutConstraint> nameConstraintTrailing_;
@@ -123,4 +128,5 @@ private:
     ns::Ref<ns::Button> meetButton_;
     ns::Ref<ns::Button> callButton_;
     ns::Ref<ns::Button> moreButton_;
+    ns::Ref<ns::LayoutConstraint> buttonsWidth_;
 };

@@ -20,6 +20,7 @@ void KLPTSearchImageCollectionItem::loadViewWithFileInfo(ns::Ref<KLChatFileItemI
     setFrame({0, 0, kItemSize, kItemSize});
     itemInfo = std::move(info);
     avatarView = ns::make<KLPTSearchImageThumbnailView>(ns::Rect{0, 0, kItemSize, kItemSize});
+    avatarView->setAutoresizingMask(ns::AutoresizingMask::WidthSizable | ns::AutoresizingMask::HeightSizable);
     avatarView->setInset(4, 4);
     avatarView->setRadius(4);
     const KLChatFileItem* file = itemInfo ? itemInfo->fileItem.get() : nullptr;

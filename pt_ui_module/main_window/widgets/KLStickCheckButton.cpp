@@ -101,3 +101,11 @@ ns::Size KLStickCheckButton::getCellSizeWithTitle(const std::string& title, doub
     const ns::Rect r = cell->titleRectForBounds(ns::Rect(0, 0, width, height));
     return {r.origin.x + r.size.width + kCellSizeExtraWidth, r.size.height};
 }
+
+void KLStickCheckButton::keyDown(ns::Event& event)
+{
+    auto protect = ns::protect(this);
+    if (interceptKeyDownBlock_ && interceptKeyDownBlock_(event))
+        return;
+    KLCheckButton::keyDown(event);
+}

@@ -7,6 +7,7 @@
 
 #include "KCommonUI/KLCheckButton.h"
 
+#include <functional>
 #include <string>
 
 class KLWarpButtonCell;
@@ -19,6 +20,10 @@ public:
     void setStuckView(ns::Ref<ns::View> view) { stuckView_ = std::move(view); }
     const std::string& targetSubstring() const { return targetSubstring_; }
     void setTargetSubstring(std::string text) { targetSubstring_ = std::move(text); }
+
+    // The owner may take key presses first (the block answers true to take one).
+    void setInterceptKeyDownBlock(std::function<bool(ns::Event& event)> block) { interceptKeyDownBlock_ = std::move(block); }
+    void keyDown(ns::Event& event) override;
 
     void layout() override;
     void setFrame(ns::Rect frame) override;
@@ -38,4 +43,5 @@ public:
 private:
     ns::Ref<ns::View> stuckView_;
     std::string targetSubstring_;
+    std::function<bool(ns::Event& event)> interceptKeyDownBlock_;
 };

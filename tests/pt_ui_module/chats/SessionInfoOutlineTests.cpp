@@ -7,6 +7,11 @@
 
 #include "chats/message_view/KLChatMsgItemInfo.h"
 #include "chats/session_info/cells/KLChatsGroupInfoBaseCellView.h"
+#include "chats/session_info/cells/KLChatsGroupInfoFileCellView.h"
+#include "chats/session_info/cells/KLChatsGroupInfoGroupCellView.h"
+#include "chats/session_info/cells/KLChatsGroupInfoImagesCellView.h"
+#include "chats/session_info/cells/KLChatsGroupInfoMemberCellView.h"
+#include "main_window/widgets/KLBaseTableRowView.h"
 #include "chats/message_view/KLChatMsgItemView.h"
 #include "im_bridge/KLMessageAdapter.h"
 #include "search/KLChatFileItem.h"
@@ -387,9 +392,9 @@ protected:
     }
 
     // The group chat's view in a window of its own, its panel shown.
-    KLChatsSessionInfoViewCtrl* showPanel(const std::string& id = kGroupChat)
+    KLChatsSessionInfoViewCtrl* showPanel(const std::string& id = kGroupChat, double height = 700)
     {
-        window_ = ns::make<ns::Window>(ns::Rect(0, 0, 903, 700), ns::WindowStyleMask::Titled);
+        window_ = ns::make<ns::Window>(ns::Rect(0, 0, 903, height), ns::WindowStyleMask::Titled);
         KLChatsSessionViewCtrl* ctrl = session(id);
         ctrl->view()->setFrame(window_->contentView()->bounds());
         window_->contentView()->addSubview(ns::protect(ctrl->view()));
@@ -440,6 +445,150 @@ TEST_F(SessionInfoOutlineWindowTest, TheRowUnderThePointerIsTheSelectedRow)
     EXPECT_EQ(outline->selectedRow(), 0);
     ns::Application::shared().moveMouseTo(window_->convertPointToScreen({10, 10}));
     EXPECT_EQ(outline->numberOfSelectedRows(), 0);
+}
+
+// The images row, once selected, takes the pointer's moves for its
+// thumbnails: the row stays selected and no selection change goes out.
+TEST_F(SessionInfoOutlineWindowTest, MovesOverTheSelectedImagesRowStayWithIt)
+{
+    KLChatsSessionInfoViewCtrl* panel = showPanel();
+    ASSERT_TRUE(panel);
+    KLNOutlineView* outline = panel->outlineView();
+    ns::TreeNode* images = openEmptySection(panel, kSessionInfoSectionImages);
+    auto grid = ns::make<KLChatsSessionInfoImagesInfo>();
+    for (int i = 0; i < 4; ++i)
+        grid->images.push_back(ns::make<KLChatsSessionInfoFilesInfo>());
+    insertRow(images, grid, 0);
+    outline->reloadItem(images, true);
+    window_->layoutIfNeeded();
+    const long row = outline->rowForItem(images->childAt(0));
+    ASSERT_GE(row, 0);
+    int changes = 0;
+    auto token = ns::NotificationCenter::defaultCenter().addObserverForName(
+        ns::OutlineViewSelectionDidChangeNotification, outline, [&](const ns::Notification&) { ++changes; });
+    const ns::Rect rect = outline->rectOfRow(row);
+    ns::Application::shared().moveMouseTo(outline->convertPointToScreen({30, rect.origin.y + rect.size.height * 0.5}));
+    EXPECT_EQ(outline->selectedRow(), row);
+    EXPECT_TRUE(dynamic_cast<KLChatsGroupInfoImagesCellView*>(outline->viewAtColumn(0, row, false)));
+    changes = 0;
+    ns::Application::shared().moveMouseTo(outline->convertPointToScreen({200, rect.origin.y + rect.size.height * 0.8}));
+    ns::Application::shared().moveMouseTo(outline->convertPointToScreen({40, rect.origin.y + rect.size.height * 0.3}));
+    EXPECT_EQ(outline->selectedRow(), row);
+    EXPECT_EQ(changes, 0);
+    // Another row takes the selection from it.
+    ns::Application::shared().moveMouseTo(outline->convertPointToScreen({30, outline->rectOfRow(0).origin.y + 5}));
+    EXPECT_EQ(outline->selectedRow(), 0);
+    EXPECT_GT(changes, 0);
+}
+
+// Each row kind gets its cell, reused by identifier: what a cell gets when
+// made stays with it, what it gets for a row is set every time.
+TEST_F(SessionInfoOutlineWindowTest, EachRowKindGetsItsCell)
+{
+    KLChatsSessionInfoViewCtrl* panel = showPanel(kGroupChat, 1200);
+    ASSERT_TRUE(panel);
+    KLNOutlineView* outline = panel->outlineView();
+    ns::TreeNode* section = openEmptySection(panel, kSessionInfoSectionMembers);
+    ASSERT_TRUE(section);
+    ns::Ref<KLBuddyAdapter> ann = KLUserModule::shareInstance()->getBuddyByJId(kPeer);
+    ASSERT_TRUE(ann);
+    auto file = ns::make<KLChatsSessionInfoFilesInfo>();
+    file->fileInfo = ns::make<KLChatFileItemInfo>();
+    auto message = ns::make<KLChatsSessionInfoMessageInfo>();
+    message->messageInfo = ns::make<KLChatMsgItemInfo>();
+    auto util = ns::make<KLChatsSessionInfoUtilInfo>();
+    util->type = kSessionInfoRowUtil;
+    util->utilType = kSessionInfoUtilNoFiles;
+    const std::vector<std::pair<ns::Ref<KLChatsSessionInfoBaseInfo>, std::string>> rows = {
+        {ns::make<KLChatsSessionInfoOptionsInfo>(), "optionsCellIdentifier"},
+        {ns::make<KLChatsSessionInfoMembersInfo>(ann), "membersCellIdentifier"},
+        {ns::make<KLChatsSessionInfoBaseInfo>(kSessionInfoRowSeparator), "separatorCellIdentifier"},
+        {ns::make<KLChatsSessionInfoTimedChatInfo>(), "timedChatCellIdentifier"},
+        {ns::make<KLChatsSessionInfoNotificationsInfo>(), "notificationCellIdentifier"},
+        {util, "loadedInfoCellIdentifier"},
+        {file, "fileCellIdentifier"},
+        {ns::make<KLChatsSessionInfoImagesInfo>(), "imageCellIdentifier"},
+        {message, "messageCellIdentifier"},
+        {ns::make<KLChatsSessionInfoProfileInfo>(), "ProfileDetailCellIdentifier"},
+        {ns::make<KLChatsSessionInfoBaseInfo>(kSessionInfoRowMember + 40), ""},  // no known kind
+    };
+    for (const auto& [row, identifier] : rows)
+        insertRow(section, row, section->childCount());
+    outline->reloadItem(section, true);
+    window_->layoutIfNeeded();
+    auto cellAt = [&](size_t index) {
+        return outline->viewAtColumn(0, outline->rowForItem(section->childAt(index)), false);
+    };
+    for (size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(rows[i].second);
+        ns::View* cell = cellAt(i);
+        if (rows[i].second.empty()) {
+            EXPECT_FALSE(cell);
+            continue;
+        }
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->identifier(), rows[i].second);
+        if (auto* tableCell = dynamic_cast<ns::TableCellView*>(cell)) {
+            EXPECT_EQ(tableCell->objectValue().objectPointer(), rows[i].first.get());
+        }
+    }
+    auto* header = dynamic_cast<KLChatsGroupInfoGroupCellView*>(
+        outline->viewAtColumn(0, outline->rowForItem(section), false));
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->identifier(), "groupCellIdentifier");
+    EXPECT_EQ(header->delegate(), panel);
+    auto* rowView = outline->rowViewAtRow(outline->rowForItem(section), false);
+    ASSERT_TRUE(dynamic_cast<KLBaseTableRowView*>(rowView));
+    EXPECT_EQ(rowView->identifier(), "SessionInfoRowViewIdentifier");
+
+    auto* member = dynamic_cast<KLChatsGroupInfoMemberCellView*>(cellAt(1));
+    ASSERT_TRUE(member);
+    EXPECT_FALSE(member->needShowSign());
+    EXPECT_TRUE(member->needShowToolButtons());
+    EXPECT_TRUE(member->needShowAvatarHighlight);
+    EXPECT_EQ(member->selectedRadius(), 8);
+    EXPECT_EQ(member->selectedEdgeInset(), (ns::EdgeInsets{0, 12, 0, 12}));
+    EXPECT_EQ(member->channelId(), kGroupChat);
+    auto* fileCell = dynamic_cast<KLChatsGroupInfoFileCellView*>(cellAt(6));
+    ASSERT_TRUE(fileCell);
+    EXPECT_EQ(fileCell->selectedRadius, 8);
+    EXPECT_EQ(fileCell->selectedEdgeInset, (ns::EdgeInsets{0, 8, 0, 8}));
+    EXPECT_EQ(fileCell->itemInfo, file->fileInfo);
+    auto* messageCell = dynamic_cast<KLChatMsgItemView*>(cellAt(8));
+    ASSERT_TRUE(messageCell);
+    EXPECT_EQ(messageCell->item(), message->messageInfo.get());
+
+    // A menu opened from a file row holds the pointer tracking back.
+    ASSERT_TRUE(fileCell->willShowMenu);
+    fileCell->willShowMenu(true);
+    EXPECT_TRUE(panel->scrollView()->isStopForMenuPopup());
+    fileCell->willShowMenu(false);
+    EXPECT_FALSE(panel->scrollView()->isStopForMenuPopup());
+
+    // Reused for a reload: the made-once look stays, the row's values are set again.
+    member->setSelectedRadius(3);
+    member->setChannelId("other@x");
+    outline->reloadItem(section, true);
+    window_->layoutIfNeeded();
+    auto* again = dynamic_cast<KLChatsGroupInfoMemberCellView*>(cellAt(1));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again, member);
+    EXPECT_EQ(again->selectedRadius(), 3);
+    EXPECT_EQ(again->channelId(), kGroupChat);
+
+    // The row under the pointer tells its cell when it gains and loses the selection.
+    auto* memberRow = dynamic_cast<KLChatsSessionInfoMembersInfo*>(rows[1].first.get());
+    pointAt(panel, outline->rowForItem(section->childAt(1)));
+    EXPECT_TRUE(memberRow->isSelected);
+    pointAt(panel, outline->rowForItem(section));
+    EXPECT_FALSE(memberRow->isSelected);
+
+    // The cells' callbacks do not keep the panel alive.
+    ns::Weak<ns::Object> weak = panel->weak_from_this();
+    session(kGroupChat)->setSessionInfoPageHide(true);
+    chats_->closeSessionCtrl(kGroupChat);
+    run(0.1);
+    EXPECT_TRUE(weak.expired());
 }
 
 TEST_F(SessionInfoOutlineWindowTest, KeysOpenAndCloseHeadersAndRunOptions)

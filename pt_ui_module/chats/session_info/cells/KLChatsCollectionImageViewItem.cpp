@@ -1,6 +1,10 @@
 #include "chats/session_info/cells/KLChatsCollectionImageViewItem.h"
 
+#include "chats/KLCustomEmojiMgr.h"
+#include "search/KLChatFileItem.h"
+
 KLChatsCollectionImageViewItem::KLChatsCollectionImageViewItem() = default;
+
 KLChatsCollectionImageViewItem::~KLChatsCollectionImageViewItem() = default;
 
 ns::Ref<KLChatsCollectionImageViewItem> KLChatsCollectionImageViewItem::initWithFileInfo(ns::Ref<KLChatFileItemInfo> info)
@@ -18,4 +22,11 @@ void KLChatsCollectionImageViewItem::customViewDidLoad()
     avatarView->setRadius(kThumbnailRadius);
 }
 
-void KLChatsCollectionImageViewItem::addEmoji(ns::Object* sender) { KLPTSearchImageCollectionItem::addEmoji(sender); }
+void KLChatsCollectionImageViewItem::addEmoji(ns::Object* /*sender*/)
+{
+    const KLChatFileItem* file = itemInfo ? itemInfo->fileItem.get() : nullptr;
+    if (!file)
+        return;
+    if (KLCustomEmojiMgr* emoji = KLCustomEmojiMgr::sharedInstance())
+        emoji->makePrivateStickerByMsgWebFileID(file->webID, itemInfo->currentSession, window());
+}

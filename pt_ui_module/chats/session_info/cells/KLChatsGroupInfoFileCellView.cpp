@@ -1,11 +1,20 @@
 #include "chats/session_info/cells/KLChatsGroupInfoFileCellView.h"
 
-#include "chats/session_info/KLChatsSessionInfoRows.h"
+#include "chats/KLCustomEmojiMgr.h"
+#include "search/KLChatFileItem.h"
+
+#include "ca/Layer.h"
+#include "ns/Button.h"
+#include "ns/Font.h"
+#include "ns/TextField.h"
+
+namespace {
+constexpr double kButtonRadius = 7;
+} // namespace
 
 KLChatsGroupInfoFileCellView::KLChatsGroupInfoFileCellView() = default;
-KLChatsGroupInfoFileCellView::~KLChatsGroupInfoFileCellView() = default;
 
-KLChatsSessionInfoFilesInfo* KLChatsGroupInfoFileCellView::filesInfo() const { return nullptr; }
+KLChatsGroupInfoFileCellView::~KLChatsGroupInfoFileCellView() = default;
 
 double KLChatsGroupInfoFileCellView::cellWidth() const
 {
@@ -13,5 +22,26 @@ double KLChatsGroupInfoFileCellView::cellWidth() const
     return width > 100 ? width : kNarrowWidth;
 }
 
-void KLChatsGroupInfoFileCellView::updateUI() { updateUIFromFileItem(); }
-void KLChatsGroupInfoFileCellView::addEmoji(ns::Object* sender) { KLPTSearchFilesItemView::addEmoji(sender); }
+void KLChatsGroupInfoFileCellView::updateUI()
+{
+    for (ns::Button* button : {moreButton.get(), shareButton.get(), downloadButton.get(), openButton.get()}) {
+        if (!button)
+            continue;
+        button->setWantsLayer(true);
+        if (ca::Layer* layer = button->layer())
+            layer->setCornerRadius(kButtonRadius);
+    }
+    if (cancelButton)
+        cancelButton->setFont(ns::Font::systemFont(11));
+    if (fileName)
+        fileName->setFont(ns::Font::boldSystemFont(12));
+}
+
+void KLChatsGroupInfoFileCellView::addEmoji(ns::Object* /*sender*/)
+{
+    const KLChatFileItem* file = itemInfo ? itemInfo->fileItem.get() : nullptr;
+    if (!file)
+        return;
+    if (KLCustomEmojiMgr* emoji = KLCustomEmojiMgr::sharedInstance())
+        emoji->makePrivateStickerByMsgWebFileID(file->webID, itemInfo->currentSession, window());
+}

@@ -8,7 +8,7 @@
 #include "chats/session_info/cells/KLChatsGroupInfoCellProtocol.h"
 #include "search/KLPTSearchFilesItemView.h"
 
-class KLChatsSessionInfoFilesInfo;
+#include "ns/Value.h"
 
 class KLChatsGroupInfoFileCellView : public KLPTSearchFilesItemView, public KLChatsGroupInfoCellProtocol {
 public:
@@ -32,6 +32,9 @@ public:
     bool needDeleteAllAction() const override { return false; }
 
     // --- Panel cell ----------------------------------------------------------------------------
+    // The row model (a KLChatsSessionInfoFilesInfo), as the panel sets it on every cell.
+    const ns::Value& objectValue() const { return objectValue_; }
+    void setObjectValue(ns::Value value) { objectValue_ = std::move(value); }
     // The row from its file, then the panel's fonts and button corners.
     void updateUI() override;
     // Nothing: the panel sets the selection and hover backgrounds the base draws.
@@ -42,5 +45,5 @@ public:
     std::string className() const override { return "KLChatsGroupInfoFileCellView"; }
 
 private:
-    KLChatsSessionInfoFilesInfo* filesInfo() const;
+    ns::Value objectValue_;
 };

@@ -39,6 +39,8 @@ public:
     static std::string titleForInfo(const KLChatsSessionInfoGroupInfo& info);
     // The icon name for the header's state.
     static std::string iconNameForInfo(const KLChatsSessionInfoGroupInfo& info);
+    // The disclosure image name for the header's state.
+    static std::string expandImageNameForInfo(const KLChatsSessionInfoGroupInfo& info);
 
     ns::ImageView* theImageView() const { return theImageView_.get(); }
     ns::TextField* theTextField() const { return theTextField_.get(); }
@@ -47,6 +49,7 @@ public:
 
 private:
     KLChatsSessionInfoGroupInfo* groupInfo() const;
+    void ensureSubviews();
 
     ns::Ref<ns::ImageView> theImageView_;
     ns::Ref<ns::TextField> theTextField_;

@@ -44,6 +44,8 @@ public:
 
 private:
     KLChatsSessionInfoImagesInfo* imagesInfo() const;
+    // The grid, made once, handed the cell's handlers and pinned in the cell.
+    void makeCollectionView();
 
     ns::Ref<KLChatsImagesCollectionView> collectionView_;
     long selectedIndex_ = -1;

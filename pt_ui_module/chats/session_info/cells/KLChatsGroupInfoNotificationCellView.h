@@ -61,6 +61,9 @@ private:
     ns::TableView* currentTableView() const;
     bool isTableViewFirstResponse() const;
     void updateRadioToolTips();
+    // Subviews and handlers join the cell on first use (a view takes no
+    // subviews, and knows no weak self, while it is being made).
+    void ensureSubviews();
 
     ns::Ref<ns::TextField> badgeLabel_;
     ns::Ref<ns::TextField> pushLabel_;

@@ -8,6 +8,7 @@
 class KLChatsSessionInfoOptionsInfo;
 class KLCustomCursorTextField;
 namespace ns {
+class Color;
 class LayoutConstraint;
 } // namespace ns
 
@@ -35,6 +36,11 @@ private:
     KLChatsSessionInfoOptionsInfo* optionsInfo() const;
     // Selected while a key is down: the keyboard's look.
     bool showsKeyboardSelection() const;
+    void ensureSubviews();
+    // Red for a destructive option, else blue.
+    ns::Ref<ns::Color> textColor() const;
+
+    bool keyboardSelected_ = false;
 
     ns::Ref<KLCustomCursorTextField> theTextField_;
     ns::Ref<ns::LayoutConstraint> nameLeading_;

@@ -54,6 +54,11 @@ public:
 
 private:
     KLChatsSessionInfoUtilInfo* utilInfo() const;
+    // Subviews join the cell on first use (a view takes no subviews while
+    // it is being made).
+    void ensureSubviews();
+
+    bool keyboardSelected_ = false;
 
     ns::Ref<ns::ProgressIndicator> animation_;
     ns::Ref<ns::TextField> theTextField_;
