@@ -451,16 +451,35 @@ TEST_F(SessionInfoMembersTest, ACellsHeightChangeReachesItsRowOnTheMainQueue)
     message(kGroupChat, 10);
     starredInCore(kGroupChat, {10});
     reloadStarred();
-    KLChatsSessionInfoViewCtrl* panel = openPanel(kGroupChat);
+    // The chat's view in a window, so that rows get cells.
+    auto window = ns::make<ns::Window>(ns::Rect(0, 0, 903, 700), ns::WindowStyleMask::Titled);
+    KLChatsSessionViewCtrl* view = session(kGroupChat);
+    view->view()->setFrame(window->contentView()->bounds());
+    window->contentView()->addSubview(ns::protect(view->view()));
+    window->makeKeyAndOrderFront();
+    view->setSessionInfoPageHide(false);
+    KLChatsSessionInfoViewCtrl* panel = view->sessionInfoViwCtrl();
     panel->expandNodeByType(kSessionInfoSectionStarred);
     auto* row = dynamic_cast<KLChatsSessionInfoMessageInfo*>(
         infoOf(panel->getMessageNodeByMessageID(std::string(kGroupChat) + "-10")));
     ASSERT_TRUE(row && row->messageInfo);
+    const float before = row->height();
     row->messageInfo->setHeight(87);
     panel->didChangeStarredMessageCellHightWithMessageInfo(row->messageInfo.get());
-    EXPECT_EQ(row->height(), 0.f); // not before the current pass ends
+    EXPECT_EQ(row->height(), before); // not before the current pass ends
     run(0.01);
     EXPECT_EQ(row->height(), 87.f);
+
+    // The shown cell reports a change of its content's height the same way.
+    run(0.1);
+    ns::TreeNode* node = panel->getMessageNodeByMessageID(std::string(kGroupChat) + "-10");
+    auto* cell = dynamic_cast<KLChatsStarredMessageCellView*>(
+        panel->outlineView()->viewAtColumn(0, panel->outlineView()->rowForItem(node), false));
+    ASSERT_TRUE(cell);
+    panel->updateStarredMessage(std::string(kGroupChat) + "-10", ns::Dict{{"height", ns::Value(95.0)}});
+    EXPECT_EQ(cell->appliedChanges().count("height"), 1u);
+    run(0.01);
+    EXPECT_EQ(row->height(), 95.f);
 
     // An item of no row, and a panel gone meanwhile, are harmless.
     auto stray = ns::make<KLChatMsgItemInfo>();
@@ -469,6 +488,7 @@ TEST_F(SessionInfoMembersTest, ACellsHeightChangeReachesItsRowOnTheMainQueue)
     panel->didChangeStarredMessageCellHightWithMessageInfo(row->messageInfo.get());
     chats_->closeSessionCtrl(kGroupChat);
     run(0.01);
+    window->close();
 }
 
 // --- The starred message cell ---------------------------------------------------------------------------

@@ -7,8 +7,9 @@
 // Made and reused by the panel's outline; main thread only.
 
 #include "chats/message_view/KLChatMsgItemView.h"
+#include "chats/session_info/cells/KLChatsGroupInfoCellProtocol.h"
 
-class KLChatsStarredMessageCellView : public KLChatMsgItemView {
+class KLChatsStarredMessageCellView : public KLChatMsgItemView, public KLChatsGroupInfoCellProtocol {
 public:
     // Where the hover buttons sit, from the cell's top and trailing edges.
     static constexpr double kButtonsTopInset = 2;
@@ -22,7 +23,9 @@ public:
     ~KLChatsStarredMessageCellView() override;
 
     // Shows its message again after the message changed.
-    void updateUI();
+    void updateUI() override;
+    // The selected row's message is highlighted.
+    void updateUIWhenSelectionChange(bool selected) override { setHighlighted(selected); }
 
     // --- Layout of the narrow panel -----------------------------------------------------------
     void setupButtonsView() override;
