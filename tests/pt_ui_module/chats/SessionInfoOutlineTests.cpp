@@ -471,8 +471,14 @@ TEST_F(SessionInfoOutlineWindowTest, MovesOverTheSelectedImagesRowStayWithIt)
     EXPECT_EQ(outline->selectedRow(), row);
     EXPECT_TRUE(dynamic_cast<KLChatsGroupInfoImagesCellView*>(outline->viewAtColumn(0, row, false)));
     changes = 0;
+    auto* cell = dynamic_cast<KLChatsGroupInfoImagesCellView*>(outline->viewAtColumn(0, row, false));
+    ASSERT_TRUE(cell);
+    // The thumbnail under the pointer is highlighted: the second line's
+    // second picture, then the first.
     ns::Application::shared().moveMouseTo(outline->convertPointToScreen({200, rect.origin.y + rect.size.height * 0.8}));
+    EXPECT_EQ(cell->selectedIndex(), 3);
     ns::Application::shared().moveMouseTo(outline->convertPointToScreen({40, rect.origin.y + rect.size.height * 0.3}));
+    EXPECT_EQ(cell->selectedIndex(), 0);
     EXPECT_EQ(outline->selectedRow(), row);
     EXPECT_EQ(changes, 0);
     // Another row takes the selection from it.
