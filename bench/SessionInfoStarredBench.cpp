@@ -27,7 +27,10 @@ namespace {
 
 constexpr const char* kBenchChat = "starred-chat@x";
 
-// Message i is at server time 2 * (i + 1): even times, odd ones are free.
+// Listed message i is at server time kBase + 2 * (i + 1): even times above
+// kBase; odd ones and those below kBase are free for placed rows.
+constexpr int64_t kBase = 1000;
+
 ns::Ref<KLMessageAdapter> benchMessage(int64_t time)
 {
     auto message = ns::make<KLMessageAdapter>();
@@ -37,11 +40,11 @@ ns::Ref<KLMessageAdapter> benchMessage(int64_t time)
     return message;
 }
 
-bool oddRow(const ns::TreeNode* node)
+bool placedRow(const ns::TreeNode* node)
 {
     auto* row = dynamic_cast<KLChatsSessionInfoMessageInfo*>(node->representedObject().objectPointer());
     KLMessageAdapter* message = row && row->messageInfo ? row->messageInfo->messageInfo().get() : nullptr;
-    return message && message->svrSideTime % 2 == 1;
+    return message && (message->svrSideTime % 2 == 1 || message->svrSideTime < uint64_t(kBase));
 }
 
 class StarredSection : public PTBenchModule {
@@ -56,7 +59,7 @@ public:
         if (!node_)
             return;
         for (long i = starred - 1; i >= 0; --i)
-            panel_->addStarredMessage(benchMessage(2 * (i + 1)), node_);
+            panel_->addStarredMessage(benchMessage(kBase + 2 * (i + 1)), node_);
     }
     ~StarredSection()
     {
@@ -70,9 +73,10 @@ public:
     ns::TreeNode* node_ = nullptr;
 };
 
-// New stars between listed ones, near the middle; every 32 placed rows
-// are taken out again outside the timing, so the pauses cost little.
-void BM_SessionInfoStarredPlace(benchmark::State& state)
+// Places 32 new stars, one per iteration, then takes them out again
+// outside the timing, so that the pauses cost little.
+template <class TimeOfPlaced>
+void runStarredPlacing(benchmark::State& state, TimeOfPlaced timeOfPlaced)
 {
     StarredSection section{state.range(0)};
     if (!section.ready()) {
@@ -80,24 +84,40 @@ void BM_SessionInfoStarredPlace(benchmark::State& state)
         return;
     }
     constexpr long kBatch = 32;
-    const long middle = section.starred_ / 2;
     std::vector<ns::Ref<KLMessageAdapter>> batch;
     for (long i = 0; i < kBatch; ++i)
-        batch.push_back(benchMessage(2 * (middle - kBatch / 2 + i) + 1));
+        batch.push_back(benchMessage(timeOfPlaced(section.starred_, i)));
     long placed = 0;
     for (auto _ : state) {
         section.panel_->addStarredMessage(batch[size_t(placed++)], section.node_);
         if (placed < kBatch)
             continue;
         state.PauseTiming();
-        // The placed rows are the ones at odd times.
         for (size_t i = section.node_->childCount(); i-- > 0;)
-            if (oddRow(section.node_->childAt(i)))
+            if (placedRow(section.node_->childAt(i)))
                 benchmark::DoNotOptimize(section.node_->removeChildAtIndex(i));
         placed = 0;
         state.ResumeTiming();
     }
     state.counters["rows"] = double(section.node_->childCount());
+}
+
+// Between listed ones near the middle: half the rows move down one place.
+void BM_SessionInfoStarredPlace(benchmark::State& state)
+{
+    runStarredPlacing(state, [](long n, long i) { return kBase + 2 * (n / 2 - 16 + i) + 1; });
+}
+
+// Newer than every listed one: on top, every row moves down.
+void BM_SessionInfoStarredPlaceNewest(benchmark::State& state)
+{
+    runStarredPlacing(state, [](long n, long i) { return kBase + 2 * n + 1 + i; });
+}
+
+// Older than every listed one, each older than the last: at the end.
+void BM_SessionInfoStarredPlaceOldest(benchmark::State& state)
+{
+    runStarredPlacing(state, [](long, long i) { return kBase - 1 - i; });
 }
 
 // A star already listed: the search alone.
@@ -108,7 +128,7 @@ void BM_SessionInfoStarredPlaceListed(benchmark::State& state)
         state.SkipWithError("the starred section did not fill");
         return;
     }
-    ns::Ref<KLMessageAdapter> listed = benchMessage(2 * (section.starred_ / 2));
+    ns::Ref<KLMessageAdapter> listed = benchMessage(kBase + 2 * (section.starred_ / 2));
     for (auto _ : state)
         section.panel_->addStarredMessage(listed, section.node_);
     if (long(section.node_->childCount()) != section.starred_)
@@ -118,6 +138,18 @@ void BM_SessionInfoStarredPlaceListed(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_SessionInfoStarredPlace)->Arg(100)->Arg(1000)->Arg(10000)->Repetitions(5)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SessionInfoStarredPlaceNewest)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Repetitions(5)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SessionInfoStarredPlaceOldest)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Repetitions(5)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SessionInfoStarredPlaceListed)
     ->Arg(100)
     ->Arg(1000)
