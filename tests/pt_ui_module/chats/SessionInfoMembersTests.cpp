@@ -408,6 +408,37 @@ TEST_F(SessionInfoMembersTest, WithEncryptionOnThereIsNoStarredSectionAndNothing
     post(kIM_ChatsStarMessage, kPeer, 10);
     EXPECT_FALSE(starred()->isListening(panel));
     EXPECT_TRUE(starredRows(panel).empty());
+
+    // My Notes keeps its starred messages whatever the setting.
+    const std::string me = KLNewCommonAPI::myJID();
+    ASSERT_FALSE(me.empty());
+    line({"session", me, "peer=" + me});
+    message(me, 5);
+    starredInCore(me, {5});
+    reloadStarred();
+    KLChatsSessionInfoViewCtrl* notes = openPanel(me);
+    ASSERT_TRUE(notes);
+    notes->expandNodeByType(kSessionInfoSectionStarred);
+    EXPECT_TRUE(starred()->isListening(notes));
+    EXPECT_EQ(starredRows(notes), (Rows{"5", "separator"}));
+}
+
+TEST_F(SessionInfoMembersTest, AFailedSyncLeavesTheSectionSayingItHasNothing)
+{
+    starredInCore(kGroupChat, {10, 20});
+    reloadStarred();
+    KLChatsSessionInfoViewCtrl* panel = openPanel(kGroupChat);
+    panel->expandNodeByType(kSessionInfoSectionStarred);
+    // Neither is held: both are fetched, and the fetch fails.
+    EXPECT_EQ(starredRows(panel), (Rows{"util 3", "separator"}));
+    EXPECT_EQ(starred()->pendingRequestCount(), 1u);
+    fire("im-callback", {"58", "sim-star-1", "-3", std::string(kGroupChat) + "=x"});
+    EXPECT_EQ(starred()->pendingRequestCount(), 0u);
+    EXPECT_EQ(starredRows(panel), (Rows{"util 3", "separator"}));
+    // A later star still lands.
+    message(kGroupChat, 30);
+    post(kIM_ChatsStarMessage, kGroupChat, 30);
+    EXPECT_EQ(starredRows(panel), (Rows{"30", "separator"}));
 }
 
 TEST_F(SessionInfoMembersTest, SingleMessageUpdatesReachOnlyTheirRow)
