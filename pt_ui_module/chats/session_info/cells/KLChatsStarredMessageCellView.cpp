@@ -1,5 +1,7 @@
 #include "chats/session_info/cells/KLChatsStarredMessageCellView.h"
 
+#include "chats/message_view/KLChatMsgItemInfo.h"
+
 #include "ns/Button.h"
 #include "ns/LayoutConstraint.h"
 #include "ns/Window.h"
