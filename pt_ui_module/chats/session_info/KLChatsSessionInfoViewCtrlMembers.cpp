@@ -311,10 +311,10 @@ void KLChatsSessionInfoViewCtrl::starredMesagesUpdate(const ns::Array& /*allEntr
         return;
     auto protect = ns::protect(this);
     node->removeAllChildren();
-    if (isNodeExpandByType(kSessionInfoSectionStarred)) {
+    if (isNodeExpandByType(kSessionInfoSectionStarred))
         loadStarredMessagesChildForNode(node);
-        outlineView()->reloadItem(node, true);
-    }
+    // Also while collapsed: the outline must not keep the rows that went.
+    outlineView()->reloadItem(node, true);
     addOrRemoveNoContentCellByGroupType(kSessionInfoSectionStarred);
 }
 
