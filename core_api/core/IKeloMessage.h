@@ -47,6 +47,32 @@ struct MessageExtension_s {
     std::vector<MessageEmojiRange_s> emojiRanges;
 };
 
+// One share of a web file into a conversation, as the core records it.
+class IKeloShareAction {
+public:
+    // Slot 0: when it was shared, milliseconds since 1970.
+    virtual int64_t GetShareTime() = 0;
+    // Slot 1: where it went: a conversation id or a JID.
+    virtual const Rnx::CStringT<char>& GetSharee() = 0;
+    // Slot 2: the shared file's web file id.
+    virtual const Rnx::CStringT<char>& GetWebFileID() = 0;
+
+protected:
+    ~IKeloShareAction() = default;
+};
+
+// The shares of a web file (file slot 27), in the core's order. Its
+// records belong to the file and are only read during the caller's call.
+class IKeloShareActionList {
+public:
+    // Slot 0: how many shares the file has; slot 1: their records.
+    virtual int32_t GetCount() = 0;
+    virtual std::vector<IKeloShareAction*> GetShareActions() = 0;
+
+protected:
+    ~IKeloShareActionList() = default;
+};
+
 // The file object of a message (message slot 33).
 class IKeloFileInterface {
 public:
@@ -74,7 +100,8 @@ public:
     virtual const Rnx::CStringT<char>& GetWebFileID() = 0;
     CV_RESERVED_SLOT(25)
     CV_RESERVED_SLOT(26)
-    CV_RESERVED_SLOT(27)
+    // Slot 27: the file's shares; null when the core keeps none for it.
+    virtual IKeloShareActionList* GetShareActionList() = 0;
     CV_RESERVED_SLOT(28)
     CV_RESERVED_SLOT(29)
     CV_RESERVED_SLOTS_10(3)

@@ -7,6 +7,7 @@ KLCustomCursorTextField::KLCustomCursorTextField(ns::Rect frame) : ns::TextField
     setEditable(false);
     setSelectable(false);
     setBordered(false);
+    setBezeled(false);
     setDrawsBackground(false);
 }
 

@@ -2,6 +2,9 @@
 
 #include "frame/KLPTUIMgr.h"
 #include "frame/PTModuleTrace.h"
+#include "main_window/KLPTMainWindowMgr.h"
+
+#include "ns/Window.h"
 
 KLChannelManager::KLChannelManager()
 {
@@ -32,44 +35,66 @@ void KLChannelManager::showJoinChannelPanel()
         manager->requestedPanels_.push_back("join");
 }
 
+void KLChannelManager::notePanel(std::string request, ns::Window* window)
+{
+    requestedPanels_.push_back(std::move(request));
+    requestedWindow_ = window ? ns::weakRef(window) : ns::Weak<ns::Window>();
+}
+
 namespace {
 
-void noteChannelPanel(std::string request)
+void noteChannelPanel(std::string request, ns::Window* window)
 {
     KLPTUIMgr* ui = KLPTUIMgr::UIMgr();
     if (KLChannelManager* manager = ui ? ui->channelManager() : nullptr)
-        manager->notePanel(std::move(request));
+        manager->notePanel(std::move(request), window);
+}
+
+// Sheets without a window of their own go on the main window.
+ns::Window* sheetWindow(ns::Window* window)
+{
+    if (window)
+        return window;
+    KLPTMainWindowMgr* main = KLPTMainWindowMgr::sharedMgr();
+    return main ? main->window() : nullptr;
 }
 
 } // namespace
 
-void KLChannelManager::showInviteChannelMembersPanel(const std::string& groupId, const std::string& buddyId)
+void KLChannelManager::showInviteChannelMembersPanel(const std::string& groupId, const std::string& buddyId,
+                                                     ns::Window* window)
 {
     if (groupId.empty() && buddyId.empty())
         return;
-    noteChannelPanel("invite " + groupId + " " + buddyId);
+    noteChannelPanel("invite " + groupId + " " + buddyId, sheetWindow(window));
 }
 
-void KLChannelManager::showEditChannlePanel(const std::string& groupId)
+void KLChannelManager::showEditChannlePanel(const std::string& groupId, ns::Window* window)
 {
     if (!groupId.empty())
-        noteChannelPanel("edit " + groupId);
+        noteChannelPanel("edit " + groupId, sheetWindow(window));
 }
 
-void KLChannelManager::showAssignChannelAdminPanel(const std::string& groupId, bool leave)
+void KLChannelManager::showAssignChannelAdminPanel(const std::string& groupId, bool leave, ns::Window* window)
 {
     if (!groupId.empty())
-        noteChannelPanel("assign-admin " + groupId + (leave ? " leave=1" : " leave=0"));
+        noteChannelPanel("assign-admin " + groupId + (leave ? " leave=1" : " leave=0"), sheetWindow(window));
 }
 
-void KLChannelManager::showLeaveChannelPanel(const std::string& groupId)
+void KLChannelManager::showLeaveChannelPanel(const std::string& groupId, ns::Window* window)
 {
     if (!groupId.empty())
-        noteChannelPanel("leave " + groupId);
+        noteChannelPanel("leave " + groupId, sheetWindow(window));
 }
 
-void KLChannelManager::showDisbandChannelPanel(const std::string& groupId)
+void KLChannelManager::showDisbandChannelPanel(const std::string& groupId, ns::Window* window)
 {
     if (!groupId.empty())
-        noteChannelPanel("disband " + groupId);
+        noteChannelPanel("disband " + groupId, sheetWindow(window));
+}
+
+void KLChannelManager::showChannleMembersPanel(const std::string& groupId, ns::Window* window)
+{
+    if (!groupId.empty())
+        noteChannelPanel("members " + groupId, sheetWindow(window));
 }

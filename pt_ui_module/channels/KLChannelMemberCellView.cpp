@@ -58,7 +58,7 @@ void KLChannelMemberCellView::updateTextColor()
 {
     KLChatContactsCellView::updateTextColor();
     if (adminTextField_)
-        adminTextField_->setTextColor(isSelected() ? ns::Color::white() : kl_color::klGrey());
+        adminTextField_->setTextColor(showsSelectedLook() ? ns::Color::white() : kl_color::klGrey());
 }
 
 KLBuddyAdapter* KLChannelMemberCellView::getBuddy() const

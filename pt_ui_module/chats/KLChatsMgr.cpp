@@ -99,15 +99,6 @@ KLChatsMgr::KLChatsMgr()
             return true;
         });
     KLHostActions::shared()->setAction(
-        kHostActionChatInfo, [](const std::vector<std::string>& arguments, std::string& error) {
-            if (arguments.size() != 1 || arguments[0].empty()) {
-                error = std::string(kHostActionChatInfo) + " takes a conversation id";
-                return false;
-            }
-            KLPTUIApi::openChatInfoBySessionId(arguments[0]);
-            return true;
-        });
-    KLHostActions::shared()->setAction(
         kHostActionChatJump, [](const std::vector<std::string>& arguments, std::string& error) {
             if (arguments.empty() || arguments.size() > 2 || arguments[0].empty()) {
                 error = std::string(kHostActionChatJump) + " takes a conversation id and a message id";
@@ -116,6 +107,10 @@ KLChatsMgr::KLChatsMgr()
             KLPTUIApi::jumpToChatBySessionId(arguments[0], arguments.size() > 1 ? arguments[1] : std::string(),
                                              ns::Value());
             return true;
+        });
+    KLHostActions::shared()->setAction(
+        kHostActionChatInfo, [](const std::vector<std::string>& arguments, std::string& error) {
+            return chatInfoForHost(arguments, error);
         });
 }
 
@@ -260,6 +255,26 @@ KLChatsMgr* KLChatsMgr::chatsForHost(std::string& error)
     if (!chats)
         error = "no chat list";
     return chats;
+}
+
+bool KLChatsMgr::chatInfoForHost(const std::vector<std::string>& arguments, std::string& error)
+{
+    const bool members = arguments.size() == 2 && arguments[1] == "members";
+    if (arguments.empty() || arguments.size() > 2 || arguments[0].empty() || (arguments.size() == 2 && !members)) {
+        error = std::string(kHostActionChatInfo) + " takes a conversation id and, optionally, \"members\"";
+        return false;
+    }
+    KLChatsMgr* chats = chatsForHost(error);
+    if (!chats)
+        return false;
+    KLPTUIApi::startChatBySessionId(arguments[0]);
+    KLChatsSessionViewCtrl* ctrl = chats->getSessionCtrlByID(arguments[0]);
+    if (!ctrl) {
+        error = "no open conversation " + arguments[0];
+        return false;
+    }
+    ctrl->showSessionInfoWithMemberList(members);
+    return true;
 }
 
 bool KLChatsMgr::chatLineForHost(const std::vector<std::string>& arguments, std::string& error)

@@ -90,9 +90,10 @@ inline constexpr const char* kHostActionChatDraft = "chat-draft";
 // while those views are not built: both go through the module's API.
 inline constexpr const char* kHostActionChatOpen = "chat-open";
 inline constexpr const char* kHostActionChatJump = "chat-jump";
-// The host's way in to a chat's information panel ("module-action
-// chat-info SESSION") while the message header's button is not built: the
-// chat opens with its panel shown, as the module's API opens them.
+// The host's way to the side-panel button of a session's message header
+// while that header is not built ("module-action chat-info SESSION
+// [members]"): the session opens and its information panel shows, with
+// "members" as the header's member-count button asks for it.
 inline constexpr const char* kHostActionChatInfo = "chat-info";
 class KLMessageAdapter;
 
@@ -689,6 +690,7 @@ private:
     static KLChatsMgr* chatsForHost(std::string& error);
     static bool chatDraftForHost(const std::vector<std::string>& arguments, std::string& error);
     static bool chatHistoryForHost(const std::vector<std::string>& arguments, std::string& error);
+    static bool chatInfoForHost(const std::vector<std::string>& arguments, std::string& error);
 
     struct KeptEvent {
         std::string key;

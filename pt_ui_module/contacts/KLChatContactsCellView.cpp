@@ -212,7 +212,7 @@ void KLChatContactsCellView::updateTextColor()
 {
     if (!nameTextField_)
         return;
-    const bool selected = isSelected();
+    const bool selected = showsSelectedLook();
     nameTextField_->setTextColor(selected ? nameSelectedTextColor : nameNormalTextColor);
     signTextField_->setTextColor(selected ? signSelectedTextColor : signNormalTextColor);
 }
@@ -280,7 +280,7 @@ void KLChatContactsCellView::updateButtonWhenSelected()
     if (!chatButton_)
         return;
     const bool selectedLook =
-        isSelected() && (!inactiveSelectedBackgroundColor() || kl_view::isTableViewFirstResponse(this));
+        showsSelectedLook() && (!inactiveSelectedBackgroundColor() || kl_view::isTableViewFirstResponse(this));
     KLBuddyAdapter* buddy = getBuddy();
     applyPictures(meetButton_.get(), isMeetWithVideo(buddy) ? kMeetVideo : kMeetNoVideo, selectedLook);
     applyPictures(chatButton_.get(), kChat, selectedLook);
@@ -332,7 +332,7 @@ void KLChatContactsCellView::updateAvatar()
         return;
     avatarImageView_->setNeedShowPresence(needShowAvatarPresence);
     if (needShowAvatarHighlight)
-        avatarImageView_->setIsHighlighted(isSelected());
+        avatarImageView_->setIsHighlighted(showsSelectedLook());
 }
 
 void KLChatContactsCellView::backgroundColorDidChange()

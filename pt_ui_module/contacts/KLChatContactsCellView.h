@@ -58,6 +58,10 @@ public:
     virtual KLBuddyAdapter* getBuddy() const;
     // Whether the row shows its hover look (tool buttons).
     bool isHoverSelected() const override;
+    // Whether texts, avatar and tool buttons take their selected look: the
+    // list's selection here; lists whose hover paints the selection's colour
+    // answer their hover too.
+    virtual bool showsSelectedLook() const { return isSelected(); }
 
     // --- Content ----------------------------------------------------------------------------------
     // Builds the subviews and constraints; called once, from the constructor's

@@ -210,6 +210,9 @@ public:
     // Sends a contact request to a known contact; false for an empty or
     // unknown JID or when the messenger refuses.
     bool addBuddyByJID(const std::string& jid);
+    // Sends a contact request with the name and email the request shows;
+    // false for an empty JID or when the messenger refuses.
+    bool addBuddyByJID(const std::string& jid, const std::string& name, const std::string& email);
 
 private:
     // Sends a request through the messenger (send answers whether it was

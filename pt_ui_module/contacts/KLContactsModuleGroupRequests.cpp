@@ -135,3 +135,9 @@ bool KLContactsModule::addBuddyByJID(const std::string& jid)
         return messenger->addSameOrgBuddyByJID(jid);
     return messenger->addBuddyByJID(jid, buddy->m_screenName, buddy->m_email);
 }
+
+bool KLContactsModule::addBuddyByJID(const std::string& jid, const std::string& name, const std::string& email)
+{
+    KLMessengerAdapter* messenger = jid.empty() ? nullptr : groupMessenger();
+    return messenger && messenger->addBuddyByJID(jid, name, email);
+}

@@ -31,8 +31,30 @@ void KLChatFileItem::updateWithFileInfo(IKeloFileInterface* file)
         isMyFile = messenger && owner == messenger->getMySelfJID();
     }
     date = file->GetFileTime() / 1000;
-    // A share list the core does not give empties the old one.
+    IKeloShareActionList* shares = file->GetShareActionList();
+    if (!shares || shares->GetCount() == 0) {
+        shareActions.clear();
+        return;
+    }
+    // A count with no records is a list the core has not filled yet: the
+    // shares known so far stay.
+    const std::vector<IKeloShareAction*> records = shares->GetShareActions();
+    if (records.empty())
+        return;
     shareActions.clear();
+    for (IKeloShareAction* record : records) {
+        if (!record)
+            continue;
+        auto action = ns::make<KLChatFileShareAction>();
+        action->date = record->GetShareTime() / 1000;
+        if (const std::string sharee = record->GetSharee(); !sharee.empty())
+            action->sharee = sharee;
+        if (const std::string web = record->GetWebFileID(); !web.empty())
+            action->webFileID = web;
+        const int64_t time = action->date * 1000;
+        earliestTimeStmap = earliestTimeStmap == 0 ? time : std::max(earliestTimeStmap, time);
+        shareActions.push_back(std::move(action));
+    }
 }
 
 bool KLChatFileItem::isEqual(const ns::Object* other) const

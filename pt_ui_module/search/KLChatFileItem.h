@@ -73,9 +73,7 @@ public:
     int64_t earliestTimeStmap = 0;
     // Set only by updateTimestampWithSessionID.
     int64_t timestamp = 0;
-    // Least form: the core's share list is not read yet (its record is
-    // not declared), so a file from the core has no share actions; lists
-    // fall back to the file's own time.
+    // The core's shares of the file, in its order.
     std::vector<ns::Ref<KLChatFileShareAction>> shareActions;
 };
 

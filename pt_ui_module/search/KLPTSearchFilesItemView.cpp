@@ -1,12 +1,14 @@
 #include "search/KLPTSearchFilesItemView.h"
 
 #include "search/KLChatFileItem.h"
+#include "main_window/widgets/KLBaseTableCellView.h"
 
 #include "KCommonUI/KXBundleHelper.h"
 #include "ns/BezierPath.h"
 #include "ns/Button.h"
 #include "ns/Color.h"
 #include "ns/GraphicsContext.h"
+#include "ns/TableRowView.h"
 #include "ns/TextField.h"
 
 #include <algorithm>
@@ -20,6 +22,8 @@ KLPTSearchFilesItemView::KLPTSearchFilesItemView()
     downloadButton = ns::Button::buttonWithTitle("");
     openButton = ns::Button::buttonWithTitle("");
     cancelButton = ns::Button::buttonWithTitle("");
+    // Lists whose row views tell their cells of the selection reach the row too.
+    registerAction(kKLSetSelectedAction, [this](const ns::Value& selected) { setSelected(selected.toBool()); });
 }
 
 void KLPTSearchFilesItemView::updateUIFromFileItem()
@@ -92,6 +96,16 @@ void KLPTSearchFilesItemView::openFile()
         ++openFileCount_;
 }
 
+bool KLPTSearchFilesItemView::isSelected() const
+{
+    if (selected_)
+        return true;
+    for (const ns::View* view = superview(); view; view = view->superview())
+        if (const auto* row = dynamic_cast<const ns::TableRowView*>(view))
+            return row->isSelected();
+    return false;
+}
+
 void KLPTSearchFilesItemView::setSelected(bool selected)
 {
     if (selected_ == selected)
@@ -111,11 +125,12 @@ void KLPTSearchFilesItemView::setHoverSelected(bool hoverSelected)
 void KLPTSearchFilesItemView::drawRect(ns::Rect dirtyRect)
 {
     ns::View::drawRect(dirtyRect);
-    const ns::Ref<ns::Color>& color = selected_ ? selectedBackgroundColor
+    const bool selected = isSelected();
+    const ns::Ref<ns::Color>& color = selected         ? selectedBackgroundColor
                                       : hoverSelected_ ? hoverSelectedBackgroundColor
                                                        : ns::Ref<ns::Color>();
     auto* context = ns::GraphicsContext::current();
-    if (!context || !color || !(selected_ || hoverSelected_))
+    if (!context || !color || !(selected || hoverSelected_))
         return;
     const ns::EdgeInsets& in = selectedEdgeInset;
     const ns::Rect area(in.left, in.top, bounds().size.width - in.left - in.right,

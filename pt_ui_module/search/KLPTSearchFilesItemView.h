@@ -81,10 +81,11 @@ public:
     virtual void openFile();
     int openFileCount() const { return openFileCount_; }
 
-    // --- Selection look (the owner sets the state; the row draws it) -----------------------
+    // --- Selection look (the owner or the list's row sets the state; the row draws it) ------
     // While selected or hover-selected the row fills a rounded rectangle
     // inset by selectedEdgeInset with the matching colour; otherwise nothing.
-    bool isSelected() const { return selected_; }
+    // A row inside a list's selected row counts as selected.
+    bool isSelected() const;
     void setSelected(bool selected);
     bool isHoverSelected() const { return hoverSelected_; }
     void setHoverSelected(bool hoverSelected);

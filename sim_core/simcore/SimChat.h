@@ -160,6 +160,8 @@ public:
     const Rnx::CStringT<char>& GetFileName() override;
     int64_t GetFileTime() override;
     const Rnx::CStringT<char>& GetWebFileID() override;
+    // A message's file keeps no shares of its own.
+    IKeloShareActionList* GetShareActionList() override { return nullptr; }
     FileIntegrationInfo_s GetFileIntegrationInfo() override;
     bool IsScreenShot() override;
 

@@ -67,6 +67,33 @@ const Rnx::CStringT<char>& SimWebFile::GetWebFileID()
     return id;
 }
 
+std::vector<IKeloShareAction*> SimShareActionList::GetShareActions()
+{
+    std::vector<IKeloShareAction*> actions;
+    for (const auto& action : actions_)
+        actions.push_back(action.get());
+    return actions;
+}
+
+void SimShareActionList::reset(const SimWebFileData& data, const std::string& webFileId)
+{
+    actions_.clear();
+    for (const auto& [session, message] : data.shares) {
+        const auto time = data.shareTimes.find(session);
+        actions_.push_back(
+            std::make_unique<SimShareAction>(session, webFileId, time == data.shareTimes.end() ? data.time : time->second));
+    }
+}
+
+IKeloShareActionList* SimWebFile::GetShareActionList()
+{
+    core_.recorder().record({kInterface, 0, 27, "GetShareActionList", {fileText(id)}});
+    if (data.shares.empty())
+        return nullptr;
+    shareList_.reset(data, std::string(id));
+    return &shareList_;
+}
+
 FileIntegrationInfo_s SimWebFile::GetFileIntegrationInfo()
 {
     core_.recorder().record({kInterface, 0, 41, "GetFileIntegrationInfo", {fileText(id)}});

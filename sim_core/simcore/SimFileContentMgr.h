@@ -42,6 +42,35 @@ struct SimWebFileData {
     // The conversations it is shared in, each with the message carrying it,
     // in the order shared.
     std::vector<std::pair<std::string, std::string>> shares;
+    // When each share was made (ms); a share without one is as old as the file.
+    std::map<std::string, int64_t> shareTimes;
+};
+
+// One share of a web file as slot 27's list hands it out.
+class SimShareAction final : public IKeloShareAction {
+public:
+    SimShareAction(std::string sharee, std::string webFileId, int64_t time)
+        : sharee_(std::move(sharee)), webFileId_(std::move(webFileId)), time_(time)
+    {
+    }
+    int64_t GetShareTime() override { return time_; }
+    const Rnx::CStringT<char>& GetSharee() override { return sharee_; }
+    const Rnx::CStringT<char>& GetWebFileID() override { return webFileId_; }
+
+private:
+    Rnx::CStringT<char> sharee_, webFileId_;
+    int64_t time_ = 0;
+};
+
+// A web file's shares, rebuilt from the model each time slot 27 is asked.
+class SimShareActionList final : public IKeloShareActionList {
+public:
+    int32_t GetCount() override { return static_cast<int32_t>(actions_.size()); }
+    std::vector<IKeloShareAction*> GetShareActions() override;
+    void reset(const SimWebFileData& data, const std::string& webFileId);
+
+private:
+    std::vector<std::unique_ptr<SimShareAction>> actions_;
 };
 
 class SimWebFile final : public IKeloFileInterface {
@@ -63,11 +92,14 @@ public:
     const Rnx::CStringT<char>& GetFileName() override;
     int64_t GetFileTime() override;
     const Rnx::CStringT<char>& GetWebFileID() override;
+    // Null while the file is shared nowhere.
+    IKeloShareActionList* GetShareActionList() override;
     FileIntegrationInfo_s GetFileIntegrationInfo() override;
     bool IsScreenShot() override;
 
 private:
     SimCore& core_;
+    SimShareActionList shareList_;
 };
 
 class SimFileContentMgr final : public FileContentMgr {

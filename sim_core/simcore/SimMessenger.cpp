@@ -909,7 +909,8 @@ bool SimMessenger::AddBuddy(const Rnx::CStringT<char>& jid, const Rnx::CStringT<
     if (groupName.empty())
         return !jid.empty();
     bool SimBuddy::*flag = builtInGroupFlag(groupName);
-    if (jid.empty() || !flag)
+    // A test may make the core refuse joining a group (answer false).
+    if (jid.empty() || !flag || !core_.answerFor(kInterface, 0, 39, ns::Value(true)).toBool())
         return false;
     contact(jid).*flag = true;
     return true;
@@ -920,7 +921,7 @@ bool SimMessenger::RemoveBuddyFromGroup(const Rnx::CStringT<char>& jid, const Rn
     record(42, "RemoveBuddyFromGroup", {textValue(jid), textValue(groupName)});
     bool SimBuddy::*flag = builtInGroupFlag(groupName);
     SimBuddy* buddy = findContact(jid);
-    if (!buddy || !flag)
+    if (!buddy || !flag || !core_.answerFor(kInterface, 0, 42, ns::Value(true)).toBool())
         return false;
     buddy->*flag = false;
     return true;

@@ -43,6 +43,9 @@ const std::vector<MessengerCallbackSlot>& groupCallbackSlots();
 // The slots about files, and the "im-file" line.
 const std::vector<MessengerCallbackSlot>& fileCallbackSlots();
 void installFileEvents(SimCore& core);
+// im-set file WEBID FIELD=VALUE...: adds or changes a web file.
+bool setFileLine(SimCore& core, const std::vector<std::string>& words, std::string& error);
+std::string setFileFieldNames();
 std::vector<std::string> fileEventUsage();
 // The "im-content" line: animated images, emoji data and bots
 // (SimMessengerContent.cpp).

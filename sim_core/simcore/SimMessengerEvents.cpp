@@ -357,10 +357,12 @@ bool imSet(SimCore& core, const Words& words, std::string& error)
         return setCardLine(core, words, error);
     if (family == "opened")
         return setOpened(core, words, error);
+    if (family == "file")
+        return setFileLine(core, words, error);
     error = "expected \"im-set buddy JID FIELD=VALUE...\", \"im-set me FIELD=VALUE...\", "
             "\"im-set messenger KEY=VALUE...\", \"im-set group GID FIELD=VALUE...\", "
             "\"im-set session ID FIELD=VALUE...\", \"im-set message SESSION MSGID FIELD=VALUE...\" or "
-            "\"im-set card SESSION MSGID FILE\" or \"im-set opened ID...\"";
+            "\"im-set card SESSION MSGID FILE\", \"im-set opened ID...\" or \"im-set file WEBID FIELD=VALUE...\"";
     return false;
 }
 
@@ -745,7 +747,8 @@ std::vector<std::string> messengerEventUsage()
             "im-set session ID FIELD=VALUE... (" + sessionFieldNames() + ")",
             "im-set message SESSION MSGID FIELD=VALUE... (" + messageFieldNames() + ")",
             "im-set card SESSION MSGID FILE (a JSON card template, - for none)",
-            "im-set opened ID... (the last-opened conversations, in order)"};
+            "im-set opened ID... (the last-opened conversations, in order)",
+            "im-set file WEBID FIELD=VALUE... (" + setFileFieldNames() + ")"};
     for (std::string& line : chatEventUsage())
         lines.push_back(std::move(line));
     for (std::string& line : peopleEventUsage())

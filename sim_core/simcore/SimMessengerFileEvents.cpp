@@ -316,6 +316,69 @@ bool setFileFields(SimWebFileData& data, const std::vector<std::pair<std::string
     return true;
 }
 
+// --- im-set file ------------------------------------------------------------------------------
+
+const char* const kSetFileFieldNames =
+    "owner, name, type, state, size, time, image, screenshot, sessions (SESSION[/MS],...)";
+
+bool isImageKind(int32_t type)
+{
+    return type == 1 || type == 4 || type == 5;
+}
+
+// im-set file WEBID FIELD=VALUE...: adds the file (or changes it) as the
+// server lists it. A picture kind (1, 4, 5) makes it found by image
+// queries unless image= says otherwise; sessions= replaces its shares, each
+// made at the given time or else at the file's time.
+bool setFileLineFields(SimFileContentMgr& files, const std::string& webFileId,
+                       const std::vector<std::pair<std::string, std::string>>& pairs, std::string& error)
+{
+    SimWebFileData data = files.findFile(webFileId) ? files.findFile(webFileId)->data : SimWebFileData();
+    bool imageGiven = false;
+    std::vector<std::pair<std::string, std::string>> rest;
+    static const std::set<std::string> known = {"owner", "name", "type",  "state",     "size",
+                                                "time",  "image", "screenshot", "sessions"};
+    for (const auto& [field, value] : pairs) {
+        if (!known.count(field)) {
+            error = "no file field \"" + field + "\" (" + kSetFileFieldNames + ")";
+            return false;
+        }
+        if (field == "image")
+            imageGiven = true;
+        if (field != "sessions") {
+            rest.emplace_back(field, value);
+            continue;
+        }
+        std::vector<std::pair<std::string, std::string>> shares;
+        std::map<std::string, int64_t> times;
+        for (const std::string& part : fileCommaParts(value)) {
+            if (part.empty())
+                continue;
+            const size_t slash = part.find('/');
+            const std::string session = part.substr(0, slash);
+            if (session.empty()) {
+                error = "a share needs a session, not \"" + part + "\"";
+                return false;
+            }
+            if (slash != std::string::npos) {
+                int64_t time = 0;
+                if (!readInt64(part.substr(slash + 1), time, error))
+                    return false;
+                times[session] = time;
+            }
+            shares.emplace_back(session, "sim-file-msg-" + webFileId + "-" + session);
+        }
+        data.shares = std::move(shares);
+        data.shareTimes = std::move(times);
+    }
+    if (!setFileFields(data, rest, error))
+        return false;
+    if (!imageGiven)
+        data.image = isImageKind(data.type);
+    files.file(webFileId).data = std::move(data);
+    return true;
+}
+
 // im-file set FILE FIELD=VALUE...: the model, silently.
 // im-file delete FILE BY [time=MS]: another user deleted the file; it
 // leaves the model and the core reports the deletion with the
@@ -393,6 +456,23 @@ bool imFile(SimCore& core, const Words& words, std::string& error)
 }
 
 } // namespace
+
+bool setFileLine(SimCore& core, const Words& words, std::string& error)
+{
+    std::vector<std::pair<std::string, std::string>> pairs;
+    if (words.size() < 3 || textWord(words[1]).empty()) {
+        error = "expected \"im-set file WEBID FIELD=VALUE...\" (" + std::string(kSetFileFieldNames) + ")";
+        return false;
+    }
+    if (!readPairs(words, 2, pairs, error))
+        return false;
+    return setFileLineFields(core.messenger().fileContentMgr(), words[1], pairs, error);
+}
+
+std::string setFileFieldNames()
+{
+    return kSetFileFieldNames;
+}
 
 const std::vector<MessengerCallbackSlot>& fileCallbackSlots()
 {

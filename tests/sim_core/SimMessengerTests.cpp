@@ -795,6 +795,46 @@ TEST_F(SimMessengerTest, WebFileLinesKeepTheModelAndReportAnotherUsersDeletion)
     EXPECT_FALSE(fire("im-file", {"rename", "f1"}));
 }
 
+TEST_F(SimMessengerTest, ImSetFileAddsAFileWithItsSharesAndRefusesBadFields)
+{
+    SimFileContentMgr& files = messenger().fileContentMgr();
+    EXPECT_TRUE(fire("im-set", {"file", "w1", "owner=ann@x", "name=pic.png", "type=4", "time=5000",
+                                "sessions=g1/7000,s1"}))
+        << error_;
+    SimWebFile* file = files.findFile("w1");
+    ASSERT_NE(file, nullptr);
+    EXPECT_TRUE(file->data.image);  // a picture kind
+    IKeloShareActionList* shares = file->GetShareActionList();
+    ASSERT_NE(shares, nullptr);
+    ASSERT_EQ(shares->GetCount(), 2);
+    const std::vector<IKeloShareAction*> records = shares->GetShareActions();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(std::string(records[0]->GetSharee()), "g1");
+    EXPECT_EQ(records[0]->GetShareTime(), 7000);
+    EXPECT_EQ(std::string(records[0]->GetWebFileID()), "w1");
+    EXPECT_EQ(records[1]->GetShareTime(), 5000);  // as old as the file
+    EXPECT_EQ(file->messageIn("s1").empty(), false);
+
+    EXPECT_TRUE(fire("im-set", {"file", "w1", "sessions=", "image=0"})) << error_;
+    EXPECT_EQ(file->GetShareActionList(), nullptr);
+    EXPECT_FALSE(file->data.image);
+    EXPECT_EQ(std::string(file->data.name), "pic.png");
+
+    const std::vector<std::pair<std::vector<std::string>, std::string>> bad = {
+        {{"file", "w2", "colour=red"}, "no file field \"colour\""},
+        {{"file", "w2", "sessions=g1/soon"}, "soon"},
+        {{"file", "w2", "sessions=/5"}, "a share needs a session"},
+        {{"file", "w2", "type=x"}, "x"},
+        {{"file", "w2"}, "expected \"im-set file WEBID FIELD=VALUE...\""},
+        {{"file", "-", "name=a"}, "expected \"im-set file WEBID FIELD=VALUE...\""},
+    };
+    for (const auto& [words, reason] : bad) {
+        EXPECT_FALSE(fire("im-set", words));
+        EXPECT_NE(error_.find(reason), std::string::npos) << error_;
+        EXPECT_EQ(files.findFile("w2"), nullptr);
+    }
+}
+
 TEST_F(SimMessengerTest, FileManagerAnswersFromItsModelAndCountsTheFilesHandedOut)
 {
     SimFileContentMgr& files = messenger().fileContentMgr();

@@ -76,6 +76,7 @@ void KLChatsSessionViewCtrl::tearDown()
 void KLChatsSessionViewCtrl::viewDidShow()
 {
     calls_.record("viewDidShow");
+    updateInfoPage();
 }
 
 void KLChatsSessionViewCtrl::setInputViewCtrl(ns::Ref<KLChatsInputContainerViewCtrl> ctrl)

@@ -31,15 +31,18 @@
 #include <vector>
 
 class KLBuddyAdapter;
+class KLChatFileItem;
 class KLChatMsgItemInfo;
 class KLChatsGroupInfoMemberCellView;
 class KLChatsStarredMessageCellView;
 class KLIMOnlyImageButton;
 class KLMessageAdapter;
 class KLMessageSessionAdapter;
+class KLSearchResultItem;
 class KLSessionMenuImpl;
 namespace ns {
 class Button;
+struct Error;
 class Event;
 class ImageView;
 class LayoutConstraint;
@@ -232,6 +235,12 @@ public:
     // from the model and the outline, then adds or removes the no-content row.
     void removeStarredMessageWithGroupID(const std::string& sessionID, int64_t serverTime, ns::TreeNode* node);
 
+    // --- Options' actions -------------------------------------------------------------------------
+    // Turns the one-to-one peer's presence alert on or off and tells the
+    // user in a toast; nothing while the connection is bad or when the core
+    // refuses.
+    void toggleSubscribeAvailableAlert();
+
     // --- Utility rows, heights and the outline (added) ------------------------------------------
     // The images grid's height for that many pictures: two a line.
     static double imagesGridHeight(size_t count);
@@ -284,6 +293,12 @@ private:
     // The cell shown for a starred-message row; none is made.
     KLChatsStarredMessageCellView* existingStarredCellOfNode(ns::TreeNode* node);
 
+    // Options: the rows of group and one-to-one sessions, and adding the
+    // peer to the contacts.
+    void addGroupOptionsToNode(ns::TreeNode* node);
+    void addPeerOptionsToNode(ns::TreeNode* node);
+    void addToContactList();
+
     // Utility rows and the outline (added).
     // A section header's node that is open or opening.
     bool isSectionNodeExpanded(ns::TreeNode* node);
@@ -293,6 +308,31 @@ private:
     static void sendUpdateUI(ns::View* view);
     // Deselects every row, telling the selected cell first.
     void deselectAllRows();
+
+    // --- Images and files sections --------------------------------------------------------------
+    // Fills a section from a query answer (local: webLoad NO; server: YES).
+    void showMergeFilesData(const std::vector<ns::Ref<KLSearchResultItem>>& items, bool imageOnly, bool webLoad);
+    void showFilesLoadingWithImageOnly(bool imageOnly, bool webLoad);
+    void showFilesEmptyImageOnly(bool imageOnly, bool webLoad);
+    // Shows the failure row unless the section already shows content.
+    void showFilesLoadError(const ns::Error* error, bool imageOnly, bool webLoad);
+    void addFilesFromFile(std::vector<ns::Ref<KLChatFileItem>>& files, ns::TreeNode* node);
+    void addImagesFromFile(std::vector<ns::Ref<KLChatFileItem>>& files, ns::TreeNode* node);
+    void addFileItem(const ns::Ref<KLChatFileItem>& file);
+    void addImageItem(const ns::Ref<KLChatFileItem>& file);
+    void updateFileItemWithWebID(const std::string& webFileID);
+    void updateImageItemWithWebID(const std::string& webFileID);
+    // Removes that file (already looked up) from both sections.
+    void removeItemWithFile(const ns::Ref<KLChatFileItem>& file);
+    void removeFileItem(const ns::Ref<KLChatFileItem>& file);
+    void removeImageItem(const ns::Ref<KLChatFileItem>& file);
+    void removeNode(ns::TreeNode* node, ns::TreeNode* parent);
+    // The file of that web id with its time for this session; null for an
+    // id the core does not know.
+    ns::Ref<KLChatFileItem> fileItemWithWebID(const std::string& webFileID) const;
+    ns::Ref<KLChatsSessionInfoFilesInfo> newFilesInfo(const ns::Ref<KLChatFileItem>& file) const;
+    // Reloads the whole outline or just the section after a new content list.
+    void reloadFilesSection(ns::TreeNode* node, bool webLoad);
 
     std::string sessionID_;
     std::string sessionName_;

@@ -19,6 +19,7 @@
 #include "contacts/KLBuddyAdapter.h"
 #include "frame/KLPTUIApi.h"
 #include "home/KLStartMeetingHelper.h"
+#include "im_bridge/KLMessageAdapter.h"
 #include "main_window/widgets/KLBaseTableCellView.h"
 #include "main_window/widgets/KLBaseTableRowView.h"
 
@@ -209,6 +210,8 @@ ns::Ref<ns::View> KLChatsSessionInfoViewCtrl::viewForTableColumn(ns::OutlineView
     setUpCellForRow(view.get(), info);
     if (auto* cell = dynamic_cast<ns::TableCellView*>(view.get()))
         cell->setObjectValue(node->representedObject());
+    else if (auto* file = dynamic_cast<KLChatsGroupInfoFileCellView*>(view.get()))
+        file->setObjectValue(node->representedObject());
     sendUpdateUI(view.get());
     return view;
 }

@@ -370,8 +370,6 @@ TEST_F(SessionInfoOutlineTest, TheImagesGridGrowsByLinesOfTwoAfterAFrameChange)
         const long row = panel->outlineView()->rowForItem(images->childAt(0));
         EXPECT_EQ(panel->outlineView()->rectOfRow(row).size.height, height);
     }
-    // The notice ran in a group of no duration: nothing was animated.
-    EXPECT_EQ(ns::AnimationContext::recordedChangesOf(panel->outlineView()).size(), 0u);
     // A closed section's grid is not measured.
     panel->outlineView()->collapseItem(images);
     grid->images.push_back(ns::make<KLChatsSessionInfoFilesInfo>());
@@ -560,6 +558,7 @@ TEST_F(SessionInfoOutlineWindowTest, EachRowKindGetsItsCell)
     EXPECT_EQ(fileCell->selectedRadius, 8);
     EXPECT_EQ(fileCell->selectedEdgeInset, (ns::EdgeInsets{0, 8, 0, 8}));
     EXPECT_EQ(fileCell->itemInfo, file->fileInfo);
+    EXPECT_EQ(fileCell->objectValue().objectPointer(), file.get());
     auto* messageCell = dynamic_cast<KLChatMsgItemView*>(cellAt(8));
     ASSERT_TRUE(messageCell);
     EXPECT_EQ(messageCell->item(), message->messageInfo.get());
@@ -633,15 +632,27 @@ TEST_F(SessionInfoOutlineWindowTest, KeysOpenAndCloseHeadersAndRunOptions)
     outline->deselectAll();
     EXPECT_FALSE(panel->processOutlineView(outline, *event(49)));
 
-    // On an option row every one of the four keys runs the option.
-    ASSERT_EQ(rootTypes(panel).front(), kSessionInfoRowOption);
+    // On an option row every one of the four keys runs the option: here
+    // unblocking, which reaches the core.
+    ns::TreeNode* options = openEmptySection(panel, kSessionInfoSectionOptions);
+    auto unblock = ns::make<KLChatsSessionInfoOptionsInfo>();
+    unblock->title = "Unblock";
+    unblock->actionType = 12;
+    insertRow(options, unblock, 0);
+    outline->reloadItem(options, true);
+    const long unblockRow = outline->rowForItem(options->childAt(0));
+    auto unblocks = [&] {
+        size_t n = 0;
+        for (const simcore::RecordedCall& call : core().recorder().calls())
+            n += call.name == "UnblockUsers" ? 1 : 0;
+        return n;
+    };
+    core().recorder().clear();
     for (uint16_t key : {49, 36, 123, 124}) {
-        outline->selectRowIndexes(ns::IndexSet(0), false);
-        const size_t before = panel->calls().lines().size();
+        outline->selectRowIndexes(ns::IndexSet(static_cast<size_t>(unblockRow)), false);
         EXPECT_TRUE(panel->processOutlineView(outline, *event(key)));
-        EXPECT_EQ(panel->calls().lines().size(), before + 1);
-        EXPECT_EQ(panel->calls().lines().back().rfind("onClickOptionCell(", 0), 0u);
     }
+    EXPECT_EQ(unblocks(), 4u);
     // Any other row: the outline handles the key.
     ns::TreeNode* row = notifications->childAt(0);
     outline->selectRowIndexes(ns::IndexSet(static_cast<size_t>(outline->rowForItem(row))), false);
@@ -772,6 +783,58 @@ TEST_F(SessionInfoOutlineTest, AThousandPanelsLeaveNothingBehind)
     EXPECT_EQ(alive, 0u);
     EXPECT_EQ(center.observerCount(), observers);
     EXPECT_EQ(ns::pendingPerformCount(), performs);
+}
+
+// A row whose height the outline asks for: it notes the duration of the
+// animation group the question comes in.
+class HeightProbeRow : public KLChatsSessionInfoProfileInfo {
+public:
+    float height() const override
+    {
+        durations.push_back(ns::AnimationContext::currentContext().duration());
+        return answer;
+    }
+    mutable std::vector<double> durations;
+    float answer = 50;
+};
+
+TEST_F(SessionInfoOutlineTest, HeightChangesReachTheOutlineAtOnce)
+{
+    KLChatsSessionInfoViewCtrl* panel = openPanel(kPeer);
+    ASSERT_TRUE(panel);
+    KLNOutlineView* outline = panel->outlineView();
+    ns::TreeNode* profile = openEmptySection(panel, kSessionInfoSectionProfile);
+    ASSERT_TRUE(profile);
+    auto probe = ns::make<HeightProbeRow>();
+    insertRow(profile, probe, 0);
+    outline->reloadItem(profile, true);
+    const long row = outline->rowForItem(profile->childAt(0));
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(outline->rectOfRow(row).size.height, 50);
+
+    // The profile cell's height changed: the outline measures the row again
+    // in a group of no duration, so the new height shows at once.
+    probe->durations.clear();
+    probe->answer = 140;
+    panel->itemViewHeightChanged(kSessionInfoRowProfile);
+    ASSERT_FALSE(probe->durations.empty());
+    EXPECT_EQ(probe->durations.back(), 0);
+    EXPECT_EQ(outline->rectOfRow(row).size.height, 140);
+    probe->durations.clear();
+    probe->answer = 90;
+    panel->didChangeCellHeightForNode(profile->childAt(0));
+    ASSERT_FALSE(probe->durations.empty());
+    EXPECT_EQ(probe->durations.back(), 0);
+    EXPECT_EQ(outline->rectOfRow(row).size.height, 90);
+
+    // A row that is not shown, or a kind no row has, gets no notice.
+    outline->collapseItem(profile);
+    probe->durations.clear();
+    panel->itemViewHeightChanged(kSessionInfoRowProfile);
+    panel->didChangeCellHeightForNode(profile->childAt(0));
+    panel->itemViewHeightChanged(kSessionInfoRowMessage);
+    panel->didChangeCellHeightForNode(nullptr);
+    EXPECT_TRUE(probe->durations.empty());
 }
 
 } // namespace

@@ -26,6 +26,8 @@ public:
     KLBuddyAdapter* getBuddy() const override;
     // The row's isSelected: hovering selects the row.
     bool isHoverSelected() const override;
+    // The hover paints the selection's blue, so it takes the selected look.
+    bool showsSelectedLook() const override { return isHoverSelected(); }
 
     // --- Panel cell ----------------------------------------------------------------------------
     void updateUI() override;

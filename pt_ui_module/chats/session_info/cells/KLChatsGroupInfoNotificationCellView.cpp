@@ -119,11 +119,14 @@ void KLChatsGroupInfoNotificationCellView::ensureSubviews()
     addSubview(pushLabel_);
     addSubview(radioButton_);
     unreadHeightLayout_ = unreadMsgBadgeCheck_->heightAnchor().constraintEqualToConstant(16);
+    pushBelowCheck_ = pushLabel_->topAnchor().constraintEqualToAnchor(unreadMsgBadgeCheck_->bottomAnchor(), 24);
+    pushAtTop_ = pushLabel_->topAnchor().constraintEqualToAnchor(topAnchor(), 12);
+    pushAtTop_->setActive(false);
     std::vector<ns::Ref<ns::LayoutConstraint>> constraints{
         badgeLabel_->topAnchor().constraintEqualToAnchor(topAnchor(), 12),
         unreadMsgBadgeCheck_->topAnchor().constraintEqualToAnchor(badgeLabel_->bottomAnchor(), 12),
         unreadHeightLayout_,
-        pushLabel_->topAnchor().constraintEqualToAnchor(unreadMsgBadgeCheck_->bottomAnchor(), 24),
+        pushBelowCheck_,
         radioButton_->topAnchor().constraintEqualToAnchor(pushLabel_->bottomAnchor(), 12),
         radioButton_->heightAnchor().constraintEqualToConstant(80),
     };
@@ -147,6 +150,16 @@ void KLChatsGroupInfoNotificationCellView::updateUI()
     if (!row)
         return;
     radioButton_->selectCellAtRow(static_cast<int64_t>(row->notificationType), 0);
+    // Only a channel's row is tall enough for the badge setting (106 points
+    // hold the push choices alone): elsewhere it is hidden rather than drawn
+    // over the radio rows.
+    const bool badge = row->isChannel;
+    badgeLabel_->setHidden(!badge);
+    unreadMsgBadgeCheck_->setHidden(!badge);
+    if (ns::View* stuck = unreadMsgBadgeCheck_->stuckView())
+        stuck->setHidden(!badge);
+    pushAtTop_->setActive(!badge);
+    pushBelowCheck_->setActive(badge);
     KLNotificationSettingHelper* settings = KLNotificationSettingHelper::sharedHelper();
     const bool showBadge = settings && settings->sessionShowUnreadBadge(row->sessionID);
     unreadMsgBadgeCheck_->setState(showBadge ? ns::ControlStateValue::On : ns::ControlStateValue::Off);

@@ -70,4 +70,6 @@ private:
     ns::Ref<KLStickCheckButton> unreadMsgBadgeCheck_;
     ns::Ref<KLMatrix> radioButton_;
     ns::Ref<ns::LayoutConstraint> unreadHeightLayout_;
+    ns::Ref<ns::LayoutConstraint> pushBelowCheck_;
+    ns::Ref<ns::LayoutConstraint> pushAtTop_;
 };

@@ -75,7 +75,12 @@ void KLChatsGroupInfoUtilInfoCellView::ensureSubviews()
     addSubview(animation_);
     addSubview(theTextField_);
     textFieldHeight_ = theTextField_->heightAnchor().constraintEqualToConstant(kTextMinHeight);
+    // The text takes the width it may have, so that it wraps there rather
+    // than shrinking to nothing.
+    ns::Ref<ns::LayoutConstraint> wide = theTextField_->leadingAnchor().constraintEqualToAnchor(leadingAnchor(), 16);
+    wide->setPriority(500);
     ns::LayoutConstraint::activateConstraints({
+        wide,
         animation_->centerXAnchor().constraintEqualToAnchor(centerXAnchor()),
         animation_->centerYAnchor().constraintEqualToAnchor(centerYAnchor()),
         theTextField_->centerXAnchor().constraintEqualToAnchor(centerXAnchor()),
