@@ -34,7 +34,9 @@ class KLBuddyAdapter;
 class KLChatFileItem;
 class KLChatMsgItemInfo;
 class KLChatsGroupInfoMemberCellView;
+class KLChatsStarredMessageCellView;
 class KLIMOnlyImageButton;
+class KLMessageAdapter;
 class KLMessageSessionAdapter;
 class KLSearchResultItem;
 class KLSessionMenuImpl;
@@ -211,6 +213,28 @@ public:
     // What reached the section contents that are not built yet, in order.
     const KLChatCallLog& calls() const { return calls_; }
 
+    // --- Members and starred messages -------------------------------------------------------
+    // At most this many member rows; more members get a view-more row.
+    static constexpr size_t kMaxMemberRows = 20;
+    // The action of the members' view-more row (all members).
+    static constexpr uint64_t kAllMembersActionType = 15;
+    // Presence subscriptions of shown members are of this type.
+    static constexpr int32_t kMemberPresenceType = 1;
+    // The first member row of the members section for that JID, or null.
+    ns::TreeNode* getChannelMemberByID(const std::string& jid) const;
+    // The first starred-message row of that message id; null for an empty id
+    // or without a starred-messages section.
+    ns::TreeNode* getMessageNodeByMessageID(const std::string& messageID) const;
+    // The starred-message row holding that very item; copies the item's
+    // height into the row on a match.
+    ns::TreeNode* getMessageNodeByMessageInfo(const KLChatMsgItemInfo* info) const;
+    // Places one starred message newest first by server time; a time already
+    // listed adds nothing. Model only: callers reload the section.
+    void addStarredMessage(const ns::Ref<KLMessageAdapter>& message, ns::TreeNode* node);
+    // Removes the row of that server time (the session id is not matched)
+    // from the model and the outline, then adds or removes the no-content row.
+    void removeStarredMessageWithGroupID(const std::string& sessionID, int64_t serverTime, ns::TreeNode* node);
+
     // --- Options' actions -------------------------------------------------------------------------
     // Turns the one-to-one peer's presence alert on or off and tells the
     // user in a toast; nothing while the connection is bad or when the core
@@ -261,6 +285,13 @@ private:
     // The node's row in the outline, -1 when not shown.
     long rowOfNode(ns::TreeNode* node);
     void noteHeightChangeOfRow(long row);
+
+    // Members and starred messages.
+    void refactMemberListForNode(ns::TreeNode* node);
+    // The section holds what its first fill gave it (it ends with its separator).
+    static bool isStarredSectionFilled(const ns::TreeNode* node);
+    // The cell shown for a starred-message row; none is made.
+    KLChatsStarredMessageCellView* existingStarredCellOfNode(ns::TreeNode* node);
 
     // Options: the rows of group and one-to-one sessions, and adding the
     // peer to the contacts.

@@ -1,0 +1,74 @@
+#include "chats/session_info/cells/KLChatsStarredMessageCellView.h"
+
+#include "chats/message_view/KLChatMsgItemInfo.h"
+
+#include "ns/Button.h"
+#include "ns/LayoutConstraint.h"
+#include "ns/Window.h"
+
+KLChatsStarredMessageCellView::~KLChatsStarredMessageCellView() = default;
+
+void KLChatsStarredMessageCellView::updateUI()
+{
+    setItem(ns::refOf(item()));
+    setNeedsLayout(true);
+    setNeedsDisplay(true);
+}
+
+void KLChatsStarredMessageCellView::setupButtonsView()
+{
+    KLChatMsgItemView::setupButtonsView();
+    ns::View* buttons = buttonsView();
+    if (!buttons)
+        return;
+    // The buttons view keeps the size it laid itself out to.
+    const ns::Size size = buttons->frame().size;
+    buttons->setTranslatesAutoresizingMaskIntoConstraints(false);
+    using A = ns::LayoutAttribute;
+    using R = ns::LayoutRelation;
+    ns::LayoutConstraint::activateConstraints({
+        ns::LayoutConstraint::constraintWithItem(buttons, A::Top, R::Equal, this, A::Top, 1, kButtonsTopInset),
+        ns::LayoutConstraint::constraintWithItem(buttons, A::Trailing, R::Equal, this, A::Trailing, 1,
+                                                 -kButtonsTrailingInset),
+        ns::LayoutConstraint::constraintWithItem(buttons, A::Width, R::Equal, nullptr, A::NotAnAttribute, 1,
+                                                 size.width),
+        ns::LayoutConstraint::constraintWithItem(buttons, A::Height, R::Equal, nullptr, A::NotAnAttribute, 1,
+                                                 size.height),
+    });
+    placeButtonsView();
+}
+
+void KLChatsStarredMessageCellView::layout()
+{
+    KLChatMsgItemView::layout();
+    placeButtonsView();
+    updateAccessibilityFrames();
+}
+
+// The constraints' answer, also for a cell that no window lays out yet.
+void KLChatsStarredMessageCellView::placeButtonsView()
+{
+    ns::View* buttons = buttonsView();
+    if (!buttons)
+        return;
+    const ns::Size size = buttons->frame().size;
+    const ns::Rect cell = bounds();
+    const double x = cell.size.width - kButtonsTrailingInset - size.width;
+    const double y = isFlipped() ? kButtonsTopInset : cell.size.height - kButtonsTopInset - size.height;
+    buttons->setFrameOrigin({x, y});
+}
+
+void KLChatsStarredMessageCellView::updateAccessibilityFrames()
+{
+    const std::pair<ns::Button*, ns::Point> buttons[] = {{starButton(), kStarAccessibilityOrigin},
+                                                         {moreButton(), kMoreAccessibilityOrigin}};
+    for (const auto& [button, origin] : buttons) {
+        if (!button)
+            continue;
+        ns::Rect frame = button->frame();
+        frame.origin = origin;
+        ns::Window* window = this->window();
+        const ns::Rect onScreen = window ? window->convertRectToScreen(convertRectToView(frame, nullptr)) : ns::Rect();
+        button->setAccessibilityFrame(onScreen);
+    }
+}
