@@ -40,13 +40,13 @@ struct ToolPictures {
     const char* selected;
     const char* hoverSelected;
 };
-constexpr ToolPictures kMeetVideo{"NewUI_contacts_video", "NewUI_contacts_video_selected",
+constexpr ToolPictures kMeetVideoPictures{"NewUI_contacts_video", "NewUI_contacts_video_selected",
                                   "NewUI_contacts_video_highlight"};
-constexpr ToolPictures kMeetNoVideo{"NewUI_contacts_without_video", "NewUI_contacts_without_video_selected",
+constexpr ToolPictures kMeetNoVideoPictures{"NewUI_contacts_without_video", "NewUI_contacts_without_video_selected",
                                     "NewUI_contacts_without_video_highlight"};
-constexpr ToolPictures kChat{"NewUI_contacts_chat", "NewUI_contacts_chat_selected", "NewUI_contacts_chat_highlight"};
-constexpr ToolPictures kMore{"NewUI_contacts_more", "NewUI_contacts_more_selected", "NewUI_contacts_more_highlight"};
-constexpr ToolPictures kCall{"NewUI_contacts_call", "NewUI_contacts_call_selected", "NewUI_contacts_call_highlight"};
+constexpr ToolPictures kChatPictures{"NewUI_contacts_chat", "NewUI_contacts_chat_selected", "NewUI_contacts_chat_highlight"};
+constexpr ToolPictures kMorePictures{"NewUI_contacts_more", "NewUI_contacts_more_selected", "NewUI_contacts_more_highlight"};
+constexpr ToolPictures kCallPictures{"NewUI_contacts_call", "NewUI_contacts_call_selected", "NewUI_contacts_call_highlight"};
 
 void applyPictures(ns::Button* button, const ToolPictures& pictures, bool selectedLook)
 {
@@ -282,10 +282,10 @@ void KLChatContactsCellView::updateButtonWhenSelected()
     const bool selectedLook =
         showsSelectedLook() && (!inactiveSelectedBackgroundColor() || kl_view::isTableViewFirstResponse(this));
     KLBuddyAdapter* buddy = getBuddy();
-    applyPictures(meetButton_.get(), isMeetWithVideo(buddy) ? kMeetVideo : kMeetNoVideo, selectedLook);
-    applyPictures(chatButton_.get(), kChat, selectedLook);
-    applyPictures(moreButton_.get(), kMore, selectedLook);
-    applyPictures(callButton_.get(), kCall, selectedLook);
+    applyPictures(meetButton_.get(), isMeetWithVideo(buddy) ? kMeetVideoPictures : kMeetNoVideoPictures, selectedLook);
+    applyPictures(chatButton_.get(), kChatPictures, selectedLook);
+    applyPictures(moreButton_.get(), kMorePictures, selectedLook);
+    applyPictures(callButton_.get(), kCallPictures, selectedLook);
 }
 
 void KLChatContactsCellView::layoutToolButtons()

@@ -13,6 +13,7 @@
 #include "main_window/widgets/KLIMOnlyImageButton.h"
 #include "search/KLChatFileItem.h"
 #include "search/KLSearchModule.h"
+#include "chats/session_info/cells/KLChatsGroupInfoCellProtocol.h"
 #include "chats/session_info/cells/KLChatsGroupInfoFileCellView.h"
 #include "chats/session_info/cells/KLChatsGroupInfoMemberCellView.h"
 #include "chats/session_info/cells/KLChatsGroupInfoSeparatorCellView.h"
@@ -126,8 +127,11 @@ void KLChatsSessionInfoViewCtrl::viewDidLoad()
         {"kIM_ShareFile_back", &KLChatsSessionInfoViewCtrl::onShareFileBack},
         {"kIM_MouseDownOnStarMsg", &KLChatsSessionInfoViewCtrl::onStarMsgMouseDownEvent},
     };
-    for (const auto& [name, handler] : named)
-        center.addObserver(this, name, nullptr, [this, handler](const ns::Notification& n) { (this->*handler)(n); });
+    for (const auto& entry : named) {
+        const Handler handler = entry.second;
+        center.addObserver(this, entry.first, nullptr,
+                           [this, handler](const ns::Notification& n) { (this->*handler)(n); });
+    }
 
     constructSessionInfo();
     sessionNameTextField()->setStringValue(sessionName_);
@@ -608,7 +612,7 @@ void KLChatsSessionInfoViewCtrl::updateCellWithNode(ns::TreeNode* node)
     const long row = rowOfNode(node);
     if (row < 0)
         return;
-    if (auto* cell = dynamic_cast<KLChatsGroupInfoBaseCellView*>(outlineView()->viewAtColumn(0, row, false)))
+    if (auto* cell = dynamic_cast<KLChatsGroupInfoCellProtocol*>(outlineView()->viewAtColumn(0, row, false)))
         cell->updateUI();
 }
 
