@@ -77,6 +77,31 @@ protected:
     ns::Ref<ns::TextField> second;
 };
 
+// Records the presses and releases that reach it.
+class ClickCatcher : public ns::View {
+public:
+    using ns::View::View;
+    void mouseDown(ns::Event&) override { heard.push_back("down"); }
+    void mouseUp(ns::Event&) override { heard.push_back("up"); }
+    std::vector<std::string> heard;
+};
+
+TEST_F(TextFieldTest, AClickOnALabelReachesTheViewBehindIt)
+{
+    auto behind = add(ns::make<ClickCatcher>(), Rect(10, 100, 200, 40));
+    auto label = ns::make<ns::TextField>(Rect(10, 10, 100, 16));
+    label->setEditable(false);
+    label->setSelectable(false);
+    behind->addSubview(label);
+    click(*label);
+    EXPECT_EQ(behind->heard, (std::vector<std::string>{"down", "up"}));
+    // A selectable field keeps the click for its editor.
+    behind->heard.clear();
+    label->setSelectable(true);
+    click(*label);
+    EXPECT_EQ(behind->heard, std::vector<std::string>{});
+}
+
 TEST_F(TextFieldTest, ClickingStartsEditingInTheFieldEditorAndTypingReachesIt)
 {
     click(*first);

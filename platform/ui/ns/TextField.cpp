@@ -356,6 +356,15 @@ void TextField::mouseDown(Event& event)
         editor->mouseDown(event);
 }
 
+void TextField::mouseUp(Event& event)
+{
+    if (!isSelectable() || !isEnabled()) {
+        Responder::mouseUp(event);
+        return;
+    }
+    Control::mouseUp(event);
+}
+
 // Field editor delegate ------------------------------------------------------------------------------------------------
 
 bool TextField::textShouldBeginEditing(TextView* textView)

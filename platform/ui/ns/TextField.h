@@ -127,6 +127,8 @@ public:
     bool becomeFirstResponder() override;
     // Clicks place the insertion point; a label passes them on.
     void mouseDown(Event& event) override;
+    // A label passes the release on, as it passes the press.
+    void mouseUp(Event& event) override;
 
     // Field editor delegate -----------------------------------------------------------------------------------
     bool textShouldBeginEditing(TextView* textView) override;
