@@ -340,7 +340,6 @@ private:
     bool isMyNotes_ = false;
     bool isE2EEnabled_ = false;
     bool cleanedUp_ = false;
-    bool constructed_ = false;
     ns::Ref<ns::TreeNode> dataNode_;
     ns::Ref<KLNOutlineView> outlineView_;
     ns::Ref<KLIMTrackingScrollView> scrollView_;
