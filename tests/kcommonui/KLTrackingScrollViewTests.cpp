@@ -35,7 +35,28 @@ public:
     ns::Point lastInDocument;
 };
 
-class KLTrackingScrollViewTest : public kcommonui_fixture::WindowTest {};
+class KLTrackingScrollViewTest : public kcommonui_fixture::WindowTest {
+protected:
+    // A table of 20-point rows, as tall as given, in a tracking scroll view
+    // of the window; the recorder serves its rows and hears the reports.
+    ns::Ref<ns::TableView> trackedTable(const ns::Ref<KLIMTrackingScrollView>& scroll, ns::Object* recorder,
+                                        double height);
+};
+
+ns::Ref<ns::TableView> KLTrackingScrollViewTest::trackedTable(const ns::Ref<KLIMTrackingScrollView>& scroll,
+                                                               ns::Object* recorder, double height)
+{
+    auto table = ns::make<ns::TableView>(ns::Rect(0, 0, 200, height));
+    table->addTableColumn(ns::make<ns::TableColumn>("c"));
+    table->setRowHeight(20);
+    table->setIntercellSpacing({0, 0});
+    table->setDataSource(dynamic_cast<ns::TableViewDataSource*>(recorder));
+    scroll->setDocumentView(table);
+    scroll->setDelegate(dynamic_cast<KLIMTrackingScrollViewDelegate*>(recorder));
+    table->reloadData();
+    runUntilIdle();
+    return table;
+}
 
 TEST_F(KLTrackingScrollViewTest, PointerReportsFollowTheContentAsItScrolls)
 {
@@ -99,15 +120,7 @@ TEST_F(KLTrackingScrollViewTest, TheHoverFollowsPointerAndKeyboardAndPausesForAM
 {
     auto recorder = ns::make<HoverRecorder>();
     auto scroll = add(ns::make<KLIMTrackingScrollView>(), ns::Rect(20, 20, 200, 100));
-    auto table = ns::make<ns::TableView>(ns::Rect(0, 0, 200, 600));
-    table->addTableColumn(ns::make<ns::TableColumn>("c"));
-    table->setRowHeight(20);
-    table->setIntercellSpacing({0, 0});
-    table->setDataSource(recorder.get());
-    scroll->setDocumentView(table);
-    scroll->setDelegate(recorder.get());
-    table->reloadData();
-    runUntilIdle();
+    auto table = trackedTable(scroll, recorder.get(), 600);
     EXPECT_EQ(scroll->hoveredRow(), -1);
     // An exit without an entry takes nothing.
     app().moveMouseTo(outsideOf(*scroll));
@@ -179,15 +192,7 @@ TEST_F(KLTrackingScrollViewTest, AMoveBelowTheLastRowReportsNoRow)
     };
     auto recorder = ns::make<ShortList>();
     auto scroll = add(ns::make<KLIMTrackingScrollView>(), ns::Rect(20, 20, 200, 100));
-    auto table = ns::make<ns::TableView>(ns::Rect(0, 0, 200, 100));
-    table->addTableColumn(ns::make<ns::TableColumn>("c"));
-    table->setRowHeight(20);
-    table->setIntercellSpacing({0, 0});
-    table->setDataSource(recorder.get());
-    scroll->setDocumentView(table);
-    scroll->setDelegate(recorder.get());
-    table->reloadData();
-    runUntilIdle();
+    auto table = trackedTable(scroll, recorder.get(), 100);
     auto screenAt = [&](double y) { return table->convertPointToScreen({50, y}); };
     app().moveMouseTo(screenAt(25));
     recorder->take();

@@ -194,15 +194,7 @@ KLNOutlineView* KLChatsMainListViewController::outlineView()
         return outlineView_.get();
     outlineView_ = ns::make<KLNOutlineView>(ns::Rect{});
     KLNOutlineView* outline = outlineView_.get();
-    outline->setIdentifier("chatListOutline");
-    outline->setIntercellSpacing(ns::Size{0, 0});
-    outline->setIndentationMarkerFollowsCell(true);
-    outline->setIndentationPerLevel(0);
-    outline->setFloatsGroupRows(true);
-    outline->setBackgroundColor(ns::Color::white());
-    outline->setSelectionHighlightStyle(ns::TableViewSelectionHighlightStyle::None);
-    outline->setDataSource(static_cast<ns::OutlineViewDataSource*>(this));
-    outline->setDelegate(static_cast<ns::OutlineViewDelegate*>(this));
+    outline->setUpMessagingList("chatListOutline", this);
     outline->setIgnoreDoubleClick(true);
     auto column = ns::make<ns::TableColumn>(kColumnIdentifier);
     column->setWidth(200);

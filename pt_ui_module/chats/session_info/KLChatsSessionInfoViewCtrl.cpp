@@ -182,15 +182,7 @@ KLNOutlineView* KLChatsSessionInfoViewCtrl::outlineView()
         return outlineView_.get();
     outlineView_ = ns::make<KLNOutlineView>(ns::Rect{});
     KLNOutlineView* outline = outlineView_.get();
-    outline->setIdentifier("sessionInfoOutline");
-    outline->setIntercellSpacing(ns::Size{0, 0});
-    outline->setIndentationMarkerFollowsCell(true);
-    outline->setIndentationPerLevel(0);
-    outline->setFloatsGroupRows(true);
-    outline->setBackgroundColor(ns::Color::white());
-    outline->setSelectionHighlightStyle(ns::TableViewSelectionHighlightStyle::None);
-    outline->setDataSource(static_cast<ns::OutlineViewDataSource*>(this));
-    outline->setDelegate(static_cast<ns::OutlineViewDelegate*>(this));
+    outline->setUpMessagingList("sessionInfoOutline", this);
     const ns::Weak<ns::Object> weak = weak_from_this();
     auto lock = [weak] { return std::static_pointer_cast<KLChatsSessionInfoViewCtrl>(weak.lock()); };
     outline->setAction([lock](ns::Object* sender) {

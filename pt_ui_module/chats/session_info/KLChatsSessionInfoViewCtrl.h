@@ -331,6 +331,9 @@ private:
     // id the core does not know.
     ns::Ref<KLChatFileItem> fileItemWithWebID(const std::string& webFileID) const;
     ns::Ref<KLChatsSessionInfoFilesInfo> newFilesInfo(const ns::Ref<KLChatFileItem>& file) const;
+    // Rows of the files, newest first; missing files are skipped.
+    std::vector<ns::Ref<KLChatsSessionInfoFilesInfo>> sortedFilesRows(
+        const std::vector<ns::Ref<KLChatFileItem>>& files) const;
     // Reloads the whole outline or just the section after a new content list.
     void reloadFilesSection(ns::TreeNode* node, bool webLoad);
 

@@ -212,16 +212,23 @@ ns::Ref<KLChatsSessionInfoFilesInfo> KLChatsSessionInfoViewCtrl::newFilesInfo(co
     return row;
 }
 
-void KLChatsSessionInfoViewCtrl::addFilesFromFile(std::vector<ns::Ref<KLChatFileItem>>& files, ns::TreeNode* node)
+std::vector<ns::Ref<KLChatsSessionInfoFilesInfo>> KLChatsSessionInfoViewCtrl::sortedFilesRows(
+    const std::vector<ns::Ref<KLChatFileItem>>& files) const
 {
-    if (!node)
-        return;
     std::vector<ns::Ref<KLChatsSessionInfoFilesInfo>> rows;
     rows.reserve(files.size());
     for (const auto& file : files)
         if (file)
             rows.push_back(newFilesInfo(file));
     sortFileItems(rows);
+    return rows;
+}
+
+void KLChatsSessionInfoViewCtrl::addFilesFromFile(std::vector<ns::Ref<KLChatFileItem>>& files, ns::TreeNode* node)
+{
+    if (!node)
+        return;
+    std::vector<ns::Ref<KLChatsSessionInfoFilesInfo>> rows = sortedFilesRows(files);
     files.clear();
     for (const auto& row : rows) {
         if (node->childCount() >= kFilesSectionCapacity)
@@ -240,12 +247,7 @@ void KLChatsSessionInfoViewCtrl::addImagesFromFile(std::vector<ns::Ref<KLChatFil
 {
     if (!node)
         return;
-    std::vector<ns::Ref<KLChatsSessionInfoFilesInfo>> rows;
-    rows.reserve(files.size());
-    for (const auto& file : files)
-        if (file)
-            rows.push_back(newFilesInfo(file));
-    sortFileItems(rows);
+    std::vector<ns::Ref<KLChatsSessionInfoFilesInfo>> rows = sortedFilesRows(files);
     auto images = ns::make<KLChatsSessionInfoImagesInfo>();
     for (const auto& row : rows) {
         if (images->images.size() >= kFilesSectionCapacity)

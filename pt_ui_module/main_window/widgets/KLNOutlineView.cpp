@@ -1,5 +1,6 @@
 #include "main_window/widgets/KLNOutlineView.h"
 
+#include "ns/Color.h"
 #include "ns/Event.h"
 #include "ns/TableRowView.h"
 
@@ -119,6 +120,17 @@ bool KLNOutlineView::becomeFirstResponder()
     if (auto block = becomeBlock_)
         block(became);
     return became;
+}
+
+void KLNOutlineView::applyMessagingListLook(const std::string& identifier)
+{
+    setIdentifier(identifier);
+    setIntercellSpacing(ns::Size{0, 0});
+    setIndentationMarkerFollowsCell(true);
+    setIndentationPerLevel(0);
+    setFloatsGroupRows(true);
+    setBackgroundColor(ns::Color::white());
+    setSelectionHighlightStyle(ns::TableViewSelectionHighlightStyle::None);
 }
 
 void KLNOutlineView::cleanUp()

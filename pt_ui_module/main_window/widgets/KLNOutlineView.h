@@ -45,6 +45,17 @@ public:
     explicit KLNOutlineView(ns::Rect frame = {});
     ~KLNOutlineView() override;
 
+    // The look of the messaging lists: rows edge to edge without indentation,
+    // floating group rows on white, no system selection highlight; the
+    // delegate and data source are the list's owner.
+    template <class Owner>
+    void setUpMessagingList(const std::string& identifier, Owner* owner)
+    {
+        applyMessagingListLook(identifier);
+        setDataSource(static_cast<ns::OutlineViewDataSource*>(owner));
+        setDelegate(static_cast<ns::OutlineViewDelegate*>(owner));
+    }
+
     // Handlers and options ---------------------------------------------------------------------
     void setInterceptKeyDownBlock(InterceptKeyDownBlock block) { interceptKeyDownBlock_ = std::move(block); }
     void setBecomeFirstResponsederBlock(BecomeFirstResponderBlock block) { becomeBlock_ = std::move(block); }
@@ -81,6 +92,7 @@ public:
     void cleanUp();
 
 private:
+    void applyMessagingListLook(const std::string& identifier);
     KLNOutlineViewDelegate* klDelegate() const;
 
     InterceptKeyDownBlock interceptKeyDownBlock_;

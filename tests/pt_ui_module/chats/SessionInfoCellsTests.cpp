@@ -111,9 +111,6 @@ class SessionInfoCellsTest : public SessionInfoTest {
 protected:
     void TearDown() override
     {
-        if (window_)
-            window_->close();
-        window_.reset();
         ns::Control::setFullKeyboardAccessEnabled(false);
         ns::Application::shared().setCurrentEvent(nullptr);
         SessionInfoTest::TearDown();
@@ -189,19 +186,6 @@ protected:
         window_->sendEvent(*ns::Event::keyEvent(ns::EventType::KeyUp, code, "", window_.get()));
     }
 
-    // The session's panel shown in a window, as in SessionInfoOutlineTests.
-    KLChatsSessionInfoViewCtrl* showPanel(const std::string& id, double height = 900)
-    {
-        window_ = ns::make<ns::Window>(ns::Rect(0, 0, 903, height), ns::WindowStyleMask::Titled);
-        KLChatsSessionViewCtrl* ctrl = session(id);
-        ctrl->view()->setFrame(window_->contentView()->bounds());
-        window_->contentView()->addSubview(ns::protect(ctrl->view()));
-        window_->makeKeyAndOrderFront();
-        ctrl->setSessionInfoPageHide(false);
-        window_->layoutIfNeeded();
-        run(0.1);
-        return ctrl->sessionInfoViwCtrl();
-    }
     // A point on a panel row, near its leading edge (the row is wider than
     // the panel's visible width).
     static ns::Point onRow(ns::View* cell) { return {40, cell->bounds().size.height / 2}; }
@@ -234,7 +218,6 @@ protected:
         return heard;
     }
 
-    ns::Ref<ns::Window> window_;
 };
 
 // --- Heights -------------------------------------------------------------------------------------
@@ -466,7 +449,7 @@ TEST_F(SessionInfoCellsTest, HeadersShowTitleIconArrowAndColourByTypeAndState)
 
 TEST_F(SessionInfoCellsTest, AHeaderClickOpensAndClosesItsSectionInThePanel)
 {
-    KLChatsSessionInfoViewCtrl* panel = showPanel(kGroupChat);
+    KLChatsSessionInfoViewCtrl* panel = showPanel(kGroupChat, 900);
     ASSERT_TRUE(panel);
     ns::TreeNode* node = panel->getNodeByType(kSessionInfoSectionNotifications);
     ASSERT_TRUE(node);
@@ -554,7 +537,7 @@ protected:
     // A group's panel with its notifications open; the cell of its row.
     KLChatsGroupInfoNotificationCellView* openNotificationCell(const std::string& group = kChannel)
     {
-        panel_ = showPanel(group);
+        panel_ = showPanel(group, 900);
         if (!panel_)
             return nullptr;
         openSection(panel_, kSessionInfoSectionNotifications);

@@ -50,6 +50,13 @@ protected:
         run(0.6);
         core().recorder().clear();
     }
+    void TearDown() override
+    {
+        if (window_)
+            window_->close();
+        window_.reset();
+        NewCommonAPITest::TearDown();
+    }
 
 public:
     static void run(double seconds) { ns::RunLoop::main().runFor(seconds); }
@@ -78,6 +85,20 @@ public:
         return ctrl->sessionInfoViwCtrl();
     }
 
+    // The session's view in a window of its own, its panel shown and laid out.
+    KLChatsSessionInfoViewCtrl* showPanel(const std::string& id = kGroupChat, double height = 700)
+    {
+        window_ = ns::make<ns::Window>(ns::Rect(0, 0, 903, height), ns::WindowStyleMask::Titled);
+        KLChatsSessionViewCtrl* ctrl = session(id);
+        ctrl->view()->setFrame(window_->contentView()->bounds());
+        window_->contentView()->addSubview(ns::protect(ctrl->view()));
+        window_->makeKeyAndOrderFront();
+        ctrl->setSessionInfoPageHide(false);
+        window_->layoutIfNeeded();
+        run(0.1);
+        return ctrl->sessionInfoViwCtrl();
+    }
+
     static KLChatsSessionInfoBaseInfo* infoOf(const ns::TreeNode* node)
     {
         return node ? dynamic_cast<KLChatsSessionInfoBaseInfo*>(node->representedObject().objectPointer()) : nullptr;
@@ -101,6 +122,7 @@ public:
     }
 
     KLChatsMgr* chats_ = nullptr;
+    ns::Ref<ns::Window> window_;
 };
 
 } // namespace ptuitest

@@ -383,27 +383,6 @@ TEST_F(SessionInfoOutlineTest, TheImagesGridGrowsByLinesOfTwoAfterAFrameChange)
 
 class SessionInfoOutlineWindowTest : public SessionInfoOutlineTest {
 protected:
-    void TearDown() override
-    {
-        if (window_)
-            window_->close();
-        window_.reset();
-        SessionInfoOutlineTest::TearDown();
-    }
-
-    // The group chat's view in a window of its own, its panel shown.
-    KLChatsSessionInfoViewCtrl* showPanel(const std::string& id = kGroupChat, double height = 700)
-    {
-        window_ = ns::make<ns::Window>(ns::Rect(0, 0, 903, height), ns::WindowStyleMask::Titled);
-        KLChatsSessionViewCtrl* ctrl = session(id);
-        ctrl->view()->setFrame(window_->contentView()->bounds());
-        window_->contentView()->addSubview(ns::protect(ctrl->view()));
-        window_->makeKeyAndOrderFront();
-        ctrl->setSessionInfoPageHide(false);
-        window_->layoutIfNeeded();
-        run(0.1);
-        return ctrl->sessionInfoViwCtrl();
-    }
     // The pointer onto a row's middle (or below the rows for -1).
     void pointAt(KLChatsSessionInfoViewCtrl* panel, long row)
     {
@@ -423,7 +402,6 @@ protected:
         return panel->outlineView()->rowForItem(panel->getNodeByType(type));
     }
 
-    ns::Ref<ns::Window> window_;
 };
 
 TEST_F(SessionInfoOutlineWindowTest, TheRowUnderThePointerIsTheSelectedRow)
