@@ -144,10 +144,11 @@ void KLChatsSessionInfoViewCtrl::setupHeader(ns::View* view)
     ns::TextField* title = sessionNameTextField();
     ns::ImageView* icon = privateChannelView();
     ns::Button* close = closeButton();
-    KLIMTrackingScrollView* scroll = scrollView_ ? scrollView_.get() : (outlineView(), scrollView_.get());
+    outlineView();
+    KLIMTrackingScrollView* scroll = scrollView_.get();
     for (ns::View* sub : std::initializer_list<ns::View*>{title, icon, close, scroll}) {
         sub->setTranslatesAutoresizingMaskIntoConstraints(false);
-        view->addSubview(ns::Ref<ns::View>(sub->shared_from_this(), sub));
+        view->addSubview(ns::protect(sub));
     }
     using A = ns::LayoutAttribute;
     using R = ns::LayoutRelation;

@@ -355,7 +355,7 @@ void KLChatsSessionInfoViewCtrl::addImageItem(const ns::Ref<KLChatFileItem>& fil
         return;
     auto* existing = dynamic_cast<KLChatsSessionInfoImagesInfo*>(infoOf(node->childAt(0)));
     ns::Ref<KLChatsSessionInfoImagesInfo> images =
-        existing ? ns::Ref<KLChatsSessionInfoImagesInfo>(existing->shared_from_this(), existing)
+        existing ? ns::protect(existing)
                  : ns::make<KLChatsSessionInfoImagesInfo>();
     for (const auto& shown : images->images)
         if (KLChatFileItem* item = filesRowFile(shown.get()); item && item->isEqual(file.get()))

@@ -151,7 +151,7 @@ ns::Ref<ns::Object> KLChatsSessionInfoViewCtrl::child(ns::OutlineView*, long ind
     if (!node || index < 0 || static_cast<size_t>(index) >= node->childCount())
         return {};
     ns::TreeNode* found = node->childAt(static_cast<size_t>(index));
-    return ns::Ref<ns::Object>(found->shared_from_this(), found);
+    return ns::protect<ns::Object>(found);
 }
 
 bool KLChatsSessionInfoViewCtrl::isItemExpandable(ns::OutlineView*, ns::Object* item)
@@ -474,7 +474,7 @@ void KLChatsSessionInfoViewCtrl::clickGroupCellWithInfo(KLChatsSessionInfoBaseIn
         return;
     auto protect = ns::protect(this);
     ns::Ref<KLNOutlineView> outline = outlineView_;
-    ns::Ref<ns::TreeNode> held(node->shared_from_this(), node);
+    const ns::Ref<ns::TreeNode> held = ns::protect(node);
     if (outline->isItemExpanded(node)) {
         outline->collapseItem(node, false, true);
     } else {
@@ -505,7 +505,7 @@ void KLChatsSessionInfoViewCtrl::onStarMsgMouseDownEvent(const ns::Notification&
         pressed = found->second.objectPointer();
     auto protect = ns::protect(this);
     ns::Ref<KLNOutlineView> outline = outlineView_;
-    ns::Ref<ns::TreeNode> held(section->shared_from_this(), section);
+    const ns::Ref<ns::TreeNode> held = ns::protect(section);
     for (ns::TreeNode* row : std::vector<ns::TreeNode*>(section->childNodes())) {
         if (pressed) {
             auto* message = dynamic_cast<KLChatsSessionInfoMessageInfo*>(rowOf(row));

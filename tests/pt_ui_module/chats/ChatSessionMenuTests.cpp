@@ -115,20 +115,7 @@ protected:
 
 public:
     static void run(double seconds) { ns::RunLoop::main().runFor(seconds); }
-    void line(std::vector<std::string> words)
-    {
-        const bool buddy = words.size() > 1 && words[0] == "buddy";
-        const std::string id = words.size() > 1 ? words[1] : std::string();
-        const bool group = words.size() > 1 && words[0] == "group";
-        fire("im-set", std::move(words));
-        // The modules keep their records; the core's update callbacks refresh
-        // them, here at once.
-        if (buddy && KLUserModule::shareInstance())
-            if (ns::Ref<KLBuddyAdapter> known = KLUserModule::shareInstance()->getBuddyByJId(id))
-                known->update();
-        if (group && KLChannelModule::shareInstance())
-            KLChannelModule::shareInstance()->getChannelById(id, true);
-    }
+    void line(std::vector<std::string> words) { imSetRefreshed(std::move(words)); }
     simcore::SimMessenger& im() { return core().messenger(); }
     void setCallStatus(int64_t status) { core().setAnswer(simcore::SimCVPTAppAPI::kInterface, 3, 0, ns::Value(status)); }
     ns::View* anchor() const { return list_->outlineView(); }

@@ -60,20 +60,7 @@ protected:
 
 public:
     static void run(double seconds) { ns::RunLoop::main().runFor(seconds); }
-    // An "im-set" line; the modules' records of a buddy or group refresh at
-    // once, as the core's update callbacks would make them.
-    void line(std::vector<std::string> words)
-    {
-        const bool buddy = words.size() > 1 && words[0] == "buddy";
-        const bool group = words.size() > 1 && words[0] == "group";
-        const std::string id = words.size() > 1 ? words[1] : std::string();
-        fire("im-set", std::move(words));
-        if (buddy && KLUserModule::shareInstance())
-            if (ns::Ref<KLBuddyAdapter> known = KLUserModule::shareInstance()->getBuddyByJId(id))
-                known->update();
-        if (group && KLChannelModule::shareInstance())
-            KLChannelModule::shareInstance()->getChannelById(id, true);
-    }
+    void line(std::vector<std::string> words) { imSetRefreshed(std::move(words)); }
 
     // The session's view, made as the Chats tab makes it.
     KLChatsSessionViewCtrl* session(const std::string& id) { return chats_->openSessionCtrl(id); }

@@ -299,7 +299,7 @@ TEST_F(SessionInfoPanelTest, ASessionTheCoreRefusesShowsOnlyTheHeader)
 TEST_F(SessionInfoPanelTest, ClosingTheSessionCleansThePanelUp)
 {
     KLChatsSessionInfoViewCtrl* panel = openPanel(kGroupChat);
-    ns::Ref<KLChatsSessionInfoViewCtrl> held(panel->shared_from_this(), panel);
+    const ns::Ref<KLChatsSessionInfoViewCtrl> held = ns::protect(panel);
     panel->expandNodeByType(kNotifications);
     const size_t observers = ns::NotificationCenter::defaultCenter().observerCount();
     ASSERT_TRUE(chats_->removeViewCtrlBySessionID(kGroupChat));

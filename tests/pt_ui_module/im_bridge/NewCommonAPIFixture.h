@@ -8,6 +8,9 @@
 
 #include "adapters/KLMessengerAdapter.h"
 #include "adapters/KXPTAppInterfaceAdapter.h"
+#include "channels/KLChannelModule.h"
+#include "contacts/KLBuddyAdapter.h"
+#include "contacts/KLUserModule.h"
 #include "im_bridge/KLNewCommonAPI.h"
 #include "settings/KLNotificationSettingHelper.h"
 
@@ -60,6 +63,20 @@ protected:
     {
         std::string error;
         ASSERT_TRUE(core().fireEvent(event, std::move(words), error)) << event << ": " << error;
+    }
+    // An "im-set" line whose buddy or group the modules refresh at once, as
+    // the core's update callbacks would make them.
+    void imSetRefreshed(std::vector<std::string> words)
+    {
+        const bool buddy = words.size() > 1 && words[0] == "buddy";
+        const bool group = words.size() > 1 && words[0] == "group";
+        const std::string id = words.size() > 1 ? words[1] : std::string();
+        fire("im-set", std::move(words));
+        if (buddy && KLUserModule::shareInstance())
+            if (ns::Ref<KLBuddyAdapter> known = KLUserModule::shareInstance()->getBuddyByJId(id))
+                known->update();
+        if (group && KLChannelModule::shareInstance())
+            KLChannelModule::shareInstance()->getChannelById(id, true);
     }
     size_t calls(const char* interface, int base, int slot)
     {
