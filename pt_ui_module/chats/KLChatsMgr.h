@@ -354,7 +354,7 @@ public:
     // starred-messages row.
     void onStarredMessageCountChanged(const ns::Notification& notification);
 
-    // --- Later parts the routing reaches ------------------------------------------------------
+    // --- File, snippet and starred-message events ----------------------------------------------
     // Starred views' actions: 0 removed, 1 download progress, 2 animation,
     // 3 changed.
     // Least form: the starred page and the information panel's starred
@@ -365,6 +365,21 @@ public:
     // Least form: the file list page joins with the file events; the
     // request is kept in the road.
     virtual void updateAllFileView();
+    // Observed notifications of file transfers, shares, animated images,
+    // crawled links and code snippets.
+    void onFileDownloaded(const ns::Notification& notification);
+    void onFileDownloadProgress(const ns::Notification& notification);
+    void OnFileActionTimeOut(const ns::Notification& notification);
+    void onFileMsgDeleted(const ns::Notification& notification);
+    void onShareFileBack(const ns::Notification& notification);
+    void onShareMessageBack(const ns::Notification& notification);
+    void onGiphyMsgUpdate(const ns::Notification& notification);
+    void onCrawURLBack(const ns::Notification& notification);
+    void onCodeSnippetSend(const ns::Notification& notification);
+    void onCodeSnippetBundleDownload(const ns::Notification& notification);
+    void onCodeSnippetDownloadCompletionResult(const ns::Notification& notification);
+    // --- End of file, snippet and starred-message events -----------------------------------------
+
     // The calls the routing made, in order ("target.call(arguments)"), the
     // latest 1,024.
     const KLChatCallLog& road() const { return road_; }
@@ -377,6 +392,12 @@ public:
     // images.
     virtual ns::Ref<ns::Image> requestToGetWebAddonImageWithURL(const std::string& url, const std::string& sessionId,
                                                                const std::string& messageId, bool isNewApp);
+    // --- Add-on images and link previews ----------------------------------------------------------
+    void onWebAddonImageDownloaded(const ns::Notification& notification);
+    void onCommonAppSelectChange(const ns::Notification& notification);
+    void onCommonAppEditChange(const ns::Notification& notification);
+    void refreshUnsupportMessage(const ns::Notification& notification);
+    // --- End of add-on images and link previews ----------------------------------------------------
 
     // --- Presence, contacts and connection state --------------------------------------------
     // The chat user interface follows three outside states here: the
@@ -474,6 +495,8 @@ public:
     const std::string& deepLinkChannelJid() const { return deepLinkChannelJid_; }
     const std::string& deepLinkEmail() const { return deepLinkEmail_; }
     const std::vector<std::pair<std::string, std::string>>& deepLinksTried() const { return deepLinksTried_; }
+    // --- Deep links --------------------------------------------------------------------------------
+    // --- End of deep links -------------------------------------------------------------------------
 
     // --- History and read state ---------------------------------------------------------------
     // Texts of the clear-history confirmation and of the notice left in a

@@ -75,34 +75,33 @@ std::string chatsMgrSessionKey(const ns::Notification& notification)
 const std::vector<KLChatsMgr::Observed>& KLChatsMgr::observedNotifications()
 {
     using M = KLChatsMgr;
-    constexpr auto generic = &M::onObservedNotification;
     static const std::vector<Observed> table = {
-        {"kIM_UpdateGiphyMsg", "onGiphyMsgUpdate", generic, false},
-        {"kIM_FileDownloadSuccess", "onFileDownloaded", generic, false},
-        {"kIM_FileDownloadProgress", "onFileDownloadProgress", generic, false},
+        {"kIM_UpdateGiphyMsg", "onGiphyMsgUpdate", &M::routed<&M::onGiphyMsgUpdate>, false},
+        {"kIM_FileDownloadSuccess", "onFileDownloaded", &M::routed<&M::onFileDownloaded>, false},
+        {"kIM_FileDownloadProgress", "onFileDownloadProgress", &M::routed<&M::onFileDownloadProgress>, false},
         {"kIM_RecallMessage", "onMessageRevoked", &M::routed<&M::onMessageRevoked>, false},
         {"kIM_SyncHistoryMessages_back", "onSyncMessagesBack", &M::routed<&M::onSyncMessagesBack>, false},
-        {"kIM_CodeSnippetBundle_downloaded", "onCodeSnippetBundleDownload", generic, false},
-        {"kIM_CodeSnippet_Send", "onCodeSnippetSend", generic, false},
+        {"kIM_CodeSnippetBundle_downloaded", "onCodeSnippetBundleDownload", &M::routed<&M::onCodeSnippetBundleDownload>, false},
+        {"kIM_CodeSnippet_Send", "onCodeSnippetSend", &M::routed<&M::onCodeSnippetSend>, false},
         {"kIM_NotificationTypeChange", "onNotificationTypeChanged", &M::routed<&M::onNotificationTypeChanged>, false},
         {"SettingGroupNotification", "onNotificationTypeChangedFromSettingWindow", &M::routed<&M::onNotificationTypeChangedFromSettingWindow>, false},
         {"kIM_ChatsCreateNewChat", "onNewChat", &M::routed<&M::onNewChat>, false},
         {"kIM_EditMessageResult", "onMessageEditedBack", &M::routed<&M::onMessageEditedBack>, false},
-        {"kIM_CommonAppSelectionChange", "onCommonAppSelectChange", generic, false},
+        {"kIM_CommonAppSelectionChange", "onCommonAppSelectChange", &M::routed<&M::onCommonAppSelectChange>, false},
         {"kIM_NotifySubscribedPresenceExpired", "onSubscribedPresenceExpired", &M::onSubscribedPresenceExpiredEntry, false},
-        {"kIM_DownloadWebAddonImageBack", "onWebAddonImageDownloaded", generic, false},
-        {"kIM_FileMessageDeleted", "onFileMsgDeleted", generic, false},
-        {"kIM_CrawlURLBack", "onCrawURLBack", generic, false},
+        {"kIM_DownloadWebAddonImageBack", "onWebAddonImageDownloaded", &M::routed<&M::onWebAddonImageDownloaded>, false},
+        {"kIM_FileMessageDeleted", "onFileMsgDeleted", &M::routed<&M::onFileMsgDeleted>, false},
+        {"kIM_CrawlURLBack", "onCrawURLBack", &M::routed<&M::onCrawURLBack>, false},
         {"kIM_ChatSessionUnreadUpdate", "onSessionMarkUnreadUpdate", &M::routed<&M::onSessionMarkUnreadUpdate>, false},
         {"kIM_JumpToSearchModeSession", "onJumpToSearchModeSession", &M::routed<&M::onJumpToSearchModeSession>, false},
         {"kIM_ChatsUpdateUnreadTip", "onChatsUnreadCountChange", &M::routed<&M::onChatsUnreadCountChange>, false},
-        {"kIM_ShareFile_back", "onShareFileBack", generic, false},
-        {"kIM_ShareMessage_back", "onShareMessageBack", generic, false},
+        {"kIM_ShareFile_back", "onShareFileBack", &M::routed<&M::onShareFileBack>, false},
+        {"kIM_ShareMessage_back", "onShareMessageBack", &M::routed<&M::onShareMessageBack>, false},
         {"kIM_ChatsStarMessageCountChanged", "onStarredMessageCountChanged", &M::routed<&M::onStarredMessageCountChanged>, false},
-        {"kIM_NotifyCodeSnippetDownloadCompletionResult", "onCodeSnippetDownloadCompletionResult", generic, false},
+        {"kIM_NotifyCodeSnippetDownloadCompletionResult", "onCodeSnippetDownloadCompletionResult", &M::routed<&M::onCodeSnippetDownloadCompletionResult>, false},
         {"kIM_SingleChatSessionWillClose", "onSingleChatWindowClosedNotification", &M::routed<&M::onSingleChatWindowClosedNotification>, false},
         {"kIM_ContactAutoAnswerGroupUpdate", "onUpdateAutoAnswerMenu", &M::onUpdateAutoAnswerMenu, false},
-        {"kIM_FileActionTimeoutByMessageID", "OnFileActionTimeOut", generic, false},
+        {"kIM_FileActionTimeoutByMessageID", "OnFileActionTimeOut", &M::routed<&M::OnFileActionTimeOut>, false},
         {"kIM_ChatSessionResetUnreadCount", "onSessionResetUnreadCount", &M::routed<&M::onSessionResetUnreadCount>, false},
         {"kIM_EditMsgBlockedByContact", "onEditMsgBlockedByContact", &M::routed<&M::onEditMsgBlockedByContact>, false},
         {KLChatsMgrNotes::kScreenIsLocked, "onScreenIsLocked", &M::routed<&M::onScreenIsLocked>, true},
@@ -111,8 +110,8 @@ const std::vector<KLChatsMgr::Observed>& KLChatsMgr::observedNotifications()
         {"kIM_ChatBeginConnecting", "onBeginConnecting", &M::routed<&M::onBeginConnecting>, false},
         {"kIM_ChatSessionNotification", "onChatSessionNotification", &M::routed<&M::onChatSessionNotification>, false},
         {"kIM_OpenChatSessionInfo", "onOpenChatSessionInfoNotification", &M::routed<&M::onOpenChatSessionInfoNotification>, false},
-        {"kIM_CommonAppEditChange", "onCommonAppEditChange", generic, false},
-        {"kIM_NotifyUnsupportMessageRefresh", "refreshUnsupportMessage", generic, false},
+        {"kIM_CommonAppEditChange", "onCommonAppEditChange", &M::routed<&M::onCommonAppEditChange>, false},
+        {"kIM_NotifyUnsupportMessageRefresh", "refreshUnsupportMessage", &M::routed<&M::refreshUnsupportMessage>, false},
     };
     return table;
 }
@@ -436,16 +435,6 @@ void KLChatsMgr::onStarredMessageCountChanged(const ns::Notification&)
 
 // --- Direct calls of the messenger sink wrapper ------------------------------------------------------
 
-void KLChatsMgr::onFTSend(const std::string& messageId, const std::string& sessionId, uint32_t result)
-{
-    pttrace::record("KLChatsMgr.onFTSend(" + messageId + ", " + sessionId + ", " + std::to_string(result) + ")");
-    deliver("ftSend:" + messageId, sessionId, [this, sessionId, messageId, result] {
-        if (KLChatsSessionViewCtrl* ctrl = getSessionCtrlByID(sessionId))
-            ctrl->updateMessage(messageId, false);
-        logCall("onFTSend", {messageId, sessionId, std::to_string(result)});
-    });
-}
-
 void KLChatsMgr::onGroupListReady()
 {
     pttrace::record("KLChatsMgr.onGroupListReady()");
@@ -474,13 +463,6 @@ void KLChatsMgr::onE2ESessionStateUpdate(const std::string& sessionId, uint32_t 
     });
 }
 
-void KLChatsMgr::onFileIntegrationShareSelected(const std::string& sessionId, const ns::Dict& param)
-{
-    pttrace::record("KLChatsMgr.onFileIntegrationShareSelected(" + sessionId + ", " +
-                    ns::Value(param).description() + ")");
-    logCall("onFileIntegrationShareSelected", {sessionId});
-}
-
 void KLChatsMgr::inputStatusChangedWithSessionId(const std::string& sessionId, uint32_t status)
 {
     pttrace::record("KLChatsMgr.inputStatusChangedWithSessionId(" + sessionId + ", " + std::to_string(status) + ")");
@@ -489,12 +471,6 @@ void KLChatsMgr::inputStatusChangedWithSessionId(const std::string& sessionId, u
             ctrl->msgContentViewCtrl()->inputStatusChangedWithStatus(status);
         logCall("inputStatusChangedWithSessionId", {sessionId, std::to_string(status)});
     });
-}
-
-ns::Ref<ns::Image> KLChatsMgr::requestToGetWebAddonImageWithURL(const std::string&, const std::string&,
-                                                                const std::string&, bool)
-{
-    return nullptr;
 }
 
 void KLChatsMgr::removeTerminateOrHiddenAccountWithJid(const std::string& jid)

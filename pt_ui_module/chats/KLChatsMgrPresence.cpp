@@ -420,23 +420,6 @@ void KLChatsMgr::onBeginConnecting(const ns::Notification&)
         setHeaderTip(KXBundleHelper::localizedString(kConnectingKey), kConnectingColor);
 }
 
-void KLChatsMgr::openSessionWithId(const std::string& sessionId, const std::string& email)
-{
-    requestedSession_ = {sessionId, email};
-    openChatAfterOnlineWithsessionId(sessionId, email);
-}
-
-void KLChatsMgr::openChatAfterOnlineWithsessionId(const std::string& sessionId, const std::string& email)
-{
-    if (!isOnline_) {
-        deepLinkChannelJid_ = sessionId;
-        deepLinkEmail_ = email;
-        return;
-    }
-    deepLinksTried_.emplace_back(sessionId, email);
-    logCall("openChatAfterOnlineWithsessionId", {sessionId, email});
-}
-
 // --- Sleep, wake and reachability ---------------------------------------------------------------------
 
 void KLChatsMgr::systemWillSleep()

@@ -491,16 +491,3 @@ void KLChatsMgr::onEditMsgBlockedByContact(const ns::Notification& notification)
     }
 }
 
-// --- Later parts --------------------------------------------------------------------------------
-
-void KLChatsMgr::updateStarredMessage(const std::string& messageId, const std::string& sessionId, int32_t action,
-                                      const ns::Dict* data)
-{
-    travel("starred", "updateStarredMessage",
-           {messageId, sessionId, std::to_string(action), data ? ns::Value(*data).description() : "nil"});
-}
-
-void KLChatsMgr::updateAllFileView()
-{
-    travel("files", "updateAllFileView");
-}

@@ -752,18 +752,3 @@ void KLChatsSessionInfoViewCtrl::outlineCellClick(ns::Object* /*sender*/)
 
 // The single click that came first already did the work.
 void KLChatsSessionInfoViewCtrl::outlineCellDoubleClick(ns::Object* /*sender*/) {}
-
-// --- Section contents not built yet --------------------------------------------------------------------------------
-
-// Least form: the profile detail row is not built; the section stays empty.
-void KLChatsSessionInfoViewCtrl::loadProfileInfoChildForNode(ns::TreeNode* node)
-{
-    calls_.record("loadProfileInfoChildForNode", {nodeCallName(node)});
-}
-
-// Least form: the profile detail row is not built.
-void KLChatsSessionInfoViewCtrl::updateProfileInfo()
-{
-    calls_.record("updateProfileInfo");
-}
-
