@@ -99,7 +99,7 @@ void checkRecentChats(KLChatsMainListViewController* list)
     if (!recent)
         return;
     std::set<std::string> seen;
-    const auto& rows = recent->childNodes();
+    const auto rows = recent->childNodes();
     for (size_t i = 0; i < rows.size(); ++i) {
         const KLChatsSessionHeadInfo* info = KLChatsMainListViewController::infoOf(rows[i]);
         check(info != nullptr);

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -177,6 +178,94 @@ TEST_F(TreeNodeTest, MovingAChildPutsItAtItsFinalIndex)
     }
 }
 
+TEST_F(TreeNodeTest, ThousandsOfChildrenKeepTheirOrderAsTheyComeAndGoAnywhere)
+{
+    // Thousands of siblings are kept in blocks: every change here crosses
+    // their borders, and the lists must read as one plain list would.
+    auto root = treeNode("Root");
+    std::vector<ns::Ref<TreeNode>> pool;
+    for (size_t i = 0; i < 6000; ++i) {
+        pool.push_back(TreeNode::treeNodeWithRepresentedObject(ns::Value(ns::make<ns::Object>())));
+        pool.back()->setSortKey({i, double(i)});
+    }
+    std::vector<TreeNode*> model;
+    unsigned seed = 11;
+    auto next = [&seed](size_t bound) {
+        seed = seed * 1103515245u + 12345u;
+        return size_t((seed >> 8) % bound);
+    };
+    auto check = [&](const std::string& step) {
+        SCOPED_TRACE(step);
+        ASSERT_EQ(root->childCount(), model.size());
+        ASSERT_EQ(root->childNodes().toVector(), model);
+        const auto objects = root->childObjects();
+        const auto keys = root->childSortKeys();
+        for (size_t i = 0; i < model.size(); i += 97) {
+            ASSERT_EQ(root->childAt(i), model[i]);
+            ASSERT_EQ(root->indexOfChild(model[i]), i);
+            ASSERT_EQ(objects[i], model[i]->representedObject().objectPointer());
+            ASSERT_EQ(keys[i].rank, model[i]->sortKey().rank);
+            ASSERT_EQ(*(root->childNodes().begin() + long(i)), model[i]);
+        }
+        ASSERT_EQ(root->childAt(model.size()), nullptr);
+    };
+    size_t unused = 0;
+    for (; unused < 3000; ++unused) {
+        const size_t place = next(model.size() + 1);
+        ASSERT_TRUE(root->insertChild(pool[unused], place));
+        model.insert(model.begin() + long(place), pool[unused].get());
+    }
+    check("filled");
+    for (int round = 0; round < 3000; ++round) {
+        switch (next(4)) {
+        case 0:
+        case 1:
+            if (unused < pool.size()) {
+                const size_t place = next(model.size() + 1);
+                root->insertChild(pool[unused], place);
+                model.insert(model.begin() + long(place), pool[unused++].get());
+            }
+            break;
+        case 2:
+            if (!model.empty()) {
+                const size_t place = next(model.size());
+                EXPECT_EQ(root->removeChildAtIndex(place).get(), model[place]);
+                model.erase(model.begin() + long(place));
+            }
+            break;
+        default:
+            if (!model.empty()) {
+                const size_t from = next(model.size()), to = next(model.size());
+                root->moveChild(from, to);
+                TreeNode* moved = model[from];
+                model.erase(model.begin() + long(from));
+                model.insert(model.begin() + long(to), moved);
+            }
+        }
+        if (round % 500 == 0)
+            check("round " + std::to_string(round));
+    }
+    check("changed");
+    // Sorted by key, the children can be searched through their keys.
+    root->sortChildren([](const TreeNode& a, const TreeNode& b) { return a.sortKey().rank < b.sortKey().rank; });
+    std::sort(model.begin(), model.end(), [](TreeNode* a, TreeNode* b) { return a->sortKey().rank < b->sortKey().rank; });
+    check("sorted");
+    const auto keys = root->childSortKeys();
+    const uint64_t wanted = model[model.size() / 3]->sortKey().rank;
+    const auto found = std::lower_bound(keys.begin(), keys.end(), wanted,
+                                        [](const TreeNode::SortKey& key, uint64_t rank) { return key.rank < rank; });
+    EXPECT_EQ(size_t(found - keys.begin()), model.size() / 3);
+    // Taken down to a few, then to none, they still read right.
+    while (model.size() > 5) {
+        root->removeChildAtIndex(0);
+        model.erase(model.begin());
+    }
+    check("few");
+    root->removeAllChildren();
+    model.clear();
+    check("none");
+}
+
 TEST_F(TreeNodeTest, AChildsIndexStaysRightThroughEveryKindOfChange)
 {
     // Look-ups start where a child last stood: every change below leaves
@@ -199,7 +288,7 @@ TEST_F(TreeNodeTest, AChildsIndexStaysRightThroughEveryKindOfChange)
     auto checkAll = [&](const char* step) {
         SCOPED_TRACE(step);
         for (const TreeNode* parent : {root.get(), other.get()}) {
-            const auto& children = parent->childNodes();
+            const auto children = parent->childNodes();
             ASSERT_EQ(parent->childObjects().size(), children.size());
             ASSERT_EQ(parent->childSortKeys().size(), children.size());
             for (size_t i = 0; i < children.size(); ++i) {

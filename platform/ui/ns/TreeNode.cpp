@@ -7,17 +7,110 @@
 
 namespace ns {
 
+namespace treenode {
+
+std::pair<size_t, size_t> Children::locate(size_t index) const
+{
+    if (blocks_.size() == 1)
+        return {0, index};
+    // The last block starting at or before index.
+    const auto after = std::upper_bound(starts_.begin(), starts_.end(), index);
+    const size_t number = size_t(after - starts_.begin()) - 1;
+    return {number, index - starts_[number]};
+}
+
+void Children::insert(size_t index, const Entry& entry)
+{
+    size_t number = blocks_.size() - 1;
+    size_t offset = index - starts_[number];
+    if (index < size_) {
+        const auto place = locate(index);
+        number = place.first;
+        offset = place.second;
+    }
+    std::vector<Entry>& block = blocks_[number];
+    block.insert(block.begin() + long(offset), entry);
+    for (size_t later = number + 1; later < starts_.size(); ++later)
+        ++starts_[later];
+    ++size_;
+    if (block.size() <= kBlockMax)
+        return;
+    // A full block splits in halves, so the next rows put there move half.
+    const size_t half = block.size() / 2;
+    std::vector<Entry> tail(block.begin() + long(half), block.end());
+    block.resize(half);
+    blocks_.insert(blocks_.begin() + long(number) + 1, std::move(tail));
+    starts_.insert(starts_.begin() + long(number) + 1, starts_[number] + half);
+}
+
+void Children::erase(size_t index)
+{
+    const auto [number, offset] = locate(index);
+    std::vector<Entry>& block = blocks_[number];
+    block.erase(block.begin() + long(offset));
+    for (size_t later = number + 1; later < starts_.size(); ++later)
+        --starts_[later];
+    --size_;
+    if (blocks_.size() == 1)
+        return;
+    // A small block joins a neighbour while the two fit in half a block, so
+    // removals never leave a long list of short blocks.
+    const size_t partner = number + 1 < blocks_.size() ? number + 1 : number - 1;
+    const size_t first = std::min(number, partner);
+    if (!block.empty() && blocks_[first].size() + blocks_[first + 1].size() > kBlockMax / 2)
+        return;
+    std::vector<Entry>& into = blocks_[first];
+    const std::vector<Entry>& from = blocks_[first + 1];
+    into.insert(into.end(), from.begin(), from.end());
+    blocks_.erase(blocks_.begin() + long(first) + 1);
+    starts_.erase(starts_.begin() + long(first) + 1);
+}
+
+void Children::clear()
+{
+    blocks_.assign(1, {});
+    starts_.assign(1, 0);
+    size_ = 0;
+}
+
+std::vector<Entry> Children::flat() const
+{
+    std::vector<Entry> out;
+    out.reserve(size_);
+    for (const std::vector<Entry>& block : blocks_)
+        out.insert(out.end(), block.begin(), block.end());
+    return out;
+}
+
+void Children::assign(std::vector<Entry> entries)
+{
+    clear();
+    size_ = entries.size();
+    if (entries.size() <= kBlockMax) {
+        blocks_[0] = std::move(entries);
+        return;
+    }
+    blocks_.clear();
+    starts_.clear();
+    for (size_t start = 0; start < entries.size(); start += kBlockMax / 2) {
+        const size_t end = std::min(entries.size(), start + kBlockMax / 2);
+        starts_.push_back(start);
+        blocks_.emplace_back(entries.begin() + long(start), entries.begin() + long(end));
+    }
+}
+
+} // namespace treenode
+
 TreeNode::TreeNode(Value representedObject) : representedObject_(std::move(representedObject)) {}
 
 TreeNode::~TreeNode()
 {
     // Children held elsewhere outlive us as roots.
-    auto children = std::move(children_);
-    childObjects_.clear();
-    childKeys_.clear();
-    for (TreeNode* child : children) {
-        child->parent_ = nullptr;
-        child->heldByParent_.reset();
+    const std::vector<treenode::Entry> children = children_.flat();
+    children_.clear();
+    for (const treenode::Entry& child : children) {
+        child.node->parent_ = nullptr;
+        child.node->heldByParent_.reset();
     }
 }
 
@@ -37,7 +130,7 @@ IndexPath TreeNode::indexPath() const
 
 TreeNode* TreeNode::childAt(size_t index) const
 {
-    return index < children_.size() ? children_[index] : nullptr;
+    return index < children_.size() ? children_[index].node : nullptr;
 }
 
 size_t TreeNode::indexOfChild(const TreeNode* child) const
@@ -53,11 +146,11 @@ size_t TreeNode::indexOfChild(const TreeNode* child) const
         const bool before = distance > 0 && distance <= hint;
         if (!after && !before)
             break;
-        if (after && children_[hint + distance] == child) {
+        if (after && children_[hint + distance].node == child) {
             child->indexHint_ = hint + distance;
             return hint + distance;
         }
-        if (before && children_[hint - distance] == child) {
+        if (before && children_[hint - distance].node == child) {
             child->indexHint_ = hint - distance;
             return hint - distance;
         }
@@ -101,9 +194,7 @@ bool TreeNode::insertChild(Ref<TreeNode> child, size_t index)
         return false;
     TreeNode* node = child.get();
     adopt(std::move(child));
-    children_.insert(children_.begin() + long(index), node);
-    childObjects_.insert(childObjects_.begin() + long(index), node->representedObject_.objectPointer());
-    childKeys_.insert(childKeys_.begin() + long(index), node->sortKey_);
+    children_.insert(index, {node, node->representedObject_.objectPointer(), node->sortKey_});
     node->indexHint_ = index;
     return true;
 }
@@ -115,9 +206,7 @@ bool TreeNode::addChild(Ref<TreeNode> child)
     TreeNode* node = child.get();
     adopt(std::move(child));
     node->indexHint_ = children_.size();
-    children_.push_back(node);
-    childObjects_.push_back(node->representedObject_.objectPointer());
-    childKeys_.push_back(node->sortKey_);
+    children_.insert(children_.size(), {node, node->representedObject_.objectPointer(), node->sortKey_});
     return true;
 }
 
@@ -125,10 +214,8 @@ Ref<TreeNode> TreeNode::removeChildAtIndex(size_t index)
 {
     if (index >= children_.size())
         return {};
-    TreeNode* node = children_[index];
-    children_.erase(children_.begin() + long(index));
-    childObjects_.erase(childObjects_.begin() + long(index));
-    childKeys_.erase(childKeys_.begin() + long(index));
+    TreeNode* node = children_[index].node;
+    children_.erase(index);
     node->parent_ = nullptr;
     return std::move(node->heldByParent_);
 }
@@ -144,15 +231,13 @@ bool TreeNode::removeChild(const TreeNode* child)
 
 void TreeNode::removeAllChildren()
 {
-    auto children = std::move(children_);
+    const std::vector<treenode::Entry> children = children_.flat();
     children_.clear();
-    childObjects_.clear();
-    childKeys_.clear();
     std::vector<Ref<TreeNode>> released;
     released.reserve(children.size());
-    for (TreeNode* child : children) {
-        child->parent_ = nullptr;
-        released.push_back(std::move(child->heldByParent_));
+    for (const treenode::Entry& child : children) {
+        child.node->parent_ = nullptr;
+        released.push_back(std::move(child.node->heldByParent_));
     }
     // Released last: a child that dies here may be watched by code that
     // looks at this node again.
@@ -163,25 +248,19 @@ void TreeNode::setSortKey(const SortKey& key)
     sortKey_ = key;
     if (parent_)
         if (const size_t index = parent_->indexOfChild(this); index != NotFound)
-            parent_->childKeys_[index] = key;
+            parent_->children_.at(index).key = key;
 }
 
 bool TreeNode::moveChild(size_t from, size_t to)
 {
     if (from >= children_.size() || to >= children_.size())
         return false;
-    // Only the children between the two places shift.
-    const auto rotate = [from, to](auto& list) {
-        const auto first = list.begin();
-        if (from < to)
-            std::rotate(first + long(from), first + long(from) + 1, first + long(to) + 1);
-        else if (to < from)
-            std::rotate(first + long(to), first + long(from), first + long(from) + 1);
-    };
-    rotate(children_);
-    rotate(childObjects_);
-    rotate(childKeys_);
-    children_[to]->indexHint_ = to;
+    if (from != to) {
+        const treenode::Entry moved = children_[from];
+        children_.erase(from);
+        children_.insert(to, moved);
+    }
+    children_[to].node->indexHint_ = to;
     return true;
 }
 
@@ -207,17 +286,20 @@ void TreeNode::sortChildren(const Comparator& less, bool recursively)
     // the ones it sorted.
     std::vector<Ref<TreeNode>> alive;
     alive.reserve(children_.size());
-    for (TreeNode* child : children_)
+    std::vector<TreeNode*> original;
+    original.reserve(children_.size());
+    for (TreeNode* child : childNodes()) {
         alive.push_back(ns::protect(child));
-    auto original = children_;
+        original.push_back(child);
+    }
     auto sorted = original;
     std::stable_sort(sorted.begin(), sorted.end(), [&less](const TreeNode* a, const TreeNode* b) { return less(*a, *b); });
-    if (children_ == original) {
-        children_ = std::move(sorted);
-        for (size_t index = 0; index < children_.size(); ++index) {
-            childObjects_[index] = children_[index]->representedObject_.objectPointer();
-            childKeys_[index] = children_[index]->sortKey_;
-        }
+    if (childNodes().toVector() == original) {
+        std::vector<treenode::Entry> entries;
+        entries.reserve(sorted.size());
+        for (TreeNode* child : sorted)
+            entries.push_back({child, child->representedObject_.objectPointer(), child->sortKey_});
+        children_.assign(std::move(entries));
     }
     if (!recursively)
         return;

@@ -15,12 +15,144 @@
 #include "ns/Object.h"
 #include "ns/Value.h"
 
-#include <functional>
-#include <string>
+#include <compare>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <iterator>
+#include <string>
 #include <vector>
 
 namespace ns {
+
+class TreeNode;
+
+namespace treenode {
+
+// A key the tree's owner gives a node for ordering it among its siblings.
+struct SortKey {
+    uint64_t rank = 0;
+    double value = 0;
+};
+
+// One child as its parent keeps it: the node, its represented object and
+// its key side by side, so that a search over thousands of siblings reads
+// one list.
+struct Entry {
+    TreeNode* node = nullptr;
+    Object* object = nullptr;
+    SortKey key;
+};
+
+// A parent's children in order, in blocks of at most kBlockMax: a row put
+// among thousands of siblings moves only the rest of its block, and the
+// blocks after it learn their new start. Up to kBlockMax children are one
+// plain block.
+class Children {
+public:
+    static constexpr size_t kBlockMax = 1024;
+
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    // The block holding index (less than size()) and the index's place in it.
+    std::pair<size_t, size_t> locate(size_t index) const;
+    const std::vector<Entry>& block(size_t number) const { return blocks_[number]; }
+    size_t blockStart(size_t number) const { return starts_[number]; }
+    size_t blockCount() const { return blocks_.size(); }
+    const Entry& operator[](size_t index) const
+    {
+        if (blocks_.size() == 1)
+            return blocks_[0][index];
+        const auto [number, offset] = locate(index);
+        return blocks_[number][offset];
+    }
+    Entry& at(size_t index) { return const_cast<Entry&>(static_cast<const Children&>(*this)[index]); }
+
+    void insert(size_t index, const Entry& entry);
+    void erase(size_t index);
+    void clear();
+    // The children in order, as one list.
+    std::vector<Entry> flat() const;
+    void assign(std::vector<Entry> entries);
+
+private:
+    std::vector<std::vector<Entry>> blocks_{1};
+    // starts_[b]: the index of block b's first child.
+    std::vector<size_t> starts_{0};
+    size_t size_ = 0;
+};
+
+// A read-only view of one field of a parent's children, indexed and
+// iterated like a vector; it reads the children as they are now, so it
+// stays valid as long as its parent lives.
+template <class T, T Entry::*Field>
+class ChildList {
+public:
+    class iterator {
+    public:
+        using iterator_category = std::random_access_iterator_tag;
+        using iterator_concept = std::random_access_iterator_tag;
+        using value_type = T;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const T*;
+        using reference = const T&;
+
+        iterator() = default;
+        iterator(const Children* children, size_t index) : children_(children), index_(index) {}
+        reference operator*() const
+        {
+            // The block found last serves the next steps of a walk.
+            if (!block_ || index_ < start_ || index_ >= start_ + block_->size()) {
+                const auto [number, offset] = children_->locate(index_);
+                block_ = &children_->block(number);
+                start_ = index_ - offset;
+            }
+            return (*block_)[index_ - start_].*Field;
+        }
+        pointer operator->() const { return &**this; }
+        reference operator[](difference_type n) const { return *(*this + n); }
+        iterator& operator++() { ++index_; return *this; }
+        iterator operator++(int) { iterator old = *this; ++index_; return old; }
+        iterator& operator--() { --index_; return *this; }
+        iterator operator--(int) { iterator old = *this; --index_; return old; }
+        iterator& operator+=(difference_type n) { index_ = size_t(difference_type(index_) + n); return *this; }
+        iterator& operator-=(difference_type n) { index_ = size_t(difference_type(index_) - n); return *this; }
+        friend iterator operator+(iterator it, difference_type n) { return it += n; }
+        friend iterator operator+(difference_type n, iterator it) { return it += n; }
+        friend iterator operator-(iterator it, difference_type n) { return it -= n; }
+        friend difference_type operator-(const iterator& a, const iterator& b)
+        {
+            return difference_type(a.index_) - difference_type(b.index_);
+        }
+        friend bool operator==(const iterator& a, const iterator& b) { return a.index_ == b.index_; }
+        friend auto operator<=>(const iterator& a, const iterator& b) { return a.index_ <=> b.index_; }
+        size_t index() const { return index_; }
+
+    private:
+        const Children* children_ = nullptr;
+        size_t index_ = 0;
+        mutable const std::vector<Entry>* block_ = nullptr;
+        mutable size_t start_ = 0;
+    };
+    using const_iterator = iterator;
+    using value_type = T;
+    using size_type = size_t;
+
+    explicit ChildList(const Children& children) : children_(&children) {}
+    size_t size() const { return children_->size(); }
+    bool empty() const { return children_->empty(); }
+    const T& operator[](size_t index) const { return (*children_)[index].*Field; }
+    const T& front() const { return (*this)[0]; }
+    const T& back() const { return (*this)[size() - 1]; }
+    iterator begin() const { return iterator(children_, 0); }
+    iterator end() const { return iterator(children_, size()); }
+    std::vector<T> toVector() const { return std::vector<T>(begin(), end()); }
+
+private:
+    const Children* children_;
+};
+
+} // namespace treenode
 
 class TreeNode : public Object {
 public:
@@ -41,26 +173,26 @@ public:
 
     // Children ----------------------------------------------------------------------------
     // The parent owns its children; a node taken from the list to keep must
-    // be protected first.
-    const std::vector<TreeNode*>& childNodes() const { return children_; }
+    // be protected first. The lists read the children as they are when read.
+    using NodeList = treenode::ChildList<TreeNode*, &treenode::Entry::node>;
+    NodeList childNodes() const { return NodeList(children_); }
     size_t childCount() const { return children_.size(); }
     // The children's represented objects in the children's order, held by
     // the children (null for a value that is no object). A search over
     // thousands of siblings reads this one list instead of every child.
-    const std::vector<Object*>& childObjects() const { return childObjects_; }
+    using ObjectList = treenode::ChildList<Object*, &treenode::Entry::object>;
+    ObjectList childObjects() const { return ObjectList(children_); }
     // A key the tree's owner gives a node for ordering it among its
     // siblings; the parent keeps its children's keys side by side in the
     // children's order, so that a search over thousands of siblings reads
     // one short list. The tree gives no meaning to a key: a new node's is
     // all zeros, and an owner that lets one go stale must check on the
     // objects whatever a search of the keys found.
-    struct SortKey {
-        uint64_t rank = 0;
-        double value = 0;
-    };
+    using SortKey = treenode::SortKey;
     const SortKey& sortKey() const { return sortKey_; }
     void setSortKey(const SortKey& key);
-    const std::vector<SortKey>& childSortKeys() const { return childKeys_; }
+    using KeyList = treenode::ChildList<SortKey, &treenode::Entry::key>;
+    KeyList childSortKeys() const { return KeyList(children_); }
     // Null past the end.
     TreeNode* childAt(size_t index) const;
     // NotFound when the node is not a child of this one. Searched outward
@@ -105,12 +237,9 @@ private:
     Value representedObject_;
     TreeNode* parent_ = nullptr;  // cleared by the parent when it lets go or dies
     // The parent's hold on this node, kept here so that the parent's list is
-    // of plain pointers: a row inserted on top of thousands of siblings then
-    // moves them as one block of memory.
+    // of plain entries that move as blocks of memory.
     Ref<TreeNode> heldByParent_;
-    std::vector<TreeNode*> children_;
-    std::vector<Object*> childObjects_;  // kept beside children_, index for index
-    std::vector<SortKey> childKeys_;     // likewise, the children's sortKey_
+    treenode::Children children_;
     SortKey sortKey_;
     // Where this node stood in its parent's list when last placed or found.
     mutable size_t indexHint_ = 0;

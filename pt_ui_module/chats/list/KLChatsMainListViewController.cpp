@@ -80,7 +80,7 @@ std::vector<ns::TreeNode*> KLChatsMainListViewController::childrenForItem(ns::Tr
         return out;
     }
     const ns::TreeNode* parent = node ? node : dataNode_.get();
-    return parent ? parent->childNodes() : std::vector<ns::TreeNode*>{};
+    return parent ? parent->childNodes().toVector() : std::vector<ns::TreeNode*>{};
 }
 
 long KLChatsMainListViewController::numberOfChildrenOfItem(ns::OutlineView*, ns::Object* item)
@@ -210,7 +210,7 @@ ns::TreeNode* KLChatsMainListViewController::addGroupCellWithType(uint64_t type,
     header->name = KXBundleHelper::localizedString(kChatListGroups[type].titleKey);
     header->isExpanded = true;
     auto node = ns::TreeNode::treeNodeWithRepresentedObject(ns::Value(header));
-    const auto& groups = dataNode_->childNodes();
+    const auto groups = dataNode_->childNodes();
     size_t index = groups.size();
     if (type == kGroupStarred) {
         index = 0;

@@ -77,7 +77,7 @@ bool KLChatsMainListViewController::isGroupOpen(ns::TreeNode* groupNode) const
 
 ns::TreeNode* KLChatsMainListViewController::adjacentGroup(const ns::TreeNode* groupNode, int direction) const
 {
-    const auto& groups = dataNode_->childNodes();
+    const auto groups = dataNode_->childNodes();
     for (size_t i = 0; i < groups.size(); ++i) {
         if (groups[i] != groupNode)
             continue;

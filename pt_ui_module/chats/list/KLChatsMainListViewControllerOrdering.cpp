@@ -166,8 +166,8 @@ public:
 private:
     const OrderRow* row(size_t place) const { return dynamic_cast<const OrderRow*>(models_[actual(place)]); }
 
-    const std::vector<ns::Object*>& models_;
-    const std::vector<OrderKey>& keys_;
+    const ns::TreeNode::ObjectList models_;
+    const ns::TreeNode::KeyList keys_;
     std::array<size_t, 2> leftOut_{};
 };
 
@@ -193,7 +193,7 @@ void KLChatsMainListViewController::sortChatsList(bool reload)
     if (!KXPTAppInterfaceAdapter::sharedMessengerAdapter() || !recent)
         return;
     const bool byUnread = isSortByUnread;
-    const std::vector<ns::TreeNode*> before = recent->childNodes();
+    const std::vector<ns::TreeNode*> before = recent->childNodes().toVector();
     for (ns::TreeNode* row : before)
         noteOrderKey(row);
     recent->sortChildren([byUnread](const ns::TreeNode& left, const ns::TreeNode& right) {
@@ -209,7 +209,7 @@ void KLChatsMainListViewController::sortChatsList(bool reload)
         return;
     // Reloading remakes the group's header too, which would close a menu
     // open on it: only a new order is worth it.
-    if (outlineView_ && recent->childNodes() != before)
+    if (outlineView_ && recent->childNodes().toVector() != before)
         outlineView_->reloadItem(recent, true);
     updateHoverCell();
 }
@@ -236,7 +236,7 @@ int64_t KLChatsMainListViewController::firstInsertIndexForInfo(const KLChatsSess
 {
     if (!groupNode)
         return 0;
-    const std::vector<ns::TreeNode*>& rows = groupNode->childNodes();
+    const ns::TreeNode::NodeList rows = groupNode->childNodes();
     if (rows.empty() || !info || chatOrderIsNewChat(info))
         return 0;
     const OrderRow* header = infoOf(groupNode);
@@ -313,7 +313,7 @@ int64_t KLChatsMainListViewController::firstInsertIndexForInfo(const KLChatsSess
 
 bool KLChatsMainListViewController::isRowInRightPlace(ns::TreeNode* groupNode, size_t index, size_t ignored) const
 {
-    const std::vector<ns::TreeNode*>& rows = groupNode->childNodes();
+    const ns::TreeNode::NodeList rows = groupNode->childNodes();
     const size_t count = rows.size();
     if (index >= count)
         return true;
@@ -345,7 +345,7 @@ bool KLChatsMainListViewController::isNodeInRightPlaceInRecentChats(ns::TreeNode
 
 void KLChatsMainListViewController::moveRowToItsPlace(ns::TreeNode* recent, ns::TreeNode* node, bool skipMisplacedSelected)
 {
-    const std::vector<ns::TreeNode*>& rows = recent->childNodes();
+    const ns::TreeNode::NodeList rows = recent->childNodes();
     const size_t from = recent->indexOfChild(node);
     if (from == ns::NotFound)
         return;

@@ -395,7 +395,7 @@ void KLChatsMainListViewController::updateAllSessionTab()
             if (const RowInfo* info = infoOf(node.get()); info && !info->isGroupItem())
                 updateCellByNode(node.get());
     }
-    for (ns::TreeNode* group : std::vector<ns::TreeNode*>(dataNode_->childNodes())) {
+    for (ns::TreeNode* group : dataNode_->childNodes().toVector()) {
         const ns::Ref<ns::TreeNode> keep = ns::protect(group);
         // Rows that showed unread may have been read elsewhere.
         if (const RowInfo* header = infoOf(group); header && header->type <= kGroupStarred) {
@@ -422,7 +422,7 @@ void KLChatsMainListViewController::updateAllTabsInParent(const std::string& gro
         return;
     auto protect = ns::protect(this);
     const ns::Ref<ns::TreeNode> keep = ns::protect(group);
-    for (ns::TreeNode* row : std::vector<ns::TreeNode*>(group->childNodes()))
+    for (ns::TreeNode* row : group->childNodes().toVector())
         updateCellByNode(row);
 }
 
@@ -439,7 +439,7 @@ void KLChatsMainListViewController::onSettingShowUnreadStyleChanged(const ns::No
 {
     logCall("onSettingShowUnreadStyleChanged");
     auto protect = ns::protect(this);
-    for (ns::TreeNode* group : std::vector<ns::TreeNode*>(dataNode_->childNodes())) {
+    for (ns::TreeNode* group : dataNode_->childNodes().toVector()) {
         for (ns::TreeNode* row : group->childNodes()) {
             if (RowInfo* info = infoOf(row)) {
                 info->updateNotiInfo(nullptr);
@@ -454,7 +454,7 @@ void KLChatsMainListViewController::onSettingShowUnreadStyleChanged(const ns::No
     }
     if (outlineView_)
         outlineView_->reloadData();
-    for (ns::TreeNode* group : std::vector<ns::TreeNode*>(dataNode_->childNodes()))
+    for (ns::TreeNode* group : dataNode_->childNodes().toVector())
         if (isGroupCollapsed(group))
             updateGroupCellUnreadCount(group);
     delayUpdateUnreadMessagesReminder();
@@ -555,7 +555,7 @@ void KLChatsMainListViewController::updateAllOneToOneSessionsInParent(const std:
     if (!group)
         return;
     const ns::Ref<ns::TreeNode> keep = ns::protect(group);
-    for (ns::TreeNode* row : std::vector<ns::TreeNode*>(group->childNodes()))
+    for (ns::TreeNode* row : group->childNodes().toVector())
         if (chatRowsIsOneToOne(infoOf(row)))
             updateCellByNode(row);
 }

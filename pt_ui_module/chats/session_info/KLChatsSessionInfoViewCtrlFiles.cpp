@@ -315,7 +315,7 @@ void KLChatsSessionInfoViewCtrl::addFileItem(const ns::Ref<KLChatFileItem>& file
     ns::TreeNode* node = getNodeByType(kSessionInfoSectionFiles);
     if (!isCanInsertItemToNode(node))
         return;
-    const std::vector<ns::TreeNode*>& children = node->childNodes();
+    const ns::TreeNode::NodeList children = node->childNodes();
     for (ns::TreeNode* child : children)
         if (KLChatFileItem* shown = filesRowFile(dynamic_cast<KLChatsSessionInfoFilesInfo*>(infoOf(child)));
             shown && shown->isEqual(file.get()))

@@ -78,7 +78,7 @@ struct MessageRun {
 
 MessageRun messageRunOf(const ns::TreeNode& node)
 {
-    const std::vector<ns::Object*>& rows = node.childObjects();
+    const ns::TreeNode::ObjectList rows = node.childObjects();
     size_t first = 0;
     while (first < rows.size() && !messageRow(rows[first]))
         ++first;
@@ -91,7 +91,7 @@ MessageRun messageRunOf(const ns::TreeNode& node)
 // The first place in the run whose server time is at most `time`.
 size_t firstRowNotNewerThan(const ns::TreeNode& node, const MessageRun& run, int64_t time)
 {
-    const std::vector<ns::Object*>& rows = node.childObjects();
+    const ns::TreeNode::ObjectList rows = node.childObjects();
     size_t low = run.first;
     size_t high = run.last;
     while (low < high) {

@@ -506,7 +506,7 @@ void KLChatsSessionInfoViewCtrl::onStarMsgMouseDownEvent(const ns::Notification&
     auto protect = ns::protect(this);
     ns::Ref<KLNOutlineView> outline = outlineView_;
     const ns::Ref<ns::TreeNode> held = ns::protect(section);
-    for (ns::TreeNode* row : std::vector<ns::TreeNode*>(section->childNodes())) {
+    for (ns::TreeNode* row : section->childNodes().toVector()) {
         if (pressed) {
             auto* message = dynamic_cast<KLChatsSessionInfoMessageInfo*>(rowOf(row));
             if (!message)

@@ -31,7 +31,7 @@ KLChatsSessionInfoUtilInfo* utilRow(const ns::TreeNode* node)
 template <typename Test>
 size_t firstRowWhere(const ns::TreeNode* node, Test test)
 {
-    const auto& rows = node->childNodes();
+    const auto rows = node->childNodes();
     for (size_t i = 0; i < rows.size(); ++i)
         if (test(rows[i]))
             return i;

@@ -83,7 +83,7 @@ public:
         if (!panel->isNodeExpandByType(kSessionInfoSectionOptions))
             panel->expandNodeByType(kSessionInfoSectionOptions);
         ns::TreeNode* section = panel->getNodeByType(kSessionInfoSectionOptions);
-        for (ns::TreeNode* row : section ? section->childNodes() : std::vector<ns::TreeNode*>{})
+        for (ns::TreeNode* row : section ? section->childNodes().toVector() : std::vector<ns::TreeNode*>{})
             if (auto* option = dynamic_cast<KLChatsSessionInfoOptionsInfo*>(infoOf(row)); option && option->isOptionsCell())
                 out.push_back({option->title, option->actionType, option->isHighlight()});
         return out;
@@ -91,7 +91,7 @@ public:
     static ns::TreeNode* rowWithAction(KLChatsSessionInfoViewCtrl* panel, uint64_t action)
     {
         for (ns::TreeNode* parent : {panel->dataNode(), panel->getNodeByType(kSessionInfoSectionOptions)})
-            for (ns::TreeNode* row : parent ? parent->childNodes() : std::vector<ns::TreeNode*>{})
+            for (ns::TreeNode* row : parent ? parent->childNodes().toVector() : std::vector<ns::TreeNode*>{})
                 if (auto* option = dynamic_cast<KLChatsSessionInfoOptionsInfo*>(infoOf(row));
                     option && option->isOptionsCell() && option->actionType == action)
                     return row;

@@ -769,7 +769,7 @@ TEST_F(SessionInfoOutlineTest, AThousandPanelsLeaveNothingBehind)
         KLChatsSessionInfoViewCtrl* panel = openPanel(id);
         ASSERT_TRUE(panel);
         ns::Weak<ns::Object> weak = panel->weak_from_this();
-        for (ns::TreeNode* node : std::vector<ns::TreeNode*>(panel->dataNode()->childNodes()))
+        for (ns::TreeNode* node : panel->dataNode()->childNodes().toVector())
             if (auto* header = dynamic_cast<KLChatsSessionInfoGroupInfo*>(infoOf(node)))
                 panel->clickGroupCellWithInfo(header);
         ns::Rect frame = panel->view()->frame();

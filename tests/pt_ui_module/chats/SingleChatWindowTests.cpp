@@ -94,7 +94,7 @@ protected:
     {
         std::vector<std::string> ids;
         ns::TreeNode* node = chats_->listViewCtrl()->getGroupNodeByID(group);
-        for (ns::TreeNode* row : node ? node->childNodes() : std::vector<ns::TreeNode*>{})
+        for (ns::TreeNode* row : node ? node->childNodes().toVector() : std::vector<ns::TreeNode*>{})
             ids.push_back(List::infoOf(row)->sessionID);
         return ids;
     }
