@@ -189,6 +189,8 @@ TEST_F(TreeNodeTest, ThousandsOfChildrenKeepTheirOrderAsTheyComeAndGoAnywhere)
         pool.back()->setSortKey({i, double(i)});
     }
     std::vector<TreeNode*> model;
+    // A list taken once reads the children as they are at each reading.
+    const auto standing = root->childNodes();
     unsigned seed = 11;
     auto next = [&seed](size_t bound) {
         seed = seed * 1103515245u + 12345u;
@@ -206,6 +208,7 @@ TEST_F(TreeNodeTest, ThousandsOfChildrenKeepTheirOrderAsTheyComeAndGoAnywhere)
             ASSERT_EQ(objects[i], model[i]->representedObject().objectPointer());
             ASSERT_EQ(keys[i].rank, model[i]->sortKey().rank);
             ASSERT_EQ(*(root->childNodes().begin() + long(i)), model[i]);
+            ASSERT_EQ(standing[i], model[i]);
         }
         ASSERT_EQ(root->childAt(model.size()), nullptr);
     };

@@ -21,6 +21,7 @@ std::pair<size_t, size_t> Children::locate(size_t index) const
 
 void Children::insert(size_t index, const Entry& entry)
 {
+    ++version_;
     size_t number = blocks_.size() - 1;
     size_t offset = index - starts_[number];
     if (index < size_) {
@@ -45,6 +46,7 @@ void Children::insert(size_t index, const Entry& entry)
 
 void Children::erase(size_t index)
 {
+    ++version_;
     const auto [number, offset] = locate(index);
     std::vector<Entry>& block = blocks_[number];
     block.erase(block.begin() + long(offset));
@@ -64,13 +66,36 @@ void Children::erase(size_t index)
     into.insert(into.end(), from.begin(), from.end());
     blocks_.erase(blocks_.begin() + long(first) + 1);
     starts_.erase(starts_.begin() + long(first) + 1);
+    lastBlock_ = 0;
+}
+
+void Children::move(size_t from, size_t to)
+{
+    const auto [number, offset] = locate(from);
+    std::vector<Entry>& block = blocks_[number];
+    // Within one block only the entries between the two places shift.
+    if (to >= starts_[number] && to < starts_[number] + block.size()) {
+        ++version_;
+        const auto first = block.begin();
+        const size_t target = to - starts_[number];
+        if (offset < target)
+            std::rotate(first + long(offset), first + long(offset) + 1, first + long(target) + 1);
+        else
+            std::rotate(first + long(target), first + long(offset), first + long(offset) + 1);
+        return;
+    }
+    const Entry moved = block[offset];
+    erase(from);
+    insert(to, moved);
 }
 
 void Children::clear()
 {
+    ++version_;
     blocks_.assign(1, {});
     starts_.assign(1, 0);
     size_ = 0;
+    lastBlock_ = 0;
 }
 
 std::vector<Entry> Children::flat() const
@@ -92,6 +117,7 @@ void Children::assign(std::vector<Entry> entries)
     }
     blocks_.clear();
     starts_.clear();
+    lastBlock_ = 0;
     for (size_t start = 0; start < entries.size(); start += kBlockMax / 2) {
         const size_t end = std::min(entries.size(), start + kBlockMax / 2);
         starts_.push_back(start);
@@ -141,16 +167,17 @@ size_t TreeNode::indexOfChild(const TreeNode* child) const
     if (count == 0)
         return NotFound;
     const size_t hint = std::min(child->indexHint_, count - 1);
+    const NodeList children = childNodes();
     for (size_t distance = 0; distance < count; ++distance) {
         const bool after = hint + distance < count;
         const bool before = distance > 0 && distance <= hint;
         if (!after && !before)
             break;
-        if (after && children_[hint + distance].node == child) {
+        if (after && children[hint + distance] == child) {
             child->indexHint_ = hint + distance;
             return hint + distance;
         }
-        if (before && children_[hint - distance].node == child) {
+        if (before && children[hint - distance] == child) {
             child->indexHint_ = hint - distance;
             return hint - distance;
         }
@@ -255,11 +282,8 @@ bool TreeNode::moveChild(size_t from, size_t to)
 {
     if (from >= children_.size() || to >= children_.size())
         return false;
-    if (from != to) {
-        const treenode::Entry moved = children_[from];
-        children_.erase(from);
-        children_.insert(to, moved);
-    }
+    if (from != to)
+        children_.move(from, to);
     children_[to].node->indexHint_ = to;
     return true;
 }
@@ -297,8 +321,10 @@ void TreeNode::sortChildren(const Comparator& less, bool recursively)
     if (childNodes().toVector() == original) {
         std::vector<treenode::Entry> entries;
         entries.reserve(sorted.size());
-        for (TreeNode* child : sorted)
+        for (TreeNode* child : sorted) {
+            child->indexHint_ = entries.size();
             entries.push_back({child, child->representedObject_.objectPointer(), child->sortKey_});
+        }
         children_.assign(std::move(entries));
     }
     if (!recursively)

@@ -59,17 +59,24 @@ public:
     const std::vector<Entry>& block(size_t number) const { return blocks_[number]; }
     size_t blockStart(size_t number) const { return starts_[number]; }
     size_t blockCount() const { return blocks_.size(); }
+    // Changes with every insertion or removal: a reader's remembered block
+    // is good only while this stays.
+    uint64_t version() const { return version_; }
     const Entry& operator[](size_t index) const
     {
         if (blocks_.size() == 1)
             return blocks_[0][index];
-        const auto [number, offset] = locate(index);
-        return blocks_[number][offset];
+        // Rows are mostly read in runs: the block read last is tried first.
+        if (index - starts_[lastBlock_] >= blocks_[lastBlock_].size())
+            lastBlock_ = locate(index).first;
+        return blocks_[lastBlock_][index - starts_[lastBlock_]];
     }
     Entry& at(size_t index) { return const_cast<Entry&>(static_cast<const Children&>(*this)[index]); }
 
     void insert(size_t index, const Entry& entry);
     void erase(size_t index);
+    // Moves the entry at from so that it ends at to (both less than size()).
+    void move(size_t from, size_t to);
     void clear();
     // The children in order, as one list.
     std::vector<Entry> flat() const;
@@ -80,6 +87,9 @@ private:
     // starts_[b]: the index of block b's first child.
     std::vector<size_t> starts_{0};
     size_t size_ = 0;
+    uint64_t version_ = 0;
+    // The block operator[] read last; always a valid block number.
+    mutable size_t lastBlock_ = 0;
 };
 
 // A read-only view of one field of a parent's children, indexed and
@@ -102,10 +112,12 @@ public:
         reference operator*() const
         {
             // The block found last serves the next steps of a walk.
-            if (!block_ || index_ < start_ || index_ >= start_ + block_->size()) {
+            if (!block_ || version_ != children_->version() || index_ < start_ ||
+                index_ >= start_ + block_->size()) {
                 const auto [number, offset] = children_->locate(index_);
                 block_ = &children_->block(number);
                 start_ = index_ - offset;
+                version_ = children_->version();
             }
             return (*block_)[index_ - start_].*Field;
         }
@@ -133,6 +145,7 @@ public:
         size_t index_ = 0;
         mutable const std::vector<Entry>* block_ = nullptr;
         mutable size_t start_ = 0;
+        mutable uint64_t version_ = 0;
     };
     using const_iterator = iterator;
     using value_type = T;
@@ -141,7 +154,19 @@ public:
     explicit ChildList(const Children& children) : children_(&children) {}
     size_t size() const { return children_->size(); }
     bool empty() const { return children_->empty(); }
-    const T& operator[](size_t index) const { return (*children_)[index].*Field; }
+    const T& operator[](size_t index) const
+    {
+        // A search's later steps fall in the block its earlier ones found.
+        if (children_->blockCount() == 1)
+            return children_->block(0)[index].*Field;
+        if (!block_ || version_ != children_->version() || index < start_ || index >= start_ + block_->size()) {
+            const auto [number, offset] = children_->locate(index);
+            block_ = &children_->block(number);
+            start_ = index - offset;
+            version_ = children_->version();
+        }
+        return (*block_)[index - start_].*Field;
+    }
     const T& front() const { return (*this)[0]; }
     const T& back() const { return (*this)[size() - 1]; }
     iterator begin() const { return iterator(children_, 0); }
@@ -150,6 +175,10 @@ public:
 
 private:
     const Children* children_;
+    // The block read last, while the children are unchanged.
+    mutable const std::vector<Entry>* block_ = nullptr;
+    mutable size_t start_ = 0;
+    mutable uint64_t version_ = 0;
 };
 
 } // namespace treenode
