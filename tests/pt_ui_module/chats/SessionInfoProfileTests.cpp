@@ -13,7 +13,9 @@
 #include "KCommonUI/KLUtil.h"
 
 #include "ns/AttributedString.h"
+#include "ns/Color.h"
 #include "ns/Event.h"
+#include "ns/Font.h"
 #include "ns/Menu.h"
 #include "ns/MenuItem.h"
 #include "ns/Pasteboard.h"
@@ -24,6 +26,7 @@
 #include "render/WindowPicture.h"
 #include "simcore/SimMessenger.h"
 
+#include <array>
 #include <cstdlib>
 #include <string>
 #include <vector>
