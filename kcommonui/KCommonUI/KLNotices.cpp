@@ -55,11 +55,13 @@ ns::Ref<ns::Window> makeLabelWindow(const std::string& text, ns::Ref<ns::Color> 
                                     std::function<void()> onClick = {})
 {
     auto label = ns::TextField::labelWithString(text);
+    label->setIdentifier("toastText");
     label->setTextColor(std::move(textColor));
     label->sizeToFit();
     ns::Size textSize = label->frame().size;
     ns::Rect content(0, 0, textSize.width + 2 * kPadding, textSize.height + 2 * kPadding);
     auto window = ns::make<ns::Window>(content, ns::WindowStyleMask::Borderless);
+    window->setClassName(kToastWindowClass);
     window->setReleasedWhenClosed(false);
     window->setOpaque(false);
     window->setIgnoresMouseEvents(!onClick);
