@@ -61,7 +61,6 @@ ns::Ref<ns::Window> makeLabelWindow(const std::string& text, ns::Ref<ns::Color> 
     ns::Size textSize = label->frame().size;
     ns::Rect content(0, 0, textSize.width + 2 * kPadding, textSize.height + 2 * kPadding);
     auto window = ns::make<ns::Window>(content, ns::WindowStyleMask::Borderless);
-    window->setClassName(kToastWindowClass);
     window->setReleasedWhenClosed(false);
     window->setOpaque(false);
     window->setIgnoresMouseEvents(!onClick);

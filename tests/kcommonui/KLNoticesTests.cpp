@@ -77,7 +77,6 @@ TEST_F(KLNoticesTest, APlainToastTakesClicksOnlyWithAClickAction)
     silent->showInWindow(window.get());
     ASSERT_TRUE(silent->isShowing());
     EXPECT_TRUE(silent->window()->ignoresMouseEvents());
-    EXPECT_EQ(silent->window()->className(), "KLToastWindow");
     silent->close();
 
     auto toast = KLToast::temporaryToastWithType(KLToast::Normal, "Shared with Ann");
