@@ -379,7 +379,7 @@ TEST_F(ChatFileEventsTest, AShareTellsWhomItWentToAndItsToastOpensTheChat)
 
 TEST_F(ChatFileEventsTest, TheShareToastOfADockedOutChatBringsItsWindowForward)
 {
-    List* list = showTab();
+    showTab();
     ASSERT_TRUE(chats_->openSessionCtrl("bob@x"));
     chats_->startSingleChatWindowWithSessionID("bob@x");
     KLChatsSingleWindowCtrl* single = chats_->getSingleChatWindowCtrlWithID("bob@x");
@@ -391,8 +391,8 @@ TEST_F(ChatFileEventsTest, TheShareToastOfADockedOutChatBringsItsWindowForward)
     ns::Ref<KLToast> toast = KLPTMainWindowMgr::sharedMgr()->toastCoordinator()->toasts().back();
     toast->performClick();
     EXPECT_TRUE(single->window()->isKeyWindow());
+    // The list's selection stays where it was.
     EXPECT_EQ(chats_->currentSessionID(), selected);
-    EXPECT_FALSE(list->getNodeByID("bob@x") && chats_->currentSessionID() == "bob@x");
 }
 
 TEST_F(ChatFileEventsTest, AnimatedImagesAndLinkPreviewsRedrawTheirMessage)
