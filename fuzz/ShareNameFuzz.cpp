@@ -45,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string root = Rnx::CFileName::GetSpecialDirectory(Rnx::CFileName::kFolderUserData, 1);
     const auto path = KLNewCommonAPI::createMyLoclFileForIntegrationShare(fileName, defaultName, content);
     const bool plainJid = KLNewCommonAPI::plainFileName(jid) == jid;
-    if (!plainJid || fileName.empty() || content.empty()) {
+    // An empty name takes the default one, as a refused name does.
+    if (!plainJid || content.empty()) {
         check(!path);
     } else if (path) {
         const std::string mine = root + "/" + jid + "/FileIntegration/";

@@ -26,10 +26,36 @@ constexpr int kPopUpLevel = 27;
 constexpr double kPadding = 10;
 constexpr double kToastBottomInset = 40;
 
-// A borderless window holding a label on a rounded background.
-ns::Ref<ns::Window> makeLabelWindow(const std::string& text, ns::Ref<ns::Color> background, ns::Ref<ns::Color> textColor)
+// The rounded background of a plain toast; with a click handler, a click
+// anywhere on it (released inside) calls the handler.
+class ToastBackgroundView : public KLBaseView {
+public:
+    using KLBaseView::KLBaseView;
+    std::function<void()> onClick;
+    void mouseDown(ns::Event& event) override
+    {
+        if (!onClick)
+            KLBaseView::mouseDown(event);
+    }
+    void mouseUp(ns::Event& event) override
+    {
+        if (!onClick) {
+            KLBaseView::mouseUp(event);
+            return;
+        }
+        auto protect = ns::protect(this);
+        if (auto click = onClick)
+            click();
+    }
+};
+
+// A borderless window holding a label on a rounded background. It lets
+// clicks through unless the toast has a click action.
+ns::Ref<ns::Window> makeLabelWindow(const std::string& text, ns::Ref<ns::Color> background, ns::Ref<ns::Color> textColor,
+                                    std::function<void()> onClick = {})
 {
     auto label = ns::TextField::labelWithString(text);
+    label->setIdentifier("toastText");
     label->setTextColor(std::move(textColor));
     label->sizeToFit();
     ns::Size textSize = label->frame().size;
@@ -37,10 +63,12 @@ ns::Ref<ns::Window> makeLabelWindow(const std::string& text, ns::Ref<ns::Color> 
     auto window = ns::make<ns::Window>(content, ns::WindowStyleMask::Borderless);
     window->setReleasedWhenClosed(false);
     window->setOpaque(false);
-    window->setIgnoresMouseEvents(true);
+    window->setIgnoresMouseEvents(!onClick);
     window->setLevel(kPopUpLevel);
     window->setCollectionBehavior(ns::WindowCollectionBehavior::CanJoinAllSpaces);
-    auto backgroundView = ns::make<KLBaseView>(content);
+    auto backgroundView = ns::make<ToastBackgroundView>(content);
+    backgroundView->setIdentifier("toastBackground");
+    backgroundView->onClick = std::move(onClick);
     backgroundView->setBackgroundColor(std::move(background));
     backgroundView->setCornerRadius(6);
     label->setFrameOrigin({kPadding, kPadding});
@@ -159,7 +187,15 @@ void KLToast::buildWindow()
     } else {
         auto background =
             type_ == Error ? NSColorFromHexWithAlpha(0xE02828, 0.95) : NSColorFromHexWithAlpha(0x222222, 0.9);
-        window_ = d::makeLabelWindow(information_, std::move(background), ns::Color::white());
+        std::function<void()> click;
+        if (clickAction_) {
+            ns::Weak<KLToast> weak = std::static_pointer_cast<KLToast>(shared_from_this());
+            click = [weak] {
+                if (auto self = weak.lock())
+                    self->performClick();
+            };
+        }
+        window_ = d::makeLabelWindow(information_, std::move(background), ns::Color::white(), std::move(click));
     }
     ns::Rect p = parent->frame();
     ns::Size s = window_->frame().size;
@@ -209,6 +245,13 @@ void KLToast::performAction()
     auto protect = ns::protect(this);
     if (auto action = action_)
         action(this);
+}
+
+void KLToast::performClick()
+{
+    auto protect = ns::protect(this);
+    if (auto click = clickAction_)
+        click(this);
 }
 
 void KLToast::performClose()

@@ -73,6 +73,11 @@ public:
     void setCloseAction(ToastAction action) { closeAction_ = std::move(action); }
     // Shows the current text and action name again.
     void refresh();
+    // A plain toast with a click action takes clicks: a click on it calls
+    // the action (set before the toast is shown).
+    void setClickAction(ToastAction action) { clickAction_ = std::move(action); }
+    bool hasClickAction() const { return static_cast<bool>(clickAction_); }
+    void performClick();
     // Presses the buttons as a click does.
     void performAction();
     void performClose();
@@ -89,6 +94,7 @@ private:
     InformationTiming timing_;
     ToastAction action_;
     ToastAction closeAction_;
+    ToastAction clickAction_;
     std::string actionName_;
     bool state_ = false;
     double timingStart_ = 0;

@@ -660,7 +660,13 @@ void KLChatsMgr::updateAnimationCellMsg(const std::string& messageId, const std:
 {
     if (messageId.empty() || sessionId.empty())
         return;
+    // Copies: the timers hand in references to keys they may drop meanwhile.
     const std::string message = messageId;
-    if (KLChatsSessionViewCtrl* ctrl = getSessionCtrlByID(std::string(sessionId)))
+    const std::string session = sessionId;
+    if (KLChatsSessionViewCtrl* ctrl = getSessionCtrlByID(session))
         ctrl->updateAnimationCellMsg(message, isAnimation);
+    if (session == KLChatsSessionViewCtrl::kStarMessagesSessionID)
+        return;
+    const ns::Dict data{{"isAnimation", ns::Value(isAnimation)}};
+    updateStarredMessage(message, session, 2, &data);
 }

@@ -48,6 +48,7 @@ class KLChatsSingleWindowCtrl;
 class KLCommonAppEditViewCtrl;
 class KLPNetworkConnectionHelper;
 class KLPopupAlertViewController;
+class KLToast;
 namespace ns {
 struct Error;
 class Event;
@@ -293,8 +294,8 @@ public:
     // (not for a docked-out session), then the session's controller adds it.
     virtual void onMessageRecieved(const std::string& sessionId, const std::string& senderId,
                                    const std::string& messageId);
-    // Least form: files join with the file events; the session's
-    // controller refreshes the message.
+    // A file sent (result 0) or not: the message and the starred views
+    // are refreshed, and the screen reader says so.
     virtual void onFTSend(const std::string& messageId, const std::string& sessionId, uint32_t result);
     // My message confirmed: the incoming road without the banner.
     virtual void onMessageSentConfirm(const std::string& sessionId, const std::string& messageId, uint32_t result);
@@ -305,6 +306,8 @@ public:
     virtual void onE2EMessageStateUpdate(const std::string& messageId, const std::string& sessionId, uint32_t state);
     virtual void onE2ESessionStateUpdate(const std::string& sessionId, uint32_t state);
     virtual void onOutdatedHistoryRemoved(const std::vector<std::string>& sessionIds);
+    // A cloud file picked for a chat: written to a local file of mine and
+    // handed to the messenger when the chat may take it.
     virtual void onFileIntegrationShareSelected(const std::string& sessionId, const ns::Dict& param);
     virtual void inputStatusChangedWithSessionId(const std::string& sessionId, uint32_t status);
     // The messaging link's outcome (0: connected), told only on a change.
@@ -355,16 +358,44 @@ public:
     void onStarredMessageCountChanged(const ns::Notification& notification);
 
     // --- File, snippet and starred-message events ----------------------------------------------
-    // Starred views' actions: 0 removed, 1 download progress, 2 animation,
-    // 3 changed.
-    // Least form: the starred page and the information panel's starred
-    // list join with the starred-message events; the request is kept in
-    // the road.
+    // A message changed after it was shown is refreshed wherever it is on
+    // screen: its session's message list, the starred-messages page and the
+    // information panel's starred list.
+    //
+    // Starred views' actions: 0 removed (applied without fetching the
+    // message), 1 download progress, 2 animation ("isAnimation" of data),
+    // 3 changed (data: the changes, nil: the whole message). Any other
+    // value only checks the starred state. Nothing for an empty id or when
+    // neither the starred page nor the session has a controller; a message
+    // no longer starred only loses its animation timers (action 2).
     virtual void updateStarredMessage(const std::string& messageId, const std::string& sessionId, int32_t action,
                                       const ns::Dict* data);
-    // Least form: the file list page joins with the file events; the
-    // request is kept in the road.
+    // Action 2 only: the animation timers of the information panel's and
+    // the starred page's cells of the message.
+    void removeStarMsgItemAnimation(int32_t action, const std::string& sessionId, const std::string& messageId);
+    // The file list page: reloaded while shown, otherwise emptied.
     virtual void updateAllFileView();
+    // A message view's cancel button: the message, the starred views, its
+    // cell's timers and the session's send-error mark.
+    virtual void onCancelFileDownload(const std::string& sessionId, const std::string& messageId);
+    // The "Shared with NAME" toast of a channel or a buddy (none for an id
+    // that is neither); a click opens the chat.
+    void showShareSuccessToastWithJid(const std::string& sessionId);
+    void clickShareSuccessToast(KLToast* toast);
+    // Offers the pending snippet edit to the controller's session: the
+    // snippet message's editor or a new snippet. False when it is not that
+    // session's, not in a window, or nothing is pending.
+    bool tryPopupCodeSnippetEditDialog(KLChatsSessionViewCtrl* ctrl);
+    // The session a code-snippet edit waits for the style bundle in (an
+    // empty message id: a new snippet); cleared by the bundle's arrival.
+    void setDownloadCodeSnippetSession(std::string sessionId, std::string messageId);
+    const std::string& downloadCodeSnippetSession() const { return downloadCodeSnippetSession_; }
+    const std::string& downloadCodeSnippetMsgId() const { return downloadCodeSnippetMsgId_; }
+    // A cloud-file share may go to the shown or a docked-out chat; for
+    // another known chat the refusal toast shows and the answer is false.
+    bool checkFileIntegrationShareSession(const std::string& sessionId);
+    // The application comes forward with the session's window.
+    void activeWindowAfterFileIntegrationSent(const std::string& sessionId);
     // Observed notifications of file transfers, shares, animated images,
     // crawled links and code snippets.
     void onFileDownloaded(const ns::Notification& notification);
@@ -378,6 +409,21 @@ public:
     void onCodeSnippetSend(const ns::Notification& notification);
     void onCodeSnippetBundleDownload(const ns::Notification& notification);
     void onCodeSnippetDownloadCompletionResult(const ns::Notification& notification);
+    // The download result of a file that may not be downloaded.
+    static constexpr int64_t kFileCanNotBeDownloadResult = 5061;
+    // Bit of a content controller's pending refreshes: snippets redrawn.
+    static constexpr int64_t kCodeSnippetStyleFlag = 0x8;
+    // A cloud-file share brings its window forward this long after the
+    // last share to that chat.
+    static constexpr double kFileIntegrationActivateDelay = 0.3;
+    static constexpr const char* kActiveWindowAfterFileIntegrationSent = "activeWindowAfterFileIntegrationSent";
+    static constexpr const char* kSharedWithKey = "LN_SharedWith_%@_93432";
+    static constexpr const char* kFailedUploadFileToKey = "LN_FailedUploadFile_To_%@_68763";
+    static constexpr const char* kFailedUploadFileInChannelKey = "LN_FailedUploadFile_In_%@_Channel_68763";
+    static constexpr const char* kFileSentKey = "has been sent out.";
+    static constexpr const char* kFileSendFailedKey = "failed to send";
+    static constexpr int kShareToastType = 0;
+    static constexpr int kShareRefusedToastType = 2;
     // --- End of file, snippet and starred-message events -----------------------------------------
 
     // The calls the routing made, in order ("target.call(arguments)"), the
@@ -641,10 +687,9 @@ public:
     static bool chatDragButtonForHost(const std::vector<std::string>& arguments, std::string& error);
     // Whether the Chats tab is the main tabs' current tab.
     virtual bool isViewVisible();
-    // Starts or stops the animation of a message's cell; nothing for an
-    // empty id or a session without a controller.
-    // Least form: the starred-message rows that also animate join with the
-    // starred messages; only the session's controller is told.
+    // Starts or stops the animation of a message's cell: the session's
+    // controller (when it has one), then, but for the starred page's own
+    // cells, the starred views. Nothing for an empty id.
     virtual void updateAnimationCellMsg(const std::string& messageId, const std::string& sessionId, bool isAnimation);
 
     // --- What reached it (tests and the host) --------------------------------------------------

@@ -2,6 +2,11 @@
 
 #include "frame/KLPTUIMgr.h"
 #include "frame/PTModuleTrace.h"
+#include "main_window/KLPTMainWindowMgr.h"
+#include "main_window/KLMasterWindow.h"
+
+#include "KCommonUI/KLPopupAlertViewController.h"
+#include "KCommonUI/KXBundleHelper.h"
 
 #include "ns/View.h"
 #include "ns/Window.h"
@@ -23,6 +28,9 @@ void KLUserManager::cleanUp()
     shownWindow_.reset();
     shownAnchor_.reset();
     shownAutoClose_ = false;
+    if (alertPanel_)
+        alertPanel_->dismiss();
+    alertPanel_.reset();
 }
 
 void KLUserManager::showUserProfilePannel(const std::string& userId, ns::View* positioningView, bool autoClose)
@@ -84,4 +92,28 @@ void KLUserManager::showCreateContactGroup(const std::string& jid, const std::st
 {
     if (!jid.empty())
         notePanel("create-group " + jid + " " + removeFromGroupId, nullptr);
+}
+
+void KLUserManager::showFileCanNotBeDownload()
+{
+    KLPTUIMgr* ui = KLPTUIMgr::UIMgr();
+    KLUserManager* self = ui ? ui->userManager() : nullptr;
+    KLPTMainWindowMgr* main = KLPTMainWindowMgr::sharedMgr();
+    ns::Window* window = main && main->isWindowLoaded() ? main->masterWindow() : nullptr;
+    if (!self || !window)
+        return;
+    if (!self->alertPanel_)
+        self->alertPanel_ = ns::make<KLPopupAlertViewController>();
+    KLPopupAlertViewController* panel = self->alertPanel_.get();
+    panel->setTitleString(KXBundleHelper::localizedString(kFileCanNotBeDownloadKey));
+    panel->setContentString(KXBundleHelper::localizedString(kFileCanNotBeDownloadDetailKey));
+    panel->setConfirmTitle(KXBundleHelper::localizedString(kGotItKey));
+    panel->setShowCancel(false);
+    panel->setConfirmButtonStyle(0);
+    const ns::Weak<KLPopupAlertViewController> weak = self->alertPanel_;
+    panel->setActionHandler([weak](int) {
+        if (auto alert = weak.lock())
+            alert->dismiss();
+    });
+    panel->showInWindow(window);
 }

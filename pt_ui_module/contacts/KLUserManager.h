@@ -14,6 +14,7 @@ namespace ns {
 class View;
 class Window;
 } // namespace ns
+class KLPopupAlertViewController;
 
 class KLUserManager : public ns::Object {
 public:
@@ -41,6 +42,15 @@ public:
     static void showRemoveContactPannel(const std::string& jid, ns::Window* window);
     static void showCreateContactGroup(const std::string& jid, const std::string& removeFromGroupId);
     const std::vector<std::string>& requestedPanels() const { return requestedPanels_; }
+    // The alert on the main window that a file cannot be downloaded: a
+    // title, a detail and one "Got It" button that dismisses it. The shared
+    // alert panel is made on first use; nothing without a main window.
+    static void showFileCanNotBeDownload();
+    static constexpr const char* kFileCanNotBeDownloadKey = "LN_FileCanNotBeDownload_89706";
+    static constexpr const char* kFileCanNotBeDownloadDetailKey = "LN_FileCanNotBeDownloadDetail_89706";
+    static constexpr const char* kGotItKey = "LN_GotIt_73633";
+    // The shared alert panel; null until an alert was shown.
+    KLPopupAlertViewController* alertPanel() const { return alertPanel_.get(); }
     ns::Window* requestedPanelWindow() const { return requestedWindow_.lock().get(); }
 
     // The profile panel last shown: its user and the window it is on (null:
@@ -59,4 +69,5 @@ private:
     ns::Weak<ns::Window> shownWindow_;
     ns::Weak<ns::View> shownAnchor_;
     bool shownAutoClose_ = false;
+    ns::Ref<KLPopupAlertViewController> alertPanel_;
 };

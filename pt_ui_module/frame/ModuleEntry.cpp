@@ -3,6 +3,7 @@
 #include "chats/composer/KLChatsAtListWindowCtrl.h"
 #include "chats/composer/KLChatsCommandListWindowCtrl.h"
 #include "chats/message_view/KLIMCellAnimationMgr.h"
+#include "chats/composer/KLCodeSnippetUploadDownloadMgr.h"
 #include "frame/ModuleEntry.h"
 
 #include "adapters/KXPTAppInterfaceAdapter.h"
@@ -70,6 +71,7 @@ void ReleasePTUIModuleSingletons()
     KLMeetingListHelper::releaseShared();
     KLIMAudioMgr::releaseShared();
     KLIMCellAnimationMgr::releaseInstance();
+    KLCodeSnippetUploadDownloadMgr::releaseSharedInstance();
     KLChatsAtListWindowCtrl::releaseShared();
     KLChatsCommandListWindowCtrl::releaseShared();
     KLCustomEmojiMgr::releaseShared();

@@ -6,6 +6,7 @@
 #include "chats/composer/KLChatsAtListWindowCtrl.h"
 #include "chats/composer/KLChatsCommandListWindowCtrl.h"
 #include "chats/message_view/KLIMCellAnimationMgr.h"
+#include "chats/composer/KLCodeSnippetUploadDownloadMgr.h"
 #include "contacts/KXAvatarLoader.h"
 #include "frame/CCVPTUI.h"
 #include "frame/CCVPTUIModuleClient.h"
@@ -42,6 +43,7 @@ void ResetPTUIModuleForTesting()
     KXAvatarLoader::resetForTesting();
     KLIMAudioMgr::releaseShared();
     KLIMCellAnimationMgr::releaseInstance();
+    KLCodeSnippetUploadDownloadMgr::releaseSharedInstance();
     KLChatsAtListWindowCtrl::releaseShared();
     KLChatsCommandListWindowCtrl::releaseShared();
     KLCustomEmojiMgr::releaseShared();

@@ -217,8 +217,10 @@ public:
     // A new file place for a picture loaded from the address (a GUID with
     // the address's extension), its folder made; nil when it cannot be.
     static std::optional<std::string> getImagePathForURL(std::string_view url);
-    // Writes a cloud share's text into a new folder of mine; the path, or
-    // nil when nothing could be written.
+    // Writes a cloud share's text into a new folder of mine (0700, under
+    // my FileIntegration folder), named by the name's last component, or
+    // the default name when that is empty, ".", ".." or otherwise refused;
+    // the path, or nil when nothing could be written.
     static std::optional<std::string> createMyLoclFileForIntegrationShare(std::string_view fileName,
                                                                           std::string_view defaultName,
                                                                           std::string_view content);

@@ -548,7 +548,8 @@ std::optional<std::string> KLNewCommonAPI::createMyLoclFileForIntegrationShare(s
                                                                                 std::string_view defaultName,
                                                                                 std::string_view content)
 {
-    if (fileName.empty() || content.empty())
+    // An empty name takes the default one, as any name refused below does.
+    if (content.empty())
         return std::nullopt;
     const std::string root =
         Rnx::CFileName::GetSpecialDirectory(Rnx::CFileName::kFolderUserData, 1);

@@ -71,6 +71,30 @@ TEST_F(KLNoticesTest, ToastThatDoesNotDisappearStaysUntilClosed)
     EXPECT_FALSE(toast->isShowing());
 }
 
+TEST_F(KLNoticesTest, APlainToastTakesClicksOnlyWithAClickAction)
+{
+    auto silent = KLToast::temporaryToastWithType(KLToast::Normal, "Saved");
+    silent->showInWindow(window.get());
+    ASSERT_TRUE(silent->isShowing());
+    EXPECT_TRUE(silent->window()->ignoresMouseEvents());
+    silent->close();
+
+    auto toast = KLToast::temporaryToastWithType(KLToast::Normal, "Shared with Ann");
+    std::vector<std::string> clicked;
+    toast->setClickAction([&](KLToast* t) { clicked.push_back(t->information()); });
+    toast->showInWindow(window.get());
+    ASSERT_TRUE(toast->isShowing());
+    EXPECT_FALSE(toast->window()->ignoresMouseEvents());
+    // A click on its text reaches the toast behind it, on release.
+    ns::View* text = toast->window()->contentView()->subviews().front().get();
+    const ns::Point p = centreOf(*text);
+    app().postMouseEvent(ns::EventType::LeftMouseDown, p);
+    EXPECT_TRUE(clicked.empty());
+    app().postMouseEvent(ns::EventType::LeftMouseUp, p);
+    EXPECT_EQ(clicked, std::vector<std::string>{"Shared with Ann"});
+    toast->close();
+}
+
 TEST_F(KLNoticesTest, CoordinatorKeepsToastsUntilTheyClose)
 {
     auto coordinator = ns::make<KLToastCoordinator>();

@@ -266,6 +266,10 @@ void KLChatSessionContentViewCtrl::updateStarredMessage(const ns::Dict& /*info*/
 {
     calls_.record("updateStarredMessage");
 }
+void KLChatSessionContentViewCtrl::updateStarredMessage(const KLMessageAdapter* message)
+{
+    calls_.record("updateStarredMessage", {message ? message->m_msgID : std::string("nil")});
+}
 void KLChatSessionContentViewCtrl::loadMoreStarredMessages(const ns::Array& messages)
 {
     calls_.record("loadMoreStarredMessages", {Log::number(int64_t(messages.size()))});
@@ -288,4 +292,6 @@ void KLChatSessionContentViewCtrl::onMeetVideoOnOffSettingChanged(bool on)
 void KLChatSessionContentViewCtrl::onCancelFileDownload(const std::string& sessionId, const std::string& messageId)
 {
     calls_.record("onCancelFileDownload", {sessionId, messageId});
+    if (KLChatsMgr* chats = KLNewCommonAPI::chatMgr())
+        chats->onCancelFileDownload(sessionId, messageId);
 }

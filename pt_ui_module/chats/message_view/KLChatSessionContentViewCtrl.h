@@ -120,9 +120,12 @@ public:
     // The starred-messages page's list.
     void deleteStarredMessageWithMesssageID(const std::string& messageId, const std::string& sessionId);
     void updateStarredMessage(const ns::Dict& info);
+    // The starred page's row of the message, redrawn whole.
+    void updateStarredMessage(const KLMessageAdapter* message);
     void loadMoreStarredMessages(const ns::Array& messages);
     // Files dropped on the list, after a message was deleted, after the
-    // start-with-video default changed, the cell's cancel button.
+    // start-with-video default changed, the cell's cancel button (which
+    // the chats controller then handles for every view of the message).
     void sendFiles(const std::vector<std::string>& paths, const std::string& sessionId);
     void onSendErrorMessageStatusChangedWithJid(const std::string& jid, int32_t status);
     void onMeetVideoOnOffSettingChanged(bool on);

@@ -330,6 +330,10 @@ TEST_F(NewCommonAPIFilesTest, CloudSharesAreWrittenIntoPrivateFoldersUnderTheSha
         {"..", "fallback.txt"},
         {".profile", "fallback.txt"},
         {"tab\tname", "fallback.txt"},
+        {"", "fallback.txt"},
+        {".", "fallback.txt"},
+        {"a/", "fallback.txt"},
+        {std::string("nul\0name", 8), "fallback.txt"},
     };
     for (const auto& [name, expected] : cases) {
         SCOPED_TRACE(name);
@@ -345,7 +349,6 @@ TEST_F(NewCommonAPIFilesTest, CloudSharesAreWrittenIntoPrivateFoldersUnderTheSha
     const auto readme = KLNewCommonAPI::createMyLoclFileForIntegrationShare("..", "../", "hi");
     ASSERT_TRUE(readme);
     EXPECT_EQ(std::filesystem::path(*readme).filename().string(), "readme");
-    EXPECT_FALSE(KLNewCommonAPI::createMyLoclFileForIntegrationShare("", "d", "text"));
     EXPECT_FALSE(KLNewCommonAPI::createMyLoclFileForIntegrationShare("a.txt", "d", ""));
     // My JID names a folder only when it is a plain name.
     KXPTAppInterfaceAdapter::sharedMessengerAdapter()->setCachedMyUserId("../../elsewhere");
