@@ -108,12 +108,21 @@ std::string emailText(fuzzbytes::FuzzBytes& in, bool valid)
     return in.byte() % 2 ? "new.person@example.com" : "friend@corvane.example";
 }
 
-// The messenger connects or fails, the channel search or a join is
-// answered, or the join prompt is pressed.
+// The messenger signs in, connects or fails, the channel search or a join
+// is answered, the join prompt is pressed, or the Chat tab is opened (its
+// controller hears of the connection only once its view is there).
 void chatEventStep(simcore::SimCore& core, fuzzbytes::FuzzBytes& in)
 {
-    const uint8_t kind = in.byte() % 6;
+    const uint8_t kind = in.byte() % 7;
     switch (kind) {
+    case 6:
+        // The messenger signed in: its callbacks are bound.
+        fireCore(core, "app-event", {"0", "0"});
+        break;
+    case 5:
+        if (KLPTUIMgr* ui = KLPTUIMgr::UIMgr(); ui && ui->chatMgr())
+            ui->chatMgr()->view();
+        break;
     case 0:
         fireCore(core, "im-connect", {in.byte() % 3 ? "0" : "5"});
         break;
