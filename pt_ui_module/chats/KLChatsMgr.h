@@ -515,8 +515,10 @@ private:
     // Whether the link's target may be chatted with: a colleague, a contact
     // or a group I am in.
     static bool isDeepLinkTargetReachable(const std::string& sessionId, bool sameOrg);
-    // Step 8: no e-mail, so the id may name a public channel to join.
+    // No e-mail: the id may name a public channel to join.
     void openPublicChannelOfDeepLink(const std::string& sessionId);
+    // At clean-up: the join prompt goes with the controller it belongs to.
+    void cleanUpDeepLinks();
     ns::Ref<KLPopupAlertViewController> joinChannelAlertViewController_;
 
 public:

@@ -144,3 +144,9 @@ void KLChatsMgr::showJoinChannelAlertWithSessionId(const std::string& channelId,
     });
     prompt->showInWindow(getPopAlertShowWindowWithSessionId({}));
 }
+
+void KLChatsMgr::cleanUpDeepLinks()
+{
+    if (const ns::Ref<KLPopupAlertViewController> prompt = std::move(joinChannelAlertViewController_))
+        prompt->dismiss();
+}

@@ -285,6 +285,21 @@ TEST_F(ChatDeepLinkTest, ANewerPromptReplacesTheOneShownAndAnEmptyNameShowsNone)
     }
 }
 
+TEST_F(ChatDeepLinkTest, APromptStillShownGoesAtSignOut)
+{
+    online();
+    chats_->showJoinChannelAlertWithSessionId(kOpenChannel, "Open Plan");
+    const ns::Ref<KLPopupAlertViewController> prompt = ns::protect(chats_->joinChannelAlertViewController());
+    ASSERT_TRUE(prompt && prompt->isShown());
+    ui_->didLogout();
+    EXPECT_FALSE(prompt->isShown());
+    // Pressed anyway (a click already on its way): nothing is joined.
+    core().recorder().clear();
+    if (prompt->confirmButton())
+        prompt->confirmButton()->performClick(nullptr);
+    EXPECT_EQ(calls("IKeloPublicRoomSearch", 0, 9), 0u);
+}
+
 TEST_F(ChatDeepLinkTest, ALinkHeldOfflineIsTriedOnConnectingAndDroppedOnAFailure)
 {
     ASSERT_FALSE(chats_->isOnline());
