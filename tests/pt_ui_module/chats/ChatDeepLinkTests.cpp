@@ -180,6 +180,18 @@ TEST_F(ChatDeepLinkTest, EachKindOfTargetComesToItsOwnEnd)
     }
 }
 
+TEST_F(ChatDeepLinkTest, AnOrganisationCheckThatCannotBeAnsweredEndsInTheAlert)
+{
+    online();
+    // Without the messenger the core cannot say who is a colleague: the
+    // link is not served, even with an address that could be added.
+    core().setAnswer("ICVPTAppAPI", 1, 20, ns::Value(false));
+    Outcome fails;
+    fails.failed = 1;
+    EXPECT_EQ(link(kColleague, "someone@example.com"), fails);
+    core().setAnswer("ICVPTAppAPI", 1, 20, ns::Value(true));
+}
+
 TEST_F(ChatDeepLinkTest, AnOpenedChatIsShownInTheChatsTab)
 {
     online();
