@@ -7,9 +7,19 @@
 // (ModuleFuzzProcess.h). Whatever the record, what reaches the sign-in window and the
 // request kept for after sign-in must have passed the checks: a filled-in
 // name is a valid address and a kept request has usable ids.
+//
+// Links that open a session reach the Chats tab with ids and e-mails that
+// are random or name a colleague, a contact, a terminated account, a group
+// or a public channel, while the messenger connects and fails, the channel
+// search answers and the join prompt is pressed. The add-contact window
+// only ever gets a valid address, no link is held while online, and a join
+// prompt only names a listed channel.
+#include "chats/KLChatsMgr.h"
+#include "contacts/KLContactsMgr.h"
 #include "frame/CCVPTUIModuleClient.h"
 #include "frame/KLPTDropboxMgr.h"
 #include "frame/KLPTUIMgr.h"
+#include "frame/KXDeeplinkAlertHelper.h"
 #include "frame/ModuleEntry.h"
 #include "im_bridge/KLNewCommonAPI.h"
 #include "im_bridge/KXDropBoxDeepLink.h"
@@ -21,9 +31,11 @@
 
 #include "KCommonUI/KLPopupAlertViewController.h"
 #include "KCommonUI/KLUtil.h"
+#include "KCommonUI/KXBundleHelper.h"
 #include "core/AppSinkRecords.h"
 #include "core/ICVPTAppSink.h"
 #include "ns/Button.h"
+#include "ns/Format.h"
 #include "ns/ModalResponder.h"
 #include "ns/RunLoop.h"
 #include "ns/Window.h"
@@ -32,8 +44,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -48,6 +62,87 @@ std::string linkText(fuzzbytes::FuzzBytes& in)
             text += unit;
     }
     return text;
+}
+
+// Who a link may name: people of each kind, a group and public channels.
+constexpr std::array<const char*, 7> kLinkTargets = {
+    "colleague@xmpp.corvane.example", "friend@xmpp.corvane.example", "gone@xmpp.corvane.example",
+    "stranger@xmpp.corvane.example",  "team@conference.corvane.example", "open@conference.corvane.example",
+    "hidden@conference.corvane.example"};
+constexpr std::array<const char*, 2> kPublicChannelNames = {"Open Plan", "Hidden"};
+
+bool fireCore(simcore::SimCore& core, const std::string& event, std::vector<std::string> words)
+{
+    std::string error;
+    return core.fireEvent(event, std::move(words), error);
+}
+
+void seedPeopleAndChannels(simcore::SimCore& core)
+{
+    const std::vector<std::vector<std::string>> lines = {
+        {"buddy", kLinkTargets[0], "name=Colleague", "same-org=1", "contact=0"},
+        {"buddy", kLinkTargets[1], "name=Friend", "contact=1"},
+        {"buddy", kLinkTargets[2], "name=Gone", "contact=1", "account=2"},
+        {"buddy", kLinkTargets[3], "name=Stranger", "contact=0"},
+        {"group", kLinkTargets[4], "name=Team", "in-group=1", "members=friend@xmpp.corvane.example"},
+        {"public-room", kLinkTargets[5], std::string("name=") + kPublicChannelNames[0]},
+        {"public-room", kLinkTargets[6], std::string("name=") + kPublicChannelNames[1]},
+    };
+    for (const auto& line : lines) {
+        if (!fireCore(core, "im-set", line))
+            __builtin_trap();
+    }
+}
+
+// A session id or an e-mail: random text, or now and then one of the
+// targets or a valid address.
+std::string sessionText(fuzzbytes::FuzzBytes& in, bool known)
+{
+    return known ? std::string(kLinkTargets[in.pick(kLinkTargets.size())]) : linkText(in);
+}
+
+std::string emailText(fuzzbytes::FuzzBytes& in, bool valid)
+{
+    if (!valid)
+        return linkText(in);
+    return in.byte() % 2 ? "new.person@example.com" : "friend@corvane.example";
+}
+
+// The messenger signs in, connects or fails, the channel search or a join
+// is answered, the join prompt is pressed, or the Chat tab is opened (its
+// controller hears of the connection only once its view is there).
+void chatEventStep(simcore::SimCore& core, fuzzbytes::FuzzBytes& in)
+{
+    const uint8_t kind = in.byte() % 7;
+    switch (kind) {
+    case 6:
+        // The messenger signed in: its callbacks are bound.
+        fireCore(core, "app-event", {"0", "0"});
+        break;
+    case 5:
+        if (KLPTUIMgr* ui = KLPTUIMgr::UIMgr(); ui && ui->chatMgr())
+            ui->chatMgr()->view();
+        break;
+    case 0:
+        fireCore(core, "im-connect", {in.byte() % 3 ? "0" : "5"});
+        break;
+    case 1:
+        fireCore(core, "im-callback", {"164", std::to_string(in.byte() % 4 ? 0 : in.byte()),
+                                       std::to_string(in.byte() % 3), std::to_string(in.byte() % 4)});
+        break;
+    case 2:
+        fireCore(core, "im-callback", {"165", sessionText(in, in.byte() % 2), std::to_string(in.byte() % 3)});
+        break;
+    default: {
+        KLPTUIMgr* ui = KLPTUIMgr::UIMgr();
+        KLChatsMgr* chats = ui ? ui->chatMgr() : nullptr;
+        KLPopupAlertViewController* prompt = chats ? chats->joinChannelAlertViewController() : nullptr;
+        ns::Button* button = !prompt ? nullptr : kind == 3 ? prompt->cancelButton() : prompt->confirmButton();
+        if (button && prompt->isShown())
+            button->performClick(nullptr);
+        break;
+    }
+    }
 }
 
 int32_t chatEvent(fuzzbytes::FuzzBytes& in)
@@ -75,6 +170,26 @@ void checkWhatTheLinkReached()
         if (!name.empty() && !KLUtil::isValidEmail(name))
             __builtin_trap();
     }
+    if (KLContactsMgr* contacts = ui->contactsMgr()) {
+        const std::string& email = contacts->addContactRequest().first;
+        if (!email.empty() && !KLUtil::isValidEmail(email))
+            __builtin_trap();
+    }
+    KLChatsMgr* chats = ui->chatMgr();
+    if (!chats)
+        return;
+    if (chats->isOnline() && (!chats->deepLinkChannelJid().empty() || !chats->deepLinkEmail().empty()))
+        __builtin_trap();
+    if (KLPopupAlertViewController* prompt = chats->joinChannelAlertViewController(); prompt && prompt->isShown()) {
+        bool listed = false;
+        for (const char* name : kPublicChannelNames)
+            listed = listed || prompt->contentString() ==
+                                   ns::str::formatv(KXBundleHelper::localizedString(
+                                                        KXDeeplinkAlertHelper::kJoinChannelInfoKey),
+                                                    std::string(name));
+        if (!listed)
+            __builtin_trap();
+    }
 }
 
 } // namespace
@@ -94,6 +209,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         KLNewCommonAPI::setIMEnableForTesting((setup & 2) != 0);
         if (setup & 4)
             core.setAnswer("IKeloMessenger", 0, 215, ns::Value(int64_t(2)));
+        if (setup & 8)
+            core.setAnswer("IKeloMessenger", 0, 208, ns::Value(int64_t(0)));
+        seedPeopleAndChannels(core);
         Rnx::IRnxMessageQueueClient* client =
             modulefuzz::startModule(&InitModule, CCVPTUIModuleClient::kClientName, "Corvane");
         ns::RunLoop::main().runFor(0);
@@ -105,18 +223,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 const int32_t event = chatEvent(in);
                 record.strEmail = linkText(in).c_str();
                 record.nSnsType = int32_t(int8_t(in.byte())) + (op & 1 ? 100 : 0);
-                record.strSessionID = linkText(in).c_str();
-                record.strTargetEmail = linkText(in).c_str();
+                record.strSessionID = sessionText(in, (op & 2) != 0).c_str();
+                record.strTargetEmail = emailText(in, (op & 4) != 0).c_str();
                 record.strUserID = linkText(in).c_str();
                 if (ICVPTAppSink* sink = core.appSink())
                     sink->OnDeepLinkRequest(event, record);
-            } else if (op < 225) {
+            } else if (op < 215) {
                 // The user confirms the switch-account prompt.
                 KLPTUIMgr* ui = KLPTUIMgr::UIMgr();
                 KLLoginMgr* login = ui ? ui->loginMgr() : nullptr;
                 KLPopupAlertViewController* prompt = login ? login->popupAlertViewController() : nullptr;
                 if (prompt && prompt->confirmButton())
                     prompt->confirmButton()->performClick(nullptr);
+            } else if (op < 225) {
+                chatEventStep(core, in);
             } else if (op < 240) {
                 if (KLPTUIMgr* ui = KLPTUIMgr::UIMgr())
                     ui->isLogin() ? ui->didLogout() : ui->didLogin();

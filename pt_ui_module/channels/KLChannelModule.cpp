@@ -2,6 +2,7 @@
 
 #include "adapters/KLMessengerAdapter.h"
 #include "adapters/KXPTAppInterfaceAdapter.h"
+#include "channels/KLPublicRoomInfo.h"
 #include "contacts/KLUserModule.h"
 #include "frame/KLCallbackImpl.h"
 #include "frame/KLPTUIMgr.h"
@@ -89,6 +90,7 @@ namespace {
 
 constexpr const char* kChannelErrorDomain = "KLChannelOperateDomain";
 constexpr const char* kMaxAllowedKey = "LN_Group_MaxAllowed_Failed_%u_50730";
+constexpr const char* kSearchFailedText = "search channel failure,please try again later";
 
 std::optional<ns::Error> channelFailure(int64_t result, const char* text)
 {
@@ -213,6 +215,39 @@ void KLChannelModule::createMUC(const std::string& name, const std::vector<std::
     addCallBackByKey(kCreate + requestId.stringValue(), std::move(completion));
 }
 
+std::string KLChannelModule::joinPublicChannel(const std::string& channelId, Completion completion)
+{
+    auto fail = [&](const char* text) {
+        if (!completion)
+            return std::string();
+        const ns::Error error{kChannelErrorDomain, 0, text};
+        completion(channelId, nullptr, &error);
+        return std::string();
+    };
+    if (channelId.empty())
+        return fail("channel ID is empty");
+    KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
+    if (!messenger || !messenger->joinPublicRoom(channelId))
+        return fail("join channel failure,please try again later");
+    const std::string key = kJoin + channelId;
+    addCallBackByKey(key, std::move(completion));
+    return key;
+}
+
+void KLChannelModule::searchPublicChannelByKey(const std::string& key, PublicSearchCompletion completion)
+{
+    KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
+    if (!messenger || !messenger->searchPublicRoom(key)) {
+        if (completion) {
+            const ns::Error error{kChannelErrorDomain, 0, kSearchFailedText};
+            completion(std::string(), &error, std::nullopt);
+        }
+        return;
+    }
+    // Only the latest search waits; an earlier one is dropped uncalled.
+    publicSearch_ = PublicSearch{key, std::move(completion)};
+}
+
 void KLChannelModule::didCreateGroup(int32_t result, const std::string&, const std::string& groupID, int64_t,
                                      const std::string& requestID)
 {
@@ -304,10 +339,25 @@ void KLChannelModule::didChannelInfoUpdate(const std::string& groupID)
     notify(kInfoUpdate, groupID, nullptr);
 }
 
-void KLChannelModule::didSearchPublicChannel(uint32_t result, uint32_t, uint32_t)
+void KLChannelModule::didSearchPublicChannel(uint32_t result, uint32_t count, uint32_t fromIndex)
 {
-    const ns::Error error{kChannelErrorDomain, int64_t{result}, "search channel failure,please try again later"};
-    callbacks_->callBackByKey(kPublicSearch, {}, nullptr, result == 0 ? nullptr : &error);
+    if (!publicSearch_)
+        return;
+    // The slot is emptied first: the completion may start the next search.
+    const PublicSearch search = std::move(*publicSearch_);
+    publicSearch_.reset();
+    if (!search.completion)
+        return;
+    auto protect = ns::protect(this);
+    if (result != 0) {
+        const ns::Error error{kChannelErrorDomain, int64_t{result}, kSearchFailedText};
+        search.completion(search.key, &error, std::nullopt);
+        return;
+    }
+    KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
+    std::optional<std::vector<ns::Ref<KLPublicRoomInfo>>> rooms =
+        messenger ? messenger->getPublicRoomsWithKey(search.key, count, fromIndex) : std::nullopt;
+    search.completion(search.key, nullptr, rooms);
 }
 
 void KLChannelModule::didJoinPublicChannel(int32_t result, const std::string& channelId)

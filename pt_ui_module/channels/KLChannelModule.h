@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@ struct Error;
 class Value;
 }
 class KLCallbackImpl;
+class KLPublicRoomInfo;
 class KLSessionGroupAdapter;
 
 // The host's way in to make a channel while the channel pages that will
@@ -99,6 +101,21 @@ public:
     // the core names the group later.
     void createMUC(const std::string& name, const std::vector<std::string>& memberJids, Completion completion);
 
+    // --- Public channels ----------------------------------------------------------------
+    // Joins the public channel; the completion gets the channel id and an
+    // error (null on success) once the core answers, or an error at once
+    // for an empty id or when the request could not be sent (then the key
+    // is empty). Returns the key the join waits under.
+    std::string joinPublicChannel(const std::string& channelId, Completion completion);
+    // (the search's key, error or null, the channels found or nullopt).
+    using PublicSearchCompletion = std::function<void(const std::string& key, const ns::Error* error,
+                                                      const std::optional<std::vector<ns::Ref<KLPublicRoomInfo>>>& rooms)>;
+    // Searches the public channels whose name holds key ("" for all). Only
+    // the latest search waits: an earlier one is dropped uncalled. When the
+    // request could not be sent, the completion gets an error at once.
+    void searchPublicChannelByKey(const std::string& key, PublicSearchCompletion completion);
+    bool isPublicSearchWaiting() const { return publicSearch_.has_value(); }
+
     // --- What the core reports ----------------------------------------------------------
     void didCreateGroup(int32_t result, const std::string& owner, const std::string& groupID, int64_t time,
                         const std::string& requestID);
@@ -116,10 +133,9 @@ public:
     void didRemoveGroupMember(int32_t result, const std::string& owner, const std::string& groupID,
                               const std::vector<std::string>& buddies, int64_t time);
     void didChannelInfoUpdate(const std::string& groupID);
-    // A public-channel search ended; the waiting search gets the rooms.
-    // Least form: the search request and its rooms join with channels;
-    // a waiting search under kPublicSearch gets the result as its error.
-    static constexpr const char* kPublicSearch = "PublicChannelSearch";
+    // A public-channel search ended: the waiting search, if any, gets the
+    // rooms of that page (nullopt when the core has moved on to another
+    // key) or, for a result other than 0, an error carrying the result.
     void didSearchPublicChannel(uint32_t result, uint32_t count, uint32_t fromIndex);
     void didJoinPublicChannel(int32_t result, const std::string& channelId);
     void didAssignChannelAdmins(int32_t result, const std::string& channelId, const std::vector<std::string>& buddyIds);
@@ -135,5 +151,11 @@ private:
     void forget(const std::string& channelId) { channels_.erase(channelId); }
 
     ns::Ref<KLCallbackImpl> callbacks_;
+    // The one waiting public-channel search.
+    struct PublicSearch {
+        std::string key;
+        PublicSearchCompletion completion;
+    };
+    std::optional<PublicSearch> publicSearch_;
     std::map<std::string, ns::Ref<KLSessionGroupAdapter>> channels_;
 };

@@ -408,6 +408,7 @@ void KLChatsMgr::cleanUp()
         popupAlertViewController_->dismiss();
     popupAlertViewController_.reset();
     clearHistorySessionId_.clear();
+    cleanUpDeepLinks();
     if (commonAppEditViewCtrl_) {
         commonAppEditViewCtrl_->cleanUp();
         commonAppEditViewCtrl_.reset();

@@ -531,17 +531,43 @@ public:
     virtual void onSipCallRegisterResult(int32_t result);
     // The start-meeting-with-video default changed: every video button.
     virtual void onMeetVideoOnOffSettingChanged(bool on);
-    // Opens the session once the messenger is online.
+    // --- Deep links --------------------------------------------------------------------------------
+    // A chat link names a contact or a channel (the session id) and may
+    // carry an e-mail address. The UI manager hands it over here.
     virtual void openSessionWithId(const std::string& sessionId, const std::string& email);
-    // Holds the link while offline; online it is tried.
-    // Least form: trying the link (reachability of the target, the
-    // add-contact window, the channel join prompt, the open-failed alert)
-    // joins with deep-link opening; the try is kept (deepLinksTried()).
+    // Offline, the link is held (a later one replaces it) until the next
+    // connection result: tried on success, dropped on failure. Online it
+    // opens the chat when the target is reachable and chat is enabled,
+    // else offers to add the contact (a valid e-mail, adding allowed), else
+    // looks the id up among the public channels (no e-mail) and offers to
+    // join; every other way ends in the open-failed alert: a terminated
+    // account, an organisation check that failed, an unusable e-mail, no id
+    // or no such channel.
     virtual void openChatAfterOnlineWithsessionId(const std::string& sessionId, const std::string& email);
+    // The join prompt naming the channel, over the main window: its confirm
+    // joins and, once joined, opens the channel; Cancel only closes it.
+    // Nothing when either text is empty; a prompt still shown goes first.
+    virtual void showJoinChannelAlertWithSessionId(const std::string& channelId, const std::string& channelName);
+    KLPopupAlertViewController* joinChannelAlertViewController() const { return joinChannelAlertViewController_.get(); }
     const std::string& deepLinkChannelJid() const { return deepLinkChannelJid_; }
     const std::string& deepLinkEmail() const { return deepLinkEmail_; }
+    // Every link tried online, oldest first (the held link included).
     const std::vector<std::pair<std::string, std::string>>& deepLinksTried() const { return deepLinksTried_; }
-    // --- Deep links --------------------------------------------------------------------------------
+
+private:
+    // The open-failed alert over the UI manager's window while signed in,
+    // on its own otherwise.
+    static void showDeepLinkOpenFailedAlert();
+    // Whether the link's target may be chatted with: a colleague, a contact
+    // or a group I am in.
+    static bool isDeepLinkTargetReachable(const std::string& sessionId, bool sameOrg);
+    // No e-mail: the id may name a public channel to join.
+    void openPublicChannelOfDeepLink(const std::string& sessionId);
+    // At clean-up: the join prompt goes with the controller it belongs to.
+    void cleanUpDeepLinks();
+    ns::Ref<KLPopupAlertViewController> joinChannelAlertViewController_;
+
+public:
     // --- End of deep links -------------------------------------------------------------------------
 
     // --- History and read state ---------------------------------------------------------------

@@ -24,6 +24,8 @@ public:
 
     // Opens the chat when the address is already a contact, otherwise the
     // add-contact panel.
+    // Least form: the request is kept (addContactRequest()); the panel and
+    // the contact check join with the contacts feature.
     virtual void openAddContactWithEmail(const std::string& email, const std::string& sessionId);
     const std::pair<std::string, std::string>& addContactRequest() const { return addContactRequest_; }
 

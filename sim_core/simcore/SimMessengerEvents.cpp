@@ -305,6 +305,47 @@ bool setGroup(SimCore& core, const Words& words, std::string& error)
     return setGroupFields(core, core.messenger().group(id), pairs, error);
 }
 
+// im-set public-room GID FIELD=VALUE... (name, owner, members, flag): a
+// public channel the server lists, in the order first set; setting it
+// again changes it in place. Nothing changes for a bad line.
+bool setPublicRoom(SimCore& core, const Words& words, std::string& error)
+{
+    const std::string id = words.size() > 1 ? textWord(words[1]) : std::string();
+    std::vector<std::pair<std::string, std::string>> pairs;
+    if (id.empty()) {
+        error = "a public channel needs an id";
+        return false;
+    }
+    if (!readPairs(words, 2, pairs, error))
+        return false;
+    std::vector<PublicRoom_s>& catalogue = core.messenger().publicRoomSearch().catalogue;
+    auto known = std::find_if(catalogue.begin(), catalogue.end(),
+                              [&id](const PublicRoom_s& room) { return std::string(room.strJid) == id; });
+    PublicRoom_s room = known == catalogue.end() ? PublicRoom_s{} : *known;
+    room.strJid = id.c_str();
+    for (const auto& [field, value] : pairs) {
+        if (field == "name") {
+            room.strName = value.c_str();
+        } else if (field == "owner") {
+            room.strOwnerName = value.c_str();
+        } else if (field == "members") {
+            if (!readInt64(value, room.nMemberCount, error))
+                return false;
+        } else if (field == "flag") {
+            if (!readInt64(value, room.nFlag, error))
+                return false;
+        } else {
+            error = "unknown public channel field \"" + field + "\" (name, owner, members, flag)";
+            return false;
+        }
+    }
+    if (known == catalogue.end())
+        catalogue.push_back(std::move(room));
+    else
+        *known = std::move(room);
+    return true;
+}
+
 // im-set message SESSION MSGID FIELD=VALUE...: the conversation and the
 // message are made only for a good line.
 bool setMessage(SimCore& core, const Words& words, std::string& error)
@@ -349,6 +390,8 @@ bool imSet(SimCore& core, const Words& words, std::string& error)
         return setMessenger(core.messenger(), words, error);
     if (family == "group")
         return setGroup(core, words, error);
+    if (family == "public-room")
+        return setPublicRoom(core, words, error);
     if (family == "message")
         return setMessage(core, words, error);
     if (family == "session")
@@ -361,6 +404,7 @@ bool imSet(SimCore& core, const Words& words, std::string& error)
         return setFileLine(core, words, error);
     error = "expected \"im-set buddy JID FIELD=VALUE...\", \"im-set me FIELD=VALUE...\", "
             "\"im-set messenger KEY=VALUE...\", \"im-set group GID FIELD=VALUE...\", "
+            "\"im-set public-room GID FIELD=VALUE...\", "
             "\"im-set session ID FIELD=VALUE...\", \"im-set message SESSION MSGID FIELD=VALUE...\" or "
             "\"im-set card SESSION MSGID FILE\", \"im-set opened ID...\" or \"im-set file WEBID FIELD=VALUE...\"";
     return false;

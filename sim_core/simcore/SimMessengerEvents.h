@@ -19,6 +19,10 @@
 //                                    ","; members are contacts, made when
 //                                    new), in-group, channel, named-channel,
 //                                    flag
+//   im-set public-room GID FIELD=VALUE... a public channel the server lists
+//                                    (made when new, in order): name,
+//                                    owner, members (a count), flag; a
+//                                    search finds it by name
 //   im-set session ID FIELD=VALUE... a conversation (made when new): group,
 //                                    peer, unread, marked, draft, pages,
 //                                    send errors... (sessionFieldNames() in

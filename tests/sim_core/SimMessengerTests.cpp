@@ -983,6 +983,35 @@ TEST_F(SimMessengerTest, APublicSearchLoadsPagesOfTheMatchingChannels)
     EXPECT_EQ(search.GetResultCount(), 1u);
 }
 
+TEST_F(SimMessengerTest, PublicChannelLinesListChannelsInOrderAndChangeThemInPlace)
+{
+    const std::vector<PublicRoom_s>& catalogue = messenger().publicRoomSearch().catalogue;
+    ASSERT_TRUE(fire("im-set", {"public-room", "a@conf", "name=Alpha", "owner=Ann", "members=3", "flag=16"}));
+    ASSERT_TRUE(fire("im-set", {"public-room", "b@conf", "name=Beta"}));
+    ASSERT_TRUE(fire("im-set", {"public-room", "a@conf", "members=4"}));
+    ASSERT_EQ(catalogue.size(), 2u);
+    EXPECT_EQ(catalogue[0].strJid, "a@conf");
+    EXPECT_EQ(catalogue[0].strName, "Alpha");
+    EXPECT_EQ(catalogue[0].strOwnerName, "Ann");
+    EXPECT_EQ(catalogue[0].nMemberCount, 4);
+    EXPECT_EQ(catalogue[0].nFlag, 16);
+    EXPECT_EQ(catalogue[1].strName, "Beta");
+    // A bad line names what is wrong and changes nothing.
+    const std::vector<std::pair<std::vector<std::string>, std::string>> bad = {
+        {{"public-room"}, "a public channel needs an id"},
+        {{"public-room", "-", "name=X"}, "a public channel needs an id"},
+        {{"public-room", "a@conf", "members=many"}, "not a signed 64-bit number: many"},
+        {{"public-room", "c@conf", "colour=red"}, "unknown public channel field \"colour\" (name, owner, members, flag)"},
+        {{"public-room", "a@conf", "name"}, "expected FIELD=VALUE, not \"name\""},
+    };
+    for (const auto& [words, error] : bad) {
+        EXPECT_FALSE(fire("im-set", words));
+        EXPECT_EQ(error_, error);
+    }
+    ASSERT_EQ(catalogue.size(), 2u);
+    EXPECT_EQ(catalogue[0].nMemberCount, 4);
+}
+
 } // namespace
 
 namespace {

@@ -7,12 +7,17 @@
 #include "adapters/KLMessengerAdapter.h"
 #include "adapters/KXPTAppInterfaceAdapter.h"
 #include "channels/KLChannelModule.h"
+#include "channels/KLPublicRoomInfo.h"
 #include "contacts/KLUserModule.h"
 
 #include "ns/Error.h"
+#include "simcore/CallRecorder.h"
 #include "simcore/SimMessenger.h"
 
 #include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace ptuitest {
 namespace {
@@ -171,14 +176,6 @@ TEST_F(KLChannelModuleTest, MemberRemovalsAndLimitsAndSearches)
     EXPECT_EQ(take(completed),
               std::vector<std::string>{"req-4 c1@conf (\"ann@x\") 40 \"A group can have at most 200 members.\""});
 
-    // The waiting search hears how it ended.
-    await(KLChannelModule::kPublicSearch);
-    channels()->didSearchPublicChannel(3, 0, 0);
-    EXPECT_EQ(take(completed),
-              std::vector<std::string>{"PublicChannelSearch  3 \"search channel failure,please try again later\""});
-    channels()->didSearchPublicChannel(0, 0, 0);
-    EXPECT_TRUE(completed.empty());
-
     // An info change is heard; a cancelled operation never completes.
     channels()->didChannelInfoUpdate("c1@conf");
     await("ChannelJoinc9@conf");
@@ -186,6 +183,90 @@ TEST_F(KLChannelModuleTest, MemberRemovalsAndLimitsAndSearches)
     channels()->didJoinPublicChannel(0, "c9@conf");
     EXPECT_TRUE(completed.empty());
     EXPECT_EQ(take(heard), (std::vector<std::string>{"ChannelInfoUpdate c1@conf", "ChannelJoin c9@conf"}));
+}
+
+TEST_F(KLChannelModuleTest, OnlyTheLatestPublicSearchWaitsAndHearsItsPage)
+{
+    for (const char* line : {"des@conf name=Design", "ops@conf name=Ops", "dev@conf name=Devices"}) {
+        const std::string words = line;
+        const size_t space = words.find(' ');
+        std::string error;
+        ASSERT_TRUE(core().fireEvent("im-set", {"public-room", words.substr(0, space), words.substr(space + 1)}, error))
+            << error;
+    }
+    auto search = [this](const std::string& key) {
+        channels()->searchPublicChannelByKey(
+            key, [this](const std::string& searched, const ns::Error* error,
+                        const std::optional<std::vector<ns::Ref<KLPublicRoomInfo>>>& rooms) {
+                std::string line = "search \"" + searched + "\"";
+                if (error)
+                    line += " " + std::to_string(error->code) + " \"" + error->message + "\"";
+                if (!rooms)
+                    line += " nil";
+                for (const auto& room : rooms.value_or(std::vector<ns::Ref<KLPublicRoomInfo>>{}))
+                    line += " " + room->jid + "=" + room->name;
+                completed.push_back(line);
+            });
+    };
+    // Nothing waits: a page is heard by no one.
+    channels()->didSearchPublicChannel(0, 0, 3);
+    // A second search drops the first uncalled; the core took both keys.
+    search("");
+    search("DE");
+    EXPECT_TRUE(completed.empty());
+    EXPECT_EQ(core().recorder().callsTo("IKeloPublicRoomSearch", 0, 1).size(), 2u);
+    channels()->didSearchPublicChannel(0, 2, 0);
+    EXPECT_EQ(take(completed), std::vector<std::string>{"search \"DE\" des@conf=Design dev@conf=Devices"});
+    channels()->didSearchPublicChannel(0, 2, 0);
+    EXPECT_TRUE(completed.empty()) << "heard once";
+
+    // A failure carries the core's result; a page of a key the core has
+    // moved on from is no answer.
+    search("");
+    channels()->didSearchPublicChannel(3, 0, 0);
+    search("ops");
+    ASSERT_TRUE(KXPTAppInterfaceAdapter::sharedMessengerAdapter()->searchPublicRoom(std::string("dev")));
+    channels()->didSearchPublicChannel(0, 1, 0);
+    EXPECT_EQ(take(completed),
+              (std::vector<std::string>{"search \"\" 3 \"search channel failure,please try again later\" nil",
+                                        "search \"ops\" nil"}));
+
+    // The core refuses the search: told at once, nothing waits.
+    core().setAnswer("IKeloPublicRoomSearch", 0, 1, ns::Value(false));
+    search("x");
+    EXPECT_EQ(take(completed),
+              std::vector<std::string>{"search \"\" 0 \"search channel failure,please try again later\" nil"});
+    EXPECT_FALSE(channels()->isPublicSearchWaiting());
+}
+
+TEST_F(KLChannelModuleTest, AJoinWaitsForTheCoresAnswerUnlessItCannotBeSent)
+{
+    auto join = [this](const std::string& id) {
+        return channels()->joinPublicChannel(id, [this](const std::string& channel, const ns::Value& param,
+                                                        const ns::Error* error) {
+            completed.push_back(describe("join", channel, param, error));
+        });
+    };
+    EXPECT_EQ(join(""), "");
+    EXPECT_EQ(take(completed), std::vector<std::string>{"join  0 \"channel ID is empty\""});
+
+    EXPECT_EQ(join("c7@conf"), "ChannelJoinc7@conf");
+    EXPECT_EQ(core().recorder().callsTo("IKeloPublicRoomSearch", 0, 9).size(), 1u);
+    EXPECT_TRUE(completed.empty());
+    channels()->didJoinPublicChannel(0, "c7@conf");
+    EXPECT_EQ(take(completed), std::vector<std::string>{"join c7@conf"});
+    EXPECT_EQ(take(heard), std::vector<std::string>{"ChannelJoin c7@conf"});
+
+    EXPECT_EQ(join("c8@conf"), "ChannelJoinc8@conf");
+    channels()->didJoinPublicChannel(5, "c8@conf");
+    EXPECT_EQ(take(completed),
+              std::vector<std::string>{"join c8@conf 0 \"join channel failure,please try again later\""});
+    EXPECT_TRUE(heard.empty());
+
+    core().setAnswer("IKeloPublicRoomSearch", 0, 9, ns::Value(false));
+    EXPECT_EQ(join("c9@conf"), "");
+    EXPECT_EQ(take(completed),
+              std::vector<std::string>{"join c9@conf 0 \"join channel failure,please try again later\""});
 }
 
 } // namespace

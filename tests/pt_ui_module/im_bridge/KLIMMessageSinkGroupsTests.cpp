@@ -9,6 +9,7 @@
 #include "adapters/KLMessengerAdapter.h"
 #include "adapters/KXPTAppInterfaceAdapter.h"
 #include "channels/KLChannelModule.h"
+#include "channels/KLPublicRoomInfo.h"
 #include "chats/KLChatsMgr.h"
 #include "im_bridge/KLMessageAdapter.h"
 #include "main_window/KLPTAlertMgr.h"
@@ -417,16 +418,36 @@ TEST_F(MessageSinkGroupsTest, LeftDisbandedDeletedAndRefreshedGroupsReachTheChan
 
 TEST_F(MessageSinkGroupsTest, APublicSearchPageReachesTheWaitingSearch)
 {
-    auto waiting = waitFor(KLChannelModule::kPublicSearch);
-    slot({"164", "0", "0", "20"});
-    ASSERT_TRUE(waiting->called);
-    EXPECT_FALSE(waiting->error.has_value());
-    waiting = waitFor(KLChannelModule::kPublicSearch);
-    ASSERT_TRUE(messenger()->searchPublicRoom(std::string("road")));
+    fire("im-set", {"public-room", "road@conference.x", "name=Road works"});
+    fire("im-set", {"public-room", "rail@conference.x", "name=Rail"});
+    struct Heard {
+        bool called = false;
+        std::optional<int64_t> errorCode;
+        std::vector<std::string> jids;
+    };
+    auto search = [](const std::string& key) {
+        auto heard = std::make_shared<Heard>();
+        KLChannelModule::shareInstance()->searchPublicChannelByKey(
+            key, [heard](const std::string&, const ns::Error* error,
+                         const std::optional<std::vector<ns::Ref<KLPublicRoomInfo>>>& rooms) {
+                heard->called = true;
+                if (error)
+                    heard->errorCode = error->code;
+                for (const auto& room : rooms.value_or(std::vector<ns::Ref<KLPublicRoomInfo>>{}))
+                    heard->jids.push_back(room->jid);
+            });
+        return heard;
+    };
+    // Through the messenger's callback and through the search's own.
+    auto heard = search("");
+    slot({"164", "0", "0", "2"});
+    ASSERT_TRUE(heard->called);
+    EXPECT_FALSE(heard->errorCode.has_value());
+    EXPECT_EQ(heard->jids, (std::vector<std::string>{"road@conference.x", "rail@conference.x"}));
+    heard = search("road");
     fire("im-service-callback", {"room-search", "0", "9", "0", "0"});
-    ASSERT_TRUE(waiting->called);
-    ASSERT_TRUE(waiting->error.has_value());
-    EXPECT_EQ(waiting->error->code, 9);
+    ASSERT_TRUE(heard->called);
+    EXPECT_EQ(heard->errorCode, 9);
 }
 
 } // namespace
