@@ -35,7 +35,7 @@ constexpr const char* kColleague = "colleague@x";
 constexpr const char* kContact = "friend@x";
 constexpr const char* kStranger = "stranger@x";
 constexpr const char* kGone = "gone@x";
-constexpr const char* kTeam = "team@conference.x";
+constexpr const char* kDeepLinkTeam = "team@conference.x";
 constexpr const char* kOpenChannel = "open@conference.x";
 
 class ChatDeepLinkTest : public NewCommonAPITest {
@@ -54,7 +54,7 @@ protected:
         fire("im-set", {"buddy", kContact, "name=Friend", "contact=1"});
         fire("im-set", {"buddy", kStranger, "name=Stranger", "contact=0"});
         fire("im-set", {"buddy", kGone, "name=Gone", "contact=1", "same-org=1", "account=2"});
-        fire("im-set", {"group", kTeam, "name=Team", "in-group=yes", "members=" + std::string(kContact)});
+        fire("im-set", {"group", kDeepLinkTeam, "name=Team", "in-group=yes", "members=" + std::string(kContact)});
         fire("im-set", {"public-room", "other@conference.x", "name=Other"});
         fire("im-set", {"public-room", kOpenChannel, "name=Open Plan"});
         chats_ = KLNewCommonAPI::chatMgr();
@@ -160,7 +160,7 @@ TEST_F(ChatDeepLinkTest, EachKindOfTargetComesToItsOwnEnd)
     const Case cases[] = {
         {"a colleague opens without an e-mail, not being a contact", {}, kColleague, "", opens(kColleague)},
         {"a contact opens, the e-mail unused", {}, kContact, mail, opens(kContact)},
-        {"a group I am in opens", {}, kTeam, "", opens(kTeam)},
+        {"a group I am in opens", {}, kDeepLinkTeam, "", opens(kDeepLinkTeam)},
         {"a terminated account fails whatever else holds", {}, kGone, mail, fails},
         {"a stranger with a valid e-mail: add the contact", {}, kStranger, mail, addsContact(mail, kStranger)},
         {"an invalid e-mail fails and searches no channel", {}, kStranger, "not an address", fails},

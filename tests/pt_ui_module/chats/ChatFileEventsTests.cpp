@@ -45,7 +45,7 @@ namespace {
 
 using List = KLChatsMainListViewController;
 constexpr const char* kStar = KLChatsSessionViewCtrl::kStarMessagesSessionID;
-constexpr const char* kTeam = "team@conference.x";
+constexpr const char* kFileEventsTeam = "team@conference.x";
 // f1 is starred, f2 is not.
 constexpr const char* kStarredTime = "1700000005000";
 
@@ -64,8 +64,8 @@ protected:
         fire("im-set", {"message", "ann@x", "f2", "type=10", "file=2048:notes.pdf", "server-time=1700000006000"});
         fire("im-set", {"message", "ann@x", "p1", "type=1", "server-time=1700000007000"});
         fire("im-set", {"message", "ann@x", "s1", "type=13", "file=99:code.py.zip", "server-time=1700000008000"});
-        fire("im-set", {"group", kTeam, "name=Team", "in-group=yes", "channel=yes", "members=ann@x"});
-        fire("im-set", {"session", kTeam, "group=yes"});
+        fire("im-set", {"group", kFileEventsTeam, "name=Team", "in-group=yes", "channel=yes", "members=ann@x"});
+        fire("im-set", {"session", kFileEventsTeam, "group=yes"});
         chats_ = KLNewCommonAPI::chatMgr();
         ASSERT_TRUE(chats_);
         main_ = KLPTMainWindowMgr::sharedMgr()->masterWindow();
@@ -364,7 +364,7 @@ TEST_F(ChatFileEventsTest, AShareTellsWhomItWentToAndItsToastOpensTheChat)
         std::vector<std::string> added;
     };
     const Case cases[] = {
-        {kTeam, {"Shared with Team"}},
+        {kFileEventsTeam, {"Shared with Team"}},
         {"nameless@x", {"Shared with "}},
         {"nobody@x", {}},
     };
@@ -536,7 +536,7 @@ TEST_F(ChatFileEventsTest, ACloudFileGoesOnlyToTheShownChatAndBringsItForwardOnc
     // Bob's chat is not shown: refused with its toast, nothing sent.
     const size_t before = sentMessages().size();
     callback({"156", "bob@x", "name=a.txt"});
-    callback({"156", kTeam, "name=a.txt"});
+    callback({"156", kFileEventsTeam, "name=a.txt"});
     callback({"156", "stranger@x", "name=a.txt"});
     EXPECT_EQ(sentMessages().size(), before);
     const std::vector<std::string> toasts = toastTexts();
