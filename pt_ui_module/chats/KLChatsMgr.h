@@ -744,9 +744,7 @@ private:
         bool distributed;
     };
     static const std::vector<Observed>& observedNotifications();
-    // Logs "name(notification)"; the handlers of later parts (files,
-    // snippets, add-on images) do nothing further yet.
-    // Least form: those handlers join with their own event handling.
+    // Logs "name(notification)" in the call log, before the handler runs.
     void onObservedNotification(const Observed& entry, const ns::Notification& notification);
     // A routed notification: logged, then handled.
     template <void (KLChatsMgr::*Handler)(const ns::Notification&)>
