@@ -325,6 +325,8 @@ public:
     // What the web serves at an address, for DownloadFileByUrl ("im-set
     // web-content URL FILE").
     std::map<std::string, std::string> webContents;
+    // The request id DownloadFileByUrl gave last (empty before any).
+    std::string lastUrlDownloadRequest;
     // What slot 83 asks with 61 says of a bot: the group of that type.
     static constexpr int32_t kRobotGroupType = 61;
 

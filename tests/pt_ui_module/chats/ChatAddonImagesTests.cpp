@@ -73,26 +73,23 @@ protected:
         ns::FileManager::defaultManager().removeItem(KLMessengerAdapter::addonImageCacheRoot());
         NewCommonAPITest::TearDown();
     }
-    // The DownloadFileByUrl calls since the last look: {url, path, fromOwnService}.
+    // The DownloadFileByUrl calls since the last look: {url, path,
+    // fromOwnService, the request id of the last one}.
     struct Download {
         std::string url, path;
         int64_t fromOwnService = -1;
+        std::string request;
     };
     std::vector<Download> takeDownloads()
     {
         std::vector<Download> out;
         for (const auto& call : core().recorder().callsTo(kMessenger, 0, kDownloadByUrlSlot))
             out.push_back({call.arguments[0].stringValue(), call.arguments[1].stringValue(),
-                           call.arguments[3].toInt64()});
+                           call.arguments[3].toInt64(), core().messenger().lastUrlDownloadRequest});
         core().recorder().clear();
         return out;
     }
-    std::string requestOf(const Download& download)
-    {
-        // The simulated core numbers its address downloads.
-        (void)download;
-        return "sim-url-" + std::to_string(++requests_);
-    }
+    static std::string requestOf(const Download& download) { return download.request; }
     KLChatSessionContentViewCtrl* content(const std::string& sessionId)
     {
         KLChatsSessionViewCtrl* ctrl = chats_->openSessionCtrl(sessionId);
@@ -110,7 +107,6 @@ protected:
     KLChatsMgr* chats_ = nullptr;
     KLMessengerAdapter* messenger_ = nullptr;
     std::string me_;
-    int requests_ = 0;
 };
 
 // --- Add-on images ------------------------------------------------------------------------
