@@ -554,7 +554,8 @@ public:
                                 const std::string& path, bool* isMessageDownload);
     // Downloads an address into the module's download cache. Only an https
     // address whose host is a name or a public address, and a path inside
-    // downloadCacheFolder(), are handed to the core: the address comes from
+    // downloadCacheFolder() or an add-on picture's place
+    // (addonImageCachePath), are handed to the core: the address comes from
     // other people, and the path from the caller, never from the address.
     std::optional<std::string> downloadFileByUrl(const std::string& url, const std::string& filePath,
                                                  bool isFromKelo);
@@ -568,6 +569,17 @@ public:
     // so a cache finds its file again) or, without one, a new GUID; nullopt
     // for a digest that is not plain hex or when the folder cannot be made.
     static std::optional<std::string> downloadCachePath(const std::string& hexDigest);
+    // Add-on pictures (card and web-message images) of one account: a 0700
+    // folder per account in the client's cache, "addons/<hex SHA-256 of the
+    // account id>", and in it one file per address, "<hex SHA-256 of the
+    // account id and the address>.img". Nothing of the address shapes the
+    // path, and one account never reads another's file. The path, the
+    // folder made; nullopt for an empty account id or address, or when the
+    // folder cannot be made (or is not a plain folder).
+    static std::optional<std::string> addonImageCachePath(const std::string& accountId, const std::string& url);
+    static std::string addonImageCacheRoot();
+    // Whether a path has exactly the shape addonImageCachePath gives.
+    static bool isAddonImageCachePath(const std::string& path);
     // The bytes of a finished download, only when the file lies in the
     // cache folder, holds at most maxBytes and looks as the caller expects.
     static std::optional<ns::Data> readDownloadedFile(const std::string& path, size_t maxBytes,

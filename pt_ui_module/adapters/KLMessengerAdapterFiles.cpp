@@ -419,7 +419,8 @@ std::optional<ns::Data> KLMessengerAdapter::readDownloadedFile(const std::string
 std::optional<std::string> KLMessengerAdapter::downloadFileByUrl(const std::string& url, const std::string& filePath,
                                                                  bool isFromKelo)
 {
-    if (url.empty() || filePath.empty() || !isDownloadableURL(url) || !isInDownloadCache(filePath))
+    if (url.empty() || filePath.empty() || !isDownloadableURL(url) ||
+        !(isInDownloadCache(filePath) || isAddonImageCachePath(filePath)))
         return std::nullopt;
     IKeloMessenger* messenger = getMessenger();
     if (!messenger)

@@ -431,18 +431,76 @@ public:
     const KLChatCallLog& road() const { return road_; }
     const std::vector<std::pair<std::string, bool>>& systemMessagesReceived() const { return systemMessages_; }
     const std::vector<ns::Ref<KLMessageAdapter>>& systemMessageObjects() const { return systemMessageObjects_; }
-    // The picture at a card's or web message's image address, or null
-    // while it is not loaded (the message is laid out again when it is).
-    // Least form: answers null; the image cache on disk, the download
-    // through the messenger and the redraw on arrival join with the add-on
-    // images.
+    // --- Add-on images and link previews ----------------------------------------------------------
+    // Pictures that live on the web: images of app cards and web messages
+    // (add-on images) and the picture and site icon of a link preview. The
+    // messenger downloads them; this controller keeps the pending ones and
+    // tells the views that show them to redraw when one arrives.
+    //
+    // The picture at a card's or web message's image address, or null while
+    // it is not loaded; the message is redrawn when it arrives. Each address
+    // is downloaded once per sign-in into the account's add-on cache
+    // (KLMessengerAdapter::addonImageCachePath), where a later sign-in finds
+    // it; a file is used only when it decodes as an image. After a failed
+    // download the address is tried again, at most once a minute.
     virtual ns::Ref<ns::Image> requestToGetWebAddonImageWithURL(const std::string& url, const std::string& sessionId,
                                                                const std::string& messageId, bool isNewApp);
-    // --- Add-on images and link previews ----------------------------------------------------------
+    // "kIM_DownloadWebAddonImageBack" {"requestID", "result"}.
     void onWebAddonImageDownloaded(const ns::Notification& notification);
+    // Downloads a link preview's picture (info "imageURL", page "url") or
+    // site icon (info "favicon", page "url") for a message; on success the
+    // place it will be written to is added to info ("imagePath" or
+    // "faviconPath") for the message view, which is redrawn when it
+    // arrives. Nothing is recorded when the messenger refuses.
+    void downloadLinkPreviewImageWithInfo(ns::Dict& info, const std::string& sessionId, const std::string& messageId);
+    void downloadLinkPreviewFaviconWithInfo(ns::Dict& info, const std::string& sessionId,
+                                            const std::string& messageId);
+    // "kIM_LinkPreviewDownloaded" {"requestID", "result"}: observed only
+    // while a link-preview picture is pending.
+    void onLinkPreviewDownloaded(const ns::Notification& notification);
+    bool isObservingLinkPreviews() const { return observingLinkPreviews_; }
+    size_t pendingLinkPreviewCount() const { return previewImagesDownloadInfo_.size(); }
+    size_t pendingWebAddonImageCount() const { return webAddonImageRequestIndex_.size(); }
+    // A chatbot card's selection or edit result and a message that can now
+    // be shown ({"sessionID", "messageID"[, "result"]}).
     void onCommonAppSelectChange(const ns::Notification& notification);
     void onCommonAppEditChange(const ns::Notification& notification);
     void refreshUnsupportMessage(const ns::Notification& notification);
+    // The largest add-on picture read; a larger file is deleted undecoded.
+    static constexpr uint64_t kMaxWebAddonImageBytes = uint64_t(10) << 20;
+    // The least time between two downloads of an address that failed.
+    static constexpr double kWebAddonImageRetryInterval = 60.0;
+
+private:
+    struct WebAddonImageRecord {
+        ns::Ref<ns::Image> image;  // once loaded
+        std::string requestID;     // while pending
+        std::string filePath;
+        std::string messageID;
+        std::string sessionID;
+        bool isNewApp = false;
+    };
+    struct LinkPreviewDownload {
+        std::string url;
+        std::string messageID;
+        std::string sessionID;
+    };
+    void downloadLinkPreviewPicture(ns::Dict& info, const std::string& sessionId, const std::string& messageId,
+                                    bool favicon);
+    void onWebAddonImageFailed(const std::string& url, std::string filePath);
+    void appResultArrived(const ns::Notification& notification, bool isEdit);
+
+    // Image address -> its record; request id -> image address of the
+    // pending ones, so that a result finds its record at once.
+    std::unordered_map<std::string, WebAddonImageRecord> webAddonImageRequests_;
+    std::unordered_map<std::string, std::string> webAddonImageRequestIndex_;
+    // Image address -> when its download last failed (seconds since 1970).
+    std::unordered_map<std::string, double> webAddonImageFailures_;
+    // Request id -> the link preview waiting for it.
+    std::unordered_map<std::string, LinkPreviewDownload> previewImagesDownloadInfo_;
+    bool observingLinkPreviews_ = false;
+
+public:
     // --- End of add-on images and link previews ----------------------------------------------------
 
     // --- Presence, contacts and connection state --------------------------------------------

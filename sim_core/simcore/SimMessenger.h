@@ -322,6 +322,11 @@ public:
     int32_t everStarred = 0, myNotesUsed = 0;
     // The cloud-storage integrations (slots 267, 269) in the core's order.
     std::vector<ns_kelo_messager::FileIntegrationData_s> integrations;
+    // What the web serves at an address, for DownloadFileByUrl ("im-set
+    // web-content URL FILE").
+    std::map<std::string, std::string> webContents;
+    // The request id DownloadFileByUrl gave last (empty before any).
+    std::string lastUrlDownloadRequest;
     // What slot 83 asks with 61 says of a bot: the group of that type.
     static constexpr int32_t kRobotGroupType = 61;
 
@@ -546,7 +551,9 @@ public:
                              Rnx::CStringT<char>& requestId) override;
     // The starred conversations in list order; 1.
     int32_t GetStarredSessions(std::vector<Rnx::CStringT<char>>& sessionIds) override;
-    // Recorded; a new request id ("sim-url-N").
+    // Recorded; a new request id ("sim-url-N"). An address with content
+    // (webContents) is written to the path at once, as a download that has
+    // finished by the time its result ("im-callback 95") comes.
     bool DownloadFileByUrl(const Rnx::CStringT<char>& url, const Rnx::CStringT<char>& localPath, int32_t reserved,
                            Rnx::CStringT<char>& requestId, int32_t fromOwnService, int32_t trailing) override;
     bool GetFileIntegrationShareList(std::vector<ns_kelo_messager::FileIntegrationData_s>& list) override;

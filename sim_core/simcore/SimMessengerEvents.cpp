@@ -18,11 +18,15 @@
 #include "core/IKeloMessengerUI.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cctype>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
+#include <system_error>
 #include <utility>
 
 namespace simcore {
@@ -379,6 +383,37 @@ bool setOpened(SimCore& core, const Words& words, std::string& error)
     return true;
 }
 
+// im-set web-content URL FILE: what the web serves at the address (FILE
+// beside the scenario, - for nothing).
+bool setWebContent(SimCore& core, const Words& words, std::string& error)
+{
+    if (words.size() != 3 || words[1].empty() || words[2].empty()) {
+        error = "expected \"im-set web-content URL FILE\" (FILE - for nothing)";
+        return false;
+    }
+    if (words[2] == "-") {
+        core.messenger().webContents.erase(words[1]);
+        return true;
+    }
+    const std::string& path = words[2];
+    const std::string full = path[0] == '/' || core.fileFolder().empty() ? path : core.fileFolder() + "/" + path;
+    constexpr std::uintmax_t kMaxWebContent = std::uintmax_t(32) << 20;
+    std::error_code failure;
+    const std::uintmax_t size = std::filesystem::file_size(full, failure);
+    if (failure || size > kMaxWebContent) {
+        error = failure ? "no web-content file " + full : "the web-content file " + full + " is larger than 32 MB";
+        return false;
+    }
+    std::ifstream in(full, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in && !in.eof()) {
+        error = "cannot read the web-content file " + full;
+        return false;
+    }
+    core.messenger().webContents[words[1]] = std::move(bytes);
+    return true;
+}
+
 bool imSet(SimCore& core, const Words& words, std::string& error)
 {
     const std::string family = words.empty() ? std::string() : words[0];
@@ -402,11 +437,14 @@ bool imSet(SimCore& core, const Words& words, std::string& error)
         return setOpened(core, words, error);
     if (family == "file")
         return setFileLine(core, words, error);
+    if (family == "web-content")
+        return setWebContent(core, words, error);
     error = "expected \"im-set buddy JID FIELD=VALUE...\", \"im-set me FIELD=VALUE...\", "
             "\"im-set messenger KEY=VALUE...\", \"im-set group GID FIELD=VALUE...\", "
             "\"im-set public-room GID FIELD=VALUE...\", "
             "\"im-set session ID FIELD=VALUE...\", \"im-set message SESSION MSGID FIELD=VALUE...\" or "
-            "\"im-set card SESSION MSGID FILE\", \"im-set opened ID...\" or \"im-set file WEBID FIELD=VALUE...\"";
+            "\"im-set card SESSION MSGID FILE\", \"im-set opened ID...\", \"im-set file WEBID FIELD=VALUE...\" or "
+            "\"im-set web-content URL FILE\"";
     return false;
 }
 
@@ -792,7 +830,8 @@ std::vector<std::string> messengerEventUsage()
             "im-set message SESSION MSGID FIELD=VALUE... (" + messageFieldNames() + ")",
             "im-set card SESSION MSGID FILE (a JSON card template, - for none)",
             "im-set opened ID... (the last-opened conversations, in order)",
-            "im-set file WEBID FIELD=VALUE... (" + setFileFieldNames() + ")"};
+            "im-set file WEBID FIELD=VALUE... (" + setFileFieldNames() + ")",
+            "im-set web-content URL FILE (what a download of the address writes, - for nothing)"};
     for (std::string& line : chatEventUsage())
         lines.push_back(std::move(line));
     for (std::string& line : peopleEventUsage())

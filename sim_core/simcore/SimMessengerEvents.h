@@ -36,6 +36,9 @@
 //                                    SimMessageTemplate.h describes it)
 //   im-set opened ID...              the last-opened conversations, in
 //                                    order (none: an empty list)
+//   im-set web-content URL FILE      what a download of the address
+//                                    (DownloadFileByUrl) writes ("-":
+//                                    nothing)
 //   im-connect CODE                  begin connect (slot 1), then the result
 //                                    (slot 2); the link is up when CODE is 0
 //   im-presence JID P [S]            a contact's presence and sub-status

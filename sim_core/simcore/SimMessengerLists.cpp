@@ -8,6 +8,7 @@
 #include "simcore/SimCore.h"
 
 #include <algorithm>
+#include <fstream>
 
 namespace simcore {
 
@@ -177,6 +178,11 @@ bool SimMessenger::DownloadFileByUrl(const Rnx::CStringT<char>& url, const Rnx::
     if (!core_.answerFor(kInterface, 0, 192, ns::Value(true)).toBool())
         return false;
     requestId = "sim-url-" + std::to_string(++listRequests_);
+    lastUrlDownloadRequest = std::string(requestId);
+    if (const auto content = webContents.find(std::string(url)); content != webContents.end()) {
+        std::ofstream out(std::string(localPath), std::ios::binary | std::ios::trunc);
+        out.write(content->second.data(), std::streamsize(content->second.size()));
+    }
     return true;
 }
 

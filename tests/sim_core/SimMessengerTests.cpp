@@ -15,6 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <utility>
@@ -1088,6 +1091,36 @@ TEST_F(SimMessengerTest, SearchManagerKeepsRecentTermsOldestFirstAndCrawlerItsCa
     EXPECT_EQ(std::string(info.title), "T");
     ASSERT_TRUE(fire("im-link", {"remove", "https://A.example/x/"}));
     EXPECT_EQ(crawler.previewCount(), 0u);
+}
+
+TEST_F(SimMessengerTest, AnAddressWithWebContentIsWrittenWhereItsDownloadGoes)
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "sim-web-content";
+    std::filesystem::create_directories(folder);
+    const std::string served = (folder / "served.png").string();
+    std::ofstream(served, std::ios::binary) << "PNG bytes";
+    ASSERT_TRUE(fire("im-set", {"web-content", "https://img.example/a.png", served})) << error_;
+
+    Rnx::CStringT<char> request;
+    const std::string place = (folder / "a.img").string();
+    ASSERT_TRUE(messenger().DownloadFileByUrl("https://img.example/a.png", place.c_str(), 0, request, 0, 0));
+    EXPECT_EQ(messenger().lastUrlDownloadRequest, std::string(request));
+    std::ifstream written(place, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}), "PNG bytes");
+    // Another address serves nothing; "-" takes the content away.
+    const std::string other = (folder / "b.img").string();
+    ASSERT_TRUE(messenger().DownloadFileByUrl("https://img.example/b.png", other.c_str(), 0, request, 0, 0));
+    EXPECT_FALSE(std::filesystem::exists(other));
+    ASSERT_TRUE(fire("im-set", {"web-content", "https://img.example/a.png", "-"}));
+    EXPECT_TRUE(messenger().webContents.empty());
+
+    for (const std::vector<std::string>& bad :
+         {std::vector<std::string>{"web-content", "https://img.example/a.png"},
+          std::vector<std::string>{"web-content", "https://img.example/a.png", (folder / "none").string()}}) {
+        EXPECT_FALSE(fire("im-set", bad));
+        EXPECT_FALSE(error_.empty());
+    }
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace
