@@ -119,11 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzzbytes::FuzzBytes in(data, size);
     modulefuzz::runPTModuleLife(true, [&](simcore::SimCore& core) {
-        std::string error;
-        for (const char* jid : {"ann@x", "bob@x"}) {
-            core.fireEvent("im-set", {"buddy", jid, "name=Someone"}, error);
-            core.fireEvent("im-set", {"session", jid, std::string("peer=") + jid}, error);
-        }
+        modulefuzz::addPeerChats(core, {"ann@x", "bob@x"});
         KLChatsMgr* chats = KLNewCommonAPI::chatMgr();
         if (!chats)
             return;

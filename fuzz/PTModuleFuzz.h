@@ -12,6 +12,7 @@
 #include "frame/ModuleEntry.h"
 #include "simcore/SimCore.h"
 
+#include <initializer_list>
 #include <string>
 
 namespace modulefuzz {
@@ -19,6 +20,16 @@ namespace modulefuzz {
 inline void unloadPTModule()
 {
     KXLoader::resetForTesting();
+}
+
+// One-to-one chats with each of these peers, set in the core.
+inline void addPeerChats(simcore::SimCore& core, std::initializer_list<const char*> jids)
+{
+    std::string error;
+    for (const char* jid : jids) {
+        core.fireEvent("im-set", {"buddy", jid, "name=Someone"}, error);
+        core.fireEvent("im-set", {"session", jid, std::string("peer=") + jid}, error);
+    }
 }
 
 // One life of the main-window module over a fresh simulated core: started

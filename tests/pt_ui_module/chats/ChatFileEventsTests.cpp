@@ -5,6 +5,7 @@
 // click, animated images, link previews, the snippet bundle with its
 // pending edit, and the cloud-file share with its refusal and activation.
 #include "pt_ui_module/im_bridge/NewCommonAPIFixture.h"
+#include "pt_ui_module/chats/ChatsTabFixture.h"
 
 #include "chats/KLChatsMgr.h"
 #include "chats/composer/KLChatsInputContainerViewCtrl.h"
@@ -81,14 +82,7 @@ protected:
     // the starred page made beside it.
     List* showTab()
     {
-        KLPTMainWindowMgr::sharedMgr()->mainTabsMgr()->selectItemWithAssociatedMgr(chats_);
-        run(0.6);
-        List* list = chats_->listViewCtrl();
-        EXPECT_TRUE(list);
-        ns::TreeNode* recent = list->addGroupCellWithType(List::kGroupRecent, false);
-        for (const char* jid : {"bob@x", "ann@x"})
-            list->addCellWithSessionID(jid, recent, false);
-        list->reloadList();
+        List* list = showChatsTabWithRecent(chats_, {"bob@x", "ann@x"});
         list->setSelectedItem(ns::protect(list->getNodeByID("ann@x")));
         run(0.1);
         EXPECT_EQ(chats_->currentSessionID(), "ann@x");

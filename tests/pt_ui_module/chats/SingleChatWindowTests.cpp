@@ -5,6 +5,7 @@
 // sessions, and a thousand dock-out and merge cycles leaving nothing
 // behind.
 #include "pt_ui_module/im_bridge/NewCommonAPIFixture.h"
+#include "pt_ui_module/chats/ChatsTabFixture.h"
 
 #include "chats/KLChatsMgr.h"
 #include "chats/composer/KLChatsInputContainerViewCtrl.h"
@@ -71,14 +72,7 @@ protected:
     // Ann's chat open.
     List* showTab()
     {
-        KLPTMainWindowMgr::sharedMgr()->mainTabsMgr()->selectItemWithAssociatedMgr(chats_);
-        run(0.6);
-        List* list = chats_->listViewCtrl();
-        EXPECT_TRUE(list);
-        ns::TreeNode* recent = list->addGroupCellWithType(List::kGroupRecent, false);
-        for (const char* jid : {"cat@x", "bob@x", "ann@x"})
-            list->addCellWithSessionID(jid, recent, false);
-        list->reloadList();
+        List* list = showChatsTabWithRecent(chats_, {"cat@x", "bob@x", "ann@x"});
         select(list, "ann@x");
         EXPECT_EQ(chats_->view()->window(), main_);
         return list;
