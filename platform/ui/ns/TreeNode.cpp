@@ -13,9 +13,14 @@ std::pair<size_t, size_t> Children::locate(size_t index) const
 {
     if (blocks_.size() == 1)
         return {0, index};
-    // The last block starting at or before index.
-    const auto after = std::upper_bound(starts_.begin(), starts_.end(), index);
-    const size_t number = size_t(after - starts_.begin()) - 1;
+    // Blocks hold alike numbers of entries, so the index's share of the
+    // whole names its block or a near one; the walk from there is short.
+    const size_t count = blocks_.size();
+    size_t number = std::min(count - 1, size_t(double(index) / double(size_) * double(count)));
+    while (number > 0 && starts_[number] > index)
+        --number;
+    while (number + 1 < count && starts_[number + 1] <= index)
+        ++number;
     return {number, index - starts_[number]};
 }
 
@@ -105,24 +110,6 @@ std::vector<Entry> Children::flat() const
     for (const std::vector<Entry>& block : blocks_)
         out.insert(out.end(), block.begin(), block.end());
     return out;
-}
-
-void Children::assign(std::vector<Entry> entries)
-{
-    clear();
-    size_ = entries.size();
-    if (entries.size() <= kBlockMax) {
-        blocks_[0] = std::move(entries);
-        return;
-    }
-    blocks_.clear();
-    starts_.clear();
-    lastBlock_ = 0;
-    for (size_t start = 0; start < entries.size(); start += kBlockMax / 2) {
-        const size_t end = std::min(entries.size(), start + kBlockMax / 2);
-        starts_.push_back(start);
-        blocks_.emplace_back(entries.begin() + long(start), entries.begin() + long(end));
-    }
 }
 
 } // namespace treenode
@@ -318,14 +305,13 @@ void TreeNode::sortChildren(const Comparator& less, bool recursively)
     }
     auto sorted = original;
     std::stable_sort(sorted.begin(), sorted.end(), [&less](const TreeNode* a, const TreeNode* b) { return less(*a, *b); });
-    if (childNodes().toVector() == original) {
-        std::vector<treenode::Entry> entries;
-        entries.reserve(sorted.size());
-        for (TreeNode* child : sorted) {
-            child->indexHint_ = entries.size();
-            entries.push_back({child, child->representedObject_.objectPointer(), child->sortKey_});
-        }
-        children_.assign(std::move(entries));
+    const NodeList now = childNodes();
+    if (std::equal(now.begin(), now.end(), original.begin(), original.end())) {
+        children_.assign(sorted.size(), [&sorted](size_t index) {
+            TreeNode* child = sorted[index];
+            child->indexHint_ = index;
+            return treenode::Entry{child, child->representedObject_.objectPointer(), child->sortKey_};
+        });
     }
     if (!recursively)
         return;

@@ -15,6 +15,7 @@
 #include "ns/Object.h"
 #include "ns/Value.h"
 
+#include <algorithm>
 #include <compare>
 #include <cstddef>
 #include <cstdint>
@@ -80,7 +81,30 @@ public:
     void clear();
     // The children in order, as one list.
     std::vector<Entry> flat() const;
-    void assign(std::vector<Entry> entries);
+    // Replaces the entries with count new ones, entryAt(i) the ith, written
+    // straight into their blocks.
+    template <class EntryAt>
+    void assign(size_t count, EntryAt&& entryAt)
+    {
+        clear();
+        size_ = count;
+        if (count > kBlockMax) {
+            blocks_.clear();
+            starts_.clear();
+        }
+        const size_t step = count > kBlockMax ? kBlockMax / 2 : kBlockMax;
+        for (size_t start = 0; start < count; start += step) {
+            if (count > kBlockMax) {
+                starts_.push_back(start);
+                blocks_.emplace_back();
+            }
+            std::vector<Entry>& block = blocks_.back();
+            const size_t end = std::min(count, start + step);
+            block.reserve(end - start);
+            for (size_t index = start; index < end; ++index)
+                block.push_back(entryAt(index));
+        }
+    }
 
 private:
     std::vector<std::vector<Entry>> blocks_{1};

@@ -88,15 +88,24 @@ MessageRun messageRunOf(const ns::TreeNode& node)
     return {first, last};
 }
 
+// A message row's server time as its node's key, ordered as the signed
+// times are: the search then reads the parent's list of keys, not a chain of
+// objects per step.
+uint64_t serverTimeKey(int64_t time)
+{
+    return uint64_t(time) ^ (uint64_t(1) << 63);
+}
+
 // The first place in the run whose server time is at most `time`.
 size_t firstRowNotNewerThan(const ns::TreeNode& node, const MessageRun& run, int64_t time)
 {
-    const ns::TreeNode::ObjectList rows = node.childObjects();
+    const ns::TreeNode::KeyList keys = node.childSortKeys();
+    const uint64_t key = serverTimeKey(time);
     size_t low = run.first;
     size_t high = run.last;
     while (low < high) {
         const size_t middle = low + (high - low) / 2;
-        if (serverTimeOf(messageOfRow(messageRow(rows[middle]))) > time)
+        if (keys[middle].rank > key)
             low = middle + 1;
         else
             high = middle;
@@ -261,6 +270,7 @@ void KLChatsSessionInfoViewCtrl::addStarredMessage(const ns::Ref<KLMessageAdapte
     auto row = ns::make<KLChatsSessionInfoMessageInfo>();
     row->messageInfo = item;
     ns::Ref<ns::TreeNode> child = ns::TreeNode::treeNodeWithRepresentedObject(ns::Value(row));
+    child->setSortKey({serverTimeKey(time), 0});
 
     size_t index = place;
     if (place == run.last) {
