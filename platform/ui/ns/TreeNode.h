@@ -136,14 +136,9 @@ public:
         reference operator*() const
         {
             // The block found last serves the next steps of a walk.
-            if (!block_ || version_ != children_->version() || index_ < start_ ||
-                index_ >= start_ + block_->size()) {
-                const auto [number, offset] = children_->locate(index_);
-                block_ = &children_->block(number);
-                start_ = index_ - offset;
-                version_ = children_->version();
-            }
-            return (*block_)[index_ - start_].*Field;
+            if (version_ != children_->version() || index_ - start_ >= length_)
+                refill();
+            return data_[index_ - start_].*Field;
         }
         pointer operator->() const { return &**this; }
         reference operator[](difference_type n) const { return *(*this + n); }
@@ -165,10 +160,19 @@ public:
         size_t index() const { return index_; }
 
     private:
+        void refill() const
+        {
+            const auto [number, offset] = children_->locate(index_);
+            data_ = children_->block(number).data();
+            length_ = children_->block(number).size();
+            start_ = index_ - offset;
+            version_ = children_->version();
+        }
         const Children* children_ = nullptr;
         size_t index_ = 0;
-        mutable const std::vector<Entry>* block_ = nullptr;
+        mutable const Entry* data_ = nullptr;
         mutable size_t start_ = 0;
+        mutable size_t length_ = 0;
         mutable uint64_t version_ = 0;
     };
     using const_iterator = iterator;
@@ -181,15 +185,14 @@ public:
     const T& operator[](size_t index) const
     {
         // A search's later steps fall in the block its earlier ones found.
-        if (children_->blockCount() == 1)
-            return children_->block(0)[index].*Field;
-        if (!block_ || version_ != children_->version() || index < start_ || index >= start_ + block_->size()) {
+        if (version_ != children_->version() || index - start_ >= length_) {
             const auto [number, offset] = children_->locate(index);
-            block_ = &children_->block(number);
+            data_ = children_->block(number).data();
+            length_ = children_->block(number).size();
             start_ = index - offset;
             version_ = children_->version();
         }
-        return (*block_)[index - start_].*Field;
+        return data_[index - start_].*Field;
     }
     const T& front() const { return (*this)[0]; }
     const T& back() const { return (*this)[size() - 1]; }
@@ -200,8 +203,9 @@ public:
 private:
     const Children* children_;
     // The block read last, while the children are unchanged.
-    mutable const std::vector<Entry>* block_ = nullptr;
+    mutable const Entry* data_ = nullptr;
     mutable size_t start_ = 0;
+    mutable size_t length_ = 0;
     mutable uint64_t version_ = 0;
 };
 
