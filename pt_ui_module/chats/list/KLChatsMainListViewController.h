@@ -186,11 +186,15 @@ public:
     void addLastOpenedSessions();
     // Every session with unread messages, in the starred or recent group.
     void addAllUnreadSessions();
-    // Least form (the next three): the reminders and the floating headers
-    // join with their own parts of the list; each call is logged (calls()).
-    void delayUpdateUnreadMessagesReminder();
-    void scrollViewFramDidChange(const ns::Notification* notification);
-    void outlineViewFramDidChange(const ns::Notification& notification);
+
+    // --- Search mode ----------------------------------------------------------------------------
+    // Least form: the list search joins with its part of the list; each
+    // call is logged.
+    void searchBykey(const std::string& key);
+    void selectNextSearchNodeWithOrder(bool up);
+    void openSelectedSearchSession();
+    void startSearchChat();
+    // --- End of search mode -----------------------------------------------------------------------
 
     // --- Presence of the rows in view ---------------------------------------------------
     static constexpr double kSubscribePresenceDelay = 0.5;
@@ -351,28 +355,16 @@ public:
     void reloadList();
     // Adds the channel's row to the recent chats; false for an empty id.
     bool joinOrCreateChannelSessionWithID(const std::string& sessionId);
-    void startSearchChat();
     const KLChatCallLog& calls() const { return calls_; }
 
     // The hover follows the pointer again: the row under it hovered, every
     // other hovered row let go (only rows with views are visited).
     void updateHoverCell() override;
-    // --- Search and reminders (Least form: the list search and the
-    // reminders join with their parts of the list; each call is logged) ------------------
-    void showUnreadSession(ns::Object* sender);
-    void showDownUnreadSession(ns::Object* sender);
-    void searchBykey(const std::string& key);
-    void selectNextSearchNodeWithOrder(bool up);
-    void openSelectedSearchSession();
-    // Least form: the floating headers' visibility joins with their part of the list.
-    void delayUpdateFloatBottomViewVisableState();
 
     // --- Group headers ------------------------------------------------------------------------
     // A collapsed recent or starred header shows its rows' unread sum, an
     // expanded one none; the floating header follows.
     void updateGroupCellUnreadCount(ns::TreeNode* groupNode);
-    // Least form: the send-error marks join with the reminders; each call is logged.
-    void updateGroupSendErrorStatusWithGroupNode(ns::TreeNode* groupNode);
 
     // --- Outline delegate: selection, expansion, menus -----------------------------------------
     bool isGroupItem(ns::OutlineView*, ns::Object* item) override;
@@ -393,8 +385,6 @@ public:
     void outlineViewUnhoverRow(ns::OutlineView*, const ns::Value& row) override;
     // Scrolling: the presence of the rows in view follows once the list
     // has been still for kSubscribePresenceDelay.
-    // Least form: the floating headers and the reminders follow the
-    // scrolling with their part of the list.
     void documentBoundsDidChange(KLTrackingScrollView*) override;
     // A menu naming the list as delegate pauses the hover while it is open.
     void menuWillShow(KLHMenu* menu) override;
@@ -423,6 +413,18 @@ public:
     std::string previewLoginSelectedSessionID;
     std::vector<ns::Ref<ns::TreeNode>> searchResult;
     int64_t lastSystemNotificationUnreadCount = 0;
+
+    // --- Unread reminders and floating headers -------------------------------------------------
+    // Least form: the reminders, the floating headers and the send-error
+    // marks join with their part of the list; each call is logged.
+    void delayUpdateUnreadMessagesReminder();
+    void scrollViewFramDidChange(const ns::Notification* notification);
+    void outlineViewFramDidChange(const ns::Notification& notification);
+    void showUnreadSession(ns::Object* sender);
+    void showDownUnreadSession(ns::Object* sender);
+    void delayUpdateFloatBottomViewVisableState();
+    void updateGroupSendErrorStatusWithGroupNode(ns::TreeNode* groupNode);
+    // --- End of unread reminders and floating headers -------------------------------------------
 
     // --- Outline data source ------------------------------------------------------------------
     long numberOfChildrenOfItem(ns::OutlineView*, ns::Object* item) override;
@@ -558,6 +560,8 @@ private:
     ns::Ref<ns::View> visualEffectView_;
     ns::Ref<KLChatsGroupCellView> floatRecentView_;
     ns::Ref<KLChatsGroupCellView> floatAppView_;
+    // Search mode's own state.
+    // --- End of search mode's own state.
     KLChatCallLog calls_;
     ns::Observable<ns::Ref<ns::TreeNode>> selectedItem_;
     ns::Ref<ns::TreeNode> lastSelectedItem_;
@@ -590,4 +594,7 @@ private:
     // superset of the unread rows; entries without a row are dropped when met).
     IdSet unreadRows_[3];
     uint64_t rowsGeneration_ = 0;
+
+    // The reminders' and floating headers' own state.
+    // --- End of the reminders' and floating headers' own state.
 };

@@ -478,21 +478,6 @@ void KLChatsMainListViewController::addAllUnreadSessions()
     }
 }
 
-void KLChatsMainListViewController::delayUpdateUnreadMessagesReminder()
-{
-    logCall("delayUpdateUnreadMessagesReminder");
-}
-
-void KLChatsMainListViewController::scrollViewFramDidChange(const ns::Notification*)
-{
-    logCall("scrollViewFramDidChange");
-}
-
-void KLChatsMainListViewController::outlineViewFramDidChange(const ns::Notification&)
-{
-    logCall("outlineViewFramDidChange");
-}
-
 // --- Persisted selection ---------------------------------------------------------------------------------
 
 void KLChatsMainListViewController::saveLastSelectedSession()
@@ -514,39 +499,6 @@ void KLChatsMainListViewController::onSortRuleChanged(const ns::Notification&)
 }
 
 // --- Interaction -------------------------------------------------------------------------------------------------
-
-void KLChatsMainListViewController::showUnreadSession(ns::Object*)
-{
-    logCall("showUnreadSession");
-}
-
-void KLChatsMainListViewController::showDownUnreadSession(ns::Object*)
-{
-    logCall("showDownUnreadSession");
-}
-
-void KLChatsMainListViewController::searchBykey(const std::string& key)
-{
-    searchKey = key;
-    logCall("searchBykey", {key});
-}
-
-void KLChatsMainListViewController::selectNextSearchNodeWithOrder(bool up)
-{
-    logCall("selectNextSearchNodeWithOrder", {KLChatCallLog::flag(up)});
-}
-
-void KLChatsMainListViewController::openSelectedSearchSession()
-{
-    logCall("openSelectedSearchSession");
-}
-
-void KLChatsMainListViewController::startSearchChat()
-{
-    logCall("startSearchChat");
-    if (searchFieldCtrl_)
-        searchFieldCtrl_->startSearchChat();
-}
 
 // --- Clean-up ----------------------------------------------------------------------------------------------------------
 

@@ -737,13 +737,3 @@ bool KLChatsMainListViewController::joinOrCreateChannelSessionWithID(const std::
 
 // --- Neighbouring parts of the list -------------------------------------------------------------------------------
 
-void KLChatsMainListViewController::delayUpdateFloatBottomViewVisableState()
-{
-    logCall("delayUpdateFloatBottomViewVisableState");
-}
-
-void KLChatsMainListViewController::updateGroupSendErrorStatusWithGroupNode(ns::TreeNode* groupNode)
-{
-    const NavRow* info = infoOf(groupNode);
-    logCall("updateGroupSendErrorStatusWithGroupNode", {info ? info->sessionID : std::string()});
-}
