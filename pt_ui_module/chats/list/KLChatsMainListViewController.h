@@ -423,6 +423,8 @@ public:
     void showUnreadSession(ns::Object* sender);
     void showDownUnreadSession(ns::Object* sender);
     void delayUpdateFloatBottomViewVisableState();
+    void updateFloatBottomViewVisableState();
+    void updateUnreadMessagesReminder();
     void updateGroupSendErrorStatusWithGroupNode(ns::TreeNode* groupNode);
     // --- End of unread reminders and floating headers -------------------------------------------
 

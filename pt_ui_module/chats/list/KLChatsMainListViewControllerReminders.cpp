@@ -39,3 +39,13 @@ void KLChatsMainListViewController::updateGroupSendErrorStatusWithGroupNode(ns::
     const KLChatsSessionHeadInfo* info = infoOf(groupNode);
     logCall("updateGroupSendErrorStatusWithGroupNode", {info ? info->sessionID : std::string()});
 }
+
+void KLChatsMainListViewController::updateFloatBottomViewVisableState()
+{
+    logCall("updateFloatBottomViewVisableState");
+}
+
+void KLChatsMainListViewController::updateUnreadMessagesReminder()
+{
+    logCall("updateUnreadMessagesReminder");
+}
