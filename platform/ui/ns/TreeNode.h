@@ -199,6 +199,19 @@ public:
     iterator begin() const { return iterator(children_, 0); }
     iterator end() const { return iterator(children_, size()); }
     std::vector<T> toVector() const { return std::vector<T>(begin(), end()); }
+    // The blocks the children are kept in, so that a search over thousands
+    // can first narrow to one block by reading only the blocks' first entries.
+    size_t blockCount() const { return children_->blockCount(); }
+    size_t blockStart(size_t number) const { return children_->blockStart(number); }
+    const T& blockFront(size_t number) const { return children_->block(number).front().*Field; }
+    // Reads from now on start in that block, without looking for it.
+    void startIn(size_t number) const
+    {
+        data_ = children_->block(number).data();
+        length_ = children_->block(number).size();
+        start_ = children_->blockStart(number);
+        version_ = children_->version();
+    }
 
 private:
     const Children* children_;

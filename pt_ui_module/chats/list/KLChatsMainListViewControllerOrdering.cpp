@@ -150,6 +150,7 @@ public:
     size_t firstPassing(size_t from, Test&& passes, const KeyTest& keyPasses) const
     {
         size_t low = from, high = size();
+        narrowToBlock(low, high, passes, keyPasses);
         while (low < high) {
             const size_t middle = low + (high - low) / 2;
             const KeyAnswer answer = keyPasses(keys_[actual(middle)]);
@@ -165,6 +166,62 @@ public:
 
 private:
     const OrderRow* row(size_t place) const { return dynamic_cast<const OrderRow*>(models_[actual(place)]); }
+    // The place of a row that is not left out.
+    size_t placeOf(size_t index) const
+    {
+        size_t place = index;
+        for (size_t out : leftOut_)
+            if (out != ns::NotFound && out < index)
+                --place;
+        return place;
+    }
+    // Narrows [low, high) to the rows between the last block whose first
+    // row fails and the first block whose first row passes: the steps of a
+    // search over thousands then stay in one block instead of each landing
+    // in another.
+    template <class Test>
+    void narrowToBlock(size_t& low, size_t& high, Test&& passes, const KeyTest& keyPasses) const
+    {
+        const size_t blocks = keys_.blockCount();
+        if (blocks < 2)
+            return;
+        const size_t count = models_.size();
+        // The place of the block's first row kept in the search and whether
+        // it passes; a block whose rows are all left out passes with place
+        // size() only past the end.
+        const auto probe = [&](size_t block, size_t& place) {
+            size_t index = keys_.blockStart(block);
+            while (index < count && (index == leftOut_[0] || index == leftOut_[1]))
+                ++index;
+            if (index >= count) {
+                place = size();
+                return true;
+            }
+            place = placeOf(index);
+            const KeyAnswer answer = keyPasses(index == keys_.blockStart(block) ? keys_.blockFront(block)
+                                                                                 : keys_[index]);
+            return answer == KeyAnswer::Unknown ? passes(row(place)) : answer == KeyAnswer::Yes;
+        };
+        size_t first = 1, last = blocks; // the first passing block is in [first, last]
+        size_t passingPlace = high, failingPlace = ns::NotFound;
+        while (first < last) {
+            const size_t middle = first + (last - first) / 2;
+            size_t place = 0;
+            if (probe(middle, place)) {
+                last = middle;
+                passingPlace = place;
+            } else {
+                first = middle + 1;
+                failingPlace = place;
+            }
+        }
+        if (failingPlace != ns::NotFound)
+            low = std::max(low, failingPlace + 1);
+        high = std::clamp(passingPlace, low, high);
+        // What is left lies in the block before the first passing one.
+        keys_.startIn(first - 1);
+        models_.startIn(first - 1);
+    }
 
     const ns::TreeNode::ObjectList models_;
     const ns::TreeNode::KeyList keys_;

@@ -18,6 +18,9 @@
 #include "ns/RunLoop.h"
 #include "ns/TreeNode.h"
 
+#include "simcore/SimChat.h"
+#include "simcore/SimMessenger.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -186,6 +189,50 @@ TEST_F(ChatOrderingTest, ARowChangedBehindTheListsBackStillPlacesANewRowRight)
     // Once the list reloads the rows, their keys agree again.
     list_->sortChatsList(false);
     EXPECT_EQ(list_->firstInsertIndexForInfo(model("n@x").get(), recent_, true), 3);
+}
+
+TEST_F(ChatOrderingTest, AmongThousandsOfRowsANewRowFindsThePlaceAPlainWalkFinds)
+{
+    // Enough rows for the group to keep them in several blocks, with a
+    // misplaced selection at a block's first row (left out of the search)
+    // and a row whose model changed behind the list's back.
+    constexpr int64_t kManyEpochMs = 1700000100000;
+    constexpr size_t kManyRows = 2600;
+    const auto manyJid = [](size_t i) { return "many" + std::to_string(i) + "@x"; };
+    simcore::SimMessenger& messenger = core().messenger();
+    for (size_t i = 0; i < kManyRows; ++i)
+        messenger.session(manyJid(i)).message("m").data.localTime = kManyEpochMs + int64_t(i) * 1000;
+    for (size_t i = 0; i < kManyRows; ++i)
+        ASSERT_TRUE(list_->addCellWithSessionID(manyJid(i), recent_, false));
+    sortBy(false);
+    const ns::TreeNode::NodeList nodes = recent_->childNodes();
+    ASSERT_GT(nodes.blockCount(), 2u);
+    const size_t blockStart = nodes.blockStart(1);
+    Row* misplaced = List::infoOf(nodes[blockStart]);
+    misplaced->lastMessageDate = ns::Date::dateWithTimeIntervalSince1970(double(kManyEpochMs) / 1000 + 1e6);
+    list_->setSelectedItem(ns::protect(nodes[blockStart]));
+    Row* stale = List::infoOf(nodes[blockStart + 700]);
+    stale->lastMessageDate = stale->lastMessageDate->dateByAddingTimeInterval(0.25);
+
+    // The first row after the new-chat row, other than the selection, that
+    // the probe precedes: marked-unread rows and newer ones come first.
+    const auto walk = [&](double seconds) {
+        for (size_t i = 1; i < nodes.size(); ++i) {
+            const Row* row = List::infoOf(nodes[i]);
+            if (nodes[i] == list_->selectedItem() || row->hasMarkUnread)
+                continue;
+            if (!row->lastMessageDate || row->lastMessageDate->timeIntervalSince1970() < seconds)
+                return int64_t(i);
+        }
+        return int64_t(nodes.size());
+    };
+    ns::Ref<Row> probe = model("probe@x");
+    for (size_t j : {size_t(0), size_t(1), size_t(511), size_t(512), size_t(1023), size_t(1800), size_t(1900),
+                     kManyRows - 2, kManyRows - 1, kManyRows + 5}) {
+        const double seconds = double(kManyEpochMs) / 1000 + double(j) + 0.5;
+        probe->lastMessageDate = ns::Date::dateWithTimeIntervalSince1970(seconds);
+        EXPECT_EQ(list_->firstInsertIndexForInfo(probe.get(), recent_, false), walk(seconds)) << "row " << j;
+    }
 }
 
 TEST_F(ChatOrderingTest, AMisplacedSelectionIsNoAnchorForThePendingRow)
