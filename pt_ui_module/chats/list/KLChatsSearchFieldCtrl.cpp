@@ -240,8 +240,12 @@ bool KLChatsSearchFieldCtrl::controlTextViewDoCommandBySelector(ns::Control*, ns
     if (selector == "insertNewline:") {
         // Search mode ends before the list opens the highlighted result; the
         // list keeps the highlighted session across that.
-        if (searchField_)
+        if (searchField_) {
+            // Disabling drops the editing session: keep what was typed so
+            // that the clearing below sees it and reports the change.
+            searchField_->validateEditing();
             searchField_->setEnabled(false);
+        }
         clearText(nullptr);
         isOpenWithEnter = true;
         if (openSelectedSessoin_) {

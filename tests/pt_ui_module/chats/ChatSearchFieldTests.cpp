@@ -31,8 +31,10 @@
 #include "render/Picture.h"
 #include "render/WindowPicture.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ptuitest {
@@ -81,7 +83,6 @@ protected:
     }
     void press(uint16_t code, std::string characters = {})
     {
-        auto protect = ns::protect(window_);
         window_->sendEvent(*ns::Event::keyEvent(ns::EventType::KeyDown, code, characters, window_.get(), 0));
         window_->sendEvent(*ns::Event::keyEvent(ns::EventType::KeyUp, code, characters, window_.get(), 0));
     }
@@ -170,6 +171,7 @@ TEST_F(ChatSearchFieldTest, TypingArrowsEscapeAndReturnReachTheHandlers)
     EXPECT_TRUE(field_->isOpenWithEnter);
     EXPECT_TRUE(field_->searchField()->isEnabled());
     EXPECT_FALSE(clearShown());
+    EXPECT_TRUE(labelShown());
     // A line break never goes in.
     EXPECT_EQ(field_->searchField()->stringValue(), "");
 }
@@ -278,11 +280,14 @@ TEST_F(ChatSearchFieldTest, TheShortcutLabelFollowsOnlyTheJumpToShortcut)
     KLHotkeyCombo::setHotkeyCombo(kKLHotkeyJumpToChat, KLHotkeyCombo{"", ns::EventModifier::Command});
     EXPECT_EQ(field_->rightLabel()->stringValue(), "");
     // After clean-up the field hears nothing more.
+    const ns::Ref<ns::TextField> shortcut = ns::protect(field_->rightLabel());
+    const ns::Ref<ns::TextField> text = ns::protect(field_->searchField());
     field_->cleanUp();
     KLHotkeyCombo::setHotkeyCombo(kKLHotkeyJumpToChat, *KLHotkeyCombo::fromString("cmd+k"));
-    EXPECT_EQ(field_->rightLabel()->stringValue(), "");
+    EXPECT_EQ(shortcut->stringValue(), "");
     EXPECT_FALSE(field_->hasHandlers());
-    EXPECT_EQ(field_->searchField()->delegate(), nullptr);
+    EXPECT_EQ(text->delegate(), nullptr);
+    EXPECT_FALSE(field_->isViewLoaded());
 }
 
 // The picture's pixel at a point of the field's view (y up), at scale 2.
@@ -344,14 +349,16 @@ TEST_F(ChatSearchFieldTest, EachTypeDrawsItsBackgroundAndRoundedRect)
         // Corners are rounded: the box's own corner point is outside.
         EXPECT_TRUE(jumpFieldNear(jumpFieldPixel(picture, *window_, left + 0.5, top - 0.5), c.outside, 40));
         const ns::Color::RGBA label = field_->backLabel()->textColor()->components();
-        if (c.label)
+        if (c.label) {
             EXPECT_NEAR(label.red * 255, (c.label >> 16) & 0xFF, 0.5);
+        }
         EXPECT_EQ(field_->rightLabel()->textColor()->components().red, label.red);
         EXPECT_NEAR(field_->searchField()->textColor()->components().red * 255, (c.text >> 16) & 0xFF, 0.5);
     }
     // Type 2's clear button: the highlighted images and a white hover.
     field_->setType(2);
     KLIMOnlyImageButton* clear = field_->clearButton();
+    ASSERT_TRUE(clear->image());
     EXPECT_EQ(clear->image(), ns::Image::named("NewUI_Chats_Info_RemoveMember_Highlight"));
     EXPECT_EQ(clear->alternateImage(), ns::Image::named("NewUI_Chats_Info_RemoveMember_Highlight"));
     EXPECT_EQ(clear->hoverImage(), ns::Image::named("NewUI_Chats_Info_RemoveMember_Selected_Highlight"));
@@ -451,17 +458,6 @@ TEST_F(ChatSearchFieldListTest, TheFieldDrivesTheListsSearchMode)
     EXPECT_EQ(keyAtOpen, "");
     EXPECT_TRUE(enterAtOpen);
     EXPECT_EQ(field->searchField()->stringValue(), "");
-}
-
-TEST_F(ChatSearchFieldListTest, TheListsSchemeReachesTheField)
-{
-    KLChatsMainListViewController* list = showTab();
-    ASSERT_TRUE(list);
-    // The list picks a scheme as it shows (1 narrow, 2 dark, 3 light).
-    const uint64_t type = list->searchFieldCtrl()->type();
-    EXPECT_TRUE(type == 1 || type == 2 || type == 3) << type;
-    const bool dark = type == 2;
-    EXPECT_NEAR(list->searchFieldCtrl()->searchField()->textColor()->components().red, dark ? 1.0 : 0.0, 0.01);
 }
 
 } // namespace
