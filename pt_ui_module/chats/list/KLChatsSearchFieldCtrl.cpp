@@ -120,9 +120,11 @@ ns::Ref<ns::View> KLChatsSearchFieldCtrl::loadView()
     clearButton_->setIdentifier("jumpToClearButton");
     clearButton_->setAutoresizingMask(ns::AutoresizingMask::MinXMargin);
 
-    fieldView_->addSubview(searchField_);
+    // The labels lie under the field, which draws no background: they show
+    // through it and a click on them lands in the field.
     fieldView_->addSubview(backLabel_);
     fieldView_->addSubview(rightLabel_);
+    fieldView_->addSubview(searchField_);
     fieldView_->addSubview(clearButton_);
     // The parts exist now: set them up once, here, rather than waiting for
     // the view on a timer.
