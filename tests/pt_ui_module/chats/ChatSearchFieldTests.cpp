@@ -22,6 +22,7 @@
 #include "ns/Application.h"
 #include "ns/Color.h"
 #include "ns/Event.h"
+#include "ns/Image.h"
 #include "ns/Notification.h"
 #include "ns/NotificationCenter.h"
 #include "ns/Perform.h"
@@ -319,13 +320,13 @@ TEST_F(ChatSearchFieldTest, EachTypeDrawsItsBackgroundAndRoundedRect)
 {
     struct Case {
         uint64_t type;
-        uint32_t outside;    // around the rounded rect
-        uint32_t inside;     // within it
-        uint32_t edge;       // on its top edge
-        uint32_t label;      // the "Jump to..." text's colour
-        uint32_t text;       // the field's text colour
+        uint32_t outside; // around the rounded rect
+        uint32_t inside;  // within it
+        uint32_t edge;    // on its top edge
+        uint32_t label;   // the "Jump to..." text's colour (0: the framework grey)
+        uint32_t text;    // the field's text colour
     };
-    const uint32_t dark = 0x2B2A3D;  // 43, 42, 61
+    const uint32_t dark = 0x2B2A3D; // 43, 42, 61
     const Case cases[] = {
         {1, 0xFFFFFF, 0xFFFFFF, 0xEDEDF4, 0, 0x000000},
         {2, dark, dark, 0x8B8B98, 0xBABACC, 0xFFFFFF},
@@ -333,7 +334,8 @@ TEST_F(ChatSearchFieldTest, EachTypeDrawsItsBackgroundAndRoundedRect)
     };
     const ns::Rect fieldFrame = field_->searchField()->frame();
     const ns::Rect clearFrame = field_->clearButton()->frame();
-    const double top = std::max(fieldFrame.origin.y + fieldFrame.size.height, clearFrame.origin.y + clearFrame.size.height) + 6;
+    const double top =
+        std::max(fieldFrame.origin.y + fieldFrame.size.height, clearFrame.origin.y + clearFrame.size.height) + 6;
     const double left = fieldFrame.origin.x - 6;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
