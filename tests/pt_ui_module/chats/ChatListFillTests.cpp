@@ -204,11 +204,12 @@ TEST_F(ChatListFillTest, SetUpBuildsTheOutlineItsScrollViewAndTheCompanions)
     EXPECT_TRUE(field->controlTextViewDoCommandBySelector(nullptr, nullptr, "moveUp:"));
     EXPECT_TRUE(field->controlTextViewDoCommandBySelector(nullptr, nullptr, "insertNewline:"));
     EXPECT_TRUE(field->isOpenWithEnter);
+    // Return empties the field, ending search mode, before the open.
     const std::vector<std::string>& lines = list->calls().lines();
-    EXPECT_EQ(std::vector<std::string>(lines.end() - 3, lines.end()),
-              (std::vector<std::string>{"searchBykey(an)", "selectNextSearchNodeWithOrder(YES)",
+    EXPECT_EQ(std::vector<std::string>(lines.end() - 4, lines.end()),
+              (std::vector<std::string>{"searchBykey(an)", "selectNextSearchNodeWithOrder(YES)", "searchBykey()",
                                         "openSelectedSearchSession()"}));
-    EXPECT_EQ(list->searchKey, "an");
+    EXPECT_EQ(list->searchKey, "");
 }
 
 TEST_F(ChatListFillTest, TheFocusRingShowsOnlyForKeyboardFocus)
