@@ -49,7 +49,7 @@ const KLChatsMainListViewController::UnreadOrder& KLChatsMainListViewController:
         order.stamp == unreadStamp_)
         return order;
     order = UnreadOrder{};
-    order.group = std::static_pointer_cast<ns::TreeNode>(groupNode->shared_from_this());
+    order.group = ns::protect(groupNode);
     order.childrenVersion = groupNode->childrenVersion();
     order.stamp = unreadStamp_;
     order.valid = true;
