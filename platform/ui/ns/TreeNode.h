@@ -247,6 +247,9 @@ public:
     using NodeList = treenode::ChildList<TreeNode*, &treenode::Entry::node>;
     NodeList childNodes() const { return NodeList(children_); }
     size_t childCount() const { return children_.size(); }
+    // Changes with every change of the children (added, removed, moved,
+    // sorted), so an owner can tell whether what it derived from them is current.
+    uint64_t childrenVersion() const { return children_.version(); }
     // The children's represented objects in the children's order, held by
     // the children (null for a value that is no object). A search over
     // thousands of siblings reads this one list instead of every child.

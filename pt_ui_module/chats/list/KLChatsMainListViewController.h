@@ -415,16 +415,44 @@ public:
     int64_t lastSystemNotificationUnreadCount = 0;
 
     // --- Unread reminders and floating headers -------------------------------------------------
-    // Least form: the reminders, the floating headers and the send-error
-    // marks join with their part of the list; each call is logged.
+    // The two buttons count the unread messages of the rows out of sight
+    // above and below and jump to the unread rows; the floating copies of
+    // the recent-chats and apps headers stand in the bottom strip while the
+    // real headers are further down. Nothing here shows in search mode.
+    // Recounts are debounced: scrolling fires continuously.
+    static constexpr double kReminderDelay = 0.2;
+    static constexpr const char* kReminderName = "updateUnreadMessagesReminder";
+    static constexpr const char* kFloatBottomName = "updateFloatBottomViewVisableState";
+    // Narrower scroll views keep the floating headers where they were.
+    static constexpr double kFloatHeaderMinWidth = 200;
+    // One updateUnreadMessagesReminder 0.2 s after the last request.
     void delayUpdateUnreadMessagesReminder();
-    void scrollViewFramDidChange(const ns::Notification* notification);
-    void outlineViewFramDidChange(const ns::Notification& notification);
+    // Both buttons recounted: hidden at 0 (and in search mode), else
+    // showing the count with their arrow.
+    void updateUnreadMessagesReminder();
+    // The signed sum of unread messages in the rows above (up) or below the
+    // visible ones: the partly visible first row counts above, apps rows
+    // never, a collapsed group adds its header's total above and nothing
+    // below; fewer than 3 rows in view give 0. Costs a few look-ups in the
+    // groups' running sums, whatever the length of the list.
+    int64_t getAllUnvisableCellUnreadCount(bool up);
+    // Button actions: the button hides, and the first (last) unread row or
+    // collapsed header of the whole list is scrolled into view, the last
+    // one with up to two rows below it.
     void showUnreadSession(ns::Object* sender);
     void showDownUnreadSession(ns::Object* sender);
+    // Lays the floating headers in the bottom strip (apps at H - 36, recent
+    // chats at H - 72 above it, or alone at H - 36), then re-evaluates them.
+    void scrollViewFramDidChange(const ns::Notification* notification);
+    void outlineViewFramDidChange(const ns::Notification& notification);
+    // One updateFloatBottomViewVisableState 0.2 s after the last request.
     void delayUpdateFloatBottomViewVisableState();
+    // Shows a floating header while its real header lies in or below the
+    // strip it covers (with its group's badges), and places the first-use
+    // tip at the recent-chats header.
     void updateFloatBottomViewVisableState();
-    void updateUnreadMessagesReminder();
+    // A recent or starred header shows a send error when one of its rows
+    // does; the floating header follows, for the apps header too.
     void updateGroupSendErrorStatusWithGroupNode(ns::TreeNode* groupNode);
     // --- End of unread reminders and floating headers -------------------------------------------
 
@@ -598,5 +626,32 @@ private:
     uint64_t rowsGeneration_ = 0;
 
     // The reminders' and floating headers' own state.
+    // A group's rows that show an unread count, in row order, with running
+    // sums: the counts above or below a row are two look-ups. Rebuilt from
+    // the group's unread rows when its rows or their models changed, so a
+    // scroll step never walks the list.
+    struct UnreadOrder {
+        ns::Weak<ns::TreeNode> group;
+        uint64_t childrenVersion = 0;
+        uint64_t stamp = 0;
+        bool valid = false;
+        // Child indexes of the rows with a non-zero count that count (not
+        // apps rows), and the sums of their counts up to and including each.
+        std::vector<size_t> counted;
+        std::vector<int64_t> sums;
+        // Child indexes of the rows with a count above 0, any row kind.
+        std::vector<size_t> positive;
+    };
+    const UnreadOrder& unreadOrder(ns::TreeNode* groupNode);
+    // The sum of the counted rows with a child index below (above) index.
+    static int64_t unreadSumBefore(const UnreadOrder& order, size_t index);
+    static int64_t unreadSumAfter(const UnreadOrder& order, size_t index);
+    // The row of a group's child, checked against the outline; -1 when it has none.
+    long rowOfGroupChild(ns::TreeNode* groupNode, long headerRow, size_t index) const;
+    // The first (up) or last row of the list to jump to; -1 when none.
+    long unreadJumpTarget(bool up);
+    // Bumped whenever a row's model reloads, so the running sums rebuild.
+    uint64_t unreadStamp_ = 0;
+    UnreadOrder unreadOrders_[3];
     // --- End of the reminders' and floating headers' own state.
 };

@@ -89,4 +89,12 @@ void KLChatsMainListViewController::documentBoundsDidChange(KLTrackingScrollView
     // A scroll burst leads to one subscription, once the list is still.
     ns::cancelPerforms(this, kSubscribePresenceName);
     ns::perform(this, kSubscribePresenceName, kSubscribePresenceDelay, [this] { subscribeVisableUsersPresence(); });
+    if (!searchKey.empty())
+        return;
+    // The reminders recount once the burst is over; the hover and the
+    // floating headers follow the rows at once (they only move).
+    auto protect = ns::protect(this);
+    delayUpdateUnreadMessagesReminder();
+    updateHoverCell();
+    updateFloatBottomViewVisableState();
 }

@@ -94,6 +94,8 @@ void KLChatsMainListViewController::noteRowLoaded(ns::TreeNode* node)
         return;
     info->loadedGeneration = rowsGeneration_;
     noteOrderKey(node);
+    // Its count may have changed: the reminders' running sums rebuild.
+    ++unreadStamp_;
     const RowInfo* group = infoOf(node->parentNode());
     if (!group || group->underType != RowInfo::kUnderGroupHeader || group->type > kGroupStarred)
         return;
@@ -439,6 +441,7 @@ void KLChatsMainListViewController::onSettingShowUnreadStyleChanged(const ns::No
 {
     logCall("onSettingShowUnreadStyleChanged");
     auto protect = ns::protect(this);
+    ++unreadStamp_;
     for (ns::TreeNode* group : dataNode_->childNodes().toVector()) {
         for (ns::TreeNode* row : group->childNodes()) {
             if (RowInfo* info = infoOf(row)) {

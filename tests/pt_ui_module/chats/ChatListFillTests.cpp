@@ -269,8 +269,14 @@ TEST_F(ChatListFillTest, TheThirteenObserversReachTheirHandlersInOrder)
         if (std::find(expected.begin(), expected.end(), *it) != expected.end())
             handled.push_back(*it);
     EXPECT_EQ(handled, expected);
-    ASSERT_GE(lines.size(), frames.size());
-    EXPECT_EQ(std::vector<std::string>(lines.end() - long(frames.size()), lines.end()), frames);
+    // The frame handlers' own work (laying out the floating headers) in between is theirs too.
+    const auto drafted = std::find(lines.rbegin(), lines.rend(), "inputDraftChange(ann@x)");
+    ASSERT_NE(drafted, lines.rend());
+    std::vector<std::string> framed;
+    for (auto it = drafted.base(); it != lines.end(); ++it)
+        if (std::find(frames.begin(), frames.end(), *it) != frames.end())
+            framed.push_back(*it);
+    EXPECT_EQ(framed, frames);
 }
 
 TEST_F(ChatListFillTest, AFillRunsItsStepsInOrderAndSortsTheRecentChats)
