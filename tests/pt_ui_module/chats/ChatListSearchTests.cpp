@@ -28,7 +28,6 @@
 #include "ns/ScreenReader.h"
 #include "ns/TreeNode.h"
 #include "ns/Window.h"
-#include "simcore/SimMessenger.h"
 
 #include <algorithm>
 #include <string>
@@ -146,7 +145,7 @@ protected:
     }
     void answer(const std::string& key, std::vector<std::string> found, const char* result = "0")
     {
-        core().messenger().setSearchResult(found);
+        fire("im-people-found", std::move(found));
         fire("im-callback", {kChatSearchAnswerSlot, key, result});
     }
     static std::string selected(SearchList* list)
@@ -187,6 +186,9 @@ TEST_F(ChatListSearchTest, ShortKeysStayLocalLongerOnesWaitForTheDirectory)
     EXPECT_TRUE(directoryKeys().empty());
     ns::RunLoop::main().runFor(0.2);
     EXPECT_EQ(directoryKeys(), std::vector<std::string>{"xyz"});
+    std::string error;
+    EXPECT_FALSE(core().fireEvent("im-people-found", {"nobody@x"}, error));
+    EXPECT_NE(error.find("nobody@x"), std::string::npos);
     answer("xyz", {"xyzfar@x"});
     EXPECT_EQ(shown(list), std::vector<std::string>{"xyzfar@x*"});
 
