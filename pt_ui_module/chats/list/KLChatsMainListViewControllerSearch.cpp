@@ -210,9 +210,13 @@ void KLChatsMainListViewController::updateSearchDataBeforeWebSearch(bool beforeW
         searchResult.push_back(ns::TreeNode::treeNodeWithRepresentedObject(ns::Value(placeholder)));
         schedule2SpkNoResult();
     }
-    // 5.
+    // 5. A row index the tree had selected would make a click on the
+    // result now at that index no change, so nothing would open: the
+    // results start without an outline selection.
     if (outlineView_) {
         outlineView_->reloadData();
+        if (outlineView_->numberOfSelectedRows() > 0)
+            outlineView_->deselectAll();
         if (beforeWebSearch && scrollView_)
             scrollView_->scrollToBeginningOfDocument();
     }

@@ -368,6 +368,28 @@ TEST_F(ChatListSearchTest, ReturnPlacesTheOpenedRowAtItsFixedPlaceAndAClickUnder
     EXPECT_EQ(selected(list), "pic2@x");
 }
 
+TEST_F(ChatListSearchTest, AResultWhereTheTreesSelectedRowWasOpensOnClick)
+{
+    for (int i = 0; i < 7; ++i)
+        person("sel" + std::to_string(i) + "@x", "Selma");
+    SearchList* list = showTab();
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(list->selectSessionWithSessionID("bob@x", SearchList::kRecentGroupID));
+    const long row = list->outlineView()->selectedRow();
+    ASSERT_GE(row, 0);
+    type(list, "sel");
+    ASSERT_GT(list->searchResult.size(), size_t(row));
+    const std::string wanted = SearchList::infoOf(list->searchResult[size_t(row)].get())->sessionID;
+    const ns::Rect r = list->outlineView()->rectOfRow(row);
+    const ns::Point at = list->outlineView()->convertPointToScreen({r.origin.x + 20, r.origin.y + r.size.height / 2});
+    auto& app = ns::Application::shared();
+    app.postMouseEvent(ns::EventType::LeftMouseDown, at, 0, 1);
+    app.postMouseEvent(ns::EventType::LeftMouseUp, at, 0, 1);
+    ns::RunLoop::main().runFor(0.1);
+    EXPECT_TRUE(list->searchKey.empty());
+    EXPECT_EQ(selected(list), wanted);
+}
+
 TEST_F(ChatListSearchTest, ADockedOutChatComesForwardAndTheTreeReturnsUnchanged)
 {
     person("ann@x", "Ann Lee");
