@@ -140,7 +140,8 @@ void checkSearchRows(MergeList* list)
     check(highlighted <= 1);
     check(index == 0 || highlighted == 1);
     check(list->searchResultCount() == index);
-    (void)entryAt;
+    // At most six results precede the fixed entry.
+    check(entryAt == SIZE_MAX || entryAt <= 6);
 }
 
 // The pure merge: fixed entries after at most six, nothing the items had twice.
