@@ -85,6 +85,8 @@
 //                                    (site, title, desc, image, favicon,
 //                                    image-path, favicon-path)
 //   im-link remove URL               the crawler forgets it
+//   im-people-found [JID...]         the known people the next directory
+//                                    search answer (slot 26 or 27) reports
 //   im-callback SLOT [ARG...]        any callback slot (messengerCallbackUsage());
 //                                    pages of search hits, file matches and
 //                                    link records are FIELD=VALUE words

@@ -2,7 +2,8 @@
 // answers: the messenger callback slots "im-callback" fires with them (118,
 // 166 to 173, 175, 178 to 180), the same answers through the services'
 // own callback objects ("im-service-callback"), and the crawler's preview
-// cache ("im-link"). SimMessengerEvents.h lists the lines.
+// cache ("im-link"), and the people a directory search finds
+// ("im-people-found"). SimMessengerEvents.h lists the lines.
 //
 // A page of hits, files, links or options is written as FIELD=VALUE words
 // after the fixed arguments; a word naming a new entry (hit=, file=,
@@ -441,6 +442,20 @@ bool imLink(SimCore& core, const Words& words, std::string& error)
     return true;
 }
 
+// "im-people-found [JID...]": the people the directory search's answer
+// (slot 26 or 27) reports, each one the core knows.
+bool imPeopleFound(SimCore& core, const Words& words, std::string& error)
+{
+    for (const std::string& jid : words) {
+        if (!core.messenger().findContact(jid)) {
+            error = "no person \"" + jid + "\" is known";
+            return false;
+        }
+    }
+    core.messenger().setSearchResult(words);
+    return true;
+}
+
 } // namespace
 
 const std::vector<MessengerCallbackSlot>& searchCallbackSlots()
@@ -456,12 +471,13 @@ const std::vector<MessengerServiceSlot>& searchServiceCallbackSlots()
 void installSearchEvents(SimCore& core)
 {
     core.addEvent("im-link", &imLink);
+    core.addEvent("im-people-found", &imPeopleFound);
 }
 
 std::vector<std::string> searchEventUsage()
 {
     return {"im-link set URL FIELD=VALUE... (site, title, desc, image, favicon, image-path, favicon-path)",
-            "im-link remove URL"};
+            "im-link remove URL", "im-people-found [JID...]"};
 }
 
 } // namespace simcore

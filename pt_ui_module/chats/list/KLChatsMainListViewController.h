@@ -49,8 +49,10 @@ class KLChatsNewMessageReminderButton;
 class KLChatsSearchFieldCtrl;
 class KLChatsSessionHeadInfo;
 class KLFirstUseView;
+class KLSearchResultItem;
 class KLSessionMenuImpl;
 namespace ns {
+struct Error;
 class Event;
 class Notification;
 class TableRowView;
@@ -188,12 +190,54 @@ public:
     void addAllUnreadSessions();
 
     // --- Search mode ----------------------------------------------------------------------------
-    // Least form: the list search joins with its part of the list; each
-    // call is logged.
+    // While the jump-to field holds text the outline shows searchResult, a
+    // flat list of matches: local ones at once, the directory's people
+    // merged in 0.5 s after the last key of 3 or more characters. Only the
+    // answer for the current key counts. Each entry point is logged.
+    using SearchItems = std::vector<ns::Ref<KLSearchResultItem>>;
+    static constexpr double kWebSearchDelay = 0.5;
+    static constexpr const char* kWebSearchName = "startWebSearch";
+    static constexpr size_t kWebSearchMinLength = 3;
+    static constexpr double kSearchSpeechDelay = 0.5;
+    static constexpr const char* kSpeakResultName = "spkSearchResult";
+    static constexpr const char* kSpeakNoResultName = "spkNoResult";
+    // A new key; the empty key ends search mode and shows the tree again.
     void searchBykey(const std::string& key);
+    void startWebSearch();
+    void searchRemoteBuddyBackWithKey(const std::string& key, const std::optional<SearchItems>& result,
+                                      const ns::Error* error);
+    // Rebuilds searchResult from tempSearchData and reloads; before the
+    // directory answer the first result takes the highlight, after it a
+    // highlight the user moved stays where it is.
+    void updateSearchDataBeforeWebSearch(bool beforeWebSearch);
+    // Moves the highlight (up: towards the top), never wrapping.
     void selectNextSearchNodeWithOrder(bool up);
+    // Opens the highlighted result as a chat (its own window, when it has
+    // one, comes forward instead); Return places the row at the fixed
+    // place, a click keeps it under the pointer.
     void openSelectedSearchSession();
     void startSearchChat();
+    // The merged raw results for the current key.
+    SearchItems tempSearchData;
+    // The session a result stands for: a buddy's JID, a channel's id, a
+    // fixed entry's id; empty when it has none.
+    static std::string sessionIDForSearchItem(const KLSearchResultItem* item);
+    // The directory's found people merged into the current results: new
+    // buddies and channels appended (fixed entries and items already there
+    // skipped), the whole in the messenger's order, then the fixed entries
+    // for the key after at most six of them.
+    static SearchItems mergeDirectoryResults(const SearchItems& current, const SearchItems& found,
+                                             const SearchItems& fixedEntries, const std::string& key);
+    // The result rows (placeholders left out), and the highlighted one.
+    size_t searchResultCount() const;
+    ns::TreeNode* highlightedSearchNode() const;
+    // Spoken only while VoiceOver runs, 0.5 s after the last update.
+    void schedule2SpkSearchResult();
+    void schedule2SpkNoResult();
+    void spkSearchResult();
+    void spkNoResult();
+    void spkSelectedItem();
+    std::optional<std::string> selectedBuddyVoiceString() const;
     // --- End of search mode -----------------------------------------------------------------------
 
     // --- Presence of the rows in view ---------------------------------------------------

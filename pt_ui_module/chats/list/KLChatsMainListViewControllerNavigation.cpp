@@ -30,6 +30,8 @@
 #include "ns/TreeNode.h"
 #include "ns/Window.h"
 
+#include <algorithm>
+
 namespace {
 
 using NavRow = KLChatsSessionHeadInfo;
@@ -222,8 +224,14 @@ void KLChatsMainListViewController::outlineViewSelectionDidChange(const ns::Noti
 void KLChatsMainListViewController::applySelectionChange()
 {
     auto protect = ns::protect(this);
-    // 1.
+    // 1. Only a result the user picked opens: a selection the outline
+    // dropped when the results were reloaded is no pick.
     if (!searchKey.empty()) {
+        const long picked = outlineView_ ? outlineView_->selectedRow() : -1;
+        ns::Object* item = picked >= 0 ? outlineView_->itemAtRow(picked) : nullptr;
+        if (std::none_of(searchResult.begin(), searchResult.end(),
+                         [item](const ns::Ref<ns::TreeNode>& result) { return result.get() == item; }))
+            return;
         KLChatsSearchFieldCtrl* field = searchFieldCtrl();
         field->clearText();
         openSelectedSearchSession();

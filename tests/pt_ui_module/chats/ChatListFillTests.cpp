@@ -203,12 +203,16 @@ TEST_F(ChatListFillTest, SetUpBuildsTheOutlineItsScrollViewAndTheCompanions)
     EXPECT_TRUE(field->backLabel()->isHidden());
     EXPECT_TRUE(field->controlTextViewDoCommandBySelector(nullptr, nullptr, "moveUp:"));
     EXPECT_TRUE(field->controlTextViewDoCommandBySelector(nullptr, nullptr, "insertNewline:"));
-    EXPECT_TRUE(field->isOpenWithEnter);
-    // Return empties the field, ending search mode, before the open.
+    // The list read the flag and reset it; Return empties the field,
+    // ending search mode, before the open.
+    EXPECT_FALSE(field->isOpenWithEnter);
     const std::vector<std::string>& lines = list->calls().lines();
-    EXPECT_EQ(std::vector<std::string>(lines.end() - 4, lines.end()),
-              (std::vector<std::string>{"searchBykey(an)", "selectNextSearchNodeWithOrder(YES)", "searchBykey()",
-                                        "openSelectedSearchSession()"}));
+    auto at = lines.begin();
+    for (const char* reached :
+         {"searchBykey(an)", "selectNextSearchNodeWithOrder(YES)", "searchBykey()", "openSelectedSearchSession()"}) {
+        at = std::find(at, lines.end(), reached);
+        EXPECT_NE(at, lines.end()) << reached;
+    }
     EXPECT_EQ(list->searchKey, "");
 }
 
