@@ -295,6 +295,8 @@ void KLChatsSearchFieldCtrl::startSearchChat()
 
 void KLChatsSearchFieldCtrl::fieldBecomeFirstResponder(ns::Object*)
 {
+    // Back before the list left search mode: it stays in it.
+    ns::cancelPerforms(this, kEndEditingReloadName);
     if (backLabel_)
         backLabel_->setHidden(true);
     if (rightLabel_)
@@ -313,9 +315,19 @@ void KLChatsSearchFieldCtrl::controlTextDidEndEditing(const ns::Notification&)
         backLabel_->setHidden(!current.empty());
     if (!shouldReload)
         return;
+    // A click on a search result takes the keyboard from the field before
+    // the list hears of the click: the list leaves search mode once the
+    // event has been handled, unless the click was on a result (the list
+    // clears shouldReload while it handles one, and the text with it).
+    ns::cancelPerforms(this, kEndEditingReloadName);
+    ns::perform(this, kEndEditingReloadName, 0, [this] { endSearchAfterEditing(); });
+}
+
+void KLChatsSearchFieldCtrl::endSearchAfterEditing()
+{
     // The list leaves search mode; the text stays for when the field takes
     // the keyboard again.
-    if (searchByKey_ && !current.empty()) {
+    if (shouldReload && searchByKey_ && !text().empty()) {
         SearchByKey handler = searchByKey_;
         handler(std::string());
     }
@@ -428,6 +440,7 @@ void KLChatsSearchFieldCtrl::drawBackGround(ns::Rect rect)
 
 void KLChatsSearchFieldCtrl::cleanUp()
 {
+    ns::cancelPerforms(this);
     if (searchField_) {
         searchField_->setDelegate(nullptr);
         searchField_->setFocusHandler(nullptr);

@@ -142,6 +142,10 @@ private:
     // Whether the user is editing the field now.
     bool isEditing() const;
     std::string text() const;
+    // Ending the edit ends search mode once the event that ended it has
+    // been handled, unless the list handled a click on a result meanwhile.
+    static constexpr const char* kEndEditingReloadName = "endSearchAfterEditing";
+    void endSearchAfterEditing();
 
     SearchByKey searchByKey_;
     SelectNextCell selectNextCell_;

@@ -9,6 +9,7 @@
 #include "chats/KLChatsMgr.h"
 #include "chats/list/KLChatsMainListViewController.h"
 #include "chats/list/KLChatsSearchFieldCtrl.h"
+#include "chats/list/KLChatsSessionHeadInfo.h"
 #include "im_bridge/KLNewCommonAPI.h"
 #include "main_window/KLMainTabsMgr.h"
 #include "main_window/KLMasterWindow.h"
@@ -213,6 +214,9 @@ TEST_F(ChatSearchFieldTest, LeavingKeepsTheTextAndComingBackSearchesAgain)
     // Focus goes elsewhere: search mode ends, the text stays, the label
     // stays hidden over it.
     ASSERT_TRUE(window_->makeFirstResponder(other_.get()));
+    // Once the event that took the keyboard has been handled.
+    EXPECT_TRUE(log_.take().empty());
+    ns::RunLoop::main().runFor(0.01);
     EXPECT_EQ(log_.take(), (std::vector<std::string>{"search()"}));
     EXPECT_EQ(field_->searchField()->stringValue(), "ann");
     EXPECT_FALSE(labelShown());
@@ -224,8 +228,19 @@ TEST_F(ChatSearchFieldTest, LeavingKeepsTheTextAndComingBackSearchesAgain)
     // search mode.
     field_->shouldReload = false;
     ASSERT_TRUE(window_->makeFirstResponder(other_.get()));
+    ns::RunLoop::main().runFor(0.01);
     EXPECT_TRUE(log_.take().empty());
     field_->shouldReload = true;
+    // Nor when it comes back to the field before the event is done.
+    focus();
+    log_.take();
+    ASSERT_TRUE(window_->makeFirstResponder(other_.get()));
+    focus();
+    ns::RunLoop::main().runFor(0.01);
+    EXPECT_EQ(log_.take(), (std::vector<std::string>{"search(ann)"}));
+    ASSERT_TRUE(window_->makeFirstResponder(other_.get()));
+    ns::RunLoop::main().runFor(0.01);
+    log_.take();
 
     // An empty field: leaving brings the label back and asks nothing.
     focus();
@@ -443,6 +458,7 @@ TEST_F(ChatSearchFieldListTest, TheFieldDrivesTheListsSearchMode)
     type("bo");
     ASSERT_EQ(list->searchKey, "bo");
     ASSERT_TRUE(window_->makeFirstResponder(list->outlineView()));
+    ns::RunLoop::main().runFor(0.01);
     EXPECT_EQ(list->searchKey, "");
     EXPECT_EQ(field->searchField()->stringValue(), "bo");
     list->startSearchChat();
@@ -460,6 +476,37 @@ TEST_F(ChatSearchFieldListTest, TheFieldDrivesTheListsSearchMode)
     EXPECT_EQ(keyAtOpen, "");
     EXPECT_TRUE(enterAtOpen);
     EXPECT_EQ(field->searchField()->stringValue(), "");
+}
+
+TEST_F(ChatSearchFieldListTest, AClickOnAResultOpensItBeforeTheListLeavesSearchMode)
+{
+    KLChatsMainListViewController* list = showTab();
+    ASSERT_TRUE(list);
+    Field* field = list->searchFieldCtrl();
+    list->startSearchChat();
+    type("bob");
+    ASSERT_EQ(list->searchKey, "bob");
+    ns::TreeNode* result = nullptr;
+    for (const ns::Ref<ns::TreeNode>& node : list->searchResult)
+        if (const auto* info = KLChatsMainListViewController::infoOf(node.get()); info && info->sessionID == "bob@x")
+            result = node.get();
+    ASSERT_TRUE(result);
+    // The press takes the keyboard from the field before the outline hears
+    // of it; the list still opens the result it was on.
+    KLNOutlineView* outline = list->outlineView();
+    const ns::Rect r = outline->rectOfRow(outline->rowForItem(result));
+    const ns::Point at = outline->convertPointToScreen({r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2});
+    auto& app = ns::Application::shared();
+    app.postMouseEvent(ns::EventType::LeftMouseDown, at, 0, 1);
+    app.postMouseEvent(ns::EventType::LeftMouseUp, at, 0, 1);
+    ns::RunLoop::main().runFor(0.05);
+    EXPECT_EQ(list->searchKey, "");
+    EXPECT_EQ(field->searchField()->stringValue(), "");
+    EXPECT_TRUE(field->shouldReload);
+    EXPECT_TRUE(list->lastSelectedSearchSessionID.empty());
+    const auto* selected = KLChatsMainListViewController::infoOf(list->selectedItem());
+    ASSERT_TRUE(selected);
+    EXPECT_EQ(selected->sessionID, "bob@x");
 }
 
 } // namespace
