@@ -120,8 +120,10 @@ void KLChatsAtListWindowCtrl::subscribeVisableUsersPresence()
 
 ns::Window* KLChatsAtListWindowCtrl::window()
 {
-    if (!window_)
+    if (!window_) {
         window_ = ns::make<ns::Window>(ns::Rect{{0, 0}, {240, 260}}, 0);
+        window_->setClassName("KLChatsAtListWindow");
+    }
     return window_.get();
 }
 
