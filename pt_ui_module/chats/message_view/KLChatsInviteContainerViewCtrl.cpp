@@ -340,8 +340,9 @@ void KLChatsInviteContainerViewCtrl::startSearch()
         if (!module)
             return;
         KLChatsAtListWindowCtrl* list = listWindow();
+        // What the list shows now: nothing once it was closed for this term.
         std::vector<ns::Ref<KLBuddyAdapter>> result =
-            list->delegate() == self.get() ? list->getData() : std::vector<ns::Ref<KLBuddyAdapter>>();
+            self->isListShownForUs() ? list->getData() : std::vector<ns::Ref<KLBuddyAdapter>>();
         const std::vector<std::string> tokens =
             self->inviteTextView_->getInvitedUserJIDs().value_or(std::vector<std::string>());
         bool appended = false;
@@ -369,16 +370,12 @@ void KLChatsInviteContainerViewCtrl::startSearch()
 
 ns::Point KLChatsInviteContainerViewCtrl::getAtWindowOriginWithHeight(double height)
 {
-    ns::Rect term;
-    if (inviteTextView_) {
-        if (ns::LayoutManager* layout = inviteTextView_->layoutManager()) {
-            const ns::Range glyphs = layout->glyphRangeForCharacterRange(inviteTextView_->inviteRange());
-            term = layout->boundingRectForGlyphRange(glyphs, inviteTextView_->textContainer());
-        }
-    }
-    ns::Rect inWindow = term;
-    if (ns::View* super = inviteTextView_ ? inviteTextView_->superview() : nullptr)
-        inWindow = super->convertRectToView(term, nullptr);
+    // The term's glyphs in the field's own coordinates (container inset and
+    // scrolling included), so the list lines up with the term on screen.
+    ns::Rect inWindow;
+    if (inviteTextView_)
+        inWindow = inviteTextView_->convertRectToView(inviteTextView_->boundingRectForRange(inviteTextView_->inviteRange()),
+                                                      nullptr);
     ns::Window* own = view_ ? view_->window() : nullptr;
     const ns::Rect onScreen = own ? own->convertRectToScreen(inWindow) : inWindow;
     return ns::Point{onScreen.origin.x, onScreen.origin.y - (height + kListGap)};
