@@ -61,7 +61,6 @@ ns::View* KLChatSessionContentViewCtrl::view()
 
 void KLChatSessionContentViewCtrl::customViewDidLoad()
 {
-    calls_.record("customViewDidLoad");
     if (sessionId_ != kContentNewChatSessionID || memberPicker_ || !view_)
         return;
     memberPicker_ = ns::make<KLChatsInviteContainerViewCtrl>();
