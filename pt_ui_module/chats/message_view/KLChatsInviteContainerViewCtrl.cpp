@@ -182,8 +182,10 @@ void KLChatsInviteContainerViewCtrl::cleanUp()
         list->setDelegate(nullptr);
     if (inviteTextView_)
         inviteTextView_->setDelegate(nullptr);
-    if (closeButton_)
+    if (closeButton_) {
         closeButton_->setActionHandler(nullptr);
+        closeButton_->cleanUp();
+    }
     if (auto* strip = dynamic_cast<KLChatsInviteStripView*>(view_.get()))
         strip->onResize = nullptr;
 }

@@ -127,6 +127,7 @@ void KLFirstUseView::cleanUp()
 {
     if (closeButton_) {
         closeButton_->setActionHandler(nullptr);
+        closeButton_->cleanUp();
         closeButton_->removeFromSuperview();
         closeButton_.reset();
     }
