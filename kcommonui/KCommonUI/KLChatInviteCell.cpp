@@ -16,7 +16,8 @@ constexpr double kInviteCellHeight = 20;
 
 ns::Size KLChatInviteCell::cellSize() const
 {
-    const ns::AttributedString label(name_, ns::Dict{{ns::FontAttributeName, ns::Font::systemFont(kInviteCellFontSize)}});
+    const ns::AttributedString label(name_,
+                                     ns::Dict{{ns::FontAttributeName, ns::Font::systemFont(kInviteCellFontSize)}});
     return {std::ceil(label.size().width) + 2 * kInviteCellPadding, kInviteCellHeight};
 }
 

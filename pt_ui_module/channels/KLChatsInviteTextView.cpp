@@ -193,6 +193,8 @@ void KLChatsInviteTextView::viewDidMoveToWindow()
         return;
     observedWindow_ = own;
     ns::NotificationCenter& centre = ns::NotificationCenter::defaultCenter();
-    centre.addObserver(this, ns::WindowDidResignKeyNotification, own, [this](const ns::Notification&) { windowResignKey(); });
-    centre.addObserver(this, ns::WindowDidBecomeKeyNotification, own, [this](const ns::Notification&) { windowBecomeKey(); });
+    centre.addObserver(this, ns::WindowDidResignKeyNotification, own,
+                       [this](const ns::Notification&) { windowResignKey(); });
+    centre.addObserver(this, ns::WindowDidBecomeKeyNotification, own,
+                       [this](const ns::Notification&) { windowBecomeKey(); });
 }

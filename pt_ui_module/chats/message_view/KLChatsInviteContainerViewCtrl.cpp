@@ -274,7 +274,8 @@ void KLChatsInviteContainerViewCtrl::textViewDidChangeSelection(const ns::Notifi
 {
     if (!inviteTextView_)
         return;
-    searchKey_ = ns::str::trimWhitespaceAndNewline(inviteTextView_->getInviteUserNameWhenSelectionChange().value_or(""));
+    const std::optional<std::string> term = inviteTextView_->getInviteUserNameWhenSelectionChange();
+    searchKey_ = ns::str::trimWhitespaceAndNewline(term.value_or(std::string()));
     if (searchKey_.empty()) {
         listWindow()->close();
         return;
@@ -376,8 +377,8 @@ ns::Point KLChatsInviteContainerViewCtrl::getAtWindowOriginWithHeight(double hei
     // scrolling included), so the list lines up with the term on screen.
     ns::Rect inWindow;
     if (inviteTextView_)
-        inWindow = inviteTextView_->convertRectToView(inviteTextView_->boundingRectForRange(inviteTextView_->inviteRange()),
-                                                      nullptr);
+        inWindow = inviteTextView_->convertRectToView(
+            inviteTextView_->boundingRectForRange(inviteTextView_->inviteRange()), nullptr);
     ns::Window* own = view_ ? view_->window() : nullptr;
     const ns::Rect onScreen = own ? own->convertRectToScreen(inWindow) : inWindow;
     return ns::Point{onScreen.origin.x, onScreen.origin.y - (height + kListGap)};

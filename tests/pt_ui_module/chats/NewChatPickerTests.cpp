@@ -403,8 +403,7 @@ TEST_F(InviteTextViewTest, InviteesAreUniqueAndProposeAGroupName)
     EXPECT_EQ(field_->mucName(), "Amy, Ben & " + KLNewCommonAPI::myName());
     token("c@x", "Cy");
     EXPECT_EQ(field_->getInvitedUserJIDs(), (PickerIds{"a@x", "b@x", "c@x"}));
-    EXPECT_EQ(field_->mucName(), ns::str::formatv(KXBundleHelper::localizedString(KLChatsInviteTextView::kOthersNameKey),
-                                                 "Amy", "Ben"));
+    EXPECT_EQ(field_->mucName(), "Amy, Ben & others");
 }
 
 TEST_F(InviteTextViewTest, TheSelectionIsPaintedAfterTheWindowsKeyState)
