@@ -26,6 +26,11 @@ KLChatsAtListWindowCtrl* KLChatsAtListWindowCtrl::defaultWindowController()
     return shared.get();
 }
 
+KLChatsAtListWindowCtrl* KLChatsAtListWindowCtrl::existingWindowController()
+{
+    return sharedAtListRef().get();
+}
+
 void KLChatsAtListWindowCtrl::releaseShared()
 {
     auto& shared = sharedAtListRef();

@@ -176,10 +176,12 @@ void KLChatsInviteContainerViewCtrl::cleanUp()
     cleanedUp_ = true;
     ns::cancelPerforms(this);
     ns::NotificationCenter::defaultCenter().removeObserver(this);
-    if (isListShownForUs())
-        listWindow()->close();
-    if (KLChatsAtListWindowCtrl* list = listWindow(); list->delegate() == this)
+    // Going away (at shutdown too) makes no list window.
+    if (KLChatsAtListWindowCtrl* list = KLChatsAtListWindowCtrl::existingWindowController();
+        list && list->delegate() == this) {
+        list->close();
         list->setDelegate(nullptr);
+    }
     if (inviteTextView_)
         inviteTextView_->setDelegate(nullptr);
     if (closeButton_) {
@@ -266,8 +268,8 @@ KLChatsAtListWindowCtrl* KLChatsInviteContainerViewCtrl::listWindow()
 
 bool KLChatsInviteContainerViewCtrl::isListShownForUs() const
 {
-    KLChatsAtListWindowCtrl* list = listWindow();
-    return list->delegate() == this && list->isWindowVisible();
+    KLChatsAtListWindowCtrl* list = KLChatsAtListWindowCtrl::existingWindowController();
+    return list && list->delegate() == this && list->isWindowVisible();
 }
 
 void KLChatsInviteContainerViewCtrl::textViewDidChangeSelection(const ns::Notification& /*notification*/)
