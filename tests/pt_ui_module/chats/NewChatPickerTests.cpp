@@ -34,6 +34,7 @@
 #include "ns/Format.h"
 #include "ns/LayoutManager.h"
 #include "ns/NotificationCenter.h"
+#include "ns/Perform.h"
 #include "ns/RunLoop.h"
 #include "ns/ScrollView.h"
 #include "ns/TextField.h"
@@ -343,6 +344,28 @@ TEST_F(NewChatPickerTest, TheCloseButtonRemovesTheNewChat)
     ASSERT_TRUE(list_->getNodeByID(KLChatsSessionIDs::kNewChat));
     picker_->closeButton()->performClick(nullptr);
     EXPECT_EQ(list_->getNodeByID(KLChatsSessionIDs::kNewChat), nullptr);
+}
+
+TEST_F(NewChatPickerTest, ClosingTheNewChatEndsThePickersPendingWork)
+{
+    KLAXHelper::setVoiceOverOn(true);
+    type("ann");
+    ASSERT_TRUE(atList()->isWindowVisible());
+    EXPECT_GT(ns::pendingPerformCount(picker_), 0u);
+    content_->cleanUp();
+    EXPECT_EQ(ns::pendingPerformCount(picker_), 0u);
+    EXPECT_FALSE(atList()->isWindowVisible());
+    EXPECT_EQ(atList()->delegate(), nullptr);
+    ns::RunLoop::main().runFor(1);
+    EXPECT_EQ(remoteSearches(), 0u);
+    EXPECT_TRUE(KLSpeecher::spokenStrings().empty());
+    // The window's reopening no longer gives it the keys.
+    ns::Window* window = text_->window();
+    ASSERT_TRUE(window);
+    window->makeFirstResponder(nullptr);
+    ns::NotificationCenter::defaultCenter().postNotificationName(
+        KLChatsInviteContainerViewCtrl::kWindowDidDecompressNotification, nullptr, {});
+    EXPECT_NE(window->firstResponder(), text_);
 }
 
 // --- The recipients field on its own ------------------------------------------------------------------
