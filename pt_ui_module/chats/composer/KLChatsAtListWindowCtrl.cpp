@@ -26,6 +26,11 @@ KLChatsAtListWindowCtrl* KLChatsAtListWindowCtrl::defaultWindowController()
     return shared.get();
 }
 
+KLChatsAtListWindowCtrl* KLChatsAtListWindowCtrl::existingWindowController()
+{
+    return sharedAtListRef().get();
+}
+
 void KLChatsAtListWindowCtrl::releaseShared()
 {
     auto& shared = sharedAtListRef();
@@ -120,8 +125,10 @@ void KLChatsAtListWindowCtrl::subscribeVisableUsersPresence()
 
 ns::Window* KLChatsAtListWindowCtrl::window()
 {
-    if (!window_)
+    if (!window_) {
         window_ = ns::make<ns::Window>(ns::Rect{{0, 0}, {240, 260}}, 0);
+        window_->setClassName("KLChatsAtListWindow");
+    }
     return window_.get();
 }
 

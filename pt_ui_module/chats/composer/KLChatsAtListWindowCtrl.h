@@ -35,6 +35,8 @@ public:
     static constexpr size_t kVisibleRows = 8;
 
     static KLChatsAtListWindowCtrl* defaultWindowController();
+    // The shared one when it was made; never makes one.
+    static KLChatsAtListWindowCtrl* existingWindowController();
     static void releaseShared();
     ~KLChatsAtListWindowCtrl() override;
 

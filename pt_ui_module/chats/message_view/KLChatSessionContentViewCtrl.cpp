@@ -1,6 +1,7 @@
 #include "chats/message_view/KLChatSessionContentViewCtrl.h"
 
 #include "chats/KLChatsMgr.h"
+#include "chats/message_view/KLChatsInviteContainerViewCtrl.h"
 #include "chats/message_view/KLChatsSessionViewCtrl.h"
 #include "frame/KLPTUIMgr.h"
 #include "chats/list/KLChatsMainListViewController.h"
@@ -12,6 +13,7 @@
 
 #include "ns/NotificationCenter.h"
 #include "ns/Perform.h"
+#include "ns/View.h"
 
 namespace {
 
@@ -47,10 +49,50 @@ void KLChatSessionContentViewCtrl::setSessionViewCtrl(KLChatsSessionViewCtrl* ow
     owner_ = owner;
 }
 
+ns::View* KLChatSessionContentViewCtrl::view()
+{
+    if (!view_) {
+        view_ = ns::make<ns::View>(ns::Rect{0, 0, 600, 400});
+        view_->setIdentifier("chatContentView");
+        customViewDidLoad();
+    }
+    return view_.get();
+}
+
 void KLChatSessionContentViewCtrl::customViewDidLoad()
 {
-    calls_.record("customViewDidLoad");
-    hasMemberPicker_ = sessionId_ == kContentNewChatSessionID;
+    if (sessionId_ != kContentNewChatSessionID || memberPicker_ || !view_)
+        return;
+    memberPicker_ = ns::make<KLChatsInviteContainerViewCtrl>();
+    ns::View* picker = memberPicker_->view();
+    picker->setAutoresizingMask(ns::AutoresizingMask::WidthSizable | ns::AutoresizingMask::MinYMargin);
+    view_->addSubview(ns::protect(picker));
+    placeMemberPicker(KLChatsInviteContainerViewCtrl::kMinHeight);
+    const ns::Weak<KLChatSessionContentViewCtrl> weak = ns::weakRef(this);
+    memberPicker_->setHeightChange([weak](float height) {
+        if (auto self = weak.lock())
+            self->placeMemberPicker(height);
+    });
+}
+
+void KLChatSessionContentViewCtrl::placeMemberPicker(float height)
+{
+    ns::View* picker = memberPicker_ ? memberPicker_->view() : nullptr;
+    if (!picker || !view_)
+        return;
+    const ns::Rect bounds = view_->bounds();
+    picker->setFrame(ns::Rect{0, bounds.size.height - height, bounds.size.width, height});
+}
+
+std::optional<ns::Dict> KLChatSessionContentViewCtrl::getNewChatMembersInfo() const
+{
+    return memberPicker_ ? memberPicker_->getNewChatMembersInfo() : std::nullopt;
+}
+
+void KLChatSessionContentViewCtrl::viewDidShow()
+{
+    if (memberPicker_)
+        memberPicker_->viewDidShow();
 }
 
 void KLChatSessionContentViewCtrl::cleanUp()
@@ -58,6 +100,8 @@ void KLChatSessionContentViewCtrl::cleanUp()
     calls_.record("cleanUp");
     ns::cancelPerforms(this);
     ns::NotificationCenter::defaultCenter().removeObserver(this);
+    if (memberPicker_)
+        memberPicker_->cleanUp();
     cleanedUp_ = true;
 }
 

@@ -7,8 +7,9 @@
 // all-starred-messages mode are not built. Each operation is kept in
 // calls() as the row views will take it, and the state the callers read
 // back is kept: the pending-refresh flags (iChatViewFlag), the session's
-// name, whether it is the active session, and the new-chat member picker's
-// place. The drag button, the flag refresh and the read-state operations
+// name and whether it is the active session. The new chat ("##new_chat##")
+// has its member picker (KLChatsInviteContainerViewCtrl) pinned at the top
+// of the list's view, as high as the picker asks. The drag button, the flag refresh and the read-state operations
 // (the core session's unread count and marks) act as they will.
 
 #include "chats/KLChatCallLog.h"
@@ -17,14 +18,17 @@
 #include "ns/Value.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+class KLChatsInviteContainerViewCtrl;
 class KLChatsSessionViewCtrl;
 class KLMessageAdapter;
 namespace ns {
 class Event;
 class Image;
+class View;
 } // namespace ns
 
 class KLChatSessionContentViewCtrl : public ns::Object {
@@ -45,15 +49,19 @@ public:
     void setSessionViewCtrl(KLChatsSessionViewCtrl* owner);
     void setIsInSingleChatWindow(bool single) { inSingleChatWindow_ = single; }
     bool isInSingleChatWindow() const { return inSingleChatWindow_; }
-    // For "##new_chat##" places the member picker above the list (a bar 40
-    // points high).
+    // The list's view; made, and set up by customViewDidLoad, on the first
+    // ask.
+    ns::View* view();
+    // For "##new_chat##" places the member picker at the top of the view,
+    // resized whenever the picker asks for another height.
     void customViewDidLoad();
-    bool hasNewChatMemberPicker() const { return hasMemberPicker_; }
-    // The members chosen in the new-chat picker; nil without a picker or a
-    // choice.
-    // Least form: the picker (KLChatsInviteContainerViewCtrl) is not built,
-    // so no member is ever chosen and the answer is nil.
-    const ns::Value* getNewChatMembersInfo() const { return nullptr; }
+    bool hasNewChatMemberPicker() const { return memberPicker_ != nullptr; }
+    KLChatsInviteContainerViewCtrl* memberPicker() const { return memberPicker_.get(); }
+    // The members chosen in the new-chat picker ({"jids", "name"}); nil
+    // without a picker or a choice.
+    std::optional<ns::Dict> getNewChatMembersInfo() const;
+    // The session was shown: the picker takes the keyboard focus again.
+    void viewDidShow();
     void cleanUp();
     bool isCleanedUp() const { return cleanedUp_; }
 
@@ -137,11 +145,15 @@ public:
 private:
     std::string sessionId_;
     std::string sessionName_;
+    // Pins the picker at the top of the view, that high.
+    void placeMemberPicker(float height);
+
     KLChatsSessionViewCtrl* owner_ = nullptr;
+    ns::Ref<ns::View> view_;
+    ns::Ref<KLChatsInviteContainerViewCtrl> memberPicker_;
     KLChatCallLog calls_;
     int64_t iChatViewFlag_ = 0;
     bool inSingleChatWindow_ = false;
-    bool hasMemberPicker_ = false;
     bool active_ = false;
     bool cleanedUp_ = false;
 };

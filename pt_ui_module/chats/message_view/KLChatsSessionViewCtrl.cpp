@@ -32,6 +32,11 @@ KLChatsSessionViewCtrl::KLChatsSessionViewCtrl(std::string sessionId)
       isE2E_(sessionViewReadsE2E(sessionId_))
 {
     msgContentViewCtrl_->setSessionViewCtrl(this);
+    // The message list fills the container; its own set-up runs as its view is made.
+    ns::View* content = msgContentViewCtrl_->view();
+    content->setFrame(view_->bounds());
+    content->setAutoresizingMask(ns::AutoresizingMask::WidthSizable | ns::AutoresizingMask::HeightSizable);
+    view_->addSubview(ns::protect(content));
 }
 
 KLChatsSessionViewCtrl::~KLChatsSessionViewCtrl()
@@ -76,6 +81,8 @@ void KLChatsSessionViewCtrl::tearDown()
 void KLChatsSessionViewCtrl::viewDidShow()
 {
     calls_.record("viewDidShow");
+    if (msgContentViewCtrl_)
+        msgContentViewCtrl_->viewDidShow();
     updateInfoPage();
 }
 

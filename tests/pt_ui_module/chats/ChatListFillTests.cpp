@@ -383,8 +383,9 @@ TEST_F(ChatListFillTest, TheFirstUseHintComesOnlyToAnEmptyListOfANewUser)
             // dark appearance of the wide list draws no shadow.
             EXPECT_EQ(hint->superview(), list->scrollView());
             EXPECT_TRUE(hint->isHidden());
-            EXPECT_EQ(hint->frame().size.width, 200);
-            EXPECT_EQ(hint->frame().size.height, 42);
+            // The bubble is as wide as its text and the close button need.
+            EXPECT_EQ(hint->frame().size.width, hint->label()->frame().size.width + KLFirstUseView::kBubbleExtraWidth);
+            EXPECT_EQ(hint->frame().size.height, KLFirstUseView::kBubbleHeight);
             EXPECT_FALSE(hint->hasShadow());
             // Closed from the recent-chats header: never again.
             list->closeFirstView();
