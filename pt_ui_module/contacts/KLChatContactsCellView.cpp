@@ -29,7 +29,7 @@ constexpr uint32_t kToolPress = 0xE0F0FE;
 // The call status of the app while the user is in a meeting.
 constexpr uint32_t kInMeetingCallStatus = 2;
 
-std::string text(const char* key)
+std::string contactCellText(const char* key)
 {
     return KXBundleHelper::localizedString(key);
 }
@@ -141,15 +141,15 @@ void KLChatContactsCellView::setup()
     buttonsContainarView_->setTranslatesAutoresizingMaskIntoConstraints(false);
     buttonsContainarView_->setHidden(true);
     chatButton_ = getToolButton(&KLChatContactsCellView::chatButtonClick);
-    chatButton_->setToolTip(text("Chat"));
-    chatButton_->setAccessibilityTitle(text("Chat"));
+    chatButton_->setToolTip(contactCellText("Chat"));
+    chatButton_->setAccessibilityTitle(contactCellText("Chat"));
     meetButton_ = getToolButton(&KLChatContactsCellView::meetButtonClick);
     callButton_ = getToolButton(&KLChatContactsCellView::callButtonClick);
-    callButton_->setToolTip(text("Phone Call"));
-    callButton_->setAccessibilityTitle(text("Phone Call"));
+    callButton_->setToolTip(contactCellText("Phone Call"));
+    callButton_->setAccessibilityTitle(contactCellText("Phone Call"));
     callButton_->setHidden(true);
     moreButton_ = getToolButton(&KLChatContactsCellView::moreButtonClick);
-    moreButton_->setToolTip(text("More"));
+    moreButton_->setToolTip(contactCellText("More"));
     for (const auto& button : {chatButton_, meetButton_, callButton_, moreButton_})
         buttonsContainarView_->addSubview(button);
 
@@ -255,7 +255,7 @@ void KLChatContactsCellView::updateButtonState()
     const bool chatOff = KLNewCommonAPI::chatDisable();
     chatButton_->setHidden(buddy->isRoomDevice || buddy->isKeloRoom || (chatOff && KLNewCommonAPI::accountChatDisable()));
     chatButton_->setEnabled(!chatOff);
-    chatButton_->setToolTip(text(chatOff ? "LN_DisableChat_ToolTip_83180" : "Chat"));
+    chatButton_->setToolTip(contactCellText(chatOff ? "LN_DisableChat_ToolTip_83180" : "Chat"));
 
     KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
     const bool blocked = messenger && messenger->isUserBlocked(buddy->m_jID);
@@ -263,9 +263,9 @@ void KLChatContactsCellView::updateButtonState()
     if (!meetButton_->isHidden()) {
         KXPTAppHelperAdapter* helper = KXPTAppInterfaceAdapter::sharedDARavHelperInstance();
         const bool inMeeting = helper && helper->getCallStatus() == kInMeetingCallStatus;
-        const std::string tip = inMeeting              ? text("Invite to Meeting")
-                                : isMeetWithVideo(buddy) ? text("LN_GroupVideoCallBtn_ToolTip_NewIM")
-                                                         : text("LN_GroupNoVideoCallBtn_ToolTip_NewIM");
+        const std::string tip = inMeeting              ? contactCellText("Invite to Meeting")
+                                : isMeetWithVideo(buddy) ? contactCellText("LN_GroupVideoCallBtn_ToolTip_NewIM")
+                                                         : contactCellText("LN_GroupNoVideoCallBtn_ToolTip_NewIM");
         meetButton_->setToolTip(tip);
         meetButton_->setAccessibilityValue(ns::Value(tip));
     }
