@@ -3,6 +3,7 @@
 // of a collapsed group (pictured light and dark), the starred header's
 // Show/Hide on hover, the key table, the sort menu and the action menus,
 // the marketplace address and the row view under every row.
+#include "pt_ui_module/chats/ChatsTabFixture.h"
 #include "pt_ui_module/im_bridge/NewCommonAPIFixture.h"
 
 #include "channels/KLChannelManager.h"
@@ -57,19 +58,12 @@ using List = KLChatsMainListViewController;
 using Header = KLChatsGroupCellView;
 using Row = KLChatsSessionHeadInfo;
 
-class ChatListHeaderTest : public NewCommonAPITest {
+class ChatListHeaderTest : public ChatsTabTest {
 protected:
     void SetUp() override
     {
-        NewCommonAPITest::SetUp();
-        for (const char* peer : {"ann@x", "bob@x"}) {
-            fire("im-set", {"buddy", peer, std::string("name=") + peer});
-            fire("im-set", {"session", peer, std::string("peer=") + peer});
-        }
-        chats_ = KLNewCommonAPI::chatMgr();
-        ASSERT_TRUE(chats_);
-        window_ = KLPTMainWindowMgr::sharedMgr()->masterWindow();
-        ASSERT_TRUE(window_);
+        ChatsTabTest::SetUp();
+        addPeers({"ann@x", "bob@x"});
     }
     void TearDown() override
     {
@@ -145,8 +139,6 @@ protected:
                std::abs(int(p.blue) - int(hex & 0xFF)) <= slack;
     }
 
-    KLChatsMgr* chats_ = nullptr;
-    KLMasterWindow* window_ = nullptr;
 };
 
 // Records what a header sends, for the key table.

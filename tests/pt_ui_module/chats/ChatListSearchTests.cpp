@@ -5,6 +5,7 @@
 // answers, the merge and the place of the fixed entries, the placeholders,
 // the highlight and the arrows, opening by Return and by click, a docked-out
 // chat, the tree coming back, and what VoiceOver users hear.
+#include "pt_ui_module/chats/ChatsTabFixture.h"
 #include "pt_ui_module/im_bridge/NewCommonAPIFixture.h"
 
 #include "chats/KLChatsMgr.h"
@@ -42,15 +43,11 @@ using SearchRowInfo = KLChatsSessionHeadInfo;
 constexpr int kChatSearchDirectorySlot = 45;
 constexpr const char* kChatSearchAnswerSlot = "26";
 
-class ChatListSearchTest : public NewCommonAPITest {
+class ChatListSearchTest : public ChatsTabTest {
 protected:
     void SetUp() override
     {
-        NewCommonAPITest::SetUp();
-        chats_ = KLNewCommonAPI::chatMgr();
-        ASSERT_TRUE(chats_);
-        window_ = KLPTMainWindowMgr::sharedMgr()->masterWindow();
-        ASSERT_TRUE(window_);
+        ChatsTabTest::SetUp();
         // The directory answers only when a test says so.
         core().setAnswer("IKeloMessenger", 0, kChatSearchDirectorySlot, ns::Value(false));
     }
@@ -162,8 +159,6 @@ protected:
         return outline->rectOfRow(row).origin.y - outline->visibleRect().origin.y;
     }
 
-    KLChatsMgr* chats_ = nullptr;
-    KLMasterWindow* window_ = nullptr;
 };
 
 TEST_F(ChatListSearchTest, ShortKeysStayLocalLongerOnesWaitForTheDirectory)

@@ -4,6 +4,7 @@
 // the listener table of the contact and channel modules, the header tip
 // over connection results, sleep and wake, the screen lock read from the
 // session, and the buddy and block refreshes of the session controllers.
+#include "pt_ui_module/chats/ChatsTabFixture.h"
 #include "pt_ui_module/im_bridge/NewCommonAPIFixture.h"
 
 #include "channels/KLChannelModule.h"
@@ -55,15 +56,11 @@ using Row = KLChatsSessionHeadInfo;
 constexpr const char* kTeam = "team@conference.x";
 constexpr const char* kNews = "news@conference.x";
 
-class ChatPresenceTest : public NewCommonAPITest {
+class ChatPresenceTest : public ChatsTabTest {
 protected:
     void SetUp() override
     {
-        NewCommonAPITest::SetUp();
-        chats_ = KLNewCommonAPI::chatMgr();
-        ASSERT_TRUE(chats_);
-        window_ = KLPTMainWindowMgr::sharedMgr()->masterWindow();
-        ASSERT_TRUE(window_);
+        ChatsTabTest::SetUp();
     }
     void TearDown() override
     {
@@ -183,8 +180,6 @@ protected:
         ns::RunLoop::main().runFor(0.01);
     }
 
-    KLChatsMgr* chats_ = nullptr;
-    KLMasterWindow* window_ = nullptr;
 };
 
 // --- Rows in view ---------------------------------------------------------------------------------------

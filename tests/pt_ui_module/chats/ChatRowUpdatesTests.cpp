@@ -5,6 +5,7 @@
 // ones, drafts, the unread style, one-to-one rows, the hover, the open
 // request (My Notes, docked out, before the fill) and the jump to a search
 // hit (docked out, narrow layout, no home group).
+#include "pt_ui_module/chats/ChatsTabFixture.h"
 #include "pt_ui_module/im_bridge/NewCommonAPIFixture.h"
 
 #include "adapters/KLMessengerAdapter.h"
@@ -47,15 +48,11 @@ namespace ids = KLChatsSessionIDs;
 
 constexpr int64_t kRowsEpochMs = 1700000000000;
 
-class ChatRowUpdatesTest : public NewCommonAPITest {
+class ChatRowUpdatesTest : public ChatsTabTest {
 protected:
     void SetUp() override
     {
-        NewCommonAPITest::SetUp();
-        chats_ = KLNewCommonAPI::chatMgr();
-        ASSERT_TRUE(chats_);
-        window_ = KLPTMainWindowMgr::sharedMgr()->masterWindow();
-        ASSERT_TRUE(window_);
+        ChatsTabTest::SetUp();
         ns::NotificationCenter::defaultCenter().addObserver(
             &jumpObserver_, "kIM_JumpToSearchModeSession", nullptr,
             [this](const ns::Notification& n) { jumps_.push_back(n); });
@@ -123,8 +120,6 @@ protected:
     }
     size_t presenceSubscriptions() { return calls("IKeloMessenger", 0, 19); }
 
-    KLChatsMgr* chats_ = nullptr;
-    KLMasterWindow* window_ = nullptr;
     ns::TreeNode* recent_ = nullptr;
     ns::Object jumpObserver_;
     std::vector<ns::Notification> jumps_;

@@ -4,6 +4,7 @@
 // the field asked for): the labels, the clear button, Return, the arrows and
 // Escape, focus coming and going, the jump-to shortcut and its changes, the
 // three colour schemes on screen, and the clean-up.
+#include "pt_ui_module/chats/ChatsTabFixture.h"
 #include "pt_ui_module/im_bridge/NewCommonAPIFixture.h"
 
 #include "chats/KLChatsMgr.h"
@@ -395,19 +396,12 @@ TEST_F(ChatSearchFieldTest, EachTypeDrawsItsBackgroundAndRoundedRect)
 
 // --- Over the Chats tab's real list ----------------------------------------------------------
 
-class ChatSearchFieldListTest : public NewCommonAPITest {
+class ChatSearchFieldListTest : public ChatsTabTest {
 protected:
     void SetUp() override
     {
-        NewCommonAPITest::SetUp();
-        for (const char* peer : {"ann@x", "bob@x"}) {
-            fire("im-set", {"buddy", peer, std::string("name=") + peer});
-            fire("im-set", {"session", peer, std::string("peer=") + peer});
-        }
-        chats_ = KLNewCommonAPI::chatMgr();
-        ASSERT_TRUE(chats_);
-        window_ = KLPTMainWindowMgr::sharedMgr()->masterWindow();
-        ASSERT_TRUE(window_);
+        ChatsTabTest::SetUp();
+        addPeers({"ann@x", "bob@x"});
     }
     KLChatsMainListViewController* showTab()
     {
@@ -434,8 +428,6 @@ protected:
         window_->sendEvent(*ns::Event::keyEvent(ns::EventType::KeyUp, code, "", window_, 0));
     }
 
-    KLChatsMgr* chats_ = nullptr;
-    KLMasterWindow* window_ = nullptr;
 };
 
 TEST_F(ChatSearchFieldListTest, TheFieldDrivesTheListsSearchMode)

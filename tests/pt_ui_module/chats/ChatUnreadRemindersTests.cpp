@@ -4,6 +4,7 @@
 // scrolls (partly visible first row, collapsed groups, apps rows, short
 // lists), the 0.2 s debounce, the jumps, the floating headers' strip and
 // badges, group send errors, the first-use tip and search mode.
+#include "pt_ui_module/chats/ChatsTabFixture.h"
 #include "pt_ui_module/im_bridge/NewCommonAPIFixture.h"
 
 #include "chats/KLChatsMgr.h"
@@ -40,15 +41,11 @@ using RemindIds = std::vector<std::string>;
 constexpr int64_t kRemindEpochMs = 1700000000000;
 constexpr double kRemindRow = 36;
 
-class ChatUnreadRemindersTest : public NewCommonAPITest {
+class ChatUnreadRemindersTest : public ChatsTabTest {
 protected:
     void SetUp() override
     {
-        NewCommonAPITest::SetUp();
-        chats_ = KLNewCommonAPI::chatMgr();
-        ASSERT_TRUE(chats_);
-        window_ = KLPTMainWindowMgr::sharedMgr()->masterWindow();
-        ASSERT_TRUE(window_);
+        ChatsTabTest::SetUp();
     }
     void line(std::vector<std::string> words) { fire("im-set", std::move(words)); }
     // A one-to-one chat, newer for a larger `seconds`, with `unread` messages.
@@ -128,8 +125,6 @@ protected:
         return button->isHidden() ? -1 : button->unreadCount();
     }
 
-    KLChatsMgr* chats_ = nullptr;
-    KLMasterWindow* window_ = nullptr;
 };
 
 TEST_F(ChatUnreadRemindersTest, CountsFollowTheRowsInViewOnceScrollingHasStopped)

@@ -1,10 +1,15 @@
 #pragma once
 // The Chats tab brought to the front of the main window with the given chats
-// in its recent group, in that order, and the list reloaded.
+// in its recent group, in that order, and the list reloaded; and a fixture
+// with the signed-in module's chats manager and main window at hand.
+
+#include "pt_ui_module/im_bridge/NewCommonAPIFixture.h"
 
 #include "chats/KLChatsMgr.h"
 #include "chats/list/KLChatsMainListViewController.h"
+#include "im_bridge/KLNewCommonAPI.h"
 #include "main_window/KLMainTabsMgr.h"
+#include "main_window/KLMasterWindow.h"
 #include "main_window/KLPTMainWindowMgr.h"
 
 #include "ns/RunLoop.h"
@@ -13,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <string>
 
 namespace ptuitest {
 
@@ -30,5 +36,28 @@ inline KLChatsMainListViewController* showChatsTabWithRecent(KLChatsMgr* chats, 
     list->reloadList();
     return list;
 }
+
+class ChatsTabTest : public NewCommonAPITest {
+protected:
+    void SetUp() override
+    {
+        NewCommonAPITest::SetUp();
+        chats_ = KLNewCommonAPI::chatMgr();
+        ASSERT_TRUE(chats_);
+        window_ = KLPTMainWindowMgr::sharedMgr()->masterWindow();
+        ASSERT_TRUE(window_);
+    }
+    // A buddy named by its JID and a one-to-one chat with it, for each JID.
+    void addPeers(std::initializer_list<const char*> jids)
+    {
+        for (const char* jid : jids) {
+            fire("im-set", {"buddy", jid, std::string("name=") + jid});
+            fire("im-set", {"session", jid, std::string("peer=") + jid});
+        }
+    }
+
+    KLChatsMgr* chats_ = nullptr;
+    KLMasterWindow* window_ = nullptr;
+};
 
 } // namespace ptuitest
