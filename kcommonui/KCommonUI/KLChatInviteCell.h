@@ -8,6 +8,11 @@
 #include "ns/AttributedString.h"
 
 #include <string>
+#include <utility>
+
+namespace ns {
+class Color;
+} // namespace ns
 
 class KLChatInviteCell : public ns::TextAttachmentCell {
 public:
