@@ -41,8 +41,8 @@ seed=${CORVANE_TEST_SEED:-$(( (RANDOM * 32768 + RANDOM) % 999999 + 1 ))}
 export GTEST_SHUFFLE=1 GTEST_RANDOM_SEED=$seed
 # Only failures are printed in full; a crash names its test either way.
 export GTEST_BRIEF=${GTEST_BRIEF:-1}
-# Eight frames of each allocation's stack still name where it was made, and
-# record a tenth of the test programs' time less than the default thirty.
+# Eight frames of each allocation's stack still name where it was made; the
+# default thirty cost the sanitised test programs about a tenth more time.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-malloc_context_size=8}
 echo "test: shuffled with seed $seed (CORVANE_TEST_SEED=$seed repeats this order)"
 
