@@ -10,10 +10,12 @@
 # well and prints their CPU apart. CORVANE_COST_FILL_CACHE=1 compiles every
 # unit all the same but stores the objects in the cache (which adds the
 # cache's own small cost to the figures), so that a run of CI after it finds
-# them. Honours CMAKE_BUILD_PARALLEL_LEVEL.
+# them. Compiles run as many at a time as in CI (scripts/ci-jobs.sh), since
+# that changes what each costs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
+source scripts/ci-jobs.sh
 if [ "${CORVANE_COST_FILL_CACHE:-0}" = 1 ]; then
   export CCACHE_RECACHE=1 CORVANE_UNIT_CPU_NEXT=ccache
 else

@@ -52,7 +52,7 @@ public:
     std::vector<std::string> written;
 };
 
-struct Heard {
+struct PromiseHeard {
     std::string path;
     std::optional<ns::Error> error;
 };
@@ -67,11 +67,11 @@ protected:
     }
 
     // Receives every promise of the items into the folder; what the reader heard.
-    std::vector<Heard> receive(const std::vector<ns::PasteboardItem>& items, const std::string& into)
+    std::vector<PromiseHeard> receive(const std::vector<ns::PasteboardItem>& items, const std::string& into)
     {
         ns::Pasteboard pasteboard("promises");
         pasteboard.writeItems(items);
-        std::vector<Heard> heard;
+        std::vector<PromiseHeard> heard;
         for (const auto& receiver : ns::FilePromiseReceiver::receiversFromPasteboard(pasteboard))
             receiver->receivePromisedFilesAtDestination(
                 into, [&heard](const std::string& path, std::optional<ns::Error> error) { heard.push_back({path, error}); });

@@ -22,9 +22,9 @@ constexpr double kRow = 20;
 constexpr int kRows = 1200;  // enough for the recording's tree to have levels
 
 // A row painting its whole bounds in a colour of its own.
-class Row : public ns::View {
+class PaintedRow : public ns::View {
 public:
-    Row(ns::Rect frame, uint32_t rgb) : View(frame), rgb(rgb) {}
+    PaintedRow(ns::Rect frame, uint32_t rgb) : View(frame), rgb(rgb) {}
     bool isFlipped() const override { return true; }
     void drawRect(ns::Rect) override
     {
@@ -77,7 +77,7 @@ protected:
         window->contentView()->addSubview(scroll);
         auto document = ns::make<Document>(ns::Rect(0, 0, 200, kRows * kRow));
         for (int r = 0; r < kRows; ++r) {
-            auto row = ns::make<Row>(ns::Rect(0, r * kRow, 200, kRow), colorOf(r));
+            auto row = ns::make<PaintedRow>(ns::Rect(0, r * kRow, 200, kRow), colorOf(r));
             document->addSubview(row);
             rows.push_back(row);
         }
@@ -142,7 +142,7 @@ protected:
 
     ns::Ref<ns::Window> window;
     ns::Ref<ns::ScrollView> scroll;
-    std::vector<ns::Ref<Row>> rows;
+    std::vector<ns::Ref<PaintedRow>> rows;
 };
 
 TEST_F(ScrollDisplayTest, AScrollShowsRowsWhereTheyNowAreAndDrawsOnlyThoseComingIntoView)

@@ -34,7 +34,7 @@
 namespace ptuitest {
 namespace {
 
-constexpr const char* kMessenger = "IKeloMessenger";
+constexpr const char* kImagesMessenger = "IKeloMessenger";
 constexpr int kDownloadByUrlSlot = 192;
 constexpr const char* kChat = "bot@x";
 constexpr const char* kPicture = "https://img.corvane.example/cards/a.png";
@@ -83,7 +83,7 @@ protected:
     std::vector<Download> takeDownloads()
     {
         std::vector<Download> out;
-        for (const auto& call : core().recorder().callsTo(kMessenger, 0, kDownloadByUrlSlot))
+        for (const auto& call : core().recorder().callsTo(kImagesMessenger, 0, kDownloadByUrlSlot))
             out.push_back({call.arguments[0].stringValue(), call.arguments[1].stringValue(),
                            call.arguments[3].toInt64(), core().messenger().lastUrlDownloadRequest});
         core().recorder().clear();
