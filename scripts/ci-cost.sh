@@ -1,49 +1,64 @@
 #!/usr/bin/env bash
-# What CI's two builds cost from cold, so the cost per line can be tracked
-# (outside CI): builds both configurations of scripts/test.sh with their
-# tests in fresh folders (build/cost-asan, build/cost-clang), with the compiler cache off, and
-# prints the CPU-seconds (user + sys) of each build, their sum and the sum
-# per 1,000 lines of C++ in the repository, and the dearest compile units
-# (each should stay near or under a minute: CORVANE_UNITY_LINES and
-# CORVANE_UNITY_TEST_LINES size them). CPU time, not wall time, so the
-# figures hold on a busy machine too. CORVANE_COST_RUN=1 runs the tests as
-# well and prints their CPU apart. CORVANE_COST_FILL_CACHE=1 compiles every
-# unit all the same but stores the objects in the cache (which adds the
-# cache's own small cost to the figures), so that a run of CI after it finds
-# them. Compiles run as many at a time as in CI (scripts/ci-jobs.sh), since
-# that changes what each costs.
+# What CI costs from cold, to follow it as the code grows (outside CI): runs
+# `.ci/run` in a fresh clone of the committed HEAD with an empty compiler
+# cache, once for each core count of CORVANE_COST_CORES (default "2 all":
+# pinned to the first two cores with taskset, as on the smallest machine CI
+# may run on, then on every core), and prints for each its wall time and CPU
+# time, the CPU-seconds per 1,000 lines of C++, and the dearest compile units
+# (each should stay near or under a minute of CPU: CORVANE_UNITY_LINES and
+# CORVANE_UNITY_TEST_LINES size them). The cold runs store what they compile
+# in the cache (without reading it), so CORVANE_COST_WARM=1 then times a
+# warm run, in another fresh clone, as CI on this machine would see it.
+# Run it on an otherwise idle machine: the wall times are what it measures.
+# The clones and logs are in build/cost/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+top=$PWD
 bash scripts/setup.sh
-source scripts/ci-jobs.sh
-if [ "${CORVANE_COST_FILL_CACHE:-0}" = 1 ]; then
-  export CCACHE_RECACHE=1 CORVANE_UNIT_CPU_NEXT=ccache
-else
-  export CCACHE_DISABLE=1
+out=$top/build/cost
+rm -rf "$out"
+mkdir -p "$out"
+cores_all=$(nproc)
+
+# Runs .ci/run in a fresh clone, on the first $2 cores; logs to $out/$1.log.
+run_ci() {
+  local name=$1 cores=$2 clone=$out/$1/corvane
+  git clone -q --no-hardlinks "$top" "$clone"
+  # CI finds shared/ beside the clone.
+  [ -e "$top/../shared" ] && ln -s "$top/../shared" "$out/$1/shared"
+  local status=0
+  (cd "$clone" && env CI=true taskset -c "0-$((cores - 1))" bash .ci/run) \
+    >"$out/$name.log" 2>&1 </dev/null || status=$?
+  local wall cpu
+  wall=$(grep -m1 '^CI cost: wall time' "$out/$name.log" | sed 's/^CI cost: wall time //; s/ on .*//')
+  cpu=$(grep -m1 '^CI cost: CPU' "$out/$name.log" | sed 's/^CI cost: //')
+  echo "ci-cost: $name .ci/run on $cores cores: ${wall:-no figure}; $cpu"
+  if [ "$status" -ne 0 ]; then
+    echo "ci-cost: $name run failed (exit $status); see $out/$name.log" >&2
+    return 1
+  fi
+  grep -E '^test: (asan|clang) build:' "$out/$name.log" | sed "s/^test: /ci-cost: $name: /"
+}
+
+units=$out/units.log
+for spec in ${CORVANE_COST_CORES:-2 all}; do
+  cores=$spec
+  [ "$cores" = all ] && cores=$cores_all
+  [ "$cores" -le "$cores_all" ] || cores=$cores_all
+  # Compiled whatever the cache holds, stored for a warm run after; each
+  # unit's CPU logged through a launcher (CMake takes it from the
+  # environment on a first configure).
+  CCACHE_RECACHE=1 CORVANE_UNIT_CPU_NEXT=ccache \
+    CMAKE_CXX_COMPILER_LAUNCHER=$top/scripts/unit-cpu.sh CORVANE_UNIT_CPU_LOG=$units.$cores \
+    run_ci "cold-$cores" "$cores"
+done
+if [ "${CORVANE_COST_WARM:-0}" = 1 ]; then
+  run_ci warm "$cores_all"
 fi
-log=$(mktemp)
-trap 'rm -f "$log"' EXIT
-# The folders sit as deep as CI's, so their units are the same as CI's.
-rm -rf build/cost-asan build/cost-clang build/cost-units.log build/cost-units.txt
-mkdir -p build
-# Each unit's CPU, through a launcher (CMake takes it from the environment on
-# a first configure).
-export CMAKE_CXX_COMPILER_LAUNCHER=$PWD/scripts/unit-cpu.sh
-export CORVANE_UNIT_CPU_LOG=$PWD/build/cost-units.log
-CORVANE_TEST_CPU_LOG=$log CORVANE_TEST_RUN=${CORVANE_COST_RUN:-0} \
-  CORVANE_BUILD_DIR=build/cost-asan CORVANE_CLANG_BUILD_DIR=build/cost-clang \
-  bash scripts/test.sh >build/cost.log 2>&1 || {
-    echo "ci-cost: the build failed; see build/cost.log" >&2
-    exit 1
-  }
-lines=$(git ls-files '*.cpp' '*.h' | tr '\n' '\0' | xargs -0 cat | wc -l)
-awk -v lines="$lines" '
-  { build[$2] = $4; test[$2] = $8; total += $4; tests += $8 }
-  END {
-    for (b in build) printf "ci-cost: %s build: %.0f CPU-seconds (%.2f per 1,000 lines)\n", b, build[b], 1000 * build[b] / lines
-    printf "ci-cost: both builds: %.0f CPU-seconds for %d lines of C++: %.2f CPU-seconds per 1,000 lines\n", total, lines, 1000 * total / lines
-    if (tests > 0) printf "ci-cost: running the tests: %.0f CPU-seconds (%.2f per 1,000 lines)\n", tests, 1000 * tests / lines
-  }' "$log"
-grep -v '/cmTC_' build/cost-units.log >build/cost-units.txt || true
-sort -rn build/cost-units.txt | head -n 8 | awk '{ printf "ci-cost: dearest units: %5.1f CPU-seconds %s\n", $1, $2 }'
-awk '$1 > 60 { n++ } END { printf "ci-cost: %d of %d units over 60 CPU-seconds\n", n, NR }' build/cost-units.txt
+
+last=$(ls -t "$units".* 2>/dev/null | head -n 1)
+if [ -n "$last" ]; then
+  grep -v '/cmTC_' "$last" | sort -rn | head -n 8 |
+    awk '{ printf "ci-cost: dearest units: %5.1f CPU-seconds %s\n", $1, $2 }'
+  grep -v '/cmTC_' "$last" | awk '$1 > 60 { n++ } END { printf "ci-cost: %d of %d units over 60 CPU-seconds\n", n, NR }'
+fi
