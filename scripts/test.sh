@@ -58,7 +58,10 @@ configure_and_test() {
   children_cpu built
   # CORVANE_TEST_RUN=0 only builds (scripts/ci-cost.sh).
   if [ "${CORVANE_TEST_RUN:-1}" != 0 ]; then
-    ctest --test-dir "$dir" --output-on-failure -j "${CTEST_PARALLEL_LEVEL:-$(nproc)}" "${ctest_args[@]}"
+    # A failed test does not keep the next build from building and testing:
+    # the run reports every failure it can, and fails at the end.
+    ctest --test-dir "$dir" --output-on-failure -j "${CTEST_PARALLEL_LEVEL:-$(nproc)}" "${ctest_args[@]}" ||
+      tests_failed+=("$name")
   fi
   children_cpu ran
   awk -v n="$name" -v a="$start" -v b="$built" -v c="$ran" 'BEGIN {
@@ -67,6 +70,7 @@ configure_and_test() {
 }
 
 ctest_args=("$@")
+tests_failed=()
 for build in $builds; do
   case "$build" in
     asan)
@@ -81,3 +85,7 @@ for build in $builds; do
       exit 2 ;;
   esac
 done
+if [ ${#tests_failed[@]} -gt 0 ]; then
+  echo "test: tests failed in the ${tests_failed[*]} build" >&2
+  exit 1
+fi
