@@ -136,6 +136,19 @@ void fitWidth(KLButton* button, double minWidth)
         button->setFrameSize(ns::Size(width, button->frame().size.height));
 }
 
+
+// The participants button's count, shown and spoken: a webinar's panelists
+// and attendees; otherwise everyone but those only allowed to talk for now,
+// and people in the waiting room only for a host or co-host, who admits them.
+int participantsCount(KXConfHelper& helper)
+{
+    if (helper.isWebinar())
+        return helper.getPanelistUserCount() + helper.getViewOnlyUserCount();
+    int host = 0, coHost = 0, waiting = 0, tempTalk = 0;
+    const int count = KLUserHelper::getAllUserCount(host, coHost, waiting, tempTalk) - tempTalk;
+    return KLUserHelper::amIHostCoHost() ? count : count - waiting;
+}
+
 } // namespace
 
 bool KXConfToolbarView::isAttendeeWhoMayNotTalk() const
@@ -409,15 +422,7 @@ void KXConfToolbarView::updateParticipantButton()
     }
     setWanted(kTagParticipants, true);
     const bool webinar = helper->isWebinar();
-    int count = 0;
-    if (webinar) {
-        count = helper->getPanelistUserCount() + helper->getViewOnlyUserCount();
-    } else {
-        int host = 0, coHost = 0, waiting = 0, tempTalk = 0;
-        count = KLUserHelper::getAllUserCount(host, coHost, waiting, tempTalk) - tempTalk;
-        if (!KLUserHelper::amIHostCoHost())
-            count -= waiting;
-    }
+    const int count = participantsCount(*helper);
     const bool manage = KLUserHelper::amIHostCoHost() && !webinar;
     button->setTitle(L(manage ? "Manage Participants" : "Participants"));
     if (button->title().empty())
@@ -434,15 +439,7 @@ std::string KXConfToolbarView::participantsAccessibility() const
 {
     KXConfHelper* helper = KXConfHelper::sharedConfHelper();
     const bool webinar = helper->isWebinar();
-    int count = 0;
-    if (webinar) {
-        count = helper->getPanelistUserCount() + helper->getViewOnlyUserCount();
-    } else {
-        int host = 0, coHost = 0, waiting = 0, tempTalk = 0;
-        count = KLUserHelper::getAllUserCount(host, coHost, waiting, tempTalk) - tempTalk;
-        if (!KLUserHelper::amIHostCoHost())
-            count -= waiting;
-    }
+    const int count = participantsCount(*helper);
     KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
     KXHCWindowController* plist = main ? main->plistMgr() : nullptr;
     const bool showing = plist && plist->isPlistViewShowing();

@@ -68,3 +68,8 @@ void KLMeetingListRowView::drawRect(ns::Rect dirtyRect)
     NSColorFromHex(kHoverColor)->setFill();
     ns::BezierPath::withRoundedRect(insetShape(), kCornerRadius, kCornerRadius)->fill();
 }
+
+std::string KLMeetingListRowView::dumpSummary() const
+{
+    return hovered_ ? "hovered" : "";
+}

@@ -12,6 +12,7 @@
 #include "ns/TableRowView.h"
 
 #include <cstdint>
+#include <string>
 
 class KLMeetingListRowStateCell {
 public:
@@ -42,6 +43,8 @@ public:
     void drawSelectionInRect(ns::Rect dirtyRect) override;
     void drawBackgroundInRect(ns::Rect dirtyRect) override;
     void drawRect(ns::Rect dirtyRect) override;
+    // "hovered" while the row carries the hover mark.
+    std::string dumpSummary() const override;
 
 private:
     KLMeetingListRowStateCell* stateCell() const;

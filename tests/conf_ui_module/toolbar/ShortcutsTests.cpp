@@ -104,6 +104,15 @@ protected:
     }
 };
 
+// A view that takes the keyboard and counts the key presses reaching it.
+class KeyRecorder : public ns::View {
+public:
+    using ns::View::View;
+    bool acceptsFirstResponder() const override { return true; }
+    void keyDown(ns::Event&) override { ++downs; }
+    int downs = 0;
+};
+
 const KLHotkeyCombo kRaiseHand{"y", Option};
 const KLHotkeyCombo kVideo{"v", Command | Shift};
 
@@ -261,12 +270,15 @@ TEST_F(ShortcutsTest, PushToTalkStartsOnceAfterTheHoldAndEndsOnRelease)
     EXPECT_EQ(muteCalls(), (std::vector<std::string>{"0"}));
     EXPECT_FALSE(audio()->isUsingPushToTalk());
 
-    // Refused: while typing, without audio, unmuted, in the waiting room.
+    // Refused: while typing, without audio, unmuted, in the waiting room;
+    // the key then goes on to whatever has the keyboard.
     struct Case {
         const char* name;
         std::function<void(bool on)> state;
     };
     auto field = ns::make<ns::TextField>(ns::Rect(0, 0, 100, 20));
+    auto keys = ns::make<KeyRecorder>(ns::Rect(0, 0, 10, 10));
+    window()->contentView()->addSubview(keys);
     const Case cases[] = {
         {"typing",
          [&](bool on) {
@@ -285,6 +297,8 @@ TEST_F(ShortcutsTest, PushToTalkStartsOnceAfterTheHoldAndEndsOnRelease)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         joinAudio(true);
+        window()->makeFirstResponder(keys.get());
+        keys->downs = 0;
         c.state(true);
         clearCalls();
         key(ns::EventType::KeyDown, space);
@@ -292,8 +306,12 @@ TEST_F(ShortcutsTest, PushToTalkStartsOnceAfterTheHoldAndEndsOnRelease)
         EXPECT_FALSE(audio()->isUsingPushToTalk());
         key(ns::EventType::KeyUp, space);
         EXPECT_TRUE(muteCalls().empty());
+        if (window()->firstResponder() == keys.get()) {
+            EXPECT_EQ(keys->downs, 1) << "the key is passed on";
+        }
         c.state(false);
     }
+    keys->removeFromSuperview();
 
     // Changing the key while talking ends the talk.
     joinAudio(true);

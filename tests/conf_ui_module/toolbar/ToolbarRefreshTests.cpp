@@ -122,6 +122,29 @@ TEST_F(ToolbarRefreshTest, TheLeaveAndParticipantsButtonsFollowTheHost)
     }
 }
 
+TEST_F(ToolbarRefreshTest, OnlyAHostHearsTheWaitingRoomInTheParticipantsCount)
+{
+    readyMeeting();
+    conf().addUser(9, "Bo");
+    conf().user(9)->set(43, 1);  // in the waiting room
+    struct Case {
+        const char* name;
+        bool host;
+        std::string spoken;
+    };
+    const Case cases[] = {
+        {"host", true, "Open the manage participants panel, 3 participants"},
+        {"attendee", false, "Open the participants panel, 2 participants"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        conf().user(kMe)->set(37, c.host ? 1 : 0);
+        core().setAnswer("IRnxConfStatus", 0, 2, c.host ? 1 : 0);
+        toolbar()->updateHost();
+        EXPECT_EQ(button(525)->accessibilityLabel(), c.spoken);
+    }
+}
+
 TEST_F(ToolbarRefreshTest, TheVideoButtonFollowsMyVideo)
 {
     readyMeeting();
