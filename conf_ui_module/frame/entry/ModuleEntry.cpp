@@ -44,6 +44,8 @@ int TermModule(Rnx::IRnxMessageQueueClient* pModule)
         }
         KXConfUILoader::uninitUILoader();
         KLConfLifeTimeMgr::cancelScheduled();
+        // A coalesced event posted within its delay before the host quit.
+        ConfUIDelayCallCMD::cancelAllScheduled();
         // The Control Strip is the system's: our icon must not outlive us.
         KXConfMainTouchBar::releaseShared();
     }
