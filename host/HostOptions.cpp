@@ -36,6 +36,8 @@ bool parseHostOptions(const std::vector<std::string>& arguments, HostOptions& op
                 return false;
         } else if (argument == "--keep-going") {
             parsed.keepGoing = true;
+        } else if (argument == "--virtual-time") {
+            parsed.virtualTime = true;
         } else if (argument == "--interactive") {
             parsed.interactive = true;
         } else if (argument == "--system-hid") {
@@ -65,13 +67,15 @@ bool parseHostOptions(const std::vector<std::string>& arguments, HostOptions& op
 std::string hostUsage()
 {
     return "usage: corvane_host [--modules DIR | --module PATH ...] [--scenario FILE | --interactive]\n"
-           "                    [--pictures DIR] [--keep-going] [--system-hid] [--system-machine]\n"
+           "                    [--pictures DIR] [--keep-going] [--virtual-time] [--system-hid]\n"
+           "                    [--system-machine]\n"
            "  --modules DIR     load every *.so module in DIR\n"
            "  --module PATH     load this module (repeatable; replaces --modules)\n"
            "  --scenario FILE   play the steps of FILE (default: the demo scenario)\n"
            "  --interactive     read steps from standard input\n"
            "  --pictures DIR    save each visible window's picture into DIR when the tree changes\n"
            "  --keep-going      play on after a failing step; count the failures\n"
+           "  --virtual-time    run the main run loop on a virtual clock: a wait takes no real time\n"
            "  --system-hid      use the machine's HID devices (hidraw) instead of simulated ones\n"
            "  --system-machine  use the machine's processes, accounts, accessibility trust, session\n"
            "                    service manager, programs started by tasks, screen lock, session\n"

@@ -9,6 +9,8 @@
 //                     whenever the printed window tree changes
 //   --keep-going      play every step of the scenario file even after a
 //                     step failed; the failures are counted at the end
+//   --virtual-time    run on a virtual clock, which a `wait` step advances at
+//                     once (the time the scenario's tests run in)
 //   --system-hid      take HID devices from the machine (hidraw), not from
 //                     the simulated backend the scenario scripts
 //   --help            print the usage and exit
@@ -25,6 +27,7 @@ struct HostOptions {
     bool interactive = false;
     std::string picturesDir;  // empty: no pictures
     bool keepGoing = false;
+    bool virtualTime = false;
     bool systemHID = false;
     // The machine's processes, accounts, trust and service manager.
     bool systemMachine = false;

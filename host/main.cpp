@@ -8,6 +8,7 @@
 #include "hid/HIDManager.h"
 #include "hid/HidrawHIDBackend.h"
 #include "ns/DistributedNotificationCenter.h"
+#include "ns/Clock.h"
 #include "ns/Error.h"
 #include "ns/SystemState.h"
 #include "ns/Permissions.h"
@@ -60,6 +61,8 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    if (options.virtualTime)
+        ns::Clock::setCurrent(std::make_shared<ns::VirtualClock>());
     ns::Workspace::shared().setBackend(ns::Workspace::makeSystemBackend());
     // The machine's time zone and clock changes reach the modules; the
     // scenario's "core" events change the same state.

@@ -1,7 +1,9 @@
 # Plays one scenario with the host, as `cmake -P`:
 #   -DHOST=<corvane_host> -DSCENARIO=<file.txt> -DDATA_DIR=<fresh folder>
 # The host runs in a fresh data folder with leak checking on (a sanitizer
-# report exits 86, a leak 23). Its output is printed. The scenario's own
+# report exits 86, a leak 23), in virtual time (--virtual-time): a `wait`
+# advances the clock at once, and timers fire in the same order on a busy
+# machine as on an idle one. Its output is printed. The scenario's own
 # header lines say what must come of it:
 #   # host-options: --keep-going      more options for the host
 #   # expect-exit: 1                  the exit code (default 0)
@@ -27,7 +29,7 @@ if(exits)
   string(REGEX REPLACE "^# expect-exit: *" "" expected_exit "${expected_exit}")
 endif()
 
-execute_process(COMMAND "${HOST}" --scenario "${SCENARIO}" ${host_options}
+execute_process(COMMAND "${HOST}" --scenario "${SCENARIO}" --virtual-time ${host_options}
   OUTPUT_VARIABLE output ERROR_VARIABLE errors RESULT_VARIABLE result)
 message("${output}${errors}")
 set(failed)
