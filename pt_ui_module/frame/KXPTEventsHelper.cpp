@@ -10,6 +10,10 @@
 #include "ns/Perform.h"
 #include "ns/RunLoop.h"
 
+namespace {
+constexpr const char* kAuthenticateProxyPerform = "authenticateProxyOnMainThread";
+}
+
 KXPTEventsHelper::KXPTEventsHelper()
 {
     pttrace::record("new KXPTEventsHelper");
@@ -32,18 +36,23 @@ void KXPTEventsHelper::init()
     });
     center.addObserver(this, kNoti_ProxyServerAuthenticationRequest, nullptr,
                        [this](const ns::Notification& notification) {
-                           // Read here, shown there: nothing of the window is
-                           // touched on the poster's thread.
+                           // Read now, shown at the next pass in any mode. A
+                           // perform rather than a plain block, so that
+                           // cleanup takes it back: the module may unload
+                           // before that pass.
                            const std::string host = notification[kParam_ProxyServerAuthenticationHost].toString();
                            const uint64_t port = notification[kParam_ProxyServerAuthenticationPort].toUInt64();
                            const std::string description =
                                notification[kParam_ProxyServerAuthenticationDescription].toString();
                            ns::Weak<KXPTEventsHelper> weak =
                                std::static_pointer_cast<KXPTEventsHelper>(weakSelf().lock());
-                           ns::RunLoop::main().async([weak, host, port, description] {
-                               if (auto helper = weak.lock())
-                                   helper->authenticateProxyOnMainThread(host, port, description);
-                           });
+                           ns::perform(
+                               this, kAuthenticateProxyPerform, 0,
+                               [weak, host, port, description] {
+                                   if (auto helper = weak.lock())
+                                       helper->authenticateProxyOnMainThread(host, port, description);
+                               },
+                               {}, ns::RunLoopMode::Common);
                        });
 }
 
@@ -58,6 +67,7 @@ void KXPTEventsHelper::cleanup()
 {
     pttrace::record("KXPTEventsHelper.cleanup");
     ns::NotificationCenter::defaultCenter().removeObserver(this);
+    ns::cancelPerforms(this, kAuthenticateProxyPerform);
     if (proxyAuth_)
         proxyAuth_->cleanup();
     proxyAuth_.reset();

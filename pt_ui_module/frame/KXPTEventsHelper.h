@@ -1,9 +1,9 @@
 #pragma once
 // KXPTEventsHelper: turns the core's forced-update and proxy-authentication
 // requests into windows. Made by the loader (its ptEventsHelper); cleanup
-// stops observing and closes the proxy window. The proxy request can come
-// from a core thread, so it is handed to the main thread before any window
-// is touched.
+// stops observing, takes back a proxy window still waiting to show and
+// closes the shown one. The app sink posts the proxy request on the main
+// thread; the window shows at the next pass of the run loop.
 
 #include "ns/Object.h"
 
