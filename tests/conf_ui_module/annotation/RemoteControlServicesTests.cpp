@@ -86,7 +86,7 @@ TEST_F(RemoteControlServicesTest, AnnotationRightsAreTheCoresAndEachToggleSetsTh
         EXPECT_TRUE(c.read(*annotation_));
         c.toggle(*annotation_);
         EXPECT_FALSE(c.read(*annotation_));
-        EXPECT_EQ(shareCalls(c.writeSlot), (std::vector<ns::Array>{{1}, {0}}));
+        ASSERT_EQ(shareCalls(c.writeSlot), (std::vector<ns::Array>{{1}, {0}}));
         // The core's word, not the last toggle, is the answer.
         core().setAnswer("IRnxShareAPI", 0, c.readSlot, 1);
         EXPECT_TRUE(c.read(*annotation_));

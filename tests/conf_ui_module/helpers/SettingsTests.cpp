@@ -218,6 +218,7 @@ TEST_F(SettingsTest, GalleryOf49AsksTheCoreForTheMonitorMode)
     start();
     storeBool("KeloEnableShow49WallViewKey", 1);
     EXPECT_TRUE(helper().isEnable49WallView());
+    ASSERT_FALSE(core().recorder().callsTo("IRnxVideoAPI", 1, 26).empty());
     EXPECT_EQ(core().recorder().callsTo("IRnxVideoAPI", 1, 26).back().arguments, ns::Array{0});
     KXConfUIMgr::initUIMgr();
     KXConfUIMgr::sharedUIMgr()->initUI();

@@ -288,6 +288,7 @@ TEST_F(SidePanelDockingTest, TheChatDocksBelowTheParticipantsAndKeepsItsReceiver
     main()->closeChat();
     EXPECT_FALSE(main()->isSidePanelShow());
     EXPECT_EQ(window()->frame(), ns::Rect(100, 100, 800, 600));
+    ASSERT_FALSE(spoken().empty());
     EXPECT_EQ(spoken().back(), "Chat closed");
 }
 

@@ -104,7 +104,8 @@ TEST_F(FullScreenTipTest, ABannerFadesThreeAndAHalfSecondsAfterItShowsAndTheNext
         tips()->showWithTip("Notice " + std::to_string(i), nullptr, nullptr);
     EXPECT_EQ(notices(), (std::vector<std::string>{"Notice 1", "Notice 2", "Notice 3", "Notice 4", "Notice 5",
                                                    "waiting: Notice 6"}));
-    EXPECT_EQ(KLSpeecher::spokenStrings().size(), 5u) << "each notice is announced as it shows";
+    ASSERT_EQ(KLSpeecher::spokenStrings().size(), 5u) << "each notice is announced as it shows";
+    ASSERT_FALSE(tips()->runningTips().empty());
     ns::Ref<Banner> first = tips()->runningTips()[0];
     runFor(3.49);
     EXPECT_EQ(first->window()->alphaValue(), 1);
@@ -127,6 +128,7 @@ TEST_F(FullScreenTipTest, AClickStartsTheFadeAtOnceAndASecondClickChangesNothing
 {
     readyMeeting();
     tips()->showWithTip("Recording has stopped", nullptr, nullptr);
+    ASSERT_FALSE(tips()->runningTips().empty());
     ns::Ref<Banner> banner = tips()->runningTips()[0];
     runFor(1);
     clickWindow(banner->window());
@@ -185,6 +187,7 @@ TEST_F(FullScreenTipTest, AfterHideTipTheManagerIsNotAskedForTheNextNotice)
     readyMeeting();
     for (int i = 1; i <= 6; ++i)
         tips()->showWithTip("Notice " + std::to_string(i), nullptr, nullptr);
+    ASSERT_FALSE(tips()->runningTips().empty());
     tips()->runningTips()[0]->hideTip();
     EXPECT_EQ(tips()->queuedTips(), (std::vector<std::string>{"Notice 6"}));
     // The next one asked is the sixth's turn.

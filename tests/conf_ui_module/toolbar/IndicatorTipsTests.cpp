@@ -283,7 +283,7 @@ TEST_F(IndicatorTipsTest, AManualCloseTextShowsOnceAndTheSeventhReusesTheFirst)
         tips()->showManualCloseTip("Warning " + std::to_string(i), nullptr, nullptr);
     ASSERT_EQ(tips()->manualCloseTips().size(), 6u);
     tips()->showManualCloseTip("Warning 7", nullptr, nullptr);
-    EXPECT_EQ(tips()->manualCloseTips().size(), 6u);
+    ASSERT_EQ(tips()->manualCloseTips().size(), 6u);
     EXPECT_EQ(textOf(*tips()->manualCloseTips()[0]), "Warning 7");
     tips()->closeAllManualCloseTip();
     for (const auto& banner : tips()->manualCloseTips())

@@ -160,11 +160,14 @@ TEST_F(MeetingViewMenuTest, TheMeetingMenuFollowsTheRoleAndModeWhenItOpens)
               participant.end());
     // Telephone audio names the telephone.
     myAudio(1, false);
-    EXPECT_EQ(open(meeting).front(), L("Mute Telephone"));
+    const Rows telephone = open(meeting);
+    ASSERT_FALSE(telephone.empty());
+    EXPECT_EQ(telephone.front(), L("Mute Telephone"));
     // A view-only attendee: audio, video and camera off, Invite and the
     // recording items gone.
     core().setAnswer("IRnxConfMgrAPI", 0, 34, 1);
     const Rows viewOnly = open(meeting);
+    ASSERT_FALSE(viewOnly.empty());
     EXPECT_EQ(viewOnly.front(), L("Mute Telephone") + " (off)");
     EXPECT_NE(std::find(viewOnly.begin(), viewOnly.end(), L("Start Video") + " (off)"), viewOnly.end());
     EXPECT_EQ(std::find(viewOnly.begin(), viewOnly.end(), L("Invite")), viewOnly.end());
@@ -201,7 +204,9 @@ TEST_F(MeetingViewMenuTest, TheViewMenuShowsTheSharingItemsOnlyWhileISendAShare)
     choose(view, L("Close Chat"));
     EXPECT_FALSE(registry()->chatMgr()->isChatShowing());
     choose(view, L("Show Manage Participants"));
-    EXPECT_EQ(open(view).front(), L("Close Manage Participants"));
+    const Rows participantsShown = open(view);
+    ASSERT_FALSE(participantsShown.empty());
+    EXPECT_EQ(participantsShown.front(), L("Close Manage Participants"));
 }
 
 TEST_F(MeetingViewMenuTest, TheMeetingMenusCommandsReachTheCore)

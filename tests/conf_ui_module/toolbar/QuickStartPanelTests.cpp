@@ -313,6 +313,7 @@ TEST_F(QuickStartTest, CopyURLConcealsTheURLShowsCopiedAfterAMomentAndReturnsTen
     EXPECT_EQ(pasteboard.stringForType(ns::PasteboardTypeString), kURL);
     EXPECT_TRUE(pasteboard.dataForType(ns::PasteboardTypeConcealed).has_value());
     EXPECT_TRUE(pasteboard.dataForType(ns::PasteboardTypeTransient).has_value());
+    ASSERT_FALSE(KLSpeecher::spokenStrings().empty());
     EXPECT_EQ(KLSpeecher::spokenStrings().back(), L("LN_Invitation_CopiedToClipboard_21232"));
     runFor(0.25);
     EXPECT_TRUE(shown(link)) << "the copied state waits 0.3 s";

@@ -267,7 +267,9 @@ TEST_F(StatusBarMenuTest, BeforeTheMeetingIsReadyTheMenuOffersTheMainWindowsComm
     pt_->answers[{3, 3}] = ns::Value("YES");
     pt_->callStatus(0);
     pt_->directShare(0);
-    EXPECT_EQ(click().front(), join);
+    const Rows notSignedIn = click();
+    ASSERT_FALSE(notSignedIn.empty());
+    EXPECT_EQ(notSignedIn.front(), join);
     // Without the main-window module: signed out, no call, no direct share.
     KLUIInterfaceBridge::sharedBridge()->setKlPTData(nullptr);
     EXPECT_EQ(click(), (Rows{join, "---", prefs, signIn, "---", quit}));

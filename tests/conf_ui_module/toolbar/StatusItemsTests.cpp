@@ -401,6 +401,7 @@ TEST_F(StatusItemsTest, OriginalSoundSwitchesAndItsMenuChoosesTheMicrophone)
     EXPECT_EQ(calls("IRnxAudioAPI", 98), 1u);
     EXPECT_EQ(onOff->title(), "Turn off Original Sound");
     EXPECT_TRUE(onOff->isSelected());
+    ASSERT_FALSE(KLSpeecher::spokenStrings().empty());
     EXPECT_EQ(KLSpeecher::spokenStrings().back(), "Turn off Original Sound");
 
     // The menu lists the microphones; choosing the checked one clears it.
@@ -413,6 +414,8 @@ TEST_F(StatusItemsTest, OriginalSoundSwitchesAndItsMenuChoosesTheMicrophone)
     mic->sendAction();
     EXPECT_EQ(core().answerFor("IRnxAudioAPI", 0, 96, ns::Value()).toString(), mic->representedObject().toString());
     menu = box()->getOriginalSoundMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_GE(menu->numberOfItems(), 2);
     EXPECT_EQ(menu->itemArray()[1]->state(), 1);
     menu->itemArray()[1]->sendAction();
     EXPECT_EQ(core().answerFor("IRnxAudioAPI", 0, 96, ns::Value()).toString(), "");

@@ -187,6 +187,7 @@ TEST_F(TalkingBannersTest, TheNoVideoBannerCountsThenNamesATalkerWithoutVideo)
     EXPECT_EQ(box()->getNoVideUserButtonFrame(), count->frame());
     // It overlays the first row, centred, above the other items.
     EXPECT_EQ(count->frame().origin.y, 0);
+    ASSERT_FALSE(box()->subviews().empty());
     EXPECT_EQ(box()->subviews().back().get(), count);
     // Drawn: the title in the margins, the arrow 10 points after it.
     const auto images = drawnOfKind<ns::DrawOp::Image>(*count);
@@ -300,6 +301,7 @@ TEST_F(TalkingBannersTest, TheMenuFollowsMyRoleAndEachItemActs)
     menu = ns::protect(box()->noVideoUserMenu());
     ASSERT_NE(menu, nullptr);
     core().recorder().clear();
+    ASSERT_FALSE(menu->itemArray().empty());
     dynamic_cast<KLMenuItem*>(menu->itemArray()[0].get())->performClick(nullptr);
     EXPECT_EQ(core().recorder().count("IRnxVideoAPI", 2, 21), 1u);
     EXPECT_FALSE(shown());

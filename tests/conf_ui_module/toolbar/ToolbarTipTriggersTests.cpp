@@ -283,6 +283,7 @@ TEST_F(ToolbarTipTriggersTest, AChatMessageShowsItsTipSpeaksItAndFlashes)
     toolbar()->showChatTip("", "Ann", "Hello there", kAnn, 0);
     ASSERT_TRUE(tips()->isChatTipShowing());
     EXPECT_EQ(tips()->chatTipWindow()->point(), topMiddle(Tag::kTagChat));
+    ASSERT_FALSE(KLSpeecher::spokenStrings().empty());
     EXPECT_EQ(KLSpeecher::spokenStrings().back(), "Ann: Hello there");
     EXPECT_TRUE(toolbar()->isChatFlashing());
     toolbar()->hideChatTip();

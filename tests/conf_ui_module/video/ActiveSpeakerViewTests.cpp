@@ -167,6 +167,7 @@ TEST_F(ActiveSpeakerViewTest, TheWatermarkCoversTheVideoFrontMost)
     frame->showWaterMarkView();
     ASSERT_NE(frame->waterMarkView(), nullptr);
     EXPECT_TRUE(frame->isWaterMarkViewShown());
+    ASSERT_FALSE(frame->subviews().empty());
     EXPECT_EQ(frame->subviews().back().get(), frame->waterMarkView());
     EXPECT_EQ(frame->waterMarkView()->frame(), frame->bounds());
     EXPECT_EQ(frame->waterMarkView()->waterMarkString(), KXConfHelper::sharedConfHelper()->getConfidentialWaterMarker());

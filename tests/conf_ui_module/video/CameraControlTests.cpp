@@ -144,6 +144,7 @@ TEST_F(CameraControlTest, RequestApprovalSteeringAndGivingUpReachTheCore)
     runFor(0.1);
     EXPECT_EQ(sent(75), (std::vector<std::string>{"15,9,128", "16,9,128", "17,9,128", "15,9,12"}));
     runFor(0.15);
+    ASSERT_FALSE(sent(75).empty());
     EXPECT_EQ(sent(75).back(), "17,9,12");
 
     clearCalls();

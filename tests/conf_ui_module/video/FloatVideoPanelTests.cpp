@@ -319,7 +319,7 @@ TEST_F(FloatVideoPanelTest, APageWithFewerUsersThanCellsShowsItsUsersAndDropsThe
     ASSERT_TRUE(registry()->pinVideoMgr()->isInClick2SwitchMode());
     const Ids page = mgr()->getDisplayingUserIDs();
     ASSERT_EQ(page, (Ids{int(registry()->videoMgr()->selfUserID())}));
-    EXPECT_EQ(panel()->cellRects().size(), size_t(panel()->maxNumberOfVideo()));
+    ASSERT_EQ(panel()->cellRects().size(), size_t(panel()->maxNumberOfVideo()));
     ASSERT_EQ(views().size(), 1u);
     EXPECT_EQ(shownUsers(), page);
     EXPECT_EQ(views().front()->frame(), panel()->cellRects().front());

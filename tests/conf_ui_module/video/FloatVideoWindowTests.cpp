@@ -161,7 +161,7 @@ TEST_F(FloatVideoWindowTest, TheWindowIsAClearNonActivatingPanelOfItsViews)
     win.resetDisplayingMode(kSmall);
     KLFloatingSingleDragView* grip = win.draggingView();
     ASSERT_NE(grip, nullptr);
-    EXPECT_EQ(grip->superview(), win.singleVideoView());
+    ASSERT_EQ(grip->superview(), win.singleVideoView());
     EXPECT_EQ(win.singleVideoView()->subviews().back().get(), grip);
     EXPECT_EQ(grip->frame(), ns::Rect(244 - 17, 2, 15, 15));
     EXPECT_EQ(grip->autoresizingMask(), 33u);
@@ -430,6 +430,7 @@ TEST_F(FloatVideoWindowTest, AReceivedShareSwappedInTakesTheSingleVideosPlaceAnd
     win.resetDisplayingMode(kSmall);
     win.onSwitchShowVideoWhenSharing(false);
     EXPECT_EQ(shareView->window(), main()->mainViewController()->view()->window());
+    ASSERT_FALSE(main()->mainViewController()->view()->subviews().empty());
     EXPECT_EQ(main()->mainViewController()->view()->subviews().front().get(), shareView);
     EXPECT_FALSE(shareView->isHidden());
     EXPECT_FALSE(win.singleVideoView()->isHidden());

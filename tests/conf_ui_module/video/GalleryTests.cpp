@@ -229,6 +229,7 @@ TEST_F(GalleryTest, AGrownGridKeepsTheOldFirstPageInFront)
         ASSERT_EQ(gallery()->getMaxCountPerPage(), 9u);
         // A talker from the last page joins the first page.
         const Ids before = gallery()->getTotalVideoViewIDs();
+        ASSERT_FALSE(before.empty());
         const uint32_t talker = before.back();
         setSpeaking(talker, true, 5);
         activeAudio(talker);
@@ -285,6 +286,8 @@ TEST_F(GalleryTest, ANewTalkerReplacesTheLongestSilentOnTheFirstPage)
         // I spoke never: I am never replaced.
         setSpeaking(kMe, false, 0);
         std::vector<size_t> places = {0, 2, 3, 4, 5, 6, 7, 8};
+        ASSERT_GT(order.size(), places.back());
+        ASSERT_EQ(c.times.size(), places.size());
         for (size_t i = 0; i < places.size(); ++i)
             setSpeaking(order[places[i]], false, c.times[i]);
         if (c.departedPlace >= 0)
@@ -315,6 +318,7 @@ TEST_F(GalleryTest, ATalkerOffTheFirstPageWaitsWhileAnotherPageIsShown)
     resizeGallery(kNineCells);
     gallery()->nextPage();
     const Ids order = gallery()->getTotalVideoViewIDs();
+    ASSERT_FALSE(order.empty());
     setSpeaking(order.back(), true, 5);
     activeAudio(order.back());
     EXPECT_EQ(gallery()->getTotalVideoViewIDs(), order);

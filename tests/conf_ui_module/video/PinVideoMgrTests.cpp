@@ -219,6 +219,7 @@ TEST_F(PinVideoMgrTest, OnTwoScreensTheSecondWindowTakesPinsUnlessItShowsAShare)
     EXPECT_EQ(videoCalls({4}), (std::vector<std::string>{"PinUserFor2ndScreen(1,9)"}));
     EXPECT_TRUE(pin()->isSecSelectedUser(kBob));
     pin()->unpinAuxWnd();
+    ASSERT_FALSE(videoCalls({4}).empty());
     EXPECT_EQ(videoCalls({4}).back(), "PinUserFor2ndScreen(0,0)");
 
     // A share shown on each screen in turn.

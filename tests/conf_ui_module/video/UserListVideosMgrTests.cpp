@@ -110,7 +110,7 @@ TEST_F(UserListVideosMgrTest, ANewSpeakerOnTheFirstPageReordersTheUsersWithoutWa
         EXPECT_EQ(std::count_if(names.begin(), names.end(),
                                 [](const std::string& name) { return name.ends_with(" GetUserAt"); }),
                   0);
-        EXPECT_EQ(mgr()->getTotalUsersIDs(), orderedFor(speaker));
+        ASSERT_EQ(mgr()->getTotalUsersIDs(), orderedFor(speaker));
         EXPECT_EQ(mgr()->getTotalUsersIDs().back(), speaker);
         EXPECT_EQ(shownUsers().size(), mgr()->getDisplayingUserIDs().size());
     }

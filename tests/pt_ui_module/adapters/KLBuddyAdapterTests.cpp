@@ -181,6 +181,7 @@ TEST_F(KLBuddyAdapterTest, BotsChatOnlyAsContactsAndRoomDevicesNever)
         EXPECT_EQ(buddy->isBuddy, c.contact);
         EXPECT_EQ(buddy->canChat, c.canChat);
         EXPECT_EQ(buddy->roomDeviceInfo != nullptr, c.roomDevice);
+        ASSERT_FALSE(callsTo(SimMessenger::kInterface, 0, 54).empty());
         EXPECT_EQ(ns::Value(callsTo(SimMessenger::kInterface, 0, 54).back().arguments),
                   ns::Value(ns::Array{ns::Value(std::string(c.name) + "@x"), true, true}));
     }

@@ -133,6 +133,7 @@ TEST_F(KLMessengerBotsTest, CardCommandsNeedTheirKeysAndSendTheirRecords)
         ASSERT_EQ(calls, c.slot != 0 ? 1u : 0u);
         if (c.slot == 0)
             continue;
+        ASSERT_FALSE(service(c.slot).empty());
         const ns::Dict& record = service(c.slot)[0].arguments[0].dictValue();
         for (const auto& [key, value] : c.sent)
             EXPECT_EQ(record.at(key), value) << key;

@@ -190,6 +190,7 @@ TEST_F(KLMessengerContentTest, SnippetEditsAndDownloadsGiveTheirRequestIds)
     EXPECT_EQ(messenger()->editCodeSnippetMsgWithFileId("w1", "", "", true), std::nullopt);
 
     EXPECT_EQ(messenger()->downloadFileForEditCodeSnippetWithFileId("w1", "/tmp/b.py", 12), "sim-snippet-4");
+    ASSERT_FALSE(callsTo(kContentMessenger, 0, 194).empty());
     EXPECT_EQ(ns::Value(callsTo(kContentMessenger, 0, 194).back().arguments),
               ns::Value(ns::Array{"w1", "/tmp/b.py", 12}));
     EXPECT_EQ(messenger()->downloadFileForEditCodeSnippetWithFileId("w1", "/tmp/b.py", 0), std::nullopt);

@@ -360,6 +360,7 @@ TEST_F(KLMessengerFilesTest, IntegrationsLeaveOutTypeZero)
     EXPECT_EQ((*list)[0].at("FileIntegrationIsSaved"), ns::Value(true));
     EXPECT_EQ((*list)[1].at("FileIntegrationIsSaved"), ns::Value(false));
     EXPECT_TRUE(messenger()->saveOrOpenUrlWithType(2, true, message.get()));
+    ASSERT_FALSE(callsTo(SimMessenger::kInterface, 0, 270).empty());
     EXPECT_EQ(ns::Value(callsTo(SimMessenger::kInterface, 0, 270).back().arguments), ns::Value(ns::Array{int64_t{2}, "s1", "m1", int64_t{1}}));
     EXPECT_FALSE(messenger()->saveOrOpenUrlWithType(2, true, nullptr));
 }

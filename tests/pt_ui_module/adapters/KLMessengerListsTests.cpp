@@ -127,6 +127,7 @@ TEST_F(KLMessengerListsTest, StarsOfConversationsAndMessages)
     EXPECT_TRUE(ok);
     // The contact-request entry's star is kept inverted in the core.
     EXPECT_TRUE(messenger()->setSession(KLMessengerAdapter::kContactRequestSessionID, true));
+    ASSERT_FALSE(callsTo(kListsMessenger, 0, 164).empty());
     EXPECT_EQ(ns::Value(callsTo(kListsMessenger, 0, 164).back().arguments), ns::Value(ns::Array{KLMessengerAdapter::kContactRequestSessionID, false}));
     EXPECT_TRUE(messenger()->isSessionStarred(KLMessengerAdapter::kContactRequestSessionID));
 
@@ -164,6 +165,7 @@ TEST_F(KLMessengerListsTest, StarSynchronisationSendsTheMapAndAnswersTheRequest)
     const auto request = messenger()->starMessageSyncWithInfo(info);
     ASSERT_TRUE(request);
     EXPECT_EQ(request->rfind("sim-star-", 0), 0u);
+    ASSERT_FALSE(callsTo(kListsMessenger, 0, 160).empty());
     EXPECT_EQ(ns::Value(callsTo(kListsMessenger, 0, 160).back().arguments), ns::Value(ns::Array{ns::Value(ns::Dict{{"s1", ns::Value(ns::Array{int64_t{5}, int64_t{3}})},
                                                      {"s2", ns::Value(ns::Array{})}})}));
     EXPECT_FALSE(messenger()->starMessageSyncWithInfo({}));
@@ -190,6 +192,7 @@ TEST_F(KLMessengerListsTest, ADeletedBotLeavesTheListWhenTheCoreNoLongerOffersIt
         SCOPED_TRACE(c.jid);
         EXPECT_EQ(messenger()->IsRemoveDeleteAppFromChatListWithJid(c.jid), c.remove);
     }
+    ASSERT_FALSE(callsTo(kListsMessenger, 0, 83).empty());
     EXPECT_EQ(ns::Value(callsTo(kListsMessenger, 0, 83).back().arguments), ns::Value(ns::Array{int64_t{61}}));
 }
 

@@ -84,7 +84,7 @@ TEST_F(MessengerPeopleTest, RecentContactsComeFirstNewestFirstAndTheRestInTheCor
               (std::vector<std::string>{"jid:cy@x", "jid:dee@x", "jid:room@x", "jid:dev@x", "jid:ann@x", "jid:bo@x",
                                         "jid:nobody@x"}));
     const ns::Array friends = messenger()->sortBudddies(all, false);
-    EXPECT_EQ(entries(friends), (std::vector<std::string>{"friend:cy@x", "friend:dee@x", "friend:room@x",
+    ASSERT_EQ(entries(friends), (std::vector<std::string>{"friend:cy@x", "friend:dee@x", "friend:room@x",
                                                           "friend:dev@x", "friend:ann@x", "friend:bo@x"}));
     ASSERT_NE(friends[0].objectAs<KXFriend>()->time(), nullptr);
     EXPECT_EQ(friends[0].objectAs<KXFriend>()->time()->timeIntervalSince1970(), 300);

@@ -256,6 +256,10 @@ TEST_F(KLMessengerSendTest, TransfersAndResendsReachTheirSlots)
     EXPECT_TRUE(messenger()->ftResume("s@x", "m1", true));
     EXPECT_TRUE(messenger()->ftResume("s@x", "m1", false));
     EXPECT_TRUE(messenger()->ftCancel("s@x", "m1"));
+    ASSERT_FALSE(callsTo(kSendMessenger, 0, 186).empty());
+    ASSERT_FALSE(callsTo(kSendMessenger, 0, 189).empty());
+    ASSERT_GE(callsTo(kSendMessenger, 0, 190).size(), 2u);
+    ASSERT_FALSE(callsTo(kSendMessenger, 0, 191).empty());
     EXPECT_EQ(callsTo(kSendMessenger, 0, 186)[0].arguments, (ns::Array{"s@x", "m1", ""}));
     EXPECT_EQ(callsTo(kSendMessenger, 0, 189)[0].arguments, (ns::Array{"s@x", "m1"}));
     EXPECT_EQ(callsTo(kSendMessenger, 0, 190)[0].arguments, (ns::Array{"s@x", "m1", "[This is an encrypted message]"}));

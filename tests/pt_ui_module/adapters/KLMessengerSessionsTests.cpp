@@ -69,6 +69,7 @@ TEST_F(KLMessengerSessionsTest, SessionsAreFoundByIdAndListedInOneWalk)
     EXPECT_EQ(messenger()->getSessionDataFolder("a@x"), "/data/a");
     EXPECT_EQ(messenger()->getSessionDataFolder("zz@x"), "");
     EXPECT_TRUE(messenger()->cleanSessionHistory("a@x"));
+    ASSERT_FALSE(callsTo("IKeloChatSession", 0, 40).empty());
     EXPECT_EQ(ns::Value(callsTo("IKeloChatSession", 0, 40).back().arguments), ns::Value(ns::Array{""}));
     EXPECT_EQ(sim().session("a@x").messageCount(), 0u);
     EXPECT_FALSE(messenger()->cleanSessionHistory(""));
@@ -87,6 +88,7 @@ TEST_F(KLMessengerSessionsTest, BlockingStateDecodeAndIdleAnswersFollowTheirTabl
 {
     EXPECT_FALSE(messenger()->isBlockingAllMessageNotifications());
     EXPECT_TRUE(messenger()->blockAllMessageNotifications(true));
+    ASSERT_FALSE(callsTo(kSessionsMessenger, 0, 149).empty());
     EXPECT_EQ(ns::Value(callsTo(kSessionsMessenger, 0, 149).back().arguments), ns::Value(ns::Array{int64_t{2}}));
     EXPECT_TRUE(messenger()->isBlockingAllMessageNotifications());
     EXPECT_TRUE(messenger()->blockAllMessageNotifications(false));
@@ -99,6 +101,7 @@ TEST_F(KLMessengerSessionsTest, BlockingStateDecodeAndIdleAnswersFollowTheirTabl
     // Session state: 4 unless the core writes one.
     line({"session", "s@x", "state=-", "decode=0"});
     EXPECT_EQ(messenger()->querySessionState("s@x"), 4);
+    ASSERT_FALSE(callsTo(kSessionsMessenger, 0, 229).empty());
     EXPECT_EQ(ns::Value(callsTo(kSessionsMessenger, 0, 229).back().arguments), ns::Value(ns::Array{"s@x", int64_t{4}}));
     line({"session", "s@x", "state=9"});
     EXPECT_EQ(messenger()->querySessionState("s@x"), 9);
@@ -111,6 +114,7 @@ TEST_F(KLMessengerSessionsTest, BlockingStateDecodeAndIdleAnswersFollowTheirTabl
         line({"session", "s@x", std::string("decode=") + code});
         EXPECT_EQ(messenger()->tryDecodeMessage("m1", "s@x"), answer);
     }
+    ASSERT_FALSE(callsTo(kSessionsMessenger, 0, 231).empty());
     EXPECT_EQ(ns::Value(callsTo(kSessionsMessenger, 0, 231).back().arguments), ns::Value(ns::Array{"s@x", "m1"}));
     EXPECT_FALSE(messenger()->tryDecodeMessage("", "s@x"));
     EXPECT_FALSE(messenger()->tryDecodeMessage("m1", ""));
@@ -126,6 +130,7 @@ TEST_F(KLMessengerSessionsTest, BlockingStateDecodeAndIdleAnswersFollowTheirTabl
         line({"messenger", std::string("idle=") + c.idle, std::string("idle-flag=") + c.flag});
         EXPECT_EQ(messenger()->hasIdleInMinutes(15), c.answer);
     }
+    ASSERT_FALSE(callsTo(kSessionsMessenger, 0, 3).empty());
     EXPECT_EQ(ns::Value(callsTo(kSessionsMessenger, 0, 3).back().arguments), ns::Value(ns::Array{int64_t{15}}));
 
     line({"messenger", "e2e-option=1", "e2e-state=3", "e2e-logout=30", "transferring=1"});
@@ -322,6 +327,7 @@ TEST_F(KLMessengerSessionsTest, EncryptionOfAConversationFollowsItsFourSteps)
     }
     core().recorder().clear();
     EXPECT_EQ(messenger()->checkE2EAbility(1, "ann@x"), 2u);
+    ASSERT_FALSE(callsTo("IKeloBuddy", 0, 24).empty());
     EXPECT_EQ(ns::Value(callsTo("IKeloBuddy", 0, 24).back().arguments), ns::Value(ns::Array{int64_t{1}}));
     EXPECT_EQ(messenger()->checkE2EAbility(1, ""), 0u);
 }
@@ -344,6 +350,7 @@ TEST_F(KLMessengerSessionsTest, LookUpsTurnServerTimesIntoDatesAndFindMessagesBy
     EXPECT_EQ(messenger()->msgTypeWithId("a", "none@x"), 100);
     EXPECT_EQ(messenger()->msgServerTimeWithSessionID("s@x", "zz"), -1);
     EXPECT_EQ(messenger()->getMessageInSessoin("s@x", int64_t{1500})->m_msgID, "a");
+    ASSERT_FALSE(callsTo("IKeloChatSession", 0, 46).empty());
     EXPECT_EQ(ns::Value(callsTo("IKeloChatSession", 0, 46).back().arguments),
               ns::Value(ns::Array{int64_t{1500}, int64_t{1}}));
     EXPECT_EQ(messenger()->getMessageInSessoin("s@x", std::string("b"))->m_msgID, "b");
@@ -391,6 +398,7 @@ TEST_F(KLMessengerSessionsTest, GroupMeetingsOfflineAndTheNetworkStateReachTheCo
     line({"group", "g@conference.x", "name=G"});
     line({"messenger", "group-meeting=81234"});
     EXPECT_EQ(messenger()->startGroupMeeting("g@conference.x", true), 81234);
+    ASSERT_FALSE(callsTo(kSessionsMessenger, 0, 183).empty());
     EXPECT_EQ(ns::Value(callsTo(kSessionsMessenger, 0, 183).back().arguments),
               ns::Value(ns::Array{"g@conference.x", "g@conference.x", int64_t{0}, int64_t{1}}));
     messenger()->startGroupMeeting("unknown@conference.x", false);
@@ -414,6 +422,7 @@ TEST_F(KLMessengerSessionsTest, GroupMeetingsOfflineAndTheNetworkStateReachTheCo
     EXPECT_EQ(ns::Value(states[0].arguments), ns::Value(ns::Array{int64_t{1}, int64_t{0}}));
     EXPECT_EQ(ns::Value(states[1].arguments), ns::Value(ns::Array{int64_t{0}, int64_t{0}}));
     EXPECT_TRUE(messenger()->notifyLeaveMeeting(555));
+    ASSERT_FALSE(callsTo(kSessionsMessenger, 0, 181).empty());
     EXPECT_EQ(ns::Value(callsTo(kSessionsMessenger, 0, 181).back().arguments), ns::Value(ns::Array{int64_t{555}}));
     EXPECT_FALSE(messenger()->isConnectionSendErrorLocalDatabaseSuccess());
     line({"session", "s@x", "send-errors=m1"});

@@ -398,6 +398,7 @@ TEST_F(ChatAddonImagesTest, AnUnsupportedMessageIsRedrawnOnlyWhenItsChatIsOpen)
     KLChatSessionContentViewCtrl* chat = content(kChat);
     ASSERT_TRUE(chat);
     fire("im-callback", {"175", "0", kChat, "m1"});
+    ASSERT_FALSE(chat->calls().lines().empty());
     EXPECT_EQ(chat->calls().lines().back(), "updateMessageWithID(m1)");
     const size_t before = chat->calls().lines().size();
     fire("im-callback", {"175", "0", "closed@x", "m9"});

@@ -83,6 +83,8 @@ protected:
     List* showTab()
     {
         List* list = showChatsTabWithRecent(chats_, {"bob@x", "ann@x"});
+        if (!list)
+            return nullptr;
         list->setSelectedItem(ns::protect(list->getNodeByID("ann@x")));
         run(0.1);
         EXPECT_EQ(chats_->currentSessionID(), "ann@x");
@@ -337,6 +339,7 @@ TEST_F(ChatFileEventsTest, ASentFileIsSpokenOnlyWhileTheScreenReaderRuns)
 TEST_F(ChatFileEventsTest, AShareTellsWhomItWentToAndItsToastOpensTheChat)
 {
     List* list = showTab();
+    ASSERT_TRUE(list);
     callback({"98", "bob@x", "b9", "0"});
     EXPECT_EQ(toastTexts(), std::vector<std::string>{"Shared with Bob"});
     EXPECT_TRUE(list->getNodeByID("bob@x"));
@@ -543,6 +546,7 @@ TEST_F(ChatFileEventsTest, ACloudFileGoesOnlyToTheShownChatAndBringsItForwardOnc
 TEST_F(ChatFileEventsTest, TheFileListPageReloadsWhileShownAndEmptiesOtherwise)
 {
     List* list = showTab();
+    ASSERT_TRUE(list);
     fire("im-set", {"file", "w-plan", "owner=" + KLNewCommonAPI::myJID(), "name=plan.txt", "type=0",
                     "time=1700000001000", "sessions=ann@x"});
     list->setSelectedItem(ns::protect(list->getNodeByID(KLChatsSessionIDs::kContent)));

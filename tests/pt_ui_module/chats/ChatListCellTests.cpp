@@ -85,6 +85,8 @@ protected:
         ns::RunLoop::main().runFor(0.6);
         List* list = chats_->listViewCtrl();
         EXPECT_TRUE(list);
+        if (!list)
+            return nullptr;
         ns::TreeNode* recent = list->addGroupCellWithType(List::kGroupRecent, false);
         for (const char* peer : {"broken@x", "drafty@x", "mention@x", "many@x", "plain@x"})
             list->addCellWithSessionID(peer, recent, false);
@@ -162,6 +164,7 @@ TEST_F(ChatListCellTest, BadgeWidthsAndTexts)
 TEST_F(ChatListCellTest, WideRowsShowBadgeMarkerAndDraftThroughTheOutline)
 {
     List* list = showTab();
+    ASSERT_TRUE(list);
     ASSERT_FALSE(list->isNarrowModel);
     ns::OutlineView* outline = list->outlineView();
     EXPECT_EQ(outline->rectOfRow(outline->rowForItem(list->getNodeByID("plain@x"))).size.height, 36);
@@ -216,6 +219,7 @@ TEST_F(ChatListCellTest, WideRowsShowBadgeMarkerAndDraftThroughTheOutline)
 TEST_F(ChatListCellTest, HoverSwapsInTheAvatarAndTheMoreButtonUnlessUnreadOrMention)
 {
     List* list = showTab();
+    ASSERT_TRUE(list);
     Cell* plain = cellOf(list, "plain@x");
     Cell* many = cellOf(list, "many@x");
     ASSERT_TRUE(plain && many);
@@ -245,6 +249,7 @@ TEST_F(ChatListCellTest, HoverSwapsInTheAvatarAndTheMoreButtonUnlessUnreadOrMent
 TEST_F(ChatListCellTest, PicturesOfSelectedHoveredLightAndDarkRows)
 {
     List* list = showTab();
+    ASSERT_TRUE(list);
     setDark(list, false);
     list->setSelectedItem(ns::protect(list->getNodeByID("plain@x")));
     Cell* plain = cellOf(list, "plain@x");
@@ -290,6 +295,7 @@ TEST_F(ChatListCellTest, NarrowRowsShowPreviewTimeAndRedDraft)
 {
     fire("im-set", {"message", "plain@x", "m9", "body=hello there"});
     List* list = showTab();
+    ASSERT_TRUE(list);
     window_->setCompressed(true);
     ns::RunLoop::main().runFor(1.0);
     window_->layoutIfNeeded();
@@ -352,6 +358,7 @@ TEST_F(ChatListCellTest, TimeReadsClockTodayAndDateBefore)
 TEST_F(ChatListCellTest, TheNewChatRowClosesThroughTheRemovalHandlerAndNarrowCellsClampTheTitle)
 {
     List* list = showTab();
+    ASSERT_TRUE(list);
     Cell* plain = cellOf(list, "plain@x");
     ASSERT_TRUE(plain);
     // A new-chat row's button is a close button and removes the row.
@@ -388,6 +395,7 @@ TEST_F(ChatListCellTest, TheNewChatRowClosesThroughTheRemovalHandlerAndNarrowCel
 TEST_F(ChatListCellTest, PlaceholderCellSpinsOnlyInAWindow)
 {
     List* list = showTab();
+    ASSERT_TRUE(list);
     auto searching = ns::make<Row>();
     searching->type = Row::kSearchingPlaceholder;
     auto node = ns::make<ns::TreeNode>(ns::Value(searching));

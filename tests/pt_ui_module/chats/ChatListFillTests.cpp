@@ -90,6 +90,8 @@ protected:
     List* loadAndFill()
     {
         List* list = load();
+        if (!list)
+            return nullptr;
         ns::RunLoop::main().runFor(0.6);
         EXPECT_EQ(list->fillCount(), 1);
         return list;
@@ -142,6 +144,7 @@ protected:
 TEST_F(ChatListFillTest, SetUpBuildsTheOutlineItsScrollViewAndTheCompanions)
 {
     List* list = load();
+    ASSERT_TRUE(list);
     ASSERT_TRUE(list->isSetUp());
     ns::View* root = list->view();
     KLIMTrackingScrollView* scroll = list->scrollView();
@@ -219,6 +222,7 @@ TEST_F(ChatListFillTest, SetUpBuildsTheOutlineItsScrollViewAndTheCompanions)
 TEST_F(ChatListFillTest, TheFocusRingShowsOnlyForKeyboardFocus)
 {
     List* list = load();
+    ASSERT_TRUE(list);
     auto window = ns::make<ns::Window>(ns::Rect(0, 0, 240, 501), ns::WindowStyleMask::Titled);
     window->contentView()->addSubview(list->viewRef());
     window->makeKeyAndOrderFront();
@@ -245,6 +249,7 @@ TEST_F(ChatListFillTest, TheFocusRingShowsOnlyForKeyboardFocus)
 TEST_F(ChatListFillTest, TheThirteenObserversReachTheirHandlersInOrder)
 {
     List* list = loadAndFill();
+    ASSERT_TRUE(list);
     auto& center = ns::NotificationCenter::defaultCenter();
     const ns::Dict info{{"sessionID", ns::Value("ann@x")}};
     for (const char* name : {"kIM_UpdateSessionTab", "kIM_UpdateAllSessionTabForMarkUnread", "kIM_SearchChatSession",
@@ -288,6 +293,7 @@ TEST_F(ChatListFillTest, AFillRunsItsStepsInOrderAndSortsTheRecentChats)
     line({"opened", "bob@x", "ann@x"});
     line({"session", "carl@x", "unread=2", "unread-by-setting=2"});
     List* list = loadAndFill();
+    ASSERT_TRUE(list);
     std::vector<std::string> expected = kFillSteps;
     expected.insert(expected.end(), kFillTail.begin(), kFillTail.end());
     EXPECT_EQ(lastFill(list), expected);
@@ -329,6 +335,7 @@ TEST_F(ChatListFillTest, AFillRunsItsStepsInOrderAndSortsTheRecentChats)
 TEST_F(ChatListFillTest, ThreeReadyNoticesWithinHalfASecondGiveOneFill)
 {
     List* list = loadAndFill();
+    ASSERT_TRUE(list);
     fire("im-callback", {"61"});
     ns::RunLoop::main().runFor(0.2);
     fire("im-callback", {"62"});
@@ -401,6 +408,7 @@ TEST_F(ChatListFillTest, TheFirstUseHintComesOnlyToAnEmptyListOfANewUser)
 TEST_F(ChatListFillTest, ASessionOpenedBeforeTheListIsReadyOpensOnceAfterTheRecentChats)
 {
     List* list = load();
+    ASSERT_TRUE(list);
     ns::NotificationCenter::defaultCenter().postNotificationName("kIM_OpenChatSession", nullptr,
                                                                  {{"sessionID", ns::Value("dee@x")}});
     EXPECT_EQ(list->openSessionAfterReady(), "dee@x");
@@ -462,12 +470,14 @@ TEST_F(ChatListFillTest, TheSavedSelectionIsTextAndSelectsOnlyARowThatExists)
 TEST_F(ChatListFillTest, TheSessionMenuPausesHoverTrackingWhileOpen)
 {
     List* list = loadAndFill();
+    ASSERT_TRUE(list);
     KLSessionMenuImpl* menu = list->sessionMenuImpl();
     EXPECT_TRUE(menu->isSession());
     menu->menuWillShow(menu->sessionMenu());
     EXPECT_TRUE(list->scrollView()->isStopForMenuPopup());
     menu->menuWillClose(menu->sessionMenu());
     EXPECT_FALSE(list->scrollView()->isStopForMenuPopup());
+    ASSERT_FALSE(list->calls().lines().empty());
     EXPECT_EQ(list->calls().lines().back(), "updateHoverCell()");
 }
 
@@ -475,6 +485,7 @@ TEST_F(ChatListFillTest, AfterCleanUpNothingOfTheListRunsOrIsReached)
 {
     line({"opened", "ann@x", "bob@x"});
     List* list = loadAndFill();
+    ASSERT_TRUE(list);
     const ns::Ref<List> keep = ns::protect(list);
     list->setSelectedItem(ns::protect(list->getNodeByID("ann@x")));
     KLSessionMenuImpl* menu = list->sessionMenuImpl();

@@ -78,6 +78,8 @@ protected:
         ns::RunLoop::main().runFor(0.6);
         List* list = chats_->listViewCtrl();
         EXPECT_TRUE(list);
+        if (!list)
+            return nullptr;
         ns::TreeNode* recent = list->addGroupCellWithType(List::kGroupRecent, false);
         for (const char* peer : {"bob@x", "ann@x"})
             list->addCellWithSessionID(peer, recent, false);
@@ -166,6 +168,7 @@ public:
 TEST_F(ChatListHeaderTest, EachGroupShowsItsTitleButtonsAndTheRowViewsPaintNoSelection)
 {
     List* list = showTab();
+    ASSERT_TRUE(list);
     setDark(list, false);
     Header* recent = headerOf(list, List::kGroupRecent);
     Header* apps = headerOf(list, List::kGroupApps);
@@ -206,6 +209,7 @@ TEST_F(ChatListHeaderTest, EachGroupShowsItsTitleButtonsAndTheRowViewsPaintNoSel
 
     // Light and wide: the translucent background behind everything.
     ASSERT_TRUE(recent->blurView());
+    ASSERT_FALSE(recent->subviews().empty());
     EXPECT_EQ(recent->subviews().front().get(), recent->blurView());
 
     // Every row sits in a KLIMGroupRowView without a disclosure triangle,
@@ -228,6 +232,7 @@ TEST_F(ChatListHeaderTest, EachGroupShowsItsTitleButtonsAndTheRowViewsPaintNoSel
 TEST_F(ChatListHeaderTest, ACollapsedGroupShowsItsCountPicturedLightAndDark)
 {
     List* list = showTab();
+    ASSERT_TRUE(list);
     for (bool dark : {false, true}) {
         setDark(list, dark);
         Row* model = groupRow(list, List::kGroupRecent);
@@ -282,6 +287,7 @@ TEST_F(ChatListHeaderTest, ACollapsedGroupShowsItsCountPicturedLightAndDark)
 TEST_F(ChatListHeaderTest, TheKeyTableSendsClicksAndHandsUpAndDownBack)
 {
     List* list = showTab();
+    ASSERT_TRUE(list);
     Header* header = headerOf(list, List::kGroupRecent);
     ASSERT_TRUE(header);
     HeaderMessages messages;
@@ -352,6 +358,7 @@ TEST_F(ChatListHeaderTest, TheKeyTableSendsClicksAndHandsUpAndDownBack)
 TEST_F(ChatListHeaderTest, TheSortItemWritesTheSettingTellsTheListAndClosesLater)
 {
     List* list = showTab();
+    ASSERT_TRUE(list);
     Header* header = headerOf(list, List::kGroupRecent);
     ASSERT_TRUE(header);
     int posts = 0;
@@ -396,6 +403,7 @@ TEST_F(ChatListHeaderTest, TheSortItemWritesTheSettingTellsTheListAndClosesLater
 TEST_F(ChatListHeaderTest, TheActionButtonPerGroup)
 {
     List* list = showTab();
+    ASSERT_TRUE(list);
     Header* recent = headerOf(list, List::kGroupRecent);
     ASSERT_TRUE(recent);
     list->addFirstView();
@@ -447,6 +455,7 @@ TEST_F(ChatListHeaderTest, TheActionButtonPerGroup)
 TEST_F(ChatListHeaderTest, TheAppsHeaderOpensOnlyAPlainHttpsMarketplace)
 {
     List* list = showTab();
+    ASSERT_TRUE(list);
     Header* apps = headerOf(list, List::kGroupApps);
     ASSERT_TRUE(apps);
     struct Case {
@@ -482,6 +491,7 @@ TEST_F(ChatListHeaderTest, TheAppsHeaderOpensOnlyAPlainHttpsMarketplace)
 TEST_F(ChatListHeaderTest, HoveringTheStarredHeaderSwapsItsBadgeForShowOrHide)
 {
     List* list = showTab();
+    ASSERT_TRUE(list);
     Row* model = groupRow(list, List::kGroupStarred);
     ASSERT_TRUE(model);
     model->unreadMessageCount = 3;
@@ -518,6 +528,7 @@ TEST_F(ChatListHeaderTest, HoveringTheStarredHeaderSwapsItsBadgeForShowOrHide)
 TEST_F(ChatListHeaderTest, FocusMovesBetweenTheButtonsAndLabelsNameTheState)
 {
     List* list = showTab();
+    ASSERT_TRUE(list);
     // The buttons take the focus only with full keyboard access.
     ns::Control::setFullKeyboardAccessEnabled(true);
     struct Case {

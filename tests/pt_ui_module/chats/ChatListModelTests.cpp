@@ -449,6 +449,7 @@ TEST_F(ChatListModelTest, RemovalKeepsTheSelectionInItsGroupAndTheGroupsAsTheyMu
     EXPECT_EQ(list_->parentNodeForItem(kept.get()), recent);
     // Removing what is not there still tells the tab.
     list_->removeSession("nobody@x", List::kMaskRecent | List::kMaskStarred | List::kMaskApps);
+    ASSERT_FALSE(removed.empty());
     EXPECT_EQ(removed.back(), "nobody@x");
 
     // The contact-request row: out of the recent chats switches the

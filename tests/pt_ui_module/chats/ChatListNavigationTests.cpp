@@ -75,6 +75,8 @@ protected:
         ns::RunLoop::main().runFor(0.6);
         List* list = chats_->listViewCtrl();
         EXPECT_TRUE(list);
+        if (!list)
+            return nullptr;
         // The pages the fill pins to the starred group are not walked here.
         for (const char* pinned : {KLChatsSessionIDs::kStarMessages, KLChatsSessionIDs::kContactRequest,
                                    KLChatsSessionIDs::kContent})
@@ -154,6 +156,7 @@ protected:
 TEST_F(ChatListNavigationTest, ArrowKeysWalkTheShownRowsSkippingCollapsedGroupsWithoutWrapping)
 {
     List* list = showTab();
+    ASSERT_TRUE(list);
     const std::string starred = List::kStarredGroupID, recent = List::kRecentGroupID;
     struct Step {
         uint16_t key;
@@ -205,6 +208,7 @@ TEST_F(ChatListNavigationTest, ArrowKeysWalkTheShownRowsSkippingCollapsedGroupsW
 TEST_F(ChatListNavigationTest, ReturnAndSpaceSelectTheHoveredRowOrLetItsFocusedControlAct)
 {
     List* list = showTab();
+    ASSERT_TRUE(list);
     for (int i = 0; i < 5; ++i)
         press(key::DownArrow);
     ASSERT_EQ(hovered(list), "r2@x");
@@ -250,6 +254,7 @@ TEST_F(ChatListNavigationTest, ReturnAndSpaceSelectTheHoveredRowOrLetItsFocusedC
 TEST_F(ChatListNavigationTest, TheCursorKeepsMarginsOf108BelowAnd72AboveInFlippedCoordinates)
 {
     List* list = showTab(40);
+    ASSERT_TRUE(list);
     KLNOutlineView* outline = list->outlineView();
     ASSERT_GT(outline->rectOfRow(outline->numberOfRows() - 1).origin.y, outline->visibleRect().size.height);
     int scrolledDown = 0, scrolledUp = 0;
@@ -290,6 +295,7 @@ TEST_F(ChatListNavigationTest, TheCursorKeepsMarginsOf108BelowAnd72AboveInFlippe
 TEST_F(ChatListNavigationTest, ClicksSelectSessionsOnlyHeadersWaitForTheScreenReaderAndTheLeftRowMovesAfterTheEvent)
 {
     List* list = showTab();
+    ASSERT_TRUE(list);
     click(list, "r1@x");
     EXPECT_EQ(selected(list), "r1@x");
     EXPECT_TRUE(cellOf(list, "r1@x")->info()->isSelected);
@@ -344,6 +350,7 @@ TEST_F(ChatListNavigationTest, ClicksSelectSessionsOnlyHeadersWaitForTheScreenRe
 TEST_F(ChatListNavigationTest, ThePointerHoversRowsAndRestingOnAnAvatarShowsTheProfile)
 {
     List* list = showTab();
+    ASSERT_TRUE(list);
     auto& app = ns::Application::shared();
     app.moveMouseTo(screenPointOf(list, "r3@x"));
     EXPECT_EQ(hovered(list), "r3@x");
@@ -373,6 +380,7 @@ TEST_F(ChatListNavigationTest, RightClickOffersCloseOnlyForRecentChatsWithoutUnr
 {
     fire("im-set", {"session", "r2@x", "unread=3"});
     List* list = showTab();
+    ASSERT_TRUE(list);
     List::infoOf(list->getNodeByID("r2@x"))->updateNotiInfo(nullptr);
     ASSERT_TRUE(List::infoOf(list->getNodeByID("r2@x"))->hasUnread);
     KLSessionMenuImpl* impl = list->sessionMenuImpl();
@@ -427,6 +435,7 @@ TEST_F(ChatListNavigationTest, RightClickOffersCloseOnlyForRecentChatsWithoutUnr
 TEST_F(ChatListNavigationTest, NarrowModeParksTheSelectionAndBringsItBack)
 {
     List* list = showTab();
+    ASSERT_TRUE(list);
     click(list, "r2@x");
     ASSERT_EQ(selected(list), "r2@x");
     KLNOutlineView* outline = list->outlineView();
@@ -466,6 +475,7 @@ TEST_F(ChatListNavigationTest, NarrowModeParksTheSelectionAndBringsItBack)
 TEST_F(ChatListNavigationTest, TheSelectedRowIsPlaced108BelowTheTopOrUnderThePointer)
 {
     List* list = showTab(40);
+    ASSERT_TRUE(list);
     KLNOutlineView* outline = list->outlineView();
     list->isAutoScrollAfterSelected = false;
     ASSERT_TRUE(list->selectSessionWithSessionID("m10@x", List::kRecentGroupID));
@@ -492,6 +502,7 @@ TEST_F(ChatListNavigationTest, TheSelectedRowIsPlaced108BelowTheTopOrUnderThePoi
 TEST_F(ChatListNavigationTest, TabWalksTheRowsControlsThroughTheWindow)
 {
     List* list = showTab();
+    ASSERT_TRUE(list);
     press(key::DownArrow);
     press(key::DownArrow);
     ASSERT_EQ(hovered(list), "s2@x");

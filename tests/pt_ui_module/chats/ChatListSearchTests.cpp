@@ -288,6 +288,7 @@ TEST_F(ChatListSearchTest, ArrowsMoveTheHighlightWithoutWrapAndTheDirectoryKeeps
     EXPECT_EQ(shown(list), (std::vector<std::string>{"hil0@x*", "hil1@x", "hil2@x", "hil3@x"}));
     arrow(list, true);
     EXPECT_EQ(list->lastSelectedSearchSessionID, "hil0@x");
+    ASSERT_FALSE(shown(list).empty());
     EXPECT_EQ(shown(list).front(), "hil0@x*");
     arrow(list, false);
     arrow(list, false);
@@ -297,9 +298,11 @@ TEST_F(ChatListSearchTest, ArrowsMoveTheHighlightWithoutWrapAndTheDirectoryKeeps
     EXPECT_EQ(shown(list), (std::vector<std::string>{"hil0@x", "hil1@x", "hil2@x*", "hil3@x", "hild@x"}));
     // Typing again highlights the first result.
     type(list, "hil");
+    ASSERT_FALSE(shown(list).empty());
     EXPECT_EQ(shown(list).front(), "hil0@x*");
     for (int i = 0; i < 6; ++i)
         arrow(list, false);
+    ASSERT_FALSE(shown(list).empty());
     EXPECT_EQ(shown(list).back(), "hil3@x*");
     EXPECT_EQ(list->lastSelectedSearchSessionID, "hil3@x");
 
@@ -308,6 +311,7 @@ TEST_F(ChatListSearchTest, ArrowsMoveTheHighlightWithoutWrapAndTheDirectoryKeeps
     arrow(list, false);
     EXPECT_EQ(list->highlightedSearchNode(), nullptr);
     arrow(list, true);
+    ASSERT_FALSE(shown(list).empty());
     EXPECT_EQ(shown(list).back(), "hil3@x*");
     // Outside search mode the arrows leave the search alone.
     type(list, "");

@@ -72,6 +72,7 @@ protected:
                                  kIM_ChatsUnstarMessage, kIM_ChatsCreateNewChat})
             ns::NotificationCenter::defaultCenter().addObserver(
                 &chatObserver_, name, nullptr, [this](const ns::Notification& n) { heard_.push_back(n); });
+        ASSERT_TRUE(KLNewCommonAPI::chatMgr());
     }
     void TearDown() override
     {
@@ -196,8 +197,10 @@ TEST_F(ChatNeighbourTest, TheTitleAndTheInformationPanelFollowTheirRules)
     EXPECT_FALSE(other->isInfoPageHidden());
     // A hidden panel takes no refresh.
     ctrl->updateInfoPage();
+    ASSERT_FALSE(ctrl->calls().lines().empty());
     EXPECT_NE(ctrl->calls().lines().back(), "updateInfoPage()");
     other->updateInfoPage();
+    ASSERT_FALSE(other->calls().lines().empty());
     EXPECT_EQ(other->calls().lines().back(), "updateInfoPage()");
 }
 

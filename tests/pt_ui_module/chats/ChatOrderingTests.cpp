@@ -261,6 +261,7 @@ TEST_F(ChatOrderingTest, AMisplacedSelectionIsNoAnchorForThePendingRow)
     select("a@x");
     list_->relocateCurrentSessionInRecentChats();
     list_->sessionUnreadCountReset("b@x");
+    ASSERT_FALSE(rows().empty());
     EXPECT_EQ(rows().back(), "b@x");
 }
 
@@ -304,6 +305,7 @@ TEST_F(ChatOrderingTest, AnAbandonedNewChatLeavesWhenTheSelectionMovesOn)
     list_->newChatAndShouldSelect(true);
     list_->newChatAndShouldSelect(true);
     const Ids shown = rows();
+    ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.front(), ids::kNewChat);
     EXPECT_EQ(std::count(shown.begin(), shown.end(), ids::kNewChat), 1) << "a second call adds nothing";
     EXPECT_EQ(List::infoOf(list_->selectedItem())->sessionID, ids::kNewChat);
@@ -325,6 +327,7 @@ TEST_F(ChatOrderingTest, AnAbandonedNewChatLeavesWhenTheSelectionMovesOn)
 
     // The header's command and the picker's closing notice.
     list_->newChat();
+    ASSERT_FALSE(rows().empty());
     EXPECT_EQ(rows().front(), ids::kNewChat);
     ns::NotificationCenter::defaultCenter().postNotificationName("kIM_ChatsRemoveNewChatSession", nullptr, {});
     EXPECT_EQ(list_->getNodeByID(ids::kNewChat), nullptr);

@@ -85,6 +85,8 @@ protected:
         ns::RunLoop::main().runFor(0.6);
         List* list = chats_->listViewCtrl();
         EXPECT_TRUE(list);
+        if (!list)
+            return nullptr;
         for (const char* pinned : {KLChatsSessionIDs::kStarMessages, KLChatsSessionIDs::kContactRequest,
                                    KLChatsSessionIDs::kContent})
             list->removeSession(pinned, List::kMaskStarred, false);
@@ -187,6 +189,7 @@ protected:
 TEST_F(ChatPresenceTest, OnlyThePeopleInViewAreSubscribedAndScrollingSubscribesOnceAfterItStops)
 {
     List* list = showTab(60);
+    ASSERT_TRUE(list);
     const std::vector<std::string> shown = peopleInView(list);
     ASSERT_FALSE(shown.empty());
     ASSERT_LT(shown.size(), 60u) << "the list must be taller than its view";
@@ -219,6 +222,7 @@ TEST_F(ChatPresenceTest, OnlyThePeopleInViewAreSubscribedAndScrollingSubscribesO
 TEST_F(ChatPresenceTest, SearchResultsAreSubscribedAsOthersAndFetchedOnceMore)
 {
     List* list = showTab(3);
+    ASSERT_TRUE(list);
     for (const std::string& id : {jid(1), std::string(kTeam), jid(2)}) {
         Row* info = List::infoOf(list->getNodeByID(id));
         ASSERT_TRUE(info);
@@ -248,6 +252,7 @@ TEST_F(ChatPresenceTest, SearchResultsAreSubscribedAsOthersAndFetchedOnceMore)
 TEST_F(ChatPresenceTest, ExpiryRenewsWhatIsStillOnScreenOnTheMainQueueOrUnsubscribesWhileTheLinkIsDown)
 {
     List* list = showTab(3);
+    ASSERT_TRUE(list);
     fire("im-set", {"messenger", "connected=1"});
     auto expire = [this](const std::vector<std::string>& jids) {
         core().recorder().clear();
@@ -302,6 +307,7 @@ TEST_F(ChatPresenceTest, ExpiryRenewsWhatIsStillOnScreenOnTheMainQueueOrUnsubscr
 TEST_F(ChatPresenceTest, ContactRemovalsRemoveTheConversationForReasonsOneAndTwoOrNone)
 {
     List* list = showTab(5);
+    ASSERT_TRUE(list);
     KLContactsModule* contacts = KLContactsModule::shareInstance();
     ASSERT_TRUE(contacts);
     const ns::Error failure{"test", 1, "refused"};
@@ -365,6 +371,7 @@ TEST_F(ChatPresenceTest, ContactRequestEventsCountOnlyWithoutAnErrorAndButForThe
 TEST_F(ChatPresenceTest, ADeletedChannelGoesEverywhereAndIsToastedWhenDeletedOrWhenIWasRemovedWhileShown)
 {
     List* list = showTab(2);
+    ASSERT_TRUE(list);
     fire("im-set", {"group", "c1@conference.x", "name=Alpha", "channel=yes"});
     fire("im-set", {"group", "c2@conference.x", "name=Beta", "channel=yes"});
     fire("im-set", {"group", "c3@conference.x", "name=Gamma", "channel=yes"});
@@ -420,6 +427,7 @@ TEST_F(ChatPresenceTest, ADeletedChannelGoesEverywhereAndIsToastedWhenDeletedOrW
 TEST_F(ChatPresenceTest, AddContactResultsAppsAndChannelsFollowTheirTable)
 {
     List* list = showTab(2);
+    ASSERT_TRUE(list);
     KLContactsModule* contacts = KLContactsModule::shareInstance();
     auto lastNotice = [this](const std::string& session) {
         std::string body;
@@ -478,6 +486,7 @@ TEST_F(ChatPresenceTest, TheHeaderTipFollowsTheLinkAndGoingOfflineKeepsOnlyTheSh
 {
     wired();
     List* list = showTab(3);
+    ASSERT_TRUE(list);
     select(list, jid(0));
     KLChatsSessionViewCtrl* shown = chats_->openSessionCtrl(jid(0));
     KLChatsSessionViewCtrl* other = chats_->openSessionCtrl(jid(1));
@@ -626,6 +635,7 @@ TEST_F(ChatPresenceTest, TheLockStateIsTheSessionsWhoeverPostsTheNoticeAndTheVoi
 TEST_F(ChatPresenceTest, BuddyAndBlockUpdatesReachTheSessionsTheyName)
 {
     List* list = showTab(3);
+    ASSERT_TRUE(list);
     select(list, jid(0));
     KLChatsSessionViewCtrl* shown = chats_->openSessionCtrl(jid(0));
     KLChatsSessionViewCtrl* hidden = chats_->openSessionCtrl(jid(1));
@@ -658,6 +668,7 @@ TEST_F(ChatPresenceTest, BuddyAndBlockUpdatesReachTheSessionsTheyName)
 TEST_F(ChatPresenceTest, TheCurrentViewTakesTheRowsNameOnlyForItsOwnId)
 {
     List* list = showTab(2);
+    ASSERT_TRUE(list);
     select(list, kTeam);
     KLChatsSessionViewCtrl* team = chats_->openSessionCtrl(kTeam);
     ASSERT_TRUE(team);
@@ -672,6 +683,7 @@ TEST_F(ChatPresenceTest, TheCurrentViewTakesTheRowsNameOnlyForItsOwnId)
 TEST_F(ChatPresenceTest, ADockedOutChannelsWindowTakesItsNewNameAndEveryVideoButtonFollowsTheDefault)
 {
     List* list = showTab(2);
+    ASSERT_TRUE(list);
     select(list, kNews);
     KLChatsSessionViewCtrl* news = chats_->openSessionCtrl(kNews);
     ASSERT_TRUE(news);

@@ -214,6 +214,7 @@ TEST_F(ChatRoutingTest, IncomingMessagesMoveRowsUpAndSystemLinesOfGroupsDoNot)
     EXPECT_EQ(rows(), (std::vector<std::string>{"bob@x", "cat@x", "ann@x", kRouteGroup}));
     line({"message", kRouteGroup, "t1", "time=1700000020000"});
     chats_->onSystemMessageReceived(systemLine(kRouteGroup, "s24", 24).get());
+    ASSERT_FALSE(rows().empty());
     EXPECT_EQ(rows().back(), kRouteGroup) << "an existing row keeps its place";
     // Any other line (type 20) moves it to the top.
     chats_->onSystemMessageReceived(systemLine(kRouteGroup, "s20", 20).get());
@@ -243,6 +244,7 @@ TEST_F(ChatRoutingTest, ADockedOutSessionGetsItsMessageButNoRow)
     fire("im-message", {"cat@x", "cat@x", "c9", "time=1700000031000"});
     EXPECT_EQ(roadSince(next), (std::vector<std::string>{"banner.showMsgNotificationWithMsgId(c9, cat@x, cat@x)",
                                                          "list.openChatSessionWithID(cat@x, NO, YES)"}));
+    ASSERT_FALSE(rows().empty());
     EXPECT_EQ(rows().front(), "cat@x");
 }
 
@@ -283,12 +285,14 @@ TEST_F(ChatRoutingTest, EditedMessagesRefreshTheRowOnlyInANarrowWindow)
     ASSERT_TRUE(chats_->openSessionCtrl(ids::kStarMessages));
     from = mark();
     post("kIM_EditMessageResult", {{"sessionID", ns::Value("ann@x")}, {"xmppGuid", ns::Value("g")}});
+    ASSERT_FALSE(roadSince(from).empty());
     EXPECT_EQ(roadSince(from).front(), "starredPage.onMessageEditedBack(ann@x)");
     // Narrow but docked out: no row to refresh.
     chats_->openSessionCtrl("ann@x");
     chats_->startSingleChatWindowWithSessionID("ann@x");
     from = mark();
     post("kIM_EditMessageResult", {{"sessionID", ns::Value("ann@x")}, {"xmppGuid", ns::Value("g")}});
+    ASSERT_FALSE(roadSince(from).empty());
     EXPECT_EQ(roadSince(from).back(), "starred.updateStarredMessage(g, ann@x, 3, nil)");
     window->setCompressed(false);
 }

@@ -80,6 +80,8 @@ protected:
         ns::RunLoop::main().runFor(0.6);
         List* list = chats_->listViewCtrl();
         EXPECT_TRUE(list);
+        if (!list)
+            return nullptr;
         // The pages the fill pins to the starred group are no row updates' concern.
         for (const char* pinned : {KLChatsSessionIDs::kStarMessages, KLChatsSessionIDs::kContactRequest,
                                    KLChatsSessionIDs::kContent})
@@ -132,6 +134,7 @@ TEST_F(ChatRowUpdatesTest, MessagesAddARowUnselectedAndMoveItToItsPlace)
     person("old@x", 1);
     person("new@x");
     List* list = showTab({"a@x", "b@x", "c@x"});
+    ASSERT_TRUE(list);
     ASSERT_TRUE(list->selectNode(list->getNodeByID("c@x")));
     core().recorder().clear();
 
@@ -155,6 +158,7 @@ TEST_F(ChatRowUpdatesTest, MessagesAddARowUnselectedAndMoveItToItsPlace)
     EXPECT_EQ(rows(), (Ids{"c@x", "a@x", "new@x", "b@x", "old@x"}));
     info(list, "b@x")->lastMessageDate = ns::Date::dateWithTimeIntervalSince1970(double(kRowsEpochMs) / 1000 + 99);
     list->openChatSessionWithID("b@x", false, false, false);
+    ASSERT_GE(rows().size(), 4u);
     EXPECT_EQ(rows().back(), "old@x");
     EXPECT_EQ(rows()[3], "b@x");
 }
@@ -164,6 +168,7 @@ TEST_F(ChatRowUpdatesTest, MarkUnreadRefreshesAndMovesAllButTheSelectedRow)
     for (const char* id : {"a@x", "b@x", "c@x"})
         person(id, id[0] == 'a' ? 30 : id[0] == 'b' ? 20 : 10);
     List* list = showTab({"a@x", "b@x", "c@x"});
+    ASSERT_TRUE(list);
     ASSERT_TRUE(list->selectNode(list->getNodeByID("b@x")));
 
     line({"session", "c@x", "marked=77"});
@@ -186,6 +191,7 @@ TEST_F(ChatRowUpdatesTest, MarkUnreadRefreshesAndMovesAllButTheSelectedRow)
     line({"session", "a@x", "marked=79"});
     post("kIM_UpdateAllSessionTabForMarkUnread", {});
     EXPECT_TRUE(info(list, "a@x")->hasMarkUnread);
+    ASSERT_FALSE(rows().empty());
     EXPECT_EQ(rows().back(), "c@x");
 }
 
@@ -194,6 +200,7 @@ TEST_F(ChatRowUpdatesTest, ACollapsedGroupHeaderSumsItsRowsAndAnOpenOneShowsNone
     for (const char* id : {"a@x", "b@x", "c@x"})
         person(id, 10);
     List* list = showTab({"a@x", "b@x", "c@x"});
+    ASSERT_TRUE(list);
     Row* header = List::infoOf(recent_);
     list->outlineView()->collapseItem(recent_);
     ASSERT_FALSE(header->isExpanded);
@@ -233,6 +240,7 @@ TEST_F(ChatRowUpdatesTest, AWholeListRefreshReloadsTheRowsInViewAndTheUnreadOnes
         ids.push_back(id);
     }
     List* list = showTab(ids);
+    ASSERT_TRUE(list);
     KLNOutlineView* outline = list->outlineView();
     ASSERT_EQ(rows(), ids);
     line({"session", ids[50], "unread=3"});
@@ -268,6 +276,7 @@ TEST_F(ChatRowUpdatesTest, DraftsRefreshTheRowAndMoveItOnlyWhileAnAppIsSelected)
     for (const char* id : {"a@x", "b@x", "c@x", "bot@x"})
         person(id, id[0] == 'a' ? 30 : id[0] == 'b' ? 20 : 10);
     List* list = showTab({"a@x", "b@x", "c@x"});
+    ASSERT_TRUE(list);
     ASSERT_TRUE(list->selectNode(list->getNodeByID("c@x")));
 
     KLChatsSessionViewCtrl* ctrl = chats_->getSessionCtrlByID("c@x");
@@ -291,6 +300,7 @@ TEST_F(ChatRowUpdatesTest, TheUnreadStyleReloadsEveryRowAndTheBadge)
     person("a@x", 10, 2);
     person("b@x", 20);
     List* list = showTab({"b@x", "a@x"});
+    ASSERT_TRUE(list);
     ASSERT_EQ(info(list, "a@x")->unreadMessageCount, 2);
     line({"session", "a@x", "unread-by-setting=0"});
     line({"session", "b@x", "unread=1"});
@@ -313,6 +323,7 @@ TEST_F(ChatRowUpdatesTest, OneToOneRowsRefreshWhereTheJIDHasThem)
     line({"session", "g@x", "group=1"});
     line({"group", "g@x", "name=Team"});
     List* list = showTab({"r@x", "s@x"});
+    ASSERT_TRUE(list);
     ns::TreeNode* starred = list->addGroupCellWithType(List::kGroupStarred, false);
     ns::TreeNode* apps = list->addGroupCellWithType(List::kGroupApps, false);
     ASSERT_TRUE(list->addCellWithSessionID("s@x", starred, false));
@@ -348,6 +359,7 @@ TEST_F(ChatRowUpdatesTest, TheHoverFollowsThePointerOverTheRowsWithViews)
     for (const char* id : {"a@x", "b@x", "c@x"})
         person(id, 10);
     List* list = showTab({"a@x", "b@x", "c@x"});
+    ASSERT_TRUE(list);
     KLNOutlineView* outline = list->outlineView();
     auto pointAt = [&](long row) {
         const ns::Rect r = outline->rectOfRow(row);
@@ -380,6 +392,7 @@ TEST_F(ChatRowUpdatesTest, AnOpenRequestSelectsTheSessionWithoutMovingIt)
     for (const char* id : {"a@x", "b@x", "c@x"})
         person(id, id[0] == 'a' ? 30 : id[0] == 'b' ? 20 : 10);
     List* list = showTab({"a@x", "b@x", "c@x"});
+    ASSERT_TRUE(list);
     list->searchFieldCtrl()->searchField()->setStringValue("zz");
     line({"message", "c@x", "c9", "time=" + std::to_string(kRowsEpochMs + 99000)});
     window_->orderOut();
@@ -438,6 +451,7 @@ TEST_F(ChatRowUpdatesTest, AJumpSelectsTheHitAndPassesTheRequestOn)
     person("b@x", 20);
     person("n@x", 5);
     List* list = showTab({"b@x", "a@x"});
+    ASSERT_TRUE(list);
     const ns::Dict hit{{"sessionID", ns::Value("a@x")}, {"msgID", ns::Value("m7")}};
     post("kIM_SearchChatSession", hit);
     EXPECT_EQ(selected(list), "a@x");
@@ -477,6 +491,7 @@ TEST_F(ChatRowUpdatesTest, ANarrowJumpWaitsForTheWideLayoutAndCleanUpDropsIt)
     person("a@x", 10);
     person("b@x", 20);
     List* list = showTab({"b@x", "a@x"});
+    ASSERT_TRUE(list);
     list->updateToNarrowModel(true);
     post("kIM_SearchChatSession", {{"sessionID", ns::Value("a@x")}});
     post("kIM_SearchChatSession", {{"sessionID", ns::Value("b@x")}});

@@ -378,13 +378,17 @@ TEST_F(ChatSessionMenuTest, EveryContactItemReachesItsTarget)
          }},
         {Menu::kTagBlock, nothing,
          [users](ChatSessionMenuTest& t) {
+             ASSERT_FALSE(users->requestedPanels().empty());
              EXPECT_EQ(users->requestedPanels().back(), "block ann@x");
              EXPECT_EQ(users->requestedPanelWindow(), t.anchor()->window());
          }},
         {Menu::kTagUnblock, [](ChatSessionMenuTest& t) { t.im().blocked.push_back("ann@x"); },
          [](ChatSessionMenuTest& t) { EXPECT_TRUE(t.called("UnblockUsers")); }},
         {Menu::kTagDeleteContact, [](ChatSessionMenuTest& t) { t.line({"buddy", "ann@x", "removable=1"}); },
-         [users](ChatSessionMenuTest&) { EXPECT_EQ(users->requestedPanels().back(), "remove ann@x"); }},
+         [users](ChatSessionMenuTest&) {
+             ASSERT_FALSE(users->requestedPanels().empty());
+             EXPECT_EQ(users->requestedPanels().back(), "remove ann@x");
+         }},
         {Menu::kTagAddContact, [](ChatSessionMenuTest& t) { t.line({"buddy", "ann@x", "contact=0"}); },
          [](ChatSessionMenuTest& t) { EXPECT_TRUE(t.called("AddBuddy")); }},
         {Menu::kTagAddAutoAnswer,
@@ -396,7 +400,10 @@ TEST_F(ChatSessionMenuTest, EveryContactItemReachesItsTarget)
              EXPECT_EQ(t.lastToast(), "You will be alerted when Ann Lee is available");
          }},
         {Menu::kTagInviteOthers, nothing,
-         [channels](ChatSessionMenuTest&) { EXPECT_EQ(channels->requestedPanels().back(), "invite  ann@x"); }},
+         [channels](ChatSessionMenuTest&) {
+             ASSERT_FALSE(channels->requestedPanels().empty());
+             EXPECT_EQ(channels->requestedPanels().back(), "invite  ann@x");
+         }},
         {Menu::kTagViewProfile, nothing,
          [users](ChatSessionMenuTest&) { EXPECT_EQ(users->shownProfileUserId(), "ann@x"); }},
     };
@@ -432,6 +439,7 @@ TEST_F(ChatSessionMenuTest, EveryGroupItemReachesItsTarget)
     for (const auto& [tag, panel] : panels) {
         showInList(kChannel);
         choose(tag);
+        ASSERT_FALSE(channels->requestedPanels().empty());
         EXPECT_EQ(channels->requestedPanels().back(), panel);
     }
     // Starring the channel sets the opposite state.
@@ -478,6 +486,7 @@ TEST_F(ChatSessionMenuTest, TheGroupPickerIsSizedByItsGroupsAndAddsTheContact)
         choose(Menu::kTagGroupPicker);
         KLHMenu* sub = menu_->sessionMenu()->openSubmenu();
         ASSERT_TRUE(sub && sub->shown());
+        ASSERT_FALSE(sub->itemArray().empty());
         ns::View* picker = sub->itemArray()[0]->view();
         ASSERT_TRUE(dynamic_cast<KLAddToBuddyGroupView*>(picker));
         EXPECT_EQ(picker->frame().size, ns::Size(206, height));
@@ -487,6 +496,7 @@ TEST_F(ChatSessionMenuTest, TheGroupPickerIsSizedByItsGroupsAndAddsTheContact)
     // Choosing a group closes the menu and adds the contact to it.
     showInList("ann@x");
     choose(Menu::kTagGroupPicker);
+    ASSERT_FALSE(menu_->sessionMenu()->openSubmenu()->itemArray().empty());
     auto* picker = static_cast<KLAddToBuddyGroupView*>(menu_->sessionMenu()->openSubmenu()->itemArray()[0]->view());
     core().recorder().clear();
     picker->chooseGroupAtIndex(1);
@@ -496,7 +506,9 @@ TEST_F(ChatSessionMenuTest, TheGroupPickerIsSizedByItsGroupsAndAddsTheContact)
     // The new-group row asks for a new group holding the contact.
     showInList("ann@x");
     choose(Menu::kTagGroupPicker);
+    ASSERT_FALSE(menu_->sessionMenu()->openSubmenu()->itemArray().empty());
     static_cast<KLAddToBuddyGroupView*>(menu_->sessionMenu()->openSubmenu()->itemArray()[0]->view())->chooseNewGroup();
+    ASSERT_FALSE(KLPTUIMgr::UIMgr()->userManager()->requestedPanels().empty());
     EXPECT_EQ(KLPTUIMgr::UIMgr()->userManager()->requestedPanels().back(), "create-group ann@x ");
 }
 
@@ -522,6 +534,7 @@ TEST_F(ChatSessionMenuTest, AContactGroupFailureIsToldAfterTheMenuClosed)
         menu_->setIsSession(false);
         menu_->showContactBuddyGroupId("ann@x", "cg1", anchor(), {5, 5});
         choose(Menu::kTagGroupPicker, row.pick);
+        ASSERT_FALSE(menu_->sessionMenu()->openSubmenu()->itemArray().empty());
         auto* picker =
             static_cast<KLAddToBuddyGroupView*>(menu_->sessionMenu()->openSubmenu()->itemArray()[0]->view());
         // The contact's own group is not listed.
@@ -559,6 +572,7 @@ TEST_F(ChatSessionMenuTest, TheNotificationSettingsChangeTheGroupAndTellTheApp)
     choose(Menu::kTagNotifications);
     KLHMenu* sub = menu_->sessionMenu()->openSubmenu();
     ASSERT_TRUE(sub && sub->shown());
+    ASSERT_FALSE(sub->itemArray().empty());
     ns::View* view = sub->itemArray()[0]->view();
     EXPECT_EQ(view->frame().size, ns::Size(263, 215));
     auto* matrix = dynamic_cast<ns::Matrix*>(withIdentifier(view, "groupNotifyMatrix"));

@@ -432,6 +432,7 @@ TEST_F(ChatSpecialGroupsTest, TheStarredMessagesRowFollowsTheStarredMessageCount
     line({"session", "ann@x", "starred=1700000000000"});
     starred->updateAllStarredMessage();
     ASSERT_EQ(starred->starredMessageCount(), 1u);
+    ASSERT_FALSE(rows(List::kGroupStarred).empty());
     EXPECT_EQ(rows(List::kGroupStarred).front(), ids::kStarMessages);
     starred->unstartMessagesInSession("ann@x");
     EXPECT_FALSE(list_->getNodeByID(ids::kStarMessages));

@@ -77,6 +77,8 @@ protected:
         ns::RunLoop::main().runFor(0.6);
         RemindList* list = chats_->listViewCtrl();
         EXPECT_TRUE(list);
+        if (!list)
+            return nullptr;
         // The fill listed every unread chat and pinned pages: the groups start empty here.
         for (ns::TreeNode* group : list->dataNode()->childNodes().toVector()) {
             const ns::Ref<ns::TreeNode> keep = ns::protect(group);
@@ -131,6 +133,7 @@ TEST_F(ChatUnreadRemindersTest, CountsFollowTheRowsInViewOnceScrollingHasStopped
 {
     const RemindIds ids = people("p", 60, {{1, 2}, {5, 3}, {40, 4}, {55, 5}});
     RemindList* list = showTab(ids);
+    ASSERT_TRUE(list);
     KLChatsNewMessageReminderButton* up = list->remindButton();
     KLChatsNewMessageReminderButton* down = list->downRemindButton();
     // At the very top nothing counts as above; below: the rows past the last one in view.
@@ -176,6 +179,7 @@ TEST_F(ChatUnreadRemindersTest, CollapsedGroupsAddAboveOnlyAndAppsRowsNeverCount
     const RemindIds recent = people("r", 60, {{5, 4}, {30, 5}});
     const RemindIds apps = people("a", 2, {{0, 9}, {1, 1}});
     RemindList* list = showTab(recent, starred, apps);
+    ASSERT_TRUE(list);
     KLNOutlineView* outline = list->outlineView();
     ns::TreeNode* starredGroup = list->getGroupNodeByType(RemindList::kGroupStarred);
     ns::TreeNode* recentGroup = list->getGroupNodeByType(RemindList::kGroupRecent);
@@ -215,6 +219,7 @@ TEST_F(ChatUnreadRemindersTest, AListShorterThanThreeRowsShowsNoReminder)
 {
     const RemindIds ids = people("q", 1, {{0, 4}});
     RemindList* list = showTab(ids);
+    ASSERT_TRUE(list);
     ASSERT_EQ(list->outlineView()->numberOfRows(), 2);
     EXPECT_EQ(list->getAllUnvisableCellUnreadCount(true), 0);
     EXPECT_EQ(list->getAllUnvisableCellUnreadCount(false), 0);
@@ -227,6 +232,7 @@ TEST_F(ChatUnreadRemindersTest, JumpsGoToTheFirstAndLastUnreadRowsOfTheWholeList
     const RemindIds starred = people("js", 2, {{1, 4}});
     const RemindIds ids = people("j", 80, {{20, 1}, {30, 2}, {60, 3}, {77, 1}});
     RemindList* list = showTab(ids, starred);
+    ASSERT_TRUE(list);
     KLNOutlineView* outline = list->outlineView();
     KLChatsNewMessageReminderButton* down = list->downRemindButton();
     KLChatsNewMessageReminderButton* up = list->remindButton();
@@ -268,6 +274,7 @@ TEST_F(ChatUnreadRemindersTest, AClickWithoutAnUnreadRowHidesTheButtonAndScrolls
 {
     const RemindIds ids = people("n", 40);
     RemindList* list = showTab(ids);
+    ASSERT_TRUE(list);
     scrollTo(list, 10);
     settle();
     const size_t before = inView(list).location;
@@ -286,6 +293,7 @@ TEST_F(ChatUnreadRemindersTest, FloatingHeadersStandInTheBottomStripUntilTheReal
     const RemindIds recent = people("g", 3, {{1, 6}});
     const RemindIds apps = people("h", 1);
     RemindList* list = showTab(recent, starred, apps);
+    ASSERT_TRUE(list);
     KLIMTrackingScrollView* scroll = list->scrollView();
     KLNOutlineView* outline = list->outlineView();
     KLChatsGroupCellView* floatingRecent = list->floatRecentView();
@@ -349,6 +357,7 @@ TEST_F(ChatUnreadRemindersTest, FloatingHeadersStandInTheBottomStripUntilTheReal
 TEST_F(ChatUnreadRemindersTest, ANarrowScrollViewKeepsTheFloatingHeadersWhereTheyWere)
 {
     RemindList* list = showTab(people("w", 5));
+    ASSERT_TRUE(list);
     KLChatsGroupCellView* floatingRecent = list->floatRecentView();
     const ns::Rect moved{5, 5, 10, 10};
     floatingRecent->setFrame(moved);
@@ -367,6 +376,7 @@ TEST_F(ChatUnreadRemindersTest, GroupSendErrorsMarkTheHeaderAndItsFloatingCopy)
     const RemindIds starred = people("e", 40);
     const RemindIds recent = people("k", 3);
     RemindList* list = showTab(recent, starred);
+    ASSERT_TRUE(list);
     ns::TreeNode* recentGroup = list->getGroupNodeByType(RemindList::kGroupRecent);
     RemindRow* header = RemindList::infoOf(recentGroup);
     KLChatsGroupCellView* floatingRecent = list->floatRecentView();
@@ -397,6 +407,7 @@ TEST_F(ChatUnreadRemindersTest, TheFirstUseTipSitsOverTheRecentChatsHeader)
 {
     const RemindIds starred = people("t", 40);
     RemindList* list = showTab(people("u", 2), starred);
+    ASSERT_TRUE(list);
     KLNOutlineView* outline = list->outlineView();
     KLIMTrackingScrollView* scroll = list->scrollView();
     list->addFirstView();
@@ -435,6 +446,7 @@ TEST_F(ChatUnreadRemindersTest, SearchModeKeepsEverythingHiddenAndLeavingItBring
 {
     const RemindIds starred = people("v", 40, {{35, 2}});
     RemindList* list = showTab(people("y", 2), starred);
+    ASSERT_TRUE(list);
     ASSERT_EQ(shown(list->downRemindButton()), 2);
     ASSERT_FALSE(list->floatRecentView()->isHidden());
 

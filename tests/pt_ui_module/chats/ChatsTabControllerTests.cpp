@@ -63,6 +63,8 @@ protected:
         chats_->view();
         List* list = chats_->listViewCtrl();
         EXPECT_TRUE(list);
+        if (!list)
+            return nullptr;
         ns::TreeNode* recent = list->addGroupCellWithType(List::kGroupRecent, false);
         list->addCellWithSessionID("bob@x", recent, false);
         list->addCellWithSessionID("ann@x", recent, false);
@@ -181,6 +183,7 @@ TEST_F(ChatsTabControllerTest, EarlyEventsInOrderForTheirSessions)
 TEST_F(ChatsTabControllerTest, LookupsFindTheMainWindowFirstAndNeverADockedOutCurrent)
 {
     List* list = loadList();
+    ASSERT_TRUE(list);
     EXPECT_EQ(chats_->getSessionCtrlByID(""), nullptr);
     EXPECT_EQ(chats_->currentSessionCtrl(), nullptr);
     EXPECT_FALSE(chats_->currentSessionInfo().has_value());
@@ -206,12 +209,14 @@ TEST_F(ChatsTabControllerTest, LookupsFindTheMainWindowFirstAndNeverADockedOutCu
 TEST_F(ChatsTabControllerTest, TheMouseMonitorOnlyWatches)
 {
     List* list = loadList();
+    ASSERT_TRUE(list);
     select(list, "ann@x");
     KLChatsSessionViewCtrl* ann = chats_->getSessionCtrlByID("ann@x");
     chats_->openSessionCtrl("bob@x");
     chats_->startSingleChatWindowWithSessionID("bob@x");
     KLChatsSessionViewCtrl* bob = chats_->getSessionCtrlByID("bob@x");
     ASSERT_TRUE(ann && bob);
+    ASSERT_FALSE(chats_->sigleChatWindows().empty());
     KLChatsSingleWindowCtrl* single = chats_->sigleChatWindows().front().get();
     auto other = ns::make<ns::Window>(ns::Rect{{0, 0}, {100, 100}}, 0);
     ns::Window* mainWindow = KLPTMainWindowMgr::sharedMgr()->masterWindow();
@@ -264,6 +269,7 @@ TEST_F(ChatsTabControllerTest, TheMouseMonitorOnlyWatches)
 TEST_F(ChatsTabControllerTest, RemovingARowDropsItsControllerAndKeepsItsDraft)
 {
     List* list = loadList();
+    ASSERT_TRUE(list);
     select(list, "bob@x");
     select(list, "ann@x");
     KLChatsSessionViewCtrl* ann = chats_->getSessionCtrlByID("ann@x");
@@ -289,6 +295,7 @@ TEST_F(ChatsTabControllerTest, RemovingARowDropsItsControllerAndKeepsItsDraft)
 TEST_F(ChatsTabControllerTest, CommandsOnTheSelectedRow)
 {
     List* list = loadList();
+    ASSERT_TRUE(list);
     KLMainTabsMgr* tabs = KLPTMainWindowMgr::sharedMgr()->mainTabsMgr();
     tabs->selectItemWithAssociatedMgr(tabs->mgrWithType(KLTabType::Home));
     ns::RunLoop::main().runFor(0.1);
@@ -364,6 +371,7 @@ TEST_F(ChatsTabControllerTest, AfterCleanUpNothingReachesTheController)
     const size_t distributedBefore = distributed.observerCount();
     const size_t monitorsBefore = ns::Application::shared().monitorCount();
     List* list = loadList();
+    ASSERT_TRUE(list);
     select(list, "ann@x");
     chats_->startSingleChatWindowWithSessionID("bob@x");
     auto& center = ns::NotificationCenter::defaultCenter();

@@ -65,6 +65,8 @@ protected:
         ns::RunLoop::main().runFor(0.6);
         List* list = chats_->listViewCtrl();
         EXPECT_TRUE(list);
+        if (!list)
+            return nullptr;
         ns::TreeNode* recent = list->addGroupCellWithType(List::kGroupRecent, false);
         list->addCellWithSessionID("bob@x", recent, false);
         list->addCellWithSessionID("ann@x", recent, false);
@@ -130,6 +132,7 @@ TEST_F(ChatsTabLayoutTest, TheTabIsASplitViewOfTheListBesideTheContentArea)
 TEST_F(ChatsTabLayoutTest, ACompressedWindowShowsTheListAloneUntilASessionOpens)
 {
     List* list = showTab();
+    ASSERT_TRUE(list);
     ASSERT_FALSE(window_->isCompressed());
     window_->setCompressed(true);
     ns::RunLoop::main().runFor(1.0);
@@ -158,6 +161,7 @@ TEST_F(ChatsTabLayoutTest, ACompressedWindowShowsTheListAloneUntilASessionOpens)
 TEST_F(ChatsTabLayoutTest, TheSelectionShowsItsPageAndTellsTheOldAndNewSessions)
 {
     List* list = showTab();
+    ASSERT_TRUE(list);
     select(list, "bob@x");
     KLChatsSessionViewCtrl* bob = chats_->getSessionCtrlByID("bob@x");
     ASSERT_TRUE(bob);
@@ -165,6 +169,7 @@ TEST_F(ChatsTabLayoutTest, TheSelectionShowsItsPageAndTellsTheOldAndNewSessions)
     EXPECT_EQ(shownPage()->frame(), chats_->contentContainerView()->bounds());
     EXPECT_EQ(chats_->lastSelectedSessionID(), "bob@x");
     EXPECT_EQ(logged(bob->calls(), "viewDidShow()"), 1u);
+    ASSERT_FALSE(bob->msgContentViewCtrl()->calls().lines().empty());
     EXPECT_EQ(bob->msgContentViewCtrl()->calls().lines().back(), "onSessionActiveChanged(YES)");
 
     select(list, "ann@x");
@@ -182,6 +187,7 @@ TEST_F(ChatsTabLayoutTest, TheSelectionShowsItsPageAndTellsTheOldAndNewSessions)
     EXPECT_EQ(shownPage(), ann->view());
     EXPECT_EQ(chats_->lastSelectedSessionID(), "ann@x");
     // ...though the shown session heard that it went inactive.
+    ASSERT_FALSE(ann->msgContentViewCtrl()->calls().lines().empty());
     EXPECT_EQ(ann->msgContentViewCtrl()->calls().lines().back(), "onSessionActiveChanged(NO)");
 
     // No selection: the welcome page; the same session again shows it again
@@ -230,6 +236,7 @@ TEST_F(ChatsTabLayoutTest, ASessionInASingleChatWindowGetsAMainWindowControllerO
 TEST_F(ChatsTabLayoutTest, SearchModeEndsWhenTheSessionIsShown)
 {
     List* list = showTab();
+    ASSERT_TRUE(list);
     KLChatsSessionViewCtrl* bob = chats_->createSessionViewCtrlBySessionID("bob@x", false);
     ASSERT_TRUE(bob);
     EXPECT_EQ(chats_->lastSelectedSessionID(), "welcome");
@@ -265,6 +272,7 @@ TEST_F(ChatsTabLayoutTest, TheWelcomeHintIsCentredOnOneLineOrWrappedInItsBox)
 TEST_F(ChatsTabLayoutTest, PicturesOfTheWideAndNarrowTabAndTheWelcomePage)
 {
     List* list = showTab();
+    ASSERT_TRUE(list);
     window_->layoutIfNeeded();
     KLDrawingView* welcome = chats_->welcomeView();
     ASSERT_EQ(shownPage(), welcome);

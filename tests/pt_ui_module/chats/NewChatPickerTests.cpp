@@ -485,6 +485,7 @@ TEST(FirstUseViewTest, TheBubbleFollowsItsLabelAndClosingIsRemembered)
     ASSERT_TRUE(shape);
     const ns::BezierPath& path = *shape->path();
     // The body, then the pointer from t + 30 up to t + 46 on the top edge.
+    ASSERT_GE(path.elements().size(), 5u);
     std::vector<ns::PathElement> pointer(path.elements().end() - 5, path.elements().end());
     EXPECT_EQ(pointer[0].type, ns::PathElementType::MoveTo);
     EXPECT_EQ(pointer[0].points[0], (ns::Point{t + 30, 36}));

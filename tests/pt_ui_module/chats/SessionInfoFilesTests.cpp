@@ -197,7 +197,7 @@ TEST_F(SessionInfoFilesTest, ImagesSectionHoldsThirtyPicturesInOneGrid)
     files(31, kGroupChat, 31);
     KLChatsSessionInfoViewCtrl* panel = expanded(kGroupChat, {kSessionInfoSectionImages});
     ASSERT_TRUE(panel && imagesRow(panel));
-    EXPECT_EQ(imageIds(panel).size(), 30u);
+    ASSERT_EQ(imageIds(panel).size(), 30u);
     EXPECT_EQ(imageIds(panel).front(), "f30");
     EXPECT_FLOAT_EQ(imagesRow(panel)->height(), 1330);
     EXPECT_EQ(trailing(panel, kSessionInfoSectionImages), (Types{kViewMore, kSeparator}));
@@ -383,6 +383,7 @@ TEST_F(SessionInfoFilesTest, RemovalFromACutSectionAsksAgain)
     fire("im-callback", {"96", "req", "f30", "0"});
     EXPECT_EQ(queries(4), 2u);
     // The core still lists f30 here, so the fresh answer holds it.
+    ASSERT_FALSE(fileRows(panel).empty());
     EXPECT_EQ(fileRows(panel).front(), "f30");
 }
 

@@ -475,9 +475,11 @@ TEST_F(SessionInfoOptionsTest, TheAlertToggleTellsTheUserAndKeepsItsTitleUntilTh
     click(panel, 17);
     EXPECT_TRUE(called("AddAvailableAlertBuddy"));
     EXPECT_EQ(lastToast(), "You will be alerted when Ann Lee is available");
+    ASSERT_FALSE(options(panel).empty());
     EXPECT_EQ(options(panel)[0].title, text("LN_AlertWhenAvailable_65418"));
     line({"buddy", kPeer});
     panel->updateInfoPage();
+    ASSERT_FALSE(options(panel).empty());
     EXPECT_EQ(options(panel)[0].title, text("LN_TurnOffAlert_65418"));
 
     core().recorder().clear();

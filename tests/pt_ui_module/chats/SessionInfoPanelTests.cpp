@@ -160,6 +160,7 @@ TEST_F(SessionInfoPanelTest, BlockingThePeerRemovesTheInviteRowAndUnblockingPuts
 {
     KLChatsSessionInfoViewCtrl* panel = openPanel(kPeer);
     KLChatsSessionViewCtrl* view = session(kPeer);
+    ASSERT_FALSE(rootTypes(panel).empty());
     ASSERT_EQ(rootTypes(panel).front(), kInvite);
     core().messenger().blocked.push_back(kPeer);
     view->updateInfoPage();
@@ -173,7 +174,7 @@ TEST_F(SessionInfoPanelTest, BlockingThePeerRemovesTheInviteRowAndUnblockingPuts
     EXPECT_EQ(rootTypes(panel), (Types{kInvite, kProfile, kImages, kFiles, kStarred, kOptions}));
     EXPECT_EQ(panel->outlineView()->numberOfRows(), 6);
     view->updateInfoPage();
-    EXPECT_EQ(rootTypes(panel).size(), 6u) << "one invite row only";
+    ASSERT_EQ(rootTypes(panel).size(), 6u) << "one invite row only";
 
     // A hidden panel is not refreshed; the change shows when it is shown again.
     view->setSessionInfoPageHide(true);
@@ -182,11 +183,13 @@ TEST_F(SessionInfoPanelTest, BlockingThePeerRemovesTheInviteRowAndUnblockingPuts
     EXPECT_EQ(rootTypes(panel).front(), kInvite);
     view->setSessionInfoPageHide(false);
     EXPECT_EQ(view->sessionInfoViwCtrl(), panel) << "the panel is kept";
+    ASSERT_FALSE(rootTypes(panel).empty());
     EXPECT_EQ(rootTypes(panel).front(), kProfile);
 
     // My Notes never gets an invite row.
     KLChatsSessionInfoViewCtrl* notes = openPanel(me());
     session(me())->updateInfoPage();
+    ASSERT_FALSE(rootTypes(notes).empty());
     EXPECT_EQ(rootTypes(notes).front(), kImages);
 }
 

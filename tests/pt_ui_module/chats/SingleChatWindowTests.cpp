@@ -73,6 +73,8 @@ protected:
     List* showTab()
     {
         List* list = showChatsTabWithRecent(chats_, {"cat@x", "bob@x", "ann@x"});
+        if (!list)
+            return nullptr;
         select(list, "ann@x");
         EXPECT_EQ(chats_->view()->window(), main_);
         return list;
@@ -130,6 +132,7 @@ protected:
 TEST_F(SingleChatWindowTest, DockingOutOpensASquareWindowBesideTheListAndTakesTheRows)
 {
     List* list = showTab();
+    ASSERT_TRUE(list);
     // Ann is starred too: both her rows go, her star stays.
     core().messenger().session("ann@x").data.sessionStarred = true;
     list->addCellWithSessionID("ann@x", list->addGroupCellWithType(List::kGroupStarred, true), true);
@@ -195,6 +198,7 @@ TEST_F(SingleChatWindowTest, DockingOutOpensASquareWindowBesideTheListAndTakesTh
 TEST_F(SingleChatWindowTest, MergingGlidesOntoTheContentPaneThenTakesTheSessionBackOnce)
 {
     List* list = showTab();
+    ASSERT_TRUE(list);
     KLChatsSessionViewCtrl* ann = chats_->getSessionCtrlInChatWindowByID("ann@x");
     ASSERT_TRUE(ann);
     chats_->startSingleChatWindowWithSessionID("ann@x");
@@ -250,6 +254,7 @@ TEST_F(SingleChatWindowTest, MergingGlidesOntoTheContentPaneThenTakesTheSessionB
 TEST_F(SingleChatWindowTest, MergingKeepsAControllerTheTabMadeMeanwhile)
 {
     List* list = showTab();
+    ASSERT_TRUE(list);
     const ns::Ref<KLChatsSessionViewCtrl> docked = ns::protect(chats_->getSessionCtrlInChatWindowByID("ann@x"));
     ASSERT_TRUE(docked);
     chats_->startSingleChatWindowWithSessionID("ann@x");
@@ -273,6 +278,7 @@ TEST_F(SingleChatWindowTest, MergingKeepsAControllerTheTabMadeMeanwhile)
 TEST_F(SingleChatWindowTest, AUserCloseGivesTheRowBackUnselectedAndAProgramClosePostsNothing)
 {
     List* list = showTab();
+    ASSERT_TRUE(list);
     KLChatsSessionViewCtrl* ann = chats_->getSessionCtrlInChatWindowByID("ann@x");
     ASSERT_TRUE(ann);
     chats_->startSingleChatWindowWithSessionID("ann@x");
@@ -354,6 +360,7 @@ TEST_F(SingleChatWindowTest, TheBadgeCountsDockedOutSessionsBySettingAndMarked)
 TEST_F(SingleChatWindowTest, OnlyADockedOutSessionComesForward)
 {
     List* list = showTab();
+    ASSERT_TRUE(list);
     EXPECT_FALSE(chats_->tryActiveSingleChatWindow("ann@x"));
     EXPECT_FALSE(chats_->tryActiveSingleChatWindow(""));
     const size_t windows = ns::Application::shared().windows().size();
@@ -409,6 +416,7 @@ TEST_F(SingleChatWindowTest, TheDragButtonGoesBothWaysThroughTheHostAction)
 TEST_F(SingleChatWindowTest, AThousandDockOutsAndMergesLeaveNothingBehind)
 {
     List* list = showTab();
+    ASSERT_TRUE(list);
     // A first cycle opens the chat that the selection falls to meanwhile.
     chats_->startSingleChatWindowWithSessionID("ann@x");
     chats_->removeSingleChatWindowWithSessionID("ann@x");

@@ -237,6 +237,7 @@ TEST_F(KLContactsModuleTest, AGroupOperationsResultCompletesItsRequestAndTheList
     await("req-3");
     contacts()->didCallbackBuddyGroup(0, "", "", KLContactsModule::kActionAdd, {"ann@x"}, "req-3", 0);
     EXPECT_TRUE(takeHeard().empty());
+    ASSERT_FALSE(completed.empty());
     EXPECT_EQ(completed.back(), "done g2@groups () (req-2)");
 
     // A deleted group goes from the module.

@@ -30,7 +30,7 @@ TEST_F(ModuleEntryTest, InitModuleBuildsTheModuleObjectAndItsParts)
     ASSERT_NE(module()->GetNotifyIconMgr(), nullptr);
     EXPECT_EQ(module()->GetPTAppAPI(), nullptr);
     EXPECT_EQ(module()->GetConfMgrAPI(), nullptr);
-    EXPECT_NE(KXLoader::sharedInstance(), nullptr);
+    ASSERT_NE(KXLoader::sharedInstance(), nullptr);
     EXPECT_FALSE(KXLoader::sharedInstance()->isIdleMessageProcessing());
     // The app sink listens to id 35; the notify-icon manager to nothing.
     auto& registry = CNotificationRegistry::GetInstance();

@@ -190,6 +190,7 @@ TEST_F(HeadsetTest, TheHelperFollowsTheChosenMicrophoneAndTheMeeting)
     EXPECT_TRUE(headset->isDeviceMicMuted());
     EXPECT_EQ(log_.requests, (std::vector<std::string>{"call 1", "mute 1"}));
     EXPECT_TRUE(headset->onRestartDevice());
+    ASSERT_FALSE(log_.requests.empty());
     EXPECT_EQ(log_.requests.back(), "command 5");
     inMeeting(false);
 }
@@ -231,6 +232,7 @@ TEST_F(HeadsetTest, ThePickUpAnswersTheCallWindowAndDeclinesARingingPhoneCall)
     KXCMDWindowManager* calls = mainMgr()->invitationCallMgr();
     ASSERT_EQ(calls->controllers().size(), 1u);
     // The window rings on the device.
+    ASSERT_FALSE(log_.requests.empty());
     EXPECT_EQ(log_.requests.back(), "call 0");
     phone()->setHasIncomingCall(true);
     core().recorder().clear();

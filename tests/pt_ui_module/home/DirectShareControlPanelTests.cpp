@@ -85,7 +85,7 @@ TEST_F(DirectSharePanelTest, ARunningShareShowsTheBarCentredUnderTheMenuBar)
     KXDirectShareControlPanel* bar = panel();
     const std::string text = bar->infoView()->stringValue();
     EXPECT_EQ(text.rfind("Sharing screen to \"", 0), 0u);
-    EXPECT_GT(text.size(), 20u);
+    ASSERT_GT(text.size(), 20u);
     EXPECT_EQ(text.back(), '"');
     EXPECT_EQ(bar->title(), text);
     EXPECT_EQ(bar->stopButton()->title(), "Stop Share");

@@ -216,6 +216,7 @@ TEST_F(InviteWindowTest, AnExtendedInformationChangeBringsTheFirstTabBackAndWind
     ASSERT_EQ(invite()->selectedTab(), KLInviteMgr::kPhoneTab);
     fire("schedule-event", {"28", "0"});
     runUntilIdle();
+    ASSERT_FALSE(invite()->tabIdentifiers().empty());
     EXPECT_EQ(invite()->selectedTab(), invite()->tabIdentifiers().front());
     invite()->showTab(0);
     EXPECT_EQ(invite()->selectedTab(), KLInviteMgr::kEmailTab);
@@ -299,6 +300,7 @@ TEST_F(InviteWindowTest, ClickingCardsChoosesThemAsTokensAndEnablesInvite)
     card(contacts(), "Bob")->box()->performClick();
     EXPECT_EQ(names(contacts()->selectedObjects()), (std::vector<std::string>{"Amy", "Bob"}));
     // Removing a token un-chooses its card.
+    ASSERT_FALSE(contacts()->tokenView()->arrangedItems().empty());
     contacts()->tokenView()->tokenItemPerformRemove(contacts()->tokenView()->arrangedItems().front().get());
     EXPECT_FALSE(card(contacts(), "Amy")->isSelected());
     EXPECT_TRUE(card(contacts(), "Bob")->isSelected());
@@ -489,6 +491,7 @@ TEST_F(InviteWindowTest, PresenceIsAskedForVisibleCardsAfterScrollingRestsAndOne
     runFor(0.5);
     subscriptions = callsTo(kMessenger, 0, 19);
     ASSERT_EQ(subscriptions.size(), 1u);
+    ASSERT_FALSE(subscriptions[0].arguments[0].arrayValue().empty());
     EXPECT_NE(subscriptions[0].arguments[0].arrayValue().front().toString(), "p000@x");
 
     // A presence change refreshes that card's badge.

@@ -100,6 +100,7 @@ TEST_F(KXMeetingHelperAdapterTest, EveryOperationReachesItsHelperSlot)
     EXPECT_TRUE(meetings()->isMeetingExtInfoReady());
     for (auto [base, slot] : {std::pair{1, 116}, {1, 117}, {1, 118}, {1, 119}, {2, 35}, {2, 36}, {2, 45}})
         EXPECT_EQ(callsTo(kAppAPI, base, slot).size(), 1u) << base << ":" << slot;
+    ASSERT_FALSE(callsTo(kAppAPI, 2, 36).empty());
     EXPECT_EQ(callsTo(kAppAPI, 2, 36).front().arguments.at(1).toInt64(), 1);
     // A text the core does not vouch for is no text.
     core().setAnswer(kAppAPI, 1, 119, ns::Value(false));
@@ -248,6 +249,7 @@ TEST_F(KXMeetingHelperAdapterTest, ListFieldsKeepTheirOrderAndAnEmptyListClearsT
     auto* sim = static_cast<simcore::SimMeetingItem*>(item->getMeetingItem());
 
     item->setAlternateHosts({"b@corvane.example", "B@corvane.example"});
+    ASSERT_FALSE(sim->alternateHosts.empty());
     sim->alternateHosts.push_back(sim->alternateHosts.front());
     EXPECT_EQ(item->getAlternateHosts(), (std::vector<std::string>{"b@corvane.example", "B@corvane.example"}));
     EXPECT_EQ(sim->alternateHosts[0].value, 0);

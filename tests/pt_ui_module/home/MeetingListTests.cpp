@@ -303,6 +303,7 @@ TEST_F(MeetingListTest, TheCoresListEventsRefreshTheListsAndTellLiveListenersOnc
     EXPECT_EQ(lists()->historyMeetingDays()[0]->dayNumber(), 0);
     EXPECT_EQ(lists()->historyMeetingDays()[1]->dayNumber(), -1);
     EXPECT_EQ(lists()->historyMeetingDays()[1]->formattedDateString(), "Sun, Jan 04, 2026");
+    ASSERT_FALSE(listener->heard.empty());
     EXPECT_EQ(listener->heard.back(), "history");
 
     // Only the personal meeting: no upcoming entries and no days.
@@ -420,6 +421,7 @@ TEST_F(MeetingListTest, TheListsAreGroupedAgainWhenTheDayChanges)
     fire("meeting", {"history", "7", "81000000042", "Earlier", "3600", "30"});
     runUntilIdle();
     ASSERT_EQ(upcomingDays(), std::vector<std::string>{"1: Tomorrow"});
+    ASSERT_FALSE(lists()->historyMeetingDays().empty());
     ASSERT_EQ(lists()->historyMeetingDays().front()->dayNumber(), 0);
     auto listener = ns::make<Listener>();
     lists()->addListener(listener);

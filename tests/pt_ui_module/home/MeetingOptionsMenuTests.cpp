@@ -125,6 +125,7 @@ TEST_F(MeetingOptionsMenuTest, ThePersonalMeetingEntryOffersItsThreeActions)
     const std::string formatted = ext::formatMeetingNumber(number);
     EXPECT_EQ(shown(menu), (std::vector<std::string>{"video", "-", "pmi", formatted, "  Copy ID",
                                                      "  Copy Invitation", "  PMI Settings"}));
+    ASSERT_FALSE(menu->itemArray().empty());
     ns::MenuItem* entry = menu->itemArray().back().get();
     auto* hentry = dynamic_cast<KLHMenuItem*>(entry);
     ASSERT_NE(hentry, nullptr);
@@ -132,6 +133,7 @@ TEST_F(MeetingOptionsMenuTest, ThePersonalMeetingEntryOffersItsThreeActions)
               KLMettingPreferenceMenu::pmiEntryMinimumWidth(menu->checkWithVideo()->intrinsicContentSize().width,
                                                             menu->checkUsePMI()->intrinsicContentSize().width));
     EXPECT_GE(menu->window()->frame().size.width, hentry->minimumWidth());
+    ASSERT_FALSE(entry->submenu()->itemArray().empty());
     auto* copyID = dynamic_cast<KLHMenuItem*>(entry->submenu()->itemArray().front().get());
     ASSERT_NE(copyID, nullptr);
     EXPECT_EQ(copyID->minimumWidth(), KLMettingPreferenceMenu::kCopyIDLeastWidth);

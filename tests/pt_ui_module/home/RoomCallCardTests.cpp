@@ -125,7 +125,7 @@ TEST_F(RoomCallCardTest, TheCardIsBuiltAtItsFramesAndResetsEachTimeItLeaves)
 {
     rooms({{"Room A", "10.0.0.1", 1}});
     show();
-    EXPECT_EQ(prepared().size(), 1u);
+    ASSERT_EQ(prepared().size(), 1u);
     EXPECT_TRUE(prepared()[0].arguments[0].toBool());
     auto* cardView = dynamic_cast<KLBaseView*>(card()->view());
     ASSERT_NE(cardView, nullptr);
@@ -341,6 +341,7 @@ TEST_F(RoomCallCardTest, ArrowsWalkTheListAroundAndReturnTakesTheRow)
         EXPECT_EQ(cell->deviceTextField()->textColor()->hexString(), "#FFFFFF");
     }
     EXPECT_FALSE(card()->callButton()->isEnabled()) << "walking the list only previews";
+    ASSERT_FALSE(spoken().empty());
     EXPECT_EQ(spoken().back(), "Room systems list, 3 items, Bravo selected, 1 of 3");
     auto* former = dynamic_cast<KLSipRoomCellView*>(card()->sipRoomsTableView()->viewAtColumn(0, 2, false));
     ASSERT_NE(former, nullptr);

@@ -166,6 +166,7 @@ TEST_F(StartMeetingHelperTest, InAMeetingAContactIsInvitedUnlessAlreadyThereAndO
     KLStartMeetingHelper::inviteMeetingWithBuddy(buddy("ann@x"));
     ASSERT_EQ(core().recorder().callsTo(kAppAPI, 3, 1).size(), 1u);
     EXPECT_EQ(count(kAppAPI, 3, 19), 1u);
+    ASSERT_FALSE(callsTo(kAppAPI, 2, 6).empty());
     EXPECT_EQ(callsTo(kAppAPI, 2, 6).back().arguments[1].toString(), "Invite to Kelo friendId:ann@x friendName:Ann");
     core().recorder().clear();
     core().setAnswer(kAppAPI, 3, 1, ns::Value(true));
@@ -173,6 +174,7 @@ TEST_F(StartMeetingHelperTest, InAMeetingAContactIsInvitedUnlessAlreadyThereAndO
     runFor(0);
     EXPECT_EQ(count(kAppAPI, 3, 19), 0u);
     EXPECT_EQ(broughtFront_, 1);
+    ASSERT_FALSE(callsTo(kAppAPI, 2, 6).empty());
     EXPECT_EQ(callsTo(kAppAPI, 2, 6).back().arguments[1].toString(), "Return to Kelo friendId:ann@x friendName:Ann");
 }
 

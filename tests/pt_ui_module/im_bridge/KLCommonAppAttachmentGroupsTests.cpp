@@ -117,6 +117,7 @@ TEST_F(AppCardAttachmentsTest, GroupAndSideBarMarks)
     laidOut(R"({"kind": 1, "text": "m"}, {"kind": 6, "barColor": "AB0000", "body": [)" + attachment("a") + "]}," +
             attachment("b"));
     EXPECT_EQ(cardText(*text_), "m<PS>1 Attachment[expand:0+]<PS>[file:a]<PS>1 Attachment[expand:1+]<PS>[file:b]");
+    ASSERT_GE(model_->bodyItems.size(), 2u);
     auto sub = std::dynamic_pointer_cast<KLCommonAppSubBuddyItem>(model_->bodyItems[1]);
     const size_t a = cardIndexOf(*text_, "1 Attachment") + 14;
     ASSERT_TRUE(cardCellAt<KLPTCommonAppFileCell>(*text_, a));

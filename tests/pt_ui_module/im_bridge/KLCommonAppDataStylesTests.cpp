@@ -205,6 +205,7 @@ TEST_F(CardRenderTest, MentionColoursHighlightAndProfiles)
     // The flags are never cleared by later plain runs.
     ns::Ref<KLCommonAppData> model;
     render(R"([{"text": "Ann", "linkToJid": "ann@x"}])", &model);
+    ASSERT_FALSE(model->bodyItems.empty());
     auto plain = std::dynamic_pointer_cast<KLCommonAppMessageItem>(model->bodyItems[0]);
     auto run = ns::make<KLAppMarkdownText>();
     run->text = "plain";

@@ -251,6 +251,7 @@ TEST_F(CommonAppCardTest, SubBodiesOneLevelDeep)
     ASSERT_EQ(sub->bodyItems.size(), 2u);
     EXPECT_TRUE(itemAt<KLCommonAppSelectItem>(sub->bodyItems, 0));
     EXPECT_TRUE(itemAt<KLCommonAppMessageItem>(sub->bodyItems, 1));
+    ASSERT_GE(model->bodyItems.size(), 2u);
     EXPECT_EQ(model->getSelectItemByEventID("top"), model->bodyItems[1]);
     EXPECT_EQ(model->getSelectItemByEventID("inner"), sub->bodyItems[0]);
     EXPECT_FALSE(model->getSelectItemByEventID("deep"));

@@ -139,6 +139,7 @@ TEST_F(AppCardLayoutTest, EditCellsAndLinks)
     auto edit = cardCellAt<KLPTCommonAppActionCell>(*text_, cardIndexOf(*text_, "mine") + 4);
     ASSERT_TRUE(edit);
     EXPECT_EQ(edit->length, 4u);
+    ASSERT_GE(model_->bodyItems.size(), 2u);
     EXPECT_EQ(edit->item.lock(), model_->bodyItems[1]);
 }
 
@@ -177,6 +178,7 @@ TEST_F(AppCardLayoutTest, SubBodiesAndTheirFooters)
     }
     // The date run is added once, however often the card is laid out.
     body(R"({"kind": 6, "runs": [{"text": "CI"}], )" + time + R"(, "body": [{"kind": 1, "text": "x"}]})");
+    ASSERT_FALSE(model_->bodyItems.empty());
     auto sub = std::dynamic_pointer_cast<KLCommonAppSubBuddyItem>(model_->bodyItems[0]);
     ASSERT_TRUE(sub && sub->markedTextArray);
     EXPECT_EQ(sub->markedTextArray->size(), 2u);

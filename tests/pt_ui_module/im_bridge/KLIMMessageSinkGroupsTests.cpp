@@ -372,6 +372,7 @@ TEST_F(MessageSinkGroupsTest, JoiningAPublicChannelWritesTheLineOnlyOnSuccess)
                                                     {kGroupChat, "You joined this group chat", 25, true}}));
     EXPECT_TRUE(joined->called);
     EXPECT_FALSE(joined->error.has_value());
+    ASSERT_FALSE(ui()->chatsMgr()->systemMessageObjects().empty());
     EXPECT_EQ(ui()->chatsMgr()->systemMessageObjects().back()->m_senderID, kGroupsMe);
 }
 

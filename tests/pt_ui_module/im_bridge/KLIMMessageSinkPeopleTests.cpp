@@ -361,6 +361,7 @@ TEST_F(MessageSinkPeopleTest, TheAlertPassShowsTheAvailableOnesAndAddsTheRestAga
     EXPECT_EQ(toastText(toasts()->toasts()[0].get()), "Ann Lee is available now");
     EXPECT_EQ(toastButton(toasts()->toasts()[0].get()), "Chat now");
     EXPECT_EQ(deliveredFor(), std::vector<std::string>{kPeopleAnn});
+    ASSERT_FALSE(centre().deliveredNotifications().empty());
     const ns::Ref<ns::UserNotification> shown = centre().deliveredNotifications()[0];
     EXPECT_EQ(shown->title, "Ann Lee");
     EXPECT_EQ(shown->subtitle, "is available now!");
@@ -489,6 +490,7 @@ TEST_F(MessageSinkPeopleTest, TheToastsButtonChatsMeetsOrTurnsTheAlertOnAndClear
     KLNewCommonAPI::setAccountSwitches(switches);
     wrapper()->onAvailableAlert(kPeopleAnn);
     EXPECT_EQ(toastButton(toast.get()), "Meet now");
+    ASSERT_FALSE(centre().deliveredNotifications().empty());
     EXPECT_FALSE(centre().deliveredNotifications().back()->hasReplyButton);
     core().recorder().clear();
     toast->performAction();

@@ -500,7 +500,9 @@ TEST_F(MessageSinkSessionsTest, ChatTipsBecomeType88LinesByKind)
     }
     // An unknown contact is named by its JID; kind 7 and an empty id: nothing.
     slot({"145", "zed@x", "4"});
-    EXPECT_EQ(storedLines()[0][2].stringValue(), "You cannot send messages to zed@x at this time.");
+    const std::vector<ns::Array> unknown = storedLines();
+    ASSERT_FALSE(unknown.empty());
+    EXPECT_EQ(unknown[0][2].stringValue(), "You cannot send messages to zed@x at this time.");
     slot({"145", "ann@x", "7"});
     slot({"145", "-", "4"});
     EXPECT_TRUE(storedLines().empty());
@@ -547,9 +549,13 @@ TEST_F(MessageSinkSessionsTest, EncryptionEditAndAnimatedImageSlotsPostTheirUser
         EXPECT_EQ(keys, g.keys);
     }
     slot({"137", "0", "r1", "g1", "-", "g2"});
-    EXPECT_EQ(strings(takePosted()[0].userInfo().at("_giphy_id_list")), (std::vector<std::string>{"g1", "g2"}));
+    posted = takePosted();
+    ASSERT_FALSE(posted.empty());
+    EXPECT_EQ(strings(posted[0].userInfo().at("_giphy_id_list")), (std::vector<std::string>{"g1", "g2"}));
     slot({"137", "0", "-", "g1", "g2"});
-    EXPECT_EQ(takePosted()[0].userInfo().at("_result").toInt64(), 0) << "the failure form with result 0";
+    posted = takePosted();
+    ASSERT_FALSE(posted.empty());
+    EXPECT_EQ(posted[0].userInfo().at("_result").toInt64(), 0) << "the failure form with result 0";
 
     slot({"139", "2", "r1", "-", "-", "g1"});
     posted = takePosted();

@@ -215,7 +215,7 @@ TEST_F(KLMessageSessionAdapterTest, TheNewestPageAsksForDoubleWhenUnreadHeldTo20
         EXPECT_EQ(ns::Value(lastArguments(35)), ns::Value(ns::Array{int64_t{1}, c.asked}));
         // The newest first id is 100 - asked + 1, oldest first; 99 failed.
         const std::vector<std::string> got = ids(page);
-        EXPECT_EQ(got.size(), c.asked - 1);
+        ASSERT_EQ(got.size(), c.asked - 1);
         EXPECT_EQ(got.front(), "m" + std::to_string(100 - c.asked + 1));
         EXPECT_EQ(got.back(), "m100");
         EXPECT_EQ(std::count(got.begin(), got.end(), "m99"), 0);
@@ -240,7 +240,9 @@ TEST_F(KLMessageSessionAdapterTest, TheOlderPageKeepsSendErrorsAndTakesTheReques
     ASSERT_EQ(got.size(), 20u);
     EXPECT_EQ(got.front(), "m6");
     EXPECT_EQ(got.back(), "m25");
-    EXPECT_EQ(ids(handle("p@x")->getPrePageWithMessageID("m6", nullptr)).front(), "m1");
+    const std::vector<std::string> oldest = ids(handle("p@x")->getPrePageWithMessageID("m6", nullptr));
+    ASSERT_FALSE(oldest.empty());
+    EXPECT_EQ(oldest.front(), "m1");
     EXPECT_EQ(std::count(got.begin(), got.end(), "m5"), 0);
     EXPECT_EQ(ids(handle("p@x")->getPrePageWithMessageID("m7", nullptr)), (std::vector<std::string>{"m1", "m2", "m3", "m4", "m5", "m6"}));
     EXPECT_EQ(request, "req-9");
@@ -332,6 +334,7 @@ TEST_F(KLMessageSessionAdapterTest, CacheLoadsMarkReadAndDistancesCountPositions
     const auto from = handle("p@x")->getMessagesFrom(2, 2, &dirty);
     EXPECT_EQ(ids(from), (std::vector<std::string>{"m248", "m247"}));
     EXPECT_EQ(session("p@x").data.unread, 0u);
+    ASSERT_FALSE(callsTo("IKeloMessage", 0, 12).empty());
     EXPECT_EQ(ns::Value(callsTo("IKeloMessage", 0, 12).back().arguments), ns::Value(ns::Array{int64_t{1}}));
 
     auto at = [&](uint64_t time) {
@@ -453,6 +456,7 @@ TEST_F(KLMessageSessionAdapterTest, TheOlderSessionRecordIsReadThroughItsFourSlo
     ASSERT_NE(session->getIMMessageByIndex(1), nullptr);
     EXPECT_EQ(session->getIMMessageByIndex(1)->getMessage(), "two");
     EXPECT_EQ(session->getIMMessageByIndex(5)->getMessage(), std::nullopt);
+    ASSERT_FALSE(callsTo(simcore::SimIMSession::kInterface, 0, 2).empty());
     EXPECT_EQ(ns::Value(callsTo(simcore::SimIMSession::kInterface, 0, 2).back().arguments),
               ns::Value(ns::Array{uint64_t{5}}));
     record.name = "";

@@ -151,6 +151,7 @@ TEST_F(NewCommonAPITest, StarringReachesTheCoreOnlyWhenTheStateChanges)
     // says otherwise; unstarring it sets the core's flag.
     EXPECT_TRUE(KLNewCommonAPI::isSessionStarred(keys::kContactRequestSessionID));
     EXPECT_TRUE(KLNewCommonAPI::starSession(keys::kContactRequestSessionID, false));
+    ASSERT_FALSE(core().recorder().callsTo(SimMessenger::kInterface, 0, 164).empty());
     EXPECT_EQ(core().recorder().callsTo(SimMessenger::kInterface, 0, 164).back().arguments[1], ns::Value(true));
     EXPECT_FALSE(KLNewCommonAPI::isSessionStarred(keys::kContactRequestSessionID));
     EXPECT_EQ(takePosted().size(), 1u);

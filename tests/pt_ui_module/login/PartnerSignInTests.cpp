@@ -69,8 +69,10 @@ protected:
     // The state the window's authorisation address carries.
     static std::string stateOf(KLSSOLoginWindowController* sso)
     {
-        return KLSSOLoginWindowController::getValueByKey("state", sso->webView()->loadedRequests().back().url)
-            .value_or("");
+        const auto& loaded = sso->webView()->loadedRequests();
+        EXPECT_FALSE(loaded.empty());
+        return loaded.empty() ? std::string()
+                              : KLSSOLoginWindowController::getValueByKey("state", loaded.back().url).value_or("");
     }
     // The partner's page sends the user to address, which loads.
     static void pageGoesTo(KLSSOLoginWindowController* sso, const std::string& address)
@@ -325,6 +327,7 @@ TEST_F(PartnerSignInTest, ACompanyDomainOpensItsSignOnPageInTheWebWindow)
     ASSERT_NE(web, nullptr);
     EXPECT_TRUE(web->isVisible());
     EXPECT_FALSE(windowShown(KLLoginMgr::kWindowClassName));
+    ASSERT_FALSE(web->webView()->loadedRequests().empty());
     EXPECT_EQ(web->webView()->loadedRequests().back().url, "https://acme.corvane.com/saml/login?from=desktop");
 
     // The start page and the token page stay behind the spinner; the token
@@ -512,6 +515,7 @@ TEST_F(PartnerSignInTest, SignOnAddressesAreHttpsOnTheServicesDomains)
     // The administrator's host on the alternative domain moves the address there.
     Rnx::SetStringPolicyValue(2, "corp.corvane.cn");
     login()->openSSOLoginWithBaseUrl(ns::Value("acme.corvane.com"));
+    ASSERT_FALSE(workspace()->openedURLs().empty());
     EXPECT_EQ(workspace()->openedURLs().back(), "https://acme.corvane.cn/saml/login?from=desktop");
 
     EXPECT_EQ(login()->getCompanyDomain("https://acme.corvane.com"), "acme");

@@ -144,6 +144,7 @@ TEST_F(ProfileMenuTest, DoNotDisturbTexts)
     ASSERT_NE(dndItem, nullptr);
     EXPECT_EQ(dndItem->rightText(), "30m");
     dnd = std::dynamic_pointer_cast<KLHMenu>(dndItem->submenuRef());
+    ASSERT_FALSE(titles(*dnd).empty());
     ASSERT_EQ(titles(*dnd).front(), "Turn Off");
     dnd->chooseItemAtIndex(0);
     EXPECT_FALSE(settings->isInSnoozeRange());
@@ -188,7 +189,7 @@ TEST_F(ProfileMenuTest, PersonalNoteIsCutTrimmedStoredAndCleared)
     const size_t before = core().recorder().count(simcore::SimMessenger::kInterface, 0, 170);
     field->setStringValue("  at lunch \n");
     menu->onPersonalNoteChangeDone(field);
-    EXPECT_EQ(core().recorder().count(simcore::SimMessenger::kInterface, 0, 170), before + 1);
+    ASSERT_EQ(core().recorder().count(simcore::SimMessenger::kInterface, 0, 170), before + 1);
     EXPECT_EQ(core().recorder().callsTo(simcore::SimMessenger::kInterface, 0, 170).back().arguments.at(0).toString(),
               "at lunch");
     EXPECT_FALSE(menu->btnRemovePersonalNote()->isHidden());
@@ -236,6 +237,7 @@ TEST_F(ProfileMenuTest, CallQueueSwitchFollowsThePhoneService)
     ns::NotificationCenter::defaultCenter().postNotificationName(
         kSipUpdateFeatureOptionsFinish, nullptr,
         ns::Dict{{kSipFeatureOptionsKey, ns::Value(ns::Array{ns::Value(off)})}, {"isSuccess", ns::Value(true)}});
+    ASSERT_FALSE(sip->callQueueRequests().empty());
     EXPECT_EQ(sip->callQueueRequests().back(), std::make_pair(true, false));
     EXPECT_FALSE(toggle->isOn());
     toggle->setOn(true);

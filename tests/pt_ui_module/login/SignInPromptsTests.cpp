@@ -340,6 +340,7 @@ TEST_F(SignInPromptsTest, OnlyOnePrivacyWindowAcrossBothModules)
 TEST_F(SignInPromptsTest, TheConsentLayoutFollowsTheTextsHeight)
 {
     fire("privacy-confirmation", {"privacy", "terms"});
+    ASSERT_FALSE(ns::Application::shared().windowsOfClass("KXGDPRConfirmDlg").empty());
     auto dialog = std::dynamic_pointer_cast<KXGDPRConfirmDlg>(ns::Application::shared().windowsOfClass("KXGDPRConfirmDlg").back());
     ASSERT_NE(dialog, nullptr);
     // The English sentence is short: the table's last row, the narrow button

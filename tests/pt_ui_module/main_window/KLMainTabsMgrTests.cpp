@@ -189,6 +189,8 @@ TEST_F(MainTabsTest, HidingATabRebuildsTheListAndKeepsTheOtherItems)
     uiMgr()->callMgr()->setVisible(false);
     const auto after = tabs()->tabView()->tabItems();
     EXPECT_EQ(titles(), (std::vector<std::string>{"Home", "Chat", "Meetings", "Contacts"}));
+    ASSERT_GE(before.size(), 5u);
+    ASSERT_GE(after.size(), 4u);
     EXPECT_EQ(after[0], before[0]);
     EXPECT_EQ(after[1], before[1]);
     EXPECT_EQ(after[2], before[3]);
@@ -297,6 +299,7 @@ TEST_F(MainTabsTest, HeaderTipSearchFieldAndAvatarButton)
     // The demo profile has no picture: the initials of its name.
     EXPECT_FALSE(menu->hasAvatar());
     std::string initials;
+    ASSERT_NE(avatar->image(), nullptr);
     if (auto ops = avatar->image()->recordedOps()) {
         for (const auto& op : *ops)
             if (const auto* text = std::get_if<ns::DrawOp::Text>(&op.payload); text && text->text)

@@ -245,6 +245,7 @@ TEST_F(KLMasterWindowTest, UserResizeAcrossTheThresholdSwitchesWithoutMovingTheF
     runUntilIdle();
     EXPECT_FALSE(w.isCompressed());
     EXPECT_EQ(w.frame(), ns::Rect(100, 100, 650, 700));
+    ASSERT_FALSE(log->events.empty());
     EXPECT_EQ(log->events.back(), "delegate didDecompress");
 }
 

@@ -251,6 +251,7 @@ TEST_F(NotificationMgrTest, AConversationKeepsOneAlertAndAReplyGoesIntoIt)
     addMessage("s2");
     show("s1");
     show("s2");
+    ASSERT_FALSE(centre().deliveredNotifications().empty());
     auto first = centre().deliveredNotifications().front();
     show("s1");
     ASSERT_EQ(centre().deliveredNotifications().size(), 2u);

@@ -145,6 +145,7 @@ TEST_F(KLUserModuleTest, PresenceChangesAreHandledLaterAndHeardWhenTheyShow)
     KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
     EXPECT_TRUE(messenger->setPresenct(1));
     EXPECT_EQ(core().messenger().myPresence, 1);
+    ASSERT_FALSE(core().recorder().callsTo(SimMessenger::kInterface, 0, 11).empty());
     EXPECT_EQ(ns::Value(core().recorder().callsTo(SimMessenger::kInterface, 0, 11).back().arguments),
               ns::Value(ns::Array{int64_t{1}}));
     EXPECT_GT(ns::pendingPerformCount(users()), 0u);
@@ -232,7 +233,7 @@ TEST_F(KLUserModuleTest, BlockAnswersCompleteTheRequestAndReachTheListeners)
     EXPECT_EQ(heard, (std::vector<std::string>{"ann@x", "bo@x"}));
 
     users()->didUnBlockUsers({"ann@x"});
-    EXPECT_EQ(answers.size(), 2u);
+    ASSERT_EQ(answers.size(), 2u);
     EXPECT_EQ(answers[1], " ann@x");
     // Each handler runs once.
     users()->didUnBlockUsers({"ann@x"});

@@ -166,6 +166,7 @@ TEST_F(IncomingCallTest, WindowsCascadeFromTheCentreAndAllEndAsMissedAfterSixtyS
                                       ns::str::formatv(log, "carol@corvane.example", "Carol", line),
                                       "NotifyMissedCall 111", "DeclineVideoCall",
                                       ns::str::formatv(log, "bob@corvane.example", "Bob", line)}));
+    ASSERT_FALSE(headset_->states.empty());
     EXPECT_EQ(headset_->states.back(), 2);
     EXPECT_FALSE(KXPTMediaHelper::sharedMediaHelper()->ringHelper()->isRingingStarted());
 }
@@ -277,7 +278,9 @@ TEST_F(IncomingCallTest, TheHeadsetAnswersOrHangsUpTheFirstVisibleCall)
     calls()->denyCallFromDevice();
     ASSERT_EQ(calls()->controllers().size(), 2u);
     EXPECT_EQ(call(1)->model()->friendId, "dave@corvane.example");
-    EXPECT_EQ(takeCoreCalls().front(), "DeclineVideoCall");
+    const Texts declined = takeCoreCalls();
+    ASSERT_FALSE(declined.empty());
+    EXPECT_EQ(declined.front(), "DeclineVideoCall");
 
     calls()->acceptCallFromDevice();
     EXPECT_TRUE(calls()->controllers().empty());
@@ -382,7 +385,9 @@ TEST_F(IncomingCallTest, DuringAPhoneCallThePhoneRingsAndAcceptingHangsItUp)
     call(0)->incomingCallView()->acceptButton()->performClick();
     EXPECT_FALSE(sip->isInSIPCall());
     EXPECT_FALSE(sip->isMeetingRinging());
-    EXPECT_EQ(takeCoreCalls().front(), "AcceptVideoCall");
+    const Texts accepted = takeCoreCalls();
+    ASSERT_FALSE(accepted.empty());
+    EXPECT_EQ(accepted.front(), "AcceptVideoCall");
 }
 
 TEST_F(IncomingCallTest, DuringAPhoneCallTheWindowTakesThePhoneCallForm)

@@ -164,7 +164,11 @@ TEST_F(CalendarIntegrationTest, ALargeListComesOutStablyOrderedWithoutTheDropped
 TEST_F(CalendarIntegrationTest, ListsReleasedByTheirHoldersLendTheirBufferToLaterReads)
 {
     calendars()->setCalendarType(SimMeetingHelper::kGoogleCalendar);
-    auto firstRecord = [] { return calendars()->calendarAdapter()->getCalendarMeetingList().front()->getCalendarItem(); };
+    auto firstRecord = []() -> const GOOGCalendarEvent_s* {
+        const auto& list = calendars()->calendarAdapter()->getCalendarMeetingList();
+        EXPECT_FALSE(list.empty());
+        return list.empty() ? nullptr : list.front()->getCalendarItem();
+    };
     deliver(SimMeetingHelper::kGoogleCalendar, {event("First", "a"), event("First too", "b")});
     std::vector<ns::Ref<KLCalendarItemAdapter>> held = calendars()->calendarAdapter()->getCalendarMeetingList();
     const GOOGCalendarEvent_s* first = firstRecord();
@@ -175,6 +179,7 @@ TEST_F(CalendarIntegrationTest, ListsReleasedByTheirHoldersLendTheirBufferToLate
     EXPECT_EQ(listed(), (std::vector<std::string>{"Third", "Third too"}));
     EXPECT_NE(firstRecord(), first);
     EXPECT_NE(firstRecord(), second);
+    ASSERT_FALSE(held.empty());
     EXPECT_EQ(held.front()->getSummary(), "First");
     EXPECT_EQ(held.back()->getSummary(), "First too");
 

@@ -142,9 +142,10 @@ TEST_F(EditCountriesWindowTest, TheAccountsCountriesAreListedByNameWithTheirChoi
     ASSERT_NE(content, nullptr);
     EXPECT_EQ(content->hashText(), "dialin-7");
     EXPECT_EQ(content->selectedCountries(), (Codes{"US", "DE"}));
-    EXPECT_EQ(names(c->allCountries()), (std::vector<std::string>{"Germany", "Hong Kong SAR", "Macau SAR", "Taiwan",
+    ASSERT_EQ(names(c->allCountries()), (std::vector<std::string>{"Germany", "Hong Kong SAR", "Macau SAR", "Taiwan",
                                                                   "United Kingdom", "United States", "ZZ9"}));
     // The same items as the content's, so a click changes both.
+    ASSERT_GE(content->allCountries().size(), 2u);
     EXPECT_EQ(c->allCountries()[0], content->allCountries()[1]);
     EXPECT_EQ(c->allCountriesView()->numberOfRows(), 7);
     EXPECT_EQ(checkbox(c, "Germany")->state(), ns::ControlStateValue::On);
@@ -259,7 +260,7 @@ TEST_F(EditCountriesWindowTest, SearchingMatchesAnyCaseAndASpaceTicksTheHighligh
     sixCountries();
     KLEditCountriesWindowController* c = shown();
     type(c, "UNITED");
-    EXPECT_EQ(names(c->searchCountries()), (std::vector<std::string>{"United Kingdom", "United States"}));
+    ASSERT_EQ(names(c->searchCountries()), (std::vector<std::string>{"United Kingdom", "United States"}));
     EXPECT_EQ(c->allCountriesView()->numberOfRows(), 2);
     EXPECT_TRUE(c->searchCountries()[0]->isEntered());
     EXPECT_EQ(c->allCountriesView()->enteredRow(), 0);
@@ -296,6 +297,7 @@ TEST_F(EditCountriesWindowTest, KeysMoveTheHighlightAndReturnTicks)
     command(c, "moveDown:");
     command(c, "moveDown:");
     EXPECT_EQ(table->enteredRow(), 2);
+    ASSERT_GE(c->searchCountries().size(), 3u);
     EXPECT_EQ(c->searchCountries()[2]->countryName(), "Macau SAR");
     EXPECT_TRUE(c->searchCountries()[2]->isEntered());
     EXPECT_FALSE(c->searchCountries()[0]->isEntered());
@@ -349,6 +351,7 @@ TEST_F(EditCountriesWindowTest, PointerOverARowHighlightsItAndLeavingTheListKeep
     KLEditCountryTableView* table = c->allCountriesView();
     c->tableViewHoverRow(table, ns::Value(int64_t{3}));
     EXPECT_EQ(table->enteredRow(), 3);
+    ASSERT_GE(c->searchCountries().size(), 4u);
     EXPECT_TRUE(c->searchCountries()[3]->isEntered());
     EXPECT_FALSE(c->searchCountries()[0]->isEntered());
     c->tableViewHoverRow(table, ns::Value(int64_t{99}));  // no such row

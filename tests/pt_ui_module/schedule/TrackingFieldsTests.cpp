@@ -215,6 +215,7 @@ TEST_F(TrackingFieldsTest, CleanupReleasesTheRowsAndTakesTheirViewsAway)
 {
     threeFields();
     build();
+    ASSERT_FALSE(controller_->trackingFieldItemList().empty());
     ns::Ref<klTrackingFieldViewItem> kept = controller_->trackingFieldItemList()[0];
     controller_->cleanup();
     EXPECT_TRUE(controller_->trackingFieldItemList().empty());

@@ -216,7 +216,7 @@ TEST_F(NeighbourModulesTest, SortingKeepsOnlyBuddiesAndChannelsInTheMessengersOr
     items.push_back(ns::make<KLSearchResultItem>(KLSearchResultItem::Kind::FixedEntry,
                                                  ns::Value(std::string("ContactRequestSessionID"))));
     const std::optional<KLSearchModule::Items> sorted = KLSearchModule::sortSessionByKeyAndMsgTimeWithItems(items, "");
-    EXPECT_EQ(ids(sorted), (std::vector<std::string>{"2:b@x", "2:a@x"}));
+    ASSERT_EQ(ids(sorted), (std::vector<std::string>{"2:b@x", "2:a@x"}));
     EXPECT_TRUE(sorted->front()->isEqual(items[1].get()));
     EXPECT_FALSE(sorted->front()->isEqual(items[0].get()));
     EXPECT_FALSE(sorted->front()->isEqual(nullptr));

@@ -84,6 +84,7 @@ TEST_F(MouseDetectBoxTest, ThePointerSetsHoveredAlsoWhenTheBoxAppearsUnderIt)
     EXPECT_FALSE(box->hovered());
     movePointerTo(centreOf(*box));
     EXPECT_TRUE(box->hovered());
+    ASSERT_FALSE(updates.empty());
     EXPECT_EQ(updates.back(), "sH");
 
     box->removeFromSuperview();

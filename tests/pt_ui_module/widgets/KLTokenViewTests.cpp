@@ -353,6 +353,7 @@ TEST_F(TokenViewTest, AFocusedTokenGoesWithDeleteOnlyUnderFullKeyboardAccess)
 {
     add("Ann");
     tokens->reflect();
+    ASSERT_FALSE(tokens->arrangedItems().empty());
     ns::Ref<KLTokenItem> token = tokens->arrangedItems()[0];
     const std::string normalFill = NSColorFromHex(0xCCDDFF)->hexString();
     const std::string highlightFill = NSColorFromHexWithAlpha(0x3787EB, 0.8)->hexString();
@@ -386,6 +387,7 @@ TEST_F(TokenViewTest, TheKeyWindowRingsAFocusedTokenAlongItsBounds)
 {
     add("Ann");
     tokens->reflect();
+    ASSERT_FALSE(tokens->arrangedItems().empty());
     ns::Ref<KLTokenItem> token = tokens->arrangedItems()[0];
     const std::string ringColour = ns::Color::keyboardFocusIndicatorColor()->hexString();
     // The rings in the window's drawing, in window coordinates.
