@@ -166,10 +166,12 @@ void KXAlert::runModalWithResponder()
     ns::ModalSession* running = session.get();
     ns::Weak<KXAlert> weak = std::static_pointer_cast<KXAlert>(shared_from_this());
     session->setAnswerHandler([weak, running, tags, defaultTag, hasButtons = !buttons_.empty()](int64_t answer) {
-        const int64_t index = answer - ns::ModalResponse::FirstButton;
+        // Compared before subtracting: the default-button code lies near
+        // INT64_MIN, where the difference overflows.
         std::optional<int> tag;
-        if (index >= 0 && index < static_cast<int64_t>(tags.size()))
-            tag = tags[static_cast<size_t>(index)];
+        if (answer >= ns::ModalResponse::FirstButton &&
+            answer - ns::ModalResponse::FirstButton < static_cast<int64_t>(tags.size()))
+            tag = tags[static_cast<size_t>(answer - ns::ModalResponse::FirstButton)];
         else if (answer == ns::ModalResponder::kDefaultButton && hasButtons)
             tag = defaultTag;
         running->stopWithCode(answer);

@@ -8,9 +8,12 @@
 #include "ns/Button.h"
 #include "ns/Cell.h"
 #include "ns/Font.h"
+#include "ns/ModalResponder.h"
 #include "ns/TextField.h"
+#include "ns/Window.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -278,6 +281,33 @@ TEST_F(KXAlertTest, ReturnPressesTheDefaultAndEscapeCancels)
     pressEscape();
     EXPECT_FALSE(alert->isVisible());
     EXPECT_EQ(delegate.calls.back(), "cancel 0");
+}
+
+TEST_F(KXAlertTest, TheRespondersAnswerPressesItsButtonTheDefaultOrNone)
+{
+    struct Case {
+        int64_t answer;
+        const char* click;  // nullptr: no button
+    };
+    const Case cases[] = {
+        {ns::ModalResponse::FirstButton, "click 4 100"},
+        {ns::ModalResponse::FirstButton + 1, "click 4 101"},
+        {ns::ModalResponder::kDefaultButton, "click 4 100"},
+        {ns::ModalResponse::FirstButton + 2, nullptr},
+        {ns::ModalResponse::FirstButton - 1, nullptr},
+        {INT64_MIN, nullptr},
+        {INT64_MAX, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        delegate.calls.clear();
+        ns::ModalResponder::Scope answer(ns::ModalResponder::always(c.answer));
+        auto alert = makeAlert(4);
+        alert->showAlert();
+        runUntilIdle();
+        EXPECT_EQ(delegate.calls, c.click ? std::vector<std::string>{c.click} : std::vector<std::string>{});
+        alert->cleanUp();
+    }
 }
 
 TEST_F(KXAlertTest, CleanUpClosesSilentlyAndTheDelegateMayReleaseTheAlert)
