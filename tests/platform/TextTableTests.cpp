@@ -489,6 +489,57 @@ TEST_F(TextTableTest, RTFFromOtherWritersMergesCellsAndSurvivesDamage)
     }
 }
 
+struct RTFRoundTripCase {
+    const char* name;
+    const char* rtf;    // a table written by another writer
+    const char* cells;  // describeCells of what it reads as, before and after a round trip
+};
+
+TEST_F(TextTableTest, MergedCellsSurviveARoundTripThroughRTF)
+{
+    const RTFRoundTripCase cases[] = {
+        {"columns merged where no other row ends a column",
+         "\\trowd\\clmgf\\cellx1000\\clmrg\\cellx2000\\pard\\intbl AB\\cell\\pard\\intbl\\cell\\row",
+         "0,0 1x2 'AB' width=50\n"},
+        {"a block of two rows and two columns",
+         "\\trowd\\clvmgf\\clmgf\\cellx1000\\clmrg\\cellx2000\\cellx3000"
+         "\\pard\\intbl A\\cell\\pard\\intbl\\cell\\pard\\intbl B\\cell\\row"
+         "\\trowd\\clvmrg\\cellx2000\\cellx3000\\pard\\intbl\\cell C\\cell\\row",
+         "0,0 2x2 'A' width=50\n0,2 1x1 'B' width=50\n1,2 1x1 'C' width=50\n"},
+        {"a row that only a cell from above reaches",
+         "\\trowd\\clvmgf\\cellx1000\\pard\\intbl A\\cell\\row"
+         "\\trowd\\clvmrg\\cellx1000\\pard\\intbl\\cell\\row"
+         "\\trowd\\cellx1000\\pard\\intbl D\\cell\\row",
+         "0,0 2x1 'A' width=50\n2,0 1x1 'D' width=50\n"},
+        {"a cell merged from above under a cell of other columns stays a cell",
+         "\\trowd\\clvmgf\\cellx2000\\pard\\intbl A\\cell\\row"
+         "\\trowd\\clvmrg\\cellx1000\\cellx2000\\pard\\intbl\\cell B\\cell\\row",
+         "0,0 1x2 'A' width=100\n1,0 1x1 '' width=50\n1,1 1x1 'B' width=50\n"},
+        {"a cell without width before one merged from above",
+         "\\trowd\\clvmgf\\cellx1000\\pard\\intbl A\\cell\\row"
+         "\\trowd\\cellx0\\clvmrg\\cellx1000\\pard\\intbl B\\cell\\pard\\intbl\\cell\\row",
+         "0,0 1x2 'A' width=50\n1,0 1x1 'B' width=0.05\n1,1 1x1 '' width=49.95\n"},
+        {"a row starting right of the first column",
+         "\\trowd\\cellx1000\\cellx2000\\pard\\intbl A\\cell B\\cell\\row"
+         "\\trowd\\trleft1000\\cellx2000\\pard\\intbl C\\cell\\row",
+         "0,0 1x1 'A' width=50\n0,1 1x1 'B' width=50\n1,1 1x1 'C' width=50\n"},
+        {"a paragraph between a row's cells ends the table",
+         "\\trowd\\cellx1000\\cellx2000\\pard\\intbl A\\cell\\pard B\\par\\pard\\intbl C\\cell\\row",
+         "0,0 1x1 'A' width=50\n0,0 1x1 'C' width=50\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto read = ns::RichText::fromRTF(std::string("{\\rtf1\\ansi") + c.rtf + "}");
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(describeCells(*read), c.cells);
+        auto again = ns::RichText::fromRTF(ns::RichText::toRTF(*read, Range{0, read->length()}));
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(again->string(), read->string());
+        EXPECT_EQ(describeCells(*again), c.cells);
+        EXPECT_EQ(cellAt(*again, 0)->table()->numberOfColumns(), cellAt(*read, 0)->table()->numberOfColumns());
+    }
+}
+
 struct HTMLCase {
     const char* html;
     const char* text;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -142,8 +143,7 @@ public:
         while (!groups_.empty())
             closeGroup();
         finishParagraph();
-        if (!rowCells_.empty())
-            tableRows_.push_back({rowDef_, std::move(rowCells_)});
+        finishRowCells();
         finishTable();
         flushRun();
         return build();
@@ -483,10 +483,16 @@ private:
             finishParagraph();
             rowCells_.push_back({cellStart_, text_.size() - cellStart_});
         }
+        finishRowCells();
+        cellStart_ = text_.size();
+    }
+
+    // The cells read since the last row's end as a row of the table.
+    void finishRowCells()
+    {
         if (!rowCells_.empty())
             tableRows_.push_back({rowDef_, std::move(rowCells_)});
         rowCells_.clear();
-        cellStart_ = text_.size();
     }
 
     // The rows read since the table began become cells of one table: its
@@ -497,16 +503,25 @@ private:
             return;
         std::vector<int> edges;
         for (auto& [def, cells] : tableRows_) {
-            // Cells beyond the definition take an inch each.
+            // Cells beyond the definition take an inch each (a row may have
+            // any number: the edges stop growing far beyond any page).
             int right = def.cells.empty() ? def.left : def.cells.back().right;
             while (def.cells.size() < cells.size()) {
                 RTFCellDef extra;
-                right += 1440;
+                right = std::min(right, kMaxExtraEdge) + 1440;
                 extra.right = right;
                 def.cells.push_back(extra);
             }
-            for (const auto& c : def.cells)
+            // A cell ends right of where it begins, so that no two cells of a
+            // row share a column (a merge into one would overlap the other).
+            // Cells defined but never filled make no columns.
+            int left = def.left;
+            for (size_t k = 0; k < cells.size(); ++k) {
+                RTFCellDef& c = def.cells[k];
+                c.right = std::max(c.right, left + 1);
+                left = c.right;
                 edges.push_back(c.right);
+            }
         }
         std::sort(edges.begin(), edges.end());
         edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
@@ -541,13 +556,15 @@ private:
                 left = std::max(left, d.right);
                 const size_t column = std::min(c0, edges.size() - 1);
                 const size_t span = c1 > column ? c1 - column : 1;
-                // A merged cell joins the one before it or above it when it holds no text of its own.
+                // A merged cell joins the one before it or above it when it
+                // holds no text of its own; from above, only a cell of the
+                // same columns, or the joined cell would cover its neighbours.
                 if (isEmpty(cells[k]) && (d.merged || d.verticalMerged)) {
                     Placed* into = nullptr;
                     for (auto& p : placed) {
                         if (d.merged && p.row == r && p.column + p.columns == column)
                             into = &p;
-                        if (d.verticalMerged && p.column == column && p.row + p.rows == r)
+                        if (d.verticalMerged && p.column == column && p.columns == span && p.row + p.rows == r)
                             into = &p;
                     }
                     if (into) {
@@ -663,9 +680,12 @@ private:
     {
         if (destination() != Destination::Text && destination() != Destination::FieldResult)
             return;
-        // A paragraph outside the table ends it.
-        if (!inTable_)
+        // A paragraph outside the table ends it, and the row its last cells
+        // began (cells after it would be a table of their own).
+        if (!inTable_) {
+            finishRowCells();
             finishTable();
+        }
         append(u'\n');
         finishParagraph();
         if (!inTable_)
@@ -811,6 +831,9 @@ private:
         TextAlignment alignment;
     };
     static constexpr size_t kMaxRowCells = 256;
+    // Far above any \cellx read; the edges of further cells add a twip
+    // each, and INT_MAX is a few gigabytes of "\cell" words away.
+    static constexpr int kMaxExtraEdge = INT_MAX / 2;
 
     bool inTable_ = false;
     RTFRowDef rowDef_;
@@ -1055,13 +1078,27 @@ RTFTablePlan planTables(const AttributedString& text, Range range, std::vector<R
         for (size_t k = 0; k < columns; ++k)
             right[k + 1] = right[k] + (width[k] ? width[k] : 1440);
 
+        // The columns a cell covers, at least one.
+        auto columnsOf = [&](const TextTableBlock* block) {
+            const size_t c0 = std::min<size_t>(block->startingColumn(), columns - 1);
+            const size_t c1 = std::min(columns, c0 + std::min<size_t>(block->columnSpan(), columns));
+            return std::pair<size_t, size_t>(c0, std::max(c1, c0 + 1));
+        };
+        // A cell's definition. Where it starts, a cell of several columns is
+        // its first column merged with the others (\clmrg cells that its
+        // text is followed by), so that every column it covers keeps its
+        // edge even where no other cell ends there; below, a placeholder
+        // spans them all, as a cell merged from above joins only a cell of
+        // the same columns.
         auto cellDefinition = [&](const TextTableBlock* block, bool verticalMerged) {
             std::string out;
-            if (verticalMerged) {
-                out += "\\clvmrg";
-            } else if (block->rowSpan() > 1) {
+            const auto [c0, c1] = columnsOf(block);
+            if (verticalMerged)
+                return "\\clvmrg\\cellx" + std::to_string(right[c1]);
+            if (block->rowSpan() > 1)
                 out += "\\clvmgf";
-            }
+            if (c1 - c0 > 1)
+                out += "\\clmgf";
             static const char* const kVertical[] = {"\\clvertalt", "\\clvertalc", "\\clvertalb", "\\clvertalt"};
             out += kVertical[std::clamp(int(block->verticalAlignment()), 0, 3)];
             for (int e = 0; e < 4; ++e) {
@@ -1087,9 +1124,10 @@ RTFTablePlan planTables(const AttributedString& text, Range range, std::vector<R
                 out += "\\clwWidth" + std::to_string(int(std::lround(std::min(w, 100.0) * 50))) + "\\clftsWidth2";
             else
                 out += "\\clftsWidth1";
-            const size_t c0 = std::min<size_t>(block->startingColumn(), columns - 1);
-            const size_t c1 = std::min(columns, c0 + std::min<size_t>(block->columnSpan(), columns));
-            return out + "\\cellx" + std::to_string(right[std::max(c1, c0 + 1)]);
+            out += "\\cellx" + std::to_string(right[c0 + 1]);
+            for (size_t c = c0 + 1; c < c1; ++c)
+                out += "\\clmrg\\cellx" + std::to_string(right[c + 1]);
+            return out;
         };
 
         // Rows in text order: a row ends where the next cell names another row.
@@ -1099,28 +1137,29 @@ RTFTablePlan planTables(const AttributedString& text, Range range, std::vector<R
                 rows.emplace_back();
             rows.back().push_back(i);
         }
-        for (const auto& row : rows) {
-            const size_t rowNumber = cells[row.front()].block->startingRow();
-            // Cells spanning into this row from above stand in it as merged placeholders.
-            struct Entry {
-                size_t column;
-                const TextTableBlock* block;
-                size_t cell;  // NotFound: a placeholder
-            };
-            std::vector<Entry> entries;
-            for (size_t i : row)
-                entries.push_back({cells[i].block->startingColumn(), cells[i].block.get(), i});
+        // Cells spanning into a row from above stand in it as merged
+        // placeholders (spans as long as the HTML writer's at most).
+        struct Entry {
+            size_t column;
+            const TextTableBlock* block;
+            size_t cell;  // NotFound: a placeholder
+        };
+        auto placeholdersIn = [&](size_t rowNumber, std::vector<Entry>& entries) {
             for (const auto& c : cells) {
                 const auto* b = c.block.get();
-                if (b->startingRow() < rowNumber && rowNumber - b->startingRow() < b->rowSpan())
+                if (b->startingRow() < rowNumber && rowNumber - b->startingRow() < std::min<size_t>(b->rowSpan(), 1000))
                     entries.push_back({b->startingColumn(), b, NotFound});
             }
             std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.column < b.column; });
-            std::string definition = "\\trowd\\trgaph0\\trleft0";
+        };
+        auto rowDefinition = [&](const std::vector<Entry>& entries, const TextTableBlock& marginCell) {
+            // A row starting right of the first column keeps its place.
+            const size_t c0 = std::min<size_t>(entries.front().column, columns - 1);
+            std::string definition = "\\trowd\\trgaph0\\trleft" + std::to_string(right[c0]);
             if (table.layoutAlgorithm() == TextTableLayoutAlgorithm::Automatic)
                 definition += "\\trautofit1";
             if (!table.collapsesBorders()) {
-                const double margin = cells[row.front()].block->widthForLayer(TextBlockLayer::Margin, RectEdge::MinX);
+                const double margin = marginCell.widthForLayer(TextBlockLayer::Margin, RectEdge::MinX);
                 for (const char* e : kRTFEdgeNames)
                     definition += std::string("\\trspd") + e + std::to_string(toTwips(margin)) + "\\trspdf" + e + "3";
             }
@@ -1131,7 +1170,16 @@ RTFTablePlan planTables(const AttributedString& text, Range range, std::vector<R
                               "\\trftsWidth2";
             for (const Entry& e : entries)
                 definition += cellDefinition(e.block, e.cell == NotFound);
-            definition += "\n";
+            return definition + "\n";
+        };
+        for (size_t k = 0; k < rows.size(); ++k) {
+            const auto& row = rows[k];
+            const size_t rowNumber = cells[row.front()].block->startingRow();
+            std::vector<Entry> entries;
+            for (size_t i : row)
+                entries.push_back({cells[i].block->startingColumn(), cells[i].block.get(), i});
+            placeholdersIn(rowNumber, entries);
+            const std::string definition = rowDefinition(entries, *cells[row.front()].block);
             // Placeholders go before the real cell after them, or after the row's last cell.
             std::string pending;
             bool first = true;
@@ -1157,9 +1205,31 @@ RTFTablePlan planTables(const AttributedString& text, Range range, std::vector<R
                 }
                 lastCellEnd = r.end() - 1;
                 plan.cellEnd[lastCellEnd] = "\\cell ";
+                const auto [c0, c1] = columnsOf(e.block);
+                for (size_t c = c0 + 1; c < c1; ++c)
+                    plan.cellEnd[lastCellEnd] += "\\pard\\intbl\\cell ";
             }
-            if (lastCellEnd != NotFound)
-                plan.cellEnd[lastCellEnd] += pending + "\\row\n";
+            std::string& rowEnd = plan.cellEnd[lastCellEnd];
+            rowEnd += pending + "\\row\n";
+            // Rows before the next cell's that only cells from above reach:
+            // each a row of placeholders, so that the spans keep their length
+            // and the rows below their numbers.
+            size_t reach = rowNumber + 1;
+            for (const auto& c : cells) {
+                if (c.block->startingRow() <= rowNumber)
+                    reach = std::max(reach, c.block->startingRow() + std::min<size_t>(c.block->rowSpan(), 1000));
+            }
+            const size_t until = k + 1 < rows.size() ? std::min(reach, cells[rows[k + 1].front()].block->startingRow()) : reach;
+            for (size_t covered = rowNumber + 1; covered < until; ++covered) {
+                std::vector<Entry> reaching;
+                placeholdersIn(covered, reaching);
+                if (reaching.empty())
+                    continue;
+                rowEnd += rowDefinition(reaching, *reaching.front().block);
+                for (size_t n = 0; n < reaching.size(); ++n)
+                    rowEnd += "\\pard\\intbl\\cell ";
+                rowEnd += "\\row\n";
+            }
         }
     }
     return plan;

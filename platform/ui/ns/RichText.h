@@ -4,8 +4,9 @@
 // with files and the pasteboard.
 //
 // RTF carries the fonts (family, size, bold, italic), text and background
-// colours, underline, strikethrough, links and paragraph alignment. Reading
-// is forgiving: unknown control words and destinations are skipped with
+// colours, underline, strikethrough, links, paragraph alignment and tables,
+// merged cells included: a table read is written back as the same grid.
+// Reading is forgiving: unknown control words and destinations are skipped with
 // their text kept when they are not marked ignorable ("\*"), a missing
 // closing brace ends the text where the data ends, and only data that does
 // not begin "{\rtf" is refused. Numbers beyond 32 bits are clamped.
