@@ -94,14 +94,14 @@ ns_kelo_messager::GroupOperation_s groupOperation(fuzzbytes::FuzzBytes& in)
 
 // The lines stored since the last look, checked to belong to group as the
 // module reads and passes on its id: a text that is not UTF-8 is repaired,
-// and texts cross to the core as C strings, up to a NUL.
+// and crosses back to the core whole, NULs included.
 size_t storedLines(simcore::SimCore& core, const CoreText& group)
 {
     size_t count = 0;
     for (const simcore::RecordedCall& call : core.recorder().calls()) {
         if (call.name != "InsertSystemMessage")
             continue;
-        groupCheck(call.arguments.at(0).stringValue() == KXAppAdapterBase::fromCoreString(group).c_str());
+        groupCheck(call.arguments.at(0).stringValue() == KXAppAdapterBase::fromCoreString(group));
         ++count;
     }
     core.recorder().clear();

@@ -26,8 +26,9 @@ public:
     // either is missing (the sink accessor logs the missing object).
     static ICVPTAppAPI* getptAppAPI();
 
-    // String crossings.
-    static Rnx::CStringT<char> toCoreString(const std::string& text) { return Rnx::CStringT<char>(text.c_str()); }
+    // String crossings. The whole length crosses, bytes after a NUL
+    // included, so that an id read from the core finds its record again.
+    static Rnx::CStringT<char> toCoreString(const std::string& text) { return Rnx::CStringT<char>(text); }
     // Core text as well-formed UTF-8: each malformed byte becomes U+FFFD, so
     // a damaged name still shows (and never turns into no text at all). The
     // whole length counts, bytes after a NUL included.
