@@ -1,11 +1,14 @@
 // Feeds arbitrary text as a history entry's recording locations (slot 17),
 // local or cloud by the first byte, to the adapter's list of locations:
-// no text gives no list; otherwise the list is the ";"-separated parts up
-// to the first one that comes out empty, cloud parts as given and local
-// parts with their valid percent escapes (never %00) decoded.
+// no text gives no list; otherwise the list is the ";"-separated parts of
+// the text as the bridge reads core text (malformed UTF-8 repaired) up to
+// the first one that comes out empty, cloud parts as given and local parts
+// with their valid percent escapes (never %00) decoded.
+#include "adapters/KXAppAdapterBase.h"
 #include "home/KLHistoryItemAdapter.h"
 
 #include "core/IKLMeetingHistory.h"
+#include "ns/String.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -85,13 +88,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     recordingPathCheck(paths.has_value());
+    // Repairing never touches ASCII, so the separators stay where they were.
+    const std::string read = KXAppAdapterBase::fromCoreString(entry.locations);
     std::vector<std::string> expected;
     size_t start = 0;
-    while (start <= entry.locations.size()) {
-        size_t end = entry.locations.find(';', start);
+    while (start <= read.size()) {
+        size_t end = read.find(';', start);
         if (end == std::string::npos)
-            end = entry.locations.size();
-        const std::string part = entry.locations.substr(start, end - start);
+            end = read.size();
+        const std::string part = read.substr(start, end - start);
         const std::string location = entry.cloud ? part : recordingDecoded(part);
         if (location.empty())
             break;
@@ -99,7 +104,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         start = end + 1;
     }
     recordingPathCheck(*paths == expected);
+    // Cloud addresses are never decoded, so they stay well-formed text.
     for (const std::string& path : *paths)
-        recordingPathCheck(!path.empty() && (!entry.cloud || path.find(';') == std::string::npos));
+        recordingPathCheck(!path.empty() &&
+                           (!entry.cloud || (path.find(';') == std::string::npos && ns::str::isValidUtf8(path))));
     return 0;
 }
