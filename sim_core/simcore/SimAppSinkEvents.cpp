@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 #include <iterator>
 #include <map>
@@ -640,6 +641,47 @@ void installAppSinkEvents(SimCore& core)
     });
 }
 
+std::vector<std::string> appSinkRecordUsage()
+{
+    static const std::map<SimSinkRecordFamily, std::string> names = {
+        {SimSinkRecordFamily::IM, "im-event"},
+        {SimSinkRecordFamily::IPC, "ipc-event"},
+        {SimSinkRecordFamily::Schedule, "schedule-event"},
+    };
+    std::vector<std::string> lines;
+    for (const SimSinkRecordRule& rule : kSimSinkRecordRules) {
+        const std::string& name = names.at(rule.family);
+        const auto event = std::find_if(std::begin(kSimSinkEvents), std::end(kSimSinkEvents),
+                                        [&](const SimSinkEvent& e) { return name == e.name; });
+        // "EVENT VALUE [none|invite:ID:NUMBER|...]": the words between the
+        // event and the record, and the record's own form among the
+        // alternatives.
+        const std::string usage = event->usage;
+        const size_t group = usage.find(" [");
+        const size_t start = std::strlen("EVENT");
+        const std::string between = usage.substr(start, group - start);
+        std::string form;
+        int depth = 0;
+        std::string alternative;
+        for (const char c : usage.substr(group + 2, usage.size() - group - 3) + "|") {
+            if (c == '|' && depth == 0) {
+                const std::string kind = alternative.substr(0, alternative.find_first_of(":["));
+                if (kind == rule.kind || (kind == "NUMBER" && std::string(rule.kind) == "number"))
+                    form = alternative;
+                alternative.clear();
+                continue;
+            }
+            depth += c == '[' ? 1 : c == ']' ? -1 : 0;
+            alternative += c;
+        }
+        std::string events;
+        for (const int32_t e : rule.events)
+            events += (events.empty() ? "" : "|") + std::to_string(e);
+        lines.push_back(name + " " + events + between + " " + form);
+    }
+    return lines;
+}
+
 std::vector<std::string> appSinkEventUsage()
 {
     std::map<std::string, std::string> lines;
@@ -648,6 +690,11 @@ std::vector<std::string> appSinkEventUsage()
     for (const SimSinkEvent& event : kSimDeviceEvents)
         lines[event.name] = event.usage;
     lines["sso-sites-fetched"] = "RESULT";
+    // The slots it takes, rather than any number.
+    std::string reserved;
+    for (const auto& [slot, method] : simReservedSinkSlots())
+        reserved += (reserved.empty() ? "" : "|") + std::to_string(slot);
+    lines["sink-reserved"] = reserved;
     std::vector<std::string> usage;
     for (const auto& [name, arguments] : lines)
         usage.push_back(arguments.empty() ? name : name + " " + arguments);

@@ -22,5 +22,9 @@ void installAppSinkEvents(SimCore& core);
 
 // "name arguments" lines, one per event, sorted by name.
 std::vector<std::string> appSinkEventUsage();
+// For the events that carry a record (im-event, ipc-event,
+// schedule-event), one line per record with the event numbers that carry
+// it: "ipc-event 7|8 VALUE meeting:NUMBER".
+std::vector<std::string> appSinkRecordUsage();
 
 } // namespace simcore

@@ -190,6 +190,33 @@ std::vector<std::string> SimCore::eventNames() const
     return names;
 }
 
+std::vector<std::string> SimCore::eventUsage()
+{
+    std::vector<std::string> lines;
+    auto add = [&lines](std::vector<std::string> more, const std::string& prefix = std::string()) {
+        for (std::string& line : more)
+            lines.push_back(prefix + std::move(line));
+    };
+    add(appSinkEventUsage());
+    add(appSinkRecordUsage());
+    add(confAppEventUsage());
+    add(confUISlotUsage());
+    add(deviceEventUsage());
+    add(systemEventUsage());
+    add(machineEventUsage());
+    add(videoEventUsage());
+    // The two callback lines take any slot: each slot's own line says more.
+    for (std::string& line : messengerEventUsage()) {
+        if (line.rfind("im-callback ", 0) != 0 && line.rfind("im-service-callback ", 0) != 0)
+            lines.push_back(std::move(line));
+    }
+    add(messengerCallbackUsage(), "im-callback ");
+    add(messengerServiceCallbackUsage(), "im-service-callback ");
+    add(meetingEventUsage());
+    add(profileEventUsage());
+    return lines;
+}
+
 void SimCore::addEvent(const std::string& name, EventHandler handler)
 {
     events_[name] = std::move(handler);

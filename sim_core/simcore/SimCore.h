@@ -111,10 +111,18 @@ public:
                                             std::string& error)>;
     bool fireEvent(const std::string& name, const std::vector<std::string>& arguments, std::string& error);
     std::vector<std::string> eventNames() const;
+    // "name words" lines, one per form of every event the constructor
+    // installs: fixed words as they are, placeholders in capitals, [ ] around
+    // what may be left out, | between alternatives, ... after what may
+    // repeat, and a closing "(...)" that describes. The callback events name
+    // their slot in each line ("conf-ui 6 EVENT USER", "im-callback 10 ...").
+    static std::vector<std::string> eventUsage();
     // Adds or replaces an event.
     void addEvent(const std::string& name, EventHandler handler);
     // The meeting core's events ("meeting-ui"); installed by the constructor.
     void addConfAppEvents();
+    // One usage line per form of those events.
+    static std::vector<std::string> confAppEventUsage();
     // The folder a relative file named by an event is found in (the
     // scenario's); empty: the working folder.
     const std::string& fileFolder() const { return fileFolder_; }

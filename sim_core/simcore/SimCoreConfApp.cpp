@@ -188,4 +188,19 @@ void SimCore::addConfAppEvents()
     });
 }
 
+std::vector<std::string> SimCore::confAppEventUsage()
+{
+    return {
+        "answer INTERFACE BASE SLOT VALUE (BASE 0 to 15, SLOT 0 to 999; VALUE a whole number, yes, no, - or a text)",
+        "meeting-ui",
+        "share-only on|off",
+        "breakout-room in [moderator]",
+        "breakout-room out",
+        "breakout-name NAME (- for none)",
+        "video-preview on|off",
+        "setting SECTION KEY on|off",
+        "policy ID VALUE [locked]",
+    };
+}
+
 } // namespace simcore

@@ -409,7 +409,7 @@ std::vector<std::string> deviceEventUsage()
         "other-window move NAME X Y WIDTH HEIGHT",
         "other-window show|hide|close NAME",
         "screen-recording allow|deny",
-        "screens WIDTH HEIGHT [WIDTH HEIGHT...] (side by side from the left, the first the main screen)",
+        "screens WIDTH HEIGHT [WIDTH HEIGHT]... (side by side from the left, the first the main screen)",
         "hid plug VENDOR PRODUCT NAME (hexadecimal ids; the device ids count from 1 in plug order)",
         "hid unplug ID",
         "hid report ID BYTES (hexadecimal bytes, the report id first)",

@@ -720,4 +720,23 @@ void installMeetingEvents(SimCore& core)
     core.addEvent("room-device", roomDeviceEvent);
 }
 
+std::vector<std::string> meetingEventUsage()
+{
+    return {
+        "meeting add NUMBER TOPIC START-IN-SECONDS MINUTES [pmi|recurring|allday]",
+        "meeting history ID NUMBER TOPIC SECONDS-AGO MINUTES [cmr]",
+        "meeting recording ID LOCATIONS",
+        "meeting participant ID NAME [AVATAR]",
+        "meeting fail CODE",
+        "meeting clear",
+        "calendar-event add google|outlook ID TOPIC START-IN-SECONDS MINUTES NUMBER [allday]",
+        "calendar-event fail google|outlook RESULT",
+        "calendar-event clear google|outlook",
+        "calendar-event connect google|outlook EMAIL",
+        "calendar-event connect none",
+        "room-device add NAME ADDRESS h323|sip (- for an empty text)",
+        "room-device clear",
+    };
+}
+
 } // namespace simcore

@@ -381,6 +381,8 @@ private:
 //   an empty text);
 // "room-device clear": none.
 void installMeetingEvents(SimCore& core);
+// One usage line per form of those events.
+std::vector<std::string> meetingEventUsage();
 // The account's own records, answered by the profile from then on:
 // "dialin-countries HASH SELECTED ALL TOLLFREE SHOW-TOLLFREE": the dial-in
 //   countries (slot 102): the selected and offered codes in order, separated
@@ -391,6 +393,8 @@ void installMeetingEvents(SimCore& core);
 //   joined by "^^^" ("-" for an empty text);
 // "tracking-field clear": none.
 void installProfileEvents(SimCore& core);
+// One usage line per form of those events.
+std::vector<std::string> profileEventUsage();
 
 // The simulated profile's plain answers: (operation, slot, the demo
 // account's value). Records are answered as SimUserProfile says. The

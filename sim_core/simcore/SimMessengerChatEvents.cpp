@@ -11,6 +11,7 @@
 #include "core/IKeloMessengerUI.h"
 
 #include <algorithm>
+#include <deque>
 #include <functional>
 #include <map>
 #include <set>
@@ -347,8 +348,8 @@ const std::vector<MessengerCallbackSlot> kChatSlots = {
          s.OnInputStateChanged(word(w, 0), status);
          return true;
      }},
-    {79, "FIELD=VALUE... (call record)", 0, &fireCall<&IKeloMessengerUI::OnCallMessageReceived>, true},
-    {80, "FIELD=VALUE... (call record)", 0, &fireCall<&IKeloMessengerUI::OnCallMessageUpdated>, true},
+    {79, "FIELD=VALUE...", 0, &fireCall<&IKeloMessengerUI::OnCallMessageReceived>, true},
+    {80, "FIELD=VALUE...", 0, &fireCall<&IKeloMessengerUI::OnCallMessageUpdated>, true},
     {81, "REQUEST SESSION ERROR COUNT", 4,
      [](IKeloMessengerUI& s, const Words& w, std::string& error) {
          int32_t code = 0, count = 0;
@@ -357,7 +358,7 @@ const std::vector<MessengerCallbackSlot> kChatSlots = {
          s.OnHistoryRequestComplete(word(w, 0), word(w, 1), code, count);
          return true;
      }},
-    {82, "SESSION SENDER [FIELD=VALUE...] (invitation)", 2,
+    {82, "SESSION SENDER [FIELD=VALUE...]", 2,
      [](IKeloMessengerUI& s, const Words& w, std::string& error) {
          InvitationItem item;
          if (!readRecord(invitationFields(), w, 2, item, error))
@@ -366,7 +367,7 @@ const std::vector<MessengerCallbackSlot> kChatSlots = {
          return true;
      },
      true},
-    {120, "FIELD=VALUE... (history page)", 0,
+    {120, "FIELD=VALUE...", 0,
      [](IKeloMessengerUI& s, const Words& w, std::string& error) {
          HistoryMessagesResult_s result;
          if (!readRecord(historyFields(), w, 0, result, error))
@@ -397,7 +398,7 @@ const std::vector<MessengerCallbackSlot> kChatSlots = {
          return true;
      },
      true},
-    {130, "FLAG FIELD=VALUE... (recall record)", 1,
+    {130, "FLAG FIELD=VALUE...", 1,
      [](IKeloMessengerUI& s, const Words& w, std::string& error) {
          int32_t flag = 0;
          RecallMessageInfo_s recall;
@@ -443,7 +444,7 @@ const std::vector<MessengerCallbackSlot> kChatSlots = {
          return true;
      }},
     SIM_CHAT_PLAIN_SLOT(147, OnStarredSessionsUpdated),
-    {156, "SESSION FIELD=VALUE... (shared file)", 1,
+    {156, "SESSION FIELD=VALUE...", 1,
      [](IKeloMessengerUI& s, const Words& w, std::string& error) {
          FileIntegrationShareInfo_s info;
          if (!readRecord(shareFields(), w, 1, info, error))
@@ -669,7 +670,26 @@ bool imHistory(SimCore& core, const Words& words, std::string& error)
 
 const std::vector<MessengerCallbackSlot>& chatCallbackSlots()
 {
-    return kChatSlots;
+    // The slots that read a record from FIELD=VALUE words name its fields
+    // in their usage, as the named lines do.
+    static const std::vector<MessengerCallbackSlot> slots = [] {
+        static const std::map<int, std::string> fields = {
+            {79, fieldNames(callFields())},        {80, fieldNames(callFields())},
+            {82, fieldNames(invitationFields())},  {120, fieldNames(historyFields())},
+            {130, fieldNames(recallFields())},     {156, fieldNames(shareFields())},
+        };
+        static std::deque<std::string> texts;
+        std::vector<MessengerCallbackSlot> all = kChatSlots;
+        for (MessengerCallbackSlot& slot : all) {
+            const auto named = fields.find(slot.slot);
+            if (named == fields.end())
+                continue;
+            texts.push_back(std::string(slot.usage) + " (" + named->second + ")");
+            slot.usage = texts.back().c_str();
+        }
+        return all;
+    }();
+    return slots;
 }
 
 void installChatEvents(SimCore& core)

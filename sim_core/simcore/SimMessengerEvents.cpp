@@ -817,13 +817,13 @@ std::string messengerSettingNames()
 
 std::vector<std::string> messengerEventUsage()
 {
-    std::vector<std::string> lines = {"im-buddy JID FIELD=VALUE...",
+    std::vector<std::string> lines = {"im-buddy JID FIELD=VALUE... (" + SimMessenger::fieldNames() + ")",
             "im-callback SLOT [ARGUMENT...]",
             "im-service-callback SERVICE SLOT [ARGUMENT...]",
             "im-connect CODE",
             "im-presence JID PRESENCE [SUB-STATUS]",
-            "im-set buddy JID FIELD=VALUE...",
-            "im-set me FIELD=VALUE...",
+            "im-set buddy JID FIELD=VALUE... (" + SimMessenger::fieldNames() + ")",
+            "im-set me FIELD=VALUE... (" + SimMessenger::fieldNames() + ")",
             "im-set messenger KEY=VALUE... (" + messengerSettingNames() + ")",
             "im-set group GID FIELD=VALUE... (" + groupFieldNames() + ")",
             "im-set session ID FIELD=VALUE... (" + sessionFieldNames() + ")",

@@ -341,11 +341,12 @@ bool fireMessageContext(IKeloMessengerUI& s, const Words& w, std::string&)
 }
 
 using UI = IKeloMessengerUI;
+// The page's own fields, then its hits, each with the fields that follow it.
 #define SIM_PAGE_USAGE \
-    "[prefix=|suffix=|search-time=|last-time=|more=|scope=|hit=MSGID session= sender= name= time= key= content= " \
-    "pos=S-E,... cut=]..."
-#define SIM_FILES_USAGE "[file=WEBID key= match=KIND content= pos=S-E,...]..."
-#define SIM_LINKS_USAGE "[url=ADDRESS site= title= desc= image= favicon= image-path= favicon-path=]..."
+    "[prefix=|suffix=|search-time=|last-time=|more=|scope=]... [hit=MSGID [session=] [sender=] [name=] [time=] " \
+    "[key=] [content=] [pos=S-E,...] [cut=]]..."
+#define SIM_FILES_USAGE "[file=WEBID [key=] [match=KIND] [content=] [pos=S-E,...]]..."
+#define SIM_LINKS_USAGE "[url=ADDRESS [site=] [title=] [desc=] [image=] [favicon=] [image-path=] [favicon-path=]]..."
 
 const std::vector<MessengerCallbackSlot> kSearchSlots = {
     {118, "REQUEST SESSION [MSGID...]", 2, &fireMessageContext, true},

@@ -51,7 +51,7 @@ bool displaySleep(const Words& words, std::string& error)
 bool timeZone(const Words& words, std::string& error)
 {
     if (words.size() != 1) {
-        error = "expected \"time-zone NAME\"";
+        error = "expected \"time-zone ZONE\"";
         return false;
     }
     ns::Error failure;
@@ -102,7 +102,7 @@ std::vector<std::string> systemEventUsage()
         "screen-lock on|off (the screen locked or unlocked)",
         "session active|inactive (the user session switched back or away)",
         "display-sleep on|off (the displays slept or woke)",
-        "time-zone NAME (the system time zone set, an IANA name such as Europe/Paris)",
+        "time-zone ZONE (the system time zone set, an IANA name such as Europe/Paris)",
         "clock-change (the system clock set)",
         "machine-sleep on|off (the machine about to sleep, or woken)",
     };

@@ -1,7 +1,7 @@
 #pragma once
 // The simulated machine's system state, as scenarios and tests change it:
 // "screen-lock on|off", "session active|inactive", "display-sleep on|off",
-// "time-zone NAME" and "clock-change" (usage in systemEventUsage()). Each
+// "time-zone ZONE" and "clock-change" (usage in systemEventUsage()). Each
 // changes ns::SystemState, which posts what the platform posts.
 // "machine-sleep on|off" posts the workspace's will-sleep or did-wake
 // notification, as the platform does around a sleep.

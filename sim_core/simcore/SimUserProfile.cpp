@@ -105,6 +105,16 @@ void installProfileEvents(SimCore& core)
     core.addEvent("tracking-field", trackingFieldEvent);
 }
 
+std::vector<std::string> profileEventUsage()
+{
+    return {
+        "dialin-countries HASH CODE,CODE...|- CODE,CODE...|- yes|no yes|no (the selected and offered codes, - for "
+        "none; toll-free numbers included, the choice offered)",
+        "tracking-field add ID NAME VALUES VALUE required|optional (VALUES joined by ^^^, - for an empty text)",
+        "tracking-field clear",
+    };
+}
+
 #define SIM_USER_PROFILE_DEFINE_FLAG(name, slot, demo)                              \
     bool SimUserProfile::name()                                                     \
     {                                                                               \

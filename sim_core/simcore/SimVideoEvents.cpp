@@ -269,4 +269,22 @@ void installVideoEvents(SimCore& core)
     });
 }
 
+std::vector<std::string> videoEventUsage()
+{
+    return {
+        "speaker USER",
+        "active-video USER (the module asks the core whom to show)",
+        "video USER on|off",
+        "audio USER computer|phone|none [muted] [talking]",
+        "video-layout gallery|speaker",
+        "hide-no-video yes|no",
+        "bandwidth 0|1 0|1 [UP DOWN] (sending and receiving limited, the limits in kbit/s)",
+        "bandwidth off",
+        "share USER on|off",
+        "attendee USER NAME (- for no name)",
+        "attendee-hand USER up|down",
+        "participant USER NAME [me] [host|co-host]",
+    };
+}
+
 } // namespace simcore

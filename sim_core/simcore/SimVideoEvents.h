@@ -39,6 +39,11 @@
 //   video-layout gallery|speaker
 //                            the layout the user chose last, as the core
 //                            keeps it for the next meeting (tells nothing)
+//   active-video USER        the window's active video changed without a
+//                            new speaker (user event 10)
+
+#include <string>
+#include <vector>
 
 namespace simcore {
 
@@ -46,5 +51,8 @@ class SimCore;
 
 // Adds the events above (SimCore's constructor does).
 void installVideoEvents(SimCore& core);
+
+// One usage line per event form.
+std::vector<std::string> videoEventUsage();
 
 } // namespace simcore

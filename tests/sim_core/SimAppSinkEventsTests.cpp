@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <set>
 #include <string>
 #include <vector>
@@ -48,7 +50,8 @@ public:
     void OnScheduleEvent(int32_t e, int32_t v, void* r) override
     {
         add("14", e, v);
-        if (e == 0 && r) {
+        // An error record carries a text and no meeting.
+        if (e == 0 && r && static_cast<ScheduleResult_s*>(r)->pMeetingItem) {
             auto* result = static_cast<ScheduleResult_s*>(r);
             last = std::to_string(result->pMeetingItem->GetMeetingNumber());
         }
@@ -228,6 +231,49 @@ TEST_F(SimAppSinkEventsTest, EveryCallbackHasAnEvent)
     for (const auto& usage : simcore::appSinkEventUsage())
         events.insert(usage.substr(0, usage.find(' ')));
     EXPECT_EQ(covered, events);
+}
+
+TEST_F(SimAppSinkEventsTest, EachRecordLineNamesEventsThatCarryItsRecord)
+{
+    // With its optional parts left out and every placeholder read as 1, a
+    // record line is taken by each event number it names.
+    for (const std::string& line : simcore::appSinkRecordUsage()) {
+        SCOPED_TRACE(line);
+        std::vector<std::string> words;
+        std::string word;
+        int depth = 0;
+        for (const char c : line + " ") {
+            depth += c == '[' ? 1 : 0;
+            if (depth == 0 && c == ' ') {
+                words.push_back(word);
+                word.clear();
+            } else if (depth == 0) {
+                word += c;
+            }
+            depth -= c == ']' ? 1 : 0;
+        }
+        // The record itself is there.
+        ASSERT_GE(words.size(), 3u);
+        ASSERT_FALSE(words.back().empty());
+        for (std::string& part : words) {
+            std::string filled;
+            for (size_t start = 0; start <= part.size();) {
+                const size_t colon = std::min(part.find(':', start), part.size());
+                const std::string piece = part.substr(start, colon - start);
+                filled += (start ? ":" : "") + (!piece.empty() && std::isupper(uint8_t(piece[0])) ? "1" : piece);
+                start = colon + 1;
+            }
+            part = filled;
+        }
+        size_t start = 0;
+        while (start <= words[1].size()) {
+            const size_t bar = std::min(words[1].find('|', start), words[1].size());
+            std::vector<std::string> arguments = {words[1].substr(start, bar - start)};
+            arguments.insert(arguments.end(), words.begin() + 2, words.end());
+            fire(words[0], arguments);
+            start = bar + 1;
+        }
+    }
 }
 
 TEST_F(SimAppSinkEventsTest, BadWordsAreRefusedWithTheUsage)

@@ -18,6 +18,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -196,6 +199,17 @@ TEST_F(SimCoreTest, EventsRunByName)
     const auto names = core_.eventNames();
     EXPECT_NE(std::find(names.begin(), names.end(), "sign-in"), names.end());
     EXPECT_NE(std::find(names.begin(), names.end(), "meeting-ui"), names.end());
+}
+
+TEST_F(SimCoreTest, EveryEventHasAUsageLineAndEveryLineAnEvent)
+{
+    // Whatever makes an event's words from its usage (the storm, the fuzz
+    // targets) can reach the event only through a line of its own.
+    std::set<std::string> named;
+    for (const std::string& line : simcore::SimCore::eventUsage())
+        named.insert(line.substr(0, line.find(' ')));
+    const auto names = core_.eventNames();
+    EXPECT_EQ(named, std::set<std::string>(names.begin(), names.end()));
 }
 
 TEST_F(SimCoreTest, ShareOnlyTurnsTheMeetingsAnswerOnAndOff)

@@ -93,7 +93,7 @@ TEST_F(SimSystemEventsTest, WrongWordsFailWithTheUsageAndChangeNothing)
         {"session", {"on"}, "expected \"session active|inactive\""},
         {"display-sleep", {"on", "off"}, "expected \"display-sleep on|off\""},
         {"time-zone", {"Mars/Olympus"}, "no time zone Mars/Olympus"},
-        {"time-zone", {}, "expected \"time-zone NAME\""},
+        {"time-zone", {}, "expected \"time-zone ZONE\""},
         {"clock-change", {"now"}, "expected \"clock-change\""},
         {"machine-sleep", {}, "expected \"machine-sleep on|off\""},
     };
