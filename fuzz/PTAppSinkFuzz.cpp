@@ -1,9 +1,9 @@
 // Drives the main-window module's core callbacks (app sink, device UI, user
-// service) the way the core makes them: the module is loaded through its
-// real entry points and binds the simulated core, and the input picks
-// events, their arguments (mostly as each event's usage says, now and then
-// raw) and the records the core builds from them, with host messages and
-// run-loop time in between. Each input is one life of the module as the
+// service, messaging) the way the core makes them: the module is loaded
+// through its real entry points and binds the simulated core, and the input
+// picks events, their arguments (mostly as each event's usage says, now and
+// then raw) and the records the core builds from them, with host messages
+// and run-loop time in between. Each input is one life of the module as the
 // host gives it (ModuleFuzzProcess.h), ending with its termination, after
 // which the core must hold none of its sinks and the platform nothing of
 // the module's. Nothing may crash or leak.
@@ -18,7 +18,6 @@
 #include "ns/ModalResponder.h"
 #include "ns/RunLoop.h"
 #include "ns/Value.h"
-#include "simcore/SimAppSinkEvents.h"
 #include "simcore/SimCore.h"
 
 #include <cstddef>
@@ -29,7 +28,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::map<std::string, std::string> usage = sinkwords::usageByEvent(simcore::appSinkEventUsage());
+    static const std::map<std::string, std::vector<std::string>> forms =
+        sinkwords::formsByEvent(simcore::SimCore::eventUsage());
     modulefuzz::startProcess();
     fuzzbytes::FuzzBytes in(data, size);
     {
@@ -52,9 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             const uint8_t op = in.byte();
             if (op < 208) {
                 const std::string& name = events[in.pick(uint32_t(events.size()))];
-                const auto found = usage.find(name);
-                const std::vector<std::string> words =
-                    sinkwords::wordsFor(found == usage.end() ? std::string() : found->second, pick, own);
+                const auto found = forms.find(name);
+                const std::string form =
+                    found == forms.end() ? std::string() : found->second[in.pick(uint32_t(found->second.size()))];
+                const std::vector<std::string> words = sinkwords::wordsFor(form, pick, own);
                 std::string reason;
                 core.fireEvent(name, words, reason);
             } else if (op < 240) {
