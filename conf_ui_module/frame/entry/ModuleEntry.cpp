@@ -1,5 +1,6 @@
 #include "frame/entry/ModuleEntry.h"
 
+#include "frame/entry/CCVConfUI.h"
 #include "frame/entry/CCVConfUIModuleClient.h"
 #include "frame/entry/ConfUIDelayCallCMD.h"
 #include "frame/loader/KLConfLifeTimeMgr.h"
@@ -44,8 +45,10 @@ int TermModule(Rnx::IRnxMessageQueueClient* pModule)
         }
         KXConfUILoader::uninitUILoader();
         KLConfLifeTimeMgr::cancelScheduled();
-        // A coalesced event posted within its delay before the host quit.
-        ConfUIDelayCallCMD::cancelAllScheduled();
+        // A coalesced event still waiting to post would run after the
+        // module's code is gone; a later InitModule's object keeps its own.
+        if (static_cast<CCVConfUIModuleClient*>(pModule) == g_pConfUI)
+            ConfUIDelayCallCMD::cancelAllScheduled();
         // The Control Strip is the system's: our icon must not outlive us.
         KXConfMainTouchBar::releaseShared();
     }

@@ -57,16 +57,14 @@ TEST_F(ModuleEntryTest, TermModuleAnswersMinusOneAndReleasesTheModuleWideState)
     EXPECT_TRUE(calls().empty());
 }
 
-TEST_F(ModuleEntryTest, APostAlreadyScheduledSurvivesTheModuleObject)
+TEST_F(ModuleEntryTest, TermModuleTakesBackAPostStillWaitingSoNoneRunsAfterTheModule)
 {
     ASSERT_NE(init(), nullptr);
     NotificationLog posts({kNotiUserActiveVideo});
     g_delayActiveVideo->callCMD(kNotiUserActiveVideo, 42);
     terminate();
     runFor(0.2);
-    ASSERT_EQ(posts.size(), 1u);
-    ASSERT_GE(posts.entries().size(), 1u);
-    EXPECT_EQ(posts.entries()[0].userInfo.at("param"), ns::Value(42u));
+    EXPECT_EQ(posts.size(), 0u);
 }
 
 TEST_F(ModuleEntryTest, SecondInitModuleAssertsAndTakesThePlaceOfTheFirst)
@@ -78,10 +76,17 @@ TEST_F(ModuleEntryTest, SecondInitModuleAssertsAndTakesThePlaceOfTheFirst)
     EXPECT_EQ(g_pConfUI, static_cast<CCVConfUI*>(module()));
     const auto secondCoalescers = currentDelayCalls();
     EXPECT_NE(secondCoalescers[0], firstCoalescers[0]);
-    // The first object going away leaves the second one and its coalescers.
+    // The first object going away leaves the second one, its coalescers and
+    // the post one of them has waiting.
+    NotificationLog posts({kNotiUserActiveVideo});
+    g_delayActiveVideo->callCMD(kNotiUserActiveVideo, 42);
     EXPECT_EQ(TermModule(first), -1);
     EXPECT_EQ(g_pConfUI, static_cast<CCVConfUI*>(module()));
     EXPECT_EQ(currentDelayCalls(), secondCoalescers);
+    runFor(0.2);
+    ASSERT_EQ(posts.size(), 1u);
+    ASSERT_GE(posts.entries().size(), 1u);
+    EXPECT_EQ(posts.entries()[0].userInfo.at("param"), ns::Value(42u));
     terminate();
     EXPECT_EQ(g_pConfUI, nullptr);
     EXPECT_EQ(g_delayFECCUpdate, nullptr);
