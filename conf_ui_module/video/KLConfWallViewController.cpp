@@ -312,6 +312,10 @@ void KLConfWallViewController::toggleNoVideoUser()
 
 int KLConfWallViewController::getNoVideoUserCount() const
 {
+    // The banner's own count, kept from the roster's events: the gallery asks
+    // on every switch, and counting the meeting each time grows with it.
+    if (KXConfButtonContainer* container = buttonContainer())
+        return container->noVideoUserCounter().count();
     return KXConfHelper::sharedConfHelper()->getNoVideoUserCount();
 }
 

@@ -110,6 +110,8 @@ public:
     // --- Settings and filters ------------------------------------------------------------
 
     virtual void toggleNoVideoUser();
+    // Listed participants without video, me included, as the no-video
+    // banner counts them.
     int getNoVideoUserCount() const;
     // The user's gallery preference, kept by the meeting core's video
     // interface; NO and nothing without it.

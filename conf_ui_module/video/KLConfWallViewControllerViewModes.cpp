@@ -268,7 +268,7 @@ void KLConfWallViewController::startWallViewVideo()
             container->try2ShowActiveTalkingViewForAttendee(uint32_t(wallActiveVideoID()));
         return;
     }
-    if (getNoVideoUserCount() >= 1 && !helper->isShowNoVideoUser()) {
+    if (!helper->isShowNoVideoUser() && getNoVideoUserCount() >= 1) {
         if (container)
             container->showNoVideoUserCountButton();
         resetNoVideoViewActiveSpeakerId(wallActiveVideoID());

@@ -170,6 +170,39 @@ std::optional<KXUserIDArray> userListsEarlyAnswer(const KXConfHelper& helper)
     return helper.orderVideoUsers(ids, 0);
 }
 
+// The record getUsersArray would hold for the user, built alone; null when
+// the lists leave the user out.
+ns::Ref<KXUserListVideoUserInfo> userListsListedRecord(const KXConfHelper& helper, int userId)
+{
+    if (userId == helper.getMyUserID())
+        return helper.getMyUserInfo();
+    const UserListsSource source = userListsSource(helper);
+    if (!userListsComplete(source))
+        return nullptr;
+    IRnxUser* user = source.api->GetUserById(uint32_t(userId));
+    if (!userListsIsListable(user, source.inBreakoutSession) ||
+        source.status->IsSameUser(uint32_t(userId), source.myId) != 0)
+        return nullptr;
+    return helper.getUserInfoByID(userId);
+}
+
+// The first record of getUsersArray whose id matches, without building the
+// records before it: the others in the core's order, then mine.
+template <class Match>
+ns::Ref<KXUserListVideoUserInfo> userListsFirstRecord(const KXConfHelper& helper, Match&& match)
+{
+    if (const KXUserIDArray others = helper.generateVideoListWithoutMyself()) {
+        for (int id : *others) {
+            if (!match(id))
+                continue;
+            if (auto info = helper.getUserInfoByID(id))
+                return info;
+        }
+    }
+    const int myId = helper.getMyUserID();
+    return match(myId) ? helper.getMyUserInfo() : nullptr;
+}
+
 } // namespace
 
 // --- Records ---------------------------------------------------------------------------------
@@ -475,20 +508,19 @@ ns::Ref<KXUserListVideoUserInfo> KXConfHelper::getSpotlightVideoUser() const
 {
     if (!isLeadMode())
         return nullptr;
-    for (auto& info : getUsersArray()) {
-        if (isSpotlightVideoByUserId(info->userID()))
-            return info;
-    }
-    return nullptr;
+    return userListsFirstRecord(*this, [this](int id) { return isSpotlightVideoByUserId(id); });
 }
 
 ns::Ref<KXUserListVideoUserInfo> KXConfHelper::getLockedUser() const
 {
-    for (auto& info : getUsersArray()) {
-        if (isUserLocked(info->userID()))
-            return info;
-    }
-    return nullptr;
+    // Asked on every speaker change and gallery switch: nobody pinned costs
+    // one call, and the core names whom it pinned.
+    IRnxVideoAPI* video = getVideoApi();
+    if (!video || video->IsAnyUserPinned() == 0)
+        return nullptr;
+    if (const int selected = int(getSelectedUser()); selected != 0 && isUserLocked(selected))
+        return userListsListedRecord(*this, selected);
+    return userListsFirstRecord(*this, [this](int id) { return isUserLocked(id); });
 }
 
 bool KXConfHelper::isEnablePushToTalk() const

@@ -36,7 +36,8 @@ public:
     // The gallery controller and the active-speaker frame the strategy uses.
     virtual KLConfWallViewController* getWallViewController() const = 0;
     virtual KXConfVideoActiveFrameViewController* getActiveVideoMgr() const = 0;
-    // Enough other users send video for the gallery.
+    // Enough other users send video for the gallery; callers count at most
+    // one, which is all either strategy needs.
     virtual bool isLegalCount4WallView(int count) const = 0;
     virtual void switch2SilentMode(bool silent) = 0;
     virtual void forceUpdateAllVideos(unsigned long reason) = 0;

@@ -163,7 +163,9 @@ bool KLMainUIMgr::isAble2EnterWallViewMode() const
     KXConfHelper* helper = KXConfHelper::sharedConfHelper();
     if (helper->isInVideoCompanionMode())
         return false;
-    const int others = helper->getVideoUserListCountWithoutMyself();
+    // The strategies ask for at least one other user: asked on every gallery
+    // switch, it must not count the whole meeting.
+    const int others = helper->hasVideoUserOtherThanMyself() ? 1 : 0;
     KXConfUIMgr* registry = mainUIMgrRegistry();
     KLMeetingDisplayStrategyProtocol* strategy = registry ? registry->displayStyle() : nullptr;
     const bool legal = strategy && strategy->isLegalCount4WallView(others);

@@ -10,6 +10,7 @@
 
 #include "KCommonUI/KLHotkeyCombo.h"
 #include "KCommonUI/KXUserListVideoUserInfo.h"
+#include "simcore/SimConfObjects.h"
 
 #include <functional>
 #include <string>
@@ -406,9 +407,23 @@ TEST_F(UserListTest, SpotlightedAndPinnedUsersAndPushToTalk)
     core().setAnswer("IRnxVideoAPI", 1, 16, 1);
     ASSERT_NE(helper().getSpotlightVideoUser(), nullptr);
     EXPECT_EQ(helper().getSpotlightVideoUser()->userID(), int(kAnn));
-    core().setAnswer("IRnxVideoAPI", 1, 0, 1);
-    ASSERT_NE(helper().getLockedUser(), nullptr);
-    EXPECT_EQ(helper().getLockedUser()->userID(), int(kAnn));
+    // The pinned participant's record, when the lists hold them (12 waits in
+    // the waiting room).
+    addUser(12);
+    conf().user(12)->set(43, 1);
+    auto lockedId = [this] {
+        auto locked = helper().getLockedUser();
+        return locked ? locked->userID() : 0;
+    };
+    for (uint32_t pinned : {kAnn, kMe, 12u, 0u}) {
+        SCOPED_TRACE(pinned);
+        conf().videoSim().PinUser(pinned != 0 ? 1 : 0, pinned);
+        EXPECT_EQ(lockedId(), pinned == 12 ? 0 : int(pinned));
+    }
+    // When the core does not name whom it pinned, the lists are asked.
+    conf().videoSim().PinUser(1, kAnn);
+    core().setAnswer("IRnxVideoAPI", 1, 5, 0);
+    EXPECT_EQ(lockedId(), int(kAnn));
     hideSlot("IRnxConfMgrAPI", 78);
     EXPECT_EQ(helper().getSpotlightVideoUser(), nullptr);
     EXPECT_EQ(helper().getLockedUser(), nullptr);
