@@ -4,11 +4,14 @@
 // thumbnail strip's hide and show. Both show one page, so the cost must not
 // grow with the meeting: the exponent log(t1000 / t10) / log(100) at most
 // 0.2. The module runs through its entry points over the simulated core, in
-// virtual time. Measured (clang, optimised, medians of 3): 239 / 224 / 234 us
-// for a round trip at 10 / 100 / 1,000 participants, exponent about 0, with
-// 925 core calls at every size; when the strip rebuilt its list on each
-// return it was 266 / 400 / 1,460 us (exponent 0.37) and 1,180 / 2,710 /
-// 18,010 core calls.
+// virtual time. Measured (clang, optimised, medians of 3): 455 / 457 / 462 us
+// for a round trip at 10 / 100 / 1,000 participants, exponent 0.00, with
+// 2,191 core calls at every size. While the keypad's pinned-user look-up
+// built every participant's record, the gallery counted the users without
+// video on entry and the view-mode check counted all the others, it was
+// 509 / 954 / 8,109 us (exponent 0.60) and 2,827 / 8,497 / 65,197 core
+// calls; when the strip rebuilt its list on each return it was 266 / 400 /
+// 1,460 us (exponent 0.37) and 1,180 / 2,710 / 18,010 core calls.
 #include "ConfBenchModule.h"
 
 #include "frame/loader/KXConfUIMgr.h"
@@ -57,6 +60,8 @@ void BM_GallerySwitch(benchmark::State& state)
 {
     Meeting meeting(int(state.range(0)));
     meeting.switchTwice();
+    // A run of one iteration counts that iteration alone, not the set-up.
+    meeting.forgetCalls();
     size_t coreCalls = 0;
     for (auto _ : state) {
         meeting.switchTwice();
