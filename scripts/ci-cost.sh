@@ -41,8 +41,8 @@ run_ci() {
 }
 
 units=$out/units.log
-for spec in ${CORVANE_COST_CORES:-2 all}; do
-  cores=$spec
+for count in ${CORVANE_COST_CORES:-2 all}; do
+  cores=$count
   [ "$cores" = all ] && cores=$cores_all
   [ "$cores" -le "$cores_all" ] || cores=$cores_all
   # Compiled whatever the cache holds, stored for a warm run after; each
