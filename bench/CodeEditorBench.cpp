@@ -7,9 +7,9 @@
 #include "ns/Bundle.h"
 #include "ns/CodeEditorView.h"
 #include "ns/Event.h"
+#include "ns/PlugInLibrary.h"
 
 #include <benchmark/benchmark.h>
-#include <dlfcn.h>
 
 #include <string>
 
@@ -49,7 +49,8 @@ struct Editor {
         ns::Bundle::setInstallRoot(std::string(CORVANE_BENCH_INSTALL_ROOT));
         std::string path = ns::Bundle::mainBundle()->privateFrameworksPath() +
                            "/" CORVANE_BENCH_CODE_EDITOR_NAME ".framework/" CORVANE_BENCH_CODE_EDITOR_NAME;
-        if (!::dlopen(path.c_str(), RTLD_NOW))
+        library = ns::PlugInLibrary::open(path);
+        if (!library)
             return;
         auto factory = ns::viewClassNamed(CORVANE_BENCH_CODE_EDITOR_NAME "View");
         if (!factory)
@@ -69,6 +70,8 @@ struct Editor {
     }
 
     bench_window::ScrollingWindow page;
+    // Loaded as the product loads it; the component stays loaded after.
+    ns::Ref<ns::PlugInLibrary> library;
     ns::Ref<ns::CodeEditorView> view;
     ns::Ref<CountingDelegate> delegate;
 };

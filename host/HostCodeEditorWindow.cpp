@@ -3,9 +3,8 @@
 #include "ns/Bundle.h"
 #include "ns/FileManager.h"
 #include "ns/Log.h"
+#include "ns/PlugInLibrary.h"
 #include "ns/TextField.h"
-
-#include <dlfcn.h>
 
 namespace {
 
@@ -16,10 +15,15 @@ enum : unsigned {
     kModEventMask = 2359, kGetLength = 2006, kGetLineCount = 2154, kKeywords = 4005, kLexerLanguage = 4006,
 };
 
+constexpr const char* kComponentInFolder = "/" CORVANE_CODE_EDITOR_NAME ".framework/" CORVANE_CODE_EDITOR_NAME;
+
+// The install's own copy, else a downloaded one.
 std::string componentPath()
 {
-    return ns::Bundle::mainBundle()->privateFrameworksPath() + "/" CORVANE_CODE_EDITOR_NAME ".framework/"
-           CORVANE_CODE_EDITOR_NAME;
+    const std::string installed = ns::Bundle::mainBundle()->privateFrameworksPath() + kComponentInFolder;
+    const std::string downloaded = ns::PlugInLibrary::downloadedPlugInsFolder() + kComponentInFolder;
+    const auto& files = ns::FileManager::defaultManager();
+    return files.fileExists(installed) || !files.fileExists(downloaded) ? installed : downloaded;
 }
 
 } // namespace
@@ -35,9 +39,8 @@ HostCodeEditorWindow::~HostCodeEditorWindow()
 {
     if (editor_)
         editor_->setDelegate(nullptr);
-    // The component stays in the process once loaded; this only counts down.
-    if (library_)
-        ::dlclose(library_);
+    // The component stays in the process once loaded; releasing the library
+    // only counts down.
 }
 
 void HostCodeEditorWindow::initEditor()
@@ -54,10 +57,10 @@ void HostCodeEditorWindow::initEditor()
         showStatus("no editor component at " + path);
         return;
     }
-    library_ = ::dlopen(path.c_str(), RTLD_NOW);
+    ns::Error error;
+    library_ = ns::PlugInLibrary::open(path, &error);
     if (!library_) {
-        const char* reason = ::dlerror();
-        showStatus(std::string("editor component not loaded: ") + (reason ? reason : "unknown"));
+        showStatus("editor component not loaded: " + error.message);
         return;
     }
     auto factory = ns::viewClassNamed(CORVANE_CODE_EDITOR_NAME "View");

@@ -1,7 +1,8 @@
 #pragma once
 // HostCodeEditorWindow: a window of the host's own holding the source-code
-// editor component, opened from the install root's private frameworks as
-// the code-snippet editor opens it, so that a scenario can type into it and
+// editor component, opened as a verified plug-in (ns::PlugInLibrary) from
+// the install root's private frameworks, else signed from the downloaded
+// plug-ins folder, as the code-snippet editor opens it, so that a scenario can type into it and
 // check it before any module window holds it. It is set up for a C-like
 // language with coloured keywords, comments, numbers and strings; a label
 // under it shows what the component told its delegate last. Opened by the
@@ -13,6 +14,7 @@
 #include <string>
 
 namespace ns {
+class PlugInLibrary;
 class TextField;
 }
 
@@ -31,7 +33,7 @@ public:
 private:
     void showStatus(const std::string& event);
 
-    void* library_ = nullptr;
+    ns::Ref<ns::PlugInLibrary> library_;
     ns::Ref<ns::CodeEditorView> editor_;
     ns::Ref<ns::TextField> status_;
 };

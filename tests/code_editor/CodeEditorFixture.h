@@ -1,6 +1,6 @@
 #pragma once
-// Loads the editor component as its callers do: from the install root's
-// private frameworks with dlopen, its view class found by name. Records
+// Loads the editor component as its callers do: a verified plug-in from the
+// install root's private frameworks, its view class found by name. Records
 // what the component tells its delegate.
 
 #include "support/TestPaths.h"
@@ -10,8 +10,8 @@
 #include "ns/CodeEditorView.h"
 #include "ns/Log.h"
 #include "ns/Object.h"
+#include "ns/PlugInLibrary.h"
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -67,15 +67,15 @@ protected:
         VirtualTimeTest::SetUp();
         ns::Bundle::setInstallRoot(std::string(testpaths::installRoot()));
         // The component stays loaded once opened; later opens only count.
-        handle = ::dlopen(componentPath().c_str(), RTLD_NOW);
-        ASSERT_NE(handle, nullptr) << ::dlerror();
+        ns::Error error;
+        library = ns::PlugInLibrary::open(componentPath(), &error);
+        ASSERT_TRUE(library) << error.message;
         delegate = ns::make<Recorder>();
     }
     void TearDown() override
     {
         editor.reset();
-        if (handle)
-            ::dlclose(handle);
+        library.reset();
         VirtualTimeTest::TearDown();
     }
 
@@ -103,7 +103,7 @@ protected:
         return out;
     }
 
-    void* handle = nullptr;
+    ns::Ref<ns::PlugInLibrary> library;
     ns::Ref<Recorder> delegate;
     ns::Ref<ns::CodeEditorView> editor;
 };

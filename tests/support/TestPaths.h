@@ -18,6 +18,7 @@ const char* confModule();
 const char* leakyModule();
 const char* platformLibrary();
 const char* installRoot();
+const char* testPlugIn();
 
 // A file of the checkout, by its path from the top folder.
 inline std::string source(std::string_view relative)
