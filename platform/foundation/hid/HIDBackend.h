@@ -3,9 +3,12 @@
 // start-up and held by hid::Manager: the SimulatedHIDBackend unless the host
 // installs the system's (HidrawHIDBackend).
 //
-// Methods are called on the main thread. Input reports and device-list
-// changes may be reported from any thread; hid::Manager moves them to the
-// main run loop.
+// Methods are called on the main thread, except setReport, which a device's
+// output queue (hid/HIDOutputQueue.h) also calls from its writer thread:
+// one such writer per device, concurrently with the main thread's calls,
+// and never for a device after close() was called for it. Input reports and
+// device-list changes may be reported from any thread; hid::Manager moves
+// them to the main run loop.
 
 #include "hid/HIDTypes.h"
 

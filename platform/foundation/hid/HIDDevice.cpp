@@ -47,8 +47,22 @@ bool Device::acceptsInputReport(const std::vector<uint8_t>& report) const
 
 Device::~Device()
 {
+    if (outputQueue_)
+        outputQueue_->stop(IOReturn::NoDevice);
     if (openCount_ > 0 && present_)
         Manager::backend().close(info_.id);
+}
+
+std::shared_ptr<OutputQueue> Device::outputQueue()
+{
+    if (outputQueue_)
+        return outputQueue_;
+    outputQueue_ = std::make_shared<OutputQueue>(info_.id, ns::weakRef(this));
+    if (!present_)
+        outputQueue_->stop(IOReturn::NoDevice);
+    else if (openCount_ > 0)
+        outputQueue_->start(Manager::sharedBackend());
+    return outputQueue_;
 }
 
 ns::Value Device::property(std::string_view key) const
@@ -89,6 +103,8 @@ IOReturn Device::open()
             lastError_ = message.empty() ? toString(result) : message;
             return result;
         }
+        if (outputQueue_)
+            outputQueue_->start(Manager::sharedBackend());
     }
     ++openCount_;
     lastError_.clear();
@@ -99,7 +115,12 @@ void Device::close()
 {
     if (openCount_ == 0)
         return;
-    if (--openCount_ == 0 && present_)
+    if (--openCount_ > 0)
+        return;
+    // Queued writes end before the device closes under them.
+    if (outputQueue_)
+        outputQueue_->stop(IOReturn::NotOpen);
+    if (present_)
         Manager::backend().close(info_.id);
 }
 
@@ -143,6 +164,8 @@ void Device::markRemoved()
     if (!present_)
         return;
     present_ = false;
+    if (outputQueue_)
+        outputQueue_->stop(IOReturn::NoDevice);
     if (openCount_ > 0)
         Manager::backend().close(info_.id);
     openCount_ = 0;

@@ -9,8 +9,10 @@
 // later pass of the main run loop, never from inside a call; a device that
 // gave a report descriptor has reports its descriptor does not declare (an
 // unknown id, too short) dropped. A removed
-// device stays a valid object that answers NoDevice. Main thread only.
+// device stays a valid object that answers NoDevice. Main thread only;
+// other threads write reports through its outputQueue().
 
+#include "hid/HIDOutputQueue.h"
 #include "hid/HIDTypes.h"
 #include "hid/ReportDescriptor.h"
 
@@ -18,6 +20,7 @@
 #include "ns/Value.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,6 +63,10 @@ public:
     IOReturn setReport(ReportType type, uint32_t reportID, const std::vector<uint8_t>& report);
     // Reads a feature report with that id into report.
     IOReturn getReport(ReportType type, uint32_t reportID, std::vector<uint8_t>& report);
+    // The device's queue for reports written from other threads (one per
+    // device, made on first use; hid/HIDOutputQueue.h). Reports written
+    // through setReport do not wait behind it.
+    std::shared_ptr<OutputQueue> outputQueue();
 
     // --- Callbacks (empty unregisters) -------------------------------------------
     void registerInputReportCallback(InputReportCallback callback) { inputCallback_ = std::move(callback); }
@@ -81,6 +88,7 @@ private:
     std::string lastError_;
     InputReportCallback inputCallback_;
     RemovalCallback removalCallback_;
+    std::shared_ptr<OutputQueue> outputQueue_;
 };
 
 } // namespace hid

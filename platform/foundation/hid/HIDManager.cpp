@@ -316,6 +316,13 @@ Backend& Manager::backend()
     return *registry().backend;
 }
 
+std::shared_ptr<Backend> Manager::sharedBackend()
+{
+    if (!registry().backend)
+        install(nullptr);
+    return registry().backend;
+}
+
 SimulatedHIDBackend* Manager::simulated()
 {
     return dynamic_cast<SimulatedHIDBackend*>(&backend());

@@ -74,6 +74,8 @@ public:
     // removed from every manager.
     static void setBackend(std::shared_ptr<Backend> backend);
     static Backend& backend();
+    // The same, shared with threads that write to it (hid::OutputQueue).
+    static std::shared_ptr<Backend> sharedBackend();
     // The simulated backend in use, for scripting; null when another is.
     static SimulatedHIDBackend* simulated();
     static void resetForTesting();

@@ -49,9 +49,12 @@ struct HidrawHIDBackend::State {
         hid_device* handle = nullptr;
         std::thread reader;
         std::atomic<bool> stop{false};
+        // One write or feature request at a time: an output queue's writer
+        // and the main thread share the handle.
+        std::mutex io;
     };
 
-    std::mutex mutex;  // guards the handlers; ids and opens are main-thread
+    std::mutex mutex;  // guards the handlers and the open map; ids are main-thread
     InputHandler input;
     ChangeHandler change;
     std::map<std::string, DeviceID> idsByPath;
@@ -80,8 +83,11 @@ HidrawHIDBackend::HidrawHIDBackend() : state_(std::make_shared<State>())
 HidrawHIDBackend::~HidrawHIDBackend()
 {
     std::vector<DeviceID> open;
-    for (const auto& [id, entry] : state_->open)
-        open.push_back(id);
+    {
+        std::lock_guard lock(state_->mutex);
+        for (const auto& [id, entry] : state_->open)
+            open.push_back(id);
+    }
     for (DeviceID id : open)
         close(id);
 }
@@ -125,8 +131,11 @@ IOReturn HidrawHIDBackend::open(DeviceID device, std::string& message)
         message = "the device is no longer plugged in";
         return IOReturn::NoDevice;
     }
-    if (state_->open.count(device))
-        return IOReturn::Success;
+    {
+        std::lock_guard lock(state_->mutex);
+        if (state_->open.count(device))
+            return IOReturn::Success;
+    }
     hid_device* handle = hid_open_path(path->second.c_str());
     if (!handle) {
         if (::access(path->second.c_str(), R_OK | W_OK) != 0 && (errno == EACCES || errno == EPERM)) {
@@ -154,44 +163,65 @@ IOReturn HidrawHIDBackend::open(DeviceID device, std::string& message)
                 state->deliver(device, std::vector<uint8_t>(buffer.begin(), buffer.begin() + got));
         }
     });
+    std::lock_guard lock(state_->mutex);
     state_->open[device] = std::move(entry);
     return IOReturn::Success;
 }
 
 void HidrawHIDBackend::close(DeviceID device)
 {
-    auto it = state_->open.find(device);
-    if (it == state_->open.end())
-        return;
-    it->second->stop = true;
-    if (it->second->reader.joinable())
-        it->second->reader.join();
-    hid_close(it->second->handle);
-    state_->open.erase(it);
+    std::unique_ptr<State::Open> entry;
+    {
+        std::lock_guard lock(state_->mutex);
+        auto it = state_->open.find(device);
+        if (it == state_->open.end())
+            return;
+        entry = std::move(it->second);
+        state_->open.erase(it);
+    }
+    entry->stop = true;
+    if (entry->reader.joinable())
+        entry->reader.join();
+    std::lock_guard io(entry->io);
+    hid_close(entry->handle);
 }
 
 IOReturn HidrawHIDBackend::setReport(DeviceID device, ReportType type, const std::vector<uint8_t>& bytes)
 {
-    auto it = state_->open.find(device);
-    if (it == state_->open.end())
-        return IOReturn::NotOpen;
     if (type == ReportType::Input || bytes.empty())
         return IOReturn::BadArgument;
-    const int sent = type == ReportType::Feature ? hid_send_feature_report(it->second->handle, bytes.data(), bytes.size())
-                                                 : hid_write(it->second->handle, bytes.data(), bytes.size());
+    State::Open* entry = nullptr;
+    {
+        std::lock_guard lock(state_->mutex);
+        auto it = state_->open.find(device);
+        if (it == state_->open.end())
+            return IOReturn::NotOpen;
+        entry = it->second.get();
+    }
+    // No close runs under a write: a queue's writer stops before its device
+    // closes, and the main thread's own calls do not overlap.
+    std::lock_guard io(entry->io);
+    const int sent = type == ReportType::Feature ? hid_send_feature_report(entry->handle, bytes.data(), bytes.size())
+                                                 : hid_write(entry->handle, bytes.data(), bytes.size());
     return sent < 0 ? IOReturn::Error : IOReturn::Success;
 }
 
 IOReturn HidrawHIDBackend::getReport(DeviceID device, ReportType type, std::vector<uint8_t>& report)
 {
-    auto it = state_->open.find(device);
-    if (it == state_->open.end())
-        return IOReturn::NotOpen;
     if (type != ReportType::Feature || report.empty())
         return IOReturn::BadArgument;
+    State::Open* entry = nullptr;
+    {
+        std::lock_guard lock(state_->mutex);
+        auto it = state_->open.find(device);
+        if (it == state_->open.end())
+            return IOReturn::NotOpen;
+        entry = it->second.get();
+    }
     std::vector<uint8_t> buffer(kMaxReport);
     buffer[0] = report[0];
-    const int got = hid_get_feature_report(it->second->handle, buffer.data(), buffer.size());
+    std::lock_guard io(entry->io);
+    const int got = hid_get_feature_report(entry->handle, buffer.data(), buffer.size());
     if (got < 0)
         return IOReturn::Error;
     buffer.resize(size_t(got));
