@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -77,6 +78,14 @@ void BM_ChatListRemoveAndAddOnTop(benchmark::State& state)
         state.SkipWithError("no chat list");
         return;
     }
+    // Each removal and addition tells the core the session closed or
+    // opened. The simulated core keeps its last-opened list as a plain
+    // vector searched from the front, so at a tenth of 10,000 sessions its
+    // two searches (about 32,000 instructions each) outweighed the chat
+    // list's own work. The list stays at what the messenger reads of it.
+    std::vector<std::string>& lastOpened = model.core().messenger().lastOpened;
+    if (lastOpened.size() > KLMessengerAdapter::kMaxLastOpenedSessions)
+        lastOpened.resize(KLMessengerAdapter::kMaxLastOpenedSessions);
     size_t step = 0, added = 0;
     for (auto _ : state) {
         const std::string id = model.spread(step++);
