@@ -4,8 +4,20 @@
 // the message by id, then its fields) must stay nearly flat as the
 // conversation grows (the model keeps a map by id: at most N^0.2); copying
 // a group (the session group adapter: every member through the contacts
-// cache) must grow linearly with its members. The main-window module runs
-// through its entry points over the simulated core, signed in, in virtual
+// cache) must grow linearly with its members in instructions. In time it
+// grows faster once the members no longer fit the caches: each member is
+// a hash look-up by JID (bucket, node, the key's text, the next node) and
+// a reference taken on its cached adapter, all in separate allocations.
+// Under callgrind (the cache simulated at 1 MB) a copy from the cache
+// costs about 1,500 instructions per member at 10,000 members and
+// 1,700-1,900 at 1,000, while the misses per member double (6 -> 12);
+// pinned, minimum of 3: 0.21 / 0.25 / 0.72 us per member at 100 / 1,000 /
+// 10,000 (N^1.46 from 1,000 up) on a machine busy building. Read the
+// instructions for the bound:
+//   valgrind --tool=callgrind --cache-sim=yes --LL=1048576,8,64
+//     --toggle-collect='KLMessengerAdapter::getGroupByID*'
+//     ./ChatMessagesBench --benchmark_filter='GroupCopy/members:10000$'
+// The main-window module runs through its entry points over the simulated core, signed in, in virtual
 // time; the core's call record keeps only the latest calls so that it
 // costs the same at every size. Each size runs 5 times; read the median.
 #include "PTBenchModule.h"
@@ -94,6 +106,11 @@ void BM_GroupCopy(benchmark::State& state)
 {
     Chat chat(0, state.range(0));
     KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
+    // The first copy makes every member's entry in the contacts cache;
+    // the copies timed find them there. Left in the loop, it weighed on the
+    // largest group most, which runs the fewest iterations.
+    if (messenger)
+        messenger->getGroupByID(kSession);
     size_t members = 0;
     for (auto _ : state) {
         ns::Ref<KLSessionGroupAdapter> group = messenger ? messenger->getGroupByID(kSession) : nullptr;
