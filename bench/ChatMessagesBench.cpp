@@ -8,15 +8,17 @@
 // grows faster once the members no longer fit the caches: each member is
 // a hash look-up by JID (bucket, node, the key's text, the next node) and
 // a reference taken on its cached adapter, all in separate allocations.
-// Under callgrind (the cache simulated at 1 MB) a copy from the cache
-// costs about 1,500 instructions per member at 10,000 members and
-// 1,700-1,900 at 1,000, while the misses per member double (6 -> 12);
-// pinned, minimum of 3: 0.21 / 0.25 / 0.72 us per member at 100 / 1,000 /
-// 10,000 (N^1.46 from 1,000 up) on a machine busy building. Read the
-// instructions for the bound:
+// Under callgrind (the cache simulated at 1 MB), one copy from the filled
+// cache at 1,000 -> 10,000 members: 1,999 -> 1,835 instructions per member,
+// 8.3 -> 14.5 cache misses per member (5.0 -> 8.9 of them in the contacts
+// cache's look-up); pinned, minimum of 3: 0.21 / 0.25 / 0.72 us per member
+// at 100 / 1,000 / 10,000 (N^1.46 from 1,000 up) on a machine busy
+// building. Read the instructions for the bound, in the last dump (the
+// timed copy; its inclusive cost):
 //   valgrind --tool=callgrind --cache-sim=yes --LL=1048576,8,64
-//     --toggle-collect='KLMessengerAdapter::getGroupByID*'
-//     ./ChatMessagesBench --benchmark_filter='GroupCopy/members:10000$'
+//     --dump-before='KLMessengerAdapter::getGroupByID*'
+//     --dump-after='KLMessengerAdapter::getGroupByID*'
+//     ./ChatMessagesBench --benchmark_filter='GroupCopy/members:10000$' --benchmark_min_time=0.01
 // The main-window module runs through its entry points over the simulated core, signed in, in virtual
 // time; the core's call record keeps only the latest calls so that it
 // costs the same at every size. Each size runs 5 times; read the median.
