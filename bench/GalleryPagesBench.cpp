@@ -16,11 +16,13 @@
 //                  0.05 and 0; before the cells' places were kept between
 //                  flips (the layout counts the video users each time) it
 //                  was 8.3 / 12.3 / 49.4 ms, exponent 0.39;
-//   first-page speaker  0.58 / 0.64 / 0.76 ms and 1.77 / 1.89 / 1.94 ms:
+//   first-page speaker  0.84 / 0.92 / 1.13 ms and 1.81 / 1.83 / 1.96 ms:
 //                  exponents 0.06 and 0.02 (minimum of 5, pinned to one
-//                  core); N^0.22 was measured before a speaker change
-//                  stopped asking the core for every participant's
-//                  record to find the pinned user;
+//                  core); run just before it, the build whose speaker
+//                  change still asked the core for every participant's
+//                  record to find the pinned user gave 0.78 / 1.06 /
+//                  1.55 ms and 2.75 / 2.82 / 4.28 ms, exponents 0.15 and
+//                  0.10 (N^0.22 under other loads);
 //   roster rebuild 0.72 / 5.3 / 40.9 ms and 3.3 / 7.2 / 42.7 ms: exponents
 //                  0.88 and 0.56;
 //   live_tiles 25 and 49: the page; the pool empties as cells come back.
