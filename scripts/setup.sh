@@ -10,7 +10,7 @@ packages=(
   libjsoncpp-dev libicu-dev
   libcairo2-dev libpango1.0-dev fonts-dejavu-core fonts-noto-color-emoji
   libpng-dev libjpeg-dev libgif-dev libtiff-dev libexif-dev
-  libhidapi-dev libssl-dev libxml2-dev libglib2.0-dev
+  libhidapi-dev libssl-dev libxml2-dev libglib2.0-dev libarchive-dev
   libqscintilla2-qt5-dev
   clang libclang-rt-14-dev lld mold
 )

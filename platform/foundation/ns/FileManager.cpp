@@ -1,4 +1,5 @@
 #include "ns/FileManager.h"
+#include "ns/FileSystemInternal.h"
 
 #include <algorithm>
 #include <cerrno>
