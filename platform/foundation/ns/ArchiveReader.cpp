@@ -734,7 +734,8 @@ bool ArchiveReader::extractTo(const std::string& rawDestination, ArchiveDestinat
     for (const ArchiveEntry* link : links) {
         if (!linkStaysInside(root.get(), link->path, link->linkTarget)) {
             setError(error, entryError(ArchiveError::LinkOutside, link->path,
-                                       "it links to \"" + link->linkTarget + "\", outside the archive's folder"));
+                                       "its link \"" + link->linkTarget +
+                                           "\" leads outside the archive's folder, or round in a loop"));
             return false;
         }
     }
