@@ -127,6 +127,15 @@ std::string withDeclaredSize(std::string zip, const std::string& name, uint32_t 
     return zip;
 }
 
+// "d/d/.../f" with depth components in all.
+std::string deepPath(size_t depth)
+{
+    std::string path;
+    for (size_t i = 1; i < depth; ++i)
+        path += "d/";
+    return path + "f";
+}
+
 ns::Ref<ns::ArchiveReader> readerOf(const std::string& zip)
 {
     return ns::ArchiveReader::readerWithData(ns::Data(zip.begin(), zip.end()));
@@ -240,6 +249,7 @@ TEST_F(ArchiveReaderTest, RefusesUnsafeEntriesBeforeWritingAnything)
         {"bare parent", zipOf({{"..", "x"}}), ns::ArchiveError::ParentComponent},
         {"no name left", zipOf({{"./", "x"}}), ns::ArchiveError::BadName},
         {"over-long name", zipOf({{std::string(256, 'n'), "x"}}), ns::ArchiveError::BadName},
+        {"too deep", zipOf({{deepPath(129), "x"}}), ns::ArchiveError::BadName},
         {"link climbing out", zipOf({{"a/b", "x"}, link("a/up", "../../etc")}), ns::ArchiveError::LinkOutside},
         {"absolute link", zipOf({link("passwd", "/etc/passwd")}), ns::ArchiveError::LinkOutside},
         {"character device", withFileType(zipOf({{"tty", ""}}), "tty", S_IFCHR), ns::ArchiveError::SpecialFile},

@@ -467,4 +467,38 @@ TEST_F(FileManagerTest, ExclusiveCreationClaimsANameOnlyWhenNothingHasIt)
     EXPECT_TRUE(error.isPOSIX(ENOENT)) << error.description();
 }
 
+TEST_F(FileManagerTest, AVolumeIsLocalUnlessItIsReachedOverANetworkOrThroughFuse)
+{
+    const struct {
+        const char* what;
+        int64_t type;
+        bool local;
+    } cases[] = {
+        {"ext4", 0xEF53, true},
+        {"XFS", 0x58465342, true},
+        {"Btrfs", 0x9123683E, true},
+        {"tmpfs", 0x01021994, true},
+        {"overlay", 0x794C7630, true},
+        {"FAT", 0x4D44, true},
+        {"NFS", 0x6969, false},
+        {"SMB", 0x517B, false},
+        {"CIFS", 0xFF534D42, false},
+        {"SMB2", 0xFE534D42, false},
+        {"9P", 0x01021997, false},
+        {"Ceph", 0x00C36400, false},
+        {"AFS", 0x5346414F, false},
+        {"FUSE", 0x65735546, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ns::FileManager::isLocalFileSystemType(c.type), c.local) << c.what;
+
+    // The kernel's own file systems are on this machine.
+    EXPECT_EQ(fm.isOnLocalVolume("/proc/self/status"), std::optional<bool>(true));
+    EXPECT_EQ(fm.isOnLocalVolume("/dev"), std::optional<bool>(true));
+    ns::Error error;
+    EXPECT_EQ(fm.isOnLocalVolume(dir / "missing", &error), std::nullopt);
+    EXPECT_TRUE(error.isPOSIX(ENOENT)) << error.description();
+    EXPECT_EQ(fm.isOnLocalVolume("", &error), std::nullopt);
+}
+
 } // namespace

@@ -25,6 +25,8 @@ namespace archive_detail {
 
 constexpr size_t kMaxNameBytes = 255;
 constexpr size_t kMaxPathBytes = 4095;
+// Deeper paths only cost time: every entry's folders are walked one by one.
+constexpr size_t kMaxDepth = 128;
 // As the kernel's own limit on links followed in one path.
 constexpr int kMaxLinkHops = 40;
 constexpr size_t kCopyBuffer = 64 * 1024;
@@ -34,28 +36,7 @@ struct ArchiveFree {
 };
 using ArchivePtr = std::unique_ptr<archive, ArchiveFree>;
 
-class Fd {
-public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    Fd(Fd&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-    Fd& operator=(Fd&& other) noexcept
-    {
-        std::swap(fd_, other.fd_);
-        return *this;
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    ~Fd()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-
-private:
-    int fd_;
-};
+using fm_detail::FdGuard;
 
 Error archiveError(ArchiveError code, std::string message)
 {
@@ -138,83 +119,87 @@ std::optional<std::string> normalisedPath(std::string_view raw, Error* error)
         kept.push_back(std::move(part));
     }
     std::string path = join(kept, kept.size());
-    if (path.empty() || path.size() > kMaxPathBytes) {
+    if (path.empty() || path.size() > kMaxPathBytes || kept.size() > kMaxDepth) {
         setError(error, entryError(ArchiveError::BadName, raw, path.empty() ? "it has no name" : "its path is too long"));
         return std::nullopt;
     }
     return path;
 }
 
-// The name as a case-insensitive file system would compare it: compatibility
-// forms and case folded. Names that are not UTF-8 keep their bytes, with
-// only ASCII letters folded, under a prefix no UTF-8 key has.
-std::string collisionKey(const std::string& path)
+// A name as a case-insensitive file system would compare it: compatibility
+// forms and case folded. A name that is not UTF-8 keeps its bytes, with only
+// ASCII letters folded, under a prefix no UTF-8 key has.
+std::string collisionKey(const std::string& name)
 {
-    const icu::UnicodeString text = icu::UnicodeString::fromUTF8(path);
+    const icu::UnicodeString text = icu::UnicodeString::fromUTF8(name);
     std::string roundTrip;
     text.toUTF8String(roundTrip);
-    if (roundTrip != path) {
+    if (roundTrip != name) {
         std::string key = "\xFF";
-        for (char c : path)
+        for (char c : name)
             key += (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
         return key;
     }
     UErrorCode status = U_ZERO_ERROR;
     const icu::Normalizer2* fold = icu::Normalizer2::getNFKCCasefoldInstance(status);
     if (U_FAILURE(status) || !fold)
-        return path;
+        return name;
     const icu::UnicodeString folded = fold->normalize(text, status);
     if (U_FAILURE(status))
-        return path;
+        return name;
     std::string key;
     folded.toUTF8String(key);
     return key;
 }
 
 // Every name the extraction will create, folders the entries imply
-// included, under its collision key.
+// included: a tree of names under their collision keys, so that each entry
+// costs one look-up per component.
 class NameTable {
 public:
     bool add(const std::string& path, bool directory, Error* error)
     {
         const std::vector<std::string> parts = split(path);
-        for (size_t depth = 1; depth < parts.size(); ++depth) {
-            if (!addOne(join(parts, depth), true, false, path, error))
+        Node* at = &root_;
+        std::string sofar;
+        for (size_t i = 0; i < parts.size(); ++i) {
+            const std::string& part = parts[i];
+            const bool folder = i + 1 < parts.size() || directory;
+            const std::string parent = sofar;
+            sofar += (i ? "/" : "") + part;
+            auto [it, inserted] = at->children.try_emplace(collisionKey(part), nullptr);
+            if (inserted) {
+                it->second = std::make_unique<Node>();
+                it->second->spelling = part;
+                it->second->directory = folder;
+            }
+            const Node& item = *it->second;
+            if (item.spelling != part) {
+                const std::string other = parent.empty() ? item.spelling : parent + "/" + item.spelling;
+                setError(error, entryError(ArchiveError::NameCollision, path,
+                                           "\"" + sofar + "\" and \"" + other + "\" differ only in letter case"));
                 return false;
+            }
+            if (!inserted && (!folder || !item.directory)) {
+                const bool twice = !folder && !item.directory;
+                setError(error, entryError(ArchiveError::NameCollision, path,
+                                           twice ? "the archive holds it twice"
+                                                 : "\"" + sofar + "\" is both a file and a folder in the archive"));
+                return false;
+            }
+            at = it->second.get();
         }
-        return addOne(path, directory, true, path, error);
-    }
-
-private:
-    struct Item {
-        std::string spelling;
-        bool directory;
-        bool listed;
-    };
-
-    bool addOne(const std::string& name, bool directory, bool listed, const std::string& entry, Error* error)
-    {
-        auto [it, inserted] = items_.try_emplace(collisionKey(name), Item{name, directory, listed});
-        if (inserted)
-            return true;
-        Item& item = it->second;
-        if (item.spelling != name) {
-            setError(error, entryError(ArchiveError::NameCollision, entry,
-                                       "\"" + name + "\" and \"" + item.spelling + "\" differ only in letter case"));
-            return false;
-        }
-        if (!directory || !item.directory) {
-            const bool twice = !directory && !item.directory;
-            setError(error, entryError(ArchiveError::NameCollision, entry,
-                                       twice ? "the archive holds it twice"
-                                             : "\"" + name + "\" is both a file and a folder in the archive"));
-            return false;
-        }
-        item.listed = item.listed || listed;
         return true;
     }
 
-    std::unordered_map<std::string, Item> items_;
+private:
+    struct Node {
+        std::string spelling;
+        bool directory = true;
+        std::unordered_map<std::string, std::unique_ptr<Node>> children;
+    };
+
+    Node root_;
 };
 
 // Whether target, read from the link at linkPath, stays inside the archive's
@@ -331,23 +316,23 @@ bool withinTotals(const ArchiveLimits& limits, uint64_t inputSize, uint64_t tota
 
 // The folder at relative (made with its parents when missing), opened
 // without following links; an empty relative opens root again.
-Fd openFolder(int rootfd, const std::string& relative, const std::string& entry, Error* error)
+FdGuard openFolder(int rootfd, const std::string& relative, const std::string& entry, Error* error)
 {
-    Fd folder(::fcntl(rootfd, F_DUPFD_CLOEXEC, 0));
+    FdGuard folder(::fcntl(rootfd, F_DUPFD_CLOEXEC, 0));
     if (relative.empty() || !folder.valid())
         return folder;
     for (const std::string& part : split(relative)) {
         if (::mkdirat(folder.get(), part.c_str(), 0755) != 0 && errno != EEXIST) {
             setError(error, Error::fromLastErrno("Cannot create the folder of \"" + entry + "\""));
-            return Fd();
+            return FdGuard();
         }
-        Fd next(::openat(folder.get(), part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        FdGuard next(::openat(folder.get(), part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (!next.valid()) {
             if (errno == ELOOP || errno == ENOTDIR)
                 setError(error, entryError(ArchiveError::NameCollision, entry, "its folder is not a folder"));
             else
                 setError(error, Error::fromLastErrno("Cannot open the folder of \"" + entry + "\""));
-            return Fd();
+            return FdGuard();
         }
         folder = std::move(next);
     }
@@ -463,8 +448,8 @@ bool mergeFits(int from, int to, const std::string& prefix, Error* error)
         }
         if (!folder)
             continue;
-        Fd a(::openat(from, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        Fd b(::openat(to, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        FdGuard a(::openat(from, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        FdGuard b(::openat(to, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (!a.valid() || !b.valid()) {
             setError(error, Error::fromLastErrno("Cannot open \"" + path + "\""));
             return false;
@@ -484,8 +469,8 @@ bool mergeInto(int from, int to, const std::string& prefix, Error* error)
         const bool both = ::fstatat(from, name.c_str(), &mine, AT_SYMLINK_NOFOLLOW) == 0 &&
                           ::fstatat(to, name.c_str(), &theirs, AT_SYMLINK_NOFOLLOW) == 0;
         if (both && S_ISDIR(mine.st_mode) && S_ISDIR(theirs.st_mode)) {
-            Fd a(::openat(from, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-            Fd b(::openat(to, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            FdGuard a(::openat(from, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            FdGuard b(::openat(to, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
             if (!a.valid() || !b.valid() || !mergeInto(a.get(), b.get(), path, error)) {
                 if (!a.valid() || !b.valid())
                     setError(error, Error::fromLastErrno("Cannot open \"" + path + "\""));
@@ -645,7 +630,7 @@ bool ArchiveReader::extractTo(const std::string& rawDestination, ArchiveDestinat
         setError(error, Error::fromLastErrno("Cannot extract into \"" + destination + "\""));
         return false;
     }
-    Fd root(::open(work.path().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    FdGuard root(::open(work.path().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     ArchivePtr a = root.valid() ? openArchive(path_, bytes_, fromFile_, error) : nullptr;
     if (!root.valid()) {
         setError(error, Error::fromLastErrno("Cannot extract into \"" + destination + "\""));
@@ -680,10 +665,10 @@ bool ArchiveReader::extractTo(const std::string& rawDestination, ArchiveDestinat
                 return false;
             continue;
         }
-        Fd folder = openFolder(root.get(), parentOf(entry.path), entry.path, error);
+        FdGuard folder = openFolder(root.get(), parentOf(entry.path), entry.path, error);
         if (!folder.valid())
             return false;
-        Fd file(::openat(folder.get(), leafOf(entry.path).c_str(),
+        FdGuard file(::openat(folder.get(), leafOf(entry.path).c_str(),
                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, entry.permissions));
         if (!file.valid()) {
             setError(error, Error::fromLastErrno("Cannot create \"" + entry.path + "\""));
@@ -721,7 +706,7 @@ bool ArchiveReader::extractTo(const std::string& rawDestination, ArchiveDestinat
         return false;
     }
     for (const ArchiveEntry* link : links) {
-        Fd folder = openFolder(root.get(), parentOf(link->path), link->path, error);
+        FdGuard folder = openFolder(root.get(), parentOf(link->path), link->path, error);
         if (!folder.valid())
             return false;
         if (::symlinkat(link->linkTarget.c_str(), folder.get(), leafOf(link->path).c_str()) != 0) {
@@ -752,7 +737,7 @@ bool ArchiveReader::extractTo(const std::string& rawDestination, ArchiveDestinat
         work.keep();
         return true;
     }
-    Fd target(::open(destination.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    FdGuard target(::open(destination.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!target.valid()) {
         setError(error, Error::fromLastErrno("Cannot open \"" + destination + "\""));
         return false;

@@ -12,6 +12,7 @@
 #include <pwd.h>
 #include <random>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 #include <vector>
@@ -19,32 +20,6 @@
 namespace ns {
 
 namespace fm_detail {
-
-// A file descriptor closed on scope exit.
-class FdGuard {
-public:
-    explicit FdGuard(int fd = -1) : fd_(fd) {}
-    FdGuard(const FdGuard&) = delete;
-    FdGuard& operator=(const FdGuard&) = delete;
-    ~FdGuard() { reset(); }
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-    void reset(int fd = -1)
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = fd;
-    }
-    int release()
-    {
-        int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-
-private:
-    int fd_;
-};
 
 double timespecSeconds(const struct timespec& ts)
 {
@@ -408,6 +383,47 @@ std::optional<FileSystemAttributes> FileManager::attributesOfFileSystem(const st
     attributes.totalSize = uint64_t(vfs.f_blocks) * vfs.f_frsize;
     attributes.freeSize = uint64_t(vfs.f_bavail) * vfs.f_frsize;
     return attributes;
+}
+
+bool FileManager::isLocalFileSystemType(int64_t type)
+{
+    // statfs's numbers for the network, cluster and user-space file systems
+    // (the kernel's <linux/magic.h> and the file systems' own sources).
+    static constexpr uint32_t kNotLocal[] = {
+        0x6969,      // NFS
+        0x517B,      // SMB
+        0xFF534D42,  // CIFS
+        0xFE534D42,  // SMB2
+        0x73757245,  // Coda
+        0x5346414F,  // AFS
+        0x6B414653,  // kernel AFS
+        0x564C,      // NCP
+        0x01021997,  // 9P
+        0x00C36400,  // Ceph
+        0x7461636F,  // OCFS2
+        0x01161970,  // GFS2
+        0x0BD00BD0,  // Lustre
+        0x47504653,  // GPFS
+        0x20030528,  // OrangeFS
+        0x786F4256,  // VirtualBox shared folders
+        0x65735546,  // FUSE (sshfs, cloud drives and the rest)
+    };
+    const uint32_t magic = uint32_t(type);
+    for (uint32_t notLocal : kNotLocal) {
+        if (magic == notLocal)
+            return false;
+    }
+    return true;
+}
+
+std::optional<bool> FileManager::isOnLocalVolume(const std::string& path, Error* error) const
+{
+    struct statfs fs {};
+    if (path.empty() || ::statfs(path.c_str(), &fs) != 0) {
+        setError(error, Error::fromErrno(path.empty() ? ENOENT : errno, "Cannot read the volume of " + path));
+        return std::nullopt;
+    }
+    return isLocalFileSystemType(int64_t(fs.f_type));
 }
 
 bool FileManager::createDirectory(const std::string& rawPath, bool withIntermediates,

@@ -71,6 +71,13 @@ public:
     bool setAttributes(const FileAttributeChanges& changes, const std::string& path, Error* error = nullptr) const;
     // Total and free space of the volume holding path.
     std::optional<FileSystemAttributes> attributesOfFileSystem(const std::string& path, Error* error = nullptr) const;
+    // Whether the volume holding path (links followed) is on this machine:
+    // false for network file systems and for FUSE ones (whatever they stand
+    // on, their files may be anywhere); nullopt with the error when the
+    // volume cannot be asked.
+    std::optional<bool> isOnLocalVolume(const std::string& path, Error* error = nullptr) const;
+    // The same decision for a file-system type as statfs names it (f_type).
+    static bool isLocalFileSystemType(int64_t type);
 
     // Creation. permissions, when given, are applied exactly (not masked by
     // the umask) to every directory this call creates; an existing directory
