@@ -10,6 +10,7 @@
 #include "frame/CCVPTUIModuleClient.h"
 #include "frame/KXLoader.h"
 #include "frame/ModuleEntry.h"
+#include "ns/Value.h"
 #include "simcore/SimCore.h"
 
 #include <initializer_list>
@@ -35,7 +36,9 @@ inline void addPeerChats(simcore::SimCore& core, std::initializer_list<const cha
 // One life of the main-window module over a fresh simulated core: started
 // as the host starts it, the demo account signed in when asked (from then on
 // the messenger's callbacks are heard), the input's body, stopped, then the
-// held check and the library's unload.
+// held check and the library's unload. Not asked, the core has no saved
+// sign-in, so the module stays signed out even when the body lets time
+// pass: signing in builds the whole main window, most of an input's time.
 template <class Body>
 void runPTModuleLife(bool signedIn, Body&& body)
 {
@@ -44,6 +47,8 @@ void runPTModuleLife(bool signedIn, Body&& body)
         simcore::SimCore core;
         if (!core.attach())
             __builtin_trap();
+        if (!signedIn)
+            core.setAnswer("ICVPTAppAPI", 1, 67, ns::Value(false)); // NeedDoAutoLogin
         Rnx::IRnxMessageQueueClient* client =
             startModule(&InitModule, CCVPTUIModuleClient::kClientName, "Corvane");
         if (signedIn) {
