@@ -51,6 +51,45 @@ const std::vector<TypeEntry>& typeTable()
         {"public.tar-archive", {UTTypeArchive}, {"tar"}},
         {"org.7-zip.7-zip-archive", {UTTypeArchive}, {"7z"}},
         {UTTypePDF, {UTTypeData, UTTypeContent}, {"pdf"}},
+        {UTTypeCalendarEvent, {UTTypeText}, {"ics", "ical", "icalendar", "ifb"}},
+    };
+    return table;
+}
+
+// MIME types by type identifier, the preferred one first.
+struct MIMEEntry {
+    const char* identifier;
+    std::vector<const char*> mimeTypes;
+};
+
+const std::vector<MIMEEntry>& mimeTable()
+{
+    static const std::vector<MIMEEntry> table = {
+        {UTTypeText, {"text/plain"}},
+        {UTTypePlainText, {"text/plain"}},
+        {"public.comma-separated-values-text", {"text/csv"}},
+        {"public.html", {"text/html"}},
+        {"public.rtf", {"text/rtf", "application/rtf"}},
+        {UTTypePNG, {"image/png"}},
+        {UTTypeJPEG, {"image/jpeg", "image/jpg", "image/pjpeg"}},
+        {UTTypeGIF, {"image/gif"}},
+        {UTTypeTIFF, {"image/tiff"}},
+        {"com.microsoft.bmp", {"image/bmp", "image/x-bmp"}},
+        {"public.heic", {"image/heic"}},
+        {UTTypeSVG, {"image/svg+xml"}},
+        {UTTypeMPEG4Movie, {"video/mp4"}},
+        {UTTypeQuickTimeMovie, {"video/quicktime"}},
+        {"public.avi", {"video/x-msvideo", "video/avi"}},
+        {UTTypeMP3, {"audio/mpeg", "audio/mp3"}},
+        {"com.microsoft.waveform-audio", {"audio/wav", "audio/x-wav", "audio/vnd.wave"}},
+        {"public.mpeg-4-audio", {"audio/mp4", "audio/x-m4a"}},
+        {UTTypeZIP, {"application/zip"}},
+        {UTTypeGZIP, {"application/gzip", "application/x-gzip"}},
+        {"public.tar-archive", {"application/x-tar"}},
+        {"org.7-zip.7-zip-archive", {"application/x-7z-compressed"}},
+        {UTTypePDF, {"application/pdf"}},
+        {UTTypeFolder, {"inode/directory"}},
+        {UTTypeCalendarEvent, {"text/calendar"}},
     };
     return table;
 }
@@ -147,6 +186,34 @@ std::string UTType::preferredFilenameExtension() const
 {
     const TypeEntry* entry = entryFor(identifier_);
     return entry && !entry->extensions.empty() ? entry->extensions.front() : "";
+}
+
+std::string UTType::preferredMIMEType() const
+{
+    for (const auto& entry : mimeTable())
+        if (identifier_ == entry.identifier)
+            return entry.mimeTypes.front();
+    return "";
+}
+
+std::optional<UTType> UTType::typeWithMIMEType(std::string_view mimeType)
+{
+    mimeType = mimeType.substr(0, mimeType.find(';'));
+    while (!mimeType.empty() && (mimeType.back() == ' ' || mimeType.back() == '\t'))
+        mimeType.remove_suffix(1);
+    std::string lower(mimeType);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    if (lower.empty())
+        return std::nullopt;
+    // Plain text is a more specific type than text; the first row wins.
+    for (const auto& entry : mimeTable()) {
+        if (std::string_view(entry.identifier) == UTTypeText)
+            continue;
+        for (const char* known : entry.mimeTypes)
+            if (lower == known)
+                return UTType(entry.identifier);
+    }
+    return std::nullopt;
 }
 
 std::vector<std::string> UTType::supertypes() const

@@ -35,6 +35,7 @@ inline constexpr const char* UTTypeGZIP = "org.gnu.gnu-zip-archive";
 inline constexpr const char* UTTypePDF = "com.adobe.pdf";
 inline constexpr const char* UTTypeFolder = "public.folder";
 inline constexpr const char* UTTypeExecutable = "public.executable";
+inline constexpr const char* UTTypeCalendarEvent = "public.calendar-event";
 
 class UTType {
 public:
@@ -51,6 +52,11 @@ public:
     const std::string& identifier() const { return identifier_; }
     // The extension files of this type usually carry ("" for none).
     std::string preferredFilenameExtension() const;
+    // The MIME type the desktop names this type by ("" for none); the
+    // freedesktop association lists key applications by it.
+    std::string preferredMIMEType() const;
+    // Case does not matter; parameters (";charset=...") are not part of it.
+    static std::optional<UTType> typeWithMIMEType(std::string_view mimeType);
     // This type is the other or descends from it.
     bool conformsTo(const UTType& other) const;
     bool conformsTo(std::string_view identifier) const;

@@ -102,6 +102,45 @@ bool RecordingWorkspaceBackend::openFile(const std::string& path, const Applicat
     return true;
 }
 
+namespace {
+
+std::string lowercasedType(std::string type)
+{
+    for (char& c : type)
+        c = (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+    return type;
+}
+
+} // namespace
+
+void RecordingWorkspaceBackend::setDefaultApplicationForContentType(const std::string& mimeType,
+                                                                    std::optional<ApplicationInfo> application)
+{
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    if (!application)
+        contentTypeHandlers_.erase(lowercasedType(mimeType));
+    else
+        contentTypeHandlers_[lowercasedType(mimeType)] = std::move(*application);
+}
+
+std::optional<ApplicationInfo> RecordingWorkspaceBackend::defaultApplicationForContentType(const std::string& mimeType)
+{
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    auto it = contentTypeHandlers_.find(lowercasedType(mimeType));
+    if (it == contentTypeHandlers_.end())
+        return std::nullopt;
+    return it->second;
+}
+
+std::optional<ApplicationInfo> RecordingWorkspaceBackend::applicationWithIdentifier(const std::string& identifier)
+{
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    for (const auto& [type, application] : contentTypeHandlers_)
+        if (!identifier.empty() && application.bundleIdentifier == identifier)
+            return application;
+    return std::nullopt;
+}
+
 Ref<RunningApplication> RecordingWorkspaceBackend::launchApplication(const LaunchRequest& request, Error* error)
 {
     std::lock_guard<std::recursive_mutex> lock(mutex_);

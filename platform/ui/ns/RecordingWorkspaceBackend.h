@@ -50,6 +50,8 @@ public:
     Ref<RunningApplication> runningApplicationWithProcessIdentifier(int processIdentifier,
                                                                     const ApplicationResolver& resolve) override;
     bool showInFileViewer(const std::string& folder, const std::vector<std::string>& selection, Error* error) override;
+    std::optional<ApplicationInfo> defaultApplicationForContentType(const std::string& mimeType) override;
+    std::optional<ApplicationInfo> applicationWithIdentifier(const std::string& identifier) override;
 
     // What was requested, oldest first.
     std::vector<WorkspaceEvent> events() const;
@@ -63,6 +65,11 @@ public:
     // Ends the application as if it quit by itself (not recorded).
     void removeRunningApplication(const Ref<RunningApplication>& application);
     std::vector<Ref<RunningApplication>> allRunningApplications() const;
+
+    // The machine's file-type table: the application that opens a MIME type
+    // (compared without regard to case); nullopt removes the type. Its
+    // applications are also known by their identifiers.
+    void setDefaultApplicationForContentType(const std::string& mimeType, std::optional<ApplicationInfo> application);
 
     // While set, every open and launch request fails with this error and is
     // not recorded.
@@ -85,6 +92,7 @@ private:
     SimulatedApplication* frontmost_ = nullptr;
     int nextProcessIdentifier_ = 50000;
     std::optional<Error> failure_;
+    std::map<std::string, ApplicationInfo> contentTypeHandlers_;
 };
 
 } // namespace ns

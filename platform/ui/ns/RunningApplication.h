@@ -28,6 +28,9 @@ struct ApplicationInfo {
     std::string bundleIdentifier;
     std::string executablePath;
     std::string localizedName;
+    // The desktop entry whose command line opens files with it; empty for
+    // a plain executable, which gets the file as its only argument.
+    std::string desktopEntryPath = {};
 };
 
 class RunningApplication : public Object {

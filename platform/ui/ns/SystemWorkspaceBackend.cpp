@@ -2,6 +2,7 @@
 
 #include "ns/Application.h"
 #include "ns/Bundle.h"
+#include "ns/DesktopApplications.h"
 #include "ns/Pidfd.h"
 #include "ns/ProcessInfo.h"
 #include "ns/ProcessTableParser.h"
@@ -243,8 +244,40 @@ bool SystemWorkspaceBackend::openURL(const std::string& url, Error* error)
     return true;
 }
 
+namespace sysworkspace_detail {
+
+std::optional<ApplicationInfo> applicationOf(const DesktopEntry& entry)
+{
+    ApplicationInfo info{entry.bundleIdentifier(), entry.executablePath(), entry.name(), entry.path()};
+    // An entry whose program is missing cannot open anything.
+    if (info.executablePath.empty())
+        return std::nullopt;
+    return info;
+}
+
+} // namespace sysworkspace_detail
+
 bool SystemWorkspaceBackend::openFile(const std::string& path, const ApplicationInfo* application, Error* error)
 {
+    if (application && !application->desktopEntryPath.empty()) {
+        // The entry is read again: the file may have changed since the
+        // application was looked up.
+        const std::string& entryPath = application->desktopEntryPath;
+        auto entry = DesktopEntry::read(entryPath, entryPath.substr(entryPath.find_last_of('/') + 1), error);
+        if (!entry)
+            return false;
+        auto argv = entry->commandLineForFile(path, error);
+        if (!argv)
+            return false;
+        ApplicationInfo info = *application;
+        info.executablePath = DesktopEntry::findExecutable(argv->front());
+        if (info.executablePath.empty()) {
+            setError(error, Error::fromErrno(ENOENT, "No program " + argv->front() + " for " + entryPath));
+            return false;
+        }
+        LaunchRequest request{std::move(info), std::vector<std::string>(argv->begin() + 1, argv->end()), {}};
+        return launchApplication(request, error) != nullptr;
+    }
     if (application) {
         LaunchRequest request{*application, {path}, {}};
         return launchApplication(request, error) != nullptr;
@@ -406,6 +439,18 @@ Ref<RunningApplication> SystemWorkspaceBackend::runningApplicationWithProcessIde
     observed_.push_back(app);
     ProcessApplication::watchForEnd(app);
     return app;
+}
+
+std::optional<ApplicationInfo> SystemWorkspaceBackend::defaultApplicationForContentType(const std::string& mimeType)
+{
+    auto entry = DesktopApplications().defaultApplicationForMIMEType(mimeType);
+    return entry ? sysworkspace_detail::applicationOf(*entry) : std::nullopt;
+}
+
+std::optional<ApplicationInfo> SystemWorkspaceBackend::applicationWithIdentifier(const std::string& identifier)
+{
+    auto entry = DesktopApplications().applicationWithIdentifier(identifier);
+    return entry ? sysworkspace_detail::applicationOf(*entry) : std::nullopt;
 }
 
 bool SystemWorkspaceBackend::showInFileViewer(const std::string& folder, const std::vector<std::string>&, Error* error)

@@ -4,7 +4,10 @@
 //
 // Opening a URL or a file, or showing a folder, runs the opener program (xdg-open unless given)
 // with the target as its only argument, and does not wait for it: success
-// means the opener started. Launching runs the executable with the given
+// means the opener started. Opening a file with an application of a
+// desktop entry runs the entry's command line with its field codes
+// expanded (ns::DesktopEntry); any other application gets the file as its
+// only argument. Launching runs the executable with the given
 // arguments and the caller's environment plus the additions.
 //
 // The backend tracks the processes it launched: terminate sends SIGTERM,
@@ -49,6 +52,10 @@ public:
                                                                     const ApplicationResolver& resolve) override;
     // Runs the opener on the folder (desktop openers take no selection).
     bool showInFileViewer(const std::string& folder, const std::vector<std::string>& selection, Error* error) override;
+    // The machine's freedesktop associations and desktop entries
+    // (ns::DesktopApplications), read afresh each time.
+    std::optional<ApplicationInfo> defaultApplicationForContentType(const std::string& mimeType) override;
+    std::optional<ApplicationInfo> applicationWithIdentifier(const std::string& identifier) override;
 
 private:
     class ProcessApplication;

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <string_view>
 
 namespace ns {
 
@@ -185,22 +186,69 @@ std::optional<ApplicationInfo> Workspace::resolveApplication(const std::string& 
         setError(error, Error::fromErrno(EINVAL, "No application given"));
         return std::nullopt;
     }
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (application[0] == '/') {
-        // A path launch still carries the identifier when the registry knows
-        // the executable.
-        for (const auto& [identifier, info] : registry_) {
-            if (info.executablePath == application)
-                return info;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (application[0] == '/') {
+            // A path launch still carries the identifier when the registry
+            // knows the executable.
+            for (const auto& [identifier, info] : registry_) {
+                if (info.executablePath == application)
+                    return info;
+            }
+            return ApplicationInfo{"", application, workspace_detail::fileNameOf(application)};
         }
-        return ApplicationInfo{"", application, workspace_detail::fileNameOf(application)};
+        auto it = registry_.find(application);
+        if (it != registry_.end() && !it->second.executablePath.empty())
+            return it->second;
     }
-    auto it = registry_.find(application);
-    if (it == registry_.end() || it->second.executablePath.empty()) {
+    // Asked outside the lock: the backend may read the disk.
+    auto known = backend()->applicationWithIdentifier(application);
+    if (!known || known->executablePath.empty()) {
         setError(error, Error::fromErrno(ENOENT, "No application with identifier " + application));
         return std::nullopt;
     }
-    return it->second;
+    return known;
+}
+
+std::string Workspace::MIMETypeForType(const std::string& type)
+{
+    if (type.find('/') != std::string::npos) {
+        std::string mime = lowercasedScheme(type.substr(0, type.find(';')));
+        while (!mime.empty() && mime.back() == ' ')
+            mime.pop_back();
+        const auto slash = mime.find('/');
+        if (slash == 0 || slash + 1 >= mime.size() || mime.find('/', slash + 1) != std::string::npos)
+            return {};
+        for (char c : mime) {
+            const bool ok = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                            std::string_view("/!#$&^_.+-").find(c) != std::string_view::npos;
+            if (!ok)
+                return {};
+        }
+        return mime;
+    }
+    auto uti = UTType::typeWithIdentifier(type);
+    if (!uti)
+        uti = UTType::typeWithFilenameExtension(type);
+    return uti ? uti->preferredMIMEType() : std::string();
+}
+
+std::optional<ApplicationInfo> Workspace::applicationToOpenContentType(const std::string& type) const
+{
+    const std::string mime = MIMETypeForType(type);
+    if (mime.empty())
+        return std::nullopt;
+    return backend()->defaultApplicationForContentType(mime);
+}
+
+std::optional<ApplicationInfo> Workspace::applicationToOpenFile(const std::string& path) const
+{
+    if (!checkFile(path, nullptr))
+        return std::nullopt;
+    auto type = UTType::typeOfFile(path);
+    if (!type)
+        return std::nullopt;
+    return applicationToOpenContentType(type->identifier());
 }
 
 bool Workspace::openURL(const std::string& url, Error* error)

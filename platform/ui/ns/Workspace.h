@@ -63,6 +63,12 @@ public:
     // that folder) selected; none selects nothing.
     virtual bool showInFileViewer(const std::string& folder, const std::vector<std::string>& selection,
                                   Error* error) = 0;
+    // The application that opens files of the MIME type by default;
+    // nullopt when none does.
+    virtual std::optional<ApplicationInfo> defaultApplicationForContentType(const std::string& mimeType) = 0;
+    // An application the backend knows by an identifier the registry does
+    // not (an installed desktop entry's id); nullopt when there is none.
+    virtual std::optional<ApplicationInfo> applicationWithIdentifier(const std::string& identifier) = 0;
 };
 
 class Workspace : public Object {
@@ -95,13 +101,29 @@ public:
     // without a valid scheme.
     std::vector<ApplicationInfo> applicationsToOpenURL(const std::string& url) const;
 
+    // Content types: which application opens a type or a file. A type is a
+    // MIME type ("text/calendar"), a type identifier ("public.png") or a
+    // file name extension ("ics"); nullopt when no application opens it or
+    // the type is unknown.
+    std::optional<ApplicationInfo> applicationToOpenContentType(const std::string& type) const;
+    // By the file's type (its extension, else its contents); nullopt also
+    // for a path that is not an existing absolute one.
+    std::optional<ApplicationInfo> applicationToOpenFile(const std::string& path) const;
+    // The MIME type of a type given as above, lowercased; empty when it is
+    // not a well-formed MIME type or a known identifier or extension.
+    static std::string MIMETypeForType(const std::string& type);
+
     // Whether the screen reader runs: the one state of ns::ScreenReader.
     bool isVoiceOverEnabled() const;
 
     // Opening.
     bool openURL(const std::string& url, Error* error = nullptr);
     bool openFile(const std::string& path, Error* error = nullptr);
-    // application: an absolute executable path or a registered identifier.
+    // application: an absolute executable path, a registered identifier or
+    // an identifier the backend knows (an installed desktop entry). An
+    // application with a desktop entry gets the file as its command line
+    // says, as an argument vector, never through a shell; one without gets
+    // the file as its only argument.
     bool openFile(const std::string& path, const std::string& application, Error* error = nullptr);
 
     // The file viewer. Each path must be an existing absolute path (else
