@@ -1,16 +1,21 @@
 #include "ns/SavePanel.h"
 
 #include "ns/Application.h"
+#include "ns/Color.h"
 #include "ns/FileManager.h"
+#include "ns/GraphicsContext.h"
 #include "ns/Log.h"
 #include "ns/ModalResponder.h"
 #include "ns/ModalSession.h"
 #include "ns/RunLoop.h"
 #include "ns/String.h"
+#include "ns/TextField.h"
 #include "ns/Window.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <filesystem>
 
 namespace ns {
 
@@ -31,7 +36,115 @@ std::string extensionOf(const std::string& path)
     return lowercased(path.substr(dot + 1));
 }
 
+// The panel's layout, in points.
+constexpr double kPanelWidth = 480;
+constexpr double kPanelMargin = 20;
+constexpr double kPanelGap = 8;
+constexpr double kPanelButtonRow = 12 + 28;
+constexpr double kPanelBrowserHeight = 180;
+constexpr double kPanelBrowserRowHeight = 18;
+constexpr double kPanelLineHeight = 17;
+constexpr double kPanelNameRowHeight = 22;
+// Entries a browser reads from one folder.
+constexpr size_t kPanelMaxBrowserEntries = 1000;
+
+std::string panelJoinedPath(const std::string& folder, const std::string& name)
+{
+    return folder == "/" ? "/" + name : folder + "/" + name;
+}
+
+std::string panelParentFolder(const std::string& path)
+{
+    const auto slash = path.find_last_of('/');
+    return slash == 0 || slash == std::string::npos ? std::string("/") : path.substr(0, slash);
+}
+
 } // namespace
+
+// The panel's window: it knows its panel, so that whoever answers for the
+// user (the host's panel steps) can reach the panel from the window.
+class SavePanel::PanelWindow : public Panel {
+public:
+    PanelWindow(SavePanel* owner, const char* kind)
+        : Panel(Rect(0, 0, kPanelWidth, 320), WindowStyleMask::Titled), owner_(weakRef(owner))
+    {
+        setClassName(kind);
+    }
+    Ref<SavePanel> owner() const { return owner_.lock(); }
+
+private:
+    Weak<SavePanel> owner_;
+};
+
+// The list of the folder's entries: folders first, then files, each in
+// name order; entries the panel cannot choose are dimmed and the selected
+// ones marked.
+class SavePanel::Browser : public View {
+public:
+    using View::View;
+
+    void reload(const SavePanel& panel)
+    {
+        for (const auto& row : rows_)
+            row->removeFromSuperview();
+        rows_.clear();
+        names_.clear();
+        std::vector<std::pair<bool, std::string>> entries;
+        std::error_code ec;
+        for (auto it = std::filesystem::directory_iterator(panel.directory(), ec);
+             !ec && it != std::filesystem::directory_iterator() && entries.size() < kPanelMaxBrowserEntries; it.increment(ec)) {
+            const std::string name = it->path().filename().string();
+            if (name.empty() || name.front() == '.')
+                continue;
+            entries.emplace_back(!it->is_directory(ec), name);
+        }
+        std::sort(entries.begin(), entries.end());
+        double y = bounds().size.height - 4 - kPanelBrowserRowHeight;
+        for (const auto& [isFile, name] : entries) {
+            names_.push_back(name);
+            if (y < 2)
+                continue;  // listed, but below the visible rows
+            const std::string path = panelJoinedPath(panel.directory(), name);
+            auto row = TextField::labelWithString(isFile ? name : name + " \u25B8");
+            row->setFrame(Rect(4, y, bounds().size.width - 8, kPanelBrowserRowHeight));
+            row->setIdentifier(name);
+            if (panel.isSelected(path)) {
+                row->setDrawsBackground(true);
+                row->setBackgroundColor(Color::selectedTextBackgroundColor());
+            }
+            // Entries the user cannot choose are dimmed (folders can still be
+            // entered).
+            const auto* open = dynamic_cast<const OpenPanel*>(&panel);
+            const bool kindAllowed = !open || (isFile ? open->canChooseFiles() : open->canChooseDirectories());
+            const bool typeAllowed =
+                !isFile || panel.allowedFileTypes().empty() ||
+                std::any_of(panel.allowedFileTypes().begin(), panel.allowedFileTypes().end(),
+                            [&name](const std::string& t) { return lowercased(t) == extensionOf(name); });
+            if (!kindAllowed || !typeAllowed)
+                row->setTextColor(Color::system("disabledControlTextColor"));
+            addSubview(row);
+            rows_.push_back(row);
+            y -= kPanelBrowserRowHeight;
+        }
+        setNeedsDisplay(true);
+    }
+    const std::vector<std::string>& names() const { return names_; }
+
+    void drawRect(Rect) override
+    {
+        GraphicsContext* context = GraphicsContext::current();
+        if (!context)
+            return;
+        Color::textBackgroundColor()->setFill();
+        context->fillRect(bounds());
+        Color::gridColor()->setStroke();
+        context->strokeRect(bounds(), 1);
+    }
+
+private:
+    std::vector<Ref<TextField>> rows_;
+    std::vector<std::string> names_;
+};
 
 SavePanel::SavePanel()
     : prompt_("Save"), okButton_(Button::buttonWithTitle("Save")), cancelButton_(Button::buttonWithTitle("Cancel"))
@@ -48,6 +161,67 @@ SavePanel::~SavePanel()
 {
     okButton_->setActionHandler({});
     cancelButton_->setActionHandler({});
+}
+
+void SavePanel::setDirectory(std::string path)
+{
+    if (path == directory_)
+        return;
+    directory_ = std::move(path);
+    updateOKButton();
+    if (!running_)
+        return;
+    auto protect = ns::protect(this);
+    directoryDidChange();
+    if (browser_)
+        browser_->reload(*this);
+    if (auto delegate = ns::protect(delegate_))
+        delegate->panelDidChangeToDirectoryURL(this, directory_);
+}
+
+void SavePanel::setMessage(std::string message)
+{
+    message_ = std::move(message);
+    if (panel_)
+        layOut();
+}
+
+void SavePanel::setAccessoryView(Ref<View> view)
+{
+    if (accessory_ && accessory_->superview() && panel_ && accessory_->superview() == panel_->contentView())
+        accessory_->removeFromSuperview();
+    accessory_ = std::move(view);
+    if (panel_)
+        layOut();
+}
+
+std::vector<std::string> SavePanel::browserEntries() const
+{
+    return browser_ ? browser_->names() : std::vector<std::string>();
+}
+
+SavePanel* SavePanel::panelOfWindow(const Window* window)
+{
+    auto* panelWindow = dynamic_cast<const PanelWindow*>(window);
+    auto owner = panelWindow ? panelWindow->owner() : nullptr;
+    return owner && owner->running_ ? owner.get() : nullptr;
+}
+
+bool SavePanel::isSelected(const std::string& path) const
+{
+    return !name_.empty() && path == panelJoinedPath(directory_, name_);
+}
+
+void SavePanel::selectionDidChange()
+{
+    auto protect = ns::protect(this);
+    updateOKButton();
+    if (browser_)
+        browser_->reload(*this);
+    if (!running_)
+        return;
+    if (auto delegate = ns::protect(delegate_))
+        delegate->panelSelectionDidChange(this);
 }
 
 void SavePanel::setPrompt(std::string prompt)
@@ -70,8 +244,12 @@ bool SavePanel::isValidFileName(const std::string& name)
 
 void SavePanel::setNameFieldStringValue(std::string name)
 {
+    if (name == name_)
+        return;
     name_ = std::move(name);
-    updateOKButton();
+    if (nameField_)
+        nameField_->setStringValue(name_);
+    selectionDidChange();
 }
 
 std::string SavePanel::URL() const
@@ -103,14 +281,71 @@ void SavePanel::updateOKButton()
 Window* SavePanel::window()
 {
     if (!panel_) {
-        panel_ = make<Panel>(Rect(0, 0, 480, 320), WindowStyleMask::Titled);
-        okButton_->setFrame(Rect(380, 12, 88, 28));
-        cancelButton_->setFrame(Rect(284, 12, 88, 28));
-        panel_->contentView()->addSubview(okButton_);
-        panel_->contentView()->addSubview(cancelButton_);
+        panel_ = make<PanelWindow>(this, panelClassName());
+        messageField_ = TextField::labelWithString("");
+        messageField_->setIdentifier("message");
+        browser_ = make<Browser>(Rect(0, 0, kPanelWidth - 2 * kPanelMargin, kPanelBrowserHeight));
+        browser_->setIdentifier("browser");
+        View* content = panel_->contentView();
+        for (View* view : {static_cast<View*>(messageField_.get()), static_cast<View*>(browser_.get()),
+                           static_cast<View*>(okButton_.get()), static_cast<View*>(cancelButton_.get())})
+            content->addSubview(refOf(view));
+        // Only a save panel names its file.
+        if (!dynamic_cast<OpenPanel*>(this)) {
+            nameLabel_ = TextField::labelWithString("Save As:");
+            nameField_ = TextField::textFieldWithString(name_);
+            nameField_->setIdentifier("name");
+            content->addSubview(nameLabel_);
+            content->addSubview(nameField_);
+        }
     }
     panel_->setTitle(title_);
+    layOut();
     return panel_.get();
+}
+
+void SavePanel::layOut()
+{
+    const Size accessorySize = accessory_ ? accessory_->frame().size : Size{};
+    const double width = std::max(kPanelWidth, accessorySize.width + 2 * kPanelMargin);
+    double y = kPanelButtonRow + kPanelGap;
+    if (accessory_) {
+        if (accessory_->superview() != panel_->contentView()) {
+            accessory_->removeFromSuperview();
+            panel_->contentView()->addSubview(accessory_);
+        }
+        accessory_->setFrameOrigin({std::floor((width - accessorySize.width) / 2), y});
+        y += accessorySize.height + kPanelGap;
+    }
+    browser_->setFrame(Rect(kPanelMargin, y, width - 2 * kPanelMargin, kPanelBrowserHeight));
+    y += kPanelBrowserHeight + kPanelGap;
+    if (nameField_) {
+        nameLabel_->setFrame(Rect(kPanelMargin, y + 2, 70, kPanelLineHeight));
+        nameField_->setStringValue(name_);
+        nameField_->setFrame(Rect(kPanelMargin + 76, y, width - 2 * kPanelMargin - 76, kPanelNameRowHeight));
+        y += kPanelNameRowHeight + kPanelGap;
+    }
+    messageField_->setStringValue(message_);
+    messageField_->setHidden(message_.empty());
+    if (!message_.empty()) {
+        messageField_->setFrame(Rect(kPanelMargin, y, width - 2 * kPanelMargin, kPanelLineHeight));
+        y += kPanelLineHeight + kPanelGap;
+    }
+    okButton_->setFrame(Rect(width - kPanelMargin - 88, 12, 88, 28));
+    cancelButton_->setFrame(Rect(width - kPanelMargin - 184, 12, 88, 28));
+    panel_->setContentSize(Size(width, y + kPanelMargin - kPanelGap));
+    browser_->reload(*this);
+}
+
+void SavePanel::willShow()
+{
+    auto protect = ns::protect(this);
+    window();
+    if (directory_.empty())
+        return;
+    directoryDidChange();
+    if (auto delegate = ns::protect(delegate_))
+        delegate->panelDidChangeToDirectoryURL(this, directory_);
 }
 
 ModalRequest SavePanel::makeRequest(bool sheet)
@@ -175,6 +410,7 @@ int64_t SavePanel::runModal()
             panel->answer(code);
     });
     running_ = true;
+    willShow();
     const int64_t code = session_->runUntilStopped();
     running_ = false;
     app.endModalSession(session_.get());
@@ -203,6 +439,7 @@ void SavePanel::beginSheetModalForWindow(Window* parent, std::function<void(int6
         if (handler)
             handler(code == ModalResponse::OK ? code : ModalResponse::Cancel);
     });
+    willShow();
     ModalRequest request = makeRequest(true);
     request.parentWindow = parent;
     Weak<SavePanel> weak = protect;
@@ -221,6 +458,7 @@ void SavePanel::begin(std::function<void(int64_t)> completionHandler)
     running_ = true;
     modelessHandler_ = std::move(completionHandler);
     window()->makeKeyAndOrderFront();
+    willShow();
     ModalRequest request = makeRequest(false);
     Weak<SavePanel> weak = protect;
     // Asked at the next pass, as the panel shows.
@@ -244,11 +482,13 @@ OpenPanel::OpenPanel()
 
 bool OpenPanel::selectPaths(const std::vector<std::string>& paths)
 {
-    selection_.clear();
+    const std::vector<std::string> previous = selection_;
     bool ok = !paths.empty() && (allowsMultipleSelection_ || paths.size() == 1);
     for (const auto& path : paths) {
         bool isDirectory = false;
+        // One folder's entries, as a browser shows them.
         if (!ok || path.empty() || path[0] != '/' || path.find('\0') != std::string::npos ||
+            panelParentFolder(path) != panelParentFolder(paths.front()) ||
             !FileManager::defaultManager().fileExists(path, &isDirectory)) {
             ok = false;
             break;
@@ -266,10 +506,30 @@ bool OpenPanel::selectPaths(const std::vector<std::string>& paths)
             }
         }
     }
-    if (ok)
+    auto protect = ns::protect(this);
+    selection_.clear();
+    if (ok) {
+        setDirectory(panelParentFolder(paths.front()));
         selection_ = paths;
-    updateOKButton();
+    }
+    if (selection_ != previous)
+        selectionDidChange();
+    else
+        updateOKButton();
     return ok;
+}
+
+bool OpenPanel::isSelected(const std::string& path) const
+{
+    return std::find(selection_.begin(), selection_.end(), path) != selection_.end();
+}
+
+void OpenPanel::directoryDidChange()
+{
+    const size_t before = selection_.size();
+    std::erase_if(selection_, [this](const std::string& path) { return panelParentFolder(path) != directory(); });
+    if (selection_.size() != before)
+        selectionDidChange();
 }
 
 } // namespace ns

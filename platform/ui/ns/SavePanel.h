@@ -11,6 +11,14 @@
 // panel has a choice to confirm (a folder and a valid name, or a selection),
 // Cancel otherwise. Any other answer cancels.
 //
+// The panel shows a message line (when set) above its browser of the
+// folder's entries, the save panel's name field, an accessory view (when
+// set) above the buttons, and the buttons. Its delegate hears when the
+// panel shows another folder (the first one too, as the panel shows) and
+// when what is selected changes; a selection in another folder moves the
+// panel there first, and moving to another folder drops a selection that
+// is not in it.
+//
 // What the user picks stays where the panel shows: a save name is one file
 // name in the panel's folder (no "/", no NUL, not "." or ".."; OK is
 // disabled otherwise), and an open panel selects only existing absolute
@@ -18,6 +26,7 @@
 // buttons; while shown as a sheet it is kept alive until the sheet ends.
 
 #include "ns/Button.h"
+#include "ns/Delegate.h"
 
 #include <functional>
 #include <string>
@@ -27,9 +36,20 @@ namespace ns {
 
 class ModalSession;
 class Panel;
+class SavePanel;
 class TextField;
 class Window;
 struct ModalRequest;
+
+// What an open or save panel tells its delegate while the user browses.
+class OpenSavePanelDelegate {
+public:
+    virtual ~OpenSavePanelDelegate() = default;
+    // The panel shows the folder at url (an absolute path).
+    virtual void panelDidChangeToDirectoryURL(SavePanel* /*panel*/, const std::string& /*url*/) {}
+    // The panel's selection changed.
+    virtual void panelSelectionDidChange(SavePanel* /*panel*/) {}
+};
 
 class SavePanel : public Object {
 public:
@@ -46,12 +66,28 @@ public:
     const std::vector<std::string>& allowedFileTypes() const { return allowedFileTypes_; }
     void setAllowedFileTypes(std::vector<std::string> types) { allowedFileTypes_ = std::move(types); }
     const std::string& directory() const { return directory_; }
-    void setDirectory(std::string path) { directory_ = std::move(path); }
+    // Where the panel browses; while it is shown, moving tells the delegate.
+    void setDirectory(std::string path);
     bool canCreateDirectories() const { return canCreateDirectories_; }
     void setCanCreateDirectories(bool on) { canCreateDirectories_ = on; }
 
     Button* okButton() const { return okButton_.get(); }
     void enableOKButton(bool enabled);
+
+    // Extras ---------------------------------------------------------------------------
+    OpenSavePanelDelegate* delegate() const { return delegate_.get(); }
+    void setDelegate(OpenSavePanelDelegate* delegate) { delegate_.set(delegate); }
+    // The line above the browser; empty hides it.
+    const std::string& message() const { return message_; }
+    void setMessage(std::string message);
+    // A view of the caller's above the buttons, kept at its size (the
+    // panel widens for a wider one); null removes it.
+    View* accessoryView() const { return accessory_.get(); }
+    void setAccessoryView(Ref<View> view);
+    // The names the browser lists, folders first, hidden files left out.
+    std::vector<std::string> browserEntries() const;
+    // The running panel whose window this is; null for any other window.
+    static SavePanel* panelOfWindow(const Window* window);
 
     // The choice -----------------------------------------------------------------------
     // The name typed in the save panel's field.
@@ -74,9 +110,22 @@ protected:
     // Whether OK may be pressed now.
     virtual bool hasChoice() const;
     void updateOKButton();
+    // Whether the browser marks the entry at path as selected.
+    virtual bool isSelected(const std::string& path) const;
+    // The selection changed: the browser is redrawn and the delegate told.
+    void selectionDidChange();
+    // Called when the folder changes, before the delegate hears of it.
+    virtual void directoryDidChange() {}
+    virtual const char* panelClassName() const { return "SavePanel"; }
 
 private:
+    class PanelWindow;
+    class Browser;
     ModalRequest makeRequest(bool sheet);
+    // Builds the window once; lays it out for the message and accessory.
+    void layOut();
+    // The panel is about to show: its folder is announced.
+    void willShow();
     void answer(int64_t code);
     void finish(int64_t code);
 
@@ -90,6 +139,13 @@ private:
     Ref<Button> okButton_;
     Ref<Button> cancelButton_;
     Ref<Panel> panel_;
+    WeakDelegate<OpenSavePanelDelegate> delegate_;
+    std::string message_;
+    Ref<View> accessory_;
+    Ref<TextField> messageField_;
+    Ref<TextField> nameLabel_;
+    Ref<TextField> nameField_;
+    Ref<Browser> browser_;
     bool running_ = false;
     Ref<ModalSession> session_;
     Weak<Window> sheetParent_;
@@ -118,6 +174,9 @@ public:
 
 protected:
     bool hasChoice() const override { return !selection_.empty(); }
+    bool isSelected(const std::string& path) const override;
+    void directoryDidChange() override;
+    const char* panelClassName() const override { return "OpenPanel"; }
 
 private:
     bool canChooseFiles_ = true;
