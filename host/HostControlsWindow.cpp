@@ -1,5 +1,6 @@
 #include "HostControlsWindow.h"
 
+#include "ns/Button.h"
 #include "ns/Calendar.h"
 #include "ns/Color.h"
 #include "ns/DateFormatter.h"
@@ -11,6 +12,7 @@
 #include "ns/TimeZone.h"
 
 #include <cstdio>
+#include <filesystem>
 
 namespace {
 
@@ -106,6 +108,61 @@ void HostControlsWindow::initControls()
     pasteField_->setPlaceholderString("Paste here");
     content->addSubview(table_);
     content->addSubview(pasteField_);
+
+    chooseFolderButton_ = ns::Button::buttonWithTitle("Choose Folder...");
+    chooseFolderButton_->setFrame(ns::Rect(430, 30, 130, 28));
+    chooseFolderButton_->setIdentifier("chooseFolder");
+    ns::Weak<HostControlsWindow> weak = std::static_pointer_cast<HostControlsWindow>(shared_from_this());
+    chooseFolderButton_->setActionHandler([weak](ns::Object*) {
+        if (auto self = weak.lock())
+            self->chooseFolder();
+    });
+    panelStatus_ = makeStatus(ns::Rect(430, 8, 280, 17), "panelStatus");
+    content->addSubview(chooseFolderButton_);
+    content->addSubview(panelStatus_);
+}
+
+void HostControlsWindow::chooseFolder()
+{
+    auto panel = ns::OpenPanel::openPanel();
+    panel->setTitle("Choose a new location...");
+    panel->setPrompt("Choose");
+    panel->setCanChooseFiles(false);
+    panel->setCanChooseDirectories(true);
+    panel->setCanCreateDirectories(true);
+    panel->setMessage("Recording into a folder on a network volume can lose frames.");
+    auto remember = ns::Button::checkboxWithTitle("Remember this folder");
+    remember->setIdentifier("rememberFolder");
+    remember->setFrame(ns::Rect(0, 0, 200, 20));
+    panel->setAccessoryView(remember);
+    panel->setDelegate(this);
+    ns::Weak<HostControlsWindow> weak = std::static_pointer_cast<HostControlsWindow>(shared_from_this());
+    panel->beginSheetModalForWindow(this, [weak, panel, remember](int64_t response) {
+        panel->setDelegate(nullptr);
+        auto self = weak.lock();
+        if (!self || !self->panelStatus_)
+            return;
+        if (response != ns::ModalResponse::OK) {
+            self->panelStatus_->setStringValue("Cancelled");
+            return;
+        }
+        const std::string name = std::filesystem::path(panel->URL()).filename().string();
+        self->panelStatus_->setStringValue("Chose " + name +
+                                           (remember->state() == ns::ControlStateValue::On ? ", remembered" : ""));
+    });
+}
+
+void HostControlsWindow::panelDidChangeToDirectoryURL(ns::SavePanel*, const std::string& url)
+{
+    if (panelStatus_)
+        panelStatus_->setStringValue("In " + std::filesystem::path(url).filename().string());
+}
+
+void HostControlsWindow::panelSelectionDidChange(ns::SavePanel* panel)
+{
+    auto* open = dynamic_cast<ns::OpenPanel*>(panel);
+    if (panelStatus_ && open)
+        panelStatus_->setStringValue(std::to_string(open->URLs().size()) + " selected");
 }
 
 void HostControlsWindow::datePickerCell(ns::DatePickerCell* cell, ns::Date& proposedDateValue, double*)

@@ -12,6 +12,7 @@
 #include "ns/MenuItem.h"
 #include "ns/ModalResponder.h"
 #include "ns/NotificationCenter.h"
+#include "ns/SavePanel.h"
 #include "ns/RunLoop.h"
 #include "ns/ScreenReader.h"
 #include "ns/StatusBar.h"
@@ -219,6 +220,8 @@ const std::vector<ScenarioRunner::Step>& ScenarioRunner::steps()
         {"status-item", 0, 0, "status-item",
          "click the newest status item of the menu bar; the menu it opens stays open for the next steps"},
         {"choose", 1, 1, "choose ITEM", "choose an item of the open status menu, which closes it"},
+        {"panel", 3, -1, "panel WINDOW folder PATH|select PATH...|name NAME",
+         "browse a shown open or save panel as its user: go to a folder, select files there, type a name"},
         {"dismiss", 0, 0, "dismiss", "close the open status menu, choosing nothing"},
         {"expect", 4, 4, "expect WINDOW TARGET|- PROPERTY VALUE", "check a property of a view (or, with -, of the window)"},
         {"expect-window", 1, 2, "expect-window CLASS|TITLE [absent]", "check that such a window is on screen (or not)"},
@@ -425,6 +428,8 @@ bool ScenarioRunner::runWords(const std::vector<std::string>& words, const std::
     } else if (name == "choose" || name == "dismiss") {
         error = "no status menu is open: \"status-item\" opens one";
         return false;
+    } else if (name == "panel") {
+        return browsePanel(words, error);
     } else if (name == "quit") {
         quit_ = true;
     } else if (name.rfind("expect", 0) == 0) {
@@ -538,6 +543,69 @@ bool ScenarioRunner::resolveFiles(const std::vector<std::string>& paths, std::ve
             return false;
         }
         files.push_back(canonical.string());
+    }
+    return true;
+}
+
+bool ScenarioRunner::browsePanel(const std::vector<std::string>& words, std::string& error)
+{
+    const std::string& what = words[2];
+    if (what != "folder" && what != "select" && what != "name") {
+        error = "panel takes folder, select or name after the window, not " + quoteScenarioWord(what);
+        return false;
+    }
+    if ((what == "folder" || what == "name") && words.size() != 4) {
+        error = "panel WINDOW " + what + " takes one word";
+        return false;
+    }
+    // Paths are the user's: relative ones are found beside the scenario.
+    std::vector<std::string> paths;
+    if (what != "name") {
+        for (size_t i = 3; i < words.size(); ++i) {
+            const std::string& path = words[i];
+            const std::string full = path.empty() || path[0] == '/' || baseDir_.empty() ? path : baseDir_ + "/" + path;
+            std::error_code failure;
+            auto canonical = std::filesystem::canonical(full, failure);
+            if (path.empty() || path.find('\0') != std::string::npos || failure) {
+                error = "no file or folder " + quoteScenarioWord(path) + " for the panel";
+                return false;
+            }
+            paths.push_back(canonical.string());
+        }
+    }
+    ns::Window* window = findScenarioWindow(words[1], error);
+    if (!window)
+        return false;
+    ns::SavePanel* panel = ns::SavePanel::panelOfWindow(window);
+    if (!panel) {
+        error = "window " + quoteScenarioWord(words[1]) + " is no open or save panel being shown";
+        return false;
+    }
+    auto protectPanel = ns::protect(panel);
+    if (what == "name") {
+        if (dynamic_cast<ns::OpenPanel*>(panel)) {
+            error = "an open panel has no name to type";
+            return false;
+        }
+        panel->setNameFieldStringValue(words[3]);
+        return true;
+    }
+    if (what == "folder") {
+        if (!std::filesystem::is_directory(paths.front())) {
+            error = quoteScenarioWord(words[3]) + " is not a folder";
+            return false;
+        }
+        panel->setDirectory(paths.front());
+        return true;
+    }
+    auto* open = dynamic_cast<ns::OpenPanel*>(panel);
+    if (!open) {
+        error = "a save panel selects nothing: type a name";
+        return false;
+    }
+    if (!open->selectPaths(paths)) {
+        error = "the panel refused the selection (its kinds, types, one folder, or one item only)";
+        return false;
     }
     return true;
 }

@@ -95,6 +95,14 @@
 //                               the next steps play, up to
 //   choose ITEM                 which chooses that enabled item of it, or
 //   dismiss                     which closes it choosing nothing
+//   panel WINDOW folder PATH    in an open or save panel being shown (as a
+//                               sheet; its buttons and accessory are
+//                               clicked as any view): go to the folder,
+//   panel WINDOW select PATH... select these entries of one folder (an
+//                               open panel; the panel moves there first),
+//   panel WINDOW name NAME      or type the save panel's file name; a
+//                               relative PATH is found beside the scenario
+//                               file; what the panel refuses fails the step
 //
 // Checking what a user sees (a failing check prints what was expected, what
 // was found and the window's dump; see "Failures" below):
@@ -200,6 +208,8 @@ private:
     bool switchInputSource(const std::vector<std::string>& words, std::string& error);
     // The user-action steps (click, type, key, menu, ...).
     bool runAction(const std::vector<std::string>& words, std::string& error);
+    // "panel WINDOW folder|select|name ...".
+    bool browsePanel(const std::vector<std::string>& words, std::string& error);
     // The expect-... steps.
     bool runCheck(const std::vector<std::string>& words, std::string& error);
     // The files of a drag-files step made absolute (relative ones are found
