@@ -100,7 +100,9 @@ public:
         }
         std::sort(entries.begin(), entries.end());
         double y = bounds().size.height - 4 - kPanelBrowserRowHeight;
-        for (const auto& [isFile, name] : entries) {
+        for (const auto& entry : entries) {
+            const bool isFile = entry.first;
+            const std::string& name = entry.second;
             names_.push_back(name);
             if (y < 2)
                 continue;  // listed, but below the visible rows
