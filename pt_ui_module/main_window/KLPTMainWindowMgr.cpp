@@ -359,8 +359,10 @@ KLToastCoordinator* KLPTMainWindowMgr::toastCoordinator()
 
 KLScheduleMgr* KLPTMainWindowMgr::scheduleMgr()
 {
-    if (!scheduleMgr_)
+    if (!scheduleMgr_) {
         scheduleMgr_ = ns::make<KLScheduleMgr>();
+        scheduleMgr_->init();
+    }
     return scheduleMgr_.get();
 }
 
