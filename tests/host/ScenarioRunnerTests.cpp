@@ -18,6 +18,7 @@
 #include "ns/NotificationCenter.h"
 #include "ns/Pasteboard.h"
 #include "ns/RunLoop.h"
+#include "ns/SavePanel.h"
 #include "ns/ScreenReader.h"
 #include "ns/TextField.h"
 #include "ns/TrackingArea.h"
@@ -228,6 +229,44 @@ TEST(ScenarioWordsTest, QuotesKeepSpacesAndNumbersAreDecimal)
     for (const char* bad : {"", "-", "4.0", "0x1", "99999999999999999999", "1e2", "+7"})
         EXPECT_FALSE(host::parseScenarioInteger(bad, number)) << bad;
     EXPECT_FALSE(host::parseScenarioInteger(std::string("7\0", 2), number));
+}
+
+TEST_F(ScenarioRunnerTest, PanelStepsBrowseAShownPanelAndRefuseWhatItRefuses)
+{
+    testsupport::TempFolder folder;
+    std::filesystem::create_directory(folder / "Recordings");
+    const std::string notes = folder.write("notes.txt", "x");
+    auto parent = ns::make<ns::Window>(ns::Rect(100, 100, 500, 400), ns::WindowStyleMask::Titled);
+    parent->setTitle("Parent");
+    parent->makeKeyAndOrderFront();
+    EXPECT_FALSE(step("panel Parent folder " + folder.path()));
+    EXPECT_EQ(error_, "window Parent is no open or save panel being shown");
+
+    auto panel = ns::OpenPanel::openPanel();
+    panel->setCanChooseFiles(false);
+    panel->setCanChooseDirectories(true);
+    panel->beginSheetModalForWindow(parent.get(), [](int64_t) {});
+    ns::RunLoop::main().runUntilIdle();
+    const std::pair<std::string, std::string> refused[] = {
+        {"panel OpenPanel open x", "panel takes folder, select or name after the window, not open"},
+        {"panel OpenPanel name minutes.txt", "an open panel has no name to type"},
+        {"panel OpenPanel folder a b", "panel WINDOW folder takes one word"},
+        {"panel OpenPanel folder /nonexistent/folder", "no file or folder /nonexistent/folder for the panel"},
+        {"panel OpenPanel folder " + notes, notes + " is not a folder"},
+        {"panel OpenPanel select " + notes,
+         "the panel refused the selection (its kinds, types, one folder, or one item only)"},
+    };
+    for (const auto& [line, reason] : refused) {
+        EXPECT_FALSE(step(line)) << line;
+        EXPECT_EQ(error_, reason) << line;
+    }
+    EXPECT_TRUE(step("panel OpenPanel folder " + folder.path())) << error_;
+    EXPECT_EQ(panel->directory(), std::filesystem::canonical(folder.path()).string());
+    EXPECT_TRUE(step("panel OpenPanel select " + folder.path() + "/Recordings")) << error_;
+    EXPECT_EQ(panel->URL(), std::filesystem::canonical(folder / "Recordings").string());
+    EXPECT_TRUE(step("key OpenPanel return")) << error_;
+    EXPECT_FALSE(panel->isRunning());
+    parent->close();
 }
 
 TEST_F(ScenarioRunnerTest, StepsDriveTheHostAndTheModule)
