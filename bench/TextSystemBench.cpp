@@ -94,6 +94,71 @@ void BM_TypeIntoOneParagraph(benchmark::State& state)
 }
 BENCHMARK(BM_TypeIntoOneParagraph)->Arg(10000)->Arg(100000)->Arg(400000)->Complexity()->Unit(benchmark::kMicrosecond);
 
+// A key pressed at the start, middle or end of one long paragraph (typing
+// a character, deleting one, pressing Return) and the key that takes it
+// back, each followed by a caret query: two keys per iteration, and
+// "key" is the time of one. Only the pieces an edit changes are laid out
+// again, so a key costs about the same at 4k, 40k and 400k characters
+// wherever it is pressed (limit: 2 ms per key at 400k).
+//
+// Per key, in microseconds, at 4k / 40k / 400k characters (Release, clang,
+// `taskset -c 0 TextSystemBench --benchmark_filter=BM_KeyInOneParagraph
+// --benchmark_min_time=0.2`). Before an edit at the paragraph's start
+// kept the rest of the paragraph's pieces, and a Return anywhere did:
+//                    start                  middle             end
+//   type      194 / 16331 / 17890      45 /  80 /   54     27 / 24 / 33
+//   delete    161 /  1687 / 17298      38 /  82 /   52     36 / 22 / 34
+//   Return    175 /  1716 / 18423     108 / 903 / 7880     36 / 23 / 33
+// After:
+//   type       38 /  43 /  61          40 /  81 /  48      32 / 23 / 32
+//   delete     44 /  40 /  55          42 /  82 /  50      33 / 22 / 32
+//   Return     41 /  50 /  99          47 / 556 /  71      30 / 24 / 25
+// About 1,070 characters are laid out per key at the start and middle
+// (a piece and the next), whatever the length; a Return in the middle of
+// the 40k text lays out some 10,000 until its lines meet the old ones again.
+enum class Where { Start, Middle, End };
+enum class Key { Type, Delete, Return };
+
+void BM_KeyInOneParagraph(benchmark::State& state)
+{
+    const std::string text = oneParagraph(size_t(state.range(0)));
+    const auto where = Where(state.range(1));
+    const auto key = Key(state.range(2));
+    Scene scene = makeScene(text);
+    const size_t at = where == Where::Start ? 0 : where == Where::Middle ? text.size() / 2 : text.size();
+    scene.manager->ensureLayout();
+    const size_t laidOutBefore = scene.manager->charactersLaidOut();
+    for (auto _ : state) {
+        switch (key) {
+        case Key::Type:
+        case Key::Return:
+            scene.storage->replaceCharacters({at, 0}, key == Key::Type ? "a" : "\n");
+            benchmark::DoNotOptimize(scene.manager->insertionPointRect(at + 1));
+            scene.storage->deleteCharacters({at, 1});
+            benchmark::DoNotOptimize(scene.manager->insertionPointRect(at));
+            break;
+        case Key::Delete: {
+            // Forward delete at the start and middle, backspace at the end.
+            const size_t gone = where == Where::End ? at - 1 : at;
+            scene.storage->deleteCharacters({gone, 1});
+            benchmark::DoNotOptimize(scene.manager->insertionPointRect(gone));
+            scene.storage->replaceCharacters({gone, 0}, std::string(1, text[gone]));
+            benchmark::DoNotOptimize(scene.manager->insertionPointRect(gone + 1));
+            break;
+        }
+        }
+    }
+    state.counters["key"] =
+        benchmark::Counter(2, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    // Characters laid out per key: what the time follows.
+    state.counters["laid_out"] = benchmark::Counter(
+        double(scene.manager->charactersLaidOut() - laidOutBefore) / 2, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_KeyInOneParagraph)
+    ->ArgNames({"chars", "where", "key"})
+    ->ArgsProduct({{4000, 40000, 400000}, {0, 1, 2}, {0, 1, 2}})
+    ->Unit(benchmark::kMicrosecond);
+
 std::string messages(size_t n)
 {
     std::string text;

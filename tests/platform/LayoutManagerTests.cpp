@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -163,6 +164,9 @@ TEST_F(LayoutManagerTest, EditsOfALongParagraphKeepItsLinesAndLayOutLittle)
     spaced->paragraphSpacingBefore = 2;
     spaced->firstLineHeadIndent = 6;
     spaced->headIndent = 2;
+    auto indented = ns::ParagraphStyle::defaultStyle();
+    indented->firstLineHeadIndent = 12;
+    indented->headIndent = 8;
     const char* const words[] = {"a", "of", "the", "meet", "quick", "agenda", "message", "tomorrow",
                                  "wrapwrapwrapwrapwrap"};
     const char* const typed[] = {"x", " ", "wrapwrapwrapwrapwrapwrap ", "ab cd", "\n", "f", "  "};
@@ -179,11 +183,11 @@ TEST_F(LayoutManagerTest, EditsOfALongParagraphKeepItsLinesAndLayOutLittle)
         if (styled)
             storage->addAttribute(ns::ParagraphStyleAttributeName, spaced, {0, storage->length()});
         expectSameFragments(fragments(), wholeTextFragments(), "laid out at first");
-        for (int step = 0; step < 80; ++step) {
+        for (int step = 0; step < 120; ++step) {
             const size_t n = storage->length();
             const size_t at = next(uint32_t(n + 1));
             std::string what;
-            switch (next(4)) {
+            switch (next(5)) {
             case 0:
             case 1: {
                 const char* piece = typed[next(7)];
@@ -195,6 +199,13 @@ TEST_F(LayoutManagerTest, EditsOfALongParagraphKeepItsLinesAndLayOutLittle)
                 const size_t length = std::min<size_t>(n - at, 1 + next(30));
                 what = "delete " + std::to_string(length) + " at " + std::to_string(at);
                 storage->deleteCharacters({at, length});
+                break;
+            }
+            case 3: {
+                // Paragraphs whose characters differ in style follow their first one's.
+                const size_t length = std::min<size_t>(n - at, 1 + next(200));
+                what = "restyle " + std::to_string(length) + " at " + std::to_string(at);
+                storage->addAttribute(ns::ParagraphStyleAttributeName, next(2) ? spaced : indented, {at, length});
                 break;
             }
             default: {
@@ -255,6 +266,93 @@ TEST_F(LayoutManagerTest, EditsOfALongParagraphKeepItsLinesAndLayOutLittle)
     }
     EXPECT_LT(manager->charactersLaidOut() - before, 10 * 4000u);
     expectSameFragments(fragments(), wholeTextFragments(), "typed into a long paragraph");
+}
+
+// A key at a long paragraph's start, middle or end lays out the pieces
+// it changes, not the rest of the paragraph; a change of the style that
+// the rest follows still lays the rest out again.
+TEST_F(LayoutManagerTest, KeysAnywhereInALongParagraphLayOutLittle)
+{
+    const char* const words[] = {"a", "of", "the", "meet", "quick", "agenda", "message", "tomorrow"};
+    std::string text;
+    uint32_t seed = 17;
+    while (text.size() < 40000) {
+        seed = seed * 1103515245u + 12345u;
+        text += std::string(words[(seed >> 16) % 8]) + " ";
+    }
+    struct Key {
+        const char* what;
+        size_t at;  // NotFound: the end
+        size_t deleted;
+        const char* typed;
+    };
+    const size_t End = ns::NotFound;
+    const Key keys[] = {
+        {"type at the start", 0, 0, "x"},
+        {"delete at the start", 0, 1, ""},
+        {"Return at the start", 0, 0, "\n"},
+        {"type in the middle", 20000, 0, "x"},
+        {"delete in the middle", 20000, 1, ""},
+        {"Return in the middle", 20000, 0, "\n"},
+        {"type at the end", End, 0, "x"},
+        {"delete at the end", End, 1, ""},
+        {"Return at the end", End, 0, "\n"},
+    };
+    auto indented = ns::ParagraphStyle::defaultStyle();
+    indented->firstLineHeadIndent = 30;
+    indented->headIndent = 12;
+    for (bool styled : {false, true}) {
+        for (const Key& k : keys) {
+            const std::string what = std::string(k.what) + (styled ? " (indented)" : "");
+            build(text, 300);
+            if (styled)
+                storage->addAttribute(ns::ParagraphStyleAttributeName, indented, {0, storage->length()});
+            manager->ensureLayout();
+            const size_t at = k.at == End ? storage->length() - k.deleted : k.at;
+            const size_t before = manager->charactersLaidOut();
+            storage->replaceCharacters({at, k.deleted}, k.typed);
+            manager->insertionPointRect(at + std::string(k.typed).size());
+            EXPECT_LT(manager->charactersLaidOut() - before, 6000u) << what;
+            expectSameFragments(fragments(), wholeTextFragments(), what);
+        }
+    }
+
+    // The rest follows the paragraph's first character: a new style there,
+    // a Return before a character of another style, or a paragraph joined
+    // to one of another style lays the rest out as it now is.
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"a new style at the start",
+         [&] { storage->addAttribute(ns::ParagraphStyleAttributeName, indented, {0, 1}); }},
+        {"a Return before a character of another style",
+         [&] {
+             storage->addAttribute(ns::ParagraphStyleAttributeName, indented, {20000, storage->length() - 20000});
+             manager->ensureLayout();
+             storage->replaceCharacters({20000, 0}, "\n");
+         }},
+        {"a paragraph joined to one of another style",
+         [&] {
+             storage->replaceCharacters({0, 0}, "ab\n");
+             storage->addAttribute(ns::ParagraphStyleAttributeName, indented, {0, 3});
+             manager->ensureLayout();
+             storage->deleteCharacters({2, 1});
+         }},
+        {"the first character deleted, the second of another style",
+         [&] {
+             storage->addAttribute(ns::ParagraphStyleAttributeName, indented, {1, storage->length() - 1});
+             manager->ensureLayout();
+             storage->deleteCharacters({0, 1});
+         }},
+    };
+    for (const Change& c : changes) {
+        build(text, 300);
+        manager->ensureLayout();
+        c.apply();
+        expectSameFragments(fragments(), wholeTextFragments(), c.what);
+    }
 }
 
 TEST_F(LayoutManagerTest, PointsAndRangesInContainerCoordinates)

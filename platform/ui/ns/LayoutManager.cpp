@@ -149,7 +149,6 @@ void LayoutManager::applyEdit(const TextEditInfo& info)
         rebuildAll();
         return;
     }
-    const std::u16string& text = storage->utf16();
     const size_t oldTotal = lengths_.total();
     const size_t location = std::min(info.editedRange.location, oldTotal);
     const long oldLengthSigned = long(info.editedRange.length) - info.changeInLength;
@@ -174,31 +173,27 @@ void LayoutManager::applyEdit(const TextEditInfo& info)
     bool tables = false;
     for (size_t i = first; i <= last && !tables; ++i)
         tables = paragraphs_[i].table;
-    // When the edit touches the start of the paragraph whose pieces go on
-    // after it, or makes or removes paragraphs, those pieces follow another
-    // paragraph style or first line now: the rest of the paragraph goes too.
     bool wholeRest = false;
-    if (continuesAfter(last)) {
-        size_t opening = NotFound;
-        for (size_t i = first; i <= last; ++i) {
-            if (!paragraphs_[i].continuation)
-                opening = i;
-        }
-        const size_t insertedEnd = std::min(text.size(), info.editedRange.end());
-        const bool breaksInserted = std::any_of(text.begin() + long(std::min(location, insertedEnd)),
-                                                text.begin() + long(insertedEnd), managerIsLineBreak);
-        if (breaksInserted || (opening != NotFound && paragraphStart(opening) >= location)) {
-            while (continuesAfter(last))
-                ++last;
-            wholeRest = true;
-        }
-    }
     const size_t start = paragraphStart(first);
-    const size_t oldSpanEnd = paragraphStart(last) + paragraphs_[last].length;
-    const size_t newSpanEnd = size_t(long(oldSpanEnd) + info.changeInLength);
-    std::vector<Paragraph> fresh = split(start, newSpanEnd);
-    if (!fresh.empty() && !fresh.front().table)
-        fresh.front().continuation = paragraphs_[first].continuation;
+    auto spanOf = [&](size_t lastPiece) {
+        const size_t oldSpanEnd = paragraphStart(lastPiece) + paragraphs_[lastPiece].length;
+        std::vector<Paragraph> pieces = split(start, size_t(long(oldSpanEnd) + info.changeInLength));
+        if (!pieces.empty() && !pieces.front().table)
+            pieces.front().continuation = paragraphs_[first].continuation;
+        return pieces;
+    };
+    std::vector<Paragraph> fresh = spanOf(last);
+    // The pieces going on after the edit follow the style of their
+    // paragraph's first character: when the edit makes another character
+    // first, or restyles it, and that style differs from the one they were
+    // laid out with, the rest of the paragraph goes too. Typing at a
+    // paragraph's start or pressing Return keeps the style, and the pieces.
+    if (continuesAfter(last) && restFollowsAnotherStyle(fresh, start, last)) {
+        while (continuesAfter(last))
+            ++last;
+        wholeRest = true;
+        fresh = spanOf(last);
+    }
     for (const Paragraph& p : fresh)
         tables = tables || p.table;
 
@@ -229,6 +224,34 @@ void LayoutManager::applyEdit(const TextEditInfo& info)
     paragraphs_.insert(paragraphs_.begin() + long(first), std::make_move_iterator(fresh.begin()),
                        std::make_move_iterator(fresh.end()));
     rebuildTrees();
+}
+
+bool LayoutManager::restFollowsAnotherStyle(const std::vector<Paragraph>& fresh, size_t start, size_t last) const
+{
+    // The paragraph the pieces after last go on from starts in the edited
+    // span unless all of it continues one that starts before (untouched).
+    size_t opening = NotFound;
+    size_t offset = 0;
+    for (const Paragraph& p : fresh) {
+        if (!p.continuation)
+            opening = start + offset;
+        offset += p.length;
+    }
+    if (opening == NotFound)
+        return false;
+    if (fresh.back().table)
+        return true;
+    auto storage = storage_.lock();
+    const auto now = storage->attributeAt(ParagraphStyleAttributeName, opening).objectAs<ParagraphStyle>();
+    // Valid pieces were all laid out with the same style; invalid ones take
+    // the present one when laid out.
+    for (size_t i = last + 1; i < paragraphs_.size() && paragraphs_[i].continuation; ++i) {
+        if (!paragraphs_[i].valid)
+            continue;
+        const ParagraphStyle* then = paragraphs_[i].style.get();
+        return !(then == now.get() || (then && now && then->isEqual(now.get())));
+    }
+    return false;
 }
 
 void LayoutManager::textContainerChangedGeometry(TextContainer* container)
@@ -426,6 +449,7 @@ void LayoutManager::layoutParagraph(size_t index)
             p.width = std::max(p.width, layout->lineHeadIndent(i) + lines[i].rect.size.width);
     }
     auto style = paragraphStyleOf(index);
+    p.style = p.continuation ? style : nullptr;
     p.spacingBefore = style && !p.continuation ? style->paragraphSpacingBefore : 0;
     p.spacingAfter = style ? style->lineSpacing + (continuesAfter(index) ? 0 : style->paragraphSpacing) : 0;
     p.valid = true;
@@ -459,6 +483,7 @@ void LayoutManager::splitPiece(size_t index, const TextLayout& layout)
         Paragraph piece;
         piece.valid = true;
         piece.continuation = pieces.empty() ? whole.continuation : true;
+        piece.style = piece.continuation ? style : nullptr;
         piece.firstLineLength = lines[line].range.length;
         const size_t from = line;
         size_t length = 0;

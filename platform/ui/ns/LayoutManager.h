@@ -9,7 +9,9 @@
 // and a long wrapping paragraph in pieces of some hundred characters that
 // start at line starts. An edit of the storage invalidates only the pieces
 // it touches (and the one before when it touches a piece's first line, whose
-// words may move up), and queries lay out what is invalid first. A piece
+// words may move up), and queries lay out what is invalid first; the pieces
+// after go too only when the style they follow (their paragraph's first
+// character's) changes. A piece
 // is laid out with the text of the next one after it: when a line starts
 // where the next piece starts, the layout has stabilised and the pieces
 // after keep theirs; otherwise the two are laid out as one, and so on. So
@@ -173,9 +175,10 @@ public:
     }
 
 private:
-    // What is kept of a laid-out paragraph: plain numbers, no allocation,
-    // so that long texts stay compact. Its lines are laid out again when a
-    // query needs them (layoutOf keeps the last few).
+    // What is kept of a laid-out paragraph: plain numbers and, for a piece
+    // that continues one, its style, so that long texts stay compact. Its
+    // lines are laid out again when a query needs them (layoutOf keeps the
+    // last few).
     // A paragraph, or a piece of a long one (see above).
     struct Paragraph {
         size_t length = 0;  // its line break included
@@ -189,6 +192,9 @@ private:
         double spacingAfter = 0;
         double width = 0;
         double lastLineY = 0;  // top of its last kept line
+        // Of a valid continuing piece: its paragraph's style that it was
+        // laid out with (that of the paragraph's first character).
+        Ref<ParagraphStyle> style;
     };
     struct CachedLayout {
         size_t paragraph = 0;
@@ -199,6 +205,10 @@ private:
     double padding() const;
     // Brings the paragraphs and their trees in line with one edit.
     void applyEdit(const TextEditInfo& info);
+    // Whether the pieces continuing after paragraph last, once the span
+    // from start is replaced by fresh, follow another style than they were
+    // laid out with.
+    bool restFollowsAnotherStyle(const std::vector<Paragraph>& fresh, size_t start, size_t last) const;
     void rebuildAll();
     void rebuildTrees();
     // The temporary attributes' text, in step with the storage's length.
