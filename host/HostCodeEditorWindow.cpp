@@ -4,6 +4,7 @@
 #include "ns/FileManager.h"
 #include "ns/Log.h"
 #include "ns/PlugInLibrary.h"
+#include "ns/String.h"
 #include "ns/TextField.h"
 
 namespace {
@@ -96,9 +97,13 @@ void HostCodeEditorWindow::notification(ns::SCNotification* n)
 {
     switch (n->nmhdr.code) {
     case ns::kCodeEditorCharAdded:
-        showStatus(n->ch == '\n' || n->ch == '\r' ? std::string("typed return")
-                                                  : "typed " + std::string(1, char(n->ch < 128 ? n->ch : '?')));
+    {
+        // The engine reports the typed character's code point.
+        std::string typed;
+        ns::str::appendUtf8(typed, char32_t(n->ch));
+        showStatus(n->ch == '\n' || n->ch == '\r' ? std::string("typed return") : "typed " + typed);
         break;
+    }
     case ns::kCodeEditorFocusIn:
         showStatus("focus in");
         break;

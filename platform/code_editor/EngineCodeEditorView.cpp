@@ -15,6 +15,7 @@
 #include <Qsci/qsciscintillabase.h>
 #include <QCoreApplication>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QRegularExpression>
 #include <QUrl>
@@ -444,8 +445,9 @@ void EngineCodeEditorView::keyDown(ns::Event& event)
     auto self = ns::protect(this);
     auto modifiers = qtModifiers(event.modifierFlags());
     int key = qtSpecialKey(event.keyCode());
+    const bool character = !key;
     QString text;
-    if (!key) {
+    if (character) {
         // Printable characters only; the platform's function-key characters
         // (private use) and control characters type nothing.
         std::string characters = checkedText(event.characters().c_str(), int64_t(event.characters().size()));
@@ -470,6 +472,17 @@ void EngineCodeEditorView::keyDown(ns::Event& event)
     }
     ChangeFlush flush(*this);
     PendingInsertion pending(pendingInsertion_, typed);
+    if (character && !text.isEmpty() && !text.at(0).isPrint()) {
+        // The engine types a key's text only when its first UTF-16 unit is
+        // printable alone, which half of a character outside the Basic
+        // Multilingual Plane, or a joiner, is not; its input-method path
+        // types every character of a committed text, whole.
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QCoreApplication::sendEvent(&engine_->widget, &commit);
+        setNeedsDisplay(true);
+        return;
+    }
     QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
     QCoreApplication::sendEvent(&engine_->widget, &press);
     setNeedsDisplay(true);

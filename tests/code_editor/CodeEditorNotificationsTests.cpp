@@ -87,6 +87,43 @@ TEST_F(CodeEditorWindowTest, TypingReportsEachCharacterAndModificationAndFocusCo
     EXPECT_EQ(delegate->codes(), std::vector<unsigned>{ns::kCodeEditorFocusOut});
 }
 
+// Each key's characters reach the text whole, as a text field keeps them:
+// characters outside the Basic Multilingual Plane (both UTF-16 halves),
+// combining marks, joiners and whole joined sequences in one key.
+TEST_F(CodeEditorWindowTest, EveryTypedCharacterReachesTheText)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> keys;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"basic plane", {"a", "\xc3\xa9", "\xe2\x82\xac", "b"}, "a\xc3\xa9\xe2\x82\xac" "b"},
+        {"an emoji between letters", {"a", "\xf0\x9f\x91\x8d", "b"}, "a\xf0\x9f\x91\x8d" "b"},
+        {"a mathematical letter and an ancient script", {"\xf0\x9d\x90\x80", "\xf0\x90\x8c\xb0"},
+         "\xf0\x9d\x90\x80\xf0\x90\x8c\xb0"},
+        {"a combining accent as its own key", {"e", "\xcc\x81"}, "e\xcc\x81"},
+        {"a joined family key by key", {"\xf0\x9f\x91\xa8", "\xe2\x80\x8d", "\xf0\x9f\x91\xa9"},
+         "\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9"},
+        {"a joined sequence in one key", {"\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x92\xbb"},
+         "\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x92\xbb"},
+        {"a flag (two regional indicators) in one key", {"\xf0\x9f\x87\xab\xf0\x9f\x87\xb7"},
+         "\xf0\x9f\x87\xab\xf0\x9f\x87\xb7"},
+    };
+    ASSERT_TRUE(window->makeFirstResponder(editor.get()));
+    for (const Case& c : cases) {
+        editor->setString("");
+        for (const std::string& key : c.keys)
+            type(0, key);
+        EXPECT_EQ(editor->string(), c.text) << c.what;
+    }
+    // Typing an emoji over a selection replaces it, as any character does.
+    editor->setString("abc");
+    editor->setGeneralProperty(2160, 0, 3);  // select all
+    type(0, "\xf0\x9f\x91\x8d");
+    EXPECT_EQ(editor->string(), "\xf0\x9f\x91\x8d");
+}
+
 TEST_F(CodeEditorWindowTest, MagnificationAndDroppedFilesAreReported)
 {
     editor->setGeneralProperty(2373, 2, 0);  // magnify by 2 points
