@@ -15,9 +15,12 @@
 #include <atomic>
 #include <cctype>
 #include <csignal>
+#include <fcntl.h>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -135,6 +138,28 @@ TEST_F(TaskTest, ArgumentsEnvironmentAndFolderReachTheProgramAsGiven)
     EXPECT_EQ(text(pwdOut->readDataToEndOfFile()), std::filesystem::canonical(folder.path()).string() + "\n");
     EXPECT_TRUE(pwdErr->readDataToEndOfFile().empty());
     ns::RunLoop::main().runUntilIdle();
+}
+
+// A program gets the three standard descriptors and none of this
+// process's others, even one opened without close-on-exec.
+TEST_F(TaskTest, AProgramInheritsOnlyTheStandardDescriptors)
+{
+    const int plain = ::open("/dev/null", O_RDONLY);
+    ASSERT_GE(plain, 0);
+    const int high = ::fcntl(plain, F_DUPFD, 200);
+    ASSERT_GE(high, 200);
+    const std::string script = "for fd in " + std::to_string(plain) + " " + std::to_string(high) +
+                               "; do [ -e /proc/self/fd/$fd ] && echo \"$fd inherited\"; done; echo done";
+    auto shell = ns::make<ns::Task>();
+    shell->setExecutablePath("/bin/sh");
+    shell->setArguments({"-c", script});
+    auto out = ns::Pipe::pipe();
+    shell->setStandardOutput(out);
+    ASSERT_TRUE(shell->launch());
+    EXPECT_EQ(text(out->readDataToEndOfFile()), "done\n");
+    shell->waitUntilExit();
+    ::close(high);
+    ::close(plain);
 }
 
 TEST_F(TaskTest, ABadConfigurationIsRefusedBeforeAnythingStarts)

@@ -1,5 +1,5 @@
 #pragma once
-// The attributes every program this process starts is given.
+// The attributes and file actions every program this process starts is given.
 
 #include <spawn.h>
 
@@ -9,5 +9,9 @@ namespace ns {
 // whatever this process has set up. The caller destroys them with
 // posix_spawnattr_destroy.
 void initCleanSpawnAttributes(posix_spawnattr_t& attributes);
+// Adds, as the last file action, closing every descriptor but the standard
+// three, so that a program gets none of this process's files, sockets or
+// pipes, whether they were opened close-on-exec or not.
+void closeInheritedDescriptors(posix_spawn_file_actions_t& actions);
 
 } // namespace ns

@@ -215,6 +215,7 @@ std::unique_ptr<TaskProcess> SystemTaskBackend::launch(const TaskLaunch& launch,
         posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
     if (!launch.currentDirectoryPath.empty())
         posix_spawn_file_actions_addchdir_np(&actions, launch.currentDirectoryPath.c_str());
+    closeInheritedDescriptors(actions);
     posix_spawnattr_t attr;
     initCleanSpawnAttributes(attr);
 

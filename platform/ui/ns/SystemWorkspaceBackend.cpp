@@ -222,9 +222,13 @@ bool SystemWorkspaceBackend::spawn(const std::vector<std::string>& argv,
 
     posix_spawnattr_t attr;
     initCleanSpawnAttributes(attr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    closeInheritedDescriptors(actions);
     bool searchPath = argv[0].find('/') == std::string::npos;
-    int rc = searchPath ? ::posix_spawnp(pid, args[0], nullptr, &attr, args.data(), envp.data())
-                        : ::posix_spawn(pid, args[0], nullptr, &attr, args.data(), envp.data());
+    int rc = searchPath ? ::posix_spawnp(pid, args[0], &actions, &attr, args.data(), envp.data())
+                        : ::posix_spawn(pid, args[0], &actions, &attr, args.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
     if (rc != 0) {
         setError(error, Error::fromErrno(rc, "Cannot start " + argv[0]));
