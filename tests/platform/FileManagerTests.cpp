@@ -459,6 +459,20 @@ TEST_F(FileManagerTest, ExclusiveCreationClaimsANameOnlyWhenNothingHasIt)
     EXPECT_EQ(fm.reserveUniqueFile(dir.path(), "README"), dir / "README");
     EXPECT_EQ(fm.reserveUniqueFile(dir.path(), "README"), dir / "README (2)");
     EXPECT_EQ(testsupport::TempFolder::read(dir / "report (2).pdf"), "");
+    // A name near the 255-byte limit that exists already: the numbered
+    // name is shortened by whole characters and keeps its extension.
+    const std::pair<std::string, std::string> longNames[] = {
+        {std::string(251, 'x') + ".pdf", std::string(247, 'x') + " (2).pdf"},
+        {std::string(248, 'w') + ".pdf", std::string(247, 'w') + " (2).pdf"},
+        {std::string(246, 'v') + "\xc3\xa9\xc3\xa9" "a.pdf", std::string(246, 'v') + " (2).pdf"},
+        {std::string(255, 'y'), std::string(251, 'y') + " (2)"},
+        {"z." + std::string(252, 'e'), "z." + std::string(249, 'e') + " (2)"},
+    };
+    for (const auto& [name, numbered] : longNames) {
+        EXPECT_EQ(fm.reserveUniqueFile(dir.path(), name), dir / name);
+        ns::Error longError;
+        EXPECT_EQ(fm.reserveUniqueFile(dir.path(), name, &longError), dir / numbered) << longError.description();
+    }
     for (const char* bad : {"", ".", "..", "a/b"}) {
         EXPECT_FALSE(fm.reserveUniqueFile(dir.path(), bad, &error)) << bad;
         EXPECT_TRUE(error.isPOSIX(EINVAL)) << bad;

@@ -650,6 +650,11 @@ TEST(URLResponseTest, SafeFilenamesAreAPlainNameAndNothingElse)
         // Stray continuation bytes are no character to keep whole: the cut
         // must not run back to the start and leave the bare extension.
         {std::string(300, '\xac') + ". n", std::string(249, '\xac') + ". n"},
+        // Characters that reorder text go, so no name shows another extension.
+        {"\xe2\x80\xaegkp.exe", "gkp.exe"},
+        {"a\xe2\x80\xaa" "b\xe2\x80\xab" "c\xe2\x80\xac" "d\xe2\x80\xad.txt", "abcd.txt"},
+        {"\xe2\x81\xa6x\xe2\x81\xa7y\xe2\x81\xa8z\xe2\x81\xa9.doc", "xyz.doc"},
+        {"5\xe2\x80\xb0 keep\xe2\x80\x94" "dash.txt", "5\xe2\x80\xb0 keep\xe2\x80\x94" "dash.txt"},
     };
     for (const auto& [raw, safe] : names)
         EXPECT_EQ(ns::safeFilename(raw), safe) << raw;

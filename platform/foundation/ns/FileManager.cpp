@@ -532,6 +532,29 @@ bool FileManager::createFileExclusively(const std::string& path, const Data& con
     return fm_detail::fillNewFile(fd, path, path, contents, permissions, error);
 }
 
+namespace {
+
+// "stem (n).ext" within the file system's 255 bytes a name: the stem is
+// shortened by whole UTF-8 characters, the extension kept while it leaves
+// room for one.
+std::string numberedName(const std::string& stem, const std::string& extension, int number)
+{
+    constexpr size_t kMaxNameBytes = 255;
+    const std::string numbered = " (" + std::to_string(number) + ")";
+    if (stem.size() + numbered.size() + extension.size() <= kMaxNameBytes)
+        return stem + numbered + extension;
+    const bool keepsExtension = numbered.size() + extension.size() < kMaxNameBytes;
+    const std::string base = keepsExtension ? stem : stem + extension;
+    const std::string tail = keepsExtension ? extension : "";
+    size_t cut = kMaxNameBytes - numbered.size() - tail.size();
+    // Back off continuation bytes (at most three: a longer run is no character).
+    for (int back = 0; back < 3 && cut > 0 && (static_cast<unsigned char>(base[cut]) & 0xC0) == 0x80; ++back)
+        --cut;
+    return base.substr(0, cut) + numbered + tail;
+}
+
+} // namespace
+
 std::optional<std::string> FileManager::reserveUniqueFile(const std::string& folder, const std::string& name,
                                                           Error* error) const
 {
@@ -546,8 +569,7 @@ std::optional<std::string> FileManager::reserveUniqueFile(const std::string& fol
     const std::string stem = hasExtension ? name.substr(0, dot) : name;
     const std::string extension = hasExtension ? name.substr(dot) : "";
     for (int number = 1; number <= 9999; ++number) {
-        const std::string candidate =
-            number == 1 ? prefix + name : prefix + stem + " (" + std::to_string(number) + ")" + extension;
+        const std::string candidate = number == 1 ? prefix + name : prefix + numberedName(stem, extension, number);
         Error attempt;
         if (createFileExclusively(candidate, {}, std::nullopt, &attempt))
             return candidate;

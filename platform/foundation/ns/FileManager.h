@@ -96,8 +96,9 @@ public:
     bool createFileExclusively(const std::string& path, const Data& contents,
                                std::optional<uint32_t> permissions = std::nullopt, Error* error = nullptr) const;
     // Claims an empty file in folder for name, a plain file name: the name
-    // itself, else "stem (2).ext", "stem (3).ext" ... (up to 9999); its path,
-    // or nullopt with the error (EINVAL for a name that is not plain).
+    // itself, else "stem (2).ext", "stem (3).ext" ... (up to 9999), the stem
+    // shortened by whole characters where the name would pass 255 bytes; its
+    // path, or nullopt with the error (EINVAL for a name that is not plain).
     std::optional<std::string> reserveUniqueFile(const std::string& folder, const std::string& name,
                                                  Error* error = nullptr) const;
 

@@ -156,10 +156,21 @@ std::string safeFilename(std::string_view name)
     if (size_t cut = name.find_last_of("/\\"); cut != std::string_view::npos)
         name = name.substr(cut + 1);
     std::string kept;
-    for (char c : name) {
+    for (size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
         const auto u = static_cast<unsigned char>(c);
         if (u < 0x20 || u == 0x7f || c == '"' || c == '\'' || c == ';')
             continue;
+        // Characters that reorder the text around them (U+202A-U+202E,
+        // U+2066-U+2069) would let "\u202Egkp.exe" show as "exe.pkg".
+        if (u == 0xE2 && i + 2 < name.size()) {
+            const auto b1 = static_cast<unsigned char>(name[i + 1]);
+            const auto b2 = static_cast<unsigned char>(name[i + 2]);
+            if ((b1 == 0x80 && b2 >= 0xAA && b2 <= 0xAE) || (b1 == 0x81 && b2 >= 0xA6 && b2 <= 0xA9)) {
+                i += 2;
+                continue;
+            }
+        }
         kept += c;
     }
     size_t start = kept.find_first_not_of(". \t");
