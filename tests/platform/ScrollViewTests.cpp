@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <string>
 #include <vector>
 
@@ -328,6 +330,23 @@ TEST_F(ScrollViewTest, MagnificationShowsLessOfTheDocumentWithinItsLimits)
     EXPECT_DOUBLE_EQ(origin().y, 10);  // screen points, halved
     scroll->setMagnification(100);
     EXPECT_DOUBLE_EQ(scroll->magnification(), scroll->maxMagnification());
+
+    // A scale of zero or below, or none at all, is refused, limits too: the
+    // clip view never shows a negative or endless area.
+    scroll->setMagnification(2);
+    for (double bad : {-1.0, -0.0, 0.0, -1e-300, std::nan("")}) {
+        scroll->setMinMagnification(bad);
+        scroll->setMaxMagnification(bad);
+        scroll->setMagnification(bad);
+        EXPECT_DOUBLE_EQ(scroll->minMagnification(), 0.25) << bad;
+        EXPECT_DOUBLE_EQ(scroll->maxMagnification(), 4) << bad;
+        EXPECT_DOUBLE_EQ(scroll->magnification(), 2) << bad;
+    }
+    scroll->setMinMagnification(-2);
+    scroll->setMagnification(0.1);
+    EXPECT_DOUBLE_EQ(scroll->magnification(), 0.25);
+    EXPECT_GT(scroll->documentVisibleRect().size.width, 0);
+    EXPECT_GT(scroll->documentVisibleRect().size.height, 0);
 }
 
 } // namespace

@@ -27,6 +27,17 @@ bool acceptFinite(const View* view, std::string_view what, double value)
     return false;
 }
 
+bool acceptPositive(const View* view, std::string_view what, double value)
+{
+    if (!acceptFinite(view, what, value))
+        return false;
+    if (value > 0)
+        return true;
+    Log::write(LogSeverity::Error, "Layout",
+               viewNameForLog(view) + ": refused non-positive " + std::string(what) + " " + std::to_string(value));
+    return false;
+}
+
 bool acceptFinite(const View* view, std::string_view what, Rect rect)
 {
     const double values[] = {rect.origin.x, rect.origin.y, rect.size.width, rect.size.height};

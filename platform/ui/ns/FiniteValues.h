@@ -21,5 +21,8 @@ std::string viewNameForLog(const View* view);
 // "<view>: refused non-finite <what> <value>" and answers false.
 bool acceptFinite(const View* view, std::string_view what, double value);
 bool acceptFinite(const View* view, std::string_view what, Rect rect);
+// True when the value is finite and above zero (a scale); otherwise logs
+// the refusal as acceptFinite does, "non-positive" for zero or below.
+bool acceptPositive(const View* view, std::string_view what, double value);
 
 } // namespace ns

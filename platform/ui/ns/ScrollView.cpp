@@ -409,9 +409,10 @@ void ScrollView::scrollerDidTrack(Scroller* scroller)
 
 void ScrollView::setMagnification(double magnification)
 {
-    if (!acceptFinite(this, "magnification", magnification))
+    if (!acceptPositive(this, "magnification", magnification))
         return;
-    magnification = std::clamp(magnification, minMagnification_, maxMagnification_);
+    // Limits set in either order: the maximum wins over a larger minimum.
+    magnification = std::min(std::max(magnification, minMagnification_), maxMagnification_);
     if (magnification == magnification_)
         return;
     magnification_ = magnification;
@@ -420,13 +421,13 @@ void ScrollView::setMagnification(double magnification)
 
 void ScrollView::setMinMagnification(double value)
 {
-    if (acceptFinite(this, "minimum magnification", value))
+    if (acceptPositive(this, "minimum magnification", value))
         minMagnification_ = value;
 }
 
 void ScrollView::setMaxMagnification(double value)
 {
-    if (acceptFinite(this, "maximum magnification", value))
+    if (acceptPositive(this, "maximum magnification", value))
         maxMagnification_ = value;
 }
 

@@ -111,7 +111,8 @@ public:
     double magnification() const { return magnification_; }
     void setMagnification(double magnification);
     double minMagnification() const { return minMagnification_; }
-    // Non-finite magnifications and limits are refused (logged).
+    // Magnifications and limits that are not finite and above zero are
+    // refused (logged).
     void setMinMagnification(double value);
     double maxMagnification() const { return maxMagnification_; }
     void setMaxMagnification(double value);
