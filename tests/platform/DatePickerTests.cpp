@@ -4,6 +4,7 @@
 
 #include "ControlFixture.h"
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -174,6 +175,56 @@ TEST_F(DatePickerTest, MinimumAndMaximumHoldForCodeAndKeysAndTheDelegate)
     click(segmentPoint(*picker, 0));
     up();
     EXPECT_EQ(picker->dateValue(), at(2026, 12, 12));
+}
+
+// No date is no value, and a date far outside the years the fields show
+// is brought to the nearest one they show, so that a key steps one year.
+TEST_F(DatePickerTest, NaNIsRefusedAndFarDatesComeWithinTheShownYears)
+{
+    auto picker = textPicker(ns::DatePickerElementFlagYearMonthDay);
+    const ns::Date before = picker->dateValue();
+    const ns::Date none(std::nan(""));
+    picker->setDateValue(none);
+    picker->datePickerCell()->setObjectValue(ns::Value(std::nan("")));
+    picker->setMinDate(none);
+    picker->setMaxDate(none);
+    EXPECT_EQ(picker->dateValue(), before);
+    EXPECT_FALSE(picker->minDate());
+    EXPECT_FALSE(picker->maxDate());
+    validator->replaceWith = none;
+    picker->setDateValue(at(2030, 1, 2));
+    EXPECT_EQ(picker->dateValue(), at(2030, 1, 2)) << "the delegate's NaN leaves the proposal";
+    validator->replaceWith.reset();
+
+    struct Case {
+        const char* what;
+        double seconds;
+        ns::Date shown;
+        bool up;  // else down
+        ns::Date stepped;
+    };
+    const Case cases[] = {
+        {"far future", 1e15, at(9999, 12, 31, 23, 59, 59), false, at(9998, 12, 31, 23, 59, 59)},
+        {"endless future", HUGE_VAL, at(9999, 12, 31, 23, 59, 59), true, at(9999, 12, 31, 23, 59, 59)},
+        {"far past", -1e15, at(1, 1, 1), true, at(2, 1, 1)},
+    };
+    click(segmentPoint(*picker, 2));  // the year
+    for (const Case& c : cases) {
+        picker->setDateValue(ns::Date(c.seconds));
+        EXPECT_EQ(picker->dateValue(), c.shown) << c.what;
+        if (c.up)
+            up();
+        else
+            down();
+        EXPECT_EQ(picker->dateValue(), c.stepped) << c.what;
+    }
+    // Within limits, a far date comes to the nearer one and keys stay there.
+    picker->setMinDate(at(2000, 1, 1));
+    picker->setMaxDate(at(2001, 1, 1));
+    picker->setDateValue(ns::Date(1e15));
+    EXPECT_EQ(picker->dateValue(), at(2001, 1, 1));
+    up();
+    EXPECT_EQ(picker->dateValue(), at(2001, 1, 1));
 }
 
 TEST_F(DatePickerTest, KeysStepEachElementWithinItsOwnRange)

@@ -88,6 +88,8 @@ void DatePickerCell::setDatePickerElements(DatePickerElementFlags elements)
 
 void DatePickerCell::setMinDate(std::optional<Date> date)
 {
+    if (date && std::isnan(date->timeIntervalSince1970()))
+        return;
     min_ = date;
     if (clamped(date_) != date_)
         setDateValue(date_);
@@ -96,6 +98,8 @@ void DatePickerCell::setMinDate(std::optional<Date> date)
 
 void DatePickerCell::setMaxDate(std::optional<Date> date)
 {
+    if (date && std::isnan(date->timeIntervalSince1970()))
+        return;
     max_ = date;
     if (clamped(date_) != date_)
         setDateValue(date_);
@@ -148,15 +152,30 @@ Date DatePickerCell::clamped(Date date) const
         date = *min_;
     if (max_ && date > *max_)
         date = *max_;
+    // Whatever the limits, the years the fields show and step (1 to 9999).
+    const Calendar calendar = effectiveCalendar();
+    DateComponents first;
+    first.year = 1, first.month = 1, first.day = 1, first.hour = 0, first.minute = 0, first.second = 0;
+    DateComponents last;
+    last.year = 9999, last.month = 12, last.day = 31, last.hour = 23, last.minute = 59, last.second = 59;
+    if (auto lowest = calendar.dateFromComponents(first); lowest && date < *lowest)
+        date = *lowest;
+    if (auto highest = calendar.dateFromComponents(last); highest && date > *highest)
+        date = *highest;
     return date;
 }
 
 void DatePickerCell::setDateValue(Date date)
 {
+    // No moment at all: the value stays.
+    if (std::isnan(date.timeIntervalSince1970()))
+        return;
     Date proposed = clamped(date);
     double interval = interval_;
     if (auto delegate = ns::protect(delegate_))
         delegate->datePickerCell(this, proposed, &interval);
+    if (std::isnan(proposed.timeIntervalSince1970()))
+        proposed = date;
     date_ = clamped(proposed);
     interval_ = interval;
     Cell::setObjectValue(Value(date_.timeIntervalSince1970()));

@@ -3,8 +3,9 @@
 // or as a month calendar (graphical style), in a time zone and a calendar
 // (the current ones unless set), kept between an optional minimum and
 // maximum. Every new value, from the user or from code, is clamped to the
-// range and then offered to the delegate, which may change it; what it
-// leaves is clamped again and kept.
+// range (and to the years 1 to 9999 the fields show) and then offered to
+// the delegate, which may change it; what it leaves is clamped again and
+// kept. A NaN date, value or limit is refused.
 //
 // Text-field styles show the elements the mask asks for, as "M/d/yyyy",
 // "h:mm" or "h:mm:ss" with AM/PM, and the zone's abbreviation; one element
