@@ -90,7 +90,7 @@ TEST(XMLDocumentTest, RefusedTextsGiveNoDocumentAndSayWhy)
         deep += "<a>";
     for (int i = 0; i < 5; ++i)
         deep += "</a>";
-    const ns::XMLParseLimits small{.maxBytes = 64, .maxDepth = 4};
+    const ns::XMLParseLimits small{.maxBytes = 64, .maxDepth = 4, .maxAttributes = 3};
     struct Case {
         std::string text;
         const char* says;
@@ -105,6 +105,8 @@ TEST(XMLDocumentTest, RefusedTextsGiveNoDocumentAndSayWhy)
         {"<!DOCTYPE r [<!ENTITY e \"x\">]><r>&e;</r>", "entity"},
         {"<r>" + std::string(70, 'x') + "</r>", "more than the 64 allowed"},
         {deep, "nested deeper than 4"},
+        {"<r a='1' b='2' c='3' d='4'/>", "more than the 3 attributes"},
+        {"<r><s a = '1' b=\"=\" xmlns:c='u' c:d=''/></r>", "more than the 3 attributes"},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.text);
@@ -114,6 +116,23 @@ TEST(XMLDocumentTest, RefusedTextsGiveNoDocumentAndSayWhy)
         EXPECT_FALSE(error.message.empty());
         EXPECT_NE(error.message.find(k.says), std::string::npos) << error.message;
     }
+    // An '=' in a value, a comment, a section of text or an instruction is
+    // no attribute.
+    for (const char* fits : {"<r a='x=y' b=\"p=q\" c='3'/>", "<r><!-- a=1 b=2 c=3 d=4 --></r>",
+                             "<r><![CDATA[a=1 b=2 c=3 d=4]]></r>", "<?p a=1 b=2 c=3 d=4?><r/>"})
+        EXPECT_NE(ns::XMLDocument::withXMLString(fits, nullptr, small), nullptr) << fits;
+    // The defaults: 256 attributes an element, refused before the parser
+    // spends its time on 20,000.
+    auto attributes = [](int n) {
+        std::string text = "<r";
+        for (int i = 0; i < n; ++i)
+            text += " a" + std::to_string(i) + "='1'";
+        return text + "/>";
+    };
+    EXPECT_NE(ns::XMLDocument::withXMLString(attributes(256)), nullptr);
+    ns::Error many;
+    EXPECT_EQ(ns::XMLDocument::withXMLString(attributes(20000), &many), nullptr);
+    EXPECT_NE(many.message.find("more than the 256 attributes"), std::string::npos) << many.message;
     // The defaults: 256 KB and 256 levels.
     EXPECT_EQ(ns::XMLDocument::withXMLString("<r>" + std::string(256 * 1024, 'x') + "</r>"), nullptr);
     EXPECT_NE(ns::XMLDocument::withXMLString("<r>" + std::string(1000, 'x') + "</r>"), nullptr);

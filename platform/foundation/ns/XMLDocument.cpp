@@ -6,9 +6,11 @@
 
 #include <libxml/parser.h>
 
+#include <algorithm>
 #include <climits>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 namespace ns {
 
@@ -39,6 +41,53 @@ std::string refusal(const xmlNode* node, int depth, int maxDepth)
     return {};
 }
 
+// The most attributes any start tag of the text has, counting up to
+// limit + 1 at most: a lexical pass (comments, CDATA sections,
+// instructions, declarations and end tags skipped; an '=' outside quotes
+// in a start tag is one attribute) that costs one look at each byte.
+size_t mostAttributes(std::string_view text, size_t limit)
+{
+    size_t most = 0;
+    size_t i = 0;
+    auto skipPast = [&](std::string_view end) {
+        const size_t at = text.find(end, i);
+        i = at == std::string_view::npos ? text.size() : at + end.size();
+    };
+    while (most <= limit && (i = text.find('<', i)) != std::string_view::npos) {
+        const std::string_view rest = text.substr(i);
+        if (rest.starts_with("<!--")) {
+            i += 4;
+            skipPast("-->");
+        } else if (rest.starts_with("<![CDATA[")) {
+            i += 9;
+            skipPast("]]>");
+        } else if (rest.starts_with("<?")) {
+            i += 2;
+            skipPast("?>");
+        } else if (rest.starts_with("<!") || rest.starts_with("</")) {
+            i += 2;
+            skipPast(">");
+        } else {
+            size_t count = 0;
+            char quote = 0;
+            for (++i; i < text.size(); ++i) {
+                const char c = text[i];
+                if (quote) {
+                    quote = c == quote ? 0 : quote;
+                } else if (c == '"' || c == '\'') {
+                    quote = c;
+                } else if (c == '=') {
+                    ++count;
+                } else if (c == '>' || c == '<') {
+                    break;
+                }
+            }
+            most = std::max(most, count);
+        }
+    }
+    return most;
+}
+
 } // namespace
 
 XMLDocument::XMLDocument(std::shared_ptr<xml_detail::Tree> tree) : tree_(std::move(tree)) {}
@@ -49,6 +98,11 @@ Ref<XMLDocument> XMLDocument::withXMLString(std::string_view text, Error* error,
     if (text.size() > limits.maxBytes || text.size() > size_t(INT_MAX)) {
         setError(error, xmlDocumentError(4, "the document is " + std::to_string(text.size()) + " bytes, more than the " +
                                         std::to_string(limits.maxBytes) + " allowed"));
+        return {};
+    }
+    if (mostAttributes(text, limits.maxAttributes) > limits.maxAttributes) {
+        setError(error, xmlDocumentError(1, "an element has more than the " + std::to_string(limits.maxAttributes) +
+                                                " attributes allowed"));
         return {};
     }
     static std::once_flag initialised;

@@ -6,9 +6,10 @@
 // Outside text is parsed defensively: nothing in it makes the parser reach
 // the network or a file (no DTD loading, no external entities); references
 // to entities the document declares itself are refused rather than
-// expanded; and a text longer than the size limit (256 KB unless set) or
-// nested deeper than the depth limit (256) is refused before or while it is
-// read. A refused or malformed text gives no document and an error saying
+// expanded; and a text longer than the size limit (256 KB unless set),
+// nested deeper than the depth limit (256) or with an element of more
+// attributes than the attribute limit (256) is refused before or while it
+// is read. A refused or malformed text gives no document and an error saying
 // why.
 
 #include "ns/Object.h"
@@ -30,6 +31,9 @@ struct Tree;
 struct XMLParseLimits {
     size_t maxBytes = 256 * 1024;
     int maxDepth = 256;
+    // Per element, namespace declarations included; checked before the
+    // parser reads the text, whose duplicate check grows with the square.
+    size_t maxAttributes = 256;
 };
 
 class XMLDocument : public Object {

@@ -106,7 +106,7 @@ bool Document::parse(std::string_view text, std::string* error)
 {
     root_.reset();
     Error failure;
-    auto document = XMLDocument::withXMLString(text, &failure, {.maxBytes = kMaxBytes, .maxDepth = kMaxDepth});
+    auto document = XMLDocument::withXMLString(text, &failure, {.maxBytes = kMaxBytes, .maxDepth = kMaxDepth, .maxAttributes = kMaxAttributes});
     auto rootElement = document ? document->rootElement() : nullptr;
     if (!rootElement) {
         if (error)

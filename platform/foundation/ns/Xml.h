@@ -4,8 +4,9 @@
 // (libxml2), so it reads exactly what the document reads and refuses what
 // it refuses: malformed text, an unknown entity, a reference to an entity
 // the text declares (nothing is expanded, nothing is loaded: a document
-// type declaration opens no file), more than kMaxBytes of text or nesting
-// deeper than kMaxDepth. A failed parse leaves no root.
+// type declaration opens no file), more than kMaxBytes of text, nesting
+// deeper than kMaxDepth or an element of more than kMaxAttributes
+// attributes. A failed parse leaves no root.
 
 #include <cstddef>
 #include <cstdint>
@@ -20,6 +21,7 @@ namespace ns::xml {
 
 inline constexpr int kMaxDepth = 256;
 inline constexpr size_t kMaxBytes = 256 * 1024;
+inline constexpr size_t kMaxAttributes = 256;
 
 class Element {
 public:
