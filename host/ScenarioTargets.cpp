@@ -501,10 +501,13 @@ bool scenarioWindowProperty(ns::Window& window, const std::string& property, std
         value = yesNo(window.isMiniaturized());
     else if (property == "fullscreen")
         value = yesNo(window.isFullScreen());
+    else if (property == "cursor-hidden")
+        // The pointer is the application's, read over any window.
+        value = yesNo(ns::Application::shared().isCursorHidden());
     else if (!summaryField(window.dumpSummary(), property, value)) {
         const std::string fields = summaryFieldNames(window.dumpSummary());
         error = "unknown window property " + quoteScenarioWord(property) +
-                " (title, frame, class, number, level, key, main, visible, miniaturized, fullscreen" +
+                " (title, frame, class, number, level, key, main, visible, miniaturized, fullscreen, cursor-hidden" +
                 (fields.empty() ? std::string() : "; this " + window.className() + "'s dump also has " + fields) +
                 ")";
         return false;

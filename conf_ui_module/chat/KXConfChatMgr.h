@@ -66,8 +66,8 @@ public:
     virtual void setUnread(int count);
     int unread() const { return unread_; }
     int getUnreadChatCount() const { return unread_; }
-    // The participants changed: the chat's receiver list follows. Least
-    // form: the chat window has no receiver list yet.
+    // The participants changed: the chat's receiver list follows.
+    // Least form: the chat window has no receiver list yet.
     virtual void onUserUpdated() {}
     virtual void reloadMessages() {}
     // The chat window, made on first ask.

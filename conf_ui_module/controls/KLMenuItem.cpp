@@ -223,11 +223,18 @@ void KLMenuItem::relayout(bool /*flag*/)
     auto centredY = [&](const ns::View& part) { return (size.height - part.frame().size.height) / 2 + 1; };
     if (imageView_ && !imageView_->isHidden())
         imageView_->setFrameOrigin({d::kImageLayoutX, (size.height - imageView_->frame().size.height) / 2});
-    if (titleField_ && !titleField_->isHidden())
-        titleField_->setFrameOrigin({shouldIndent_ ? d::kIndentedTitleLayoutX : d::kTitleLayoutX, centredY(*titleField_)});
+    // The title runs to the shortcut, or to the right margin: the menu is
+    // made as wide as its widest title needs (calculateWidth).
+    double titleEnd = size.width - d::kWidthMargin;
     if (shortcutField_ && !shortcutField_->isHidden() && isHasShortcut()) {
         double x = size.width - d::kShortcutRightMargin - shortcutField_->frame().size.width;
         shortcutField_->setFrameOrigin({x, centredY(*shortcutField_)});
+        titleEnd = x - d::kTitleGap;
+    }
+    if (titleField_ && !titleField_->isHidden()) {
+        const double x = shouldIndent_ ? d::kIndentedTitleLayoutX : d::kTitleLayoutX;
+        titleField_->setFrame(
+            ns::Rect(x, centredY(*titleField_), std::max(0.0, titleEnd - x), titleField_->frame().size.height));
     }
 }
 

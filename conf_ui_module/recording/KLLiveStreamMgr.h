@@ -33,7 +33,19 @@ public:
     std::optional<std::vector<std::string>> getLiveOnChannelKeys() const;
     // The name of the first channel with that key and a name; none otherwise.
     std::optional<std::string> getChannelNameForChannelKey(const std::string& key) const;
+    // The viewer link of the first channel with that key and a link; none
+    // otherwise.
+    std::optional<std::string> getViewerURLForChannelKey(const std::string& key) const;
+    bool hasViewerURLForChannelKey(const std::string& key) const;
     // --- Commands ------------------------------------------------------------------
+
+    // Opens the channel's viewer link in the browser (a secure web address
+    // only).
+    void openViewerURLForChannelkey(const std::string& key);
+    // Puts the channel's viewer link on the clipboard and says so; nothing
+    // without a link.
+    void copyViewerURLForChannelkey(const std::string& key);
+    static constexpr const char* kLinkCopiedText = "The streaming link has been copied to the clipboard";
 
     // Opens the channel's start address (from the conference context) in
     // the browser; nothing for an empty key or without an address.

@@ -69,8 +69,8 @@ public:
     // it is hidden. Least form: the toolbar has no buttons yet, so always
     // the zero rectangle.
     ns::Rect audioOptionButtonFrame() const { return ns::Rect(); }
-    // Flashes of the chat and participants buttons (0 ends a flash). Least
-    // form: the toolbar has no buttons yet; the ticket is kept.
+    // Flashes of the chat and participants buttons (0 ends a flash).
+    // Least form: the toolbar has no buttons yet; the ticket is kept.
     void flashChatButtonWithTimerTicket(int ticket) { chatFlashTicket_ = ticket; }
     void flashParticipantButtonWithTimerTicket(int ticket) { participantFlashTicket_ = ticket; }
     int chatFlashTicket() const { return chatFlashTicket_; }

@@ -29,7 +29,10 @@
 #include "toolbar/KXConfToolbarView.h"
 #include "video/KXConfVideoMgr.h"
 
+#include "KCommonUI/KLUtil.h"
+#include "core/IRnxConfMgrAPI.h"
 
+#include "ns/Application.h"
 #include "ns/NotificationCenter.h"
 #include "ns/Perform.h"
 #include "ns/Timer.h"
@@ -571,6 +574,8 @@ void KXConfToolbarController::windowDidEnterFullScreen()
     if (auto tips = tipsMgr_)
         tips->windowDidEnterFullScreen();
     updateCCOptionWindow();
+    if (isToolbarHidden())
+        hideCursorUntilMouseMovesIfAllowed();
     stopAnimation();
     if (auto toolbar = ns::protect(toolbarView()))
         toolbar->windowDidEnterFullscreen();
@@ -593,6 +598,7 @@ void KXConfToolbarController::windowDidExitFullScreen()
     auto protect = ns::protect(this);
     if (auto tips = tipsMgr_)
         tips->windowDidExitFullScreen();
+    ns::Application::shared().setCursorHiddenUntilMouseMoves(false);
     updateCCOptionWindow();
     stopAnimation();
     if (auto toolbar = ns::protect(toolbarView()))
@@ -724,8 +730,8 @@ void KXConfToolbarController::onShowInvite()
             alerts->showMeetingLockedAlertWhenInvite();
         return;
     }
-    // Least form: the core's invitation window is not reached yet; the core
-    // offers no such operation to this module so far.
+    if (IRnxConfMgrAPI* api = KLConfHelper::getConfApi())
+        api->ShowInviteWindow(KLUtil::getFloatingWindowLevel(), 0);
 }
 
 void KXConfToolbarController::onMuteAudio(bool)

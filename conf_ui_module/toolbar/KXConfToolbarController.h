@@ -94,6 +94,9 @@ public:
     void showToolbar(int limit);
     void hideToolbar();
     bool isToolbarHidden() const;
+    // In full screen the pointer goes with the controls, unless annotation
+    // wants it shown.
+    void hideCursorUntilMouseMovesIfAllowed();
     // YES keeps the meeting controls shown; NO lets them hide.
     virtual void updateToolbarShowing(bool show);
     void enableToolbar(bool enabled) { isToolbarEnabled_ = enabled; }

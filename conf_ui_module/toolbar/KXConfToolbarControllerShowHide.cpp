@@ -27,6 +27,7 @@
 
 #include "KCommonUI/KLProductBuildMgr.h"
 
+#include "ns/Application.h"
 #include "ns/Event.h"
 #include "ns/Perform.h"
 #include "ns/Timer.h"
@@ -235,8 +236,15 @@ void KXConfToolbarController::hideToolbar()
         if (auto active = ns::protect(main->activeVideoController()))
             active->refreshWatermark();
     }
-    // Least form: hiding the cursor in full screen until the mouse moves
-    // needs the platform's cursor hiding, which the stand-in lacks.
+    if (main && main->isFullScreen())
+        hideCursorUntilMouseMovesIfAllowed();
+}
+
+void KXConfToolbarController::hideCursorUntilMouseMovesIfAllowed()
+{
+    KXConfHelper* helper = KXConfHelper::sharedConfHelper();
+    if (helper && helper->isAble2HideSystemCursor())
+        ns::Application::shared().setCursorHiddenUntilMouseMoves(true);
 }
 
 void KXConfToolbarController::updateToolbarShowing(bool show)

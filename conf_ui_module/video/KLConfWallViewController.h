@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -141,9 +142,14 @@ public:
 
     // Rebuilds the list from the meeting's users, keeping the first page steady.
     virtual void updateWallViewList();
-    // The first page after a size change, or after the core named a talker.
+    // The first page after a size change, or after the core named a talker:
+    // then every participant talking now comes onto it.
     void updateFirstPageUserList(uint32_t oldPageSize, uint32_t newPageSize, bool activeChanged,
                                  uint32_t talkerId = 0);
+    // A participant's audio changed: the talkers the first page takes in
+    // follow it.
+    void userAudioStatusChanged(uint32_t userId);
+    const std::unordered_set<uint32_t>& talkingUsers() const { return talkingUsers_; }
     // The view takes the layout manager's rectangle; the page size follows it.
     void relayoutUI() override;
     // Shows / hides the gallery, with the video locked around it.
@@ -171,7 +177,11 @@ private:
     std::unique_ptr<KXConfVideoPaginationWrapper> paginationWrapper_;
     ns::Ref<KLWallViewLayoutHelper> layoutHelper_;
     std::vector<uint32_t> filteredUsers_;
-    std::unordered_set<uint32_t> filteredUserSet_;
+    // Each filtered user's place in filteredUsers_.
+    std::unordered_map<uint32_t, size_t> filteredIndex_;
+    // Participants whose last audio change had them talking; checked again
+    // when used.
+    std::unordered_set<uint32_t> talkingUsers_;
     bool showPureCallIn_ = false;
     int currentPage_ = 0;
     mutable std::optional<std::vector<ns::Rect>> cachedRects_;

@@ -91,7 +91,10 @@ std::vector<uint32_t> KLConfWallViewController::filteredUserList()
     const KXUserIDArray ids = helper->getWallViewUserListShowPureCallInUser(
         showPureCallIn_, helper->isShowNoVideoUser(), helper->isShowMySelfVideo());
     filteredUsers_ = ids ? std::vector<uint32_t>(ids->begin(), ids->end()) : std::vector<uint32_t>();
-    filteredUserSet_ = std::unordered_set<uint32_t>(filteredUsers_.begin(), filteredUsers_.end());
+    filteredIndex_.clear();
+    filteredIndex_.reserve(filteredUsers_.size());
+    for (size_t i = 0; i < filteredUsers_.size(); ++i)
+        filteredIndex_.emplace(filteredUsers_[i], i);
     return filteredUsers_;
 }
 
@@ -171,22 +174,42 @@ void KLConfWallViewController::updateFirstPageUserList(uint32_t oldPageSize, uin
         const size_t keep = std::min<size_t>(std::min(oldPageSize, newPageSize), previous.size());
         first.assign(previous.begin(), previous.begin() + long(keep));
     } else {
-        // A new talker joins the first page, in place of the longest silent.
-        // The talker is the participant the core just named; the rest of the
-        // list is the one the last rebuild filtered, so a change costs the
-        // work of the page, not of the meeting.
+        // Talkers join the first page, each in place of the longest silent.
+        // They come from the audio events kept in talkingUsers_ and the
+        // participant the core just named; the rest of the list is the one
+        // the last rebuild filtered, so a change costs the work of the page
+        // and its talkers, not of the meeting.
         const size_t pageSize = newPageSize;
         first.assign(previous.begin(), previous.begin() + long(std::min(pageSize, previous.size())));
         const uint32_t myId = uint32_t(KLUserHelper::getMyUserId());
         KXConfHelper* helper = KXConfHelper::sharedConfHelper();
-        IRnxUser* talker = talkerId != 0 ? KLUserHelper::getRnxUserById(int(talkerId)) : nullptr;
-        const uint32_t candidate = talker ? talker->GetUserID() : 0;
-        if (!talker || helper->isSameUser(int(candidate), int(myId)) || !filteredUserSet_.count(candidate) ||
-            !wallIsTalking(talker) || wallListContains(first, candidate))
-            return;
-        if (first.size() < pageSize) {
-            first.push_back(candidate);
-        } else {
+        if (talkerId != 0)
+            userAudioStatusChanged(talkerId);
+        // In the list's order, as a walk of the list would meet them.
+        std::vector<std::pair<size_t, IRnxUser*>> talkers;
+        for (auto it = talkingUsers_.begin(); it != talkingUsers_.end();) {
+            IRnxUser* user = KLUserHelper::getRnxUserById(int(*it));
+            if (!user || !wallIsTalking(user)) {
+                it = talkingUsers_.erase(it);
+                continue;
+            }
+            const auto place = filteredIndex_.find(user->GetUserID());
+            if (place != filteredIndex_.end() && !helper->isSameUser(int(user->GetUserID()), int(myId)))
+                talkers.emplace_back(place->second, user);
+            ++it;
+        }
+        std::sort(talkers.begin(), talkers.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        bool changed = false;
+        for (const auto& [place, talker] : talkers) {
+            const uint32_t candidate = talker->GetUserID();
+            if (wallListContains(first, candidate))
+                continue;
+            changed = true;
+            if (first.size() < pageSize) {
+                first.push_back(candidate);
+                continue;
+            }
             const bool videoOn = wallVideoOn(talker);
             int64_t bound = wallLastSpeakingTime(talker);
             long chosen = -1;
@@ -208,6 +231,8 @@ void KLConfWallViewController::updateFirstPageUserList(uint32_t oldPageSize, uin
             if (chosen >= 0)
                 first[size_t(chosen)] = candidate;
         }
+        if (!changed)
+            return;
     }
     const std::unordered_set<uint32_t> onFirstPage(first.begin(), first.end());
     std::vector<uint32_t> order = first;
@@ -217,6 +242,15 @@ void KLConfWallViewController::updateFirstPageUserList(uint32_t oldPageSize, uin
             order.push_back(userId);
     }
     paginationWrapper_->resetPaginationUsers(withMyselfSecond(std::move(order)));
+}
+
+void KLConfWallViewController::userAudioStatusChanged(uint32_t userId)
+{
+    IRnxUser* user = userId != 0 ? KLUserHelper::getRnxUserById(int(userId)) : nullptr;
+    if (user && wallIsTalking(user))
+        talkingUsers_.insert(user->GetUserID());
+    else
+        talkingUsers_.erase(userId);
 }
 
 void KLConfWallViewController::activeSpeakerChanged(uint32_t talkerId)

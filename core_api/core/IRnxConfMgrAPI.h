@@ -54,7 +54,10 @@ public:
     // Slot 12: non-zero when the real-name message leaves out its sign-up
     // sentence.
     virtual int IsRealNameSignUpHidden() = 0;
-    CV_RESERVED_SLOT(13) CV_RESERVED_SLOT(14) CV_RESERVED_SLOT(15)
+    // Slot 13: asks the main window's process to show its invitation window
+    // for this meeting, at the window level given (flags: 0).
+    virtual void ShowInviteWindow(int32_t windowLevel, int32_t flags) = 0;
+    CV_RESERVED_SLOT(14) CV_RESERVED_SLOT(15)
     // Slot 16: a command about one user (42 puts the user into silent mode,
     // 43 admits the user from it).
     virtual void UserCommand(int32_t command, uint32_t userId) = 0;

@@ -207,6 +207,15 @@ void KLButton::applyTitleColor()
     setNeedsDisplay(true);
 }
 
+std::string KLButton::dumpSummary() const
+{
+    std::string summary = KXTrackingButton::dumpSummary();
+    const ns::Ref<ns::Color> background = getDisplayBgColor();
+    if (background && background->alphaComponent() > 0)
+        summary += std::string(summary.empty() ? "" : " ") + "background=" + background->hexStringWithAlpha();
+    return summary;
+}
+
 void KLButton::setBackgroundColor(ns::Ref<ns::Color> color)
 {
     background_ = std::move(color);

@@ -94,6 +94,8 @@ public:
     void setHoverBackgroundColor(ns::Ref<ns::Color> color);
     // The background drawn now (getDisplayBgColor).
     ns::Ref<ns::Color> currentBackgroundColor() const { return getDisplayBgColor(); }
+    // The button's dump line adds the background drawn now, when one is.
+    std::string dumpSummary() const override;
     double cornerRadius() const { return cornerRadius_; }
     void setCornerRadius(double radius);
     void setBorder(ns::Ref<ns::Color> color, double width);

@@ -1,6 +1,7 @@
 // The meeting core's side of SimCore: its accessor and its scenario events.
 #include "simcore/SimCore.h"
 
+#include "simcore/SimConfUIEvents.h"
 #include "simcore/SimRnxConfMgrAPI.h"
 
 #include "rnx/AppContext.h"
@@ -168,6 +169,46 @@ void SimCore::addConfAppEvents()
         context->SetBool(Rnx::CStringT<char>(words[1]), words[2] == "on" ? 1 : 0, Rnx::CStringT<char>(words[0]));
         return true;
     });
+    // A live-stream channel of the meeting: added (or changed, by key) with
+    // its name, viewer link ("-": none) and state; the core's live and
+    // connecting flags follow every channel's, and the meeting module hears
+    // of the change (status 48).
+    addEvent("live-stream", [](SimCore& core, const std::vector<std::string>& words, std::string& error) {
+        if (words.size() != 4 || words[0].empty() || words[1].empty() ||
+            (words[3] != "live" && words[3] != "connecting" && words[3] != "off")) {
+            error = "expected \"live-stream KEY NAME VIEWER-LINK|- live|connecting|off\"";
+            return false;
+        }
+        ns::Array channels;
+        const ns::Value kept = core.answerFor("IRnxConfStatus", 0, 47, ns::Value());
+        if (kept.isArray())
+            channels = kept.arrayValue();
+        const int connecting = words[3] == "connecting" ? 1 : 0;
+        const int live = words[3] == "live" ? 1 : 0;
+        const ns::Value channel(ns::Array{words[0], words[1], words[2] == "-" ? std::string() : words[2],
+                                          connecting, live});
+        bool replaced = false;
+        for (ns::Value& entry : channels) {
+            if (entry.isArray() && !entry.arrayValue().empty() && entry.arrayValue()[0].toString() == words[0]) {
+                entry = channel;
+                replaced = true;
+            }
+        }
+        if (!replaced)
+            channels.push_back(channel);
+        int anyLive = 0;
+        int anyConnecting = 0;
+        for (const ns::Value& entry : channels) {
+            const ns::Array& fields = entry.arrayValue();
+            anyConnecting |= fields.size() > 3 && fields[3].toInt64() != 0;
+            anyLive |= fields.size() > 4 && fields[4].toInt64() != 0;
+        }
+        core.setAnswer("IRnxConfStatus", 0, 47, ns::Value(std::move(channels)));
+        core.setAnswer("IRnxConfStatus", 0, 24, anyLive);
+        core.setAnswer("IRnxConfStatus", 0, 25, anyConnecting);
+        int64_t result = 0;
+        return fireConfUISlot(core, 8, {"48", "0"}, result, error);
+    });
     // The administrator sets a policy of the common library (for example 24,
     // dual monitors), optionally locked against the user's own setting.
     addEvent("policy", [](SimCore&, const std::vector<std::string>& words, std::string& error) {
@@ -200,6 +241,7 @@ std::vector<std::string> SimCore::confAppEventUsage()
         "video-preview on|off",
         "setting SECTION KEY on|off",
         "policy ID VALUE [locked]",
+        "live-stream KEY NAME VIEWER-LINK|- live|connecting|off",
     };
 }
 

@@ -512,6 +512,23 @@ void SimRnxConfMgrAPI::ChangeMeetingTopic(const Rnx::CStringT<char>& topic)
     site_.core().setAnswer("ICVMeetingItem", 0, 20, static_cast<const std::string&>(topic));
 }
 
+void SimRnxConfMgrAPI::ShowInviteWindow(int32_t windowLevel, int32_t flags)
+{
+    site_.record(13, "ShowInviteWindow", {windowLevel, flags});
+    const ns::Value answer = SimAnswerSite(site_.core(), SimConfContext::kInterface).answer(40, ns::Value());
+    std::string digits;
+    for (char c : answer.isString() ? answer.stringValue() : answer.toString()) {
+        if (c >= '0' && c <= '9')
+            digits += c;
+    }
+    if (digits.empty() || digits.size() > 18)
+        digits = "0";
+    // Without the main window's module nobody hears it, as with a core whose
+    // other process is gone.
+    std::string error;
+    site_.core().fireEvent("ipc-event", {"0", std::to_string(windowLevel), "invite:-:" + digits}, error);
+}
+
 void SimRnxConfMgrAPI::OnRoomSystemCallFailed(int32_t reserved, int32_t value)
 {
     site_.record(108, "OnRoomSystemCallFailed", {reserved, value});

@@ -180,6 +180,10 @@ public:
     // Recorded with the topic, which the meeting item answers from then on
     // (the core takes the new name at once; its topic event is the test's).
     void ChangeMeetingTopic(const Rnx::CStringT<char>& topic) override;
+    // Recorded; then, as the meeting process does, the main window module's
+    // sink hears the invitation request with the level and the meeting's
+    // number (the context's answer, digits only).
+    void ShowInviteWindow(int32_t windowLevel, int32_t flags) override;
     // Default 1 (sent).
     int RequestSupportCenterRemoteControl(uint32_t userId, int32_t type) override;
     void RespondSupportCenterRequest(uint32_t userId, int32_t type, int32_t approved) override;

@@ -474,3 +474,33 @@ TEST_F(TrackingAreaTest, AnImageCursorIsInForceInItsRectWithItsHotSpotUntilRemov
 }
 
 } // namespace tracking_area_tests
+
+namespace tracking_area_tests {
+
+TEST_F(TrackingAreaTest, AHiddenPointerComesBackWhenTheMouseMovesNotWhenItIsPlacedOrClicked)
+{
+    ns::Application& app = ns::Application::shared();
+    at(10, 10);
+    app.setCursorHiddenUntilMouseMoves(true);
+    EXPECT_TRUE(app.isCursorHidden());
+    // Placing the pointer without an event, a click where it is and keys
+    // leave it hidden.
+    app.setMouseLocation(ns::Point(120, 120));
+    app.postMouseEvent(ns::EventType::LeftMouseDown, ns::Point(120, 120));
+    app.postMouseEvent(ns::EventType::LeftMouseUp, ns::Point(120, 120));
+    app.postKeyEvent(ns::EventType::KeyDown, 0, "a");
+    EXPECT_TRUE(app.isCursorHidden());
+    at(30, 30);
+    EXPECT_FALSE(app.isCursorHidden());
+    // A drag moves it too; showing it again at once needs no move.
+    app.setCursorHiddenUntilMouseMoves(true);
+    app.postMouseEvent(ns::EventType::LeftMouseDown, ns::Point(130, 130));
+    app.postMouseEvent(ns::EventType::LeftMouseDragged, ns::Point(140, 140));
+    EXPECT_FALSE(app.isCursorHidden());
+    app.postMouseEvent(ns::EventType::LeftMouseUp, ns::Point(140, 140));
+    app.setCursorHiddenUntilMouseMoves(true);
+    app.setCursorHiddenUntilMouseMoves(false);
+    EXPECT_FALSE(app.isCursorHidden());
+}
+
+} // namespace tracking_area_tests

@@ -976,6 +976,9 @@ void KLNotificationCenter::userAudioStatusChanged(const ns::Notification& n)
     const auto userId = uint32_t(hubId(n));
     hubWithUIManager(&KXConfUIMgr::audioMgr, [userId](KLAudioMgr& audio) { audio.userAudioStatusChangedWithId(userId); });
     hubWith(hubUI(), [userId](KXConfUIMgr& ui) { ui.updateVideoWithId(userId, kHubVideoUpdateAudio); });
+    KLMainUIMgr* main = hubMain();
+    hubWith(main ? main->wallViewController() : nullptr,
+            [userId](KLConfWallViewController& wall) { wall.userAudioStatusChanged(userId); });
 }
 
 // --- The application and the system ----------------------------------------------------------------------

@@ -225,6 +225,11 @@ public:
     // What setting a cursor does on the platform; lasts until the pointer
     // enters or leaves a cursor rect or cursor-update area.
     void setCurrentCursor(CursorKind cursor) { tracker_->setCurrentCursor(cursor); }
+    // Hides the pointer until the mouse next moves (a warp is no move), as
+    // a full-screen window does while its controls are away; false shows it
+    // again at once.
+    void setCursorHiddenUntilMouseMoves(bool hidden) { cursorHiddenUntilMoved_ = hidden; }
+    bool isCursorHidden() const { return cursorHiddenUntilMoved_; }
     // Internal, for ns::Window::sendEvent: brackets one dispatch.
     void beginEventDispatch(Event& event);
     void endEventDispatch(Event& event);
@@ -349,6 +354,7 @@ private:
 
     Point mouseLocation_;
     uint64_t pressedButtons_ = 0;
+    bool cursorHiddenUntilMoved_ = false;
     uint64_t modifierFlags_ = 0;
     Weak<Window> mouseCaptureWindow_;  // gets drags and ups until the buttons are up
     ClickCounter clicks_;

@@ -149,6 +149,8 @@ void Application::postMouseEvent(EventType type, Point screenPoint, uint64_t mod
 {
     setMouseLocation(screenPoint);
     modifierFlags_ = modifiers;
+    if (type == EventType::MouseMoved || appEventIsDrag(type))
+        cursorHiddenUntilMoved_ = false;
     const int button = Event::buttonNumberForType(type);
     const bool down = appEventIsDown(type);
     const bool up = appEventIsUp(type);

@@ -8,6 +8,7 @@
 #include "share/KLShareMgr.h"
 #include "toolbar/KXConfMainTouchBar.h"
 #include "toolbar/KXConfToolbarController.h"
+#include "toolbar/KXConfToolbarTipsMgr.h"
 
 #include "KCommonUI/KLTouchBarSupport.h"
 #include "ns/Event.h"
@@ -17,13 +18,6 @@
 
 namespace confuitest {
 namespace {
-
-// The toolbar whose chat tip the test watches close.
-class ChatTipToolbar : public KXConfToolbarController {
-public:
-    void hideChatTip() override { ++hiddenTips; }
-    int hiddenTips = 0;
-};
 
 class ChatServicesTest : public MeetingUITest {
 protected:
@@ -73,8 +67,11 @@ TEST_F(ChatServicesTest, ClearingTheUnreadCountRefreshesEveryChatBadge)
 
 TEST_F(ChatServicesTest, ClickingTheChatTipOpensTheConversationAndClosesTheTip)
 {
-    auto toolbar = ns::make<ChatTipToolbar>();
-    main()->setToolbarController(toolbar);
+    meetingReady();
+    KXConfToolbarController* toolbar = main()->toolbarController();
+    ASSERT_NE(toolbar, nullptr);
+    KXConfToolbarTipsMgr* tips = toolbar->tipsMgr();
+    ASSERT_NE(tips, nullptr);
     struct Case {
         const char* name;
         int32_t from;
@@ -85,29 +82,30 @@ TEST_F(ChatServicesTest, ClickingTheChatTipOpensTheConversationAndClosesTheTip)
         {"a message to everyone", int32_t(kAnn), 0, 0},
         {"a private message", int32_t(kAnn), int32_t(kMe), kAnn},
     };
-    auto host = ns::make<ns::Window>(ns::Rect(0, 0, 400, 200), ns::WindowStyleMask::Borderless);
-    host->setReleasedWhenClosed(false);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto tip = ns::make<KXConfChatTipView>();
-        EXPECT_EQ(tip->frame(), ns::Rect(0, 0, 261, 62));
-        tip->setFromUserId(c.from);
-        tip->setToUserId(c.to);
-        tip->setName("Ann");
-        tip->setMessage("Hello");
-        host->contentView()->addSubview(tip);
+        chat()->closeChat();
+        toolbar->showChatTip("", "Ann", "Hello", c.from, c.to);
+        ASSERT_TRUE(tips->isChatTipShowing());
+        KXConfChatTipView* tip = tips->chatTipView();
+        ASSERT_NE(tip, nullptr);
+        ASSERT_NE(tip->window(), nullptr);
+        EXPECT_EQ(tip->frame().size, ns::Size(261, 62));
         chat()->setUnread(2);
-        auto outside = ns::Event::mouseEvent(ns::EventType::LeftMouseUp, ns::Point(300, 150), host.get());
+        const ns::Rect inWindow = tip->convertRectToView(tip->bounds(), nullptr);
+        // A release outside the tip (the pointer left it) opens nothing.
+        auto outside = ns::Event::mouseEvent(ns::EventType::LeftMouseUp,
+                                             ns::Point(ns::maxX(inWindow) + 5, ns::maxY(inWindow) + 5), tip->window());
         tip->mouseUp(*outside);
-        EXPECT_EQ(toolbar->hiddenTips, 0);
-        auto inside = ns::Event::mouseEvent(ns::EventType::LeftMouseUp, ns::Point(100, 30), host.get());
+        EXPECT_TRUE(tips->isChatTipShowing());
+        EXPECT_EQ(chat()->unread(), 2);
+        auto inside = ns::Event::mouseEvent(ns::EventType::LeftMouseUp, ns::center(inWindow),
+                                            tip->window());
         tip->mouseUp(*inside);
-        EXPECT_EQ(toolbar->hiddenTips, 1);
+        EXPECT_FALSE(tips->isChatTipShowing());
         EXPECT_EQ(chat()->selectedChatId(), c.opened);
         EXPECT_EQ(chat()->unread(), 0);
         EXPECT_TRUE(chat()->isChatShowing());
-        tip->removeFromSuperview();
-        toolbar->hiddenTips = 0;
     }
     chat()->closeChat();
 }

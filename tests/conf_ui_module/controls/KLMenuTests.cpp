@@ -203,10 +203,15 @@ TEST_F(KLMenuTest, ItemPartsAreLaidOutAtThePlacement)
     EXPECT_EQ(indented->titleField()->frame().origin.x, 13);
     EXPECT_TRUE(indented->shortcutField()->isHidden());
     EXPECT_EQ(withShortcut->imageView()->frame(), ns::Rect(6, 3, 16, 16));
-    EXPECT_EQ(withShortcut->titleField()->frame(), ns::Rect(24, 3, 100 - 50, 18));
     ns::Rect shortcut = withShortcut->shortcutField()->frame();
     EXPECT_EQ(shortcut.origin.x + shortcut.size.width, w - 24);
     EXPECT_EQ(shortcut.origin.y, 3);
+    // The title runs to 10 points before the shortcut: its whole text fits.
+    EXPECT_EQ(withShortcut->titleField()->frame(), ns::Rect(24, 3, shortcut.origin.x - 10 - 24, 18));
+    EXPECT_GE(withShortcut->titleField()->frame().size.width,
+              withShortcut->titleField()->attributedStringValue()->size().width);
+    // Without a shortcut a title runs to the right margin.
+    EXPECT_EQ(ns::maxX(indented->titleField()->frame()), w - 24);
 }
 
 TEST_F(KLMenuTest, HoverHighlightsEnabledItemsAndSwapsTheirImage)

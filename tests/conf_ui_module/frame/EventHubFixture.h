@@ -63,6 +63,7 @@
 #include "video/KXConfVideoThumbnailViewBarController.h"
 
 #include "KCommonUI/KLButtons.h"
+#include "KCommonUI/KLTipWindow.h"
 
 #include "simcore/SimConfObjects.h"
 #include "simcore/SimConfUIEvents.h"
@@ -163,17 +164,6 @@ struct RecordingAlerts : KXAlertManager {
     EVENTHUB_RECORD1(hostKeyVerifiedWithResult, "alert.", int)
     EVENTHUB_RECORD0(updateBindAudioBeforRaiseHandAlert, "alert.")
     EVENTHUB_RECORD0(showNotSupportAnnotationUserJoinAlert, "alert.")
-    Calls& calls;
-};
-
-// The meeting window's toolbar, noting the calls whose targets are still
-// least forms with nothing on screen: the join-audio tip and the arrival and
-// departure refreshes that come with the toolbar's tips.
-struct HubToolbar : KXConfToolbarController {
-    explicit HubToolbar(Calls& c) : calls(c) {}
-    EVENTHUB_RECORD1(showJoinAudioTip, "toolbar.", bool)
-    EVENTHUB_RECORD1(userJoinById, "toolbar.", uint32_t)
-    EVENTHUB_RECORD1(userLeftById, "toolbar.", uint32_t)
     Calls& calls;
 };
 
@@ -556,11 +546,10 @@ protected:
         // The meeting window with its regions, as the meeting builds it.
         main->initUI();
         replaceRegions(main.get());
-        // The window's toolbar, with the tips manager and the status row
-        // that record what they are asked.
+        // The window's toolbar, with its tips manager.
         if (auto built = ns::protect(main->toolbarController()))
             built->cleanUp();
-        auto toolbar = ns::make<HubToolbar>(calls_);
+        auto toolbar = ns::make<KXConfToolbarController>();
         tips_ = ns::make<KXConfToolbarTipsMgr>();
         tips_->init();
         toolbar->setTipsMgr(tips_);
@@ -725,6 +714,27 @@ protected:
     // The buttons show what no refresh would ("stale") and, with layout,
     // the toolbar is out of place, so that a refresh shows in what it
     // shows; from here on calls_ notes each change among the calls.
+    // The count on the toolbar's participants button; "none" without one.
+    std::string participantsShown() const
+    {
+        KLButton* button = toolbarButton(KXConfToolbarView::kTagParticipants);
+        return button && !button->badgeString().empty() ? button->badgeString() : "none";
+    }
+    void watchParticipants()
+    {
+        calls_.watch("participants", [this] { return participantsShown(); });
+    }
+    // Whether the "Click to join audio" tip stands over the meeting window
+    // (attached to it; the window itself is not on screen here).
+    void watchAudioTip()
+    {
+        calls_.watch("audio tip", [this] {
+            KLTipWindow* tip = tips_ ? tips_->audioTipWindow() : nullptr;
+            ns::Window* meeting = registry_->mainUIMgr()->confWindow();
+            return std::string(tip && meeting && tip->parentWindow() == meeting ? "shown" : "hidden");
+        });
+    }
+
     void watchStaleToolbar(std::vector<int> tags, bool layout = false)
     {
         for (int tag : tags)

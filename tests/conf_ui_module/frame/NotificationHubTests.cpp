@@ -25,6 +25,7 @@
 #include <functional>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace confuitest {
 namespace eventhub {
@@ -49,6 +50,23 @@ protected:
     {
         ns::NotificationCenter::defaultCenter().postNotification(ns::Notification(name, nullptr, std::move(info)));
     }
+    // These participants are in the meeting and counted on the toolbar,
+    // which is watched from then on.
+    void seatParticipants(const std::vector<uint32_t>& ids)
+    {
+        for (uint32_t id : ids)
+            conf().addUser(id);
+        toolbarView()->updateParticipantButton();
+        watchParticipants();
+        clearCalls();
+        calls_.clear();
+    }
+    // The core takes them off its list, as it does before telling the module.
+    void leave(const std::vector<uint32_t>& ids)
+    {
+        for (uint32_t id : ids)
+            conf().removeUser(id);
+    }
     static ns::Dict param(ns::Value value) { return {{kKXConfNotifyParamKey, std::move(value)}}; }
     static ns::Dict rosterId(int64_t userId) { return {{kParamRosterChangeID, userId}, {kParamRosterChangeFlag, 0}}; }
     ns::Ref<KLUIInterfaceBridgeDataProtocol> meetingSide() const { return KLUIInterfaceBridge::sharedBridge()->klpMTData(); }
@@ -56,8 +74,7 @@ protected:
     ns::Ref<BridgeRecorder> bridgeData_;
 };
 
-const char* const kRefreshPrefixes[] = {"side.", "quick.", "toolbar.userLeftById", "fit.userLeftById",
-                                        "toolbar.userJoinById", "fit.userJoinById"};
+const char* const kRefreshPrefixes[] = {"side.", "quick.", "participants:", "fit.userLeftById", "fit.userJoinById"};
 
 Calls refreshesOf(const Calls& calls)
 {
@@ -81,16 +98,19 @@ using namespace hubtests;
 
 TEST_F(NotificationHubTest, DeparturesWithinTheWindowRefreshOnceAndEveryIdReachesTheToolbarsInOrder)
 {
+    seatParticipants({5, 6, 7, 8, 9});
+    leave({5, 6, 7});
     fire(7, {"2", "3", "5:3,6:3,7:3"}, false);
     runFor(0.05);
+    leave({8});
     fire(7, {"2", "1", "8:3"}, false);
     runFor(0.09);
     EXPECT_TRUE(refreshesOf(calls_).empty());
+    EXPECT_EQ(participantsShown(), "5") << "the count waits for the refresh";
     runFor(0.05);
     const Calls expected = {
-        "side.updateParticipantTitle", "quick.updateUI",       "toolbar.userLeftById(5)", "fit.userLeftById(5)",
-        "toolbar.userLeftById(6)",     "fit.userLeftById(6)", "toolbar.userLeftById(7)", "fit.userLeftById(7)",
-        "toolbar.userLeftById(8)",     "fit.userLeftById(8)",
+        "side.updateParticipantTitle", "quick.updateUI",    "participants: 1",   "fit.userLeftById(5)",
+        "fit.userLeftById(6)",         "fit.userLeftById(7)", "fit.userLeftById(8)",
     };
     EXPECT_EQ(refreshesOf(calls_), expected);
     // The per-user lists hear each departure at once.
@@ -103,38 +123,53 @@ TEST_F(NotificationHubTest, DeparturesWithinTheWindowRefreshOnceAndEveryIdReache
 
 TEST_F(NotificationHubTest, FiveHundredUsersLeavingWithinOneSecondGiveOneListRefresh)
 {
-    for (int i = 0; i < 500; ++i) {
-        fire(7, {"2", "1", std::to_string(1000 + i) + ":3"}, false);
+    std::vector<uint32_t> leaving;
+    for (uint32_t i = 0; i < 500; ++i)
+        leaving.push_back(1000 + i);
+    seatParticipants({9});
+    seatParticipants(leaving);
+    EXPECT_EQ(participantsShown(), "501");
+    for (uint32_t userId : leaving) {
+        leave({userId});
+        fire(7, {"2", "1", std::to_string(userId) + ":3"}, false);
         runFor(0.002);
     }
     runFor(0.2);
     EXPECT_EQ(callsStarting({"side."}), (Calls{"side.updateParticipantTitle"}));
     EXPECT_EQ(callsStarting({"quick."}), (Calls{"quick.updateUI"}));
-    const Calls left = callsStarting({"toolbar.userLeftById"});
+    EXPECT_EQ(callsStarting({"participants:"}), (Calls{"participants: 1"}));
+    const Calls left = callsStarting({"fit.userLeftById"});
     ASSERT_EQ(left.size(), 500u);
     for (int i = 0; i < 500; ++i)
-        EXPECT_EQ(left[size_t(i)], call("toolbar.userLeftById", 1000 + i));
+        EXPECT_EQ(left[size_t(i)], call("fit.userLeftById", 1000 + i));
 }
 
 TEST_F(NotificationHubTest, DeparturesFurtherApartThanTheWindowRefreshEach)
 {
+    seatParticipants({5, 6, 9});
+    leave({5});
     fire(7, {"2", "1", "5:3"});
     runFor(0.2);
+    leave({6});
     fire(7, {"2", "1", "6:3"});
     runFor(0.2);
-    const Calls expected = {"side.updateParticipantTitle", "quick.updateUI", "toolbar.userLeftById(5)",
+    const Calls expected = {"side.updateParticipantTitle", "quick.updateUI", "participants: 2",
                             "fit.userLeftById(5)",         "side.updateParticipantTitle", "quick.updateUI",
-                            "toolbar.userLeftById(6)",     "fit.userLeftById(6)"};
+                            "participants: 1",             "fit.userLeftById(6)"};
     EXPECT_EQ(refreshesOf(calls_), expected);
 }
 
 TEST_F(NotificationHubTest, ArrivalsWithinTheWindowRefreshOnce)
 {
+    seatParticipants({9});
+    conf().addUser(5);
+    conf().addUser(6);
     fire(7, {"2", "2", "5:1,6:1"}, false);
     runFor(0.05);
+    conf().addUser(7);
     fire(7, {"2", "1", "7:2"}, false);
     runFor(0.2);
-    const Calls expected = {"side.updateParticipantTitle", "quick.updateUI", "toolbar.userJoinById(0)",
+    const Calls expected = {"side.updateParticipantTitle", "quick.updateUI", "participants: 4",
                             "fit.userJoinById(0)"};
     EXPECT_EQ(refreshesOf(calls_), expected);
     EXPECT_EQ(callsStarting({"plist.userJoinById", "remote.userJoinById"}),
@@ -162,10 +197,12 @@ TEST_F(NotificationHubTest, TheLastOtherParticipantLeavingUnpinsBothWindows)
 
 TEST_F(NotificationHubTest, AViewOnlyAttendeeIgnoresArrivalsAndDepartures)
 {
+    seatParticipants({6, 9});
     core().setAnswer("IRnxConfMgrAPI", 0, 34, 1);
+    leave({6});
     fire(7, {"2", "2", "5:1,6:3"});
     runFor(0.2);
-    EXPECT_EQ(callsStarting({"plist.userJoin", "plist.userLeft", "remote.", "dialpad.", "quick.", "toolbar.user",
+    EXPECT_EQ(callsStarting({"plist.userJoin", "plist.userLeft", "remote.", "dialpad.", "quick.", "participants:",
                                "fit.user", "pin.", "record."}),
               Calls());
 }

@@ -511,7 +511,8 @@ TEST_F(UserEventTest, StatusCodesReachTheirManagersInOrder)
          {}},
         {"join audio dialog shown by itself", 36, 0,
          [this] { core().setAnswer("IRnxConfContext", 0, 246, 1); }, {}},
-        {"join audio tip", 36, 0, {}, {"toolbar.showJoinAudioTip(1)"}},
+        // The toolbar comes up to show the tip: the videos make room.
+        {"join audio tip", 36, 0, {}, {"ui.forceUpdateAllVideos(7)", "audio tip: shown"}},
         {"live stream", 48, 7, {}, {"live.liveStreamStatusChanged(7)"}},
         {"live stream timed out", 50, 7, {}, {"live.liveStreamStartTimeOut(7)"}},
         {"recording reminder", 81, 0, {}, {"record.showRemindMeetingIsRecordingAlert"}},
@@ -556,6 +557,9 @@ TEST_F(UserEventTest, StatusCodesReachTheirManagersInOrder)
         watchGallery({5});
         watchStaleToolbar({KXConfToolbarView::kTagAudio}, true);
         clearAll();
+        if (tips_->audioTipWindow())
+            tips_->hideAudioTip();
+        watchAudioTip();
         EXPECT_EQ(fire(8, {std::to_string(c.code), std::to_string(c.value)}), 1);
         calls_.noteViews();
         EXPECT_EQ(calls_, c.calls);

@@ -4,7 +4,6 @@
 // forwards to the style's action.
 
 #include "conf_ui_module/loader/MeetingUIFixture.h"
-#include "conf_ui_module/toolbar/InstallToolbar.h"
 
 #include "frame/entry/CCVConfUI.h"
 #include "frame/loader/KLConfStyleActionProtocol.h"
@@ -14,6 +13,7 @@
 #include "share/KXConfSendingSharingController.h"
 #include "share/KXConfSharingMainViewController.h"
 #include "toolbar/KXConfToolbarController.h"
+#include "toolbar/KXConfToolbarTipsMgr.h"
 
 #include "ns/NotificationCenter.h"
 
@@ -51,17 +51,6 @@ private:
     Calls& calls_;
 };
 
-// The meeting toolbar, noting that the share tip is closed (a least form
-// with nothing on screen yet).
-class StyleToolbar : public KXConfToolbarController {
-public:
-    explicit StyleToolbar(Calls& calls) : calls_(calls) {}
-    void hideShareScreenTip() override { calls_.push_back("toolbar.hideShareScreenTip"); }
-
-private:
-    Calls& calls_;
-};
-
 class ConfStyleTest : public MeetingUITest {
 protected:
     // A ready meeting, share-only when this client shares directly to a
@@ -72,7 +61,6 @@ protected:
         core().setAnswer("IRnxConfContext", 0, 160, directShare ? 1 : 0);
         registry()->setShareMgr(ns::make<StyleShareMgr>(calls));
         registry()->setSharingSendingController(ns::make<StyleSending>(calls));
-        installToolbar<StyleToolbar>(main(), calls);
         meetingReady();
         runFor(0.01);
         clearCalls();
@@ -103,13 +91,18 @@ TEST_F(ConfStyleTest, ANormalMeetingShowsItsWindowAndAnswersMeetingEvents)
     EXPECT_FALSE(registry()->shouldStartShareDirectly());
     EXPECT_FALSE(registry()->shouldHideExitingBackgroundWindow());
 
+    // Another's share takes the share tip away.
+    KXConfToolbarTipsMgr* tips = main()->toolbarController()->tipsMgr();
+    ASSERT_NE(tips, nullptr);
     registry()->onFailed2StartSharing();
     registry()->onStopSharing(false, false);
+    tips->showShareScreenTip(ns::Rect(400, 0, 72, 53), window(), true);
+    ASSERT_TRUE(tips->isShareScreenTipShowing());
     registry()->onAnotherSharingActived();
+    EXPECT_FALSE(tips->isShareScreenTipShowing());
     registry()->cancelSelectingSharing();
     registry()->cancelLeavingMeetinAction();
-    EXPECT_EQ(calls, (Calls{"sending.onSharingStopped", "sending.stopSharing", "share.closeSelectShareWindow",
-                            "toolbar.hideShareScreenTip"}));
+    EXPECT_EQ(calls, (Calls{"sending.onSharingStopped", "sending.stopSharing", "share.closeSelectShareWindow"}));
     EXPECT_FALSE(left());
 }
 

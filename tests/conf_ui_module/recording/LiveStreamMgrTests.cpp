@@ -10,6 +10,7 @@
 
 #include "KCommonUI/KXAlert.h"
 #include "KCommonUI/KXBundleHelper.h"
+#include "ns/Pasteboard.h"
 #include "ns/RecordingWorkspaceBackend.h"
 #include "ns/Workspace.h"
 
@@ -124,6 +125,37 @@ TEST_F(LiveStreamMgrTest, StartingOpensTheChannelsSecureStartAddressOnly)
             EXPECT_EQ(asked[0].arguments[0].toString(), c.key);
         }
     }
+}
+
+TEST_F(LiveStreamMgrTest, TheViewerLinkOpensWhenSecureAndIsCopiedWithANotice)
+{
+    struct Case {
+        const char* name;
+        const char* link;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"a secure link", "https://tube.example/watch/42", true},
+        {"no link", "", false},
+        {"not a secure link", "http://tube.example/watch/42", false},
+        {"another scheme", "javascript:alert(1)", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ns::Workspace::shared().resetForTesting();
+        ns::Pasteboard::general().clearContents();
+        core().setAnswer(kStatus, 0, kChannels,
+                         ns::Array{ns::Value(ns::Array{"a", "A", "https://other.example/a", 0, 1}),
+                                   ns::Value(ns::Array{"b", "Tube", c.link, 0, 1})});
+        const bool hasLink = *c.link != 0;
+        EXPECT_EQ(live()->hasViewerURLForChannelKey("b"), hasLink);
+        EXPECT_EQ(live()->getViewerURLForChannelKey("b"), hasLink ? std::optional<std::string>(c.link) : std::nullopt);
+        live()->openViewerURLForChannelkey("b");
+        EXPECT_EQ(opened(), c.opens ? std::vector<std::string>{c.link} : std::vector<std::string>{});
+        live()->copyViewerURLForChannelkey("b");
+        EXPECT_EQ(ns::Pasteboard::general().stringForType(ns::PasteboardTypeString).value_or(""), c.link);
+    }
+    EXPECT_FALSE(live()->hasViewerURLForChannelKey("missing"));
 }
 
 TEST_F(LiveStreamMgrTest, AStopTheCoreRefusesIsTold)

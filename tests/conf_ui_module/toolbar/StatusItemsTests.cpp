@@ -7,6 +7,8 @@
 #include "conf_ui_module/video/VideoFixture.h"
 
 #include "Audio/KLDialInPadMgr.h"
+#include "controls/KLMenu.h"
+#include "controls/KLMenuItem.h"
 #include "controls/KLSegmentItem.h"
 #include "controls/KLSegmentView.h"
 #include "frame/entry/KLTimerMgr.h"
@@ -440,7 +442,7 @@ TEST_F(StatusItemsTest, TheLiveStreamTipShowsOncePerMeetingAndWaitsForTheChannel
     confUI({"8", "48", "0"});
     ASSERT_NE(tips->getIndicatorTipWithTag(KXConfToolbarTipsMgr::kIndicatorTipLiveStream), nullptr);
     auto* live = dynamic_cast<KLLiveStreamView*>(box()->viewWithTag(Box::kLiveStreamViewTag));
-    EXPECT_EQ(live->text(), "LIVE Tube");
+    EXPECT_EQ(live->text(), "LIVE on Tube");
     tips->removeIndicatorTipWithTag(KXConfToolbarTipsMgr::kIndicatorTipLiveStream);
     confUI({"8", "48", "0"});
     EXPECT_EQ(tips->getIndicatorTipWithTag(KXConfToolbarTipsMgr::kIndicatorTipLiveStream), nullptr)
@@ -449,6 +451,54 @@ TEST_F(StatusItemsTest, TheLiveStreamTipShowsOncePerMeetingAndWaitsForTheChannel
     answer("IRnxConfStatus", 24, 0);
     confUI({"8", "48", "0"});
     EXPECT_FALSE(shown(Box::kLiveStreamViewTag));
+}
+
+TEST_F(StatusItemsTest, TheLiveStreamButtonOpensTheChannelMenuTheUserMayUse)
+{
+    struct Case {
+        const char* name;
+        bool host;
+        const char* link;
+        bool live;
+        std::vector<std::string> items;  // empty: no menu opens
+    };
+    const Case cases[] = {
+        {"host with a viewer link", true, "https://tube.example/w", true,
+         {"Stop Live Stream", "View Stream on Tube", "Copy Streaming Link"}},
+        {"host without a link", true, "", true, {"Stop Live Stream"}},
+        {"participant with a link", false, "https://tube.example/w", true,
+         {"View Stream on Tube", "Copy Streaming Link"}},
+        {"participant without a link", false, "", true, {}},
+        {"still connecting", true, "https://tube.example/w", false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        conf().user(kMe)->set(37, c.host ? 1 : 0);
+        answer("IRnxConfStatus", 24, c.live ? 1 : 0);
+        answer("IRnxConfStatus", 25, c.live ? 0 : 1);
+        answer("IRnxConfStatus", 47, ns::Array{ns::Value(ns::Array{"yt", "Tube", c.link, c.live ? 0 : 1, c.live ? 1 : 0})});
+        confUI({"8", "48", "0"});
+        ASSERT_TRUE(shown(Box::kLiveStreamViewTag));
+        auto* live = dynamic_cast<KLLiveStreamView*>(box()->viewWithTag(Box::kLiveStreamViewTag));
+        ASSERT_NE(live, nullptr);
+        auto* channel = dynamic_cast<KLButton*>(live->viewWithTag(KLLiveStreamView::kChannelButtonTag));
+        ASSERT_NE(channel, nullptr);
+        EXPECT_EQ(channel->isEnabled(), c.live);
+        EXPECT_EQ(channel->image() != nullptr, !c.items.empty()) << "the arrow shows only with a menu";
+        live->showLiveSteamMenu(channel);
+        std::vector<std::string> items;
+        if (KLMenu* menu = live->liveStreamMenu()) {
+            EXPECT_TRUE(menu->isShowing());
+            for (const auto& view : menu->itemArray()) {
+                if (auto* item = dynamic_cast<KLMenuItem*>(view.get()); item && item->titleField())
+                    items.push_back(item->titleField()->stringValue());
+            }
+        }
+        EXPECT_EQ(items, c.items);
+        // Pressed again, the button closes its menu.
+        live->showLiveSteamMenu(channel);
+        EXPECT_EQ(live->liveStreamMenu(), nullptr);
+    }
 }
 
 TEST_F(StatusItemsTest, TheMeetingInformationOpensUnderItsItemEachTime)

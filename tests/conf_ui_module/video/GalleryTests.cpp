@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numeric>
 #include <set>
 #include <string>
@@ -307,6 +308,52 @@ TEST_F(GalleryTest, ANewTalkerReplacesTheLongestSilentOnTheFirstPage)
         } else {
             EXPECT_EQ(gallery()->getTotalVideoViewIDs(), order);
         }
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(GalleryTest, EveryTalkerOffTheFirstPageComesOntoIt)
+{
+    // Several people on later pages talk at once; the core names only one
+    // of them as the active audio. Each talker takes one of the longest
+    // silent places; one who stopped talking stays where he is.
+    struct Case {
+        const char* name;
+        std::vector<size_t> talkersFromEnd;  // 0: the last of the list
+        size_t stoppedFromEnd;               // a talker who fell silent; SIZE_MAX: none
+    };
+    const Case cases[] = {
+        {"two talkers", {0, 5}, SIZE_MAX},
+        {"three talkers", {0, 5, 12}, SIZE_MAX},
+        {"three talkers, one fell silent", {0, 5, 12}, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        galleryMeeting(28);
+        resizeGallery(kNineCells);
+        ASSERT_EQ(gallery()->getMaxCountPerPage(), 9u);
+        const Ids order = gallery()->getTotalVideoViewIDs();
+        ASSERT_GT(order.size(), 20u);
+        std::vector<uint32_t> talkers;
+        for (size_t fromEnd : c.talkersFromEnd) {
+            const uint32_t user = order[order.size() - 1 - fromEnd];
+            talkers.push_back(user);
+            fire("audio", {std::to_string(user), "computer", "talking"});
+        }
+        if (c.stoppedFromEnd != SIZE_MAX)
+            fire("audio", {std::to_string(order[order.size() - 1 - c.stoppedFromEnd]), "computer"});
+        runFor(0.1);
+        activeAudio(talkers.front());
+
+        const Ids first = firstOf(gallery()->getTotalVideoViewIDs(), 9);
+        for (size_t i = 0; i < talkers.size(); ++i) {
+            const bool stopped = c.stoppedFromEnd == c.talkersFromEnd[i];
+            EXPECT_EQ(std::find(first.begin(), first.end(), talkers[i]) != first.end(), !stopped)
+                << "talker " << talkers[i];
+        }
+        EXPECT_EQ(first.at(1), kMe);
+        EXPECT_EQ(cellUsers(), first);
         TearDown();
         SetUp();
     }

@@ -6,7 +6,6 @@
 
 #include "conf_ui_module/video/VideoFixture.h"
 
-#include "conf_ui_module/toolbar/InstallToolbar.h"
 
 #include "alerts/KXAlertManager.h"
 #include "frame/loader/KLMeetingDisplayStrategyProtocol.h"
@@ -26,7 +25,12 @@
 #include "share/KLShareMgr.h"
 #include "toolbar/KLQuickStartHelper.h"
 #include "toolbar/KLQuickStartMgr.h"
+#include "toolbar/KLMeetingInfoTextView.h"
+#include "toolbar/KLMeetingInfoWindow.h"
 #include "toolbar/KXConfButtonContainer.h"
+#include "toolbar/KXConfFullScreenTipWindowController.h"
+#include "toolbar/KXConfToolbarController.h"
+#include "toolbar/KXConfToolbarTipsMgr.h"
 #include "share/KXConfSharingMainViewController.h"
 #include "video/KLConfMinimalVideoMgr.h"
 #include "video/KLConfWallViewController.h"
@@ -69,24 +73,6 @@ struct ModeCalls {
             observe();
         calls.push_back(std::move(call));
     }
-};
-
-// The meeting toolbar, noting the calls whose targets are still least forms
-// with nothing on screen: the meeting information's topic and the notices
-// over the toolbar.
-class ModeToolbar : public KXConfToolbarController {
-public:
-    explicit ModeToolbar(ModeCalls& out) : out_(out) {}
-    void resetMeetingInfoTopic() override { out_.calls.push_back("toolbar topic"); }
-    void showWithTip(const std::string& tip, const std::string& font, double size, ns::Screen* screen) override
-    {
-        out_.calls.push_back("tip " + tip + " / " + font + " " + std::to_string(int(size)) +
-                             (screen ? " on screen" : ""));
-    }
-    void closeTipWithString(const std::string& tip) override { out_.calls.push_back("close tip " + tip); }
-
-private:
-    ModeCalls& out_;
 };
 
 class ModeLiveStream : public KLLiveStreamMgr {
@@ -169,11 +155,41 @@ protected:
     void startModes()
     {
         startMeeting();
-        installToolbar<ModeToolbar>(main(), modes);
         readyWithVideos();
         registry()->setLiveStreamMgr(ns::make<ModeLiveStream>(modes));
         registry()->setRecordMgr(ns::make<ModeRecord>(modes));
         speaker(kAnn);
+    }
+    // Opens the meeting information, then renames the meeting in the core
+    // without telling the module.
+    void openInfoAndRename(const std::string& topic)
+    {
+        KXConfButtonContainer* box = main()->toolbarController()->buttonContainer();
+        ASSERT_NE(box, nullptr);
+        if (!box->isMeetingInfoShow())
+            box->onMeetingInfoButtonClicked(nullptr);
+        ASSERT_TRUE(box->isMeetingInfoShow());
+        core().setAnswer("ICVMeetingItem", 0, 20, topic);
+    }
+    // The topic the open meeting information shows.
+    std::string shownTopic() const
+    {
+        KXConfButtonContainer* box = main()->toolbarController()->buttonContainer();
+        KLMeetingInfoWindow* info = box ? box->meetingInfoWindow() : nullptr;
+        return info && info->topicTextView() ? info->topicTextView()->string() : std::string();
+    }
+    // A notice with that text is on screen over the meeting.
+    bool noticeShown(const std::string& text) const
+    {
+        KXConfToolbarTipsMgr* tips = main()->toolbarController()->tipsMgr();
+        if (!tips)
+            return false;
+        for (const auto& tip : tips->runningTips()) {
+            if (tip->isShowing() && tip->textField() && tip->textField()->stringValue() == text &&
+                tip->window() && tip->window()->isVisible())
+                return true;
+        }
+        return false;
     }
     // Two screens and the dual-monitor setting: the meeting starts on two
     // monitors (call before startMeeting).
@@ -700,8 +716,8 @@ TEST_F(ViewModeTest, FullScreenReachesTheRegionsThatFollowIt)
                                         // The registry's relayout.
                                         "captions", "toolbar refreshed", "plist",
                                         "captions",
-                                        "interpretation enter", "captions",
-                                        "tip " + tip + " / Lucida Grande 22 on screen"}));
+                                        "interpretation enter", "captions"}));
+    EXPECT_TRUE(noticeShown(tip));
     openMenuAndStaleTitle();
     modes.calls.clear();
     toggleFullScreen();
@@ -709,7 +725,8 @@ TEST_F(ViewModeTest, FullScreenReachesTheRegionsThatFollowIt)
     EXPECT_NE(std::find(modes.calls.begin(), modes.calls.end(), "record 0"), modes.calls.end());
     EXPECT_EQ(viewModeCallsWithoutRecording(modes.calls),
               (std::vector<std::string>{"toolbar closed the menu", "captions", "captions", "captions", "captions",
-                                        "side did exit", "captions", "toolbar refreshed", "interpretation exit", "plist", "close tip " + tip}));
+                                        "side did exit", "captions", "toolbar refreshed", "interpretation exit", "plist"}));
+    EXPECT_FALSE(noticeShown(tip));
 }
 
 TEST_F(ViewModeTest, QuickStartTakesTheContentUntilTheVideosReturn)
@@ -853,9 +870,10 @@ TEST_F(ViewModeTest, StrategiesPassTheModesToTheirWindows)
     startModes();
     // One monitor: there is no second window to reach.
     registry()->forceUpdateAllVideos(4);
+    openInfoAndRename("Topic one");
     registry()->resetTopic();
     EXPECT_EQ(registry()->auxUIMgr(), nullptr);
-    EXPECT_EQ(std::count(modes.calls.begin(), modes.calls.end(), "toolbar topic"), 1);
+    EXPECT_EQ(shownTopic(), "Topic one");
 
     setDual(true);
     KLAuxUIMgr* aux = registry()->auxUIMgr();
@@ -864,7 +882,9 @@ TEST_F(ViewModeTest, StrategiesPassTheModesToTheirWindows)
     KLCompanionViewController* companion = aux->companionViewController();
     ASSERT_NE(companion, nullptr);
     registry()->forceUpdateAllVideos(4);
+    openInfoAndRename("Topic two");
     registry()->resetTopic();
+    EXPECT_EQ(shownTopic(), "Topic two");
     setCompanion(true);
     registry()->onSwitch2VideoCompanionMode(true);
     EXPECT_TRUE(companion->isCompanionViewShowing());
@@ -881,7 +901,6 @@ TEST_F(ViewModeTest, StrategiesPassTheModesToTheirWindows)
     setSilent(true);
     registry()->switchSilentModeUI();
     EXPECT_FALSE(aux->isWindowVisible()) << "the waiting room hides the second window";
-    EXPECT_EQ(std::count(modes.calls.begin(), modes.calls.end(), "toolbar topic"), 2);
     // The gallery is main's either way; the active speaker the strategy's window's.
     EXPECT_EQ(registry()->getWallViewController(), gallery());
     EXPECT_EQ(registry()->getActiveVideoMgr(), aux->activeVideoController());
@@ -893,6 +912,7 @@ TEST_F(ViewModeTest, StrategiesPassTheModesToTheirWindows)
 TEST_F(ViewModeTest, AStyleMaskOtherThanOneOrTwoMonitorsDoesNothing)
 {
     startModes();
+    openInfoAndRename("Topic one");
     registry()->displayStyleHelper()->setStyleMask(2);
     EXPECT_EQ(registry()->displayStyle(), nullptr);
     registry()->switchWallViewAction();
@@ -902,7 +922,7 @@ TEST_F(ViewModeTest, AStyleMaskOtherThanOneOrTwoMonitorsDoesNothing)
     EXPECT_FALSE(main()->isMinimalVideoMode());
     EXPECT_EQ(registry()->getWallViewController(), nullptr);
     EXPECT_FALSE(main()->isAble2EnterWallViewMode());
-    EXPECT_EQ(std::count(modes.calls.begin(), modes.calls.end(), "toolbar topic"), 0);
+    EXPECT_NE(shownTopic(), "Topic one");
 }
 
 TEST_F(ViewModeTest, TwoMonitorsEnterTheGalleryOnceWhenTwoOthersSendVideo)
