@@ -195,6 +195,8 @@ TEST_F(ShortcutsTest, EachShortcutActsOnlyWhereItsCommandApplies)
         {"participants, waiting room then not", kKLHotkeyParticipants, true, [&] { setSilent(true); },
          [&] { setSilent(false); },
          [this] { return size_t(main()->plistMgr() && main()->plistMgr()->isPlistViewShowing() ? 1 : 0); }},
+        {"invite, view-only then not", kKLHotkeyOnInvite, true, [&] { setViewOnly(true); },
+         [&] { setViewOnly(false); }, [this] { return core().recorder().count("IRnxConfMgrAPI", 0, 13); }},
         {"full screen", kKLHotkeyFullScreen, true, [] {}, [] {},
          [this] { return size_t(main()->isFullScreen() ? 1 : 0); }},
     };
