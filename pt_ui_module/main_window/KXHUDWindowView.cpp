@@ -8,8 +8,7 @@
 #include "ns/Event.h"
 #include "ns/GraphicsContext.h"
 #include "ns/Image.h"
-
-#include <algorithm>
+#include "ns/ThreePartImage.h"
 
 KXHUDWindowView::KXHUDWindowView(ns::Rect frame) : KLTrackingBaseView(frame)
 {
@@ -53,25 +52,11 @@ void KXHUDWindowView::drawRect(ns::Rect)
     context->setFillColor(ns::Color::clear());
     context->fillRect(bounds());
     context->saveGraphicsState();
-    const ns::Rect inner = ns::insetRect(bounds(), kBackgroundInset, kBackgroundInset);
-    const double opacity = drawingOpacity();
-    // The three pieces stacked vertically: top, stretched middle, bottom.
-    const ns::Image* top = backgroundImageLeft_.get();
-    const ns::Image* middle = backgroundImageMiddle_.get();
-    const ns::Image* bottom = backgroundImageRight_.get();
-    const double topHeight = top ? top->size().height : 0;
-    const double bottomHeight = bottom ? bottom->size().height : 0;
-    const ns::Rect topRect(inner.origin.x, ns::maxY(inner) - topHeight, inner.size.width, topHeight);
-    const ns::Rect bottomRect(inner.origin.x, inner.origin.y, inner.size.width, bottomHeight);
-    const ns::Rect middleRect(inner.origin.x, inner.origin.y + bottomHeight, inner.size.width,
-                              std::max(0.0, inner.size.height - topHeight - bottomHeight));
-    const auto draw = [&](const ns::Image* image, const ns::Rect& rect) {
-        if (image)
-            image->drawInRect(rect, {}, ns::CompositingOperation::SourceOver, opacity);
-    };
-    draw(top, topRect);
-    draw(middle, middleRect);
-    draw(bottom, bottomRect);
+    // One vertical three-part image: the top cap, the stretched middle and
+    // the bottom cap.
+    ns::drawThreePartImage(ns::insetRect(bounds(), kBackgroundInset, kBackgroundInset), backgroundImageLeft_.get(),
+                           backgroundImageMiddle_.get(), backgroundImageRight_.get(), true,
+                           ns::CompositingOperation::SourceOver, drawingOpacity(), isFlipped());
     context->restoreGraphicsState();
 }
 
