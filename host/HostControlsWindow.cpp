@@ -4,8 +4,10 @@
 #include "ns/Calendar.h"
 #include "ns/Color.h"
 #include "ns/DateFormatter.h"
+#include "ns/LevelIndicator.h"
 #include "ns/Locale.h"
 #include "ns/RichText.h"
+#include "ns/Slider.h"
 #include "ns/TextField.h"
 #include "ns/TextStorage.h"
 #include "ns/TextView.h"
@@ -109,6 +111,46 @@ void HostControlsWindow::initControls()
     content->addSubview(table_);
     content->addSubview(pasteField_);
 
+    // A sound level as a meeting's audio test shows it, with ticks and the
+    // loud end in warning and critical colours, set from a slider; beside
+    // it a signal meter in segments whose low end is the warning.
+    auto levelLabel = ns::TextField::labelWithString("Input level");
+    levelLabel->setFrame(ns::Rect(200, 138, 200, 17));
+    inputLevel_ = ns::make<ns::LevelIndicator>(ns::Rect(200, 110, 200, 25));
+    inputLevel_->setIdentifier("inputLevel");
+    inputLevel_->setAccessibilityLabel("Input level");
+    inputLevel_->setMinValue(0);
+    inputLevel_->setMaxValue(10);
+    inputLevel_->setWarningValue(7);
+    inputLevel_->setCriticalValue(9);
+    inputLevel_->setNumberOfTickMarks(11);
+    inputLevel_->setNumberOfMajorTickMarks(3);
+    inputLevel_->setDoubleValue(6);
+    signalLevel_ = ns::make<ns::LevelIndicator>(ns::Rect(250, 52, 150, 18));
+    signalLevel_->setIdentifier("signalLevel");
+    signalLevel_->setAccessibilityLabel("Signal");
+    signalLevel_->setLevelIndicatorStyle(ns::LevelIndicatorStyle::DiscreteCapacity);
+    signalLevel_->setMinValue(0);
+    signalLevel_->setMaxValue(5);
+    signalLevel_->setWarningValue(2);
+    signalLevel_->setCriticalValue(1);
+    signalLevel_->setDoubleValue(4);
+    levelSlider_ = ns::Slider::sliderWithValue(6, 0, 10, [weak = ns::weakRef(inputLevel_.get())](ns::Object* sender) {
+        auto level = weak.lock();
+        auto* slider = dynamic_cast<ns::Slider*>(sender);
+        if (level && slider)
+            level->setDoubleValue(slider->doubleValue());
+    });
+    levelSlider_->setFrame(ns::Rect(200, 84, 200, 21));
+    levelSlider_->setIdentifier("levelSlider");
+    levelSlider_->setAccessibilityLabel("Level");
+    auto signalLabel = ns::TextField::labelWithString("Signal");
+    signalLabel->setFrame(ns::Rect(200, 53, 48, 17));
+    content->addSubview(levelLabel);
+    content->addSubview(signalLabel);
+    content->addSubview(inputLevel_);
+    content->addSubview(signalLevel_);
+    content->addSubview(levelSlider_);
     chooseFolderButton_ = ns::Button::buttonWithTitle("Choose Folder...");
     chooseFolderButton_->setFrame(ns::Rect(430, 30, 130, 28));
     chooseFolderButton_->setIdentifier("chooseFolder");

@@ -1,11 +1,11 @@
 #pragma once
 // HostControlsWindow: a window of the host's own that holds platform
 // controls no module window offers yet (a date field that pops a calendar
-// up, a time field with a stepper, a calendar, a combo box, and a text
-// view holding a table read from HTML beside a field to paste its cells
-// into, and a button opening a folder chooser with a message line and an
-// accessory check box), so that a scenario can drive them as a person
-// would and check them. Three labels
+// up, a time field with a stepper, a calendar, a combo box, a text view
+// holding a table read from HTML beside a field to paste its cells into,
+// two level meters, one following a slider, and a button opening a folder
+// chooser with a message line and an accessory check box), so that a
+// scenario can drive them as a person would and check them. Three labels
 // show what the controls told their delegate last. Dates are shown in UTC
 // and start at 14 December 2026, 10:30, so that scenarios read the same
 // everywhere. Opened by the scenario step "controls-window".
@@ -17,6 +17,8 @@
 
 namespace ns {
 class Button;
+class LevelIndicator;
+class Slider;
 class TextField;
 class TextView;
 }
@@ -59,6 +61,9 @@ private:
     ns::Ref<ns::TextField> pasteField_;
     ns::Ref<ns::Button> chooseFolderButton_;
     ns::Ref<ns::TextField> panelStatus_;
+    ns::Ref<ns::LevelIndicator> inputLevel_;
+    ns::Ref<ns::LevelIndicator> signalLevel_;
+    ns::Ref<ns::Slider> levelSlider_;
 };
 
 } // namespace host
