@@ -14,6 +14,7 @@
 #include "core/IRnxConfMgrAPI.h"
 #include "core/IRnxShareAPI.h"
 #include "core/IRnxShareSource.h"
+#include "ns/Event.h"
 #include "ns/Format.h"
 
 #include <string>
@@ -79,6 +80,21 @@ bool KLRemoteControlMgr::isSupportCenterEnabled() const
 {
     IRnxConfContext* context = KLConfHelper::getConfContext();
     return context && context->IsSupportCenterEnabled() != 0;
+}
+
+void KLRemoteControlMgr::receiveEvent(ns::Event& event)
+{
+    if (event.integerValueField(ns::EventField::SourceUserData) == kRnxRemoteInputEventMarker)
+        return;
+    const ns::EventType type = event.type();
+    if (type != ns::EventType::LeftMouseDown && type != ns::EventType::RightMouseDown &&
+        type != ns::EventType::OtherMouseDown)
+        return;
+    if (!KXConfHelper::sharedConfHelper()->isSendingSharing())
+        return;
+    const uint32_t me = myUserId();
+    if (isSomeoneControllingShareSource(me))
+        onGrabRemoteControlWithShareSourceId(me);
 }
 
 // --- Taking and giving control ----------------------------------------------------------------

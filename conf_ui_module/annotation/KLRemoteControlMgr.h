@@ -20,10 +20,12 @@ class KLRemoteControlWindowController;
 class KLRemoteControlMgr : public ns::Object {
 public:
     // Mouse monitors: whether this client controls the share source (NO
-    // until remote control is built), and a mouse event anywhere, which
-    // takes the control of my share back.
+    // until remote control is built), and a mouse event anywhere while I
+    // share: my own user's press takes the control of my share back from
+    // whoever controls it; what the core injects for them never does.
+    // Least form: answers NO; the core's slot 116 is not asked yet.
     virtual bool amIControllingShareSource(uint32_t) const { return false; }
-    virtual void receiveEvent(ns::Event&) {}
+    virtual void receiveEvent(ns::Event& event);
 
     ~KLRemoteControlMgr() override;
 

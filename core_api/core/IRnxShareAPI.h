@@ -8,6 +8,11 @@
 class IRnxShareEventSink;
 class IRnxShareSource;
 
+// The user data the core's remote input writes into every mouse and key
+// event it injects for whoever controls this computer, so that the client
+// can tell them from its own user's.
+constexpr int64_t kRnxRemoteInputEventMarker = 0x524D5449;
+
 class IRnxShareAPI {
 public:
     CV_RESERVED_SLOT(0) CV_RESERVED_SLOT(1)

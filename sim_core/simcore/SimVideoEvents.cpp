@@ -6,6 +6,9 @@
 #include "simcore/SimConfQAPoll.h"
 #include "simcore/SimRnxConfMgrAPI.h"
 
+#include "core/IRnxShareAPI.h"
+#include "ns/Application.h"
+#include "ns/Event.h"
 #include "ns/Value.h"
 
 #include <cerrno>
@@ -267,6 +270,24 @@ void installVideoEvents(SimCore& core)
         }
         return true;
     });
+    // Whoever controls my shared screen clicks: the core's remote input
+    // injects the press and release, tagged with its marker.
+    core.addEvent("remote-input", [](SimCore&, const std::vector<std::string>& words, std::string& error) {
+        const char* usage = "remote-input click X Y";
+        int64_t x = 0;
+        int64_t y = 0;
+        if (words.size() != 3 || words[0] != "click" || !readNumber(words[1], -100000, 100000, x) ||
+            !readNumber(words[2], -100000, 100000, y)) {
+            error = std::string("expected \"") + usage + "\" (a point on the screen)";
+            return false;
+        }
+        ns::Application& app = ns::Application::shared();
+        const ns::Point point{static_cast<double>(x), static_cast<double>(y)};
+        const ns::EventSource injected = ns::EventSource::injected(kRnxRemoteInputEventMarker);
+        app.postMouseEvent(ns::EventType::LeftMouseDown, point, 0, 1, injected);
+        app.postMouseEvent(ns::EventType::LeftMouseUp, point, 0, 1, injected);
+        return true;
+    });
 }
 
 std::vector<std::string> videoEventUsage()
@@ -284,6 +305,7 @@ std::vector<std::string> videoEventUsage()
         "attendee USER NAME (- for no name)",
         "attendee-hand USER up|down",
         "participant USER NAME [me] [host|co-host]",
+        "remote-input click X Y (a point on the screen)",
     };
 }
 

@@ -41,6 +41,10 @@
 //                            keeps it for the next meeting (tells nothing)
 //   active-video USER        the window's active video changed without a
 //                            new speaker (user event 10)
+//   remote-input click X Y   whoever controls my shared screen clicks at
+//                            that point of the screen: the core's remote
+//                            input injects the press and release, tagged
+//                            with kRnxRemoteInputEventMarker
 
 #include <string>
 #include <vector>

@@ -2,7 +2,10 @@
 
 #include "ns/Clock.h"
 
+#include <functional>
 #include <memory>
+
+#include <unistd.h>
 
 namespace event_tests {
 
@@ -253,6 +256,75 @@ TEST_F(EventTest, LocalMonitorsRunInOrderAndMayReplaceOrSwallow)
     app().postMouseEvent(EventType::LeftMouseDown, {450, 380});  // over the window, not the view
     EXPECT_EQ(calls, (Log{"third", "late"}));
     EXPECT_EQ(app().currentEvent(), nullptr);
+}
+
+TEST_F(EventTest, EveryEventCarriesItsSourceToViewsAndMonitors)
+{
+    auto view = addView(content(), "V", ns::Rect(50, 50, 100, 100));
+    view->acceptsFirst = true;
+    window->makeFirstResponder(view.get());
+    std::vector<ns::EventSource> monitored;
+    auto monitor = app().addLocalMonitorForEvents(ns::EventMask::Any, [&](ns::Ref<ns::Event> e) {
+        monitored.push_back(e->source());
+        return e;
+    });
+    const int64_t marker = 0x1234ABCD;
+    const int64_t me = int64_t(::getpid());
+    struct Case {
+        const char* name;
+        std::function<void()> post;
+        ns::EventSource source;
+        int64_t stateID, processID, userData;  // fields 45, 41 and 42
+    };
+    const Case cases[] = {
+        {"a person's press", [&] { app().postMouseEvent(EventType::LeftMouseDown, {160, 170}); },
+         ns::EventSource::user(), 1, 0, 0},
+        {"a person's key", [&] { app().postKeyEvent(EventType::KeyDown, 11, "b"); }, ns::EventSource::user(), 1, 0,
+         0},
+        {"a person's scroll", [&] { app().postScrollEvent({160, 170}, 0, 3); }, ns::EventSource::user(), 1, 0, 0},
+        {"an injected press",
+         [&] {
+             app().postMouseEvent(EventType::LeftMouseDown, {160, 170}, 0, -1, ns::EventSource::injected(marker));
+         },
+         ns::EventSource::injected(marker), 0, me, marker},
+        {"an injected key",
+         [&] {
+             app().postKeyEvent(EventType::KeyDown, 11, "b", 0, false, ns::EventSource::injected(marker));
+         },
+         ns::EventSource::injected(marker), 0, me, marker},
+        {"an event the process made and sent",
+         [&] { app().sendEvent(*ns::Event::mouseEvent(EventType::LeftMouseDown, {60, 70}, window.get())); },
+         ns::EventSource::synthetic(), -1, me, 0},
+        {"a key it made and sent", [&] { app().sendEvent(*key(11, "b")); }, ns::EventSource::synthetic(), -1, me, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        view->lastEvent.reset();
+        monitored.clear();
+        c.post();
+        ASSERT_TRUE(view->lastEvent);
+        const ns::Event& got = *view->lastEvent;
+        EXPECT_EQ(got.source(), c.source);
+        EXPECT_EQ(got.integerValueField(ns::EventField::SourceStateID), c.stateID);
+        EXPECT_EQ(got.integerValueField(ns::EventField::SourceUnixProcessID), c.processID);
+        EXPECT_EQ(got.integerValueField(ns::EventField::SourceUserData), c.userData);
+        EXPECT_EQ(monitored, std::vector<ns::EventSource>{c.source});
+        // A monitor's or a test's copy keeps where the event came from.
+        EXPECT_EQ(got.copyWithModifiers(ns::EventModifier::Shift)->source(), c.source);
+        EXPECT_EQ(got.copyWithLocation({1, 1}, nullptr)->source(), c.source);
+        app().postMouseEvent(EventType::LeftMouseUp, {160, 170});
+    }
+    // What another application's user does reaches the global monitors as
+    // theirs.
+    std::vector<ns::EventSource> global;
+    auto globalMonitor = app().addGlobalMonitorForEvents(
+        ns::EventMask::LeftMouseDown, [&](const ns::Event& e) { global.push_back(e.source()); });
+    app().postMouseEvent(EventType::LeftMouseDown, {1300, 800});
+    app().postMouseEvent(EventType::LeftMouseUp, {1300, 800});
+    EXPECT_EQ(global, std::vector<ns::EventSource>{ns::EventSource::user()});
+    EXPECT_STREQ(ns::EventSource::injected(marker).name(), "injected");
+    app().removeMonitor(monitor.get());
+    app().removeMonitor(globalMonitor.get());
 }
 
 TEST_F(EventTest, GlobalMonitorsSeeOnlyOtherApplicationsEvents)

@@ -199,19 +199,23 @@ public:
     uint64_t currentModifierFlags() const { return modifierFlags_; }
     // The frontmost visible window under the point that takes mouse events.
     Window* windowUnderPoint(Point screenPoint) const;
+    // Each event posted here carries source: a person's input unless the
+    // poster says it injects someone else's (remote control) or makes its own.
     // Moves the pointer: a drag of the held button, else a mouse-moved.
-    void moveMouseTo(Point screenPoint, uint64_t modifiers = 0);
+    void moveMouseTo(Point screenPoint, uint64_t modifiers = 0, EventSource source = EventSource::user());
     // Moves the pointer to screenPoint, delivers tracking-area exits and
     // enters, then the event: to the window under the point (drags and ups
     // to the window that got the down), or to the global monitors when no
     // window of ours is there. clickCount < 0 counts multiple clicks from
     // time and distance (ClickCounter).
-    void postMouseEvent(EventType type, Point screenPoint, uint64_t modifiers = 0, int clickCount = -1);
-    void postScrollEvent(Point screenPoint, double deltaX, double deltaY, uint64_t modifiers = 0);
+    void postMouseEvent(EventType type, Point screenPoint, uint64_t modifiers = 0, int clickCount = -1,
+                        EventSource source = EventSource::user());
+    void postScrollEvent(Point screenPoint, double deltaX, double deltaY, uint64_t modifiers = 0,
+                         EventSource source = EventSource::user());
     // To the key window while the application is active, else to the global
     // monitors (the keys go to another application).
     void postKeyEvent(EventType type, uint16_t keyCode, std::string characters, uint64_t modifiers = 0,
-                      bool isARepeat = false);
+                      bool isARepeat = false, EventSource source = EventSource::user());
     // An event of another application: only global monitors see it.
     void postEventForOtherApplication(const Event& event);
 

@@ -133,7 +133,7 @@ void Application::setMouseLocation(Point screenPoint)
     mouseLocation_ = screenPoint;
 }
 
-void Application::moveMouseTo(Point screenPoint, uint64_t modifiers)
+void Application::moveMouseTo(Point screenPoint, uint64_t modifiers, EventSource source)
 {
     EventType type = EventType::MouseMoved;
     if (pressedButtons_ & 1)
@@ -142,10 +142,11 @@ void Application::moveMouseTo(Point screenPoint, uint64_t modifiers)
         type = EventType::RightMouseDragged;
     else if (pressedButtons_)
         type = EventType::OtherMouseDragged;
-    postMouseEvent(type, screenPoint, modifiers, 0);
+    postMouseEvent(type, screenPoint, modifiers, 0, source);
 }
 
-void Application::postMouseEvent(EventType type, Point screenPoint, uint64_t modifiers, int clickCount)
+void Application::postMouseEvent(EventType type, Point screenPoint, uint64_t modifiers, int clickCount,
+                                 EventSource source)
 {
     setMouseLocation(screenPoint);
     modifierFlags_ = modifiers;
@@ -192,6 +193,7 @@ void Application::postMouseEvent(EventType type, Point screenPoint, uint64_t mod
         tracker_->refresh();
     auto event = Event::mouseEvent(type, target ? target->convertPointFromScreen(screenPoint) : screenPoint,
                                    target.get(), modifiers, clickCount);
+    event->setSource(source);
     if (!target) {
         monitors_.runGlobal(*event);
         if (up)
@@ -201,7 +203,8 @@ void Application::postMouseEvent(EventType type, Point screenPoint, uint64_t mod
     sendEvent(*event);
 }
 
-void Application::postScrollEvent(Point screenPoint, double deltaX, double deltaY, uint64_t modifiers)
+void Application::postScrollEvent(Point screenPoint, double deltaX, double deltaY, uint64_t modifiers,
+                                  EventSource source)
 {
     setMouseLocation(screenPoint);
     modifierFlags_ = modifiers;
@@ -209,6 +212,7 @@ void Application::postScrollEvent(Point screenPoint, double deltaX, double delta
     Ref<Window> target = ns::protect(windowUnderPoint(screenPoint));
     auto event = Event::scrollEvent(target ? target->convertPointFromScreen(screenPoint) : screenPoint, target.get(),
                                     deltaX, deltaY, modifiers);
+    event->setSource(source);
     if (!target) {
         monitors_.runGlobal(*event);
         return;
@@ -217,7 +221,7 @@ void Application::postScrollEvent(Point screenPoint, double deltaX, double delta
 }
 
 void Application::postKeyEvent(EventType type, uint16_t keyCode, std::string characters, uint64_t modifiers,
-                               bool isARepeat)
+                               bool isARepeat, EventSource source)
 {
     modifierFlags_ = modifiers;
     // Escape ends a drag under way without a drop.
@@ -227,6 +231,7 @@ void Application::postKeyEvent(EventType type, uint16_t keyCode, std::string cha
     }
     Ref<Window> target = active_ ? ns::protect(keyWindow()) : nullptr;
     auto event = Event::keyEvent(type, keyCode, std::move(characters), target.get(), modifiers, isARepeat);
+    event->setSource(source);
     if (!target) {
         monitors_.runGlobal(*event);
         return;

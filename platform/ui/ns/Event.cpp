@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+#include <unistd.h>
+
 namespace ns {
 
 namespace {
@@ -15,6 +17,50 @@ namespace {
 double gDoubleClickInterval = 0.5;
 
 } // namespace
+
+EventSourceStateID EventSource::stateID() const
+{
+    switch (kind) {
+    case Kind::User:
+        return EventSourceStateID::HIDSystem;
+    case Kind::Injected:
+        return EventSourceStateID::CombinedSession;
+    case Kind::Synthetic:
+        break;
+    }
+    return EventSourceStateID::Private;
+}
+
+int32_t EventSource::processID() const
+{
+    return kind == Kind::User ? 0 : int32_t(::getpid());
+}
+
+const char* EventSource::name() const
+{
+    switch (kind) {
+    case Kind::User:
+        return "user";
+    case Kind::Injected:
+        return "injected";
+    case Kind::Synthetic:
+        break;
+    }
+    return "synthetic";
+}
+
+int64_t Event::integerValueField(EventField field) const
+{
+    switch (field) {
+    case EventField::SourceUnixProcessID:
+        return source_.processID();
+    case EventField::SourceUserData:
+        return source_.userData;
+    case EventField::SourceStateID:
+        return int64_t(source_.stateID());
+    }
+    return 0;
+}
 
 Ref<Event> Event::mouseEvent(EventType type, Point locationInWindow, Window* window, uint64_t modifiers, int clickCount)
 {
@@ -166,6 +212,7 @@ Ref<Event> Event::clone() const
     e->repeat_ = repeat_;
     e->timestamp_ = timestamp_;
     e->trackingArea_ = trackingArea_;
+    e->source_ = source_;
     return e;
 }
 

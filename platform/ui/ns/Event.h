@@ -114,6 +114,37 @@ enum class EventPhase : unsigned {
     MayBegin = 32,
 };
 
+// Where an input event came from, as the window server records it in the
+// event's source fields. Numbers as on the platform.
+enum class EventSourceStateID : int32_t { Private = -1, CombinedSession = 0, HIDSystem = 1 };
+
+// Integer fields of an event's window-server record that code reads by
+// number; numbers as on the platform.
+enum class EventField : int { SourceUnixProcessID = 41, SourceUserData = 42, SourceStateID = 45 };
+
+// What made an input event: the person at this machine's pointer and
+// keyboard (the HID system posts it), the process itself (an event it made
+// and posted), or input the process injected into the session on someone
+// else's behalf, as remote control does, tagged with the injector's user
+// data so that it can be told from a person's.
+struct EventSource {
+    enum class Kind { User, Synthetic, Injected };
+    Kind kind = Kind::Synthetic;
+    int64_t userData = 0;
+
+    static EventSource user() { return {Kind::User, 0}; }
+    static EventSource synthetic() { return {Kind::Synthetic, 0}; }
+    static EventSource injected(int64_t userData) { return {Kind::Injected, userData}; }
+    // HID system for a person's input, private state for the process's own
+    // events, the combined session for injected ones.
+    EventSourceStateID stateID() const;
+    // 0 (the window server) for a person's input, else this process.
+    int32_t processID() const;
+    // "user", "synthetic" or "injected".
+    const char* name() const;
+    bool operator==(const EventSource&) const = default;
+};
+
 class Event : public Object {
 public:
     // Construction -----------------------------------------------------------
@@ -163,6 +194,12 @@ public:
     // The area of an entered/exited/moved/cursor-update event made by the
     // pointer tracking; null for other events.
     TrackingArea* trackingArea() const;
+    // Who made the event: a made event is synthetic until its poster says
+    // otherwise; what the host and tests post as a person's input is the
+    // user's.
+    const EventSource& source() const { return source_; }
+    // A field of the event's window-server record; 0 for a field it lacks.
+    int64_t integerValueField(EventField field) const;
 
     // Builders used by monitors that change an event, and by tests ------------------
     Ref<Event> copyWithLocation(Point locationInWindow, Window* window) const;
@@ -174,6 +211,7 @@ public:
     void setMomentumPhase(EventPhase phase) { momentumPhase_ = phase; }
     void setButtonNumber(int button) { button_ = button; }
     void setTimestamp(double seconds) { timestamp_ = seconds; }
+    void setSource(EventSource source) { source_ = source; }
 
     std::string description() const override;
     Ref<Event> clone() const;
@@ -208,6 +246,7 @@ private:
     bool repeat_ = false;
     double timestamp_ = 0;
     Weak<TrackingArea> trackingArea_;
+    EventSource source_;
 };
 
 // Counts the clicks of a multiple click: a press of the same button within

@@ -11,6 +11,9 @@
 #include "frame/helpers/KXConfHelper.h"
 #include "toolbar/KXConfMainTouchBar.h"
 
+#include "core/IRnxShareAPI.h"
+#include "ns/Event.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -172,6 +175,43 @@ TEST_F(RemoteControlServicesTest, TakingAndGivingControlReachTheCoreAndRefreshTh
     core().recorder().clear();
     remote_->onGrabRemoteControlWithShareSourceId(kAnn);
     EXPECT_TRUE(core().recorder().callsTo("IRnxShareAPI", 0, 113).empty());
+}
+
+TEST_F(RemoteControlServicesTest, MyOwnPressTakesMyScreenBackButTheControllersInjectedInputNever)
+{
+    using T = ns::EventType;
+    const ns::EventSource person = ns::EventSource::user();
+    const ns::EventSource controller = ns::EventSource::injected(kRnxRemoteInputEventMarker);
+    struct Case {
+        const char* name;
+        T type;
+        ns::EventSource source;
+        bool sending, controlled;
+        bool takesBack;
+    };
+    const Case cases[] = {
+        {"my left press", T::LeftMouseDown, person, true, true, true},
+        {"my right press", T::RightMouseDown, person, true, true, true},
+        {"my other button", T::OtherMouseDown, person, true, true, true},
+        {"a press the process made", T::LeftMouseDown, ns::EventSource::synthetic(), true, true, true},
+        {"the controller's press", T::LeftMouseDown, controller, true, true, false},
+        {"the controller's right press", T::RightMouseDown, controller, true, true, false},
+        {"another injector's press", T::LeftMouseDown, ns::EventSource::injected(7), true, true, true},
+        {"my release", T::LeftMouseUp, person, true, true, false},
+        {"my move", T::MouseMoved, person, true, true, false},
+        {"nobody controls", T::LeftMouseDown, person, true, false, false},
+        {"not sharing", T::LeftMouseDown, person, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        core().setAnswer("IRnxShareAPI", 0, 5, c.sending ? 2 : 0);
+        core().setAnswer("IRnxShareAPI", 0, 115, c.controlled ? 1 : 0);
+        core().recorder().clear();
+        auto event = ns::Event::mouseEvent(c.type, ns::Point(10, 10), nullptr);
+        event->setSource(c.source);
+        remote_->receiveEvent(*event);
+        EXPECT_EQ(shareCalls(113), c.takesBack ? std::vector<ns::Array>{{kMe, kMe, 1}} : std::vector<ns::Array>{});
+    }
 }
 
 TEST_F(RemoteControlServicesTest, TheRemoteControlWindowExistsFromCreateToClose)
