@@ -8,6 +8,7 @@
 #include "ns/Image.h"
 #include "ns/Screen.h"
 #include "ns/String.h"
+#include "ns/ThreePartImage.h"
 
 #include <algorithm>
 #include <cmath>
@@ -248,25 +249,25 @@ ns::Ref<ns::Image> KXConfImageMgr::getStretchImage(const ns::Image* image, doubl
         return nullptr;
     auto source = ns::protect(image);
     const double h = size.height;
-    const double sourceWidth = size.width;
-    // The caps keep their width; the image's middle is stretched between them.
-    return ns::Image::withSize(ns::Size(total, h), false,
-                               [source, h, sourceWidth, leftCapWidth, rightCapWidth, centre, total](const ns::Rect&) {
-                                   if (leftCapWidth > 0)
-                                       source->drawInRect(ns::Rect(0, 0, leftCapWidth, h),
-                                                          ns::Rect(0, 0, leftCapWidth, h),
-                                                          ns::CompositingOperation::SourceOver, 1.0);
-                                   const double middle = total - leftCapWidth - rightCapWidth;
-                                   if (centre > 0 && middle > 0)
-                                       source->drawInRect(ns::Rect(leftCapWidth, 0, middle, h),
-                                                          ns::Rect(leftCapWidth, 0, centre, h),
-                                                          ns::CompositingOperation::SourceOver, 1.0);
-                                   if (rightCapWidth > 0)
-                                       source->drawInRect(ns::Rect(total - rightCapWidth, 0, rightCapWidth, h),
-                                                          ns::Rect(sourceWidth - rightCapWidth, 0, rightCapWidth, h),
-                                                          ns::CompositingOperation::SourceOver, 1.0);
-                                   return true;
-                               });
+    // Each part cut out of the image as a picture of its own, then the
+    // three joined across the new width by the platform.
+    const auto part = [&source, h](double x, double width) -> ns::Ref<ns::Image> {
+        if (!(width > 0))
+            return nullptr;
+        return ns::Image::withSize(ns::Size(width, h), false, [source, x, width, h](const ns::Rect&) {
+            source->drawInRect(ns::Rect(0, 0, width, h), ns::Rect(x, 0, width, h), ns::CompositingOperation::Copy,
+                               1.0, true, ns::ImageInterpolation::None);
+            return true;
+        });
+    };
+    ns::Ref<ns::Image> left = part(0, leftCapWidth);
+    ns::Ref<ns::Image> middle = part(leftCapWidth, centre);
+    ns::Ref<ns::Image> right = part(size.width - rightCapWidth, rightCapWidth);
+    return ns::Image::withSize(ns::Size(total, h), false, [left, middle, right, total, h](const ns::Rect&) {
+        ns::drawThreePartImage(ns::Rect(0, 0, total, h), left.get(), middle.get(), right.get(), false,
+                               ns::CompositingOperation::SourceOver, 1.0, false);
+        return true;
+    });
 }
 
 void KXConfImageMgr::cleanUp()

@@ -65,7 +65,8 @@ public:
     // The frame size of the widest screen; zero without screens.
     static ns::Size getMaxScreenSize();
     // The image stretched to left + middle + right wide: its left and right
-    // caps kept, the rest drawn across the middle. Null without an image,
+    // caps cut out and kept, the rest cut out and stretched across the
+    // middle, joined as a three-part image. Null without an image,
     // for a negative width, total or height, or when the caps are wider
     // than the image.
     static ns::Ref<ns::Image> getStretchImage(const ns::Image* image, double leftCapWidth, double middleWidth,

@@ -146,14 +146,22 @@ TEST_F(ImageMgrTest, StretchKeepsTheCapsAndSpreadsTheMiddle)
     ns::Ref<ns::Image> wide = KXConfImageMgr::getStretchImage(source.get(), 5, 100, 8);
     ASSERT_NE(wide, nullptr);
     EXPECT_EQ(wide->size(), ns::Size(113, 10));
+    // Three parts joined across the width, each cut out of the image.
     const auto drawn = imagesDrawnIn(*wide);
     ASSERT_EQ(drawn.size(), 3u);
-    EXPECT_EQ(drawn[0].rect, ns::Rect(0, 0, 5, 10));
-    EXPECT_EQ(drawn[0].sourceRect, ns::Rect(0, 0, 5, 10));
-    EXPECT_EQ(drawn[1].rect, ns::Rect(5, 0, 100, 10));
-    EXPECT_EQ(drawn[1].sourceRect, ns::Rect(5, 0, 17, 10));
-    EXPECT_EQ(drawn[2].rect, ns::Rect(105, 0, 8, 10));
-    EXPECT_EQ(drawn[2].sourceRect, ns::Rect(22, 0, 8, 10));
+    const ns::Rect places[] = {ns::Rect(0, 0, 5, 10), ns::Rect(5, 0, 100, 10), ns::Rect(105, 0, 8, 10)};
+    const ns::Rect cuts[] = {ns::Rect(0, 0, 5, 10), ns::Rect(5, 0, 17, 10), ns::Rect(22, 0, 8, 10)};
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(drawn[i].rect, places[i]);
+        ASSERT_TRUE(drawn[i].image);
+        EXPECT_EQ(drawn[i].image->size(), cuts[i].size);
+        const auto cut = imagesDrawnIn(*drawn[i].image);
+        ASSERT_EQ(cut.size(), 1u);
+        EXPECT_EQ(cut[0].image, source);
+        EXPECT_EQ(cut[0].sourceRect, cuts[i]);
+        EXPECT_EQ(cut[0].rect, ns::Rect(ns::Point(0, 0), cuts[i].size));
+    }
     // Without a cap only the parts there are; refused shapes give nothing.
     ASSERT_NE(KXConfImageMgr::getStretchImage(source.get(), 0, 50, 0), nullptr);
     EXPECT_EQ(imagesDrawnIn(*KXConfImageMgr::getStretchImage(source.get(), 0, 50, 0)).size(), 1u);
