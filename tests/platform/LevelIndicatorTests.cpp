@@ -3,6 +3,9 @@
 #include "ns/Color.h"
 #include "ns/LevelIndicator.h"
 
+#include <cmath>
+#include <string>
+
 namespace level_indicator_test {
 
 using control_fixture::ControlTest;

@@ -210,7 +210,8 @@ TEST_F(RemoteControlServicesTest, MyOwnPressTakesMyScreenBackButTheControllersIn
         auto event = ns::Event::mouseEvent(c.type, ns::Point(10, 10), nullptr);
         event->setSource(c.source);
         remote_->receiveEvent(*event);
-        EXPECT_EQ(shareCalls(113), c.takesBack ? std::vector<ns::Array>{{kMe, kMe, 1}} : std::vector<ns::Array>{});
+        const std::vector<ns::Array> takenBack = {{kMe, kMe, 1}};
+        EXPECT_EQ(shareCalls(113), c.takesBack ? takenBack : std::vector<ns::Array>());
     }
 }
 
