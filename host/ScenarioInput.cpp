@@ -281,7 +281,7 @@ bool scenarioClickSegment(ns::View& view, const std::string& label, std::string&
         return false;
     }
     for (size_t segment = 0; segment < control->segmentCount(); ++segment) {
-        if (control->labelForSegment(segment) != label)
+        if (control->labelForSegment(segment) != label && control->accessibilityLabelForSegment(segment) != label)
             continue;
         const ns::Rect rect = control->rectForSegment(segment);
         ns::Point point;

@@ -22,7 +22,8 @@ namespace host {
 enum class ScenarioClick { Left, Double, Right };
 
 bool scenarioClick(ns::View& view, ScenarioClick kind, std::string& error);
-// A click on the segment of that label of a segmented control.
+// A click on the segment of that label (or accessibility label) of a
+// segmented control.
 bool scenarioClickSegment(ns::View& view, const std::string& label, std::string& error);
 // The pointer moves onto the view (tracking areas hear it).
 bool scenarioHover(ns::View& view, std::string& error);

@@ -58,7 +58,8 @@
 // ambiguous WINDOW or TARGET fails the step with the candidates listed.
 //   click WINDOW TARGET         press and release the left button on it;
 //                               "SEGMENTS/LABEL" clicks the segment of that
-//                               label of a segmented control
+//                               label (or accessibility label) of a
+//                               segmented control
 //   double-click WINDOW TARGET  two clicks, counted as a double click
 //   right-click WINDOW TARGET   the right button (a context menu opens and,
 //                               with no choice made, closes)

@@ -306,6 +306,8 @@ void KLMeetingListBriefViewController::viewDidLoad()
 {
     indicator_->setEffectiveSize(1);
     segments_->setSelectedSegment(0);
+    segments_->setAccessibilityLabel(briefText("upcoming meetings"), 0);
+    segments_->setAccessibilityLabel(briefText("recorded meetings"), 1);
     segments_->sizeToFit();
     segments_->setFrameOrigin(ns::Point(16, (kToolbarHeight - segments_->frame().size.height) / 2));
 

@@ -11,6 +11,7 @@
 #include "ns/TextField.h"
 
 #include <functional>
+#include <iterator>
 #include <optional>
 
 namespace {
@@ -329,6 +330,58 @@ TEST_F(AccessibilityTest, ElementsThatAreNotViewsAreReachableInTheTree)
     EXPECT_EQ(treeOf(list.get()), "AXList \"\"\n  AXRow \"Ann\"\n  AXRow \"Bea\"\n");
     ASSERT_NE(ns::accessibilityOf(rows[0].get()), nullptr);
     EXPECT_EQ(ns::accessibilityOf(rows[0].get())->accessibilityParent(), list.get());
+}
+
+TEST_F(AccessibilityTest, EachSegmentIsReadByItsOwnLabelAndHelp)
+{
+    // What a segment is called and hinted at, by what it was given: its own
+    // accessibility label and help win; else its label names it; a tool tip
+    // stands in for both, and is not read twice.
+    struct Case {
+        const char* label;
+        const char* toolTip;
+        const char* axLabel;
+        const char* axHelp;
+        Log heard;
+    };
+    const Case cases[] = {
+        {"Upcoming", "", "upcoming meetings", "", {"focus AXRadioButton \"upcoming meetings\"", "value \"1\""}},
+        {"Recorded", "", "recorded meetings", "Meetings you recorded",
+         {"focus AXRadioButton \"recorded meetings\"", "value \"0\"", "help \"Meetings you recorded\""}},
+        {"", "Grid", "", "", {"focus AXRadioButton \"Grid\"", "value \"0\""}},
+        {"", "Speaker view", "Speaker", "", {"focus AXRadioButton \"Speaker\"", "value \"0\"", "help \"Speaker view\""}},
+        {"List", "", "", "", {"focus AXRadioButton \"List\"", "value \"0\""}},
+    };
+    auto segments = add(ns::make<ns::SegmentedControl>(), Rect(10, 250, 300, 24));
+    segments->setSegmentCount(std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        segments->setLabel(cases[i].label, i);
+        segments->setToolTip(cases[i].toolTip, i);
+        segments->setAccessibilityLabel(cases[i].axLabel, i);
+        segments->setAccessibilityHelp(cases[i].axHelp, i);
+    }
+    segments->setSelectedSegment(0);
+    // The control's own label is untouched by the segments'.
+    segments->setAccessibilityLabel("Meetings");
+    EXPECT_EQ(segments->accessibilityLabel(), "Meetings");
+    EXPECT_EQ(segments->accessibilityLabelForSegment(1), "recorded meetings");
+    EXPECT_EQ(segments->accessibilityLabelForSegment(9), "") << "past the end";
+    segments->setAccessibilityHelp("ignored", 9);
+
+    reader().setRunning(true);
+    auto elements = segments->accessibilityChildren();
+    ASSERT_EQ(elements.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        ns::accessibilityPostNotification(elements[i].get(), ns::AccessibilityFocusedUIElementChangedNotification);
+        EXPECT_EQ(heard(), cases[i].heard);
+    }
+
+    // A label given later is what the next reading says, on the same element.
+    segments->setAccessibilityLabel("past meetings", 1);
+    EXPECT_EQ(ns::accessibilityOf(segments->accessibilityChildren()[1].get())->accessibilitySpokenName(),
+              "past meetings");
+    EXPECT_EQ(segments->accessibilityChildren()[1], elements[1]);
 }
 
 } // namespace

@@ -25,6 +25,7 @@ std::string Utterance::describe() const
     case Kind::Focus: return "focus " + role + " " + quoted(label);
     case Kind::Value: return "value " + quoted(text);
     case Kind::Cell: return "cell " + quoted(text);
+    case Kind::Help: return "help " + quoted(text);
     }
     return {};
 }
@@ -110,11 +111,19 @@ void ScreenReader::hearFocus(Object* element)
     said.kind = Utterance::Kind::Focus;
     said.role = ax->accessibilityRole();
     said.label = ax->accessibilitySpokenName();
+    const std::string name = said.label;
     heard_.push_back(std::move(said));
     // An empty value is not worth a word when arriving on the element.
     const Value value = ax->accessibilityValue();
     if (!value.isNil() && !value.toString().empty())
         hearValue(value);
+    // The hint comes last, and a tool tip that only repeats the name not at all.
+    if (std::string help = ax->accessibilityHelp(); !help.empty() && help != name) {
+        Utterance hint;
+        hint.kind = Utterance::Kind::Help;
+        hint.text = std::move(help);
+        heard_.push_back(std::move(hint));
+    }
     // Arriving on a table reads its selected row.
     hearSelectedRow(*const_cast<Accessibility*>(ax));
 }

@@ -6,7 +6,8 @@
 // hears:
 // - an announcement: its text and priority, once per request;
 // - a focus change: the newly focused element's role and spoken name, then
-//   its value when it has a non-empty one; focus staying on the same element
+//   its value when it has a non-empty one, then its help (the hint) when it
+//   has one that is not its name again; focus staying on the same element
 //   says nothing again;
 // - a value change of the focused element: its new value, when it differs
 //   from the value last read for it;
@@ -29,15 +30,15 @@ class Accessibility;
 
 // One thing the screen reader spoke.
 struct Utterance {
-    enum class Kind { Announcement, Focus, Value, Cell };
+    enum class Kind { Announcement, Focus, Value, Cell, Help };
     Kind kind = Kind::Announcement;
-    std::string text;      // the announcement, the value or the cell read
+    std::string text;      // the announcement, the value, the cell or the hint read
     int64_t priority = 0;  // announcements only (ns::AccessibilityPriority)
     std::string role;      // focus only
     std::string label;     // focus only: the element's spoken name
 
     // One line for test expectations: `announce(90) "Saved"`,
-    // `focus AXButton "OK"`, `value "50"`, `cell "Alice"`.
+    // `focus AXButton "OK"`, `value "50"`, `cell "Alice"`, `help "Send"`.
     std::string describe() const;
     bool operator==(const Utterance&) const = default;
 };

@@ -55,6 +55,13 @@ public:
     void setTag(int64_t tag, size_t segment);
     std::string toolTipForSegment(size_t segment) const;
     void setToolTip(std::string toolTip, size_t segment);
+    // What assistive technology calls the segment, where its label (or an
+    // image alone) does not say it; empty: the label speaks for it.
+    std::string accessibilityLabelForSegment(size_t segment) const;
+    void setAccessibilityLabel(std::string label, size_t segment);
+    // The hint read after the segment's name; empty: its tool tip.
+    std::string accessibilityHelpForSegment(size_t segment) const;
+    void setAccessibilityHelp(std::string help, size_t segment);
     bool isEnabledForSegment(size_t segment) const;
     using Cell::setEnabled;
     void setEnabled(bool enabled, size_t segment);
@@ -109,6 +116,8 @@ private:
         double width = 0;
         int64_t tag = 0;
         std::string toolTip;
+        std::string accessibilityLabel;
+        std::string accessibilityHelp;
         bool enabled = true;
         bool selected = false;
     };

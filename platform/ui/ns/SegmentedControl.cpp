@@ -58,6 +58,10 @@ NS_SEGCTL_GETTER(int64_t, tagForSegment, 0)
 NS_SEGCTL_SETTER(int64_t, setTag)
 NS_SEGCTL_GETTER(std::string, toolTipForSegment, std::string())
 NS_SEGCTL_SETTER(std::string, setToolTip)
+NS_SEGCTL_GETTER(std::string, accessibilityLabelForSegment, std::string())
+NS_SEGCTL_SETTER(std::string, setAccessibilityLabel)
+NS_SEGCTL_GETTER(std::string, accessibilityHelpForSegment, std::string())
+NS_SEGCTL_SETTER(std::string, setAccessibilityHelp)
 NS_SEGCTL_GETTER(bool, isEnabledForSegment, false)
 NS_SEGCTL_SETTER(bool, setEnabled)
 NS_SEGCTL_GETTER(bool, isSelectedForSegment, false)
@@ -203,8 +207,12 @@ std::vector<Ref<Object>> SegmentedControl::accessibilityChildren() const
                        control->clickSegmentAndSendAction(i);
             };
         }
-        const std::string label = labelForSegment(i);
+        std::string label = accessibilityLabelForSegment(i);
+        if (label.empty())
+            label = labelForSegment(i);
         element->setAccessibilityLabel(label.empty() ? toolTipForSegment(i) : label);
+        const std::string help = accessibilityHelpForSegment(i);
+        element->setAccessibilityHelp(help.empty() ? toolTipForSegment(i) : help);
         element->setAccessibilityValue(Value(int64_t(isSelectedForSegment(i) ? 1 : 0)));
         element->setAccessibilityEnabled(isEnabled() && isEnabledForSegment(i));
         const Rect rect = rectForSegment(i);

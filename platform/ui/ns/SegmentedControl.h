@@ -6,8 +6,9 @@
 // action (a momentary segment is selected during the action only).
 // Releasing elsewhere, or on a disabled segment, does nothing.
 // To assistive technology each segment is an element of its own (a radio
-// button with the segment's label, or its tool tip when it has none, and
-// whether it is selected as value); pressing one clicks that segment.
+// button named by the segment's accessibility label, else its label, else
+// its tool tip; its help, else its tool tip, as hint; whether it is
+// selected as value); pressing one clicks that segment.
 
 #include "ns/AccessibilityElement.h"
 #include "ns/Control.h"
@@ -43,6 +44,13 @@ public:
     std::string toolTipForSegment(size_t segment) const;
     void setToolTip(std::string toolTip, size_t segment);
     using View::setToolTip;
+    // Per segment, what assistive technology reads (see SegmentedCell).
+    std::string accessibilityLabelForSegment(size_t segment) const;
+    void setAccessibilityLabel(std::string label, size_t segment);
+    using View::setAccessibilityLabel;
+    std::string accessibilityHelpForSegment(size_t segment) const;
+    void setAccessibilityHelp(std::string help, size_t segment);
+    using View::setAccessibilityHelp;
     bool isEnabledForSegment(size_t segment) const;
     void setEnabled(bool enabled, size_t segment);
     using Control::setEnabled;
