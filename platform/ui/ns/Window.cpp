@@ -8,6 +8,8 @@
 #include "ns/FiniteValues.h"
 #include "ns/FocusRing.h"
 #include "ns/GraphicsContext.h"
+#include "ns/Toolbar.h"
+#include "ns/ToolbarView.h"
 #include "ns/LayoutEngine.h"
 #include "ns/NotificationCenter.h"
 #include "ns/PreferredKeyViews.h"
@@ -89,6 +91,7 @@ Window::Window(Rect contentRect, uint64_t styleMask)
             zoom();
     });
     registerAction("toggleFullScreen:", [this](const Value&) { toggleFullScreen(); });
+    registerAction("toggleToolbarShown:", [this](const Value&) { toggleToolbarShown(); });
 }
 
 Window::~Window()
@@ -165,12 +168,81 @@ Rect Window::contentRectForFrameRect(Rect frame, uint64_t styleMask)
 
 Rect Window::frameRectForContentRect(Rect content) const
 {
-    return frameRectForContentRect(content, styleMask_);
+    Rect frame = frameRectForContentRect(content, styleMask_);
+    frame.size.height += shownToolbarHeight();
+    return frame;
 }
 
 Rect Window::contentRectForFrameRect(Rect frame) const
 {
-    return contentRectForFrameRect(frame, styleMask_);
+    Rect content = contentRectForFrameRect(frame, styleMask_);
+    content.size.height = std::max(0.0, content.size.height - shownToolbarHeight());
+    return content;
+}
+
+double Window::shownToolbarHeight() const
+{
+    if (!toolbar_ || !windowHasTitleBar(styleMask_))
+        return 0;
+    return toolbar_->height();
+}
+
+// Toolbar -----------------------------------------------------------------------------------
+
+void Window::setToolbar(Ref<Toolbar> toolbar)
+{
+    if (toolbar == toolbar_)
+        return;
+    auto protect = ns::protect(this);
+    if (toolbar_) {
+        toolbar_->view()->attachToWindow(nullptr);
+        toolbar_->setWindow(nullptr);
+    }
+    toolbar_ = std::move(toolbar);
+    if (toolbar_) {
+        toolbar_->setWindow(this);
+        toolbar_->view()->attachToWindow(this);
+    }
+    toolbarHeightDidChange();
+    if (toolbar_ && toolbar_->isVisible())
+        toolbar_->validateVisibleItems();
+}
+
+void Window::toggleToolbarShown(Object*)
+{
+    if (toolbar_)
+        toolbar_->setVisible(!toolbar_->isVisible());
+}
+
+void Window::toolbarHeightDidChange()
+{
+    layoutContentView();
+    setNeedsDisplayPass();
+    dumpDidChange();
+}
+
+void Window::layoutToolbar()
+{
+    if (!toolbar_)
+        return;
+    ToolbarView* view = toolbar_->view();
+    const double height = shownToolbarHeight();
+    view->setHidden(height <= 0);
+    if (height <= 0)
+        return;
+    const Rect content = contentRectForFrameRect(frame_);
+    view->setFrame(Rect(0, content.size.height, frame_.size.width, height));
+    view->layout();
+}
+
+View* Window::hitTestView(Point pointInWindow)
+{
+    if (toolbar_ && shownToolbarHeight() > 0) {
+        ToolbarView* bar = toolbar_->view();
+        if (View* hit = bar->hitTest(pointInWindow); hit && hit != bar)
+            return hit;
+    }
+    return contentView_ ? contentView_->hitTest(pointInWindow) : nullptr;
 }
 
 void Window::setFrame(Rect frame, bool)
@@ -251,6 +323,7 @@ void Window::layoutContentView()
         return;
     Rect content = contentRectForFrameRect(frame_);
     contentView_->setFrame(Rect(0, 0, content.size.width, content.size.height));
+    layoutToolbar();
 }
 
 void Window::setFrameOrigin(Point origin)
@@ -1108,6 +1181,8 @@ void Window::displayPass()
 {
     auto protect = ns::protect(this);
     inDisplayPass_ = true;
+    if (toolbar_ && shownToolbarHeight() > 0)
+        toolbar_->validateVisibleItems();
     displayIfNeeded();
     inDisplayPass_ = false;
     // What the pass itself left waiting (a draw that asked for more, a

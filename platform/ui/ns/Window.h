@@ -38,6 +38,7 @@ struct ViewRecording;
 class TrackingAreaIndex;
 class Event;
 class TextView;
+class Toolbar;
 class Window;
 class LayoutEngine;
 enum class CursorKind;
@@ -260,8 +261,10 @@ public:
     void setMinSize(Size size) { minSize_ = size; }
     Size maxSize() const { return maxSize_; }
     void setMaxSize(Size size) { maxSize_ = size; }
+    // With the title bar and, while it shows, the toolbar.
     Rect frameRectForContentRect(Rect content) const;
     Rect contentRectForFrameRect(Rect frame) const;
+    // With the title bar alone, as the platform's class methods.
     static Rect frameRectForContentRect(Rect content, uint64_t styleMask);
     static Rect contentRectForFrameRect(Rect frame, uint64_t styleMask);
     // The screen holding most of the window; null when it is on none.
@@ -408,6 +411,37 @@ public:
     void trackPressInView(View* view);
     // Key events nobody handled reach here (the platform beeps).
     void keyDown(Event& event) override;
+
+    // Toolbar ----------------------------------------------------------------------------------
+    // The toolbar shown in the title bar under the title; null for none.
+    // Setting one keeps the frame where it is: the title bar grows by the
+    // toolbar's height and the content area shrinks by as much (a titled
+    // window only; another keeps its toolbar without showing it). The
+    // toolbar's visible items are validated now and at every display pass.
+    Toolbar* toolbar() const { return toolbar_.get(); }
+    void setToolbar(Ref<Toolbar> toolbar);
+    // Shows or hides the toolbar (also the "toggleToolbarShown:" action).
+    void toggleToolbarShown(Object* sender = nullptr);
+    // The view that takes a mouse event at a point of this window's base
+    // coordinates: a toolbar item's first, then the content's; null for none.
+    View* hitTestView(Point pointInWindow);
+    // Internal: the toolbar's height changed; the content moves.
+    void toolbarHeightDidChange();
+
+    // Hot keys of this window ------------------------------------------------------------
+    // Key equivalents that act only while this window is key, beside the
+    // application's own (its event monitors and its main menu). A key down
+    // of this window is offered to them, in the order they were added, after
+    // its views' key equivalents and before the main menu's and the first
+    // responder; the first whose key and modifiers match (KeyEquivalent.h)
+    // runs and takes the key. A combination without Command, Control or
+    // Option is left to a first responder that edits text, so that typing
+    // is never taken. Returns the hot key's id (never 0).
+    using HotKeyHandler = std::function<void(Event&)>;
+    int64_t addHotKey(std::string key, uint64_t modifierMask, HotKeyHandler handler);
+    // False when there is no such hot key (already removed).
+    bool removeHotKey(int64_t hotKeyId);
+    size_t hotKeyCount() const { return hotKeys_.size(); }
     uint64_t unhandledKeyEvents() const { return unhandledKeys_; }
     bool acceptsMouseMovedEvents() const { return acceptsMouseMoved_; }
     void setAcceptsMouseMovedEvents(bool accepts) { acceptsMouseMoved_ = accepts; }
@@ -553,6 +587,12 @@ private:
     void dispatchToMouseDownView(Event& event);
     void dispatchMouseMoved(Event& event);
     void dispatchKeyDown(Event& event);
+    // Runs the hot key the key down matches; false when none does.
+    bool performHotKey(Event& event);
+    // The toolbar's view across the top of the content; hidden without room.
+    void layoutToolbar();
+    // The toolbar's height in the title bar now (0 for none or hidden).
+    double shownToolbarHeight() const;
     void ensureCursorRects();
     bool changeFirstResponder(Responder* responder);
     // While key: tells the assistive technology which element has the focus.
@@ -609,6 +649,15 @@ private:
     std::optional<Rect> liveResizeStartFrame_;
     Point liveResizeStartPoint_;
     uint64_t unhandledKeys_ = 0;
+    struct HotKey {
+        int64_t id;
+        std::string key;
+        uint64_t modifierMask;
+        HotKeyHandler handler;
+    };
+    std::vector<HotKey> hotKeys_;
+    Ref<Toolbar> toolbar_;
+    int64_t lastHotKeyId_ = 0;
     bool acceptsMouseMoved_ = false;
     std::vector<ViewTreeNode> trackingNodes_;
     bool trackingNodesDirty_ = true;

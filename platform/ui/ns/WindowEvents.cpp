@@ -5,6 +5,8 @@
 
 #include "ns/Application.h"
 #include "ns/Event.h"
+#include "ns/KeyEquivalent.h"
+#include "ns/TextView.h"
 #include "ns/TrackingArea.h"
 #include "ns/TrackingAreaIndex.h"
 #include "ns/Value.h"
@@ -94,7 +96,7 @@ void Window::dispatchEvent(Event& event)
         dispatchToMouseDownView(event);
         break;
     case EventType::ScrollWheel:
-        if (auto hit = refOf(contentView_ ? contentView_->hitTest(event.locationInWindow()) : nullptr))
+        if (auto hit = refOf(hitTestView(event.locationInWindow())))
             hit->scrollWheel(event);
         break;
     case EventType::MouseMoved:
@@ -110,12 +112,56 @@ void Window::dispatchKeyDown(Event& event)
     if (event.modifierFlags() & (EventModifier::Command | EventModifier::Control)) {
         if (auto content = contentView_; content && content->performKeyEquivalent(event))
             return;
+        if (performHotKey(event))
+            return;
         if (auto menu = Application::shared().menuKeyEquivalentHandler(); menu && menu(event))
             return;
+    } else if (performHotKey(event)) {
+        return;
     }
     Responder* responder = firstResponder();
     auto protectResponder = ns::protect(responder);
     responder->keyDown(event);
+}
+
+// Hot keys --------------------------------------------------------------------------------
+
+int64_t Window::addHotKey(std::string key, uint64_t modifierMask, HotKeyHandler handler)
+{
+    hotKeys_.push_back({++lastHotKeyId_, std::move(key), modifierMask, std::move(handler)});
+    return lastHotKeyId_;
+}
+
+bool Window::removeHotKey(int64_t hotKeyId)
+{
+    const auto it = std::find_if(hotKeys_.begin(), hotKeys_.end(),
+                                 [hotKeyId](const HotKey& hotKey) { return hotKey.id == hotKeyId; });
+    if (it == hotKeys_.end())
+        return false;
+    hotKeys_.erase(it);
+    return true;
+}
+
+bool Window::performHotKey(Event& event)
+{
+    if (hotKeys_.empty() || !isKeyWindow())
+        return false;
+    const bool plain = !(event.modifierFlags() & (EventModifier::Command | EventModifier::Control | EventModifier::Option));
+    if (plain) {
+        auto* editor = dynamic_cast<TextView*>(firstResponder());
+        if (editor && editor->isEditable())
+            return false;
+    }
+    for (const HotKey& hotKey : hotKeys_) {
+        if (!hotKey.handler || !keyEquivalentMatches(hotKey.key, hotKey.modifierMask, event))
+            continue;
+        // The handler may remove hot keys or close the window.
+        auto protect = ns::protect(this);
+        const HotKeyHandler handler = hotKey.handler;
+        handler(event);
+        return true;
+    }
+    return false;
 }
 
 bool Window::isInResizeCorner(Point pointInWindow) const
@@ -158,7 +204,7 @@ void Window::dispatchMouseDown(Event& event)
         postWindowNotification(WindowWillStartLiveResizeNotification);
         return;
     }
-    auto hit = refOf(contentView_ ? contentView_->hitTest(event.locationInWindow()) : nullptr);
+    auto hit = refOf(hitTestView(event.locationInWindow()));
     // Only a left click activates; right and other clicks work in
     // background windows.
     // A panel that becomes key only if needed asks the view clicked, and a

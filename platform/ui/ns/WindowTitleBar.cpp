@@ -6,6 +6,8 @@
 #include "ns/Font.h"
 #include "ns/Gradient.h"
 #include "ns/GraphicsContext.h"
+#include "ns/Toolbar.h"
+#include "ns/ToolbarView.h"
 #include "ns/Window.h"
 
 #include <algorithm>
@@ -50,7 +52,11 @@ Rect WindowTitleBar::barRect(const Window& window)
     if (!isShown(window))
         return {};
     const Size size = window.frame().size;
-    const double height = std::min(kTitleBarHeight, size.height);
+    // The toolbar's share: what the window's content gives up beyond the title line.
+    const double toolbar = Window::contentRectForFrameRect(window.frame(), window.styleMask()).size.height -
+                           window.contentRectForFrameRect(window.frame()).size.height;
+    const double bar = kTitleBarHeight + toolbar;
+    const double height = std::min(bar, size.height);
     return Rect(0, size.height - height, size.width, height);
 }
 
@@ -69,7 +75,7 @@ Rect WindowTitleBar::buttonRect(const Window& window, WindowButton kind)
         if (kTitleBarButtons[i].kind != kind)
             continue;
         return Rect(kTitleBarButtonFirstX + double(i) * kTitleBarButtonSpacing,
-                    bar.origin.y + (kTitleBarHeight - kTitleBarButtonDiameter) / 2, kTitleBarButtonDiameter,
+                    maxY(bar) - kTitleBarHeight + (kTitleBarHeight - kTitleBarButtonDiameter) / 2, kTitleBarButtonDiameter,
                     kTitleBarButtonDiameter);
     }
     return {};
@@ -88,8 +94,17 @@ void WindowTitleBar::draw(const Window& window)
             Gradient::create(Color::fromHex(0xE8E6E8), Color::fromHex(0xD3D1D3))->drawInRect(bar, -90);
         else
             Gradient::create(Color::fromHex(0xF6F6F6), Color::fromHex(0xF6F6F6))->drawInRect(bar, -90);
-        context->setFillColor(Color::fromHex(active ? 0xB1AFB1 : 0xD1D1D1));
-        context->fillRect(Rect(bar.origin.x, bar.origin.y, bar.size.width, 1));
+        const Toolbar* toolbar = window.toolbar();
+        if (!toolbar || toolbar->showsBaselineSeparator() || bar.size.height <= kTitleBarHeight) {
+            context->setFillColor(Color::fromHex(active ? 0xB1AFB1 : 0xD1D1D1));
+            context->fillRect(Rect(bar.origin.x, bar.origin.y, bar.size.width, 1));
+        }
+    }
+    // The toolbar's items, placed in the window's (and so the frame's) coordinates.
+    if (Toolbar* toolbar = window.toolbar(); toolbar && bar.size.height > kTitleBarHeight) {
+        ToolbarView* view = toolbar->view();
+        view->layout();
+        view->display(context);
     }
 
     for (const auto& button : kTitleBarButtons) {
@@ -117,7 +132,7 @@ void WindowTitleBar::draw(const Window& window)
     auto title = AttributedString::create(window.title(), attributes);
     const double room = std::max(0.0, bar.size.width - 2 * kTitleBarTitleMargin);
     const double width = std::min(std::ceil(title->size().width), room);
-    const double y = bar.origin.y + (kTitleBarHeight - font->lineHeight()) / 2;
+    const double y = maxY(bar) - kTitleBarHeight + (kTitleBarHeight - font->lineHeight()) / 2;
     title->drawInRect(Rect((bar.size.width - width) / 2, y, width, font->lineHeight()));
 }
 

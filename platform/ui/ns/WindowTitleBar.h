@@ -1,12 +1,12 @@
 #pragma once
 // The title bar a titled window wears above its content (over it, with a
-// full-size content view): the close, minimise and zoom buttons at its left
-// as coloured circles, and the title centred in the bar, cut short with an
-// ellipsis where it would reach the buttons. The circles are grey while the
-// window is neither key nor main, and for a button the style lacks. A
-// borderless or full-screen window has no title bar, and no window here has
-// a toolbar (the platform layer has none), so the bar is always one title
-// line high.
+// full-size content view): on its top line the close, minimise and zoom
+// buttons at its left as coloured circles, and the title centred, cut short
+// with an ellipsis where it would reach the buttons; under that line the
+// window's toolbar while it shows (its items are the toolbar's views, drawn
+// here), with a separator line along the bar's bottom. The circles are grey
+// while the window is neither key nor main, and for a button the style
+// lacks. A borderless or full-screen window has no title bar.
 //
 // Nothing is kept: draw() records the bar into the current graphics
 // context on demand, in the window's frame coordinates (origin at the
