@@ -179,11 +179,12 @@ ToolbarView* Toolbar::view()
 
 void Toolbar::setWindow(Window* window)
 {
+    // Filled before it has a window: the window validates the items it shows.
+    if (window)
+        fillFromDelegateIfNeeded();
     window_ = window ? weakRef(window) : Weak<Window>();
-    if (!window)
-        return;
-    fillFromDelegateIfNeeded();
-    view()->reloadItems();
+    if (window)
+        view()->reloadItems();
 }
 
 void Toolbar::itemDidChange()
