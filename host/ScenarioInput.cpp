@@ -70,8 +70,7 @@ bool pressPoint(ns::View& view, ns::Point& screenPoint, std::string& error, cons
                 (under ? describeScenarioWindow(*under) : std::string("no window of ours"));
         return false;
     }
-    ns::View* content = window->contentView();
-    ns::View* hit = content ? content->hitTest(window->convertPointFromScreen(screenPoint)) : nullptr;
+    ns::View* hit = window->hitTestView(window->convertPointFromScreen(screenPoint));
     // The press reaches the view, a view inside it, or a view around it that
     // takes the presses of its parts (a button over its label).
     if (!hit || (hit != &view && !hit->isDescendantOf(&view) && !view.isDescendantOf(hit))) {

@@ -3,6 +3,7 @@
 #include "HostApp.h"
 #include "HostCodeEditorWindow.h"
 #include "HostControlsWindow.h"
+#include "HostToolbarWindow.h"
 #include "ScenarioInput.h"
 #include "ScenarioTargets.h"
 #include "ScenarioWords.h"
@@ -97,6 +98,8 @@ ScenarioRunner::~ScenarioRunner()
         controlsWindow_->close();
     if (codeEditorWindow_)
         codeEditorWindow_->close();
+    if (toolbarWindow_)
+        toolbarWindow_->close();
     ns::RunLoop::main().removeObserver(passObserver_.get());
     ns::NotificationCenter::defaultCenter().removeObserver(notificationObserver_.get());
 }
@@ -197,6 +200,8 @@ const std::vector<ScenarioRunner::Step>& ScenarioRunner::steps()
          "switch the machine's keyboard input source, or set the enabled ones"},
         {"controls-window", 0, 0, "controls-window",
          "open the host's window of platform controls (date fields, calendar, combo box, a table to copy from)"},
+        {"toolbar-window", 0, 0, "toolbar-window",
+         "open the host's window that wears a toolbar in its title bar (Share, Chat, Record, a search field)"},
         {"code-editor-window", 0, 0, "code-editor-window",
          "open the host's window of the source-code editor component, loaded from the install root"},
         {"module-action", 1, -1, "module-action NAME [ARGUMENT...]",
@@ -417,6 +422,12 @@ bool ScenarioRunner::runWords(const std::vector<std::string>& words, const std::
             controlsWindow_->initControls();
         }
         controlsWindow_->makeKeyAndOrderFront();
+    } else if (name == "toolbar-window") {
+        if (!toolbarWindow_) {
+            toolbarWindow_ = ns::make<HostToolbarWindow>();
+            toolbarWindow_->initToolbar();
+        }
+        toolbarWindow_->makeKeyAndOrderFront();
     } else if (name == "code-editor-window") {
         if (!codeEditorWindow_) {
             codeEditorWindow_ = ns::make<HostCodeEditorWindow>();

@@ -40,6 +40,13 @@
 //                       field timeField, the calendar, the combo box
 //                       comboBox and the labels dateStatus and comboStatus
 //                       that show what the controls told their delegate)
+//   toolbar-window      open the host's own window that wears a toolbar in
+//                       its title bar, as no module window does yet
+//                       ("Toolbar": the items Share, Chat, Record, whose
+//                       window enables it once something was shared, and
+//                       the search field toolbarSearch; the label
+//                       toolbarStatus says what was clicked last; its hot
+//                       key Option-Command-T shows and hides the toolbar)
 //   module-action NAME [ARG...]  run an action a module offers the host
 //                       (KLHostActions) for a window whose usual opener is
 //                       not built yet, as that opener will open it
@@ -85,7 +92,8 @@
 //   key WINDOW KEYS             make the window key (as clicking its title
 //                               bar) and press KEYS: "cmd+w", "esc",
 //                               "shift+tab", several separated by spaces;
-//                               unused key equivalents reach the main menu
+//                               the window's own hot keys and, for unused
+//                               key equivalents, the main menu take them
 //   menu PATH                   open a main-menu menu as the menu bar does
 //                               (filled, validated) and choose the item:
 //                               menu "Corvane/Sign Out"; a disabled, hidden
@@ -154,6 +162,7 @@ namespace host {
 class HostApp;
 class HostCodeEditorWindow;
 class HostControlsWindow;
+class HostToolbarWindow;
 
 class ScenarioRunner {
 public:
@@ -253,6 +262,7 @@ private:
     std::string baseDir_;  // the scenario file's folder; empty: the working folder
     ns::Ref<HostControlsWindow> controlsWindow_;  // opened by "controls-window"
     ns::Ref<HostCodeEditorWindow> codeEditorWindow_;  // opened by "code-editor-window"
+    ns::Ref<HostToolbarWindow> toolbarWindow_;  // opened by "toolbar-window"
 };
 
 } // namespace host

@@ -16,6 +16,8 @@
 #include "ns/TextField.h"
 #include "ns/SecureTextField.h"
 #include "ns/TextView.h"
+#include "ns/Toolbar.h"
+#include "ns/ToolbarView.h"
 #include "ns/View.h"
 #include "ns/Window.h"
 #include "ns/WindowTreeDump.h"
@@ -209,6 +211,17 @@ bool viewIsFocused(ns::View& view)
     return editor && editor->isFieldEditor() && dynamic_cast<ns::View*>(editor->delegate()) == &view;
 }
 
+// The window's view trees: its content, then its toolbar's items while
+// they show in the title bar ("toolbar/ITEM").
+std::vector<ns::View*> windowRoots(ns::Window& window, ns::View* content)
+{
+    std::vector<ns::View*> roots{content};
+    if (ns::Toolbar* toolbar = window.toolbar(); toolbar && toolbar->window() == &window &&
+                                                 !toolbar->view()->isHidden())
+        roots.push_back(toolbar->view());
+    return roots;
+}
+
 std::vector<ns::Window*> windowSearchOrder(ns::Window& window)
 {
     std::vector<ns::Window*> order;
@@ -300,7 +313,7 @@ ns::View* findScenarioView(ns::Window& window, const std::string& target, std::s
     auto matchesOf = [&window](const std::vector<std::string>& path) {
         std::vector<ns::View*> matches;
         if (ns::View* content = window.contentView())
-            matches = matchPath({content}, path);
+            matches = matchPath(windowRoots(window, content), path);
         if (matches.empty()) {
             for (ns::Window* other : windowSearchOrder(window)) {
                 if (ns::View* content = other->contentView())
@@ -357,8 +370,10 @@ ns::View* findScenarioView(ns::Window& window, const std::string& target, std::s
         // Every named view of the window, as a place to start from.
         std::vector<ns::View*> all;
         if (ns::View* content = window.contentView()) {
-            all.push_back(content);
-            collectDescendants(*content, all);
+            for (ns::View* root : windowRoots(window, content)) {
+                all.push_back(root);
+                collectDescendants(*root, all);
+            }
         }
         for (ns::View* view : all) {
             if (!viewNames(*view).empty())

@@ -10,7 +10,8 @@
 // button's, or the view's accessibility title), or a "/"-separated path of
 // them ("toolbar/Participants"): each part is looked for among the views
 // inside the view the part before it found. The window's own views come
-// first; its child windows and sheet (popovers, floating bars) are searched
+// first (its content, then its title-bar toolbar, named "toolbar", whose
+// items go by label or identifier); its child windows and sheet (popovers, floating bars) are searched
 // when nothing in the window matches. A label's text and the quoted text a
 // view's dump line starts with (KLTabItemView ... "Chat") are titles too,
 // and a part that names no view may be a class name ("KLPTSearchField").

@@ -41,7 +41,9 @@ public:
     bool accessibilityPerformPress() override;
 
     std::string className() const override { return "ns::ToolbarItemView"; }
+    // The item's label and state, which it does not report changing.
     std::string dumpSummary() const override;
+    bool dumpSummaryReadsOtherObjects() const override { return true; }
 
 private:
     bool showsIcon() const;

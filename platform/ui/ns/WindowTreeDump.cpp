@@ -4,6 +4,8 @@
 #include "ns/Control.h"
 #include "ns/Geometry.h"
 #include "ns/String.h"
+#include "ns/Toolbar.h"
+#include "ns/ToolbarView.h"
 #include "ns/View.h"
 #include "ns/Window.h"
 
@@ -100,6 +102,9 @@ void makeWindowText(const Window& window, Window::DumpCache& cache)
     cache.readsOthers = false;
     if (View* content = window.contentView())
         appendView(cache.body, *content, 1, cache.readsOthers);
+    // The toolbar's items, in the title bar above the content.
+    if (Toolbar* toolbar = window.toolbar(); toolbar && toolbar->window() == &window && !toolbar->view()->isHidden())
+        appendView(cache.body, *toolbar->view(), 1, cache.readsOthers);
 }
 
 void appendWindow(std::string& out, const Window& window, const Window::DumpCache& cache)
