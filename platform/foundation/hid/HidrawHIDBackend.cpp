@@ -63,6 +63,15 @@ struct HidrawHIDBackend::State {
     DeviceID nextID = 1;
     bool initialised = false;
 
+    // The open device's entry; null when it is not open. The entry lives
+    // until close, which no request overlaps.
+    Open* openEntry(DeviceID device)
+    {
+        std::lock_guard lock(mutex);
+        auto it = open.find(device);
+        return it == open.end() ? nullptr : it->second.get();
+    }
+
     void deliver(DeviceID device, std::vector<uint8_t> report)
     {
         InputHandler handler;
@@ -190,14 +199,9 @@ IOReturn HidrawHIDBackend::setReport(DeviceID device, ReportType type, const std
 {
     if (type == ReportType::Input || bytes.empty())
         return IOReturn::BadArgument;
-    State::Open* entry = nullptr;
-    {
-        std::lock_guard lock(state_->mutex);
-        auto it = state_->open.find(device);
-        if (it == state_->open.end())
-            return IOReturn::NotOpen;
-        entry = it->second.get();
-    }
+    State::Open* entry = state_->openEntry(device);
+    if (!entry)
+        return IOReturn::NotOpen;
     // No close runs under a write: a queue's writer stops before its device
     // closes, and the main thread's own calls do not overlap.
     std::lock_guard io(entry->io);
@@ -210,14 +214,9 @@ IOReturn HidrawHIDBackend::getReport(DeviceID device, ReportType type, std::vect
 {
     if (type != ReportType::Feature || report.empty())
         return IOReturn::BadArgument;
-    State::Open* entry = nullptr;
-    {
-        std::lock_guard lock(state_->mutex);
-        auto it = state_->open.find(device);
-        if (it == state_->open.end())
-            return IOReturn::NotOpen;
-        entry = it->second.get();
-    }
+    State::Open* entry = state_->openEntry(device);
+    if (!entry)
+        return IOReturn::NotOpen;
     std::vector<uint8_t> buffer(kMaxReport);
     buffer[0] = report[0];
     std::lock_guard io(entry->io);
