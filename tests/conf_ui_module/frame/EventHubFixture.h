@@ -21,6 +21,7 @@
 #include "frame/entry/KLNotificationCenter.h"
 #include "frame/layout/KXConfLayoutMgr.h"
 #include "frame/loader/KLConfLifeTimeMgr.h"
+#include "frame/loader/KXConfMainWindow.h"
 #include "frame/loader/KXConfUILoader.h"
 #include "frame/loader/KXConfUIMgr.h"
 #include "frame/main_window/KLMainUIMgr.h"
