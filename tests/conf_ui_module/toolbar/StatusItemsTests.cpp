@@ -31,6 +31,7 @@
 #include "ns/ImageView.h"
 #include "ns/Menu.h"
 #include "ns/MenuItem.h"
+#include "ns/TextField.h"
 #include "ns/Timer.h"
 
 #include <gtest/gtest.h>

@@ -39,6 +39,8 @@
 #include "KCommonUI/KXAlert.h"
 #include "ns/Button.h"
 #include "ns/Screen.h"
+#include "ns/TextField.h"
+#include "ns/Window.h"
 #include "rnx/Policy.h"
 
 #include <algorithm>
