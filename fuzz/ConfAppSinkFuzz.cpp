@@ -4,10 +4,10 @@
 // create, show and stop the meeting UI, call the callback object (its
 // device callbacks and every other slot), change the participants and what the
 // core's getters answer (the records the module reads back), with host
-// messages and run-loop time in between. Each input is one life of the
-// module as the host gives it (ModuleFuzzProcess.h), ending with its
-// termination, after which the platform holds nothing of the module's.
-// Nothing may crash or leak.
+// messages and run-loop time in between, in a life of the module as the
+// host gives it (ModuleFuzzProcess.h), ending with its termination, after
+// which the platform holds nothing of the module's. Nothing may crash or
+// leak.
 #include "frame/entry/CCVConfUIModuleClient.h"
 #include "frame/entry/ModuleEntry.h"
 
@@ -58,16 +58,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         "IRnxConfContext", "IRnxShareSource", "IRnxShareAPI", "IRnxVideoAPI", "IRnxRecordAPI",
         "IRnxAnnotationAPI", "IRnxBOMgrAPI", "IRnxAttentionTrackMgrAPI", "ICVMeetingItem",
     };
-    modulefuzz::startProcess();
+    static const modulefuzz::ModuleEntry module{&InitModule, &TermModule, CCVConfUIModuleClient::kClientName,
+                                                nullptr};
     fuzzbytes::FuzzBytes in(data, size);
-    {
-        // The user takes the default answer of every alert and sheet.
-        ns::ModalResponder::Scope answer(ns::ModalResponder::answerDefault());
-        simcore::SimCore core;
-        if (!core.attach())
-            __builtin_trap();
-        Rnx::IRnxMessageQueueClient* client =
-            modulefuzz::startModule(&InitModule, CCVConfUIModuleClient::kClientName, "Corvane");
+    // The user takes the default answer of every alert and sheet.
+    modulefuzz::LifeStart start;
+    start.answer = ns::ModalResponder::answerDefault();
+    start.afterStop = [](simcore::SimCore& core) { core.confApp().forgetConfUI(); };
+    modulefuzz::runInLife(module, start, [&](simcore::SimCore& core, Rnx::IRnxMessageQueueClient* client) {
         auto* provider = dynamic_cast<Rnx::ICVUIProvider*>(client);
         auto* callbacks = static_cast<IRnxConfUIAPI*>(client->QueryInterface(kRnxConfUIAPIClassName));
         simcore::SimRnxConfMgrAPI& conf = core.confApp();
@@ -143,9 +141,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             }
         }
         ns::RunLoop::main().runFor(1);
-        modulefuzz::stopModule(client, &TermModule, CCVConfUIModuleClient::kClientName, "Corvane");
-        conf.forgetConfUI();
-    }
-    modulefuzz::checkNothingLeftBehind(reinterpret_cast<const void*>(&TermModule));
+    });
     return 0;
 }

@@ -14,7 +14,7 @@
 #include "im_bridge/KLNewCommonAPI.h"
 
 #include "FuzzBytes.h"
-#include "ModuleFuzzProcess.h"
+#include "PTModuleFuzz.h"
 
 #include "ns/AttributedString.h"
 #include "ns/Font.h"
@@ -44,49 +44,14 @@ bool isSpace(char16_t c)
            c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
-Rnx::IRnxMessageQueueClient*& moduleClient()
-{
-    static Rnx::IRnxMessageQueueClient* client = nullptr;
-    return client;
-}
-
-void stopTheModule()
-{
-    if (moduleClient())
-        modulefuzz::stopModule(moduleClient(), &TermModule, CCVPTUIModuleClient::kClientName, "Corvane");
-    moduleClient() = nullptr;
-}
-
-// The module once per process, signed in, so that the Chats tab exists.
-void startSignedIn()
-{
-    static const bool once = [] {
-        modulefuzz::startProcess();
-        auto* core = new simcore::SimCore;  // lives as long as the process
-        if (!core->attach())
-            __builtin_trap();
-        moduleClient() = modulefuzz::startModule(&InitModule, CCVPTUIModuleClient::kClientName, "Corvane");
-        std::string error;
-        core->fireEvent("app-event", {"0", "0"}, error);
-        modulefuzz::passTime(1);
-        std::atexit(stopTheModule);
-        return true;
-    }();
-    (void)once;
-    check(KLNewCommonAPI::chatMgr() != nullptr);
-}
-
 const char* const kPieces[] = {
     "\U0001F600", "\U0001F44D", "\U0001F3FD", "\u200D", "\uFE0F", "\U0001F468", "\U0001F469", "\U0001F1EF",
     "\U0001F1F5", "1", "\u20E3", "#", "*", "a", "Z", "0", " ", "\n", "\t", "\u2028", "\u2029", "\u3000",
     "\u00A0", "\u4E2D", "\u0301", "\u00E9", "\u2764", "\u263A", "\U000E0067", "\x7f", "~", "!",
 };
 
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+void checkText(const uint8_t* data, size_t size)
 {
-    startSignedIn();
     fuzzbytes::FuzzBytes in(data, size);
     std::u16string units;
     std::vector<std::pair<size_t, ns::Ref<ns::TextAttachment>>> attachments;
@@ -140,5 +105,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             check(emoji || cell || (end - start == 1 && isSpace(units[start])));
         start = end;
     }
+}
+
+} // namespace
+
+// In the module signed in, so that the Chats tab exists.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    modulefuzz::runPTModuleLife(true, [&](simcore::SimCore&) {
+        check(KLNewCommonAPI::chatMgr() != nullptr);
+        checkText(data, size);
+    });
     return 0;
 }

@@ -59,16 +59,15 @@ std::string link(fuzzbytes::FuzzBytes& in)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const char* const kZones[] = {"UTC", "Asia/Tokyo", "America/New_York", "Not/AZone", "", "Europe/Berlin"};
-    modulefuzz::startProcess();
     fuzzbytes::FuzzBytes in(data, size);
-    {
-        ns::Workspace::shared().resetForTesting();
-        simcore::SimCore core;
-        if (!core.attach())
+    modulefuzz::LifeStart start;
+    start.beforeInit = [](simcore::SimCore&) { ns::Workspace::shared().resetForTesting(); };
+    start.afterInit = [](simcore::SimCore&, Rnx::IRnxMessageQueueClient*) { ns::RunLoop::main().runFor(0.1); };
+    start.afterStop = [](simcore::SimCore& core) {
+        if (core.appSink())
             __builtin_trap();
-        Rnx::IRnxMessageQueueClient* client =
-            modulefuzz::startModule(&InitModule, CCVPTUIModuleClient::kClientName, "Corvane");
-        ns::RunLoop::main().runFor(0.1);
+    };
+    modulefuzz::runInLife(modulefuzz::ptModule(), start, [&](simcore::SimCore& core, Rnx::IRnxMessageQueueClient*) {
         KXMeetingHelperAdapter* meetings = KXPTAppInterfaceAdapter::sharedMeetingHelperInstance();
         auto backend = std::dynamic_pointer_cast<ns::RecordingWorkspaceBackend>(ns::Workspace::shared().backend());
         for (int step = 0; step < 8 && !in.empty() && meetings && backend; ++step) {
@@ -100,11 +99,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             // Nothing before the query changed.
             check(edited.compare(0, url.find('?'), url, 0, url.find('?')) == 0);
         }
-        modulefuzz::stopModule(client, &TermModule, CCVPTUIModuleClient::kClientName, "Corvane");
-        if (core.appSink())
-            __builtin_trap();
-    }
-    modulefuzz::checkNothingLeftBehind(reinterpret_cast<const void*>(&TermModule));
-    modulefuzz::unloadPTModule();
+    });
     return 0;
 }

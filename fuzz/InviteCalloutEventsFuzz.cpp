@@ -116,30 +116,26 @@ void runInput(simcore::SimCore& core, fuzzbytes::FuzzBytes& in)
             check(KLInviteCalloutInput::displayableName(name).has_value());
         }
     }
-    invite->window()->close();
-    modulefuzz::passTime(0);
+    // Closed now and then; else the next input of the life finds it open.
+    if (in.byte() & 1) {
+        invite->window()->close();
+        modulefuzz::passTime(0);
+    }
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    modulefuzz::startProcess();
     fuzzbytes::FuzzBytes in(data, size);
-    {
-        simcore::SimCore core;
-        if (!core.attach())
-            __builtin_trap();
+    modulefuzz::LifeStart start;
+    start.beforeInit = [](simcore::SimCore& core) {
         core.setAnswer("ICVPTAppAPI", 3, 3, ns::Value(int64_t{845123456}));
         // The meeting's extended information is there: no loading cover.
         core.setAnswer("ICVPTAppAPI", 2, 45, ns::Value(int64_t{1}));
-        Rnx::IRnxMessageQueueClient* client =
-            modulefuzz::startModule(&InitModule, CCVPTUIModuleClient::kClientName, "Corvane");
-        modulefuzz::passTime(1.0);
-        runInput(core, in);
-        modulefuzz::stopModule(client, &TermModule, CCVPTUIModuleClient::kClientName, "Corvane");
-    }
-    modulefuzz::checkNothingLeftBehind(reinterpret_cast<const void*>(&TermModule));
-    modulefuzz::unloadPTModule();
+    };
+    start.afterInit = [](simcore::SimCore&, Rnx::IRnxMessageQueueClient*) { modulefuzz::passTime(1.0); };
+    modulefuzz::runInLife(modulefuzz::ptModule(), start,
+                          [&](simcore::SimCore& core, Rnx::IRnxMessageQueueClient*) { runInput(core, in); });
     return 0;
 }

@@ -89,29 +89,23 @@ void runInput(simcore::SimCore& core, fuzzbytes::FuzzBytes& in)
     }
     for (const simcore::RecordedCall& call : core.recorder().callsTo("IRnxConfMgrAPI", 0, 196))
         check(KLInviteCalloutInput::isValidPairingCode(call.arguments.at(0).toString()));
-    invite->window()->close();
-    modulefuzz::passTime(0);
+    // Closed now and then; else the next input of the life finds it open.
+    if (in.byte() & 1) {
+        invite->window()->close();
+        modulefuzz::passTime(0);
+    }
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    modulefuzz::startProcess();
     fuzzbytes::FuzzBytes in(data, size);
-    {
-        simcore::SimCore core;
-        if (!core.attach())
-            __builtin_trap();
-        // The meeting's extended information is there: no loading cover.
-        core.setAnswer("ICVPTAppAPI", 2, 45, ns::Value(int64_t{1}));
-        Rnx::IRnxMessageQueueClient* client =
-            modulefuzz::startModule(&InitModule, CCVPTUIModuleClient::kClientName, "Corvane");
-        modulefuzz::passTime(1.0);
-        runInput(core, in);
-        modulefuzz::stopModule(client, &TermModule, CCVPTUIModuleClient::kClientName, "Corvane");
-    }
-    modulefuzz::checkNothingLeftBehind(reinterpret_cast<const void*>(&TermModule));
-    modulefuzz::unloadPTModule();
+    modulefuzz::LifeStart start;
+    // The meeting's extended information is there: no loading cover.
+    start.beforeInit = [](simcore::SimCore& core) { core.setAnswer("ICVPTAppAPI", 2, 45, ns::Value(int64_t{1})); };
+    start.afterInit = [](simcore::SimCore&, Rnx::IRnxMessageQueueClient*) { modulefuzz::passTime(1.0); };
+    modulefuzz::runInLife(modulefuzz::ptModule(), start,
+                          [&](simcore::SimCore& core, Rnx::IRnxMessageQueueClient*) { runInput(core, in); });
     return 0;
 }

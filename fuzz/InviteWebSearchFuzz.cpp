@@ -83,6 +83,9 @@ bool invitable(const KLBuddyAdapter& b)
            (!b.m_screenName.empty() || !b.m_email.empty());
 }
 
+// A few inputs' worth of people besides the account's own contacts.
+constexpr size_t kMostPeople = 80;
+
 void runInput(simcore::SimCore& core, fuzzbytes::FuzzBytes& in)
 {
     // The key: three to five lower-case letters, so that it is typed as
@@ -92,7 +95,9 @@ void runInput(simcore::SimCore& core, fuzzbytes::FuzzBytes& in)
         key += char('a' + in.byte() % 4);
     simcore::SimMessenger& model = core.messenger();
     std::vector<std::string> jids;
-    for (int person = 0; person < 12 && !in.empty(); ++person) {
+    // Past a bound the people of earlier inputs of the life are searched
+    // instead, so that the list does not grow for the rest of the life.
+    for (int person = 0; person < 12 && !in.empty() && model.contactCount() < kMostPeople; ++person) {
         const std::string jid = withKey(in, key);
         if (jid.empty() || model.findContact(jid))
             continue;

@@ -140,7 +140,11 @@ void runInput(simcore::SimCore& core, fuzzbytes::FuzzBytes& in)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzzbytes::FuzzBytes in(data, size);
-    const bool signedIn = in.byte() & 1;
-    modulefuzz::runPTModuleLife(signedIn, [&](simcore::SimCore& core) { runInput(core, in); });
+    // Signed in or not for the life this input starts; an input goes on in
+    // the life that runs.
+    modulefuzz::LifeStart start = modulefuzz::ptLifeStart(in.byte() & 1);
+    start.anyKindGoesOn = true;
+    modulefuzz::runInLife(modulefuzz::ptModule(), start,
+                          [&](simcore::SimCore& core, Rnx::IRnxMessageQueueClient*) { runInput(core, in); });
     return 0;
 }

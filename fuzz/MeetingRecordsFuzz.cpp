@@ -78,34 +78,50 @@ std::string calendarText(fuzzbytes::FuzzBytes& in)
     return text;
 }
 
+// More than a few pages of the list; an input adds at most 12.
+constexpr size_t kMostMeetings = 40;
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const char* const kZones[] = {"UTC", "Asia/Tokyo", "America/Los_Angeles", "Europe/Berlin", "Pacific/Chatham"};
-    modulefuzz::startProcess();
     fuzzbytes::FuzzBytes in(data, size);
     ns::TimeZone::setSystem(ns::TimeZone::withName(kZones[in.pick(5)]));
-    {
+    // With the calendar integration or without, for the life this input
+    // starts; an input goes on in the life that runs.
+    modulefuzz::LifeStart start;
+    start.kind = in.byte() & 1;
+    start.anyKindGoesOn = true;
+    start.beforeInit = [calendar = bool(start.kind)](simcore::SimCore& core) {
         ns::Workspace::shared().resetForTesting();
-        simcore::SimCore core;
-        if (!core.attach())
-            __builtin_trap();
-        const bool calendar = in.byte() & 1;
         if (calendar) {
             core.setAnswer("ISCVPTUserProfile", 0, 106, ns::Value(int64_t{1}));
             core.setAnswer("ISCVPTUserProfile", 0, 6, ns::Value(int64_t{1}));
         }
-        Rnx::IRnxMessageQueueClient* client =
-            modulefuzz::startModule(&InitModule, CCVPTUIModuleClient::kClientName, "Corvane");
-        ns::RunLoop::main().runFor(0.1);
+    };
+    start.afterInit = [](simcore::SimCore&, Rnx::IRnxMessageQueueClient*) { ns::RunLoop::main().runFor(0.1); };
+    start.afterStop = [](simcore::SimCore& core) {
+        if (core.appSink())
+            __builtin_trap();
+    };
+    modulefuzz::runInLife(modulefuzz::ptModule(), start, [&](simcore::SimCore& core, Rnx::IRnxMessageQueueClient*) {
+        const bool calendar = modulefuzz::runningLife().kind == 1;
         const int64_t now = static_cast<int64_t>(ns::Date::now().timeIntervalSince1970());
 
         simcore::SimMeetingHelper& helper = core.meetingHelper();
+        // The module may hold the core's items, so those of earlier inputs
+        // stay; past a bound, an input's meetings take the places of the
+        // latest ones instead of growing the list for the rest of the life.
         const unsigned meetings = in.pick(12);
         for (unsigned i = 0; i < meetings; ++i) {
-            simcore::SimMeetingItem& item =
-                helper.addMeeting(number(in, now), in.text(), number(in, now), static_cast<uint32_t>(number(in, now)));
+            const int64_t meetingNumber = number(in, now);
+            const std::string topic = in.text();
+            const int64_t start = number(in, now);
+            const auto minutes = static_cast<uint32_t>(number(in, now));
+            simcore::SimMeetingItem& item = helper.meetings().size() < kMostMeetings
+                                                ? helper.addMeeting(meetingNumber, topic, start, minutes)
+                                                : *helper.meetings()[helper.meetings().size() - 1 - i];
             item.numbers[45] = in.byte() % 5;
             item.numbers[258] = in.byte() & 1;
             item.numbers[68] = in.byte() & 1;
@@ -114,7 +130,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             item.texts[57] = in.text();
             item.texts[76] = in.text();
         }
+        // The module copies the events it reads: each input brings its own.
         auto& events = helper.calendarEvents(simcore::SimMeetingHelper::kGoogleCalendar);
+        events.clear();
         const unsigned records = in.pick(12);
         for (unsigned i = 0; i < records; ++i) {
             GOOGCalendarEvent_s event;
@@ -181,11 +199,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         check(counter->updates == expected);
         lists->removeListener(counter);
 
-        modulefuzz::stopModule(client, &TermModule, CCVPTUIModuleClient::kClientName, "Corvane");
-        if (core.appSink())
-            __builtin_trap();
-    }
-    modulefuzz::checkNothingLeftBehind(reinterpret_cast<const void*>(&TermModule));
-    modulefuzz::unloadPTModule();
+    });
     return 0;
 }

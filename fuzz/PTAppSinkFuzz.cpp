@@ -3,10 +3,10 @@
 // through its real entry points and binds the simulated core, and the input
 // picks events, their arguments (mostly as each event's usage says, now and
 // then raw) and the records the core builds from them, with host messages
-// and run-loop time in between. Each input is one life of the module as the
-// host gives it (ModuleFuzzProcess.h), ending with its termination, after
-// which the core must hold none of its sinks and the platform nothing of
-// the module's. Nothing may crash or leak.
+// and run-loop time in between, in a life of the module as the host gives
+// it (ModuleFuzzProcess.h), ending with its termination, after which the
+// core must hold none of its sinks and the platform nothing of the
+// module's. Nothing may crash or leak.
 #include "frame/CCVPTUIModuleClient.h"
 #include "frame/ModuleEntry.h"
 
@@ -30,20 +30,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const std::map<std::string, std::vector<std::string>> forms =
         sinkwords::formsByEvent(simcore::SimCore::eventUsage());
-    modulefuzz::startProcess();
     fuzzbytes::FuzzBytes in(data, size);
-    {
-        // The user takes the default answer of every alert and sheet.
-        ns::ModalResponder::Scope answer(ns::ModalResponder::answerDefault());
-        simcore::SimCore core;
-        if (!core.attach())
+    // Signed in by the core at start, or left signed out, for the life this
+    // input starts; the user takes the default answer of every alert and
+    // sheet. An input goes on in the life that runs.
+    modulefuzz::LifeStart start;
+    start.kind = in.byte() & 1;
+    start.anyKindGoesOn = true;
+    start.answer = ns::ModalResponder::answerDefault();
+    if (start.kind)
+        start.beforeInit = [](simcore::SimCore& core) { core.setAnswer("ICVPTAppAPI", 1, 67, ns::Value(false)); };
+    start.afterStop = [](simcore::SimCore& core) {
+        if (core.appSink() || core.deviceUI())
             __builtin_trap();
-        // Signed in by the core at start, or left signed out.
-        if (in.byte() & 1)
-            core.setAnswer("ICVPTAppAPI", 1, 67, ns::Value(false));
-        Rnx::IRnxMessageQueueClient* client =
-            modulefuzz::startModule(&InitModule, CCVPTUIModuleClient::kClientName, "Corvane");
-
+    };
+    modulefuzz::runInLife(modulefuzz::ptModule(), start, [&](simcore::SimCore& core,
+                                                             Rnx::IRnxMessageQueueClient* client) {
         // Every simulated core has the same events.
         static const std::vector<std::string> events = core.eventNames();
         const sinkwords::Pick pick = [&](uint32_t n) { return in.pick(n); };
@@ -67,11 +69,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             }
         }
         ns::RunLoop::main().runFor(1);
-        modulefuzz::stopModule(client, &TermModule, CCVPTUIModuleClient::kClientName, "Corvane");
-        if (core.appSink() || core.deviceUI())
-            __builtin_trap();
-    }
-    modulefuzz::checkNothingLeftBehind(reinterpret_cast<const void*>(&TermModule));
-    modulefuzz::unloadPTModule();
+    });
     return 0;
 }

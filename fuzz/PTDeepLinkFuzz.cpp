@@ -196,14 +196,14 @@ void checkWhatTheLinkReached()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    modulefuzz::startProcess();
     fuzzbytes::FuzzBytes in(data, size);
-    {
-        ns::ModalResponder::Scope answer(ns::ModalResponder::always(ns::ModalResponse::FirstButton));
-        simcore::SimCore core;
-        if (!core.attach())
-            __builtin_trap();
-        const uint8_t setup = in.byte();
+    // The first byte sets up the life this input starts; an input goes on in
+    // the life that runs.
+    modulefuzz::LifeStart start;
+    start.kind = in.byte();
+    start.anyKindGoesOn = true;
+    start.answer = ns::ModalResponder::always(ns::ModalResponse::FirstButton);
+    start.beforeInit = [setup = start.kind](simcore::SimCore& core) {
         if (setup & 1)
             core.setAnswer("ICVPTAppAPI", 1, 67, ns::Value(false));
         KLNewCommonAPI::setIMEnableForTesting((setup & 2) != 0);
@@ -212,10 +212,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (setup & 8)
             core.setAnswer("IKeloMessenger", 0, 208, ns::Value(int64_t(0)));
         seedPeopleAndChannels(core);
-        Rnx::IRnxMessageQueueClient* client =
-            modulefuzz::startModule(&InitModule, CCVPTUIModuleClient::kClientName, "Corvane");
-        ns::RunLoop::main().runFor(0);
-
+    };
+    start.afterInit = [](simcore::SimCore&, Rnx::IRnxMessageQueueClient*) { ns::RunLoop::main().runFor(0); };
+    start.afterStop = [](simcore::SimCore& core) {
+        if (core.appSink())
+            __builtin_trap();
+        KLNewCommonAPI::setIMEnableForTesting(std::nullopt);
+    };
+    modulefuzz::runInLife(modulefuzz::ptModule(), start, [&](simcore::SimCore& core, Rnx::IRnxMessageQueueClient*) {
         for (int step = 0; step < 32 && !in.empty(); ++step) {
             const uint8_t op = in.byte();
             if (op < 200) {
@@ -247,12 +251,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         ns::RunLoop::main().runFor(1);
         checkWhatTheLinkReached();
-        modulefuzz::stopModule(client, &TermModule, CCVPTUIModuleClient::kClientName, "Corvane");
-        if (core.appSink())
-            __builtin_trap();
-    }
-    KLNewCommonAPI::setIMEnableForTesting(std::nullopt);
-    modulefuzz::checkNothingLeftBehind(reinterpret_cast<const void*>(&TermModule));
-    modulefuzz::unloadPTModule();
+    });
     return 0;
 }

@@ -3,7 +3,7 @@
 // host loads the module once, and unloading the library is what takes the
 // loader. Linked into a fuzz target, the library is never unloaded, so
 // after the held check the loader goes as an unload would take it, and the
-// next input meets a module loaded afresh rather than a dead loader.
+// next life meets a module loaded afresh rather than a dead loader.
 
 #include "ModuleFuzzProcess.h"
 
@@ -33,35 +33,42 @@ inline void addPeerChats(simcore::SimCore& core, std::initializer_list<const cha
     }
 }
 
-// One life of the main-window module over a fresh simulated core: started
-// as the host starts it, the demo account signed in when asked (from then on
-// the messenger's callbacks are heard), the input's body, stopped, then the
-// held check and the library's unload. Not asked, the core has no saved
-// sign-in, so the module stays signed out even when the body lets time
-// pass: signing in builds the whole main window, most of an input's time.
-template <class Body>
-void runPTModuleLife(bool signedIn, Body&& body)
+inline const ModuleEntry& ptModule()
 {
-    startProcess();
-    {
-        simcore::SimCore core;
-        if (!core.attach())
-            __builtin_trap();
-        if (!signedIn)
+    static const ModuleEntry module{&InitModule, &TermModule, CCVPTUIModuleClient::kClientName, &unloadPTModule};
+    return module;
+}
+
+// The main-window module's life over a fresh simulated core: started as the
+// host starts it, and the demo account signed in when asked (from then on
+// the messenger's callbacks are heard). Not asked, the core has no saved
+// sign-in, so the module stays signed out even when the body lets time
+// pass: signing in builds the whole main window, most of a life's time.
+inline LifeStart ptLifeStart(bool signedIn)
+{
+    LifeStart start;
+    start.kind = signedIn ? 1 : 0;
+    if (!signedIn)
+        start.beforeInit = [](simcore::SimCore& core) {
             core.setAnswer("ICVPTAppAPI", 1, 67, ns::Value(false)); // NeedDoAutoLogin
-        Rnx::IRnxMessageQueueClient* client =
-            startModule(&InitModule, CCVPTUIModuleClient::kClientName, "Corvane");
-        if (signedIn) {
+        };
+    else
+        start.afterInit = [](simcore::SimCore& core, Rnx::IRnxMessageQueueClient*) {
             passTime(1.0);
             std::string error;
             core.fireEvent("app-event", {"0", "0"}, error);
             passTime(0);
-        }
-        body(core);
-        stopModule(client, &TermModule, CCVPTUIModuleClient::kClientName, "Corvane");
-    }
-    checkNothingLeftBehind(reinterpret_cast<const void*>(&TermModule));
-    unloadPTModule();
+        };
+    return start;
+}
+
+// The input's body in the main-window module's running life, signed in or
+// not as asked.
+template <class Body>
+void runPTModuleLife(bool signedIn, Body&& body)
+{
+    runInLife(ptModule(), ptLifeStart(signedIn),
+              [&](simcore::SimCore& core, Rnx::IRnxMessageQueueClient*) { body(core); });
 }
 
 } // namespace modulefuzz

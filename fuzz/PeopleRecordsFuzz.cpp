@@ -246,19 +246,14 @@ void subscription(simcore::SimCore& core, fuzzbytes::FuzzBytes& in)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    modulefuzz::startProcess();
     fuzzbytes::FuzzBytes in(data, size);
-    pttrace::setEnabled(true);
-    {
-        simcore::SimCore core;
-        if (!core.attach())
-            __builtin_trap();
-        Rnx::IRnxMessageQueueClient* client =
-            modulefuzz::startModule(&InitModule, CCVPTUIModuleClient::kClientName, "Corvane");
-        modulefuzz::passTime(1.0);
-        std::string error;
-        core.fireEvent("app-event", {"0", "0"}, error);
-        modulefuzz::passTime(0);
+    modulefuzz::LifeStart start = modulefuzz::ptLifeStart(true);
+    start.beforeInit = [](simcore::SimCore&) { pttrace::setEnabled(true); };
+    start.afterStop = [](simcore::SimCore&) {
+        pttrace::clear();
+        pttrace::setEnabled(false);
+    };
+    modulefuzz::runInLife(modulefuzz::ptModule(), start, [&](simcore::SimCore& core, Rnx::IRnxMessageQueueClient*) {
         ns_kelo_messager::IKeloMessengerUI* sink = core.messenger().uiSink();
         for (int round = 0; sink && round < 4 && !in.empty(); ++round) {
             switch (in.byte() % 4) {
@@ -278,11 +273,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             modulefuzz::passTime(0);
             sink = core.messenger().uiSink();
         }
-        modulefuzz::stopModule(client, &TermModule, CCVPTUIModuleClient::kClientName, "Corvane");
-    }
-    pttrace::clear();
-    pttrace::setEnabled(false);
-    modulefuzz::checkNothingLeftBehind(reinterpret_cast<const void*>(&TermModule));
-    modulefuzz::unloadPTModule();
+    });
     return 0;
 }

@@ -79,21 +79,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                        kAuthRefreshTokenKey,   kAuthNewTypeKey,      kAuthSSOTokenKey,
                                        kAuthErrorKey};
     static const char* const types[] = {"facebook", "google", "sso", "brontel", "other"};
-    modulefuzz::startProcess();
     fuzzbytes::FuzzBytes in(data, size);
-    {
-        ns::ModalResponder::Scope answer(ns::ModalResponder::answerDefault());
-        simcore::SimCore core;
-        if (!core.attach())
-            __builtin_trap();
-        const uint8_t setup = in.byte();
+    // Every text a result of this life carried: a sign-in operation may go
+    // out in a later input than the result it came from.
+    static std::set<std::string> texts;
+    // The first byte sets up the life this input starts; an input goes on in
+    // the life that runs.
+    modulefuzz::LifeStart start;
+    start.kind = in.byte();
+    start.anyKindGoesOn = true;
+    start.answer = ns::ModalResponder::answerDefault();
+    start.beforeInit = [setup = start.kind](simcore::SimCore& core) {
+        texts.clear();
         if (setup & 1)
             core.setAnswer("ICVPTAppAPI", 1, 67, ns::Value(false));
         core.setAnswer("ICVPTAppAPI", 1, 63, ns::Value((setup & 2) != 0));
-        Rnx::IRnxMessageQueueClient* client =
-            modulefuzz::startModule(&InitModule, CCVPTUIModuleClient::kClientName, "Corvane");
-        ns::RunLoop::main().runFor(0);
-        std::set<std::string> texts;
+    };
+    start.afterInit = [](simcore::SimCore&, Rnx::IRnxMessageQueueClient*) { ns::RunLoop::main().runFor(0); };
+    start.afterStop = [](simcore::SimCore& core) {
+        if (core.appSink())
+            __builtin_trap();
+    };
+    modulefuzz::runInLife(modulefuzz::ptModule(), start, [&](simcore::SimCore& core, Rnx::IRnxMessageQueueClient*) {
 
         for (int step = 0; step < 32 && !in.empty(); ++step) {
             const uint8_t op = in.byte();
@@ -150,11 +157,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (!cutAtNul(sent).empty() && !texts.count(cutAtNul(sent)))
                 __builtin_trap();
         }
-        modulefuzz::stopModule(client, &TermModule, CCVPTUIModuleClient::kClientName, "Corvane");
-        if (core.appSink())
-            __builtin_trap();
-    }
-    modulefuzz::checkNothingLeftBehind(reinterpret_cast<const void*>(&TermModule));
-    modulefuzz::unloadPTModule();
+    });
     return 0;
 }

@@ -46,18 +46,22 @@ void pageCheck(bool ok)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    modulefuzz::startProcess();
     fuzzbytes::FuzzBytes in(data, size);
-    {
+    // Every certificate request of this life: the answer may go out in a
+    // later input than the warning.
+    static std::set<std::string> requests;
+    modulefuzz::LifeStart start = modulefuzz::ptLifeStart(false);
+    start.beforeInit = [](simcore::SimCore& core) {
+        requests.clear();
         ns::Workspace::shared().resetForTesting();
-        simcore::SimCore core;
-        if (!core.attach())
-            __builtin_trap();
         core.setAnswer("ICVPTAppAPI", 1, 67, ns::Value(false));
-        Rnx::IRnxMessageQueueClient* client =
-            modulefuzz::startModule(&InitModule, CCVPTUIModuleClient::kClientName, "Corvane");
-        ns::RunLoop::main().runFor(0.1);
-        std::set<std::string> requests;
+    };
+    start.afterInit = [](simcore::SimCore&, Rnx::IRnxMessageQueueClient*) { ns::RunLoop::main().runFor(0.1); };
+    start.afterStop = [](simcore::SimCore& core) {
+        if (core.appSink())
+            __builtin_trap();
+    };
+    modulefuzz::runInLife(modulefuzz::ptModule(), start, [&](simcore::SimCore& core, Rnx::IRnxMessageQueueClient*) {
 
         for (int step = 0; step < 24 && !in.empty(); ++step) {
             KLPTUIMgr* ui = KLPTUIMgr::UIMgr();
@@ -122,11 +126,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         for (const auto& call : core.recorder().callsTo("ICVPTAppAPI", 1, 185))
             pageCheck(requests.count(call.arguments.empty() ? std::string() : call.arguments[0].toString()) == 1);
-        modulefuzz::stopModule(client, &TermModule, CCVPTUIModuleClient::kClientName, "Corvane");
-        if (core.appSink())
-            __builtin_trap();
-    }
-    modulefuzz::checkNothingLeftBehind(reinterpret_cast<const void*>(&TermModule));
-    modulefuzz::unloadPTModule();
+    });
     return 0;
 }

@@ -18,6 +18,7 @@
 #include "ns/DateFormatter.h"
 
 #include <cmath>
+#include <map>
 
 namespace {
 
@@ -42,7 +43,14 @@ std::string joinWithFormat(const char* key, const std::string& first, const std:
 
 std::string formatFromTemplate(ns::Date date, std::string_view dateTemplate)
 {
-    auto formatter = ns::make<ns::DateFormatter>();
+    // One formatter a template: every row of the list formats its times, and
+    // a formatter is costly to build. Locale and zone are read each time, so
+    // a change of either shows at once.
+    static std::map<std::string, ns::Ref<ns::DateFormatter>, std::less<>> formatters;
+    auto found = formatters.find(dateTemplate);
+    if (found == formatters.end())
+        found = formatters.emplace(std::string(dateTemplate), ns::make<ns::DateFormatter>()).first;
+    const ns::Ref<ns::DateFormatter>& formatter = found->second;
     formatter->setLocale(ns::Locale::current());
     formatter->setTimeZone(ns::TimeZone::system());
     formatter->setLocalizedDateFormatFromTemplate(dateTemplate);

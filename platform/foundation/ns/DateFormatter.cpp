@@ -7,6 +7,10 @@
 #include <unicode/gregocal.h>
 #include <unicode/smpdtfmt.h>
 
+#include <map>
+#include <mutex>
+#include <utility>
+
 namespace ns {
 
 struct DateFormatter::Cache {
@@ -38,6 +42,9 @@ DateFormatter::~DateFormatter() = default;
 
 void DateFormatter::setDateFormat(std::string pattern)
 {
+    // Unchanged, the built format stays: building one is costly.
+    if (!patternFromStyles_ && pattern == pattern_)
+        return;
     pattern_ = std::move(pattern);
     patternFromStyles_ = false;
     invalidate();
@@ -50,13 +57,30 @@ void DateFormatter::setLocalizedDateFormatFromTemplate(std::string_view dateTemp
 
 std::string DateFormatter::dateFormatFromTemplate(std::string_view dateTemplate, const Locale& locale)
 {
+    // A pattern generator loads the locale's data each time it is made, and
+    // lists format every row's times from the same few templates.
+    static std::mutex lock;
+    static std::map<std::pair<std::string, std::string>, std::string, std::less<>> patterns;
+    std::pair<std::string, std::string> key{locale.identifier(), std::string(dateTemplate)};
+    {
+        const std::lock_guard<std::mutex> hold(lock);
+        if (const auto found = patterns.find(key); found != patterns.end())
+            return found->second;
+    }
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::DateTimePatternGenerator> generator(
         icu::DateTimePatternGenerator::createInstance(icu_detail::toIcu(locale), status));
     if (U_FAILURE(status) || !generator)
         return {};
     icu::UnicodeString pattern = generator->getBestPattern(icu_detail::toUnicode(dateTemplate), status);
-    return U_SUCCESS(status) ? icu_detail::toUtf8(pattern) : std::string();
+    if (U_FAILURE(status))
+        return {};
+    std::string found = icu_detail::toUtf8(pattern);
+    const std::lock_guard<std::mutex> hold(lock);
+    if (patterns.size() >= 256)  // templates come from code, but bound it all the same
+        patterns.clear();
+    patterns.emplace(std::move(key), found);
+    return found;
 }
 
 void DateFormatter::setDateStyle(DateFormatterStyle style)
@@ -73,6 +97,8 @@ void DateFormatter::setTimeStyle(DateFormatterStyle style)
 
 void DateFormatter::setLocale(Locale locale)
 {
+    if (locale == locale_)
+        return;
     locale_ = std::move(locale);
     if (patternFromStyles_)
         applyStyles();
@@ -81,6 +107,8 @@ void DateFormatter::setLocale(Locale locale)
 
 void DateFormatter::setTimeZone(TimeZone zone)
 {
+    if (zone == zone_)
+        return;
     zone_ = std::move(zone);
     invalidate();
 }
