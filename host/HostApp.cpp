@@ -44,6 +44,7 @@ bool HostApp::start(const HostOptions& options, std::string& error)
         error = "the host is already running";
         return false;
     }
+    verbose_ = options.verbose;
     RnxMQ_ResetService();
     Rnx::CRnxMQServiceImp* service = Rnx::CRnxMQServiceImp::GetImp();
     if (!core_.attach(service)) {
@@ -76,7 +77,8 @@ bool HostApp::start(const HostOptions& options, std::string& error)
 
     for (const auto& module : loader_.modules()) {
         const std::string name = hostModuleLabel(module);
-        out_ << "host: loaded " << std::filesystem::path(module.path).filename().string() << " (" << name << ")\n";
+        if (verbose_)
+            out_ << "host: loaded " << std::filesystem::path(module.path).filename().string() << " (" << name << ")\n";
         if (service->RegisterModule(name.c_str(), module.client))
             registeredNames_.push_back(name);
         else
@@ -91,9 +93,13 @@ bool HostApp::start(const HostOptions& options, std::string& error)
 void HostApp::showUI(uint32_t what, int32_t type)
 {
     for (const auto& module : loader_.modules()) {
-        if (Rnx::ICVUIProvider* provider = uiProvider(module.client))
+        Rnx::ICVUIProvider* provider = uiProvider(module.client);
+        if (!provider)
+            continue;
+        const int shown = provider->ShowUI(what, type);
+        if (verbose_)
             out_ << "host: " << hostModuleLabel(module) << " show UI (what " << what << ", type " << type
-                 << "): " << provider->ShowUI(what, type) << "\n";
+                 << "): " << shown << "\n";
     }
 }
 
@@ -104,8 +110,10 @@ void HostApp::shutdown()
     running_ = false;
     sendToAll(HostMessage::BeforeTerm);
     for (const auto& module : loader_.modules()) {
-        if (Rnx::ICVUIProvider* provider = uiProvider(module.client))
-            out_ << "host: " << hostModuleLabel(module) << " stop UI: " << provider->StopUI() << "\n";
+        Rnx::ICVUIProvider* provider = uiProvider(module.client);
+        const int stopped = provider ? provider->StopUI() : 0;
+        if (provider && verbose_)
+            out_ << "host: " << hostModuleLabel(module) << " stop UI: " << stopped << "\n";
     }
     sendToAll(HostMessage::ClientUnregistry);
     Rnx::CRnxMQServiceImp* service = Rnx::CRnxMQServiceImp::GetImp();
@@ -117,8 +125,10 @@ void HostApp::shutdown()
     loader_.setHeldCheck(true);
 #endif
     termResults_ = loader_.unloadAll();
-    for (int result : termResults_)
-        out_ << "host: TermModule: " << result << "\n";
+    if (verbose_) {
+        for (int result : termResults_)
+            out_ << "host: TermModule: " << result << "\n";
+    }
     for (const auto& left : loader_.leftBehind()) {
         out_ << "host: " << std::filesystem::path(left.path).filename().string() << " left behind after TermModule:\n";
         for (const auto& holder : left.holders)
@@ -132,7 +142,8 @@ std::vector<int> HostApp::sendToAll(HostMessage message)
     std::vector<int> results;
     for (const auto& module : loader_.modules()) {
         const int result = send(module.client, message, valueFor(message, module.client));
-        out_ << "host: " << hostModuleLabel(module) << " <- " << messageName(message) << ": " << result << "\n";
+        if (verbose_)
+            out_ << "host: " << hostModuleLabel(module) << " <- " << messageName(message) << ": " << result << "\n";
         results.push_back(result);
     }
     return results;

@@ -10,7 +10,8 @@
 // detaches the core. In debug builds shutdown also checks that each module
 // left nothing in the platform's singletons, and names what it left. Every message is a real encoded message.
 //
-// It reports each step on the output stream given. Main thread only; the
+// It reports what went wrong (a module skipped or left behind) on the output
+// stream given, and with HostOptions::verbose each step too. Main thread only; the
 // simulated core lives as long as the HostApp, so it outlives the modules.
 
 #include "HostOptions.h"
@@ -82,6 +83,7 @@ private:
     std::vector<std::string> registeredNames_;
     std::vector<int> termResults_;
     bool running_ = false;
+    bool verbose_ = false;  // report each step, not only what went wrong
 };
 
 } // namespace host

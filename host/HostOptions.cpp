@@ -44,6 +44,8 @@ bool parseHostOptions(const std::vector<std::string>& arguments, HostOptions& op
             parsed.systemHID = true;
         } else if (argument == "--system-machine") {
             parsed.systemMachine = true;
+        } else if (argument == "--verbose" || argument == "-v") {
+            parsed.verbose = true;
         } else if (argument == "--help" || argument == "-h") {
             parsed.help = true;
         } else if (!argument.empty() && argument[0] == '-') {
@@ -68,7 +70,7 @@ std::string hostUsage()
 {
     return "usage: corvane_host [--modules DIR | --module PATH ...] [--scenario FILE | --interactive]\n"
            "                    [--pictures DIR] [--keep-going] [--virtual-time] [--system-hid]\n"
-           "                    [--system-machine]\n"
+           "                    [--system-machine] [--verbose]\n"
            "  --modules DIR     load every *.so module in DIR\n"
            "  --module PATH     load this module (repeatable; replaces --modules)\n"
            "  --scenario FILE   play the steps of FILE (default: the demo scenario)\n"
@@ -81,7 +83,16 @@ std::string hostUsage()
            "                    service manager, programs started by tasks, screen lock, session\n"
            "                    activity and display sleep instead of simulated ones, and\n"
            "                    exchanges distributed notifications with other running copies\n"
+           "  --verbose, -v     also print the window tree on every change, the host's and modules'\n"
+           "                    progress and log lines, and the core calls unprinted at exit\n"
            "  --help            show this text\n"
+           "By default the host prints what steps print on request (echo, dump, calls, notifications,\n"
+           "help), each failing step with its context, and a last line \"scenario NAME: N steps, all\n"
+           "passed\" (or \"N steps, F failed\"). Relative paths that steps take (pictures DIR,\n"
+           "drag-files, panel, files a core event reads) are found beside the scenario file, or in the\n"
+           "current folder for --interactive; those of options (--pictures, --scenario) in the current\n"
+           "folder. The modules keep their data in $CORVANE_DATA_DIR (default: $XDG_DATA_HOME/corvane,\n"
+           "else ~/.local/share/corvane).\n"
            "Scenario steps, one per line (\"#\" starts a comment; \"quotes\" keep spaces in one word;\n"
            "WINDOW is a window number, class or title; TARGET a view identifier, accessibility label\n"
            "or title, or a /-path of them):\n" +

@@ -13,6 +13,9 @@
 //                     once (the time the scenario's tests run in)
 //   --system-hid      take HID devices from the machine (hidraw), not from
 //                     the simulated backend the scenario scripts
+//   --verbose         also print the window tree whenever it changes, the
+//                     host's and the modules' progress and log lines, and
+//                     the core calls left unprinted at exit
 //   --help            print the usage and exit
 
 #include <string>
@@ -31,6 +34,8 @@ struct HostOptions {
     bool systemHID = false;
     // The machine's processes, accounts, trust and service manager.
     bool systemMachine = false;
+    // Quiet by default: failures and a summary.
+    bool verbose = false;
     bool help = false;
 };
 

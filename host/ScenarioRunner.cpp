@@ -5,6 +5,7 @@
 #include "HostControlsWindow.h"
 #include "HostToolbarWindow.h"
 #include "ScenarioInput.h"
+#include "ScenarioSpelling.h"
 #include "ScenarioTargets.h"
 #include "ScenarioWords.h"
 
@@ -130,6 +131,9 @@ bool ScenarioRunner::run(const std::vector<std::string>& lines, const std::strin
     const auto slash = source.find_last_of('/');
     baseDir_ = slash == std::string::npos ? std::string() : source.substr(0, slash);
     app_.core().setFileFolder(baseDir_);
+    scenarioName_ = slash == std::string::npos ? source : source.substr(slash + 1);
+    if (scenarioName_.size() > 4 && scenarioName_.compare(scenarioName_.size() - 4, 4, ".txt") == 0)
+        scenarioName_.resize(scenarioName_.size() - 4);
     printWindowTreeIfChanged();
     size_t next = 0;
     nextLine_ = [&](std::string& line, std::string& where) {
@@ -146,15 +150,15 @@ bool ScenarioRunner::run(const std::vector<std::string>& lines, const std::strin
     while (!quit_ && !stopped_ && nextLine_(line, where))
         playLine(line, where);
     nextLine_ = nullptr;
-    if (stopped_)
-        return false;
-    if (keepGoing_ && failures_ > 0)
-        out_ << source << ": " << failures_ << (failures_ == 1 ? " step" : " steps") << " failed\n";
-    return failures_ == 0;
+    return !stopped_ && failures_ == 0;
 }
 
 bool ScenarioRunner::runInteractive(std::istream& in)
 {
+    // Typed steps name files from where the person is.
+    baseDir_.clear();
+    app_.core().setFileFolder(baseDir_);
+    scenarioName_ = "interactive";
     printWindowTreeIfChanged();
     nextLine_ = [&](std::string& line, std::string& where) {
         where = "error: ";
@@ -184,6 +188,11 @@ const std::vector<ScenarioRunner::Step>& ScenarioRunner::steps()
 {
     static const std::vector<Step> table = {
         {"wait", 1, 1, "wait SECONDS", "run the main run loop for that long (0 to 3600)"},
+        {"wait-for", 4, 5, "wait-for WINDOW TARGET PROPERTY VALUE [SECONDS]",
+         "run the main run loop until the expect check holds (at most SECONDS, default 5)"},
+        {"wait-for-window", 1, 3, "wait-for-window CLASS|TITLE [absent] [SECONDS]",
+         "run the main run loop until such a window is on screen (or none is; at most SECONDS, default 5)"},
+        {"help", 0, 1, "help [WORD]", "list the steps (those whose name holds WORD)"},
         {"dump", 0, 0, "dump", "print the window tree"},
         {"calls", 0, 0, "calls", "print the calls the simulated core received since the last \"calls\""},
         {"echo", 0, -1, "echo TEXT", "print the text"},
@@ -353,7 +362,7 @@ bool ScenarioRunner::runWords(const std::vector<std::string>& words, const std::
     const std::string& name = words[0];
     const auto step = std::find_if(steps().begin(), steps().end(), [&](const Step& s) { return name == s.name; });
     if (step == steps().end()) {
-        error = "unknown step " + quoteScenarioWord(name);
+        error = unknownStepReason(name);
         return false;
     }
     const int count = int(words.size()) - 1;
@@ -370,6 +379,10 @@ bool ScenarioRunner::runWords(const std::vector<std::string>& words, const std::
             return false;
         }
         ns::RunLoop::main().runFor(seconds);
+    } else if (name == "wait-for" || name == "wait-for-window") {
+        return waitFor(words, error);
+    } else if (name == "help") {
+        printHelp(words.size() > 1 ? words[1] : std::string());
     } else if (name == "dump") {
         printWindowTree(ns::dumpWindowTree());
     } else if (name == "calls") {
@@ -407,7 +420,7 @@ bool ScenarioRunner::runWords(const std::vector<std::string>& words, const std::
             out_ << "module-action " << words[1] << ": " << line << "\n";
         return ran;
     } else if (name == "pictures") {
-        return savePictures(words[1], error);
+        return savePictures(resolvePath(words[1]), error);
     } else if (name == "screen-reader") {
         if (words[1] != "on" && words[1] != "off") {
             error = "screen-reader takes on or off, not " + quoteScenarioWord(words[1]);
@@ -546,9 +559,8 @@ bool ScenarioRunner::resolveFiles(const std::vector<std::string>& paths, std::ve
                                   std::string& error) const
 {
     for (const auto& path : paths) {
-        std::string full = path.empty() || path[0] == '/' || baseDir_.empty() ? path : baseDir_ + "/" + path;
         std::error_code failure;
-        auto canonical = std::filesystem::canonical(full, failure);
+        auto canonical = std::filesystem::canonical(resolvePath(path), failure);
         if (path.empty() || path.find('\0') != std::string::npos || failure) {
             error = "no file " + quoteScenarioWord(path) + " to drag";
             return false;
@@ -574,9 +586,8 @@ bool ScenarioRunner::browsePanel(const std::vector<std::string>& words, std::str
     if (what != "name") {
         for (size_t i = 3; i < words.size(); ++i) {
             const std::string& path = words[i];
-            const std::string full = path.empty() || path[0] == '/' || baseDir_.empty() ? path : baseDir_ + "/" + path;
             std::error_code failure;
-            auto canonical = std::filesystem::canonical(full, failure);
+            auto canonical = std::filesystem::canonical(resolvePath(path), failure);
             if (path.empty() || path.find('\0') != std::string::npos || failure) {
                 error = "no file or folder " + quoteScenarioWord(path) + " for the panel";
                 return false;
@@ -645,52 +656,181 @@ bool ScenarioRunner::runCheck(const std::vector<std::string>& words, std::string
         error = "expect-window takes \"absent\" after the window, not " + quoteScenarioWord(words[2]);
         return false;
     }
+    std::string found;
+    if (windowShownAsExpected(words[1], absent, found))
+        return true;
+    const std::string tree = ns::dumpWindowTree();
+    error = "expectation failed: " + joinWords(words) + "\n  expected: " + (absent ? "no window " : "a window ") +
+            quoteScenarioWord(words[1]) + " on screen\n  actual:   " + found + "\n--- windows ---\n" +
+            (tree.empty() ? "(no visible windows)\n" : tree);
+    return false;
+}
+
+bool ScenarioRunner::windowShownAsExpected(const std::string& name, bool absent, std::string& found)
+{
     std::vector<ns::Window*> shown;
-    for (ns::Window* window : scenarioWindowsNamed(words[1])) {
+    for (ns::Window* window : scenarioWindowsNamed(name)) {
         if (window->isVisible())
             shown.push_back(window);
     }
     if (shown.empty() != absent) {
-        std::string found;
+        found = shown.empty() ? std::string("none") : "on screen:";
         for (ns::Window* window : shown)
             found += "\n  " + describeScenarioWindow(*window);
-        const std::string tree = ns::dumpWindowTree();
-        error = "expectation failed: " + joinWords(words) + "\n  expected: " +
-                (absent ? "no window " : "a window ") + quoteScenarioWord(words[1]) + " on screen\n  actual:   " +
-                (shown.empty() ? std::string("none") : "on screen:" + found) + "\n--- windows ---\n" +
-                (tree.empty() ? "(no visible windows)\n" : tree);
         return false;
     }
     return true;
 }
 
-bool ScenarioRunner::expectProperty(const std::vector<std::string>& words, std::string& error)
+ScenarioRunner::Reading ScenarioRunner::readProperty(const std::vector<std::string>& words, std::string& actual,
+                                                     std::string& expected, std::string& context,
+                                                     std::string& error) const
 {
     ns::Window* window = findScenarioWindow(words[1], error);
     if (!window)
-        return false;
+        return Reading::Missing;
     // "contains" checks a part of the text: a text of several lines or with
     // parts of its own (a name, a number) is checked by the part that matters.
     const bool contains = words[3] == "contains" && words[2] != "-";
     const std::string property = contains ? std::string("text") : words[3];
-    std::string actual;
     if (words[2] == "-") {
         if (!scenarioWindowProperty(*window, property, actual, error))
-            return false;
+            return Reading::Bad;
     } else {
         ns::View* view = findScenarioView(*window, words[2], error);
-        if (!view || !scenarioViewProperty(*view, property, actual, error))
-            return false;
+        if (!view)
+            return Reading::Missing;
+        if (!scenarioViewProperty(*view, property, actual, error))
+            return Reading::Bad;
     }
-    if (contains && actual.find(words[4]) != std::string::npos)
+    context = "--- " + describeScenarioWindow(*window) + " ---\n" + ns::dumpWindow(*window);
+    if (contains) {
+        expected = words[4];
+        return actual.find(words[4]) != std::string::npos ? Reading::Holds : Reading::Differs;
+    }
+    expected = normalisedExpectation(words[4], actual);
+    return actual == expected ? Reading::Holds : Reading::Differs;
+}
+
+bool ScenarioRunner::expectProperty(const std::vector<std::string>& words, std::string& error)
+{
+    std::string actual;
+    std::string expected;
+    std::string context;
+    switch (readProperty(words, actual, expected, context, error)) {
+    case Reading::Holds:
         return true;
-    const std::string expected = contains ? words[4] : normalisedExpectation(words[4], actual);
-    if (actual == expected)
-        return true;
+    case Reading::Missing:
+    case Reading::Bad:
+        return false;
+    case Reading::Differs:
+        break;
+    }
     error = "expectation failed: " + joinWords(words) + "\n  expected: " + quoteScenarioWord(expected) +
-            "\n  actual:   " + quoteScenarioWord(actual) + "\n--- " + describeScenarioWindow(*window) + " ---\n" +
-            ns::dumpWindow(*window);
+            "\n  actual:   " + quoteScenarioWord(actual) + "\n" + context;
     return false;
+}
+
+bool ScenarioRunner::waitFor(const std::vector<std::string>& words, std::string& error)
+{
+    const bool forWindow = words[0] == "wait-for-window";
+    const bool absent = forWindow && words.size() > 2 && words[2] == "absent";
+    // The seconds come last: after the value, or after the window's name and
+    // "absent".
+    const size_t secondsAt = forWindow ? (absent ? 3 : 2) : 5;
+    if (forWindow && words.size() > secondsAt + 1) {
+        error = "wait-for-window takes \"absent\" and then the seconds, not " + quoteScenarioWord(words[2]);
+        return false;
+    }
+    double seconds = kDefaultWaitFor;
+    if (words.size() > secondsAt &&
+        (!parseScenarioDecimal(words[secondsAt], seconds) || seconds < 0 || seconds > kMaxWait)) {
+        error = words[0] + " waits a decimal number of seconds from 0 to 3600, not " +
+                quoteScenarioWord(words[secondsAt]);
+        return false;
+    }
+    // The check is tried before the loop runs at all, then after every
+    // slice, so a wait that is not needed takes no time.
+    constexpr double kSlice = 0.05;
+    const std::vector<std::string> check =
+        forWindow ? std::vector<std::string>{} : std::vector<std::string>(words.begin(), words.begin() + 5);
+    std::string actual;
+    std::string expected;
+    std::string context;
+    std::string lastError;
+    for (double waited = 0;; waited += kSlice) {
+        if (forWindow) {
+            if (windowShownAsExpected(words[1], absent, actual))
+                return true;
+        } else {
+            lastError.clear();
+            context.clear();
+            const Reading reading = readProperty(check, actual, expected, context, lastError);
+            if (reading == Reading::Holds)
+                return true;
+            if (reading == Reading::Bad) {
+                error = lastError;
+                return false;
+            }
+        }
+        if (waited >= seconds)
+            break;
+        ns::RunLoop::main().runFor(std::min(kSlice, seconds - waited));
+    }
+    std::ostringstream waitedFor;
+    waitedFor << seconds;
+    error = words[0] + " gave up after " + waitedFor.str() + " s: " + joinWords(words) + "\n  expected: ";
+    if (forWindow) {
+        const std::string tree = ns::dumpWindowTree();
+        error += std::string(absent ? "no window " : "a window ") + quoteScenarioWord(words[1]) +
+                 " on screen\n  last seen: " + actual + "\n--- windows ---\n" +
+                 (tree.empty() ? "(no visible windows)\n" : tree);
+        return false;
+    }
+    if (!lastError.empty()) {
+        error += quoteScenarioWord(words[4]) + "\n  last seen: " + lastError;
+        return false;
+    }
+    error += quoteScenarioWord(expected) + "\n  last seen: " + quoteScenarioWord(actual) + "\n" + context;
+    return false;
+}
+
+std::string ScenarioRunner::resolvePath(const std::string& path) const
+{
+    if (path.empty() || path[0] == '/' || baseDir_.empty())
+        return path;
+    return baseDir_ + "/" + path;
+}
+
+void ScenarioRunner::printHelp(const std::string& word)
+{
+    size_t listed = 0;
+    for (const Step& step : steps()) {
+        if (std::string(step.name).find(word) == std::string::npos)
+            continue;
+        std::string usage = step.usage;
+        usage.resize(std::max<size_t>(usage.size() + 1, 38), ' ');
+        out_ << "  " << usage << step.help << "\n";
+        ++listed;
+    }
+    if (listed == 0)
+        out_ << "help: no step name holds " << quoteScenarioWord(word) << "\n";
+}
+
+std::string ScenarioRunner::unknownStepReason(const std::string& name)
+{
+    std::vector<std::string> names;
+    for (const Step& step : steps())
+        names.push_back(step.name);
+    const std::vector<std::string> nearest = nearestScenarioWords(name, names, 3);
+    std::string reason = "unknown step " + quoteScenarioWord(name);
+    if (nearest.empty())
+        return reason + " (\"help\" lists the steps)";
+    reason += "; the nearest step";
+    reason += nearest.size() == 1 ? " is " : "s are ";
+    for (size_t i = 0; i < nearest.size(); ++i)
+        reason += (i == 0 ? "" : i + 1 == nearest.size() ? " and " : ", ") + nearest[i];
+    return reason;
 }
 
 bool ScenarioRunner::expectCall(const std::string& text, std::string& error)
@@ -775,6 +915,9 @@ bool ScenarioRunner::expectSaid(const std::string& text, std::string& error)
 
 void ScenarioRunner::printWindowTreeIfChanged()
 {
+    // Quiet and without pictures, nobody reads the tree.
+    if (!verbose_ && picturesDir_.empty())
+        return;
     // Nothing printed can read differently while the generation stands.
     const uint64_t generation = ns::windowTreeGeneration();
     if (treePrinted_ && generation == lastTreeGeneration_)
@@ -783,7 +926,10 @@ void ScenarioRunner::printWindowTreeIfChanged()
     const std::string tree = ns::dumpWindowTree();
     if (treePrinted_ && tree == lastTree_)
         return;
-    printWindowTree(tree);
+    lastTree_ = tree;
+    treePrinted_ = true;
+    if (verbose_)
+        printWindowTree(tree);
     if (picturesDir_.empty())
         return;
     std::string error;
@@ -797,10 +943,33 @@ bool ScenarioRunner::savePictures(const std::string& dir, std::string& error)
     // step that ran the loop.
     error.clear();
     std::vector<std::string> skipped;
-    render::WindowPicture::writeVisibleWindows(dir, stepNumber_, 1, &error, &skipped);
+    const size_t saved = render::WindowPicture::writeVisibleWindows(dir, stepNumber_, 1, &error, &skipped).size();
+    if (saved > 0) {
+        std::error_code ignored;
+        const std::filesystem::path absolute = std::filesystem::absolute(dir, ignored);
+        const std::string folder = (ignored ? std::filesystem::path(dir) : absolute).lexically_normal().string();
+        auto it = std::find_if(picturesSaved_.begin(), picturesSaved_.end(),
+                               [&folder](const auto& entry) { return entry.first == folder; });
+        if (it == picturesSaved_.end())
+            picturesSaved_.emplace_back(folder, saved);
+        else
+            it->second += saved;
+    }
     for (const auto& reason : skipped)
         out_ << "pictures: " << reason << "\n";
     return error.empty();
+}
+
+void ScenarioRunner::printSummary()
+{
+    for (const auto& [folder, count] : picturesSaved_)
+        out_ << "pictures: " << count << (count == 1 ? " picture" : " pictures") << " in " << folder << "\n";
+    out_ << "scenario " << (scenarioName_.empty() ? std::string("(none)") : scenarioName_) << ": " << stepNumber_
+         << (stepNumber_ == 1 ? " step, " : " steps, ");
+    if (failures_ == 0)
+        out_ << "all passed\n";
+    else
+        out_ << failures_ << " failed\n";
 }
 
 void ScenarioRunner::printWindowTree(const std::string& tree)

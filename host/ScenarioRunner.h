@@ -1,7 +1,14 @@
 #pragma once
 // ScenarioRunner: plays a scenario, a text of steps, against a running
-// HostApp, and prints the window-tree dump every time it changes (after each
-// step and at the end of every run-loop pass).
+// HostApp. By default it prints only what a step was asked to print and
+// each failing step with its context; printSummary() ends the run with
+// "scenario NAME: N steps, all passed" (or "..., F failed"). Verbose, it also
+// prints the window-tree dump every time it changes (after each step and at
+// the end of every run-loop pass).
+//
+// Relative paths a step takes (pictures, drag-files, panel, the files a
+// "core" event reads) are found beside the scenario file; steps typed with
+// --interactive find them in the current folder.
 //
 // One step per line; blank lines and lines starting with "#" are skipped.
 // Words are separated by spaces; "double quotes" keep spaces in one word,
@@ -10,6 +17,13 @@
 //
 // Driving the host and the simulated core:
 //   wait SECONDS        run the main run loop for that long (0 to 3600)
+//   wait-for WINDOW TARGET PROPERTY VALUE [SECONDS]
+//                       run the main run loop until the check "expect"
+//                       makes with these words holds, up to SECONDS
+//                       (default 5); then fail with the value last seen
+//   wait-for-window CLASS|TITLE [absent] [SECONDS]
+//                       the same for "expect-window"
+//   help [WORD]         print the steps (those whose name holds WORD)
 //   dump                print the window tree now
 //   calls               print the calls the core received since the last
 //                       "calls" (repeats of one call are counted; the host
@@ -202,6 +216,19 @@ public:
     void printNewCalls();
     // What the "notifications" step prints.
     void printNewNotifications();
+    // Output. Verbose: the window tree whenever it changes. Quiet (the
+    // default): only what steps print on request, failures and the summary.
+    void setVerbose(bool verbose) { verbose_ = verbose; }
+    bool isVerbose() const { return verbose_; }
+    // How many steps ran (comments and blank lines do not count).
+    long stepCount() const { return stepNumber_; }
+    // Where pictures went ("pictures: N in DIR" per folder), then the last
+    // line: "scenario NAME: N steps, all passed" or "..., F failed"; NAME is
+    // the scenario file's name without its folder and ".txt", or
+    // "interactive" for typed steps.
+    void printSummary();
+    // How long wait-for and wait-for-window wait when not told.
+    static constexpr double kDefaultWaitFor = 5;
 
 private:
     struct Step;
@@ -222,6 +249,23 @@ private:
     bool browsePanel(const std::vector<std::string>& words, std::string& error);
     // The expect-... steps.
     bool runCheck(const std::vector<std::string>& words, std::string& error);
+    // "wait-for" and "wait-for-window".
+    bool waitFor(const std::vector<std::string>& words, std::string& error);
+    // A step's relative path made absolute: beside the scenario file, or in
+    // the current folder for typed steps.
+    std::string resolvePath(const std::string& path) const;
+    // Whether a window of that class or title is on screen (or, absent, none
+    // is); when not, `found` says what is.
+    static bool windowShownAsExpected(const std::string& name, bool absent, std::string& found);
+    // What "expect WINDOW TARGET PROPERTY VALUE" reads; Missing when the
+    // window or view is not there (yet), Bad for a property it cannot have.
+    enum class Reading { Holds, Differs, Missing, Bad };
+    Reading readProperty(const std::vector<std::string>& words, std::string& actual, std::string& expected,
+                         std::string& context, std::string& error) const;
+    // "help [WORD]".
+    void printHelp(const std::string& word);
+    // The reason for a step name that is none, with the nearest names.
+    static std::string unknownStepReason(const std::string& name);
     // The files of a drag-files step made absolute (relative ones are found
     // beside the scenario file); false naming one that does not exist.
     bool resolveFiles(const std::vector<std::string>& paths, std::vector<std::string>& files,
@@ -259,6 +303,10 @@ private:
     size_t failures_ = 0;
     long stepNumber_ = 0;
     std::string picturesDir_;
+    bool verbose_ = false;
+    std::string scenarioName_;  // for the summary; empty: none played yet
+    // The folders pictures went into, with how many, in first-use order.
+    std::vector<std::pair<std::string, size_t>> picturesSaved_;
     std::string baseDir_;  // the scenario file's folder; empty: the working folder
     ns::Ref<HostControlsWindow> controlsWindow_;  // opened by "controls-window"
     ns::Ref<HostCodeEditorWindow> codeEditorWindow_;  // opened by "code-editor-window"

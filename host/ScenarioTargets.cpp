@@ -1,5 +1,6 @@
 #include "ScenarioTargets.h"
 
+#include "ScenarioSpelling.h"
 #include "ScenarioWords.h"
 
 #include "ns/Application.h"
@@ -242,6 +243,48 @@ std::string listCandidates(const std::vector<std::string>& lines)
     return text;
 }
 
+// A candidate of a failure's list: how it reads and the names it goes by.
+struct ScenarioCandidate {
+    std::string line;
+    std::vector<std::string> names;
+};
+
+// The candidates for a name that matched nothing, as "; the nearest are"
+// those within a misspelling of it, closest first, then the others in their
+// order, up to the limit in all; with none near, "; <heading> are" all.
+std::string listNearestCandidates(const std::string& name, const std::vector<ScenarioCandidate>& candidates,
+                                  const std::string& heading)
+{
+    const size_t limit = scenarioNearLimit(name);
+    std::vector<std::pair<size_t, size_t>> near;  // distance, index
+    std::vector<std::string> others;
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        size_t best = limit + 1;
+        for (const std::string& candidateName : candidates[i].names)
+            best = std::min(best, scenarioEditDistance(name, candidateName));
+        if (best <= limit)
+            near.emplace_back(best, i);
+        else
+            others.push_back(candidates[i].line);
+    }
+    if (near.empty())
+        return "; " + heading + " are" + (others.empty() ? std::string(" none") : listCandidates(others));
+    std::stable_sort(near.begin(), near.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    std::vector<std::string> nearest;
+    for (const auto& entry : near)
+        nearest.push_back(candidates[entry.second].line);
+    std::string text = "; the nearest are" + listCandidates(nearest);
+    if (others.empty())
+        return text;
+    const size_t room = kScenarioCandidateLimit - std::min(nearest.size(), kScenarioCandidateLimit);
+    text += "\nand the other " + heading.substr(heading.find(' ') + 1) + " are";
+    for (size_t i = 0; i < others.size() && i < room; ++i)
+        text += "\n  " + others[i];
+    if (others.size() > room)
+        text += "\n  ... and " + std::to_string(others.size() - room) + " more";
+    return text;
+}
+
 } // namespace
 
 std::string describeScenarioWindow(const ns::Window& window)
@@ -295,11 +338,11 @@ ns::Window* findScenarioWindow(const std::string& windowName, std::string& error
             return nullptr;
         }
     }
-    std::vector<std::string> lines;
+    std::vector<ScenarioCandidate> candidates;
     for (const auto& window : app.windows())
-        lines.push_back(describeScenarioWindow(*window));
-    error = "no window " + quoteScenarioWord(windowName) + "; the windows are" +
-            (lines.empty() ? std::string(" none") : listCandidates(lines));
+        candidates.push_back({describeScenarioWindow(*window), {window->className(), window->title()}});
+    error = "no window " + quoteScenarioWord(windowName) +
+            listNearestCandidates(windowName, candidates, "the windows");
     return nullptr;
 }
 
@@ -367,7 +410,8 @@ ns::View* findScenarioView(ns::Window& window, const std::string& target, std::s
 
     std::vector<std::string> lines;
     if (found.empty()) {
-        // Every named view of the window, as a place to start from.
+        // Every named view of the window, as a place to start from, those
+        // named like the path's last part first.
         std::vector<ns::View*> all;
         if (ns::View* content = window.contentView()) {
             for (ns::View* root : windowRoots(window, content)) {
@@ -375,12 +419,14 @@ ns::View* findScenarioView(ns::Window& window, const std::string& target, std::s
                 collectDescendants(*root, all);
             }
         }
+        std::vector<ScenarioCandidate> candidates;
         for (ns::View* view : all) {
-            if (!viewNames(*view).empty())
-                lines.push_back(describeScenarioView(*view));
+            std::vector<std::string> names = viewNames(*view);
+            if (!names.empty())
+                candidates.push_back({describeScenarioView(*view), std::move(names)});
         }
         error = "no view " + quoteScenarioWord(target) + " in " + describeScenarioWindow(window) +
-                "; its named views are" + (lines.empty() ? std::string(" none") : listCandidates(lines));
+                listNearestCandidates(parts.back(), candidates, "its named views");
         return nullptr;
     }
     for (ns::View* view : found)

@@ -10,6 +10,8 @@
 #include "ns/DistributedNotificationCenter.h"
 #include "ns/Clock.h"
 #include "ns/Error.h"
+#include "ns/Log.h"
+#include "rnx/Logging.h"
 #include "ns/SystemState.h"
 #include "ns/Permissions.h"
 #include "ns/ProcessTable.h"
@@ -61,6 +63,11 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    // Quiet by default: the modules' trace lines only when asked for.
+    if (!options.verbose) {
+        logging::SetMinLogLevel(logging::LOG_INFO);
+        ns::Log::setMinSeverity(int(ns::LogSeverity::Info));
+    }
     if (options.virtualTime)
         ns::Clock::setCurrent(std::make_shared<ns::VirtualClock>());
     ns::Workspace::shared().setBackend(ns::Workspace::makeSystemBackend());
@@ -96,14 +103,19 @@ int main(int argc, char** argv)
     host::ScenarioRunner runner(app, std::cout);
     runner.setPicturesDir(options.picturesDir);
     runner.setKeepGoing(options.keepGoing);
+    runner.setVerbose(options.verbose);
     const bool passed =
         options.interactive ? runner.runInteractive(std::cin) : runner.run(steps, options.scenarioPath);
     app.shutdown();
     ns::DistributedNotificationCenter::defaultCenter().disconnectFromOtherProcesses();
     ns::SystemState::shared().stopWatchingHost();
-    // What the modules told the core on their way out.
-    runner.printNewCalls();
-    std::cout << "host: done" << std::endl;
+    if (options.verbose) {
+        // What the modules told the core on their way out.
+        runner.printNewCalls();
+        std::cout << "host: done\n";
+    }
+    runner.printSummary();
+    std::cout.flush();
     if (!app.leftNothingBehind())
         return 3;
     return passed ? 0 : 1;

@@ -16,6 +16,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -115,6 +116,16 @@ TEST(DemoPicturesTest, TheReadmesPictureIsSavedAndTheSignInWindowLooksAsStored)
                            pictures, log),
               0)
         << contentsOf(log);
+
+    // By default the demo tells what it does in a few lines, then where
+    // its pictures went and that every step passed.
+    const std::string output = contentsOf(log);
+    EXPECT_LT(std::count(output.begin(), output.end(), '\n'), 16) << output;
+    EXPECT_EQ(output.find("--- windows ---"), std::string::npos) << output;
+    EXPECT_NE(output.find("pictures in " + pictures + "\nscenario demo: "), std::string::npos) << output;
+    const std::string last = output.substr(output.rfind('\n', output.size() - 2) + 1);
+    EXPECT_EQ(last.rfind("scenario demo: ", 0), 0u) << output;
+    EXPECT_NE(last.find(" steps, all passed\n"), std::string::npos) << output;
 
     const auto named = readmePictures();
     ASSERT_FALSE(named.empty()) << "the README names no picture under " << kReadmePicturesPrefix;

@@ -35,12 +35,20 @@ TEST(HostOptionsTest, AcceptedForms)
     EXPECT_TRUE(options.interactive);
     EXPECT_TRUE(options.systemHID);
     EXPECT_EQ(options.picturesDir, "shots");
+    EXPECT_FALSE(options.verbose);
+    ASSERT_TRUE(host::parseHostOptions({"--scenario", "s.txt", "--verbose"}, options, error));
+    EXPECT_TRUE(options.verbose);
+    ASSERT_TRUE(host::parseHostOptions({"-v"}, options, error));
+    EXPECT_TRUE(options.verbose);
     ASSERT_TRUE(host::parseHostOptions({"-h"}, options, error));
     EXPECT_TRUE(options.help);
     // The usage lists the steps too.
     EXPECT_NE(host::hostUsage().find("  expect WINDOW TARGET|- PROPERTY VALUE"), std::string::npos);
     EXPECT_NE(host::hostUsage().find("--keep-going"), std::string::npos);
     EXPECT_NE(host::hostUsage().find("answer INTERFACE BASE SLOT VALUE"), std::string::npos);
+    // And where a step's relative paths are found.
+    EXPECT_NE(host::hostUsage().find("found beside the scenario file, or in the\ncurrent folder for --interactive"),
+              std::string::npos);
 }
 
 TEST(HostOptionsTest, Rejected)
@@ -50,7 +58,7 @@ TEST(HostOptionsTest, Rejected)
         const char* reason;
     };
     const Case cases[] = {
-        {{"--verbose"}, "unknown option --verbose"},
+        {{"--verbosity"}, "unknown option --verbosity"},
         {{"--modules"}, "option --modules needs a value"},
         {{"--module"}, "option --module needs a value"},
         {{"--scenario"}, "option --scenario needs a value"},

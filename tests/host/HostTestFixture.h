@@ -54,6 +54,8 @@ protected:
     {
         host::HostOptions options;
         options.modulePaths = {realModulePath()};
+        // The tests read the host's report of each step.
+        options.verbose = true;
         return options;
     }
     std::string output() const { return out_.str(); }

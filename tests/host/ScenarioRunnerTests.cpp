@@ -21,6 +21,7 @@
 #include "ns/SavePanel.h"
 #include "ns/ScreenReader.h"
 #include "ns/TextField.h"
+#include "ns/Timer.h"
 #include "ns/TrackingArea.h"
 #include "ns/View.h"
 #include "ns/Window.h"
@@ -28,6 +29,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -112,6 +114,8 @@ protected:
         ASSERT_TRUE(app().start(realModuleOptions(), error)) << error;
         out_.str("");
         runner_.emplace(app(), out_);
+        // Most tests read the window tree as it changes.
+        runner_->setVerbose(true);
     }
     void TearDown() override
     {
@@ -138,7 +142,14 @@ TEST_F(ScenarioRunnerTest, BadStepsAreRejectedWithAReason)
     };
     const std::string notSeconds = "wait takes a decimal number of seconds from 0 to 3600, not ";
     const Case cases[] = {
-        {"jump", "unknown step jump"},
+        {"jump", "unknown step jump; the nearest step is dump"},
+        {"wait-for KLMasterWindow Home selected", "too few arguments to wait-for: expected \"wait-for WINDOW TARGET "
+                                                  "PROPERTY VALUE [SECONDS]\""},
+        {"wait-for KLMasterWindow Home selected yes -1",
+         "wait-for waits a decimal number of seconds from 0 to 3600, not -1"},
+        {"wait-for-window KLMasterWindow gone", "wait-for-window waits a decimal number of seconds from 0 to 3600, not gone"},
+        {"wait-for-window KLMasterWindow 1 absent", "wait-for-window takes \"absent\" and then the seconds, not 1"},
+        {"help me now", "too many arguments to help: expected \"help [WORD]\""},
         {"wait", "too few arguments to wait: expected \"wait SECONDS\""},
         {"wait soon", "wait takes a decimal number of seconds from 0 to 3600, not soon"},
         {"wait -1", "wait takes a decimal number of seconds from 0 to 3600, not -1"},
@@ -408,7 +419,7 @@ TEST_F(ScenarioRunnerTest, InteractiveInputReportsFailuresAndGoesOnUntilQuit)
     std::istringstream in("echo a\nbogus\necho b\nquit\necho after\n");
     EXPECT_FALSE(runner_->runInteractive(in));
     const std::string out = out_.str();
-    EXPECT_NE(out.find("a\nerror: unknown step bogus\nb\n"), std::string::npos);
+    EXPECT_NE(out.find("a\nerror: unknown step bogus (\"help\" lists the steps)\nb\n"), std::string::npos);
     EXPECT_EQ(out.find("after"), std::string::npos);
 }
 
@@ -698,8 +709,9 @@ TEST_F(ScenarioRunnerTest, KeepGoingPlaysEveryStepAndCountsTheFailures)
     const std::string out = out_.str();
     EXPECT_NE(out.find("s.txt:1: expectation failed: expect-window Nowhere"), std::string::npos) << out;
     EXPECT_NE(out.find("after\n"), std::string::npos);
-    EXPECT_NE(out.find("s.txt:3: unknown step bogus\n"), std::string::npos);
-    EXPECT_NE(out.find("end\ns.txt: 2 steps failed\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("s.txt:3: unknown step bogus (\"help\" lists the steps)\n"), std::string::npos);
+    runner_->printSummary();
+    EXPECT_NE(out_.str().find("end\nscenario s: 4 steps, 2 failed\n"), std::string::npos) << out_.str();
     EXPECT_EQ(runner_->failureCount(), 2u);
 }
 
@@ -736,6 +748,7 @@ TEST_F(ScenarioRunnerTest, TheDemoScenarioPlaysThrough)
     ASSERT_TRUE(app().start(defaults, error)) << error;
     ASSERT_EQ(app().loader().modules().size(), 2u);
     runner_.emplace(app(), out_);
+    runner_->setVerbose(true);
     EXPECT_TRUE(runner_->run(lines, defaults.scenarioPath)) << out_.str();
     // The meeting the core starts shows its window at its first-run frame,
     // titled with the meeting's identity.
@@ -835,6 +848,198 @@ TEST_F(ScenarioRunnerTest, PromisedFilesAreWrittenWhenTheViewAsksAndArriveAsThei
     EXPECT_EQ(error_, "nothing there accepts dropped files");
     EXPECT_FALSE(step("drag-promised-files \"Test Panel\" name \"" + folder.path() + "/missing.txt\""));
     EXPECT_NE(error_.find("no file"), std::string::npos) << error_;
+}
+
+// The host's default output: what steps print on request, each failure
+// with its context, and the summary as the last line; verbose adds the
+// window tree at every change.
+TEST_F(ScenarioRunnerTest, AQuietRunPrintsFailuresAndASummaryOnly)
+{
+    struct Case {
+        std::vector<std::string> lines;
+        bool keepGoing;
+        std::string output;
+    };
+    const Case cases[] = {
+        {{"wait 0.5", "click KLMasterWindow Chat", "expect KLMasterWindow Chat selected yes"}, false,
+         "scenario quiet: 3 steps, all passed\n"},
+        {{"# a comment", "", "echo one"}, false, "one\nscenario quiet: 1 step, all passed\n"},
+        {{"bogus", "echo never"}, false,
+         "quiet.txt:1: unknown step bogus (\"help\" lists the steps)\nscenario quiet: 1 step, 1 failed\n"},
+        {{"dmup", "echo played", "expect-window KLLoginWindow"}, true,
+         "quiet.txt:1: unknown step dmup; the nearest step is dump\nplayed\nscenario quiet: 3 steps, 1 failed\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines.front());
+        app().shutdown();
+        ns::Application::resetForTesting();
+        out_.str("");
+        host::HostOptions quiet = realModuleOptions();
+        quiet.verbose = false;
+        std::string error;
+        ASSERT_TRUE(app().start(quiet, error)) << error;
+        runner_.emplace(app(), out_);
+        runner_->setKeepGoing(c.keepGoing);
+        runner_->run(c.lines, "/some/folder/quiet.txt");
+        app().shutdown();
+        runner_->printSummary();
+        // Failures are named by the path the scenario was given.
+        std::string output = out_.str();
+        for (size_t at = output.find("/some/folder/"); at != std::string::npos; at = output.find("/some/folder/"))
+            output.erase(at, 13);
+        EXPECT_EQ(output, c.output);
+    }
+    // Verbose, the same steps print the window tree as it changes.
+    ns::Application::resetForTesting();
+    std::string error;
+    ASSERT_TRUE(app().start(realModuleOptions(), error)) << error;
+    runner_.emplace(app(), out_);
+    out_.str("");
+    runner_->setVerbose(true);
+    ASSERT_TRUE(runner_->run({"wait 0.5"}, "verbose.txt"));
+    EXPECT_NE(out_.str().find("--- windows ---\nWindow #"), std::string::npos) << out_.str();
+}
+
+// wait-for runs the loop only until its check holds, and no longer than
+// told: in virtual time the clock shows how long it waited.
+TEST_F(ScenarioRunnerTest, WaitForRunsTheLoopUntilTheCheckHoldsOrGivesUp)
+{
+    ScenarioPanel panel;
+    auto later = [](double seconds, std::function<void()> change) {
+        return ns::Timer::scheduledTimer(seconds, false, [change](ns::Timer&) { change(); });
+    };
+    struct Case {
+        std::string line;
+        double changeAfter;  // the panel changes then (-1: never)
+        bool passes;
+        double waited;  // how long the clock moved
+    };
+    const Case cases[] = {
+        {"wait-for \"Test Panel\" name text Ann", 0.3, true, 0.3},
+        {"wait-for \"Test Panel\" name text Ann 0.2", 0.3, false, 0.2},
+        {"wait-for \"Test Panel\" name contains nn 1", 0.3, true, 0.3},
+        {"wait-for \"Test Panel\" name text \"\"", -1, true, 0},
+        {"wait-for \"Test Panel\" Later title Later", 0.45, true, 0.45},
+        {"wait-for-window \"Test Panel\" absent 2", 1.2, true, 1.2},
+        {"wait-for-window Later", 0.1, true, 0.1},
+        {"wait-for-window \"Test Panel\" absent", -1, false, host::ScenarioRunner::kDefaultWaitFor},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        panel.field->setStringValue("");
+        panel.window->makeKeyAndOrderFront();
+        ns::Ref<ns::Button> added;
+        ns::Ref<ns::Window> shown;
+        ns::Ref<ns::Timer> timer;
+        if (c.changeAfter >= 0) {
+            timer = later(c.changeAfter, [&] {
+                panel.field->setStringValue("Ann");
+                added = ns::Button::buttonWithTitle("Later");
+                panel.window->contentView()->addSubview(added);
+                shown = ns::make<ns::Window>(ns::Rect(0, 0, 100, 100), ns::WindowStyleMask::Titled);
+                shown->setTitle("Later");
+                shown->orderFront();
+                panel.window->orderOut();
+            });
+        }
+        const double start = now();
+        EXPECT_EQ(step(c.line), c.passes) << error_;
+        EXPECT_NEAR(now() - start, c.waited, 0.051);
+        if (!c.passes) {
+            EXPECT_NE(error_.find(" gave up after "), std::string::npos) << error_;
+        }
+        if (timer)
+            timer->invalidate();
+        if (added)
+            added->removeFromSuperview();
+        if (shown)
+            shown->close();
+    }
+    // What it last saw is what it reports.
+    EXPECT_FALSE(step("wait-for \"Test Panel\" name text Bob 0.1"));
+    EXPECT_EQ(error_.substr(0, error_.find("\n---")),
+              "wait-for gave up after 0.1 s: wait-for \"Test Panel\" name text Bob 0.1\n"
+              "  expected: Bob\n"
+              "  last seen: \"\"");
+}
+
+TEST_F(ScenarioRunnerTest, HelpListsTheStepsAndAMisspeltTargetListsTheNearestFirst)
+{
+    ASSERT_TRUE(step("help wait"));
+    const std::string help = out_.str();
+    EXPECT_NE(help.find("  wait SECONDS "), std::string::npos) << help;
+    EXPECT_NE(help.find("  wait-for WINDOW TARGET PROPERTY VALUE [SECONDS] "), std::string::npos) << help;
+    EXPECT_NE(help.find("  wait-for-window CLASS|TITLE [absent] [SECONDS] "), std::string::npos) << help;
+    EXPECT_EQ(help.find("  click "), std::string::npos) << help;
+    out_.str("");
+    ASSERT_TRUE(step("help"));
+    EXPECT_EQ(out_.str(), host::ScenarioRunner::stepHelp());
+
+    ScenarioPanel panel;
+    struct Case {
+        std::string line;
+        std::string reason;
+    };
+    const Case cases[] = {
+        // The button is named "Sign In"; the field "name"; the pad "pad".
+        {"click \"Test Panel\" \"Sing In\"", "the nearest are\n  ns::Button \"Sign In\" frame="},
+        {"click \"Test Panel\" nmae", "the nearest are\n  ns::TextField \"name\" frame="},
+        {"click \"Test Panel\" pda", "ScenarioPad \"pad\" frame="},
+        {"click \"Tset Panel\" pad", "no window \"Tset Panel\"; the nearest are\n  Window #"},
+        {"click \"Test Panel\" Zebra", "; its named views are\n  "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_FALSE(step(c.line));
+        EXPECT_NE(error_.find(c.reason), std::string::npos) << error_;
+    }
+    // The near ones come first, the others after them.
+    EXPECT_FALSE(step("click \"Test Panel\" \"Sing In\""));
+    EXPECT_LT(error_.find("\"Sign In\""), error_.find("and the other named views are\n  ")) << error_;
+    EXPECT_NE(error_.find("\"name\""), std::string::npos) << error_;
+}
+
+// Every relative path a step takes is found beside the scenario file, or
+// in the current folder for typed steps.
+TEST_F(ScenarioRunnerTest, RelativePathsAreFoundBesideTheScenarioOrInTheCurrentFolder)
+{
+    testsupport::TempFolder scenarioFolder;
+    testsupport::TempFolder currentFolder;
+    const std::string scenario = scenarioFolder / "paths.txt";
+    std::ofstream(scenarioFolder / "beside.txt") << "beside";
+    std::ofstream(currentFolder / "here.txt") << "here";
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(currentFolder.path());
+    ScenarioPanel panel;
+    struct Case {
+        bool interactive;
+        std::string line;
+        bool passes;
+    };
+    const Case cases[] = {
+        {false, "pictures shots", true},
+        {false, "drag-files \"Test Panel\" pad beside.txt", true},
+        {false, "drag-files \"Test Panel\" pad here.txt", false},
+        {true, "pictures shots", true},
+        {true, "drag-files \"Test Panel\" pad here.txt", true},
+        {true, "drag-files \"Test Panel\" pad beside.txt", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        out_.str("");
+        if (c.interactive) {
+            std::istringstream in(c.line + "\n");
+            runner_->runInteractive(in);
+        } else {
+            runner_->run({c.line}, scenario);
+        }
+        // The pad takes no drop; what matters is whether the file was found.
+        const bool found = out_.str().find("no file") == std::string::npos;
+        EXPECT_EQ(found, c.passes) << out_.str();
+    }
+    std::filesystem::current_path(previous);
+    EXPECT_FALSE(std::filesystem::is_empty(scenarioFolder / "shots"));
+    EXPECT_FALSE(std::filesystem::is_empty(currentFolder / "shots"));
 }
 
 } // namespace

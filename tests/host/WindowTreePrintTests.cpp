@@ -39,6 +39,7 @@ TEST_F(WindowTreePrintTest, TheDemoPrintsWhatAFreshDumpReadsAtEveryPass)
     ASSERT_TRUE(host::ScenarioRunner::readFile(defaults.scenarioPath, lines, error)) << error;
     ASSERT_TRUE(app().start(defaults, error)) << error;
     runner_.emplace(app(), out_);
+    runner_->setVerbose(true);
     ASSERT_TRUE(runner_->run(lines, defaults.scenarioPath)) << out_.str();
     EXPECT_EQ(ns::takeWindowTreeDumpMismatchesForTesting(), std::vector<std::string>());
     // The last printout is the tree as it stands.

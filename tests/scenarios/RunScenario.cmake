@@ -1,5 +1,9 @@
 # Plays one scenario with the host, as `cmake -P`:
 #   -DHOST=<corvane_host> -DSCENARIO=<file.txt> -DDATA_DIR=<fresh folder>
+# The scenario is played from a fresh folder beside DATA_DIR that links to
+# every file beside it: the files it names are found as beside the scenario,
+# while what it writes there (the pictures of a relative "pictures DIR")
+# stays in the build folder.
 # The host runs in a fresh data folder with leak checking on (a sanitizer
 # report exits 86, a leak 23), in virtual time (--virtual-time): a `wait`
 # advances the clock at once, and timers fire in the same order on a busy
@@ -11,6 +15,16 @@
 #                                     match (repeatable, all must match; no
 #                                     ";" in it: CMake splits lists there)
 file(REMOVE_RECURSE "${DATA_DIR}")
+set(PLAY_DIR "${DATA_DIR}-played")
+file(REMOVE_RECURSE "${PLAY_DIR}")
+file(MAKE_DIRECTORY "${PLAY_DIR}")
+get_filename_component(scenario_dir "${SCENARIO}" DIRECTORY)
+get_filename_component(scenario_name "${SCENARIO}" NAME)
+file(GLOB beside LIST_DIRECTORIES true "${scenario_dir}/*")
+foreach(entry IN LISTS beside)
+  get_filename_component(entry_name "${entry}" NAME)
+  file(CREATE_LINK "${entry}" "${PLAY_DIR}/${entry_name}" SYMBOLIC)
+endforeach()
 set(ENV{CORVANE_DATA_DIR} "${DATA_DIR}")
 set(ENV{ASAN_OPTIONS} "$ENV{ASAN_OPTIONS}:detect_leaks=1:exitcode=86")
 
@@ -29,7 +43,7 @@ if(exits)
   string(REGEX REPLACE "^# expect-exit: *" "" expected_exit "${expected_exit}")
 endif()
 
-execute_process(COMMAND "${HOST}" --scenario "${SCENARIO}" --virtual-time ${host_options}
+execute_process(COMMAND "${HOST}" --scenario "${PLAY_DIR}/${scenario_name}" --virtual-time ${host_options}
   OUTPUT_VARIABLE output ERROR_VARIABLE errors RESULT_VARIABLE result)
 message("${output}${errors}")
 set(failed)
