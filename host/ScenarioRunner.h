@@ -153,8 +153,8 @@
 // Failures: steps are numbered from 1 in the order they run (comments and
 // blank lines do not count); pictures saved before the first step carry
 // 000. A scenario file stops after its first failing step (the host then
-// exits 1), unless keep-going is set: then every step runs and the number
-// of failed steps is printed at the end. Interactive input reports a
+// exits 1), unless keep-going is set: then every step runs and the summary
+// counts the failed ones. Interactive input reports a
 // failing step and goes on.
 
 #include <cstddef>
