@@ -46,6 +46,8 @@ bool parseHostOptions(const std::vector<std::string>& arguments, HostOptions& op
             parsed.systemMachine = true;
         } else if (argument == "--verbose" || argument == "-v") {
             parsed.verbose = true;
+        } else if (argument == "--silent-core") {
+            parsed.silentCore = true;
         } else if (argument == "--help" || argument == "-h") {
             parsed.help = true;
         } else if (!argument.empty() && argument[0] == '-') {
@@ -70,7 +72,7 @@ std::string hostUsage()
 {
     return "usage: corvane_host [--modules DIR | --module PATH ...] [--scenario FILE | --interactive]\n"
            "                    [--pictures DIR] [--keep-going] [--virtual-time] [--system-hid]\n"
-           "                    [--system-machine] [--verbose]\n"
+           "                    [--system-machine] [--verbose] [--silent-core]\n"
            "  --modules DIR     load every *.so module in DIR\n"
            "  --module PATH     load this module (repeatable; replaces --modules)\n"
            "  --scenario FILE   play the steps of FILE (default: the demo scenario)\n"
@@ -85,6 +87,9 @@ std::string hostUsage()
            "                    exchanges distributed notifications with other running copies\n"
            "  --verbose, -v     also print the window tree on every change, the host's and modules'\n"
            "                    progress and log lines, and the core calls unprinted at exit\n"
+           "  --silent-core     the simulated core does not answer a start, join or leave request\n"
+           "                    by itself (as it does by default: the meeting starts, joins and is\n"
+           "                    ready, or ends, on the run loop); the scenario fires every event\n"
            "  --help            show this text\n"
            "By default the host prints what steps print on request (echo, dump, calls, notifications,\n"
            "help), each failing step with its context, and a last line \"scenario NAME: N steps, all\n"
@@ -104,7 +109,8 @@ std::string hostUsage()
            "separated by spaces, each [cmd+][shift+][ctrl+][alt+][fn+]KEY, KEY a character or return,\n"
            "enter, tab, space, delete, forward-delete, esc, up, down, left, right, home, end, page-up,\n"
            "page-down, plus. A failing step of a file ends the scenario (exit 1) unless --keep-going.\n"
-           "Meeting lines of \"core\" include: meeting-ui, conf-ui, share-only on|off, breakout-room\n"
+           "Meeting lines of \"core\" include: auto-answers on|off (the core's own answers to start,\n"
+           "join and leave requests; off is --silent-core), meeting-ui, conf-ui, share-only on|off, breakout-room\n"
            "in [moderator]|out, breakout-name NAME|-, participant USER NAME [me] [host|co-host], video\n"
            "USER on|off, audio USER computer|phone|none [muted] [talking], hide-no-video yes|no,\n"
            "speaker USER, share USER on|off, video-layout gallery|speaker, attendee USER NAME|- (a\n"

@@ -16,6 +16,8 @@
 //   --verbose         also print the window tree whenever it changes, the
 //                     host's and the modules' progress and log lines, and
 //                     the core calls left unprinted at exit
+//   --silent-core     the simulated core answers no start, join or leave
+//                     request by itself: the scenario fires every event
 //   --help            print the usage and exit
 
 #include <string>
@@ -36,6 +38,8 @@ struct HostOptions {
     bool systemMachine = false;
     // Quiet by default: failures and a summary.
     bool verbose = false;
+    // The core's automatic answers to meeting requests are off.
+    bool silentCore = false;
     bool help = false;
 };
 

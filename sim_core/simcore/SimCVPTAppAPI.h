@@ -194,6 +194,9 @@ public:
                                       const Rnx::CStringT<char>& meetingId, uint64_t meetingNumber,
                                       const Rnx::CStringT<char>& templ, const Rnx::CStringT<char>& reserved) override;
     void CleanUpAllCalls() override;
+    // The meeting the user is in from now on (0: none), as the core's
+    // answers to a start or leave set it.
+    void setActiveMeetingNumber(int64_t meetingNumber) { activeMeetingNumber_ = meetingNumber; }
     Rnx::CStringT<char> GetJoinMeetingURL(int64_t meetingNumber) override;
     Rnx::CStringT<char> GetMeetingInvitationURL(int64_t meetingNumber) override;
     bool HasPrescheduleMeeting() override;

@@ -2,6 +2,7 @@
 #include "simcore/SimCVPTAppAPI.h"
 
 #include "simcore/SimCore.h"
+#include "simcore/SimMeetingAnswers.h"
 #include "core/InvitationItem.h"
 
 #include <string>
@@ -93,6 +94,7 @@ bool SimCVPTAppAPI::joinDemoMeeting(int32_t& error, int64_t meetingNumber, const
     if (error != 0)
         return false;
     activeMeetingNumber_ = meetingNumber;
+    core_.meetingAnswers().joinMeeting(meetingNumber);
     return true;
 }
 
@@ -262,7 +264,10 @@ int32_t SimCVPTAppAPI::StartGroupVideoCallByJIDs(const std::vector<Rnx::CStringT
     core_.recorder().record({kInterface, 3, 16, "StartGroupVideoCallByJIDs",
                              {simCallTexts(jids), simCallTexts(emails), simCallText(templ), simCallInt(reserved),
                               simCallInt(kind)}});
-    return core_.answerFor(kInterface, 3, 16, ns::Value(0)).toInt32();
+    const int32_t result = core_.answerFor(kInterface, 3, 16, ns::Value(0)).toInt32();
+    if (result == 0)
+        core_.meetingAnswers().startInstantMeeting();
+    return result;
 }
 
 int32_t SimCVPTAppAPI::JoinGroupVideoCall(InvitationItem* invitation)
@@ -467,7 +472,10 @@ namespace simcore {
 bool SimCVPTAppAPI::StartMeeting(int64_t meetingNumber)
 {
     core_.recorder().record({kInterface, 2, 35, "StartMeeting", {ns::Value(meetingNumber)}});
-    return core_.answerFor(kInterface, 2, 35, ns::Value(true)).toBool();
+    const bool started = core_.answerFor(kInterface, 2, 35, ns::Value(true)).toBool();
+    if (started)
+        core_.meetingAnswers().startMeeting(meetingNumber);
+    return started;
 }
 
 void SimCVPTAppAPI::StartScheduleConfirm(int64_t meetingNumber, int32_t join)

@@ -9,6 +9,7 @@
 #include "simcore/SimSystemEvents.h"
 #include "simcore/SimCVPTAppAPI.h"
 #include "simcore/SimMeetingItem.h"
+#include "simcore/SimMeetingAnswers.h"
 #include "simcore/SimCoreModule.h"
 #include "simcore/SimRnxConfMgrAPI.h"
 #include "simcore/SimVideoEvents.h"
@@ -31,7 +32,8 @@ struct SimCore::ModuleEntry {
 };
 
 SimCore::SimCore()
-    : appAPI_(std::make_unique<SimCVPTAppAPI>(*this)), confMgrAPI_(std::make_unique<SimRnxConfMgrAPI>(*this))
+    : appAPI_(std::make_unique<SimCVPTAppAPI>(*this)), confMgrAPI_(std::make_unique<SimRnxConfMgrAPI>(*this)),
+      meetingAnswers_(std::make_unique<SimMeetingAnswers>(*this))
 {
     auto addModule = [this](const char* moduleName, const char* className, void* anInterface) {
         auto entry = std::make_unique<ModuleEntry>();

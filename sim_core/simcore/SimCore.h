@@ -38,6 +38,7 @@ class SimCVPTAppAPI;
 class SimNotificationSettingMgr;
 class SimMessenger;
 class SimMeetingHelper;
+class SimMeetingAnswers;
 class SimCoreModule;
 class SimRnxConfMgrAPI;
 
@@ -100,6 +101,9 @@ public:
     SimMessenger& messenger();
     // The chat notification settings.
     SimNotificationSettingMgr& notificationSettingMgr();
+    // The answers to a person's start, join and leave requests (off until
+    // switched on).
+    SimMeetingAnswers& meetingAnswers() { return *meetingAnswers_; }
     // The service attached to; null while detached.
     Rnx::CRnxMQServiceImp* service() const { return service_; }
 
@@ -142,6 +146,7 @@ private:
     Rnx::CRnxMQServiceImp* service_ = nullptr;
     std::map<std::tuple<std::string, int, int>, ns::Value> answers_;
     std::map<std::string, EventHandler> events_;
+    std::unique_ptr<SimMeetingAnswers> meetingAnswers_;
 };
 
 } // namespace simcore

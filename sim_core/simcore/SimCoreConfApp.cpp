@@ -2,6 +2,7 @@
 #include "simcore/SimCore.h"
 
 #include "simcore/SimConfUIEvents.h"
+#include "simcore/SimMeetingAnswers.h"
 #include "simcore/SimRnxConfMgrAPI.h"
 
 #include "rnx/AppContext.h"
@@ -108,6 +109,16 @@ void SimCore::addConfAppEvents()
             return false;
         }
         return core.confApp().createMeetingUI(core.service(), error);
+    });
+    // The core answers a person's start, join and leave requests by itself
+    // (on), or stays silent for a scenario that fires every event (off).
+    addEvent("auto-answers", [](SimCore& core, const std::vector<std::string>& words, std::string& error) {
+        if (words.size() != 1 || (words[0] != "on" && words[0] != "off")) {
+            error = "expected \"auto-answers on|off\"";
+            return false;
+        }
+        core.meetingAnswers().setEnabled(words[0] == "on");
+        return true;
     });
     // From now on the core reports a meeting for sharing only (or not).
     addEvent("share-only", [](SimCore& core, const std::vector<std::string>& words, std::string& error) {
@@ -234,6 +245,7 @@ std::vector<std::string> SimCore::confAppEventUsage()
     return {
         "answer INTERFACE BASE SLOT VALUE (BASE 0 to 15, SLOT 0 to 999; VALUE a whole number, yes, no, - or a text)",
         "meeting-ui",
+        "auto-answers on|off (the core answers start, join and leave requests by itself)",
         "share-only on|off",
         "breakout-room in [moderator]",
         "breakout-room out",

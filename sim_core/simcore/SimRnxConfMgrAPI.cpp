@@ -2,6 +2,7 @@
 
 #include "simcore/CallRecorder.h"
 #include "simcore/SimCore.h"
+#include "simcore/SimMeetingAnswers.h"
 
 #include "core/ICVUIProvider.h"
 #include "core/IRnxConfUIAPI.h"
@@ -135,6 +136,10 @@ void SimRnxConfMgrAPI::UserCommand(int32_t command, uint32_t userId)
 void SimRnxConfMgrAPI::ConfCommand(int32_t command, int32_t value)
 {
     site_.record(17, "ConfCommand", {command, value});
+    // Leaving passes its reason as the command: normal, keeping the phone
+    // audio, or ending the meeting for all.
+    if (command == 0 || command == 53 || command == 54)
+        site_.core().meetingAnswers().leaveMeeting();
 }
 
 void SimRnxConfMgrAPI::RegisterDeviceUI(IRnxDeviceUIAPI* pDeviceUI)
@@ -538,6 +543,18 @@ void SimRnxConfMgrAPI::JoinMeetingByID(int32_t reserved, const Rnx::CStringT<cha
                                        int32_t videoOff)
 {
     site_.record(110, "JoinMeetingByID", {reserved, confStringArgument(meetingId), noAudio, videoOff});
+    // The join dialog's number may come with spaces or dashes between its
+    // groups of digits; anything else joins nothing.
+    std::string digits;
+    for (const char c : std::string(meetingId)) {
+        if (c >= '0' && c <= '9')
+            digits += c;
+        else if (c != ' ' && c != '-')
+            return;
+    }
+    if (digits.empty() || digits.size() > 11)
+        return;
+    site_.core().meetingAnswers().joinMeeting(std::stoll(digits));
 }
 
 bool SimRnxConfMgrAPI::GetJoinMeetingHistory(std::vector<RnxJoinHistoryRecord>& records)
