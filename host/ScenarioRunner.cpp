@@ -11,6 +11,9 @@
 
 #include "KCommonUI/KLHostActions.h"
 
+#include "ca/Transaction.h"
+#include "ns/Application.h"
+#include "ns/DisplayCycleHold.h"
 #include "ns/MenuItem.h"
 #include "ns/ModalResponder.h"
 #include "ns/NotificationCenter.h"
@@ -80,8 +83,9 @@ const std::map<std::string, HostMessage>& scenarioMessageNames()
 
 ScenarioRunner::ScenarioRunner(HostApp& app, std::ostream& out) : app_(app), out_(out)
 {
-    passObserver_ = ns::RunLoop::main().addObserver(ns::RunLoopActivity::EndOfPass,
-                                                    [this](ns::RunLoopActivity) { printWindowTreeIfChanged(); });
+    // After the application's display cycle: the pass's changes are drawn.
+    passObserver_ = ns::RunLoop::main().addObserver(
+        ns::RunLoopActivity::EndOfPass, [this](ns::RunLoopActivity) { printWindowTreeIfChanged(); }, 2000);
     notificationObserver_ = ns::NotificationCenter::defaultCenter().addObserverForName(
         "", nullptr, [this](const ns::Notification& notification) {
             if (notification.name().rfind("NS", 0) == 0)
@@ -384,6 +388,7 @@ bool ScenarioRunner::runWords(const std::vector<std::string>& words, const std::
     } else if (name == "help") {
         printHelp(words.size() > 1 ? words[1] : std::string());
     } else if (name == "dump") {
+        runPendingDisplayPass();
         printWindowTree(ns::dumpWindowTree());
     } else if (name == "calls") {
         printNewCalls();
@@ -913,8 +918,20 @@ bool ScenarioRunner::expectSaid(const std::string& text, std::string& error)
     return false;
 }
 
+void ScenarioRunner::runPendingDisplayPass()
+{
+    // A step runs between passes: what it changed would otherwise be laid
+    // out and drawn only at the end of the next one, after it was shown.
+    if (ns::isDisplayCycleHeld())
+        return;
+    ca::Transaction::flush();
+    ns::Application::shared().flushDisplayCycle();
+}
+
 void ScenarioRunner::printWindowTreeIfChanged()
 {
+    // Before the quiet return: a scenario plays the same with --verbose.
+    runPendingDisplayPass();
     // Quiet and without pictures, nobody reads the tree.
     if (!verbose_ && picturesDir_.empty())
         return;
@@ -942,6 +959,7 @@ bool ScenarioRunner::savePictures(const std::string& dir, std::string& error)
     // Pictures taken at the end of a run-loop pass carry the number of the
     // step that ran the loop.
     error.clear();
+    runPendingDisplayPass();
     std::vector<std::string> skipped;
     const size_t saved = render::WindowPicture::writeVisibleWindows(dir, stepNumber_, 1, &error, &skipped).size();
     if (saved > 0) {

@@ -276,6 +276,9 @@ private:
     bool expectNotification(const std::string& name, std::string& error);
     bool expectSaid(const std::string& text, std::string& error);
     bool expectUserNotification(const std::string& text, bool absent, std::string& error);
+    // Lays out and draws what is pending, as the end of the run-loop pass
+    // would, so that dumps and pictures show what a person sees.
+    void runPendingDisplayPass();
     void printWindowTreeIfChanged();
     void printWindowTree(const std::string& tree);
     // Saves the pictures into dir; false with the reason.

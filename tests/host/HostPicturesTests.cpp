@@ -96,5 +96,51 @@ TEST_F(HostPicturesTest, PicturesFollowEveryChangeOfThePrintedWindowTree)
     EXPECT_EQ(names[1], "002-KLMasterWindow.png");
 }
 
+// What a person sees right after a click: the pass the click asked for is
+// laid out and drawn before the picture (the Chat tab, not Home), and the
+// main window keeps its close, minimise and zoom lights in every picture.
+// The lights live in a view that outlived the window's first content view.
+TEST_F(HostPicturesTest, PicturesAfterAClickShowItsResultAndTheTitleBarLights)
+{
+    const std::string dir = folder_ / "click";
+    std::string error;
+    ASSERT_TRUE(runner_->runStep("wait 0.5", error)) << error;
+    ASSERT_TRUE(runner_->runStep("pictures " + dir + "/before", error)) << error;
+    runner_->setPicturesDir(dir + "/auto");
+    ASSERT_TRUE(runner_->runStep("click KLMasterWindow Chat", error)) << error;
+    runner_->setPicturesDir("");
+    ASSERT_TRUE(runner_->runStep("pictures " + dir + "/after", error)) << error;
+
+    struct Shot {
+        const char* name;
+        std::string path;
+        bool chat;
+    };
+    const Shot shots[] = {
+        {"before the click", dir + "/before/002-KLMasterWindow.png", false},
+        {"the automatic picture of the click", dir + "/auto/003-KLMasterWindow.png", true},
+        {"the pictures step after the click", dir + "/after/004-KLMasterWindow.png", true},
+    };
+    // The lights' centres from the top left, 8 points in, 20 apart.
+    const struct {
+        int x;
+        int red, green, blue;
+    } lights[] = {{14, 0xFF, 0x5F, 0x57}, {34, 0xFE, 0xBC, 0x2E}, {54, 0x28, 0xC8, 0x40}};
+    for (const Shot& shot : shots) {
+        SCOPED_TRACE(shot.name);
+        const render::Picture picture = render::Picture::readPNG(shot.path, &error);
+        ASSERT_FALSE(picture.isEmpty()) << error << "\n" << out_.str();
+        for (const auto& light : lights) {
+            const render::Picture::Pixel pixel = picture.pixelAt(light.x, 14);
+            EXPECT_NEAR(pixel.red, light.red, 2) << "light at x " << light.x;
+            EXPECT_NEAR(pixel.green, light.green, 2) << "light at x " << light.x;
+            EXPECT_NEAR(pixel.blue, light.blue, 2) << "light at x " << light.x;
+        }
+        // The chat list's dark side bar, or Home's white page.
+        const render::Picture::Pixel side = picture.pixelAt(120, 400);
+        EXPECT_EQ(side.red < 80, shot.chat) << "red " << side.red;
+    }
+}
+
 } // namespace
 } // namespace hosttest

@@ -85,6 +85,14 @@ View::~View()
 {
     if (layer_ && layer_->hostView() == this)
         layer_->setHostView(nullptr);
+    // A subview held elsewhere outlives this view without being removed:
+    // it waits in these lists no more, so the next superview lists it again
+    // (a window's first content view, replaced, leaves its subviews so).
+    for (const auto& v : subviews_) {
+        v->displayListed_ = false;
+        v->layoutListed_ = false;
+        v->offscreenListed_ = false;
+    }
 }
 
 // Hierarchy ---------------------------------------------------------------------------
