@@ -380,6 +380,32 @@ TEST_F(DisplayPathTest, ChangesInTheTreeReachTheBackingStore)
     EXPECT_EQ(window->displayCount(), displays);
 }
 
+// A view kept alive by its owner outlives the superview it waited in (a
+// window's first content view, replaced before anything was drawn): moved
+// into the new content view, it is drawn by the display passes, not only by
+// a full display.
+TEST_F(DisplayPathTest, AViewWhoseSuperviewWentIsDrawnWhereItIsAddedNext)
+{
+    auto kept = ns::make<ns::View>(ns::Rect(0, 0, 30, 10));
+    auto tile = ns::make<Tile>(ns::Rect(0, 0, 10, 10));
+    tile->rgb = 0xABCDEF;
+    kept->addSubview(tile);
+    {
+        auto first = ns::make<ns::View>(ns::Rect(0, 0, 100, 100));
+        first->addSubview(kept);
+    }
+    ASSERT_EQ(kept->superview(), nullptr);
+    window->contentView()->addSubview(kept);
+    passWithWork();
+    EXPECT_EQ(tile->drawCount(), 1u);
+    EXPECT_NE(storeDump().find("#ABCDEF"), std::string::npos) << storeDump();
+    // And again after it asks.
+    tile->rgb = 0x123456;
+    tile->setNeedsDisplay(true);
+    passWithWork();
+    EXPECT_NE(storeDump().find("#123456"), std::string::npos) << storeDump();
+}
+
 TEST_F(DisplayPathTest, ARedrawClipsToTheBoundsInForceAndLeavesEarlierRecordingsAlone)
 {
     auto clipRects = [](const ns::GraphicsContext* store) {
