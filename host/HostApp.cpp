@@ -1,5 +1,7 @@
 #include "HostApp.h"
 
+#include "simcore/SimMeetingAnswers.h"
+
 #include "core/ICVUIProvider.h"
 #include "core/IRnxMessageQueueClient.h"
 #include "core/MainboardMessages.h"
@@ -51,6 +53,9 @@ bool HostApp::start(const HostOptions& options, std::string& error)
         error = "the simulated core cannot register its modules: their names are taken";
         return false;
     }
+    // A person's start, join and leave requests are answered as a real core
+    // answers them, unless the scenario plays the core itself.
+    core_.meetingAnswers().setEnabled(!options.silentCore);
 
     std::vector<std::string> errors;
     if (options.modulePaths.empty()) {

@@ -5,8 +5,6 @@
 #include "HostOptions.h"
 #include "ScenarioRunner.h"
 
-#include "simcore/SimMeetingAnswers.h"
-
 #include "hid/HIDManager.h"
 #include "hid/HidrawHIDBackend.h"
 #include "ns/DistributedNotificationCenter.h"
@@ -100,9 +98,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "corvane_host: %s\n", error.c_str());
         return 1;
     }
-    // A person's start, join and leave requests are answered as a real core
-    // answers them, unless the scenario plays the core itself.
-    app.core().meetingAnswers().setEnabled(!options.silentCore);
     // A long scenario must not grow the core's call record without bound.
     app.core().recorder().setLimit(host::ScenarioRunner::kCallRecordLimit);
     host::ScenarioRunner runner(app, std::cout);

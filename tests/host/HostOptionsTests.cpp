@@ -30,6 +30,9 @@ TEST(HostOptionsTest, AcceptedForms)
     EXPECT_FALSE(options.keepGoing);
     ASSERT_TRUE(host::parseHostOptions({"--scenario", "s.txt", "--keep-going"}, options, error));
     EXPECT_TRUE(options.keepGoing);
+    EXPECT_FALSE(options.silentCore);
+    ASSERT_TRUE(host::parseHostOptions({"--silent-core"}, options, error));
+    EXPECT_TRUE(options.silentCore);
     EXPECT_FALSE(options.systemHID);
     ASSERT_TRUE(host::parseHostOptions({"--interactive", "--pictures", "shots", "--system-hid"}, options, error));
     EXPECT_TRUE(options.interactive);
@@ -45,6 +48,8 @@ TEST(HostOptionsTest, AcceptedForms)
     // The usage lists the steps too.
     EXPECT_NE(host::hostUsage().find("  expect WINDOW TARGET|- PROPERTY VALUE"), std::string::npos);
     EXPECT_NE(host::hostUsage().find("--keep-going"), std::string::npos);
+    EXPECT_NE(host::hostUsage().find("--silent-core"), std::string::npos);
+    EXPECT_NE(host::hostUsage().find("auto-answers on|off"), std::string::npos);
     EXPECT_NE(host::hostUsage().find("answer INTERFACE BASE SLOT VALUE"), std::string::npos);
     // And where a step's relative paths are found.
     EXPECT_NE(host::hostUsage().find("found beside the scenario file, or in the\ncurrent folder for --interactive"),

@@ -136,9 +136,12 @@ TEST_F(HostPicturesTest, PicturesAfterAClickShowItsResultAndTheTitleBarLights)
             EXPECT_NEAR(pixel.green, light.green, 2) << "light at x " << light.x;
             EXPECT_NEAR(pixel.blue, light.blue, 2) << "light at x " << light.x;
         }
-        // The chat list's dark side bar, or Home's white page.
-        const render::Picture::Pixel side = picture.pixelAt(120, 400);
-        EXPECT_EQ(side.red < 80, shot.chat) << "red " << side.red;
+        // The selected tab's icon is blue, the others grey: Chat's after
+        // the click, Home's before.
+        const render::Picture::Pixel home = picture.pixelAt(336, 22);
+        const render::Picture::Pixel chat = picture.pixelAt(408, 22);
+        EXPECT_EQ(chat.blue > 200 && chat.red < 60, shot.chat) << "Chat's icon red " << chat.red;
+        EXPECT_EQ(home.blue > 200 && home.red < 60, !shot.chat) << "Home's icon red " << home.red;
     }
 }
 

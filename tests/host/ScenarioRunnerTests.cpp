@@ -752,7 +752,7 @@ TEST_F(ScenarioRunnerTest, TheDemoScenarioPlaysThrough)
     EXPECT_TRUE(runner_->run(lines, defaults.scenarioPath)) << out_.str();
     // The meeting the core starts shows its window at its first-run frame,
     // titled with the meeting's identity.
-    EXPECT_NE(out_.str().find("KXConfMainWindow \"Corvane Participant ID: 0    Meeting ID: 000-000-000\" "
+    EXPECT_NE(out_.str().find("KXConfMainWindow \"Corvane Participant ID: 16778240    Meeting ID: 555-010-0300\" "
                               "frame={{160, 113}, {1120, 762}} level=0 key main"),
               std::string::npos)
         << out_.str();
