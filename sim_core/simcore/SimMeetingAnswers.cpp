@@ -52,8 +52,15 @@ SimMeetingAnswers::~SimMeetingAnswers() = default;
 void SimMeetingAnswers::setEnabled(bool enabled)
 {
     enabled_ = enabled;
-    if (!enabled)
-        ++generation_;
+    if (enabled)
+        return;
+    ++generation_;
+    // What was under way stays where it stood: a join never came, a leave
+    // did not happen.
+    if (state_ == State::Joining)
+        state_ = State::Idle;
+    else if (state_ == State::Leaving)
+        state_ = State::InMeeting;
 }
 
 // --- Requests ---------------------------------------------------------------------------

@@ -44,7 +44,8 @@ public:
     // --- Switch ----------------------------------------------------------------
 
     bool isEnabled() const { return enabled_; }
-    // Off drops the pending answers; the meeting state stays as it is.
+    // Off drops the pending answers: a join under way never comes, a leave
+    // under way does not happen.
     void setEnabled(bool enabled);
 
     // --- Requests (the core's interfaces call these) -------------------------------

@@ -183,7 +183,13 @@ TEST_F(SimMeetingAnswersTest, SilentCoreAndFailedRequestsAnswerNothing)
         c.make(*this);
         runFor(3);
         EXPECT_TRUE(heard_.empty());
+        EXPECT_EQ(core_->meetingAnswers().state(), SimMeetingAnswers::State::Idle);
     }
+    // Switched on again, the core answers the next request.
+    core_->meetingAnswers().setEnabled(true);
+    app().StartGroupVideoCallByJIDs({}, {}, Rnx::CStringT<char>(), 0, 3);
+    runFor(2);
+    EXPECT_EQ(heard_.size(), 4u);
     std::string error;
     EXPECT_FALSE(core_->fireEvent("auto-answers", {"maybe"}, error));
     EXPECT_EQ(error, "expected \"auto-answers on|off\"");
