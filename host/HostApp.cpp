@@ -7,6 +7,10 @@
 #include "core/MainboardMessages.h"
 #include "rnx/MessageQueue.h"
 #include "rnx/RnxMessage.h"
+#include "ScenarioHostSteps.h"
+
+#include "ns/Application.h"
+#include "ns/NotificationCenter.h"
 
 #include <filesystem>
 #include <memory>
@@ -90,6 +94,12 @@ bool HostApp::start(const HostOptions& options, std::string& error)
             out_ << "host: " << name << " is already registered\n";
     }
     running_ = true;
+    willTerminatePosted_ = false;
+    terminateObserver_ = ns::NotificationCenter::defaultCenter().addObserverForName(
+        ns::ApplicationWillTerminateNotification, nullptr, [this](const ns::Notification&) {
+            out_ << "host: the application terminates\n";
+            postWillTerminate();
+        });
     sendToAll(HostMessage::ClientRegistry);
     sendToAll(HostMessage::AfterInit);
     return true;
@@ -113,6 +123,11 @@ void HostApp::shutdown()
     if (!running_)
         return;
     running_ = false;
+    postWillTerminate();
+    if (terminateObserver_) {
+        ns::NotificationCenter::defaultCenter().removeObserver(terminateObserver_.get());
+        terminateObserver_.reset();
+    }
     sendToAll(HostMessage::BeforeTerm);
     for (const auto& module : loader_.modules()) {
         Rnx::ICVUIProvider* provider = uiProvider(module.client);
@@ -190,6 +205,14 @@ Rnx::ICVUIProvider* HostApp::uiProvider(Rnx::IRnxMessageQueueClient* client)
 {
     // The module object implements the UI provider beside its client part.
     return dynamic_cast<Rnx::ICVUIProvider*>(client);
+}
+
+void HostApp::postWillTerminate()
+{
+    if (willTerminatePosted_)
+        return;
+    willTerminatePosted_ = true;
+    ns::NotificationCenter::defaultCenter().postNotificationName(kHostWillTerminateNotification);
 }
 
 std::string HostApp::valueFor(HostMessage message, Rnx::IRnxMessageQueueClient* client) const

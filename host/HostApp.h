@@ -7,7 +7,10 @@
 // "notifyClientRegistry" and then "notifyAfterInit". shutdown() sends
 // "notifyBeforeTerm", stops each module's user interface, sends
 // "notifyClientUnregistry", unregisters it, calls TermModule, unloads it and
-// detaches the core. In debug builds shutdown also checks that each module
+// detaches the core. Like the host application, it tells the modules it is
+// about to quit ("kNoti_KeloAM_Will_Terminate") once per run: when the
+// application terminates (a module may ask it to), else first thing in
+// shutdown(). In debug builds shutdown also checks that each module
 // left nothing in the platform's singletons, and names what it left. Every message is a real encoded message.
 //
 // It reports what went wrong (a module skipped or left behind) on the output
@@ -18,6 +21,8 @@
 #include "ModuleLoader.h"
 
 #include "simcore/SimCore.h"
+
+#include "ns/Object.h"
 
 #include <cstdint>
 #include <iosfwd>
@@ -76,6 +81,7 @@ public:
 
 private:
     std::string valueFor(HostMessage message, Rnx::IRnxMessageQueueClient* client) const;
+    void postWillTerminate();
 
     std::ostream& out_;
     simcore::SimCore core_;
@@ -84,6 +90,8 @@ private:
     std::vector<int> termResults_;
     bool running_ = false;
     bool verbose_ = false;  // report each step, not only what went wrong
+    bool willTerminatePosted_ = false;
+    ns::Ref<ns::Object> terminateObserver_;
 };
 
 } // namespace host

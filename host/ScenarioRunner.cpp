@@ -4,6 +4,7 @@
 #include "HostCodeEditorWindow.h"
 #include "HostControlsWindow.h"
 #include "HostToolbarWindow.h"
+#include "ScenarioHostSteps.h"
 #include "ScenarioInput.h"
 #include "ScenarioSpelling.h"
 #include "ScenarioTargets.h"
@@ -207,6 +208,9 @@ const std::vector<ScenarioRunner::Step>& ScenarioRunner::steps()
          "deliver a URL of the partner application's scheme as the host does (SENDER: the sender's checked "
          "bundle identifier)"},
         {"notifications", 0, 0, "notifications", "print the notifications posted since the last \"notifications\""},
+        {"host-notify", 1, 2, "host-notify change-domain|waiting-for-host MEETING-ID|will-terminate",
+         "post what the host application posts: the on-premises domain change, a meeting waiting for its host, "
+         "quitting"},
         {"pictures", 1, 1, "pictures DIR", "save a PNG picture of every visible window into DIR now"},
         {"screen-reader", 1, 1, "screen-reader on|off", "start or stop the screen reader"},
         {"input-source", 1, -1, "input-source ID | input-source enable ID...",
@@ -225,6 +229,10 @@ const std::vector<ScenarioRunner::Step>& ScenarioRunner::steps()
         {"right-click", 2, 2, "right-click WINDOW TARGET", "click the view with the right button"},
         {"hover", 2, 2, "hover WINDOW TARGET", "move the pointer onto the view"},
         {"drag", 4, 4, "drag WINDOW TARGET DX DY", "press on the view, move by DX, DY points (y up), let go"},
+        {"web-page", 3, 5, "web-page WINDOW TARGET finish [W H]|redirect URL [W H]|fail CODE [TEXT]|submit URL",
+         "play the page of a web view: its load finishes (a W x H document), the server redirects it to URL "
+         "({NAME}: that parameter of the requested address), it fails with an URL error code (-999: cancelled) "
+         "or the user sends its form to URL"},
         {"resize", 3, 3, "resize WINDOW DX DY", "drag the window's bottom-right corner by DX, DY points (y up)"},
         {"window-button", 2, 2, "window-button WINDOW close|minimize|zoom|full-screen",
          "press a button of the window's title bar"},
@@ -416,6 +424,8 @@ bool ScenarioRunner::runWords(const std::vector<std::string>& words, const std::
         app_.showUI(uint32_t(what), int32_t(type));
     } else if (name == "core") {
         return app_.core().fireEvent(words[1], std::vector<std::string>(words.begin() + 2, words.end()), error);
+    } else if (name == "host-notify") {
+        return scenarioHostNotify(std::vector<std::string>(words.begin() + 1, words.end()), error);
     } else if (name == "partner-url") {
         deliverPartnerURL(words[1], words.size() > 2 ? words[2] : std::string());
     } else if (name == "module-action") {
@@ -511,6 +521,9 @@ bool ScenarioRunner::runAction(const std::vector<std::string>& words, std::strin
         return false;
     if (name == "window-button" && !scenarioWindowButtonIsValid(words[2], error))
         return false;
+    const std::vector<std::string> pageWords(words.begin() + std::min<size_t>(3, words.size()), words.end());
+    if (name == "web-page" && !scenarioWebPageIsValid(pageWords, error))
+        return false;
     if (name == "type" && words.size() == 5 && words[4] != "marked") {
         error = "type takes \"marked\" after the text, not " + quoteScenarioWord(words[4]);
         return false;
@@ -557,6 +570,8 @@ bool ScenarioRunner::runAction(const std::vector<std::string>& words, std::strin
         return scenarioDropFiles(*view, files, error);
     if (name == "drag-promised-files")
         return scenarioDropPromisedFiles(*view, files, error);
+    if (name == "web-page")
+        return scenarioWebPage(*view, pageWords, error);
     return scenarioDrag(*view, dx, dy, error);
 }
 

@@ -415,8 +415,9 @@ void SimCVPTAppAPI::GetLastLoginError4Brontel(AuthCodeLoginError& error)
     core_.recorder().record({kInterface, 6, 36, "GetLastLoginError4Brontel", {}});
     const ns::Value answer =
         core_.answerFor(kInterface, 6, 36, ns::Value(ns::Dict{{"code", ns::Value(0)}, {"message", ns::Value("")}}));
-    error.nCode = answer["code"].toInt32();
-    error.strMessage = answer["message"].toString();
+    // A plain number set by a scenario is the code alone.
+    error.nCode = answer.isDict() ? answer["code"].toInt32() : answer.toInt32();
+    error.strMessage = answer.isDict() ? answer["message"].toString() : std::string();
 }
 
 bool SimCVPTAppAPI::GenerateProfileURL()

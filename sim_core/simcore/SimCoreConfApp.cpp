@@ -9,7 +9,11 @@
 #include "rnx/MessageQueue.h"
 #include "rnx/Policy.h"
 
+#include "ns/NotificationCenter.h"
+#include "ns/Value.h"
+
 #include <cctype>
+#include <climits>
 #include <charconv>
 #include <cstdint>
 #include <string>
@@ -19,6 +23,15 @@
 namespace simcore {
 
 namespace {
+
+// The meeting context's join kind, and the kind that asks for details.
+constexpr int kJoinKindSlot = 11;
+constexpr int64_t kJoinKindAskDetails = 4;
+// The callback slot of the start stages, and the join stage.
+constexpr int kStartStageSlot = 9;
+constexpr int kStartStageJoin = 3;
+constexpr char kNotiConfLeavingReasonForPT[] = "Noti_ConfLeavingReasonForPT";
+constexpr char kKeyMeetingLeaveReason[] = "keyKeloappMeetingLeaveReason";
 
 // A whole word of decimal digits with an optional minus sign, in range.
 // `numeric` tells whether the word looked like a number at all, so that an
@@ -118,6 +131,33 @@ void SimCore::addConfAppEvents()
             return false;
         }
         core.meetingAnswers().setEnabled(words[0] == "on");
+        return true;
+    });
+    // The core starts a join that asks the user for the meeting's details:
+    // the meeting module hears the join stage with that join kind and asks
+    // the main window for its join window.
+    addEvent("join-ask-details", [](SimCore& core, const std::vector<std::string>& arguments, std::string& error) {
+        if (!arguments.empty()) {
+            error = "join-ask-details takes no arguments";
+            return false;
+        }
+        if (!core.confApp().confUI() && !core.confApp().createMeetingUI(core.service(), error))
+            return false;
+        core.setAnswer("IRnxConfContext", 0, kJoinKindSlot, kJoinKindAskDetails);
+        int64_t result = 0;
+        return fireConfUISlot(core, kStartStageSlot, {std::to_string(kStartStageJoin)}, result, error);
+    });
+    // The meeting module's report that its meeting ended, with the leave
+    // reason's bits, as it posts it when its meeting goes.
+    addEvent("leave-reason", [](SimCore&, const std::vector<std::string>& words, std::string& error) {
+        int64_t bits = 0;
+        bool numeric = false;
+        if (words.size() != 1 || !readWholeNumber(words[0], 0, INT32_MAX, bits, numeric)) {
+            error = "expected \"leave-reason BITS\" (a whole number from 0)";
+            return false;
+        }
+        ns::NotificationCenter::defaultCenter().postNotificationName(
+            kNotiConfLeavingReasonForPT, nullptr, ns::Dict{{kKeyMeetingLeaveReason, ns::Value(bits)}});
         return true;
     });
     // From now on the core reports a meeting for sharing only (or not).
@@ -246,6 +286,8 @@ std::vector<std::string> SimCore::confAppEventUsage()
         "answer INTERFACE BASE SLOT VALUE (BASE 0 to 15, SLOT 0 to 999; VALUE a whole number, yes, no, - or a text)",
         "meeting-ui",
         "auto-answers on|off (the core answers start, join and leave requests by itself)",
+        "join-ask-details",
+        "leave-reason BITS",
         "share-only on|off",
         "breakout-room in [moderator]",
         "breakout-room out",

@@ -543,6 +543,7 @@ void SimRnxConfMgrAPI::JoinMeetingByID(int32_t reserved, const Rnx::CStringT<cha
                                        int32_t videoOff)
 {
     site_.record(110, "JoinMeetingByID", {reserved, confStringArgument(meetingId), noAudio, videoOff});
+    rememberJoinedMeeting(std::string(meetingId));
     // The join dialog's number may come with spaces or dashes between its
     // groups of digits; anything else joins nothing.
     std::string digits;
@@ -555,6 +556,23 @@ void SimRnxConfMgrAPI::JoinMeetingByID(int32_t reserved, const Rnx::CStringT<cha
     if (digits.empty() || digits.size() > 11)
         return;
     site_.core().meetingAnswers().joinMeeting(std::stoll(digits));
+}
+
+void SimRnxConfMgrAPI::rememberJoinedMeeting(const std::string& meetingId)
+{
+    if (meetingId.empty())
+        return;
+    // A meeting joined again keeps the topic the core knew for it.
+    std::string topic;
+    const auto known = std::find_if(joinHistory_.begin(), joinHistory_.end(),
+                                    [&](const auto& entry) { return entry.first == meetingId; });
+    if (known != joinHistory_.end()) {
+        topic = known->second;
+        joinHistory_.erase(known);
+    }
+    joinHistory_.insert(joinHistory_.begin(), {meetingId, topic});
+    if (joinHistory_.size() > kJoinHistoryLimit)
+        joinHistory_.resize(kJoinHistoryLimit);
 }
 
 bool SimRnxConfMgrAPI::GetJoinMeetingHistory(std::vector<RnxJoinHistoryRecord>& records)

@@ -147,8 +147,11 @@ public:
     // The join dialog's slots: recorded; the history answers joinHistory()
     // (slot 112 answers true unless the answer table says otherwise), the
     // saved choices answer 0, and clearing (true by default) empties it.
+    // Recorded; the meeting goes to the front of the join history, which
+    // keeps the latest kJoinHistoryLimit meetings.
     void JoinMeetingByID(int32_t reserved, const Rnx::CStringT<char>& meetingId, int32_t noAudio,
                          int32_t videoOff) override;
+    static constexpr size_t kJoinHistoryLimit = 10;
     bool GetJoinMeetingHistory(std::vector<RnxJoinHistoryRecord>& records) override;
     void SetJoinScreenName(int32_t reserved, const Rnx::CStringT<char>& name) override;
     int32_t IsJoinWithoutAudioSaved() override;
@@ -189,6 +192,8 @@ public:
     void RespondSupportCenterRequest(uint32_t userId, int32_t type, int32_t approved) override;
 
 private:
+    void rememberJoinedMeeting(const std::string& meetingId);
+
     SimAnswerSite site_;
     IRnxDeviceUIAPI* deviceUI_ = nullptr;
     IRnxConfUIAPI* confUI_ = nullptr;

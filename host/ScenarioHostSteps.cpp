@@ -1,0 +1,188 @@
+#include "ScenarioHostSteps.h"
+
+#include "ScenarioWords.h"
+
+#include "ns/NotificationCenter.h"
+#include "ns/URLRequest.h"
+#include "ns/Value.h"
+#include "ns/View.h"
+#include "wk/Navigation.h"
+#include "wk/WebView.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace host {
+
+namespace {
+
+constexpr char kChangeDomainNotification[] = "Noti_KeloOnPrem_Change_Domain";
+constexpr char kWaitingForHostNotification[] = "Noti_KeloAM_Waiting_For_Host";
+constexpr char kWaitingForHostMeetingKey[] = "meetingID";
+// Larger documents than any screen are still pages; this only keeps the
+// numbers sane.
+constexpr double kMaxDocumentSide = 100000;
+
+bool parseDocumentSize(const std::vector<std::string>& words, size_t first, wk::PageContent& page, std::string& error)
+{
+    if (words.size() == first)
+        return true;
+    double width = 0;
+    double height = 0;
+    if (words.size() != first + 2 || !parseScenarioDecimal(words[first], width) ||
+        !parseScenarioDecimal(words[first + 1], height) || width < 0 || height < 0 || width > kMaxDocumentSide ||
+        height > kMaxDocumentSide) {
+        error = "web-page " + words[0] + " takes the document's width and height in points (0 to 100000) or nothing";
+        return false;
+    }
+    page.documentSize = ns::Size(width, height);
+    return true;
+}
+
+// The raw value of the query parameter name of url; empty when it has none.
+std::string queryValue(const std::string& url, const std::string& name)
+{
+    const std::optional<ns::URLParts> parts = ns::parseURL(url);
+    if (!parts)
+        return {};
+    std::string_view query = parts->query;
+    query = query.substr(0, query.find('#'));
+    while (!query.empty()) {
+        const std::string_view pair = query.substr(0, query.find('&'));
+        const size_t equals = pair.find('=');
+        if (pair.substr(0, equals) == name)
+            return equals == std::string_view::npos ? std::string() : std::string(pair.substr(equals + 1));
+        query.remove_prefix(std::min(query.size(), pair.size() + 1));
+    }
+    return {};
+}
+
+// url with every {NAME} replaced by that parameter of the requested address.
+bool expandRedirect(const std::string& url, const std::string& requested, std::string& out, std::string& error)
+{
+    out.clear();
+    for (size_t at = 0; at < url.size();) {
+        const size_t open = url.find('{', at);
+        if (open == std::string::npos) {
+            out += url.substr(at);
+            break;
+        }
+        const size_t close = url.find('}', open);
+        if (close == std::string::npos || close == open + 1) {
+            error = "web-page redirect: \"{\" must open a parameter name closed by \"}\"";
+            return false;
+        }
+        out += url.substr(at, open - at);
+        out += queryValue(requested, url.substr(open + 1, close - open - 1));
+        at = close + 1;
+    }
+    return true;
+}
+
+} // namespace
+
+bool scenarioHostNotify(const std::vector<std::string>& words, std::string& error)
+{
+    auto& center = ns::NotificationCenter::defaultCenter();
+    const std::string& what = words.empty() ? std::string() : words[0];
+    if ((what == "change-domain" || what == "will-terminate") && words.size() == 1) {
+        center.postNotificationName(what == "change-domain" ? kChangeDomainNotification
+                                                            : kHostWillTerminateNotification,
+                                    nullptr);
+        return true;
+    }
+    int64_t meeting = 0;
+    if (what == "waiting-for-host" && words.size() == 2 && parseScenarioInteger(words[1], meeting) && meeting >= 0) {
+        center.postNotificationName(kWaitingForHostNotification, nullptr,
+                                    ns::Dict{{kWaitingForHostMeetingKey, ns::Value(meeting)}});
+        return true;
+    }
+    error = "expected \"host-notify change-domain\", \"host-notify waiting-for-host MEETING-ID\" or "
+            "\"host-notify will-terminate\"";
+    return false;
+}
+
+bool scenarioWebPageIsValid(const std::vector<std::string>& words, std::string& error)
+{
+    wk::PageContent page;
+    if (words.empty()) {
+        error = "web-page takes finish, redirect, submit or fail after the target";
+        return false;
+    }
+    if (words[0] == "finish")
+        return parseDocumentSize(words, 1, page, error);
+    if (words[0] == "redirect") {
+        std::string ignored;
+        if (words.size() < 2 || !ns::parseURL(words[1])) {
+            error = "web-page redirect takes an absolute URL";
+            return false;
+        }
+        return expandRedirect(words[1], "", ignored, error) && parseDocumentSize(words, 2, page, error);
+    }
+    if (words[0] == "submit") {
+        if (words.size() != 2 || !ns::parseURL(words[1])) {
+            error = "web-page submit takes an absolute URL";
+            return false;
+        }
+        return true;
+    }
+    if (words[0] == "fail") {
+        int64_t code = 0;
+        if (words.size() < 2 || words.size() > 3 || !parseScenarioInteger(words[1], code)) {
+            error = "web-page fail takes an error code and optionally its description";
+            return false;
+        }
+        return true;
+    }
+    error = "web-page takes finish, redirect, submit or fail after the target, not " + quoteScenarioWord(words[0]);
+    return false;
+}
+
+bool scenarioWebPage(ns::View& view, const std::vector<std::string>& words, std::string& error)
+{
+    if (!scenarioWebPageIsValid(words, error))
+        return false;
+    auto* webView = dynamic_cast<wk::WebView*>(&view);
+    if (!webView) {
+        error = "web-page: the target is no web view";
+        return false;
+    }
+    if (words[0] == "submit") {
+        // The user sends the page's form: a navigation the client decides on.
+        wk::NavigationAction action;
+        action.request = ns::URLRequest(words[1]);
+        action.navigationType = wk::NavigationType::FormSubmitted;
+        action.targetFrame.request = action.request;
+        webView->pageNavigates(action);
+        return true;
+    }
+    if (!webView->isLoading()) {
+        error = "web-page: the web view loads nothing now";
+        return false;
+    }
+    wk::PageContent page;
+    if (words[0] == "fail") {
+        int64_t code = 0;
+        parseScenarioInteger(words[1], code);
+        webView->failNavigation(ns::urlError(code, words.size() == 3 ? words[2] : std::string()));
+        return true;
+    }
+    if (words[0] == "finish") {
+        parseDocumentSize(words, 1, page, error);
+        webView->finishNavigation(page);
+        return true;
+    }
+    parseDocumentSize(words, 2, page, error);
+    const auto& requests = webView->loadedRequests();
+    std::string url;
+    if (!expandRedirect(words[1], requests.empty() ? std::string() : requests.back().url, url, error))
+        return false;
+    // A redirect the client refuses ends the navigation: nothing to finish.
+    if (webView->redirectNavigation(url) && webView->isLoading())
+        webView->finishNavigation(page);
+    return true;
+}
+
+} // namespace host
