@@ -229,7 +229,7 @@ const std::vector<ScenarioRunner::Step>& ScenarioRunner::steps()
         {"right-click", 2, 2, "right-click WINDOW TARGET", "click the view with the right button"},
         {"hover", 2, 2, "hover WINDOW TARGET", "move the pointer onto the view"},
         {"drag", 4, 4, "drag WINDOW TARGET DX DY", "press on the view, move by DX, DY points (y up), let go"},
-        {"web-page", 3, 5, "web-page WINDOW TARGET finish [W H]|redirect URL [W H]|fail CODE [TEXT]|submit URL",
+        {"web-page", 3, 6, "web-page WINDOW TARGET finish [W H]|redirect URL [W H]|fail CODE [TEXT]|submit URL",
          "play the page of a web view: its load finishes (a W x H document), the server redirects it to URL "
          "({NAME}: that parameter of the requested address), it fails with an URL error code (-999: cancelled) "
          "or the user sends its form to URL"},
