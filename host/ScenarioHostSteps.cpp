@@ -87,10 +87,8 @@ bool scenarioHostNotify(const std::vector<std::string>& words, std::string& erro
 {
     auto& center = ns::NotificationCenter::defaultCenter();
     const std::string& what = words.empty() ? std::string() : words[0];
-    if ((what == "change-domain" || what == "will-terminate") && words.size() == 1) {
-        center.postNotificationName(what == "change-domain" ? kChangeDomainNotification
-                                                            : kHostWillTerminateNotification,
-                                    nullptr);
+    if (what == "change-domain" && words.size() == 1) {
+        center.postNotificationName(kChangeDomainNotification, nullptr);
         return true;
     }
     int64_t meeting = 0;
@@ -99,8 +97,7 @@ bool scenarioHostNotify(const std::vector<std::string>& words, std::string& erro
                                     ns::Dict{{kWaitingForHostMeetingKey, ns::Value(meeting)}});
         return true;
     }
-    error = "expected \"host-notify change-domain\", \"host-notify waiting-for-host MEETING-ID\" or "
-            "\"host-notify will-terminate\"";
+    error = "expected \"host-notify change-domain\" or \"host-notify waiting-for-host MEETING-ID\"";
     return false;
 }
 

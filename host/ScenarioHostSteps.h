@@ -7,9 +7,8 @@
 //                                    domain change ("Noti_KeloOnPrem_Change_Domain")
 //   host-notify waiting-for-host ID  the partner's meeting waits for its host
 //                                    ("Noti_KeloAM_Waiting_For_Host", meeting ID)
-//   host-notify will-terminate       the host is about to quit
-//                                    ("kNoti_KeloAM_Will_Terminate"; the host
-//                                    also posts it on its own way out)
+// (The host posts "kNoti_KeloAM_Will_Terminate" itself when it quits:
+// HostApp.)
 //
 //   web-page WINDOW TARGET finish [WIDTH HEIGHT]
 //   web-page WINDOW TARGET redirect URL [WIDTH HEIGHT]

@@ -208,9 +208,8 @@ const std::vector<ScenarioRunner::Step>& ScenarioRunner::steps()
          "deliver a URL of the partner application's scheme as the host does (SENDER: the sender's checked "
          "bundle identifier)"},
         {"notifications", 0, 0, "notifications", "print the notifications posted since the last \"notifications\""},
-        {"host-notify", 1, 2, "host-notify change-domain|waiting-for-host MEETING-ID|will-terminate",
-         "post what the host application posts: the on-premises domain change, a meeting waiting for its host, "
-         "quitting"},
+        {"host-notify", 1, 2, "host-notify change-domain|waiting-for-host MEETING-ID",
+         "post what the host application posts: the on-premises domain change, a meeting waiting for its host"},
         {"pictures", 1, 1, "pictures DIR", "save a PNG picture of every visible window into DIR now"},
         {"screen-reader", 1, 1, "screen-reader on|off", "start or stop the screen reader"},
         {"input-source", 1, -1, "input-source ID | input-source enable ID...",
