@@ -145,10 +145,24 @@ std::string KLJoinMeetingViewController::joinIDFromText(const std::string& text)
 
 // --- View --------------------------------------------------------------------------------------
 
+ns::View* KLJoinMeetingViewController::panel() const
+{
+    return panel_.get();
+}
+
 ns::Ref<ns::View> KLJoinMeetingViewController::loadView()
 {
+    // The window's alert slot is an overlay over all of its content: the
+    // dialog sits centred on it and the window behind is dimmed.
     auto view = ns::make<KLJoinMeetingView>(ns::Rect(0, 0, kViewWidth, kViewHeight));
-    view->setIdentifier("joinMeetingView");
+    view->setIdentifier("joinMeetingOverlay");
+    view->setBackgroundColor(ns::Color::rgb(0, 0, 0, 0.3));
+    auto panel = ns::make<KLBaseView>(ns::Rect(0, 0, kViewWidth, kViewHeight));
+    panel->setIdentifier("joinMeetingView");
+    panel->setAutoresizingMask(ns::AutoresizingMask::MinXMargin | ns::AutoresizingMask::MaxXMargin |
+                               ns::AutoresizingMask::MinYMargin | ns::AutoresizingMask::MaxYMargin);
+    view->addSubview(panel);
+    panel_ = panel;
     ns::Weak<ns::Object> weak = weak_from_this();
     view->windowChanged = [weak](bool onWindow) {
         auto self = std::static_pointer_cast<KLJoinMeetingViewController>(weak.lock());
@@ -164,7 +178,7 @@ ns::Ref<ns::View> KLJoinMeetingViewController::loadView()
 
 void KLJoinMeetingViewController::setup()
 {
-    auto* root = static_cast<KLBaseView*>(view());
+    auto* root = static_cast<KLBaseView*>(panel_.get());
     root->setBackgroundColor(ns::Color::white());
     root->setCornerRadius(8);
     const double width = kViewWidth - 2 * kSideMargin;
@@ -278,7 +292,7 @@ void KLJoinMeetingViewController::initOEX()
     termsTextField_->setUsesSingleLineMode(false);
     termsTextField_->textFieldCell()->setWraps(true);
 
-    ns::View* root = view();
+    ns::View* root = panel_.get();
     root->addConstraint(ns::LayoutConstraint::constraintWithItem(joinButton_.get(), ns::LayoutAttribute::Bottom,
                                                                  ns::LayoutRelation::Equal, root,
                                                                  ns::LayoutAttribute::Bottom, 1, -kJoinBottom));

@@ -89,6 +89,8 @@ public:
     ns::Menu* historyListMenu() const { return historyListMenu_.get(); }
     // The terms-of-service notice under Join.
     ns::TextField* termsTextField() const { return termsTextField_.get(); }
+    // The dialog itself, centred in the view, which covers its host window.
+    ns::View* panel() const;
     // The gap between the remember box and the audio box.
     double audioTopLayout() const { return audioTopLayout_; }
     bool needCancelMeeting() const { return needCancelMeeting_; }
@@ -110,6 +112,7 @@ private:
     void viewWillAppear();
     void viewWillDisappear();
 
+    ns::Ref<ns::View> panel_;
     ns::Ref<KLJoinMeetingNumberTextField> meetingIdTextField_;
     ns::Ref<KLTextField> screenNameTextField_;
     ns::Ref<KLButton> joinButton_;

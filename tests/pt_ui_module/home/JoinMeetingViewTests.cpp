@@ -118,6 +118,32 @@ TEST_F(JoinMeetingViewTest, HistoryIsDeduplicatedFormattedAndNamed)
     EXPECT_TRUE(join()->historyMeetingListButton()->isHidden());
 }
 
+TEST_F(JoinMeetingViewTest, TheCoreKeepsTheLatestJoinsAndTheMenuShowsTenOfThem)
+{
+    signIn();
+    // Twelve joins, the first again last: newest first, at most ten kept.
+    for (int i = 1; i <= 11; ++i)
+        core().confApp().JoinMeetingByID(1, std::to_string(845123400 + i), 0, 0);
+    core().confApp().joinHistory().back().second = "Standup";
+    core().confApp().JoinMeetingByID(1, "845123402", 0, 0);
+    const auto& history = core().confApp().joinHistory();
+    ASSERT_EQ(history.size(), simcore::SimRnxConfMgrAPI::kJoinHistoryLimit);
+    EXPECT_EQ(history.front(), (std::pair<std::string, std::string>{"845123402", "Standup"}));
+    EXPECT_EQ(history[1].first, "845123411");
+    EXPECT_EQ(history.back().first, "845123403");
+
+    // Eleven meetings in the core's list: the drop-down shows ten and Clear.
+    core().confApp().joinHistory().emplace_back("845123499", "");
+    show();
+    EXPECT_EQ(join()->historyMeetingListArray().size(), 11u);
+    auto previous = ns::ModalResponder::set(ns::ModalResponder::always(ns::ModalResponder::kNoItem));
+    join()->onHistoryMeetingListButtonClicked();
+    ns::ModalResponder::set(previous);
+    ASSERT_NE(join()->historyListMenu(), nullptr);
+    EXPECT_EQ(join()->historyListMenu()->numberOfItems(), KLJoinMeetingViewController::kHistoryMenuMaxCount + 1);
+    EXPECT_EQ(join()->historyListMenu()->itemAtIndex(0)->title(), "Standup");
+}
+
 TEST_F(JoinMeetingViewTest, JoinHandsTheDigitsNameAndChoicesToTheMeetingCore)
 {
     signIn();
@@ -289,7 +315,7 @@ TEST_F(JoinTermsNoticeTest, TheNoticeSitsCentredUnderJoinAndLinksTheTermsPage)
 
     // Join 42 points above the bottom, the notice 5 below it, centred.
     runUntilIdle();
-    const ns::Rect root = join()->view()->bounds();
+    const ns::Rect root = join()->panel()->bounds();
     const ns::Rect joinFrame = join()->joinButton()->frame();
     const ns::Rect noticeFrame = field->frame();
     EXPECT_EQ(joinFrame.origin.y, 42);
