@@ -39,6 +39,11 @@
 //                       with the text as its object); SENDER is the
 //                       sender's bundle identifier as the host checked it
 //                       (none: a sender the host could not verify)
+//   host-notify change-domain|waiting-for-host MEETING-ID  post what the
+//                       host application posts (ScenarioHostSteps.h); the
+//                       host posts that it quits itself (HostApp.h)
+//   web-page WINDOW TARGET finish|redirect|fail|submit ...  play the page of
+//                       a web view (ScenarioHostSteps.h)
 //   notifications       print the notifications the modules posted on the
 //                       default centre since the last "notifications" (the
 //                       platform's own "NS…" notifications left out)
