@@ -74,6 +74,7 @@ void KLSSOLoginWindowController::manualLoadWindow()
     content->addSubview(webView_);
     loadingAnimation_ = ns::make<ns::ProgressIndicator>(ns::Rect(0, 0, 32, 32));
     loadingAnimation_->setIdentifier("loadingAnimation");
+    loadingAnimation_->setStyle(ns::ProgressIndicatorStyle::Spinning);
     loadingAnimation_->setIndeterminate(true);
     loadingAnimation_->setDisplayedWhenStopped(false);
     content->addSubview(loadingAnimation_);

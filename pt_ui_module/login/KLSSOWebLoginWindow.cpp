@@ -60,6 +60,7 @@ void KLSSOWebLoginWindow::init()
     content->addSubview(webView_);
     indicator_ = ns::make<ns::ProgressIndicator>(ns::Rect(0, 0, 32, 32));
     indicator_->setIdentifier("indicator");
+    indicator_->setStyle(ns::ProgressIndicatorStyle::Spinning);
     indicator_->setIndeterminate(true);
     indicator_->setDisplayedWhenStopped(false);
     indicator_->sizeToFit();
