@@ -346,6 +346,9 @@ struct SimSinkEvent {
     SimSinkFire fire;
 };
 
+// Schedule event of the core's answer to a personal meeting ID change.
+constexpr int32_t kSimScheduleEventPersonalIDUpdated = 10;
+
 ICVPTAppSink* simSink(SimCore& core)
 {
     return core.appSink();
@@ -403,8 +406,13 @@ const SimSinkEvent kSimSinkEvents[] = {
      [](SimCore& core, SimSinkArgs& a) {
          SimSinkRecord record;
          const int32_t event = a.int32(0), value = a.int32(1);
-         if (simSinkReadRecord(SimSinkRecordFamily::Schedule, event, a.text(2), record, a))
-             simSink(core)->OnScheduleEvent(event, value, record.pointer);
+         if (!simSinkReadRecord(SimSinkRecordFamily::Schedule, event, a.text(2), record, a))
+             return;
+         // The core's answer to a personal meeting ID change: its number
+         // changes only when the change was taken, before the client hears.
+         if (event == kSimScheduleEventPersonalIDUpdated)
+             core.meetingHelper().settlePersonalMeetingIDChange(value);
+         simSink(core)->OnScheduleEvent(event, value, record.pointer);
      }},
     {"favorite-refresh", "KIND VALUE", 2, 2,
      [](SimCore& core, SimSinkArgs& a) {

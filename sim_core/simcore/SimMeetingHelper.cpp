@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <ctime>
 #include <string>
+#include <utility>
 
 namespace simcore {
 
@@ -294,9 +295,20 @@ int SimMeetingHelper::ModifyPersonalMeetingID(int64_t oldID, int64_t newID)
     const int answer = flagAnswer(36, 1);
     SimMeetingItem* personal = find(oldID);
     if (answer && personal && personal->personalMeetingID && newID > 0)
-        personal->meetingNumber = newID;
-    indexStale_ = true;
+        pendingPMIChange_ = std::make_pair(oldID, newID);
     return answer;
+}
+
+void SimMeetingHelper::settlePersonalMeetingIDChange(int32_t result)
+{
+    const auto change = std::exchange(pendingPMIChange_, std::nullopt);
+    if (!change || result != 0)
+        return;
+    SimMeetingItem* personal = find(change->first);
+    if (!personal || !personal->personalMeetingID)
+        return;
+    personal->meetingNumber = change->second;
+    indexStale_ = true;
 }
 
 int SimMeetingHelper::ShouldAlwaysUsePMI()

@@ -22,8 +22,10 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace simcore {
@@ -265,6 +267,9 @@ public:
     int IsLoadingMeetingList() override;
     int ListMeetingHistory() override;
     void AppendKXKToURL(const Rnx::CStringT<char>& url) override;
+    // Slot 36: sends the change (answers the answer set for it, else 1);
+    // the number stays until the core's answer takes it
+    // (settlePersonalMeetingIDChange).
     int ModifyPersonalMeetingID(int64_t oldID, int64_t newID) override;
     // Slots 37, 38: the always-use-PMI choice, kept as set (off at first);
     // an answer set for slot 37 overrides it.
@@ -336,6 +341,10 @@ public:
     }
     // Fires the calendar's schedule event (11 Google, 17 Outlook) now.
     void announceCalendarEvents(int32_t calendar, int32_t result);
+    // The core answers the sent personal meeting ID change (schedule event
+    // 10): result 0 renumbers the personal meeting, any other leaves it as
+    // it was. Either ends the change; without one nothing happens.
+    void settlePersonalMeetingIDChange(int32_t result);
 
 private:
     SimMeetingItem* find(int64_t number) const;
@@ -346,6 +355,8 @@ private:
     int32_t alwaysUsePMI_ = 0;
     int64_t nextNumber_ = 81000000001;
     bool callingRoom_ = false;
+    // The change sent with slot 36 and not answered yet: {old, new}.
+    std::optional<std::pair<int64_t, int64_t>> pendingPMIChange_;
     std::vector<std::unique_ptr<SimMeetingItem>> meetings_;
     std::vector<std::unique_ptr<SimMeetingHistory>> history_;
     std::vector<roomdevice_s> roomDevices_;

@@ -333,3 +333,39 @@ TEST_F(SimAppSinkEventsTest, AHandedOverItemTheSinkDidNotTakeIsReleased)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SimAppSinkEventsTest, APersonalMeetingIDChangeRenumbersOnlyWhenTheCoreTakesIt)
+{
+    simcore::SimMeetingHelper& helper = core_.meetingHelper();
+    const int64_t before = helper.GetPMINumber();
+    ASSERT_NE(before, 0);
+    const int64_t wanted = before * 10 + 9;
+    struct Case {
+        const char* name;
+        bool sent;
+        const char* result;
+        int64_t number;
+    };
+    const Case cases[] = {
+        {"refused as taken", true, "3015", before},
+        {"an answer with no change sent", false, "0", before},
+        {"taken", true, "0", wanted},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        if (test.sent) {
+            ASSERT_EQ(helper.ModifyPersonalMeetingID(before, wanted), 1);
+            EXPECT_EQ(helper.GetPMINumber(), before) << "the number waits for the core's answer";
+        }
+        EXPECT_EQ(fire("schedule-event", {"10", test.result}), std::string("14 10 ") + test.result);
+        EXPECT_EQ(helper.GetPMINumber(), test.number);
+        ASSERT_NE(helper.GetMeetingItemByNO(test.number), nullptr);
+    }
+    // An answer ends the change: a later success of another request takes nothing.
+    fire("schedule-event", {"10", "0"});
+    EXPECT_EQ(helper.GetPMINumber(), wanted);
+}
+
+} // namespace
