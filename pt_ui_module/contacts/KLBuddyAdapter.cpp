@@ -87,7 +87,9 @@ void KLBuddyAdapter::updateWithBuddy(IKeloBuddy* buddy)
 {
     if (!buddy)
         return;
-    if (std::string jid = coreText(buddy->GetJid()); jid != m_jID)
+    const Rnx::CStringT<char>& coreJid = buddy->GetJid();
+    m_coreJID.assign(coreJid.data(), coreJid.size());
+    if (std::string jid = coreText(coreJid); jid != m_jID)
         m_jID = std::move(jid);
     if (std::string profilePhone = coreText(buddy->GetProfilePhoneNumber()); !profilePhone.empty())
         m_phoneNumber = std::move(profilePhone);

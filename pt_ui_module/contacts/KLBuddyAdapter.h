@@ -67,6 +67,10 @@ public:
     std::string profileCountryCode, profilePhoneNumber;
     // The key of every cache and session.
     std::string m_jID;
+    // The id exactly as the core gave it. m_jID is its UTF-8 repair, which
+    // names nobody when the core's bytes were not UTF-8: whatever goes back
+    // to the core as this person (an invitation) uses coreJID().
+    std::string m_coreJID;
     std::string m_localBigPicturePath;
     ns::Ref<KLRoomCalloutDevice> roomDeviceInfo;
     std::string introductionString;
@@ -113,6 +117,10 @@ public:
     std::string description() const override;
     // The signed-in user's own contact, as the messenger adapter reads it.
     static ns::Ref<KLBuddyAdapter> myself();
+
+    // The id to hand back to the core: its own bytes, else m_jID (a buddy
+    // not filled from the core).
+    const std::string& coreJID() const { return m_coreJID.empty() ? m_jID : m_coreJID; }
 
     // --- Invitation list -------------------------------------------------------------
     std::string identifier() const override { return m_jID; }

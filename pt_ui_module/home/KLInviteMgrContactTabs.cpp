@@ -173,9 +173,10 @@ void KLInviteMgr::startHangout()
         const KLBuddyAdapter* chosen = buddyOf(object);
         if (!chosen || !users)
             continue;
-        ns::Ref<KLBuddyAdapter> buddy = users->getBuddyByJId(chosen->m_jID);
-        if (buddy && !buddy->m_jID.empty())
-            jids.push_back(ns::Value(buddy->m_jID));
+        // The core's own id: a repaired one would invite nobody.
+        ns::Ref<KLBuddyAdapter> buddy = users->getBuddyByJId(chosen->coreJID());
+        if (buddy && !buddy->coreJID().empty())
+            jids.push_back(ns::Value(buddy->coreJID()));
     }
     const std::string templ = KXBundleHelper::localizedString(kInviteTemplateKey);
     if (KXPTAppHelperAdapter* app = KXPTAppInterfaceAdapter::sharedDARavHelperInstance()) {

@@ -37,6 +37,8 @@
 #include "simcore/SimChat.h"
 #include "simcore/SimMessenger.h"
 
+#include <algorithm>
+
 namespace ptuitest {
 namespace {
 
@@ -387,16 +389,23 @@ TEST_F(InviteWindowTest, InviteSendsTheChosenPeopleIntoTheMeetingOrStartsOne)
     person("amy@x", "Amy");
     person("bob@x", "Bob");
     person("cat@x", "Cat");
+    // The core's id is not UTF-8: the invitation names it by its own bytes.
+    person("dan\xff@x", "Dan");
     struct Case {
         const char* name;
         std::vector<std::string> chosen;
         bool meeting;
         int slot;
+        // The ids that reached the core, in order.
+        std::vector<std::string> jids;
     };
     const Case cases[] = {
-        {"one, no meeting", {"Amy"}, false, 0},
-        {"three, no meeting", {"Amy", "Bob", "Cat"}, false, 0},
-        {"three, meeting", {"Amy", "Bob", "Cat"}, true, 0},
+        {"one, no meeting", {"Amy"}, false, 0, {"amy@x"}},
+        {"one with a core id that is not UTF-8", {"Dan"}, false, 0, {"dan\xff@x"}},
+        {"three, no meeting", {"Amy", "Bob", "Cat"}, false, 0, {"amy@x", "bob@x", "cat@x"}},
+        // The window keeps the meeting from here on.
+        {"three, meeting", {"Amy", "Bob", "Cat"}, true, 0, {"amy@x", "bob@x", "cat@x"}},
+        {"two with it, meeting", {"Amy", "Dan"}, true, 0, {"amy@x", "dan\xff@x"}},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
@@ -414,13 +423,23 @@ TEST_F(InviteWindowTest, InviteSendsTheChosenPeopleIntoTheMeetingOrStartsOne)
         invite()->startHangoutButton()->performClick();
         runUntilIdle();
         std::vector<std::string> names;
+        std::vector<std::string> jids;
         for (const auto& call : core().recorder().calls()) {
             if (call.interface == kApp && (call.name.find("Invite") != std::string::npos ||
                                             call.name.find("GroupVideo") != std::string::npos ||
-                                            call.name.find("VideoCall") != std::string::npos))
+                                            call.name.find("VideoCall") != std::string::npos)) {
                 names.push_back(call.name);
+                const ns::Value& first = call.arguments.empty() ? ns::Value() : call.arguments[0];
+                if (first.isString())
+                    jids.push_back(first.toString());
+                else if (first.isArray())
+                    for (const ns::Value& each : first.arrayValue())
+                        jids.push_back(each.toString());
+            }
         }
         ASSERT_FALSE(names.empty());
+        std::sort(jids.begin(), jids.end());
+        EXPECT_EQ(jids, test.jids);
         const auto log = callsTo(kApp, 2, 1);
         ASSERT_EQ(log.size(), 1u);
         EXPECT_EQ(log[0].arguments[0].toInt64(), KLInviteMgr::kUICommandInvite);
