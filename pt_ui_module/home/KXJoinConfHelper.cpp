@@ -64,9 +64,11 @@ int32_t KXJoinConfHelper::acceptVideoCall(const KXInvitationItemAdapter* invitat
         invokeAcceptCall(invitation, templ);
         return 0;
     }
-    leaveCurrentConference();
+    // An accept that names no call has nothing to join once the meeting is
+    // gone: the meeting stays rather than end for nothing.
     if (!invitation || !invitation->getInvitationItem())
         return 0;
+    leaveCurrentConference();
     // The core's record lives only during its callback: the stored call
     // keeps a copy, and the adapter pointing into it, together.
     struct StoredAccept {

@@ -11,6 +11,7 @@
 #include "frame/KXLoader.h"
 #include "frame/KXPTMediaHelper.h"
 #include "home/KXJoinConfHelper.h"
+#include "im_bridge/KXInvitationItemAdapter.h"
 #include "main_window/KXCMDWindow.h"
 #include "main_window/KXCMDWindowManager.h"
 #include "main_window/KXCMDWindowModel.h"
@@ -602,6 +603,31 @@ TEST_F(IncomingCallTest, AStoredAcceptThatHasNotRunAfter30SecondsIsDroppedAndThe
     ns::NotificationCenter::defaultCenter().postNotificationName("Noti_ConferenceUIDidCreate");
     runFor(0.2);
     EXPECT_TRUE(acceptedMeetings(core()).empty());
+}
+
+TEST_F(IncomingCallTest, AnAcceptNamingNoCallKeepsTheMeeting)
+{
+    std::vector<std::string> leaves;
+    auto observer = ns::NotificationCenter::defaultCenter().addObserverForName(
+        "Noti_PTForceToLeaveCurConf", nullptr, [&](const ns::Notification& n) { leaves.push_back(n.name()); });
+    KXJoinConfHelper* join = KXLoader::sharedInstance()->joinConfHelper();
+    inMeeting(999);
+    const ns::Ref<KXInvitationItemAdapter> empty = KXInvitationItemAdapter::adapterWithInvitationItem(nullptr);
+    const std::pair<const char*, const KXInvitationItemAdapter*> cases[] = {
+        {"no invitation", nullptr},
+        {"an invitation without its item", empty.get()},
+    };
+    for (const auto& [name, invitation] : cases) {
+        SCOPED_TRACE(name);
+        core().recorder().clear();
+        EXPECT_EQ(join->acceptVideoCall(invitation, "template"), 0);
+        EXPECT_TRUE(leaves.empty()) << "there is no call to leave the meeting for";
+        EXPECT_FALSE(join->needJoin());
+        ns::NotificationCenter::defaultCenter().postNotificationName("Noti_ConferenceUIDidCreate");
+        runFor(31);
+        EXPECT_TRUE(acceptedMeetings(core()).empty());
+        EXPECT_EQ(KLPTAlertMgr::sharedAlertMgr()->alert(), nullptr);
+    }
 }
 
 TEST_F(IncomingCallTest, AcceptingOutsideAMeetingStoresNothing)
