@@ -697,11 +697,9 @@ std::optional<std::vector<int64_t>> KLMessageSessionAdapter::getMarkUnreadMessag
     if (!session)
         return std::nullopt;
     std::vector<int64_t> times;
-    const int32_t read = session->GetMarkedUnreadMessages(times);
-    if (read != 0 && times.empty())
+    // The core's 0 is no failure of the list: what it handed over is kept.
+    if (session->GetMarkedUnreadMessages(times) != 0 && times.empty())
         return std::nullopt;
-    if (read == 0)
-        return std::vector<int64_t>();
     // Stable: equal times keep the core's order, so the list never reorders.
     std::stable_sort(times.begin(), times.end(), std::greater<>());
     return times;

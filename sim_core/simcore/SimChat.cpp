@@ -393,6 +393,7 @@ std::vector<ChatField<SimSessionData>> sessionFields(SimMessenger* messenger)
              d.markedUnread = std::move(times);
              return true;
          }},
+        numberField("marked-result", "a signed 32-bit number", &D::markedResult),
         // Starred messages by server time; the messenger's lists and syncs read them.
         {"starred", "server times separated by \",\" or -",
          [](const std::string& v, D& d) {
@@ -1055,7 +1056,7 @@ int32_t SimChatSession::GetMarkedUnreadMessages(std::vector<int64_t>& serverTime
 {
     record(66, "GetMarkedUnreadMessages");
     serverTimes = data.markedUnread;
-    return 1;
+    return data.markedResult;
 }
 
 bool SimChatSession::IsMessageMarkUnread(const Rnx::CStringT<char>& messageId)

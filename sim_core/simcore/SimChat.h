@@ -181,6 +181,9 @@ struct SimSessionData {
     std::optional<uint32_t> unreadBySetting;
     // Server times of the messages marked unread, in the order marked.
     std::vector<int64_t> markedUnread;
+    // What slot 66 answers as it hands the times over (the core's 0 need
+    // not mean an empty list).
+    int32_t markedResult = 1;
     bool moreMessages = false, containMore = false, newForReload = false, atMe = false, atAll = false,
          blocked = false;
     // Slot 11: the oldest server time still on the server, when there is more.

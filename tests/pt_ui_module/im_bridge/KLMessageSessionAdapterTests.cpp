@@ -18,6 +18,9 @@
 #include "simcore/SimMessenger.h"
 
 #include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace ptuitest {
 namespace {
@@ -319,6 +322,29 @@ TEST_F(KLMessageSessionAdapterTest, MarkedUnreadTimesComeNewestFirstAndEqualTime
     EXPECT_TRUE(handle()->clearAllMarkedUnreadMessage());
     // Nothing marked: the core read an empty list, nil.
     EXPECT_FALSE(handle()->getMarkUnreadMessageArray());
+}
+
+TEST_F(KLMessageSessionAdapterTest, TheMarkedUnreadListKeepsWhatTheCoreHandedOverWhateverItAnswered)
+{
+    using Times = std::vector<int64_t>;
+    struct Case {
+        const char* marked;
+        const char* result;
+        std::optional<Times> times;
+        uint32_t count;
+    };
+    const Case cases[] = {
+        {"300,100,500", "1", Times{500, 300, 100}, 3},
+        {"300,100,500", "0", Times{500, 300, 100}, 0},
+        {"-", "1", std::nullopt, 0},
+        {"-", "0", Times{}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.marked) + " answered " + c.result);
+        line({"session", kHandleSession, std::string("marked=") + c.marked, std::string("marked-result=") + c.result});
+        EXPECT_EQ(handle()->getMarkUnreadMessageArray(), c.times);
+        EXPECT_EQ(handle()->getMarkedUnreadMsgCount(), c.count);
+    }
 }
 
 TEST_F(KLMessageSessionAdapterTest, CacheLoadsMarkReadAndDistancesCountPositionsAmongTheNewest200)
