@@ -4,6 +4,7 @@
 #include "im_bridge/app_cards/KLPTCommonAppActionCell.h"
 
 #include "im_bridge/KLNewCommonAPI.h"
+#include "utility/KLWebPageGuard.h"
 
 #include "KCommonUI/KXBundleHelper.h"
 
@@ -200,8 +201,13 @@ std::optional<std::string> KLCommonAppData::linkURL(const std::string& link, boo
     const std::string lower = ns::str::lowercase(url.substr(0, url.find(':') + 1));
     if (lower == "mailto:")
         return url.size() > lower.size() ? std::optional<std::string>(url) : std::nullopt;
-    // Web links need a host; a chatbot's links may still be plain http.
-    if ((lower == "https:" || lower == "http:") && ns::parseURL(url))
+    // Web links need a host. Plain http only for the service's own pages
+    // where the service itself is served over http (an on-premises site):
+    // anywhere else it would show the reader a page anyone on the way can
+    // change.
+    if (lower == "https:" && ns::parseURL(url))
+        return url;
+    if (lower == "http:" && ns::parseURL(url) && kl_web_page_guard::isProductDomainPage(url))
         return url;
     return std::nullopt;
 }

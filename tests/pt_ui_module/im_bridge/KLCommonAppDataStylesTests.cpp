@@ -5,12 +5,14 @@
 #include "pt_ui_module/im_bridge/CommonAppCardFixture.h"
 
 #include "im_bridge/app_cards/KLPTCommonAppActionCell.h"
+#include "utility/KXPTUtilHelper.h"
 
 #include "ns/AttributedString.h"
 #include "ns/Font.h"
 #include "ns/String.h"
 #include "ns/TextTable.h"
 #include "ns/View.h"
+#include "rnx/AppContext.h"
 
 namespace ptuitest {
 namespace {
@@ -141,11 +143,21 @@ TEST_F(CardRenderTest, LinksMailPhonesAndUnsafeSchemes)
         const char* toolTip;  // "" for none
         const char* color;
         const char* phone;    // "" for none
+        // The service's web address ("" for the built-in https one).
+        const char* webServer = "";
     };
+    const char* onPremises = "http://meet.onprem.example";
     const Case cases[] = {
         {R"({"text": "doc", "hyperlink": "https://d.example/a b"})", "https://d.example/a%20b", "https://d.example/a b",
          "#0000FF", ""},
-        {R"({"text": "old", "hyperlink": "http://d.example/"})", "http://d.example/", "http://d.example/", "#0000FF", ""},
+        // Plain http only for the service's pages, when it is served so.
+        {R"({"text": "old", "hyperlink": "http://d.example/"})", "", "", "#232333", ""},
+        {R"({"text": "own", "hyperlink": "http://kelo.example/j/1"})", "", "", "#232333", ""},
+        {R"({"text": "own", "hyperlink": "http://meet.onprem.example/j/1"})", "http://meet.onprem.example/j/1",
+         "http://meet.onprem.example/j/1", "#0000FF", "", onPremises},
+        {R"({"text": "old", "hyperlink": "http://d.example/"})", "", "", "#232333", "", onPremises},
+        {R"({"text": "doc", "hyperlink": "https://d.example/"})", "https://d.example/", "https://d.example/", "#0000FF",
+         "", onPremises},
         {R"({"text": "mail", "mailto": "ann@corvane.example"})", "mailto:ann@corvane.example", "ann@corvane.example",
          "#0000FF", ""},
         {R"({"text": "both", "hyperlink": "https://d.example", "sip": "+15550100"})", "https://d.example",
@@ -156,9 +168,12 @@ TEST_F(CardRenderTest, LinksMailPhonesAndUnsafeSchemes)
         {R"({"text": "app", "hyperlink": "corvane://join?confno=1"})", "", "", "#232333", ""},
         {R"({"text": "bad", "mailto": "a b@x"})", "", "", "#232333", ""},
     };
+    auto& context = *Rnx::CAppContextImp::GetImp();
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.run);
+        SCOPED_TRACE(std::string(c.run) + " " + c.webServer);
+        context.SetString(KXPTUtilKeys::kWebServer, c.webServer, KXPTUtilKeys::kSettingsSection);
         auto text = first(render(std::string("[") + c.run + "]"));
+        context.SetString(KXPTUtilKeys::kWebServer, "", KXPTUtilKeys::kSettingsSection);
         EXPECT_EQ(text->attributeAt(ns::LinkAttributeName, 0).toString(), c.link);
         EXPECT_EQ(text->attributeAt(ns::ToolTipAttributeName, 0).toString(), c.toolTip);
         EXPECT_EQ(colorAt(*text, 0), c.color);
