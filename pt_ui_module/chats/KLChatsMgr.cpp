@@ -556,9 +556,14 @@ void KLChatsMgr::sendMessageByNotificationWith(const std::string& sessionId, con
     repliesByNotification_.emplace_back(sessionId, body);
     if (KLMainTabsMgr* tabs = mainTabsMgr())
         tabs->selectItemWithAssociatedMgr(this);
-    // Least form: opening the row (select, no move) joins with the list's
-    // row updates; the session's controller is made.
-    KLChatsSessionViewCtrl* ctrl = openSessionCtrl(sessionId);
+    // The reply lands in the chat the person reads next: its row is selected
+    // where it stands, so the recent list does not jump under them.
+    auto protect = ns::protect(this);
+    if (listViewCtrl_)
+        listViewCtrl_->openChatSessionWithID(sessionId, true, false);
+    KLChatsSessionViewCtrl* ctrl = getSessionCtrlByID(sessionId);
+    if (!ctrl)
+        ctrl = openSessionCtrl(sessionId);
     if (!ctrl)
         return;
     if (KLChatsInputContainerViewCtrl* input = ctrl->inputViewCtrl())

@@ -344,6 +344,43 @@ TEST_F(ChatsTabControllerTest, CommandsOnTheSelectedRow)
     EXPECT_TRUE(ann->msgContentViewCtrl()->calls().contains("cleanUpUnreadMessages()"));
 }
 
+TEST_F(ChatsTabControllerTest, ANotificationReplyOpensItsChatWhereItStands)
+{
+    List* list = loadList();
+    ASSERT_TRUE(list);
+    KLMainTabsMgr* tabs = KLPTMainWindowMgr::sharedMgr()->mainTabsMgr();
+    tabs->selectItemWithAssociatedMgr(chats_);
+    ns::RunLoop::main().runFor(0.1);
+    select(list, "ann@x");
+    tabs->selectItemWithAssociatedMgr(tabs->mgrWithType(KLTabType::Home));
+    ns::RunLoop::main().runFor(0.1);
+    const ns::IndexPath bobAt = list->getNodeByID("bob@x")->indexPath();
+
+    // Bob's row is below Ann's: the reply selects it and shows his chat,
+    // without lifting the row to the top.
+    chats_->sendMessageByNotificationWith("bob@x", "on my way");
+    ns::RunLoop::main().runFor(0.1);
+    EXPECT_EQ(tabs->currentType(), KLTabType::Chat);
+    ASSERT_TRUE(List::infoOf(list->selectedItem()));
+    EXPECT_EQ(List::infoOf(list->selectedItem())->sessionID, "bob@x");
+    EXPECT_EQ(list->getNodeByID("bob@x")->indexPath(), bobAt);
+    KLChatsSessionViewCtrl* bob = chats_->getSessionCtrlByID("bob@x");
+    ASSERT_TRUE(bob);
+    EXPECT_EQ(chats_->lastSelectedSessionID(), "bob@x");
+    ASSERT_EQ(chats_->contentContainerView()->subviews().size(), 1u);
+    EXPECT_EQ(chats_->contentContainerView()->subviews()[0].get(), bob->view());
+    EXPECT_TRUE(bob->inputViewCtrl()->calls().contains("sendMessageWithType(0, on my way)"));
+
+    // A chat with no row yet gets one, selected.
+    line({"buddy", "cat@x", "name=Cat"});
+    line({"session", "cat@x", "peer=cat@x"});
+    chats_->sendMessageByNotificationWith("cat@x", "hi");
+    ns::RunLoop::main().runFor(0.1);
+    ASSERT_TRUE(list->getNodeByID("cat@x"));
+    EXPECT_EQ(List::infoOf(list->selectedItem())->sessionID, "cat@x");
+    EXPECT_EQ(chats_->lastSelectedSessionID(), "cat@x");
+}
+
 TEST_F(ChatsTabControllerTest, TheEditFailedToastNamesTheSenderAndStays)
 {
     line({"message", "ann@x", "m1", "sender-name=Ann Lee", "body=card"});
