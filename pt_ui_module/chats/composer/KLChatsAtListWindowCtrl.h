@@ -5,8 +5,9 @@
 // keys, and tells its delegate which member was clicked. Made on first use,
 // released at module shutdown; main thread only.
 //
-// Least form: the rows' cells are not drawn; the window shows the first
-// kVisibleRows members, which are the visible ones.
+// Each member is a row (KLChatsAtListRowView: avatar and name) in a
+// scrolled list; the window is as tall as its rows, at most kVisibleRows,
+// and the selected row is kept in view.
 
 #include "ns/Object.h"
 #include "ns/Value.h"
@@ -18,9 +19,12 @@
 #include <vector>
 
 class KLBuddyAdapter;
+class KLChatsAtListRowView;
 namespace ns {
+class ScrollView;
+class View;
 class Window;
-}
+} // namespace ns
 
 class KLChatsAtListWindowDelegate {
 public:
@@ -33,6 +37,7 @@ class KLChatsAtListWindowCtrl : public ns::Object {
 public:
     static constexpr int32_t kListTypeNewChat = 1;
     static constexpr size_t kVisibleRows = 8;
+    static constexpr double kWindowWidth = 240;
 
     static KLChatsAtListWindowCtrl* defaultWindowController();
     // The shared one when it was made; never makes one.
@@ -80,8 +85,15 @@ public:
     bool isWindowVisible() const;
     void showWindow(ns::Object* sender);
     void close();
+    // The drawn rows, in list order (made with the window).
+    const std::vector<ns::Ref<KLChatsAtListRowView>>& rowViews() const { return rows_; }
 
 private:
+    // Rebuilds the rows from data_ and sizes the window to them.
+    void reloadRows();
+    // Highlights the selected row and scrolls it into view.
+    void showSelection();
+
     KLChatsAtListWindowDelegate* delegate_ = nullptr;
     int32_t listType_ = 0;
     std::vector<ns::Ref<KLBuddyAdapter>> data_;
@@ -89,4 +101,7 @@ private:
     std::vector<std::string> refreshed_;
     std::string sessionId_;
     ns::Ref<ns::Window> window_;
+    ns::Ref<ns::ScrollView> scrollView_;
+    ns::Ref<ns::View> listView_;
+    std::vector<ns::Ref<KLChatsAtListRowView>> rows_;
 };

@@ -3,10 +3,18 @@
 #include "adapters/KLMessengerAdapter.h"
 #include "adapters/KXPTAppInterfaceAdapter.h"
 #include "chats/composer/KLChatsInputTextView.h"
+#include "chats/message_view/KLChatSessionContentViewCtrl.h"
+#include "chats/message_view/KLChatsSessionViewCtrl.h"
 #include "im_bridge/KLMessageSessionAdapter.h"
 
 #include "ns/AttributedString.h"
+#include "ns/Notification.h"
 #include "ns/NotificationCenter.h"
+#include "ns/NotificationQueue.h"
+#include "ns/RunLoop.h"
+#include "ns/String.h"
+
+#include <optional>
 
 KLChatsInputContainerViewCtrl::KLChatsInputContainerViewCtrl(std::string sessionId)
     : sessionId_(std::move(sessionId)), inputTextView_(ns::make<KLChatsInputTextView>())
@@ -107,13 +115,59 @@ void KLChatsInputContainerViewCtrl::sendDataForNewChat(const ns::Value& data)
         sendMessageWithType(kMessageTypeText, data.stringValue(), nullptr);
 }
 
+void KLChatsInputContainerViewCtrl::setSessionViewCtrl(KLChatsSessionViewCtrl* owner)
+{
+    owner_ = owner;
+    if (inputTextView_)
+        inputTextView_->setDelegate(owner ? this : nullptr);
+}
+
+bool KLChatsInputContainerViewCtrl::textViewDoCommandBySelector(ns::TextView* view, const std::string& selector)
+{
+    if (view != inputTextView_.get() || selector != "insertNewline:")
+        return false;
+    sendMessage();
+    // A line break is never typed into a message.
+    return true;
+}
+
+void KLChatsInputContainerViewCtrl::sendMessage()
+{
+    calls_.record("sendMessage");
+    const std::string text = inputTextView_ ? inputTextView_->string() : std::string();
+    if (owner_ && owner_->isNewChatView()) {
+        if (saveDataToCreateNewChat(ns::Value(text)) && inputTextView_)
+            inputTextView_->setEditable(false);
+        return;
+    }
+    if (!ns::str::trimWhitespaceAndNewline(text).empty())
+        sendMessageWithType(kMessageTypeText, text, nullptr);
+}
+
+bool KLChatsInputContainerViewCtrl::saveDataToCreateNewChat(const ns::Value& data)
+{
+    KLChatSessionContentViewCtrl* content = owner_ ? owner_->msgContentViewCtrl() : nullptr;
+    const std::optional<ns::Dict> members = content ? content->getNewChatMembersInfo() : std::nullopt;
+    if (!members)
+        return false;
+    createNewChatWithInfo(*members, data);
+    return true;
+}
+
 void KLChatsInputContainerViewCtrl::createNewChatWithInfo(const ns::Dict& chatInfo)
 {
+    createNewChatWithInfo(chatInfo, ns::Value(inputTextView_ ? inputTextView_->string() : std::string()));
+}
+
+void KLChatsInputContainerViewCtrl::createNewChatWithInfo(const ns::Dict& chatInfo, const ns::Value& data)
+{
     calls_.record("createNewChatWithInfo");
-    ns::Dict userInfo{{"chatInfo", chatInfo}};
-    if (draft_)
-        userInfo["data"] = draft_->string();
-    ns::NotificationCenter::defaultCenter().postNotificationName(kIM_ChatsCreateNewChat, nullptr, userInfo);
+    // Queued: the new chat's page (this composer with it) goes when the
+    // chat is made, which must not happen inside its own key handling.
+    ns::NotificationQueue::defaultQueue().enqueueNotification(
+        ns::Notification(kIM_ChatsCreateNewChat, nullptr, ns::Dict{{"chatInfo", chatInfo}, {"data", data}}),
+        ns::NSPostASAP, ns::NSNotificationNoCoalescing,
+        ns::NSDefaultRunLoopMode | ns::NSModalPanelRunLoopMode | ns::NSEventTrackingRunLoopMode);
 }
 
 void KLChatsInputContainerViewCtrl::onScreenShot()

@@ -15,6 +15,7 @@
 
 #include "ns/Date.h"
 #include "ns/Object.h"
+#include "ns/TextView.h"
 #include "ns/Value.h"
 
 #include <cstdint>
@@ -23,6 +24,7 @@
 #include <vector>
 
 class KLChatsInputTextView;
+class KLChatsSessionViewCtrl;
 namespace ns {
 class AttributedString;
 }
@@ -32,7 +34,7 @@ inline constexpr char kKLPTEditInputDraftMessage[] = "kKLPTEditInputDraftMessage
 // Posted by the new-chat composer: {"chatInfo": {"name", "jids"}, "data"}.
 inline constexpr char kIM_ChatsCreateNewChat[] = "kIM_ChatsCreateNewChat";
 
-class KLChatsInputContainerViewCtrl : public ns::Object {
+class KLChatsInputContainerViewCtrl : public ns::Object, public ns::TextViewDelegate {
 public:
     // Message type of a plain text.
     static constexpr int32_t kMessageTypeText = 0;
@@ -42,6 +44,9 @@ public:
 
     const std::string& sessionID() const { return sessionId_; }
     KLChatsInputTextView* inputTextView() const { return inputTextView_.get(); }
+    // The session container it belongs to (not owned; it clears it before
+    // it goes); the composer becomes its text view's delegate.
+    void setSessionViewCtrl(KLChatsSessionViewCtrl* owner);
     void cleanUp();
 
     // --- Draft ----------------------------------------------------------------------------
@@ -56,6 +61,9 @@ public:
     // Editing ended: stores the draft and, when it was edited since,
     // posts kKLPTEditInputDraftMessage.
     void textDidEndEditing();
+    // The text view's own end of editing is not this composer's: it stores
+    // nothing (the session container ends editing through the above).
+    using ns::TextViewDelegate::textDidEndEditing;
     // The placeholder of the text view ("Message <session name>").
     const std::string& placeholderString() const { return placeholder_; }
     void setPlaceholderString(std::string placeholder) { placeholder_ = std::move(placeholder); }
@@ -67,9 +75,21 @@ public:
     // The edited snippet file; YES when the messenger took it.
     bool sendCodeSnippet(const std::string& filePath);
     void codeSnippet();
-    // The new-chat composer's content goes to the chats controller, which
-    // makes the session: kIM_ChatsCreateNewChat.
+    // Return in the text view: the new chat's composer hands its text over
+    // (saveDataToCreateNewChat) and stops being editable once that was
+    // taken; any other composer sends the text.
+    void sendMessage();
+    // The new chat is made from the members its picker holds: NO (nothing
+    // posted) before anybody was picked; else createNewChatWithInfo.
+    bool saveDataToCreateNewChat(const ns::Value& data);
+    // Posts kIM_ChatsCreateNewChat as soon as possible (never while the
+    // key that asked is handled): the chats controller makes the session
+    // and hands data (the composer's text when none is given) to it.
     void createNewChatWithInfo(const ns::Dict& chatInfo);
+    void createNewChatWithInfo(const ns::Dict& chatInfo, const ns::Value& data);
+
+    // --- Text view delegate ------------------------------------------------------------
+    bool textViewDoCommandBySelector(ns::TextView* view, const std::string& selector) override;
     // The new chat's session sends what the new-chat composer held (its text).
     // Least form: only a text is sent; other content joins with the composer.
     void sendDataForNewChat(const ns::Value& data);
@@ -88,6 +108,7 @@ public:
 
 private:
     std::string sessionId_;
+    KLChatsSessionViewCtrl* owner_ = nullptr;
     ns::Ref<KLChatsInputTextView> inputTextView_;
     ns::Ref<ns::AttributedString> draft_;
     std::optional<ns::Date> lastEdit_;

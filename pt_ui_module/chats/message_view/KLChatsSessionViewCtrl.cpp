@@ -3,11 +3,14 @@
 #include "adapters/KLMessengerAdapter.h"
 #include "adapters/KXPTAppInterfaceAdapter.h"
 #include "chats/composer/KLChatsInputContainerViewCtrl.h"
+#include "chats/composer/KLChatsInputTextView.h"
 #include "chats/message_view/KLChatSessionContentViewCtrl.h"
 #include "chats/session_info/KLChatsSessionInfoViewCtrl.h"
 #include "im_bridge/KLNewCommonAPI.h"
 
 #include "KCommonUI/KXBundleHelper.h"
+#include "ns/Color.h"
+#include "ns/Font.h"
 #include "ns/LayoutConstraint.h"
 #include "ns/NotificationCenter.h"
 #include "ns/Perform.h"
@@ -32,11 +35,38 @@ KLChatsSessionViewCtrl::KLChatsSessionViewCtrl(std::string sessionId)
       isE2E_(sessionViewReadsE2E(sessionId_))
 {
     msgContentViewCtrl_->setSessionViewCtrl(this);
+    inputViewCtrl_->setSessionViewCtrl(this);
     // The message list fills the container; its own set-up runs as its view is made.
     ns::View* content = msgContentViewCtrl_->view();
     content->setFrame(view_->bounds());
     content->setAutoresizingMask(ns::AutoresizingMask::WidthSizable | ns::AutoresizingMask::HeightSizable);
     view_->addSubview(ns::protect(content));
+    if (isNewChatView_)
+        placeNewChatComposer();
+}
+
+void KLChatsSessionViewCtrl::placeNewChatComposer()
+{
+    KLChatsInputTextView* text = inputViewCtrl_ ? inputViewCtrl_->inputTextView() : nullptr;
+    ns::View* content = msgContentViewCtrl_ ? msgContentViewCtrl_->view() : nullptr;
+    if (!text || !content)
+        return;
+    // The page's own size until the tab gives it its place; both parts
+    // follow it from there: the text to write at the bottom, the list
+    // (with the picker at its top) above it.
+    view_->setFrame(content->frame().size.width > 0 ? content->frame() : ns::Rect{0, 0, 600, 400});
+    const ns::Rect bounds = view_->bounds();
+    content->setFrame(ns::Rect{0, kNewChatComposerHeight, bounds.size.width, bounds.size.height - kNewChatComposerHeight});
+    text->setFrame(ns::Rect{0, 0, bounds.size.width, kNewChatComposerHeight});
+    text->setAutoresizingMask(ns::AutoresizingMask::WidthSizable | ns::AutoresizingMask::MaxYMargin);
+    text->setIdentifier("newChatComposer");
+    // A grey field, so that the place to write shows before anything is written.
+    text->setDrawsBackground(true);
+    text->setBackgroundColor(ns::Color::fromHex(kNewChatComposerBackground));
+    text->setTextContainerInset(ns::Size{12, 10});
+    text->setFont(ns::Font::systemFont(14));
+    text->setAccessibilityLabel(KXBundleHelper::localizedString(kNewChatComposerLabel));
+    view_->addSubview(ns::protect(text));
 }
 
 KLChatsSessionViewCtrl::~KLChatsSessionViewCtrl()
@@ -45,6 +75,8 @@ KLChatsSessionViewCtrl::~KLChatsSessionViewCtrl()
     tearDown();
     if (msgContentViewCtrl_)
         msgContentViewCtrl_->setSessionViewCtrl(nullptr);
+    if (inputViewCtrl_)
+        inputViewCtrl_->setSessionViewCtrl(nullptr);
 }
 
 void KLChatsSessionViewCtrl::cleanUp()
@@ -88,7 +120,11 @@ void KLChatsSessionViewCtrl::viewDidShow()
 
 void KLChatsSessionViewCtrl::setInputViewCtrl(ns::Ref<KLChatsInputContainerViewCtrl> ctrl)
 {
+    if (inputViewCtrl_)
+        inputViewCtrl_->setSessionViewCtrl(nullptr);
     inputViewCtrl_ = std::move(ctrl);
+    if (inputViewCtrl_)
+        inputViewCtrl_->setSessionViewCtrl(this);
 }
 
 // --- Composer ---------------------------------------------------------------------------------

@@ -14,8 +14,12 @@
 // time it is shown, fills the info container at the view's right edge and
 // is kept until the container goes; updates reach it while it is shown.
 //
-// Least form: the container's drawing and the search-hit view are not
-// built; calls the search view would take are kept in calls().
+// The new chat's page shows its composer's text view below the message
+// list, where Return starts the chat with the picked members.
+//
+// Least form: the container's drawing, the other pages' composers on
+// screen and the search-hit view are not built; calls the search view
+// would take are kept in calls().
 
 #include "chats/KLChatCallLog.h"
 
@@ -48,6 +52,10 @@ public:
     static constexpr double kInfoPanelMinWindowWidth = 902;
     static constexpr double kInfoPanelWindowWidth = 903;
     static constexpr double kInfoPanelDividerFromRight = 280;
+    // The new chat's text to write, at the bottom of its page.
+    static constexpr double kNewChatComposerHeight = 60;
+    static constexpr const char* kNewChatComposerLabel = "Message";
+    static constexpr uint32_t kNewChatComposerBackground = 0xF7F7FA;
 
     // initWithSessionID: copies the id and reads the session's encryption.
     explicit KLChatsSessionViewCtrl(std::string sessionId);
@@ -140,6 +148,8 @@ public:
 
 private:
     void tearDown();
+    // The new chat's page: its composer's text view below the message list.
+    void placeNewChatComposer();
     // Makes the panel on first use and puts it into its container.
     KLChatsSessionInfoViewCtrl* makeSessionInfo();
 

@@ -248,6 +248,8 @@ TEST_F(ChatNeighbourTest, TheNewChatComposerHandsItsContentToTheTab)
         chats()->openSessionCtrl(KLChatsSessionViewCtrl::kNewChatSessionID)->inputViewCtrl();
     composer->setDraft(ns::AttributedString::create("welcome"));
     composer->createNewChatWithInfo(ns::Dict{{"name", "Team"}, {"jids", ns::Array{ns::Value("a@x")}}});
+    EXPECT_TRUE(takeHeard().empty()) << "posted once the current pass is over";
+    ns::RunLoop::main().runFor(0.01);
     std::vector<ns::Notification> heard = takeHeard();
     ASSERT_EQ(heard.size(), 1u);
     EXPECT_EQ(heard[0].name(), kIM_ChatsCreateNewChat);

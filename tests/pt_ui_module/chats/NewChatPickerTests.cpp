@@ -11,13 +11,18 @@
 
 #include "channels/KLChatsInviteTextView.h"
 #include "chats/KLChatsMgr.h"
+#include "chats/composer/KLChatsAtListRowView.h"
 #include "chats/composer/KLChatsAtListWindowCtrl.h"
+#include "chats/composer/KLChatsInputContainerViewCtrl.h"
+#include "chats/composer/KLChatsInputTextView.h"
 #include "chats/list/KLChatsMainListViewController.h"
 #include "chats/list/KLChatsSessionHeadInfo.h"
 #include "chats/message_view/KLChatSessionContentViewCtrl.h"
 #include "chats/message_view/KLChatsInviteContainerViewCtrl.h"
 #include "chats/message_view/KLChatsSessionViewCtrl.h"
 #include "chats/tab/KLFirstUseView.h"
+#include "contacts/KLBuddyAdapter.h"
+#include "contacts/KLUserAvatarView.h"
 #include "contacts/KLUserModule.h"
 #include "im_bridge/KLNewCommonAPI.h"
 #include "main_window/widgets/KLIMOnlyImageButton.h"
@@ -28,6 +33,7 @@
 #include "KCommonUI/KXBundleHelper.h"
 
 #include "ca/ShapeLayer.h"
+#include "ns/Application.h"
 #include "ns/BezierPath.h"
 #include "ns/Color.h"
 #include "ns/Event.h"
@@ -291,6 +297,70 @@ TEST_F(NewChatPickerTest, TheKeysActOnTheListAndReturnNeverBreaksALine)
     EXPECT_EQ(text_->string().find('\n'), std::string::npos);
     ASSERT_TRUE(text_->inviteCellAtIndex(0));
     EXPECT_EQ(text_->inviteCellAtIndex(0)->jid(), "bob@x");
+}
+
+TEST_F(NewChatPickerTest, TheListDrawsItsMembersAndReturnStartsTheChatWithTheClickedOne)
+{
+    // The new chat's page offers its text to write below the list.
+    KLChatsInputTextView* message = composer_->inputViewCtrl()->inputTextView();
+    ASSERT_TRUE(message);
+    EXPECT_EQ(message->superview(), composer_->view());
+    EXPECT_EQ(message->accessibilityLabel(), "Message");
+
+    type("an");
+    ASSERT_TRUE(atList()->isWindowVisible());
+    const auto& rows = atList()->rowViews();
+    ASSERT_EQ(rows.size(), atList()->getData().size());
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(atList()->window()->frame().size.height, 2 * KLChatsAtListRowView::kHeight);
+    KLChatsAtListRowView* anna = nullptr;
+    for (const auto& row : rows) {
+        const KLBuddyAdapter& buddy = *atList()->getData().at(row->row());
+        SCOPED_TRACE(buddy.m_jID);
+        EXPECT_EQ(row->nameField()->stringValue(), buddy.m_screenName);
+        EXPECT_EQ(row->accessibilityLabel(), buddy.m_screenName);
+        EXPECT_EQ(row->avatarView()->jid, buddy.m_jID);
+        EXPECT_EQ(row->isSelected(), row->row() == 0);
+        if (buddy.m_jID == "anna@x")
+            anna = row.get();
+    }
+    ASSERT_TRUE(anna);
+    // The keys move the highlight with the selection.
+    atList()->selectNextUser();
+    EXPECT_TRUE(rows[1]->isSelected());
+    EXPECT_FALSE(rows[0]->isSelected());
+
+    // Return with nobody picked hands nothing over and keeps the text editable.
+    message->setString("hello");
+    message->doCommandBySelector("insertNewline:");
+    ns::RunLoop::main().runFor(0.1);
+    EXPECT_TRUE(message->isEditable());
+    EXPECT_TRUE(list_->getNodeByID(KLChatsSessionIDs::kNewChat));
+
+    // A click on her row, as the pointer gives it, makes her a token.
+    ns::RunLoop::main().runFor(1.0);
+    const ns::Point point = anna->convertPointToScreen(ns::center(anna->bounds()));
+    ns::Application::shared().setMouseLocation(point);
+    ns::Application::shared().postMouseEvent(ns::EventType::LeftMouseDown, point);
+    ns::Application::shared().postMouseEvent(ns::EventType::LeftMouseUp, point);
+    ns::RunLoop::main().runFor(0.15);
+    ASSERT_TRUE(text_->inviteCellAtIndex(0));
+    EXPECT_EQ(text_->inviteCellAtIndex(0)->jid(), "anna@x");
+
+    // Return starts the chat with her: her row is selected, the new chat
+    // gone, and what was written reached her.
+    message->setString("hello");
+    core().recorder().clear();
+    message->doCommandBySelector("insertNewline:");
+    EXPECT_EQ(message->string().find('\n'), std::string::npos);
+    ns::RunLoop::main().runFor(0.1);
+    const KLChatsSessionHeadInfo* selected = KLChatsMainListViewController::infoOf(list_->selectedItem());
+    ASSERT_TRUE(selected);
+    EXPECT_EQ(selected->sessionID, "anna@x");
+    EXPECT_FALSE(list_->getNodeByID(KLChatsSessionIDs::kNewChat));
+    const auto sent = core().recorder().callsTo(kPickerMessenger, 0, 232);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_NE(sent[0].arguments.at(0).description().find("hello"), std::string::npos);
 }
 
 TEST_F(NewChatPickerTest, TheListOpensFifteenPointsBelowTheTypedTerm)

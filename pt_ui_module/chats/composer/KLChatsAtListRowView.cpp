@@ -1,0 +1,113 @@
+#include "chats/composer/KLChatsAtListRowView.h"
+
+#include "contacts/KLUserAvatarView.h"
+
+#include "KCommonUI/KLViewExtensions.h"
+
+#include "ns/Accessibility.h"
+#include "ns/AttributedString.h"
+#include "ns/BezierPath.h"
+#include "ns/Color.h"
+#include "ns/Event.h"
+#include "ns/Font.h"
+#include "ns/Image.h"
+#include "ns/TextField.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr double kAtRowNameFontSize = 13;
+constexpr double kAtRowNameHeight = 17;
+constexpr double kAtRowTrailing = 10;
+
+} // namespace
+
+KLChatsAtListRowView::KLChatsAtListRowView(ns::Rect frame) : ns::View(frame) {}
+
+KLChatsAtListRowView::~KLChatsAtListRowView() = default;
+
+void KLChatsAtListRowView::build()
+{
+    if (avatar_)
+        return;
+    const double top = std::floor((kHeight - kAvatarSide) / 2);
+    avatar_ = ns::make<KLUserAvatarView>(ns::Rect{kAvatarLeading, top, kAvatarSide, kAvatarSide});
+    avatar_->setRadius(kAvatarSide / 2);
+    avatar_->setType(0);
+    avatar_->setNeedShowPresence(false);
+    addSubview(avatar_);
+
+    nameField_ = kl_view::createTextField();
+    nameField_->setFont(ns::Font::systemFont(kAtRowNameFontSize));
+    nameField_->setTextColor(ns::Color::fromHex(kNameColor));
+    nameField_->setLineBreakMode(ns::LineBreakMode::TruncatingTail);
+    nameField_->setFrame(ns::Rect{kNameLeading, std::floor((kHeight - kAtRowNameHeight) / 2),
+                                  bounds().size.width - kNameLeading - kAtRowTrailing, kAtRowNameHeight});
+    nameField_->setAutoresizingMask(ns::AutoresizingMask::WidthSizable);
+    addSubview(nameField_);
+}
+
+void KLChatsAtListRowView::setMember(size_t row, const std::string& jid, const std::string& name,
+                                     ns::Ref<ns::Image> picture, uint64_t presenceType)
+{
+    build();
+    row_ = row;
+    avatar_->setJid(jid);
+    avatar_->setImage(std::move(picture));
+    avatar_->setPresenceType(presenceType);
+    // A member the core knows by id only still shows who it is.
+    const std::string shown = name.empty() ? jid : name;
+    nameField_->setStringValue(shown);
+    setAccessibilityLabel(shown);
+}
+
+void KLChatsAtListRowView::setSelected(bool selected)
+{
+    if (selected_ == selected)
+        return;
+    selected_ = selected;
+    setNeedsDisplay(true);
+}
+
+ns::View* KLChatsAtListRowView::hitTest(ns::Point pointInSuperview)
+{
+    // The avatar would show a profile on a click: the row takes every click.
+    return ns::View::hitTest(pointInSuperview) ? this : nullptr;
+}
+
+void KLChatsAtListRowView::mouseDown(ns::Event&)
+{
+    // Swallowed: the row reports the click on release.
+}
+
+void KLChatsAtListRowView::mouseUp(ns::Event& event)
+{
+    if (event.clickCount() != 1 || !clickHandler)
+        return;
+    auto protect = ns::protect(this);
+    clickHandler(row_);
+}
+
+void KLChatsAtListRowView::drawRect(ns::Rect dirtyRect)
+{
+    ns::View::drawRect(dirtyRect);
+    if (!selected_)
+        return;
+    ns::Color::fromHex(kSelectedColor)->setFill();
+    ns::BezierPath::fillRect(bounds());
+}
+
+std::string KLChatsAtListRowView::accessibilityRole() const
+{
+    return ns::AccessibilityRole::Button;
+}
+
+bool KLChatsAtListRowView::accessibilityPerformPress()
+{
+    if (!clickHandler)
+        return false;
+    auto protect = ns::protect(this);
+    clickHandler(row_);
+    return true;
+}

@@ -1,0 +1,61 @@
+#pragma once
+// KLChatsAtListRowView: one member of the member list window: the person's
+// avatar and name, highlighted while selected. The whole row takes the
+// click (the avatar included) and reports it through clickHandler on the
+// button's release, with the row's index. Made and owned by the list
+// window's controller; main thread only.
+
+#include "ns/View.h"
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+class KLUserAvatarView;
+namespace ns {
+class Event;
+class Image;
+class TextField;
+} // namespace ns
+
+class KLChatsAtListRowView : public ns::View {
+public:
+    static constexpr double kHeight = 32;
+    static constexpr double kAvatarSide = 24;
+    static constexpr double kAvatarLeading = 10;
+    static constexpr double kNameLeading = 42;
+    static constexpr uint32_t kSelectedColor = 0xE5EFFA;
+    static constexpr uint32_t kNameColor = 0x232333;
+
+    explicit KLChatsAtListRowView(ns::Rect frame = {});
+    ~KLChatsAtListRowView() override;
+
+    // Builds the avatar and the name; once, after the view is owned.
+    void build();
+    // Shows the member: name, avatar picture (nil: the avatar's own tile).
+    void setMember(size_t row, const std::string& jid, const std::string& name, ns::Ref<ns::Image> picture,
+                   uint64_t presenceType);
+    size_t row() const { return row_; }
+    void setSelected(bool selected);
+    bool isSelected() const { return selected_; }
+    ns::TextField* nameField() const { return nameField_.get(); }
+    KLUserAvatarView* avatarView() const { return avatar_.get(); }
+
+    // The row was clicked (on release).
+    std::function<void(size_t row)> clickHandler;
+
+    ns::View* hitTest(ns::Point pointInSuperview) override;
+    void mouseDown(ns::Event& event) override;
+    void mouseUp(ns::Event& event) override;
+    void drawRect(ns::Rect dirtyRect) override;
+    std::string accessibilityRole() const override;
+    bool isAccessibilityElement() const override { return true; }
+    bool accessibilityPerformPress() override;
+    std::string className() const override { return "KLChatsAtListRowView"; }
+
+private:
+    size_t row_ = 0;
+    bool selected_ = false;
+    ns::Ref<KLUserAvatarView> avatar_;
+    ns::Ref<ns::TextField> nameField_;
+};
