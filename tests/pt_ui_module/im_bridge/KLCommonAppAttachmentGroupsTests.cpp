@@ -97,7 +97,8 @@ TEST_F(AppCardAttachmentsTest, FileNamesAndAddressesTheCardMayOpen)
     };
     const Address addresses[] = {
         {"https://files.corvane.example/a b", "https://files.corvane.example/a%20b"},
-        {"http://files.corvane.example/a", "http://files.corvane.example/a"},
+        // Plain http only for the service's own pages served so, not here.
+        {"http://files.corvane.example/a", ""},
         {"file:///etc/passwd", ""},
         {"/Users/me/secret.txt", ""},
         {"javascript:alert(1)", ""},
