@@ -3,9 +3,13 @@
 // key itself. The sources of both modules, the common UI framework and the
 // shared helpers are read for calls of the loaders below; a name is checked
 // when the argument is a string literal (adjacent literals joined) or a
-// constant defined with one anywhere in those sources. Names the code builds
-// at run time (a variable, a table row's field, text joined in code) cannot
-// be read from the source and are skipped.
+// constant defined with one anywhere in those sources. Besides the loaders
+// listed, a file's own short forms of the localiser (a function or lambda
+// whose body hands its text parameter to localizedString) are found and read
+// the same way in their folder, and every "LN_" literal anywhere is a key
+// (tables of keys feed the localiser later). Names the code builds at run
+// time (a variable, a table row's field, text joined in code) cannot be read
+// from the source and are skipped.
 #include "ns/Json.h"
 #include "ns/Value.h"
 #include "support/TestPaths.h"
@@ -16,10 +20,12 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -202,7 +208,13 @@ Constants stringConstants(const std::string& text)
             --nameStart;
         if (nameStart == nameEnd || nameStart == end || std::isdigit(static_cast<unsigned char>(text[nameStart])))
             continue;
-        constants[text.substr(nameStart, nameEnd - nameStart)].insert(readLiteral(text, literal));
+        std::string value;
+        while (literal < text.size() && text[literal] == '"') {
+            value += readLiteral(text, literal);
+            while (literal < text.size() && isSpace(text[literal]))
+                ++literal;
+        }
+        constants[text.substr(nameStart, nameEnd - nameStart)].insert(std::move(value));
         at = literal - 1;
     }
     return constants;
@@ -265,6 +277,108 @@ struct Request {
     std::string where;
 };
 
+// The short forms of the localiser a file defines: `NAME(const std::string& p)`,
+// `NAME(const char* p)`, `NAME = [..](std::string_view p)` and the like, whose
+// body calls localizedString(p, ...) before it closes.
+std::set<std::string> localiserWrappers(const std::string& text)
+{
+    static constexpr std::string_view kCall = "localizedString";
+    std::set<std::string> wrappers;
+    for (size_t at = text.find(kCall); at != std::string::npos; at = text.find(kCall, at + 1)) {
+        size_t open = at + kCall.size();
+        while (open < text.size() && std::isspace(static_cast<unsigned char>(text[open])))
+            ++open;
+        if (open >= text.size() || text[open] != '(')
+            continue;
+        const std::vector<std::string> arguments = callArguments(text, open);
+        if (arguments.empty())
+            continue;
+        std::string parameter = arguments[0];
+        parameter.erase(std::remove_if(parameter.begin(), parameter.end(),
+                                       [](char c) { return std::isspace(static_cast<unsigned char>(c)); }),
+                        parameter.end());
+        if (parameter.empty() || !std::all_of(parameter.begin(), parameter.end(), isIdentifierChar))
+            continue;
+        // The innermost unclosed '{' before the call opens the wrapper's body.
+        int depth = 0;
+        size_t body = std::string::npos;
+        for (size_t i = at; i-- > 0 && at - i < 800;) {
+            if (text[i] == '}')
+                ++depth;
+            else if (text[i] == '{' && depth-- == 0) {
+                body = i;
+                break;
+            }
+        }
+        if (body == std::string::npos)
+            continue;
+        // Its head: `NAME ... (TYPE PARAMETER ...) ... {`.
+        const size_t close = text.rfind(')', body);
+        const size_t head = close == std::string::npos ? std::string::npos : text.rfind('(', close);
+        if (head == std::string::npos || text.find_first_of(";{}", close) < body)
+            continue;
+        const std::string parameters = text.substr(head + 1, close - head - 1);
+        const bool textParameter = parameters.find("std::string") != std::string::npos ||
+                                   parameters.find("char") != std::string::npos;
+        size_t word = parameters.find(parameter);
+        while (word != std::string::npos &&
+               ((word > 0 && isIdentifierChar(parameters[word - 1])) ||
+                (word + parameter.size() < parameters.size() && isIdentifierChar(parameters[word + parameter.size()]))))
+            word = parameters.find(parameter, word + 1);
+        if (!textParameter || word == std::string::npos || parameters.find(',') < word)
+            continue;
+        size_t nameEnd = head;
+        while (nameEnd > 0 && std::isspace(static_cast<unsigned char>(text[nameEnd - 1])))
+            --nameEnd;
+        if (nameEnd > 0 && text[nameEnd - 1] == ']') {
+            // A lambda: `NAME = [captures](...)`.
+            const size_t captures = text.rfind('[', nameEnd - 1);
+            if (captures == std::string::npos)
+                continue;
+            nameEnd = captures;
+            while (nameEnd > 0 && std::isspace(static_cast<unsigned char>(text[nameEnd - 1])))
+                --nameEnd;
+            if (nameEnd == 0 || text[nameEnd - 1] != '=')
+                continue;
+            --nameEnd;
+            while (nameEnd > 0 && std::isspace(static_cast<unsigned char>(text[nameEnd - 1])))
+                --nameEnd;
+        }
+        size_t nameStart = nameEnd;
+        while (nameStart > 0 && isIdentifierChar(text[nameStart - 1]))
+            --nameStart;
+        const std::string name = text.substr(nameStart, nameEnd - nameStart);
+        if (!name.empty() && name != kCall && name != "if" && name != "for" && name != "while" && name != "switch")
+            wrappers.insert(name);
+    }
+    return wrappers;
+}
+
+// Every "LN_" literal that is a whole key (not a prefix joined to more text).
+void keyLiteralsIn(const SourceFile& file, std::vector<Request>& requests)
+{
+    const std::string& text = file.text;
+    for (size_t at = text.find("\"LN_"); at != std::string::npos; at = text.find("\"LN_", at + 1)) {
+        if (at > 0 && (isIdentifierChar(text[at - 1]) || text[at - 1] == '"'))
+            continue;  // inside another literal, or a raw string's end
+        size_t end = at;
+        std::string key = readLiteral(text, end);
+        size_t next = end;
+        while (next < text.size() && std::isspace(static_cast<unsigned char>(text[next])))
+            ++next;
+        size_t previous = at;
+        while (previous > 0 && std::isspace(static_cast<unsigned char>(text[previous - 1])))
+            --previous;
+        const bool joined = (next < text.size() && (text[next] == '+' || text[next] == '"')) ||
+                            (previous > 0 && text[previous - 1] == '+');
+        if (key.size() <= 3 || joined || key.find("...") != std::string::npos)
+            continue;
+        const size_t line = size_t(std::count(text.begin(), text.begin() + long(at), '\n')) + 1;
+        requests.push_back({std::move(key), Wanted::StringKey, file.path.string() + ":" + std::to_string(line)});
+        at = end - 1;
+    }
+}
+
 std::vector<Request> requestsIn(const std::vector<SourceFile>& files)
 {
     Constants all;
@@ -274,14 +388,24 @@ std::vector<Request> requestsIn(const std::vector<SourceFile>& files)
         for (const auto& [name, values] : file.constants)
             all[name].insert(values.begin(), values.end());
     }
+    // A short form of the localiser is found where it is defined and used in
+    // that file's folder, where its name means that function.
+    std::map<fs::path, std::set<std::string>> wrappersByFolder;
+    for (const SourceFile& file : files)
+        for (const std::string& name : localiserWrappers(file.text))
+            wrappersByFolder[file.path.parent_path()].insert(name);
     std::vector<Request> requests;
     for (const SourceFile& file : files) {
+        keyLiteralsIn(file, requests);
+        std::vector<Loader> loaders(std::begin(kLoaders), std::end(kLoaders));
+        for (const std::string& name : wrappersByFolder[file.path.parent_path()])
+            loaders.push_back({name.c_str(), 0, nullptr, Wanted::StringKey});
         const fs::path& path = file.path;
         const std::string& text = file.text;
         Constants local = file.constants;
         if (auto header = byPath.find(fs::path(path).replace_extension(".h")); header != byPath.end())
             local.insert(header->second->begin(), header->second->end());
-        for (const Loader& loader : kLoaders) {
+        for (const Loader& loader : loaders) {
             if (loader.onlyIn && path.filename() != loader.onlyIn)
                 continue;
             const std::string call = loader.call;
