@@ -1,4 +1,5 @@
 #include "HostApp.h"
+#include "ns/Bundle.h"
 
 #include "simcore/SimMeetingAnswers.h"
 
@@ -61,6 +62,13 @@ bool HostApp::start(const HostOptions& options, std::string& error)
     // answers them, unless the scenario plays the core itself.
     core_.meetingAnswers().setEnabled(!options.silentCore);
 
+    // A key shown as it stands is a missing text: say so once per key.
+    untranslatedKeys_.clear();
+    ns::Bundle::setMissingKeyHandler([this](const std::string& key, const std::string& table) {
+        if (untranslatedKeys_.insert(table + "/" + key).second)
+            out_ << "host: no text for string key \"" << key << "\" in table " << table << "\n";
+    });
+
     std::vector<std::string> errors;
     if (options.modulePaths.empty()) {
         if (loader_.loadFolder(options.modulesDir, &errors) == 0)
@@ -76,6 +84,7 @@ bool HostApp::start(const HostOptions& options, std::string& error)
     if (loader_.modules().empty() || (!options.modulePaths.empty() && !errors.empty())) {
         loader_.unloadAll();
         core_.detach();
+        ns::Bundle::setMissingKeyHandler(nullptr);
         error.clear();
         for (const auto& reason : errors)
             error += (error.empty() ? "" : "; ") + reason;
@@ -155,6 +164,7 @@ void HostApp::shutdown()
             out_ << "  " << holder << "\n";
     }
     core_.detach();
+    ns::Bundle::setMissingKeyHandler(nullptr);
 }
 
 std::vector<int> HostApp::sendToAll(HostMessage message)

@@ -14,7 +14,9 @@
 // left nothing in the platform's singletons, and names what it left. Every message is a real encoded message.
 //
 // It reports what went wrong (a module skipped or left behind) on the output
-// stream given, and with HostOptions::verbose each step too. Main thread only; the
+// stream given, with HostOptions::verbose each step too, and, while running,
+// each string-table key that a lookup answers as it stands (once per key).
+// Main thread only; the
 // simulated core lives as long as the HostApp, so it outlives the modules.
 
 #include "HostOptions.h"
@@ -26,6 +28,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -88,6 +91,7 @@ private:
     ModuleLoader loader_;
     std::vector<std::string> registeredNames_;
     std::vector<int> termResults_;
+    std::set<std::string> untranslatedKeys_;  // table/key, each logged once
     bool running_ = false;
     bool verbose_ = false;  // report each step, not only what went wrong
     bool willTerminatePosted_ = false;

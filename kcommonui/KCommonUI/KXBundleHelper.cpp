@@ -26,14 +26,14 @@ ns::Ref<ns::Image> KXBundleHelper::resBundleImageForResource(const std::string& 
 {
     if (!bundleHelperNameStaysInFolder(name) || !bundleHelperNameStaysInFolder(type))
         return {};
-    return ns::Image::fromFile(ns::Image::resourceDirectory() + "/" + name + "." + type);
+    return ns::Image::fromFile(ns::Image::pathForResourceImage(name, type));
 }
 
 std::string KXBundleHelper::resBundlePathForResource(const std::string& name, const std::string& type)
 {
     if (!bundleHelperNameStaysInFolder(name) || !bundleHelperNameStaysInFolder(type))
         return {};
-    return ns::Image::resourceDirectory() + "/" + name + "." + type;
+    return ns::Image::pathForResourceImage(name, type);
 }
 
 ns::Ref<ns::Image> KXBundleHelper::getAvatarByPath(const std::string& path)

@@ -8,6 +8,7 @@
 #include "support/TempFolder.h"
 
 #include "core/MainboardMessages.h"
+#include "ns/Bundle.h"
 #include "ns/Perform.h"
 #include "rnx/ArchiveTree.h"
 
@@ -48,6 +49,23 @@ TEST_F(HostAppTest, StartSendsRegistryThenAfterInitAndTheModuleBindsTheCore)
     auto* archive = Rnx::Archive::CRnxArchiveServiceImp::GetImp();
     EXPECT_EQ(archive->CountPackageTrees(CCVMBMessage_NotifyClientRegistry::kMessageName), 1u);
     EXPECT_EQ(archive->CountPackageTrees(CCVMBMessage_NotifyAfterInit::kMessageName), 1u);
+}
+
+TEST_F(HostAppTest, AStringKeyWithoutTextIsLoggedOnceWhileRunning)
+{
+    std::string error;
+    ASSERT_TRUE(app().start(realModuleOptions(), error)) << error;
+    auto bundle = ns::Bundle::mainBundle();
+    EXPECT_EQ(bundle->localizedString("OK"), "OK");
+    EXPECT_EQ(bundle->localizedString("LN_No_Such_Text"), "LN_No_Such_Text");
+    EXPECT_EQ(bundle->localizedString("LN_No_Such_Text"), "LN_No_Such_Text");
+    EXPECT_EQ(bundle->localizedString("LN_No_Such_Text", "A fallback"), "A fallback");
+    EXPECT_EQ(lineWith(output(), "no text for"),
+              (std::vector<std::string>{"host: no text for string key \"LN_No_Such_Text\" in table Localizable"}));
+    app().shutdown();
+    out_.str("");
+    bundle->localizedString("LN_After_Shutdown");
+    EXPECT_EQ(output(), "");
 }
 
 TEST_F(HostAppTest, ShutdownSendsBeforeTermStopsTheUIUnregistersAndTerminates)

@@ -10,6 +10,7 @@
 // (tables of keys feed the localiser later). Names the code builds at run
 // time (a variable, a table row's field, text joined in code) cannot be read
 // from the source and are skipped.
+#include "ns/Image.h"
 #include "ns/Json.h"
 #include "ns/Value.h"
 #include "support/TestPaths.h"
@@ -443,7 +444,12 @@ std::set<std::string> stringTableKeys(const fs::path& table)
 TEST(ResourceNamesTest, EveryImageAndStringKeyAskedForByNameExists)
 {
     const fs::path source(testpaths::sourceDir());
-    const fs::path images = source / "resources" / "images";
+    // The committed pictures and those the build draws from the icon table.
+    const std::vector<fs::path> folders{source / "resources" / "images", fs::path(ns::Image::generatedImagesDir())};
+    const auto hasImage = [&folders](const std::string& file) {
+        return std::any_of(folders.begin(), folders.end(),
+                           [&file](const fs::path& folder) { return fs::is_regular_file(folder / file); });
+    };
     std::vector<SourceFile> files;
     for (const char* folder : {"pt_ui_module", "conf_ui_module", "kcommonui", "shared"}) {
         for (const auto& entry : fs::recursive_directory_iterator(source / folder)) {
@@ -465,11 +471,10 @@ TEST(ResourceNamesTest, EveryImageAndStringKeyAskedForByNameExists)
         bool found = false;
         switch (request.wanted) {
         case Wanted::NamedImage:
-            found = fs::is_regular_file(images / (request.name + ".png")) ||
-                    fs::is_regular_file(images / (request.name + "@2x.png"));
+            found = hasImage(request.name + ".png") || hasImage(request.name + "@2x.png");
             break;
         case Wanted::ResourceImage:
-            found = fs::is_regular_file(images / (request.name + ".png"));
+            found = hasImage(request.name + ".png");
             break;
         case Wanted::StringKey:
             found = keys.count(request.name) > 0;
@@ -483,6 +488,37 @@ TEST(ResourceNamesTest, EveryImageAndStringKeyAskedForByNameExists)
     for (const std::string& line : missing)
         list += "  " + line + "\n";
     EXPECT_TRUE(missing.empty()) << missing.size() << " missing from resources/:\n" << list;
+}
+
+// A picture stands for one meaning: more than two image files with the same
+// bytes are a placeholder copied under several names. The icon table draws
+// in the build's folder every name it lists, none of which may also be
+// committed.
+TEST(ResourceNamesTest, NoThreeImagesShareTheirBytesAndTheTableOwnsItsNames)
+{
+    const fs::path committed = fs::path(testpaths::sourceDir()) / "resources" / "images";
+    const fs::path generated(ns::Image::generatedImagesDir());
+    std::map<std::string, std::vector<std::string>> byBytes;
+    size_t generatedCount = 0;
+    for (const fs::path& folder : {committed, generated}) {
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            if (entry.path().extension() != ".png")
+                continue;
+            byBytes[readText(entry.path())].push_back(entry.path().filename().string());
+            if (folder == generated) {
+                ++generatedCount;
+                EXPECT_FALSE(fs::exists(committed / entry.path().filename()))
+                    << entry.path().filename() << " is drawn from the icon table and committed too";
+            }
+        }
+    }
+    EXPECT_GT(generatedCount, 100u);
+    for (const auto& [bytes, names] : byBytes) {
+        std::string list;
+        for (const std::string& name : names)
+            list += " " + name;
+        EXPECT_LE(names.size(), 2u) << "one picture under" << list;
+    }
 }
 
 } // namespace

@@ -189,12 +189,20 @@ TEST_F(BundleTest, LocalizedStringFollowsThePreferredLanguages)
         {{"en"}, "LN_Hello", "", "NoSuchTable", "LN_Hello"},
         {{"en"}, "LN_Hello", "", "../en/Localizable", "LN_Hello"},
     };
+    // Only a key answered as it stands reaches the missing-key handler.
+    std::vector<std::string> missing;
+    ns::Bundle::setMissingKeyHandler(
+        [&missing](const std::string& key, const std::string& table) { missing.push_back(table + ":" + key); });
     auto b = bundle();
     for (const auto& c : cases) {
         ns::Locale::setPreferredLanguages(c.preferred);
         EXPECT_EQ(b->localizedString(c.key, c.value, c.table), c.expected)
             << c.preferred.front() << " " << c.key << " " << c.table;
     }
+    ns::Bundle::setMissingKeyHandler(nullptr);
+    b->localizedString("LN_Missing");
+    EXPECT_EQ(missing, (std::vector<std::string>{"Localizable:LN_Missing", "Menu:LN_Number", "NoSuchTable:LN_Hello",
+                                                 "../en/Localizable:LN_Hello"}));
     EXPECT_EQ(b->localizations(), (std::vector<std::string>{"de", "en", "fr", "zh-Hans"}));
     EXPECT_TRUE(logged(int(ns::LogSeverity::Error), "strings/fr/Localizable.json"));
     EXPECT_TRUE(logged(int(ns::LogSeverity::Warning), "LN_Number"));

@@ -32,6 +32,7 @@ struct Globals {
     std::mutex mutex;
     Ref<Bundle> main;
     std::optional<std::string> installRoot;
+    std::shared_ptr<const Bundle::MissingKeyHandler> missingKeyHandler;
 };
 
 Globals& globals()
@@ -320,7 +321,24 @@ std::string Bundle::localizedString(std::string_view key, std::string_view value
                 return it->second;
         }
     }
-    return std::string(value.empty() ? key : value);
+    if (!value.empty())
+        return std::string(value);
+    std::shared_ptr<const MissingKeyHandler> handler;
+    {
+        auto& g = bundle_detail::globals();
+        std::lock_guard<std::mutex> lock(g.mutex);
+        handler = g.missingKeyHandler;
+    }
+    if (handler && !key.empty())
+        (*handler)(std::string(key), name);
+    return std::string(key);
+}
+
+void Bundle::setMissingKeyHandler(MissingKeyHandler handler)
+{
+    auto& g = bundle_detail::globals();
+    std::lock_guard<std::mutex> lock(g.mutex);
+    g.missingKeyHandler = handler ? std::make_shared<const MissingKeyHandler>(std::move(handler)) : nullptr;
 }
 
 std::optional<Bundle::StringTable> Bundle::parseStringsTable(std::string_view text, std::string* error)

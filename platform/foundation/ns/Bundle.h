@@ -30,6 +30,7 @@
 #include "ns/Object.h"
 #include "ns/Value.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -102,6 +103,12 @@ public:
     // The text for key in table (kDefaultTable when empty); see above.
     std::string localizedString(std::string_view key, std::string_view value = {},
                                 std::string_view table = {}) const;
+
+    // Told of each key that no table holds when localizedString() answers
+    // the key itself (no fallback value): a key a person would read as it
+    // stands. Process-wide; an empty handler removes it.
+    using MissingKeyHandler = std::function<void(const std::string& key, const std::string& table)>;
+    static void setMissingKeyHandler(MissingKeyHandler handler);
 
     // Parses a string table's text. nullopt when it is not a JSON object;
     // members that are not strings are left out and named in *error.

@@ -356,22 +356,48 @@ void Image::setResourceDirectory(std::string directory)
     clearNamedImages();
 }
 
+namespace {
+
+// The folders a named image is looked for in: the resource folder, then,
+// unless a folder was set in code, the build's generated images.
+std::vector<std::filesystem::path> imageFolders()
+{
+    std::vector<std::filesystem::path> folders{Image::resourceDirectory()};
+    if (namedImageRegistry().resourceDirectory.empty())
+        folders.emplace_back(Image::generatedImagesDir());
+    return folders;
+}
+
+} // namespace
+
 std::string Image::pathForImageNamed(std::string_view name)
 {
     if (!isSafeImageName(name))
         return {};
-    const std::filesystem::path dir(resourceDirectory());
     const std::string n(name);
-    std::vector<std::filesystem::path> candidates;
-    if (imageNameEndsWith(name, ".png"))
-        candidates.push_back(dir / n);
-    else
-        candidates = {dir / (n + ".png"), dir / (n + "@2x.png")};
-    for (const auto& candidate : candidates) {
-        if (imageFileIsRegular(candidate))
-            return candidate.string();
+    for (const auto& dir : imageFolders()) {
+        std::vector<std::filesystem::path> candidates;
+        if (imageNameEndsWith(name, ".png"))
+            candidates.push_back(dir / n);
+        else
+            candidates = {dir / (n + ".png"), dir / (n + "@2x.png")};
+        for (const auto& candidate : candidates) {
+            if (imageFileIsRegular(candidate))
+                return candidate.string();
+        }
     }
     return {};
+}
+
+std::string Image::pathForResourceImage(std::string_view name, std::string_view type)
+{
+    const std::string file = std::string(name) + "." + std::string(type);
+    const auto folders = imageFolders();
+    for (const auto& dir : folders) {
+        if (isSafeImageName(file) && imageFileIsRegular(dir / file))
+            return (dir / file).string();
+    }
+    return (folders.front() / file).string();
 }
 
 void Image::clearNamedImages()
