@@ -2,6 +2,7 @@
 
 #include "ns/Bundle.h"
 #include "ns/Image.h"
+#include "ns/ImageFolders.h"
 
 #include <filesystem>
 #include <fstream>
@@ -26,14 +27,14 @@ ns::Ref<ns::Image> KXBundleHelper::resBundleImageForResource(const std::string& 
 {
     if (!bundleHelperNameStaysInFolder(name) || !bundleHelperNameStaysInFolder(type))
         return {};
-    return ns::Image::fromFile(ns::Image::pathForResourceImage(name, type));
+    return ns::Image::fromFile(ns::pathForResourceImage(name, type));
 }
 
 std::string KXBundleHelper::resBundlePathForResource(const std::string& name, const std::string& type)
 {
     if (!bundleHelperNameStaysInFolder(name) || !bundleHelperNameStaysInFolder(type))
         return {};
-    return ns::Image::pathForResourceImage(name, type);
+    return ns::pathForResourceImage(name, type);
 }
 
 ns::Ref<ns::Image> KXBundleHelper::getAvatarByPath(const std::string& path)

@@ -10,7 +10,7 @@
 // (tables of keys feed the localiser later). Names the code builds at run
 // time (a variable, a table row's field, text joined in code) cannot be read
 // from the source and are skipped.
-#include "ns/Image.h"
+#include "ns/ImageFolders.h"
 #include "ns/Json.h"
 #include "ns/Value.h"
 #include "support/TestPaths.h"
@@ -445,7 +445,7 @@ TEST(ResourceNamesTest, EveryImageAndStringKeyAskedForByNameExists)
 {
     const fs::path source(testpaths::sourceDir());
     // The committed pictures and those the build draws from the icon table.
-    const std::vector<fs::path> folders{source / "resources" / "images", fs::path(ns::Image::generatedImagesDir())};
+    const std::vector<fs::path> folders{source / "resources" / "images", fs::path(ns::generatedImagesDir())};
     const auto hasImage = [&folders](const std::string& file) {
         return std::any_of(folders.begin(), folders.end(),
                            [&file](const fs::path& folder) { return fs::is_regular_file(folder / file); });
@@ -497,7 +497,7 @@ TEST(ResourceNamesTest, EveryImageAndStringKeyAskedForByNameExists)
 TEST(ResourceNamesTest, NoThreeImagesShareTheirBytesAndTheTableOwnsItsNames)
 {
     const fs::path committed = fs::path(testpaths::sourceDir()) / "resources" / "images";
-    const fs::path generated(ns::Image::generatedImagesDir());
+    const fs::path generated(ns::generatedImagesDir());
     std::map<std::string, std::vector<std::string>> byBytes;
     size_t generatedCount = 0;
     for (const fs::path& folder : {committed, generated}) {

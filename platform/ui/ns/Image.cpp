@@ -5,6 +5,7 @@
 #include "ns/Color.h"
 #include "ns/Error.h"
 #include "ns/ImageCodec.h"
+#include "ns/ImageFolders.h"
 #include "ns/PixelBuffer.h"
 #include "ns/String.h"
 
@@ -364,7 +365,7 @@ std::vector<std::filesystem::path> imageFolders()
 {
     std::vector<std::filesystem::path> folders{Image::resourceDirectory()};
     if (namedImageRegistry().resourceDirectory.empty())
-        folders.emplace_back(Image::generatedImagesDir());
+        folders.emplace_back(generatedImagesDir());
     return folders;
 }
 
@@ -389,7 +390,7 @@ std::string Image::pathForImageNamed(std::string_view name)
     return {};
 }
 
-std::string Image::pathForResourceImage(std::string_view name, std::string_view type)
+std::string pathForResourceImage(std::string_view name, std::string_view type)
 {
     const std::string file = std::string(name) + "." + std::string(type);
     const auto folders = imageFolders();

@@ -16,9 +16,7 @@
 //
 // The resource folder: setResourceDirectory() when set, else the
 // environment's CORVANE_RESOURCES_DIR + "/images", else the build's default
-// resources + "/images". Unless a folder was set with setResourceDirectory(),
-// a name the folder lacks is looked up in the build's generated images too
-// (the icon table's pictures, resources/icons/icons.txt).
+// resources + "/images".
 //
 // Drawing handlers run once, the first time the image's content is needed
 // (drawn, or its ops read), with the image's recording context current.
@@ -115,11 +113,6 @@ public:
     static void setResourceDirectory(std::string directory);
     // The file named() would read, or empty.
     static std::string pathForImageNamed(std::string_view name);
-    // "<name>.<type>" in the resource folder, else in the generated images
-    // (as named() looks), else the resource folder's path for it.
-    static std::string pathForResourceImage(std::string_view name, std::string_view type);
-    // The folder the build draws the icon table's images into.
-    static const char* generatedImagesDir();
     // Forgets every named image (also those registered with setName); the
     // images keep their names.
     static void clearNamedImages();

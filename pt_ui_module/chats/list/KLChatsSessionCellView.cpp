@@ -30,6 +30,7 @@
 #include "ns/TextField.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -77,6 +78,20 @@ ns::Ref<ns::Color> sessionCellTileColor(uint64_t type)
     case 6: return NSColorFromHex(0xF7B500);
     case 7: return NSColorFromHex(0x00A870);
     default: return NSColorFromHex(0xFF8A00);
+    }
+}
+
+// The white glyph each kind's tile shows (the icon table draws them).
+const char* sessionCellTileImage(uint64_t type)
+{
+    switch (type) {
+    case 3: return "NewUI_Chats_Avatar_NewChat";
+    case 4:
+    case 5: return "NewUI_Chats_Avatar_Group";
+    case 6: return "NewUI_Chats_Avatar_Starred";
+    case 7: return "NewUI_Chats_Avatar_Files";
+    case 8: return "NewUI_Chats_Avatar_Requests";
+    default: return nullptr;
     }
 }
 
@@ -139,6 +154,14 @@ void KLChatsRowAvatarView::drawRect(ns::Rect dirtyRect)
     }
     sessionCellTileColor(avatarType)->setFill();
     clip->fill();
+    const char* iconName = sessionCellTileImage(avatarType);
+    ns::Ref<ns::Image> icon = iconName ? ns::Image::named(iconName) : nullptr;
+    if (!icon)
+        return;
+    const double side = std::round(std::min(b.size.width, b.size.height) * 0.64);
+    icon->drawInRect(ns::Rect{{b.origin.x + std::round((b.size.width - side) / 2),
+                               b.origin.y + std::round((b.size.height - side) / 2)},
+                              {side, side}});
 }
 
 std::string KLChatsRowAvatarView::dumpSummary() const
