@@ -224,20 +224,21 @@ void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r)
     cairo_close_path(cr);
 }
 
-void backgroundPath(cairo_t* cr, Shape shape, double w, double h)
+// The shape `inset` pixels inside the picture's edges.
+void backgroundPath(cairo_t* cr, Shape shape, double w, double h, double inset)
 {
     const double side = std::min(w, h);
     switch (shape) {
     case Shape::None:
         break;
     case Shape::Circle:
-        cairo_arc(cr, w / 2, h / 2, side / 2 - 0.5, 0, 2 * kPi);
+        cairo_arc(cr, w / 2, h / 2, side / 2 - inset, 0, 2 * kPi);
         break;
     case Shape::Rounded:
-        roundedRect(cr, 0.5, 0.5, w - 1, h - 1, std::max(2.0, side * 0.22));
+        roundedRect(cr, inset, inset, w - 2 * inset, h - 2 * inset, std::max(2.0, side * 0.22 - inset));
         break;
     case Shape::Square:
-        cairo_rectangle(cr, 0, 0, w, h);
+        cairo_rectangle(cr, inset, inset, w - 2 * inset, h - 2 * inset);
         break;
     }
 }
@@ -249,15 +250,18 @@ bool draw(const Row& row, const Style& style, cairo_surface_t*& out, std::string
     cairo_t* cr = cairo_create(surface);
     const double w = row.width;
     const double h = row.height;
+    // A ring lies wholly inside the picture, the fill under it.
+    const double ringWidth = style.ring.a > 0 ? std::max(1.0, std::round(std::min(w, h) / 24)) : 0.0;
+    const double inset = style.shape == Shape::Square ? 0.0 : std::max(0.5, ringWidth / 2);
     if (style.shape != Shape::None && style.background.a > 0) {
-        backgroundPath(cr, style.shape, w, h);
+        backgroundPath(cr, style.shape, w, h, inset);
         setColour(cr, style.background);
         cairo_fill(cr);
     }
-    if (style.shape != Shape::None && style.ring.a > 0) {
-        backgroundPath(cr, style.shape, w, h);
+    if (style.shape != Shape::None && ringWidth > 0) {
+        backgroundPath(cr, style.shape, w, h, inset);
         setColour(cr, style.ring);
-        cairo_set_line_width(cr, std::max(1.0, std::min(w, h) / 24));
+        cairo_set_line_width(cr, ringWidth);
         cairo_stroke(cr);
     }
     bool ok = true;
