@@ -464,7 +464,9 @@ TEST_F(LoaderTest, PhoneVerification)
         join()->close();
         confUI({std::to_string(c.slot), "0", std::to_string(c.result)});
         EXPECT_EQ(join()->currentView(), c.view);
-        EXPECT_EQ(join()->errorText(), c.error);
+        // The error reads in words, never as its key.
+        EXPECT_EQ(join()->errorText(), *c.error ? KXBundleHelper::localizedString(c.error) : std::string());
+        EXPECT_NE(join()->errorText().rfind("LN_", 0), 0u);
         EXPECT_EQ(join()->window()->isVisible(), c.shown);
     }
     // The core asks for verification: the phone view, shown.
