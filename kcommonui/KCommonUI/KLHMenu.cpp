@@ -185,6 +185,17 @@ public:
             kl_color::klBlue()->setFill();
             ns::BezierPath::fillRect(bounds());
         }
+        if (item_->state() == ns::MenuItemState::On && !item_->view()) {
+            // The tick sits in the left inset, before the title.
+            const double y = std::floor(KLHMenu::kTitleRowHeight / 2);
+            auto tick = ns::make<ns::BezierPath>();
+            tick->moveTo(ns::Point(4, y));
+            tick->lineTo(ns::Point(7, y + 3));
+            tick->lineTo(ns::Point(12, y - 4));
+            tick->setLineWidth(1.5);
+            (highlight_ ? ns::Color::white() : normalTitleColor())->setStroke();
+            tick->stroke();
+        }
         if (item_->hasSubmenu() && !item_->view()) {
             const double x = bounds().size.width - KLHMenu::kTextInset;
             const double y = bounds().size.height / 2;
@@ -197,6 +208,16 @@ public:
             arrow->stroke();
         }
     }
+
+    // A checked item says so, as a checked button does.
+    std::string dumpSummary() const override
+    {
+        if (item_->view() || item_->isSeparatorItem())
+            return {};
+        const int64_t state = item_->state();
+        return state == ns::MenuItemState::On ? "state=on" : state == ns::MenuItemState::Mixed ? "state=mixed" : "";
+    }
+    bool dumpSummaryReadsOtherObjects() const override { return true; }
 
     void detach()
     {

@@ -6,6 +6,7 @@
 #include "ns/AttributedString.h"
 #include "ns/BezierPath.h"
 #include "ns/Color.h"
+#include "ns/Control.h"
 #include "ns/Font.h"
 #include "ns/Format.h"
 #include "ns/Image.h"
@@ -119,6 +120,11 @@ void KLMeetingFilterButton::drawRect(ns::Rect)
         const ns::Ref<ns::Image> tinted = arrow->tinted(getTitleColor());
         tinted->drawInRect(ns::Rect(titleWidth + kTitleX, std::floor((box.size.height - size.height) / 2), size.width, size.height));
     }
+}
+
+std::string KLMeetingFilterButton::dumpSummary() const
+{
+    return "shows=" + ns::dumpQuoted(getDisplayTitle()->string());
 }
 
 void KLMeetingFilterButton::updateAccessibilityDescription()

@@ -33,6 +33,8 @@ public:
     ns::Ref<ns::Color> getBgColor() const;
     ns::Size intrinsicContentSize() const override;
     void drawRect(ns::Rect dirtyRect) override;
+    // shows="Hosted by Ann Lee": the title it draws itself (its own title is empty).
+    std::string dumpSummary() const override;
     void updateAccessibilityDescription();
     std::string accessibilityRoleDescription() const override;
     bool becomeFirstResponder() override;

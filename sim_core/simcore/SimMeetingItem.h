@@ -402,7 +402,11 @@ std::vector<std::string> meetingEventUsage();
 // "tracking-field add ID NAME VALUES VALUE required|optional": one more
 //   tracking field (slot 92; slot 91 counts them), its recommended values
 //   joined by "^^^" ("-" for an empty text);
-// "tracking-field clear": none.
+// "tracking-field clear": none;
+// "schedule-for add HOSTID FIRST LAST EMAIL": one more host the user may
+//   schedule for, as the app interface lists them (base 1, slot 150; slot
+//   149 counts them; "-" for an empty text);
+// "schedule-for clear": none.
 void installProfileEvents(SimCore& core);
 // One usage line per form of those events.
 std::vector<std::string> profileEventUsage();

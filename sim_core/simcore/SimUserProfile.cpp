@@ -19,6 +19,8 @@ CVStringList simProfileTextList(const ns::Value& values)
 constexpr const char* kProfileInterface = "ISCVPTUserProfile";
 constexpr int kDialinCountrySlot = 102;
 constexpr int kTrackingFieldsSlot = 92;
+constexpr const char* kAppInterface = "ICVPTAppAPI";
+constexpr int kScheduleForHostsSlot = 150;
 
 // "-" is the empty text.
 std::string simProfileWord(const std::string& word)
@@ -97,12 +99,35 @@ bool trackingFieldEvent(SimCore& core, const std::vector<std::string>& words, st
     return false;
 }
 
+// schedule-for add HOSTID FIRST LAST EMAIL | schedule-for clear: the hosts
+// the app interface lists for scheduling (base 1, slot 150; slot 149 counts them).
+bool scheduleForEvent(SimCore& core, const std::vector<std::string>& words, std::string& error)
+{
+    if (words.size() == 1 && words[0] == "clear") {
+        core.setAnswer(kAppInterface, 1, kScheduleForHostsSlot, ns::Value(ns::Array{}));
+        return true;
+    }
+    if (words.size() == 5 && words[0] == "add") {
+        const ns::Value current = core.answerFor(kAppInterface, 1, kScheduleForHostsSlot, ns::Value(ns::Array{}));
+        ns::Array hosts = current.isArray() ? current.arrayValue() : ns::Array{};
+        hosts.emplace_back(ns::Dict{{"hostId", ns::Value(simProfileWord(words[1]))},
+                                    {"firstName", ns::Value(simProfileWord(words[2]))},
+                                    {"lastName", ns::Value(simProfileWord(words[3]))},
+                                    {"email", ns::Value(simProfileWord(words[4]))}});
+        core.setAnswer(kAppInterface, 1, kScheduleForHostsSlot, ns::Value(std::move(hosts)));
+        return true;
+    }
+    error = "expected \"schedule-for add HOSTID FIRST LAST EMAIL\" (- for an empty text) or \"schedule-for clear\"";
+    return false;
+}
+
 } // namespace
 
 void installProfileEvents(SimCore& core)
 {
     core.addEvent("dialin-countries", dialinCountriesEvent);
     core.addEvent("tracking-field", trackingFieldEvent);
+    core.addEvent("schedule-for", scheduleForEvent);
 }
 
 std::vector<std::string> profileEventUsage()
@@ -112,6 +137,8 @@ std::vector<std::string> profileEventUsage()
         "none; toll-free numbers included, the choice offered)",
         "tracking-field add ID NAME VALUES VALUE required|optional (VALUES joined by ^^^, - for an empty text)",
         "tracking-field clear",
+        "schedule-for add HOSTID FIRST LAST EMAIL (a host the user may schedule for; - for an empty text)",
+        "schedule-for clear",
     };
 }
 
