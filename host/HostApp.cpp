@@ -13,6 +13,9 @@
 #include "ns/Application.h"
 #include "ns/NotificationCenter.h"
 
+#include "ns/Application.h"
+#include "ns/NotificationCenter.h"
+
 #include <filesystem>
 #include <memory>
 #include <ostream>
@@ -109,6 +112,7 @@ bool HostApp::start(const HostOptions& options, std::string& error)
             out_ << "host: the application terminates\n";
             postWillTerminate();
         });
+    observeActivation();
     sendToAll(HostMessage::ClientRegistry);
     sendToAll(HostMessage::AfterInit);
     return true;
@@ -137,6 +141,11 @@ void HostApp::shutdown()
         ns::NotificationCenter::defaultCenter().removeObserver(terminateObserver_.get());
         terminateObserver_.reset();
     }
+    auto& center = ns::NotificationCenter::defaultCenter();
+    center.removeObserver(becameActiveObserver_.get());
+    center.removeObserver(resignActiveObserver_.get());
+    becameActiveObserver_.reset();
+    resignActiveObserver_.reset();
     sendToAll(HostMessage::BeforeTerm);
     for (const auto& module : loader_.modules()) {
         Rnx::ICVUIProvider* provider = uiProvider(module.client);
@@ -165,6 +174,19 @@ void HostApp::shutdown()
     }
     core_.detach();
     ns::Bundle::setMissingKeyHandler(nullptr);
+}
+
+void HostApp::observeActivation()
+{
+    auto& center = ns::NotificationCenter::defaultCenter();
+    becameActiveObserver_ =
+        center.addObserverForName(ns::ApplicationDidBecomeActiveNotification, nullptr, [](const ns::Notification&) {
+            ns::NotificationCenter::defaultCenter().postNotificationName(kNotiBecameActive, nullptr);
+        });
+    resignActiveObserver_ =
+        center.addObserverForName(ns::ApplicationWillResignActiveNotification, nullptr, [](const ns::Notification&) {
+            ns::NotificationCenter::defaultCenter().postNotificationName(kNotiWillResignActive, nullptr);
+        });
 }
 
 std::vector<int> HostApp::sendToAll(HostMessage message)

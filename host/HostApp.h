@@ -13,6 +13,10 @@
 // shutdown(). In debug builds shutdown also checks that each module
 // left nothing in the platform's singletons, and names what it left. Every message is a real encoded message.
 //
+// While the modules run, the host tells them when the application becomes
+// active ("Noti_ActiveConferenceDueToPTActivated") and when it is about to
+// resign ("Noti_KeloApplicationWillResignActive"), on the default centre.
+//
 // It reports what went wrong (a module skipped or left behind) on the output
 // stream given, with HostOptions::verbose each step too, and, while running,
 // each string-table key that a lookup answers as it stands (once per key).
@@ -46,6 +50,9 @@ public:
     // The application name the host sends with "notifyAfterInit" and
     // "notifyBeforeTerm".
     static constexpr const char* kAppName = "Corvane";
+    // What the host posts as the application's activation changes.
+    static constexpr const char* kNotiBecameActive = "Noti_ActiveConferenceDueToPTActivated";
+    static constexpr const char* kNotiWillResignActive = "Noti_KeloApplicationWillResignActive";
 
     explicit HostApp(std::ostream& out);
     // Shuts down if still running.
@@ -83,6 +90,7 @@ public:
     bool leftNothingBehind() const { return loader_.leftBehind().empty(); }
 
 private:
+    void observeActivation();
     std::string valueFor(HostMessage message, Rnx::IRnxMessageQueueClient* client) const;
     void postWillTerminate();
 
@@ -92,6 +100,9 @@ private:
     std::vector<std::string> registeredNames_;
     std::vector<int> termResults_;
     std::set<std::string> untranslatedKeys_;  // table/key, each logged once
+    // The application's activation, told to the modules while they run.
+    ns::Ref<ns::Object> becameActiveObserver_;
+    ns::Ref<ns::Object> resignActiveObserver_;
     bool running_ = false;
     bool verbose_ = false;  // report each step, not only what went wrong
     bool willTerminatePosted_ = false;

@@ -212,6 +212,8 @@ const std::vector<ScenarioRunner::Step>& ScenarioRunner::steps()
          "post what the host application posts: the on-premises domain change, a meeting waiting for its host"},
         {"pictures", 1, 1, "pictures DIR", "save a PNG picture of every visible window into DIR now"},
         {"screen-reader", 1, 1, "screen-reader on|off", "start or stop the screen reader"},
+        {"application", 1, 1, "application deactivate|activate",
+         "the user switches to another application, or back to this one"},
         {"input-source", 1, -1, "input-source ID | input-source enable ID...",
          "switch the machine's keyboard input source, or set the enabled ones"},
         {"controls-window", 0, 0, "controls-window",
@@ -441,6 +443,15 @@ bool ScenarioRunner::runWords(const std::vector<std::string>& words, const std::
             return false;
         }
         ns::ScreenReader::shared().setRunning(words[1] == "on");
+    } else if (name == "application") {
+        if (words[1] != "activate" && words[1] != "deactivate") {
+            error = "application takes activate or deactivate, not " + quoteScenarioWord(words[1]);
+            return false;
+        }
+        if (words[1] == "activate")
+            ns::Application::shared().activateIgnoringOtherApps(true);
+        else
+            ns::Application::shared().deactivate();
     } else if (name == "input-source") {
         return switchInputSource(words, error);
     } else if (name == "controls-window") {
