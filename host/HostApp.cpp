@@ -112,10 +112,27 @@ bool HostApp::start(const HostOptions& options, std::string& error)
             out_ << "host: the application terminates\n";
             postWillTerminate();
         });
+    startOptions_ = options;
+    started_ = true;
     observeActivation();
     sendToAll(HostMessage::ClientRegistry);
     sendToAll(HostMessage::AfterInit);
     return true;
+}
+
+bool HostApp::restart(std::string& error)
+{
+    if (!started_) {
+        error = "the host has not started";
+        return false;
+    }
+    shutdown();
+    if (!leftNothingBehind()) {
+        error = "a module left something behind when it stopped, so it cannot load again";
+        return false;
+    }
+    const HostOptions options = startOptions_;
+    return start(options, error);
 }
 
 void HostApp::showUI(uint32_t what, int32_t type)

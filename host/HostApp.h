@@ -66,6 +66,11 @@ public:
     bool start(const HostOptions& options, std::string& error);
     void shutdown();
     bool isRunning() const { return running_; }
+    // The user quits and starts the application again: shutdown, then
+    // start with the options of the last start (the same data folder and
+    // simulated core). Fails, with the reason, when it was never started or
+    // a module does not load again.
+    bool restart(std::string& error);
 
     // Messages. Sends the message to every module in load order and answers
     // their results.
@@ -100,6 +105,8 @@ private:
     std::vector<std::string> registeredNames_;
     std::vector<int> termResults_;
     std::set<std::string> untranslatedKeys_;  // table/key, each logged once
+    HostOptions startOptions_;
+    bool started_ = false;
     // The application's activation, told to the modules while they run.
     ns::Ref<ns::Object> becameActiveObserver_;
     ns::Ref<ns::Object> resignActiveObserver_;

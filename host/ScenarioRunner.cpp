@@ -15,6 +15,7 @@
 #include "ca/Transaction.h"
 #include "ns/Application.h"
 #include "ns/DisplayCycleHold.h"
+#include "ns/FileManager.h"
 #include "ns/MenuItem.h"
 #include "ns/ModalResponder.h"
 #include "ns/NotificationCenter.h"
@@ -50,6 +51,8 @@ constexpr double kScenarioMaxDrag = 100000;
 // What the host posts for a URL of the partner application's scheme.
 constexpr char kPartnerURLCommand[] = "Noti_KeloAM_URL_Command";
 constexpr char kPartnerURLSenderKey[] = "KeloAM_URL_Sender";
+// The file inside a folder that data-path put in the way.
+constexpr char kBlockedMarker[] = ".blocked-by-scenario";
 
 std::string normalisedExpectation(const std::string& expected, const std::string& actual)
 {
@@ -212,6 +215,10 @@ const std::vector<ScenarioRunner::Step>& ScenarioRunner::steps()
          "post what the host application posts: the on-premises domain change, a meeting waiting for its host"},
         {"pictures", 1, 1, "pictures DIR", "save a PNG picture of every visible window into DIR now"},
         {"screen-reader", 1, 1, "screen-reader on|off", "start or stop the screen reader"},
+        {"restart", 0, 0, "restart",
+         "quit the application and start it again: the modules stop and load anew on the same data folder"},
+        {"data-path", 2, 2, "data-path block|unblock PATH",
+         "put a folder where PATH of the data folder is, so that nothing can be written there (or take it away)"},
         {"application", 1, 1, "application deactivate|activate",
          "the user switches to another application, or back to this one"},
         {"input-source", 1, -1, "input-source ID | input-source enable ID...",
@@ -443,6 +450,10 @@ bool ScenarioRunner::runWords(const std::vector<std::string>& words, const std::
             return false;
         }
         ns::ScreenReader::shared().setRunning(words[1] == "on");
+    } else if (name == "restart") {
+        return app_.restart(error);
+    } else if (name == "data-path") {
+        return blockDataPath(words[1], words[2], error);
     } else if (name == "application") {
         if (words[1] != "activate" && words[1] != "deactivate") {
             error = "application takes activate or deactivate, not " + quoteScenarioWord(words[1]);
@@ -485,6 +496,57 @@ bool ScenarioRunner::runWords(const std::vector<std::string>& words, const std::
         return runCheck(words, error);
     } else {
         return runAction(words, error);
+    }
+    return true;
+}
+
+bool ScenarioRunner::blockDataPath(const std::string& what, const std::string& path, std::string& error)
+{
+    if (what != "block" && what != "unblock") {
+        error = "data-path takes block or unblock, not " + quoteScenarioWord(what);
+        return false;
+    }
+    // Only inside the data folder, and never the folder itself.
+    const std::filesystem::path base = std::filesystem::path(ns::FileManager::dataDirectory()).lexically_normal();
+    const std::filesystem::path relative = std::filesystem::path(path).lexically_normal();
+    if (path.empty() || relative.is_absolute() || relative.empty() || *relative.begin() == ".." ||
+        relative == "." || path.find('\0') != std::string::npos) {
+        error = "data-path takes a path inside the data folder, not " + quoteScenarioWord(path);
+        return false;
+    }
+    const std::filesystem::path target = base / relative;
+    std::error_code failure;
+    // A link on the way must not lead out of the data folder either.
+    const std::filesystem::path realBase = std::filesystem::weakly_canonical(base, failure);
+    const std::filesystem::path realParent = std::filesystem::weakly_canonical(target.parent_path(), failure);
+    const std::filesystem::path inside = realParent.lexically_relative(realBase);
+    if (failure || inside.empty() || *inside.begin() == "..") {
+        error = "data-path takes a path inside the data folder, not " + quoteScenarioWord(path);
+        return false;
+    }
+    if (what == "unblock") {
+        if (!std::filesystem::is_directory(std::filesystem::symlink_status(target, failure)) ||
+            !std::filesystem::exists(target / kBlockedMarker, failure)) {
+            error = "nothing blocks " + quoteScenarioWord(path) + " in the data folder";
+            return false;
+        }
+        std::filesystem::remove_all(target, failure);
+        if (failure)
+            error = "cannot take the block from " + quoteScenarioWord(path) + ": " + failure.message();
+        return !failure;
+    }
+    // A folder that holds a file stands where the file or folder would go:
+    // nothing can be written, renamed or created there, whoever runs the
+    // host (permissions would not stop an administrator).
+    std::filesystem::remove_all(target, failure);
+    failure.clear();
+    std::filesystem::create_directories(target, failure);
+    if (!failure)
+        std::ofstream(target / kBlockedMarker) << "blocked by the scenario\n";
+    if (failure || !std::filesystem::exists(target / kBlockedMarker)) {
+        error = "cannot block " + quoteScenarioWord(path) + " in the data folder" +
+                (failure ? ": " + failure.message() : std::string());
+        return false;
     }
     return true;
 }

@@ -247,6 +247,7 @@ private:
     // The next lines, up to "choose ITEM" (its index) or "dismiss".
     int64_t answerOpenMenu(const ns::ModalRequest& request);
     // "input-source ID" and "input-source enable ID...".
+    bool blockDataPath(const std::string& what, const std::string& path, std::string& error);
     bool switchInputSource(const std::vector<std::string>& words, std::string& error);
     // The user-action steps (click, type, key, menu, ...).
     bool runAction(const std::vector<std::string>& words, std::string& error);

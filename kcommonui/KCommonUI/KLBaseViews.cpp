@@ -4,6 +4,7 @@
 #include "ns/BezierPath.h"
 #include "ns/Color.h"
 #include "ns/TrackingArea.h"
+#include "ns/WindowTreeDump.h"
 
 #include <algorithm>
 
@@ -180,4 +181,13 @@ void KLBaseViewController::cleanUp()
         view_.reset();
     }
     appeared_ = false;
+}
+
+std::string KLBaseView::dumpSummary() const
+{
+    ca::Layer* shown = layer();
+    // A view that was given a border colour has a border that can come and go.
+    if (!shown || (shown->borderWidth() <= 0 && !shown->borderColor()))
+        return {};
+    return "border=" + ns::dumpNumber(shown->borderWidth());
 }

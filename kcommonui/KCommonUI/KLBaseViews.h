@@ -48,6 +48,8 @@ public:
     void setCornerRadius(double radius);
 
     void drawRect(ns::Rect dirtyRect) override;
+    // border=W when its layer was given a border (0: none drawn now).
+    std::string dumpSummary() const override;
 
 private:
     void syncLayer();

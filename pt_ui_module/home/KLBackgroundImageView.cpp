@@ -10,6 +10,7 @@
 #include "ns/Animator.h"
 #include "ns/Application.h"
 #include "ns/Color.h"
+#include "ns/Control.h"
 #include "ns/DateFormatter.h"
 #include "ns/Error.h"
 #include "ns/FileManager.h"
@@ -21,6 +22,7 @@
 #include "ns/TextField.h"
 #include "ns/UserDefaults.h"
 #include "ns/Window.h"
+#include "ns/WindowTreeDump.h"
 
 #include <cmath>
 #include <filesystem>
@@ -133,6 +135,7 @@ void KLBackgroundImageView::setImage(const ns::Ref<ns::Image>& image)
 void KLBackgroundImageView::setUsesCustomImage(bool custom)
 {
     usesCustomImage_.set(custom);
+    dumpDidChange();
 }
 
 ns::Rect KLBackgroundImageView::imageRectForBounds(ns::Rect bounds) const
@@ -313,4 +316,18 @@ void KLBackgroundImageView::drawRect(ns::Rect dirtyRect)
     auto gradient = ns::Gradient::create(ns::Color::fromRGB255(0, 0, 0, 0),
                                          ns::Color::fromRGB255(0, 0, 0, kGradientEndAlpha));
     gradient->drawInRect(bounds, kGradientAngle);
+}
+
+std::string KLBackgroundImageView::dumpSummary() const
+{
+    std::string summary = "image=";
+    // The copy drawn has no name: a named picture is known by its source.
+    const ns::Ref<ns::Image> source = imageSource_.lock();
+    if (!image_)
+        summary += "none";
+    else if (source && !source->name().empty())
+        summary += ns::dumpQuoted(source->name());
+    else
+        summary += ns::dumpSize(image_->size());
+    return summary + (usesCustomImage() ? " custom=yes" : " custom=no");
 }

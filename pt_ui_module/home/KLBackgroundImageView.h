@@ -78,6 +78,9 @@ public:
 
     // --- View ---------------------------------------------------------------------------------------
     void drawRect(ns::Rect dirtyRect) override;
+    // image="NewUI_Background" (a named picture) or image={W, H} (the
+    // user's own), then custom=yes|no (usesCustomImage).
+    std::string dumpSummary() const override;
     void viewDidMoveToWindow() override;
     void mouseEntered(ns::Event& event) override;
     void mouseExited(ns::Event& event) override;

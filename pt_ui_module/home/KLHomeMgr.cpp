@@ -619,6 +619,7 @@ void KLHomeMgr::updateBorder()
         layer->setBorderColor(ns::Color::fromRGB255(35, 35, 52, 0.06));
     }
     upcomingViewContainer_->setDisableBorder(custom);
+    expandView_->setNeedsDisplay(true);
 }
 
 // --- States ---------------------------------------------------------------------------------------------
