@@ -43,21 +43,56 @@ struct MucNotifySetting_s {
     int32_t type = 0;
 };
 
+// The global receive setting: kind 1 with detail 1 notifies every message,
+// kind 1 with detail 4 private messages and mentions, kind 2 nothing; the
+// third field is 1 once the user chose.
+struct ReceiveSetting_s {
+    int32_t kind = 1;
+    int32_t detail = 1;
+    int32_t chosen = 0;
+};
+
+// A snooze of that many minutes (0: none); the rest is the core's own and
+// goes back as it came.
+struct SnoozeSetting_s {
+    int64_t duration = 0;
+    uint8_t opaque[16] = {};
+};
+
+// The daily do-not-disturb period; off 0 means it is on.
+struct DndSchedule_s {
+    int32_t off = 1;
+    int32_t startHour = 0;
+    int32_t startMinute = 0;
+    int32_t endHour = 0;
+    int32_t endMinute = 0;
+};
+
+// The period set before the current one.
+struct HistoryDndSchedule_s {
+    int32_t startHour = 0;
+    int32_t startMinute = 0;
+    int32_t endHour = 0;
+    int32_t endMinute = 0;
+};
+
 } // namespace ns_im_notification
 
 class NotificationSettingMgr {
 public:
     // Slot 0: the object that receives the change reports.
     virtual void AttachUICallBack(ns_im_notification::SettingUICallBack* callback) = 0;
-    CV_RESERVED_SLOT(1) // SetReceiveSetting
-    CV_RESERVED_SLOT(2) // GetReceiveSetting
-    CV_RESERVED_SLOT(3) // SetSnooze
-    CV_RESERVED_SLOT(4) // GetSnooze
-    CV_RESERVED_SLOT(5) // SetDndSchedule
-    CV_RESERVED_SLOT(6) // GetDndSchedule
-    CV_RESERVED_SLOT(7) // SetDndNow
-    CV_RESERVED_SLOT(8) // GetDndNow
-    CV_RESERVED_SLOT(9) // GetHistoryDndSchedule
+    // Slots 1 to 9: the receive setting, the snooze, the schedule, DND-now
+    // and the previous schedule; the getters' second argument is 0.
+    virtual bool SetReceiveSetting(const ns_im_notification::ReceiveSetting_s& setting) = 0;
+    virtual bool GetReceiveSetting(ns_im_notification::ReceiveSetting_s* setting, int32_t reserved) = 0;
+    virtual bool SetSnooze(const ns_im_notification::SnoozeSetting_s& snooze) = 0;
+    virtual bool GetSnooze(ns_im_notification::SnoozeSetting_s* snooze, int32_t reserved) = 0;
+    virtual bool SetDndSchedule(const ns_im_notification::DndSchedule_s& schedule) = 0;
+    virtual bool GetDndSchedule(ns_im_notification::DndSchedule_s* schedule, int32_t reserved) = 0;
+    virtual bool SetDndNow(int32_t status) = 0;
+    virtual bool GetDndNow(int32_t* status, int32_t reserved) = 0;
+    virtual bool GetHistoryDndSchedule(ns_im_notification::HistoryDndSchedule_s* schedule) = 0;
     // Slots 10 and 11: chat notifications held back during meetings and
     // calls (1) or not (0); the getter's second argument is 0.
     virtual bool SetMuteInCall(int32_t mute) = 0;
@@ -70,8 +105,9 @@ public:
     CV_RESERVED_SLOT(15) // ResetMucSettings
     CV_RESERVED_SLOT(16) // ChangeExceptionContacts
     CV_RESERVED_SLOT(17) // QueryExceptionContacts
-    CV_RESERVED_SLOT(18) // IsNowInDndSchedule
-    CV_RESERVED_SLOT(19) // IsSnoozeRunning
+    // Slots 18 and 19: now lies in the schedule (which is on); a snooze runs.
+    virtual bool IsNowInDndSchedule() = 0;
+    virtual bool IsSnoozeRunning() = 0;
     CV_RESERVED_SLOT(20) // ChangeKeywords
     CV_RESERVED_SLOT(21) // QueryKeywords
     // Slots 22 and 23: unread channels kept at the top of the chat list.

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 // The core's change reports, handed to the helper that registered last.
@@ -29,7 +31,11 @@ public:
 
     void onBlockAllSettingsUpdated() override {}
     void onDNDSettingsUpdated() override {}
-    void onSnoozeSettingsUpdated() override {}
+    void onSnoozeSettingsUpdated() override
+    {
+        if (auto owner = owner_.lock())
+            owner->onSnoozeSettingsUpdated();
+    }
     void onInCallSettingUpdated() override {}
     void onDNDNowSettingUpdated() override {}
     void onMucSettingUpdated() override {}
@@ -154,36 +160,126 @@ bool KLNotificationSettingHelper::settingMuteNoticeInCall(bool mute)
     return mgr->SetMuteInCall(mute ? 1 : 0);
 }
 
+int64_t KLNotificationSettingHelper::getReceiveNotifyMessagesType() const
+{
+    NotificationSettingMgr* mgr = getNotifySettingMgr();
+    ns_im_notification::ReceiveSetting_s setting;
+    if (!mgr || !mgr->GetReceiveSetting(&setting, 0))
+        return kNotifyAllMessages;
+    if (setting.kind == 2)
+        return kNotifyNothing;
+    return setting.kind == 1 && setting.detail == 4 ? kNotifyPrivateAndMentions : kNotifyAllMessages;
+}
+
+bool KLNotificationSettingHelper::settingReceiveNotifyMsgType(int64_t type)
+{
+    NotificationSettingMgr* mgr = getNotifySettingMgr();
+    ns_im_notification::ReceiveSetting_s setting;
+    if (!mgr || !mgr->GetReceiveSetting(&setting, 0))
+        return false;
+    setting.chosen = 1;
+    // (kind, detail) per type; another type keeps what the core holds.
+    static constexpr std::pair<int32_t, int32_t> kKinds[] = {{1, 1}, {1, 4}, {2, 1}};
+    if (type >= kNotifyAllMessages && type <= kNotifyNothing)
+        std::tie(setting.kind, setting.detail) = kKinds[type];
+    return mgr->SetReceiveSetting(setting);
+}
+
 void KLNotificationSettingHelper::turnOffSnoozeOrSchedule()
 {
-    dnd_ = false;
-    inDNDRange_ = false;
-    snoozeMinutes_ = 0;
-    snoozeStart_.reset();
-    ++snoozeTurnOffs_;
+    if (isInSnoozeRange())
+        settingDoNotDisturbTime(0);
+    if (isInDNDRange()) {
+        if (std::optional<KLAutoNotifySettingItem> previous = getHistoryDndSettingItem())
+            settingAutoNotifyTime(previous->startHour, previous->startMinute, previous->endHour, previous->endMinute,
+                                  false);
+    }
     ns::NotificationCenter::defaultCenter().postNotificationName(
         kSettingDndStatusNotification, nullptr,
         ns::Dict{{kDndSwitchKey, ns::Value(false)}, {kDndDurationKey, ns::Value("0")}});
 }
 
+std::optional<KLAutoNotifySettingItem> KLNotificationSettingHelper::getAutoNotifySettingTime() const
+{
+    NotificationSettingMgr* mgr = getNotifySettingMgr();
+    ns_im_notification::DndSchedule_s schedule;
+    if (!mgr || !mgr->GetDndSchedule(&schedule, 0))
+        return std::nullopt;
+    return KLAutoNotifySettingItem{schedule.startHour, schedule.startMinute, schedule.endHour, schedule.endMinute,
+                                   schedule.off == 0};
+}
+
+std::optional<KLAutoNotifySettingItem> KLNotificationSettingHelper::getHistoryDndSettingItem() const
+{
+    NotificationSettingMgr* mgr = getNotifySettingMgr();
+    ns_im_notification::HistoryDndSchedule_s previous;
+    if (!mgr || !mgr->GetHistoryDndSchedule(&previous))
+        return std::nullopt;
+    return KLAutoNotifySettingItem{previous.startHour, previous.startMinute, previous.endHour, previous.endMinute,
+                                   false};
+}
+
+bool KLNotificationSettingHelper::settingAutoNotifyTime(int64_t startHour, int64_t startMinute, int64_t endHour,
+                                                        int64_t endMinute, bool enableDnd)
+{
+    NotificationSettingMgr* mgr = getNotifySettingMgr();
+    ns_im_notification::DndSchedule_s schedule;
+    if (!mgr || !mgr->GetDndSchedule(&schedule, 0))
+        return false;
+    schedule.off = enableDnd ? 0 : 1;
+    schedule.startHour = static_cast<int32_t>(startHour);
+    schedule.startMinute = static_cast<int32_t>(startMinute);
+    schedule.endHour = static_cast<int32_t>(endHour);
+    schedule.endMinute = static_cast<int32_t>(endMinute);
+    return mgr->SetDndSchedule(schedule);
+}
+
+bool KLNotificationSettingHelper::isInDNDRange() const
+{
+    NotificationSettingMgr* mgr = getNotifySettingMgr();
+    return mgr && mgr->IsNowInDndSchedule();
+}
+
+bool KLNotificationSettingHelper::isInSnoozeRange() const
+{
+    NotificationSettingMgr* mgr = getNotifySettingMgr();
+    return mgr && mgr->IsSnoozeRunning();
+}
+
+int64_t KLNotificationSettingHelper::getNotDisturbSettingDuration() const
+{
+    NotificationSettingMgr* mgr = getNotifySettingMgr();
+    ns_im_notification::SnoozeSetting_s snooze;
+    if (!mgr || !mgr->GetSnooze(&snooze, 0))
+        return 0;
+    return snooze.duration;
+}
+
 int64_t KLNotificationSettingHelper::getNotDisturbSettingRemainingDuration() const
 {
-    if (snoozeMinutes_ <= 0)
-        return 0;
+    const int64_t duration = getNotDisturbSettingDuration();
     if (!snoozeStart_)
-        return snoozeMinutes_;
+        return duration;
     const double elapsed = ns::Date::now().timeIntervalSince1970() - *snoozeStart_;
-    const auto minutes = static_cast<int64_t>(std::floor(std::max(0.0, elapsed) / 60));
-    return std::max<int64_t>(0, snoozeMinutes_ - minutes);
+    return duration - static_cast<int64_t>(std::floor(elapsed / 60));
 }
 
 bool KLNotificationSettingHelper::settingDoNotDisturbTime(int64_t minutes)
 {
-    snoozeMinutes_ = std::max<int64_t>(0, minutes);
+    NotificationSettingMgr* mgr = getNotifySettingMgr();
+    ns_im_notification::SnoozeSetting_s snooze;
+    if (!mgr || !mgr->GetSnooze(&snooze, 0))
+        return false;
+    snooze.duration = minutes;
     snoozeStart_ = ns::Date::now().timeIntervalSince1970();
-    dnd_ = snoozeMinutes_ > 0 || inDNDRange_;
-    return true;
+    return mgr->SetSnooze(snooze);
 }
+
+void KLNotificationSettingHelper::onSnoozeSettingsUpdated()
+{
+    snoozeStart_ = ns::Date::now().timeIntervalSince1970();
+}
+
 bool KLNotificationSettingHelper::keepAllUnreadChannelOnTop() const
 {
     NotificationSettingMgr* mgr = getNotifySettingMgr();

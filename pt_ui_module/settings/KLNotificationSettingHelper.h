@@ -8,14 +8,13 @@
 // has no effect: there is nothing to release, but the loader's teardown
 // sends it.
 //
-// The chat list's settings (unread on top, unread badges, channels' own
+// The receive type, the snooze, the do-not-disturb schedule, the chat
+// list's settings (unread on top, unread badges, channels' own
 // notification types) and muting during calls are read from and stored in
 // the core's notification-setting manager on every call; without it they
-// answer their neutral values. The core's change reports arrive through the
-// callback object that registerUICallBack attaches.
-// Least form: the receive type, do-not-disturb and snooze still hold the
-// values the settings feature last gave them; they move to the core's
-// manager with Settings.
+// answer their neutral values. Only the snooze's start time lives here (in
+// memory). The core's change reports arrive through the callback object
+// that registerUICallBack attaches.
 
 #include "ns/Object.h"
 
@@ -66,47 +65,52 @@ public:
     int registrationCount() const { return registrations_; }
     void cleanUp();
 
-    int64_t getReceiveNotifyMessagesType() const { return receiveType_; }
+    // 2 when the core's kind is 2, 1 for kind 1 with detail 4, else 0 (also
+    // without the core's manager).
+    int64_t getReceiveNotifyMessagesType() const;
+    // Stores the global type (0 all, 1 private and mentions, 2 nothing) over
+    // the core's record; the core's answer, NO when it cannot be read.
+    bool settingReceiveNotifyMsgType(int64_t type);
     // A conversation's own setting as the core stores it (the global kinds
     // plus 1); 0 when it has none or without the core's manager.
     int64_t getGroupNotifySettingType(const std::string& sessionId) const;
     // Channels open at their first unread message.
+    // Least form: kept here; the core's hint-line option joins with Settings.
     bool isStartAtFirstUnreadForChannels() const { return startAtFirstUnread_; }
     void setStartAtFirstUnreadForChannels(bool start) { startAtFirstUnread_ = start; }
-    void setReceiveNotifyMessagesType(int64_t type) { receiveType_ = type; }
     // Notifications are suppressed during calls and meetings; NO without
     // the core's manager or when it cannot tell.
     bool getNotificationStatusInCall() const;
     // Stores it in the core over the value just read; its answer.
     bool settingMuteNoticeInCall(bool mute);
-    // Snoozed, or inside the do-not-disturb time range now.
-    bool isDndStatusInCurrentTime() const { return dnd_; }
-    void setDndStatusInCurrentTime(bool dnd) { dnd_ = dnd; }
-    // Ends a running snooze and the do-not-disturb period for now (the user
-    // set themselves available or away) and announces it
-    // (kSettingDndStatusNotification, switch off).
-    // Least form: the core's settings manager is not told yet; the state
-    // kept here ends.
+    // A snooze runs, or now lies in the schedule.
+    bool isDndStatusInCurrentTime() const { return isInSnoozeRange() || isInDNDRange(); }
+    // Ends a running snooze and, when now lies in the schedule, turns the
+    // schedule off on the previous schedule's hours; then announces it
+    // (kSettingDndStatusNotification, switch off) in every case.
     void turnOffSnoozeOrSchedule();
-    int snoozeTurnOffCount() const { return snoozeTurnOffs_; }
 
     // --- Snooze and the scheduled period ------------------------------------------------
-    // The scheduled period; nullopt when none was given.
-    // Least form: the period comes from the settings feature (setter), not
-    // yet from the core's settings manager.
-    std::optional<KLAutoNotifySettingItem> getAutoNotifySettingTime() const { return autoSetting_; }
-    void setAutoNotifySettingTime(std::optional<KLAutoNotifySettingItem> setting) { autoSetting_ = setting; }
-    // Whether the scheduled period is running now (the settings feature
-    // tells it) / a snooze is running now.
-    bool isInDNDRange() const { return inDNDRange_; }
-    void setInDNDRange(bool inRange) { inDNDRange_ = inRange; }
-    bool isInSnoozeRange() const { return getNotDisturbSettingRemainingDuration() > 0; }
+    // The core's schedule, its switch on when the core's off flag is 0;
+    // nullopt when it cannot be read.
+    std::optional<KLAutoNotifySettingItem> getAutoNotifySettingTime() const;
+    // The previous schedule's hours, switch off; nullopt when none.
+    std::optional<KLAutoNotifySettingItem> getHistoryDndSettingItem() const;
+    // Stores the schedule over the core's record; the core's answer.
+    bool settingAutoNotifyTime(int64_t startHour, int64_t startMinute, int64_t endHour, int64_t endMinute,
+                               bool enableDnd);
+    // The core says now lies in the schedule / a snooze runs.
+    bool isInDNDRange() const;
+    bool isInSnoozeRange() const;
+    // The snooze's length in minutes as the core keeps it.
+    int64_t getNotDisturbSettingDuration() const;
     // Minutes left of the snooze: its length less the whole minutes since it
-    // started (the length itself when no start was recorded); 0 without one.
+    // started here (the length itself when it did not start in this run).
+    // Not held at 0: past the end it goes below while the core still
+    // reports the old length.
     int64_t getNotDisturbSettingRemainingDuration() const;
-    // Starts a snooze of that many minutes now (0 ends it); true when set.
-    // Least form: the snooze is kept here; the core's settings manager is
-    // not told yet.
+    // Starts a snooze of that many minutes now (0 ends it); the core's
+    // answer, NO when its record cannot be read.
     bool settingDoNotDisturbTime(int64_t minutes);
     // --- The chat list's settings -------------------------------------------------------
     // Unread chats kept at the top of the list (NO without the core's
@@ -129,18 +133,14 @@ public:
     bool setShowUnreadForChannels(bool show);
 
     // --- The core's change reports ----------------------------------------------------
+    // The core changed the snooze: it runs from now.
+    void onSnoozeSettingsUpdated();
     void onUnreadOnTopSettingUpdated();
     void onChannelsUnreadBadgeSettingUpdated();
 
 private:
-    int64_t receiveType_ = kNotifyAllMessages;
     bool startAtFirstUnread_ = true;
-    bool dnd_ = false;
     int registrations_ = 0;
-    int snoozeTurnOffs_ = 0;
-    std::optional<KLAutoNotifySettingItem> autoSetting_;
-    bool inDNDRange_ = false;
-    int64_t snoozeMinutes_ = 0;
     std::optional<double> snoozeStart_;
 };
 

@@ -3,6 +3,11 @@
 #include "simcore/CallRecorder.h"
 #include "simcore/SimCore.h"
 
+#include "ns/Date.h"
+
+#include <cmath>
+#include <ctime>
+
 namespace simcore {
 
 bool SimNotificationSettingMgr::answer(int slot, bool fallback) const
@@ -14,6 +19,125 @@ void SimNotificationSettingMgr::AttachUICallBack(ns_im_notification::SettingUICa
 {
     core_.recorder().record({kInterface, 0, 0, "AttachUICallBack", {ns::Value(callback != nullptr)}});
     callback_ = callback;
+}
+
+bool SimNotificationSettingMgr::SetReceiveSetting(const ns_im_notification::ReceiveSetting_s& setting)
+{
+    core_.recorder().record({kInterface, 0, 1, "SetReceiveSetting",
+                             {ns::Value(int64_t{setting.kind}), ns::Value(int64_t{setting.detail}),
+                              ns::Value(int64_t{setting.chosen})}});
+    if (!answer(1, true))
+        return false;
+    receive = setting;
+    if (callback_)
+        callback_->onBlockAllSettingsUpdated();
+    return true;
+}
+
+bool SimNotificationSettingMgr::GetReceiveSetting(ns_im_notification::ReceiveSetting_s* setting, int32_t reserved)
+{
+    core_.recorder().record({kInterface, 0, 2, "GetReceiveSetting", {ns::Value(int64_t{reserved})}});
+    if (!setting || !answer(2, true))
+        return false;
+    *setting = receive;
+    return true;
+}
+
+bool SimNotificationSettingMgr::SetSnooze(const ns_im_notification::SnoozeSetting_s& setting)
+{
+    core_.recorder().record({kInterface, 0, 3, "SetSnooze", {ns::Value(setting.duration)}});
+    if (!answer(3, true))
+        return false;
+    snooze = setting;
+    snoozeSetAt = ns::Date::now().timeIntervalSince1970();
+    if (callback_)
+        callback_->onSnoozeSettingsUpdated();
+    return true;
+}
+
+bool SimNotificationSettingMgr::GetSnooze(ns_im_notification::SnoozeSetting_s* setting, int32_t reserved)
+{
+    core_.recorder().record({kInterface, 0, 4, "GetSnooze", {ns::Value(int64_t{reserved})}});
+    if (!setting || !answer(4, true))
+        return false;
+    *setting = snooze;
+    return true;
+}
+
+bool SimNotificationSettingMgr::SetDndSchedule(const ns_im_notification::DndSchedule_s& setting)
+{
+    core_.recorder().record({kInterface, 0, 5, "SetDndSchedule",
+                             {ns::Value(int64_t{setting.off}), ns::Value(int64_t{setting.startHour}),
+                              ns::Value(int64_t{setting.startMinute}), ns::Value(int64_t{setting.endHour}),
+                              ns::Value(int64_t{setting.endMinute})}});
+    if (!answer(5, true))
+        return false;
+    historySchedule = {schedule.startHour, schedule.startMinute, schedule.endHour, schedule.endMinute};
+    hasHistorySchedule = true;
+    schedule = setting;
+    if (callback_)
+        callback_->onDNDSettingsUpdated();
+    return true;
+}
+
+bool SimNotificationSettingMgr::GetDndSchedule(ns_im_notification::DndSchedule_s* setting, int32_t reserved)
+{
+    core_.recorder().record({kInterface, 0, 6, "GetDndSchedule", {ns::Value(int64_t{reserved})}});
+    if (!setting || !answer(6, true))
+        return false;
+    *setting = schedule;
+    return true;
+}
+
+bool SimNotificationSettingMgr::SetDndNow(int32_t status)
+{
+    core_.recorder().record({kInterface, 0, 7, "SetDndNow", {ns::Value(int64_t{status})}});
+    if (!answer(7, true))
+        return false;
+    dndNow = status;
+    if (callback_)
+        callback_->onDNDNowSettingUpdated();
+    return true;
+}
+
+bool SimNotificationSettingMgr::GetDndNow(int32_t* status, int32_t reserved)
+{
+    core_.recorder().record({kInterface, 0, 8, "GetDndNow", {ns::Value(int64_t{reserved})}});
+    if (!status || !answer(8, true))
+        return false;
+    *status = dndNow;
+    return true;
+}
+
+bool SimNotificationSettingMgr::GetHistoryDndSchedule(ns_im_notification::HistoryDndSchedule_s* setting)
+{
+    core_.recorder().record({kInterface, 0, 9, "GetHistoryDndSchedule", {}});
+    if (!setting || !hasHistorySchedule || !answer(9, true))
+        return false;
+    *setting = historySchedule;
+    return true;
+}
+
+bool SimNotificationSettingMgr::IsNowInDndSchedule()
+{
+    core_.recorder().record({kInterface, 0, 18, "IsNowInDndSchedule", {}});
+    if (schedule.off != 0)
+        return answer(18, false);
+    const auto now = static_cast<time_t>(std::floor(ns::Date::now().timeIntervalSince1970()));
+    std::tm local{};
+    localtime_r(&now, &local);
+    const int minute = local.tm_hour * 60 + local.tm_min;
+    const int start = schedule.startHour * 60 + schedule.startMinute;
+    const int end = schedule.endHour * 60 + schedule.endMinute;
+    const bool inside = start <= end ? (minute >= start && minute < end) : (minute >= start || minute < end);
+    return answer(18, inside);
+}
+
+bool SimNotificationSettingMgr::IsSnoozeRunning()
+{
+    core_.recorder().record({kInterface, 0, 19, "IsSnoozeRunning", {}});
+    const double elapsed = ns::Date::now().timeIntervalSince1970() - snoozeSetAt;
+    return answer(19, snooze.duration > 0 && elapsed < double(snooze.duration) * 60);
 }
 
 bool SimNotificationSettingMgr::SetMuteInCall(int32_t mute)

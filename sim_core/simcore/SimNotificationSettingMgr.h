@@ -27,9 +27,33 @@ public:
     bool channelUnreadCount = true;
     std::map<std::string, int32_t> mucTypes;
     std::map<std::string, bool> unreadBadges;
+    ns_im_notification::ReceiveSetting_s receive;
+    ns_im_notification::SnoozeSetting_s snooze;
+    // When the snooze was set (seconds since 1970 on the platform clock).
+    double snoozeSetAt = 0;
+    ns_im_notification::DndSchedule_s schedule;
+    ns_im_notification::HistoryDndSchedule_s historySchedule;
+    bool hasHistorySchedule = false;
+    int32_t dndNow = 0;
 
     // --- NotificationSettingMgr (recorded) ------------------------------------------
     void AttachUICallBack(ns_im_notification::SettingUICallBack* callback) override;
+    bool SetReceiveSetting(const ns_im_notification::ReceiveSetting_s& setting) override;
+    bool GetReceiveSetting(ns_im_notification::ReceiveSetting_s* setting, int32_t reserved) override;
+    // A snooze runs from when it is set for its duration.
+    bool SetSnooze(const ns_im_notification::SnoozeSetting_s& snooze) override;
+    bool GetSnooze(ns_im_notification::SnoozeSetting_s* snooze, int32_t reserved) override;
+    // The schedule replaced becomes the previous one.
+    bool SetDndSchedule(const ns_im_notification::DndSchedule_s& schedule) override;
+    bool GetDndSchedule(ns_im_notification::DndSchedule_s* schedule, int32_t reserved) override;
+    bool SetDndNow(int32_t status) override;
+    bool GetDndNow(int32_t* status, int32_t reserved) override;
+    // False until a schedule was replaced.
+    bool GetHistoryDndSchedule(ns_im_notification::HistoryDndSchedule_s* schedule) override;
+    // The local time of day (the platform clock, the process's time zone)
+    // from the start up to the end, across midnight when the end comes first.
+    bool IsNowInDndSchedule() override;
+    bool IsSnoozeRunning() override;
     bool SetMuteInCall(int32_t mute) override;
     bool GetMuteInCall(int32_t* mute, int32_t reserved) override;
     // Type 0 removes the conversation's own setting.

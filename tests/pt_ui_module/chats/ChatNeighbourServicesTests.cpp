@@ -57,6 +57,7 @@
 #include "simcore/SimNotificationSettingMgr.h"
 
 #include <map>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -528,6 +529,55 @@ TEST_F(ChatNeighbourTest, ChatListSettingsAreStoredInTheCoreAndItsChangeReportsA
     EXPECT_FALSE(settings->getNotificationStatusInCall());
     EXPECT_FALSE(settings->settingMuteNoticeInCall(false));
     EXPECT_EQ(stored.muteInCall, 1);
+}
+
+TEST_F(ChatNeighbourTest, ReceiveTypeSnoozeAndScheduleAreTheCoresAndTurningOffEndsBoth)
+{
+    KLNotificationSettingHelper* settings = KLNotificationSettingHelper::sharedHelper();
+    simcore::SimNotificationSettingMgr& stored = core().notificationSettingMgr();
+    // The global type as the core's (kind, detail); the record is marked chosen.
+    const struct {
+        int64_t type;
+        int32_t kind, detail;
+    } kinds[] = {{2, 2, 1}, {1, 1, 4}, {0, 1, 1}};
+    for (const auto& k : kinds) {
+        EXPECT_TRUE(settings->settingReceiveNotifyMsgType(k.type));
+        EXPECT_EQ(std::make_tuple(stored.receive.kind, stored.receive.detail, stored.receive.chosen),
+                  std::make_tuple(k.kind, k.detail, 1));
+        EXPECT_EQ(settings->getReceiveNotifyMessagesType(), k.type);
+    }
+    // A record the core cannot read is not written over.
+    core().setAnswer(simcore::SimNotificationSettingMgr::kInterface, 0, 2, ns::Value(false));
+    EXPECT_FALSE(settings->settingReceiveNotifyMsgType(2));
+    EXPECT_EQ(settings->getReceiveNotifyMessagesType(), KLNotificationSettingHelper::kNotifyAllMessages);
+    EXPECT_EQ(stored.receive.kind, 1);
+    core().clearAnswers();
+
+    // A snooze runs in the core for its length; its time left counts down.
+    EXPECT_FALSE(settings->isDndStatusInCurrentTime());
+    EXPECT_TRUE(settings->settingDoNotDisturbTime(30));
+    EXPECT_EQ(stored.snooze.duration, 30);
+    EXPECT_TRUE(settings->isInSnoozeRange());
+    ns::RunLoop::main().runFor(10 * 60 + 1);
+    EXPECT_EQ(settings->getNotDisturbSettingRemainingDuration(), 20);
+    ns::RunLoop::main().runFor(20 * 60);
+    EXPECT_FALSE(settings->isInSnoozeRange());
+    EXPECT_FALSE(settings->isDndStatusInCurrentTime());
+
+    // A schedule around now puts the user in do-not-disturb; turning it
+    // off ends the snooze and switches the schedule off on the previous
+    // schedule's hours.
+    EXPECT_TRUE(settings->settingAutoNotifyTime(1, 0, 2, 0, false));
+    EXPECT_TRUE(settings->settingAutoNotifyTime(0, 0, 23, 59, true));
+    ASSERT_TRUE(settings->getAutoNotifySettingTime());
+    EXPECT_TRUE(settings->getAutoNotifySettingTime()->enableSetting);
+    EXPECT_TRUE(settings->settingDoNotDisturbTime(60));
+    EXPECT_TRUE(settings->isInDNDRange());
+    settings->turnOffSnoozeOrSchedule();
+    EXPECT_EQ(stored.snooze.duration, 0);
+    EXPECT_EQ(std::make_tuple(stored.schedule.off, stored.schedule.startHour, stored.schedule.endHour),
+              std::make_tuple(1, 1, 2));
+    EXPECT_FALSE(settings->isDndStatusInCurrentTime());
 }
 
 TEST_F(ChatNeighbourTest, WithoutTheCoresSettingManagerTheChatListSettingsAnswerTheirNeutralValues)

@@ -22,6 +22,7 @@
 #include "simcore/CallRecorder.h"
 #include "simcore/SimChat.h"
 #include "simcore/SimMessenger.h"
+#include "simcore/SimNotificationSettingMgr.h"
 #include "simcore/SimMessengerServices.h"
 
 namespace ptuitest {
@@ -297,15 +298,18 @@ TEST_F(MessageSinkBindingTest, UserStatusChangesSetPresenceAndEndSnoozeOnlyForAv
     } cases[] = {{3, true}, {1, true}, {4, false}, {2, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.status);
-        settings->setDndStatusInCurrentTime(true);
-        const int turnedOff = settings->snoozeTurnOffCount();
+        // A snooze the core holds, running.
+        ASSERT_TRUE(settings->settingDoNotDisturbTime(60));
+        ASSERT_TRUE(settings->isDndStatusInCurrentTime());
         core().recorder().clear();
         ns::NotificationCenter::defaultCenter().postNotificationName(kIMUserStatusChanged, nullptr,
                                                                      ns::Dict{{kIMUserStatusKey, c.status}});
         const auto presence = core().recorder().callsTo(simcore::SimMessenger::kInterface, 0, 11);
         ASSERT_EQ(presence.size(), 1u);
         EXPECT_EQ(presence[0].arguments[0], ns::Value(c.status));
-        EXPECT_EQ(settings->snoozeTurnOffCount(), turnedOff + (c.endsSnooze ? 1 : 0));
+        EXPECT_EQ(core().notificationSettingMgr().snooze.duration, c.endsSnooze ? 0 : 60);
+        EXPECT_EQ(core().recorder().callsTo(simcore::SimNotificationSettingMgr::kInterface, 0, 3).size(),
+                  c.endsSnooze ? 1u : 0u);
         EXPECT_EQ(settings->isDndStatusInCurrentTime(), !c.endsSnooze);
     }
     // Once the events object is gone, the status is no longer heard.

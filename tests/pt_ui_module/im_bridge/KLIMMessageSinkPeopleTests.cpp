@@ -439,10 +439,10 @@ TEST_F(MessageSinkPeopleTest, NoNotificationWhenOffInAMutedCallOrInDoNotDisturbB
         std::function<void()> unset;
     };
     const Row rows[] = {
-        {"notifications off", [&] { settings->setReceiveNotifyMessagesType(KLNotificationSettingHelper::kNotifyNothing); },
-         [&] { settings->setReceiveNotifyMessagesType(KLNotificationSettingHelper::kNotifyAllMessages); }},
-        {"do not disturb", [&] { settings->setDndStatusInCurrentTime(true); },
-         [&] { settings->setDndStatusInCurrentTime(false); }},
+        {"notifications off", [&] { settings->settingReceiveNotifyMsgType(KLNotificationSettingHelper::kNotifyNothing); },
+         [&] { settings->settingReceiveNotifyMsgType(KLNotificationSettingHelper::kNotifyAllMessages); }},
+        {"do not disturb", [&] { settings->settingDoNotDisturbTime(60); },
+         [&] { settings->settingDoNotDisturbTime(0); }},
         {"quiet in a meeting",
          [&] {
              settings->settingMuteNoticeInCall(true);

@@ -171,14 +171,15 @@ TEST_F(NewCommonAPITest, UnreadNotificationsAndNotificationKinds)
     EXPECT_EQ(posted[1]["count"], ns::Value(3));
 
     KLNotificationSettingHelper* settings = KLNotificationSettingHelper::sharedHelper();
+    // An unknown global kind (5) leaves the core's record as it was.
     struct Case {
         int64_t global, own, forGlobal, forSession;
     } cases[] = {
-        {0, 0, 0, 0}, {1, 0, 1, 1}, {2, 0, 2, 2}, {5, 0, 2, 5}, {0, 2, 0, 1}, {1, 3, 1, 2}, {2, 1, 2, 0},
+        {0, 0, 0, 0}, {1, 0, 1, 1}, {2, 0, 2, 2}, {5, 0, 2, 2}, {0, 2, 0, 1}, {1, 3, 1, 2}, {2, 1, 2, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.global) + "/" + std::to_string(c.own));
-        settings->setReceiveNotifyMessagesType(c.global);
+        settings->settingReceiveNotifyMsgType(c.global);
         settings->settingGroupNotification("g1", c.own - 1);
         EXPECT_EQ(KLNewCommonAPI::notificationTypeForGlobal(), c.forGlobal);
         EXPECT_EQ(KLNewCommonAPI::notificationTypeForSession("g1"), c.forSession);

@@ -117,10 +117,10 @@ TEST_F(ProfileMenuTest, DoNotDisturbTexts)
     signIn();
     KLNotificationSettingHelper* settings = KLNotificationSettingHelper::sharedHelper();
     for (const Period& p : periods) {
-        settings->setAutoNotifySettingTime(KLAutoNotifySettingItem{p.sh, p.sm, p.eh, p.em, true});
+        ASSERT_TRUE(settings->settingAutoNotifyTime(p.sh, p.sm, p.eh, p.em, true));
         EXPECT_EQ(KLProfileMenuController::autoDNDPeriodText(), p.text);
     }
-    settings->setAutoNotifySettingTime(KLAutoNotifySettingItem{22, 0, 7, 15, false});
+    ASSERT_TRUE(settings->settingAutoNotifyTime(22, 0, 7, 15, false));
     EXPECT_EQ(KLProfileMenuController::autoDNDPeriodText(), "");
 
     // A snooze chosen from the submenu runs, shows its time left and can be

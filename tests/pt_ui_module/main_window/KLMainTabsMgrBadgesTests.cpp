@@ -191,7 +191,7 @@ TEST_F(UnreadBadgesTest, TheDockBouncesOnlyWhenAskedAndAllowed)
         for (int64_t id : app.attentionRequests())
             app.cancelUserAttentionRequest(id);
         defaults()->setInteger(c.setting, kBounceApplicationSetting);
-        KLNotificationSettingHelper::sharedHelper()->setDndStatusInCurrentTime(c.dnd);
+        KLNotificationSettingHelper::sharedHelper()->settingDoNotDisturbTime(c.dnd ? 60 : 0);
         unreadChanged(c.shouldBounce);
         if (!c.bounce) {
             EXPECT_TRUE(app.attentionRequests().empty());
@@ -202,7 +202,7 @@ TEST_F(UnreadBadgesTest, TheDockBouncesOnlyWhenAskedAndAllowed)
         EXPECT_EQ(tabs()->lastAttentionRequest(), app.attentionRequests().front());
     }
     // Everything read: the pending bounce is withdrawn.
-    KLNotificationSettingHelper::sharedHelper()->setDndStatusInCurrentTime(false);
+    KLNotificationSettingHelper::sharedHelper()->settingDoNotDisturbTime(0);
     unreadChanged(true);
     ASSERT_FALSE(app.attentionRequests().empty());
     counts(0, 0, 0);
@@ -218,7 +218,7 @@ TEST_F(UnreadBadgesTest, AMistypedBounceRequestIsNoRequest)
     app.deactivate();
     counts(3, 0, 3);
     defaults()->setInteger(3, kBounceApplicationSetting);
-    KLNotificationSettingHelper::sharedHelper()->setDndStatusInCurrentTime(false);
+    KLNotificationSettingHelper::sharedHelper()->settingDoNotDisturbTime(0);
     for (const ns::Value& mistyped : {ns::Value("YES"), ns::Value("1"),
                                       ns::Value(ns::Array{ns::Value(true)})}) {
         ns::NotificationCenter::defaultCenter().postNotification(

@@ -399,8 +399,8 @@ TEST_F(InvitationTest, ADeclineWithoutAWindowBecomesASystemNotificationUnlessQui
     const Case cases[] = {
         {"plain, silent", [] {}, true, false},
         {"with voice prompt", [] { defaults()->setBool(true, kVoicePrompt); }, true, true},
-        {"no notifications", [settings] { settings()->setReceiveNotifyMessagesType(2); }, false, false},
-        {"do not disturb", [settings] { settings()->setDndStatusInCurrentTime(true); }, false, false},
+        {"no notifications", [settings] { settings()->settingReceiveNotifyMsgType(2); }, false, false},
+        {"do not disturb", [settings] { settings()->settingDoNotDisturbTime(60); }, false, false},
         {"quiet in a phone call",
          [settings, sip] {
              settings()->settingMuteNoticeInCall(true);
@@ -417,8 +417,8 @@ TEST_F(InvitationTest, ADeclineWithoutAWindowBecomesASystemNotificationUnlessQui
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        settings()->setReceiveNotifyMessagesType(KLNotificationSettingHelper::kNotifyAllMessages);
-        settings()->setDndStatusInCurrentTime(false);
+        settings()->settingReceiveNotifyMsgType(KLNotificationSettingHelper::kNotifyAllMessages);
+        settings()->settingDoNotDisturbTime(0);
         settings()->settingMuteNoticeInCall(false);
         centre.removeAllDeliveredNotifications();
         defaults()->setBool(false, kVoicePrompt);

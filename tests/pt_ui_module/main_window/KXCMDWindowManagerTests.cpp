@@ -360,7 +360,7 @@ TEST_F(IncomingCallTest, FurtherCallersJoinTheOpenWindowOfTheirMeetingWithoutRin
 
 TEST_F(IncomingCallTest, DoNotDisturbShowsTheCallSilentlyAndStillEndsItAsMissed)
 {
-    KLNotificationSettingHelper::sharedHelper()->setDndStatusInCurrentTime(true);
+    KLNotificationSettingHelper::sharedHelper()->settingDoNotDisturbTime(60);
     invite("bob@corvane.example", 111, "Bob");
     ASSERT_EQ(calls()->controllers().size(), 1u);
     EXPECT_TRUE(call(0)->window()->isVisible());
