@@ -178,6 +178,11 @@ bool parseKeyPress(const std::string& press, ScenarioKey& key, std::string& erro
         return false;
     }
     key.modifiers |= modifiers;
+    // The arrows come from the keypad's function keys, as the platform's
+    // keyboard reports them.
+    if (key.code == ns::KeyCode::LeftArrow || key.code == ns::KeyCode::RightArrow || key.code == ns::KeyCode::UpArrow ||
+        key.code == ns::KeyCode::DownArrow)
+        key.modifiers |= ns::EventModifier::NumericPad | ns::EventModifier::Function;
     // Shift types the capital.
     if ((key.modifiers & ns::EventModifier::Shift) && key.characters.size() == 1 && key.characters[0] >= 'a' &&
         key.characters[0] <= 'z')

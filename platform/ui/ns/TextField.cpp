@@ -457,6 +457,18 @@ std::string TextField::dumpSummary() const
     std::string summary = "text=" + dumpQuoted(displayedValueForDump());
     if (stringValue().empty() && !placeholderString().empty())
         summary += " placeholder=" + dumpQuoted(placeholderString());
+    // The words that are links, as a reader finds them in the text.
+    if (Ref<AttributedString> value = attributedStringValue(); value && !currentEditor()) {
+        std::string links;
+        value->enumerateAttribute(LinkAttributeName, Range{0, value->length()},
+                                  [&](const Value& link, Range range, bool&) {
+                                      if (!link.isNil() && range.length > 0)
+                                          links += (links.empty() ? "" : " | ") +
+                                                   value->attributedSubstring(range)->string();
+                                  });
+        if (!links.empty())
+            summary += " links=" + dumpQuoted(links);
+    }
     if (currentEditor())
         summary += " editing";
     if (!isEnabled())
