@@ -79,7 +79,7 @@ TEST_F(ProfileMenuTest, ItemsInOrderWithMessagingAndWithout)
     EXPECT_EQ(titles(*menu->profileMenu()),
               (std::vector<std::string>{"[KLProfileMenuUserInfoView]", "[KLProfileMenuPersonalNoteView]", "-", "Settings", "-",
                                         "Available", "Away", "Do not disturb", "-", "Change My Picture", "Help",
-                                        "Check for Updates", "About Kelo", "Switch to Portrait Mode", "Terms of Service", "-",
+                                        "Check for Updates", "About Corvane", "Switch to Portrait Mode", "Terms of Service", "-",
                                         "Switch Account", "Sign Out"}));
     EXPECT_EQ(menu->txtUserInfoName()->stringValue(), "Demo User");
     EXPECT_EQ(menu->viewUserInfo()->accessibilityLabel(), "Demo User");
@@ -96,7 +96,7 @@ TEST_F(ProfileMenuTest, ItemsInOrderWithMessagingAndWithout)
     ASSERT_TRUE(menu->shown());
     EXPECT_EQ(titles(*menu->profileMenu()),
               (std::vector<std::string>{"[KLProfileMenuUserInfoView]", "-", "Settings", "-", "Change My Picture", "Help",
-                                        "Check for Updates", "About Kelo", "Terms of Service", "-", "Switch Account",
+                                        "Check for Updates", "About Corvane", "Terms of Service", "-", "Switch Account",
                                         "Sign Out"}));
     // Closing drops the items and gives the views back.
     menu->close();
@@ -296,7 +296,7 @@ TEST_F(ProfileMenuTest, EachItemReachesItsManager)
     choose(menu, "Check for Updates");
     EXPECT_TRUE(updates->checkStarted());
     menu = popUp();
-    choose(menu, "About Kelo");
+    choose(menu, "About Corvane");
     EXPECT_TRUE(updates->aboutShown());
 
     // Switching account and signing out both go through "Noti_SignOut",
