@@ -16,7 +16,10 @@
 
 #include "core/ICVPTAppAPI.h"
 #include "core/IRnxConfMgrAPI.h"
+#include "rnx/AppInfo.h"
 #include "rnx/MessageQueue.h"
+
+#include "ns/Bundle.h"
 
 namespace simcore {
 
@@ -63,6 +66,28 @@ SimCore::~SimCore()
     detach();
 }
 
+namespace {
+
+// The version shown before the core announced its own, given back when it
+// detaches (one core is attached at a time).
+std::string& versionBeforeAttach()
+{
+    static std::string version;
+    return version;
+}
+
+// "0.1.0 (1)": the host bundle's short version and, when it has one, its build.
+std::string hostDisplayVersion()
+{
+    const ns::Ref<ns::Bundle> bundle = ns::Bundle::mainBundle();
+    if (!bundle || bundle->shortVersionString().empty())
+        return {};
+    const std::string build = bundle->bundleVersion();
+    return build.empty() ? bundle->shortVersionString() : bundle->shortVersionString() + " (" + build + ")";
+}
+
+} // namespace
+
 bool SimCore::attach(Rnx::CRnxMQServiceImp* service)
 {
     if (!service)
@@ -77,6 +102,11 @@ bool SimCore::attach(Rnx::CRnxMQServiceImp* service)
         if (entry->modulePresent)
             registerModule(*entry);
     }
+    // The core announces the version users see, as the real one does at launch.
+    versionBeforeAttach() = std::string(Rnx::GetDisplayVersion());
+    const std::string version = hostDisplayVersion();
+    if (!version.empty())
+        Rnx::SetDisplayVersion(version.c_str());
     return true;
 }
 
@@ -92,6 +122,7 @@ void SimCore::detach()
         entry->registered = false;
     }
     service_ = nullptr;
+    Rnx::SetDisplayVersion(versionBeforeAttach().c_str());
 }
 
 bool SimCore::setModulePresent(const std::string& moduleName, bool present)

@@ -427,14 +427,30 @@ TEST_F(ButtonTest, ToggleShowsItsAlternateTitleWhenOn)
     click(*toggle);
     EXPECT_EQ(textsOf(*toggle), std::vector<std::string>{"Unmute"});
 
-    // An attributed title is drawn as given.
+    // An attributed title is drawn with its own attributes; where it has no
+    // paragraph style, the cell's alignment places it (centred, as a push
+    // button's title), and a paragraph style of its own wins.
     auto bold = ns::AttributedString::create("Bold", {{ns::FontAttributeName, ns::Font::boldSystemFont(20)}});
     toggle->setAttributedTitle(bold);
     toggle->setState(State::Off);
     auto texts = payloadsOf<ns::DrawOp::Text>(*toggle);
     ASSERT_EQ(texts.size(), 1u);
-    EXPECT_TRUE(texts[0].text->isEqual(bold.get()));
+    EXPECT_EQ(texts[0].text->string(), "Bold");
+    EXPECT_TRUE(texts[0].text->attributeAt(ns::FontAttributeName, 0) == ns::Value(ns::Font::boldSystemFont(20)));
+    auto alignmentOf = [](const ns::DrawOp::Text& text) {
+        const auto style = text.text->attributeAt(ns::ParagraphStyleAttributeName, 0).objectAs<ns::ParagraphStyle>();
+        return style ? style->alignment : ns::TextAlignment::Natural;
+    };
+    EXPECT_EQ(alignmentOf(texts[0]), ns::TextAlignment::Center);
     EXPECT_EQ(toggle->title(), "Bold");
+    EXPECT_TRUE(toggle->attributedTitle()->isEqual(bold.get())) << "the title keeps what was given";
+
+    auto left = ns::ParagraphStyle::defaultStyle();
+    left->alignment = ns::TextAlignment::Left;
+    toggle->setAttributedTitle(ns::AttributedString::create("Left", {{ns::ParagraphStyleAttributeName, ns::Value(left)}}));
+    texts = payloadsOf<ns::DrawOp::Text>(*toggle);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(alignmentOf(texts[0]), ns::TextAlignment::Left);
 }
 
 TEST_F(ButtonTest, ABorderShownOnlyWhileThePointerIsInside)

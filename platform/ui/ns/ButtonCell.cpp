@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace ns {
 
@@ -623,9 +624,21 @@ Rect ButtonCell::drawTitle(Ref<AttributedString> title, Rect frame, View*)
 {
     if (!title || title->length() == 0)
         return Rect(frame.origin, Size{});
-    const double height = std::min(std::ceil(title->size().height), frame.size.height);
+    // Runs without a paragraph style of their own follow the cell: a push
+    // button's attributed title (given for its colour or font) stays centred.
+    auto styled = title->copy();
+    const Value cellStyle = textAttributes()[ParagraphStyleAttributeName];
+    std::vector<Range> unstyled;
+    title->enumerateAttribute(ParagraphStyleAttributeName, Range{0, title->length()},
+                              [&](const Value& style, Range range, bool&) {
+                                  if (style.isNil())
+                                      unstyled.push_back(range);
+                              });
+    for (const Range& range : unstyled)
+        styled->addAttribute(ParagraphStyleAttributeName, cellStyle, range);
+    const double height = std::min(std::ceil(styled->size().height), frame.size.height);
     const Rect rect(frame.origin.x, std::floor(midY(frame) - height / 2), frame.size.width, height);
-    title->drawWithRect(rect, StringDrawingUsesLineFragmentOrigin);
+    styled->drawWithRect(rect, StringDrawingUsesLineFragmentOrigin);
     return rect;
 }
 

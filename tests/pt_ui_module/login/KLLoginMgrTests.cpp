@@ -33,6 +33,8 @@
 #include "ns/Color.h"
 #include "ns/DistributedNotificationCenter.h"
 #include "ns/Font.h"
+#include "ns/Format.h"
+#include "ns/GraphicsContext.h"
 #include "ns/HTTPCookieStorage.h"
 #include "ns/HeldObjects.h"
 #include "ns/Image.h"
@@ -104,6 +106,44 @@ TEST_F(LoginMgrTest, StartsOnThePreLoginPageWithItsDefaultsRegistered)
     EXPECT_EQ(defaults->objectForKey("DndSetting")["StartHour"].toString(), "17");
     EXPECT_EQ(defaults->objectForKey("DndSetting")["EndHour"].toString(), "9");
     EXPECT_EQ(login()->tabView()->numberOfTabViewItems(), 5);
+}
+
+// The pre-login page as a person sees it: the version the core announces
+// (the host bundle's "SHORT (BUILD)") and the two push buttons' titles in
+// the middle of their rounded boxes.
+TEST_F(LoginMgrTest, ThePreLoginPageShowsTheVersionAndCentredButtonTitles)
+{
+    startOnLoginWindow();
+    ns::View* page = login()->joinMeetingButton()->superview();
+    ASSERT_NE(page, nullptr);
+    auto onPage = [page](const std::string& identifier) -> ns::View* {
+        for (const auto& view : page->subviews()) {
+            if (view->identifier() == identifier)
+                return view.get();
+        }
+        return nullptr;
+    };
+    auto* version = dynamic_cast<ns::TextField*>(onPage("loginVersionField"));
+    ASSERT_NE(version, nullptr);
+    EXPECT_EQ(version->stringValue(), ns::str::formatv(loc("Version:%@"), std::string("0.1.0 (1)")));
+    for (const char* identifier : {"joinMeetingButton", "hostMeetingButton"}) {
+        SCOPED_TRACE(identifier);
+        auto* button = dynamic_cast<KLButton*>(onPage(identifier));
+        ASSERT_NE(button, nullptr);
+        auto context = ns::GraphicsContext::create(button->bounds().size, false);
+        {
+            ns::GraphicsContext::Scope scope(context);
+            button->drawRect(button->bounds());
+        }
+        const auto texts = context->payloadsOf<ns::DrawOp::Text>();
+        ASSERT_EQ(texts.size(), 1u);
+        const ns::DrawOp::Text* title = &texts[0];
+        EXPECT_EQ(title->text->string(), button->title());
+        const auto style = title->text->attributeAt(ns::ParagraphStyleAttributeName, 0).objectAs<ns::ParagraphStyle>();
+        ASSERT_TRUE(style);
+        EXPECT_EQ(style->alignment, ns::TextAlignment::Center);
+        EXPECT_EQ(ns::midX(title->rect), ns::midX(button->bounds())) << "the title is centred in the whole box";
+    }
 }
 
 TEST_F(LoginMgrTest, SignInIsEnabledOnlyForAValidEmailAndANonBlankPassword)
