@@ -1,10 +1,12 @@
 #include "main_window/KLMainTabsMgr.h"
 
 #include "adapters/KXPTAppInterfaceAdapter.h"
+#include "adapters/KLMessengerAdapter.h"
 #include "adapters/KXUserProfileAdapter.h"
 #include "chats/KLChatsMgr.h"
 #include "contacts/KLAvatarButton.h"
 #include "contacts/KLContactsMgr.h"
+#include "contacts/KXAvatarLoader.h"
 #include "frame/KLPTUIMgr.h"
 #include "frame/KXCVPTUIHelper.h"
 #include "home/KLHomeMgr.h"
@@ -491,19 +493,26 @@ void KLMainTabsMgr::updateUserButton()
 {
     if (!btnUser_)
         return;
-    // The profile's own picture when it has one; otherwise the initials of
-    // the user's name (the messenger's own avatars join with contacts).
+    // The profile's own picture when it has one; else the messenger's avatar
+    // of the user; else the initials of the user's name.
     ns::Ref<ns::Image> image;
     KXUserProfileAdapter* profile = KXPTAppInterfaceAdapter::sharedUserProfileInstance();
-    const std::string picturePath = profile ? profile->getPictureLocalPath() : std::string();
-    if (!picturePath.empty())
-        image = ns::Image::fromFile(picturePath);
-    KLProfileMenuController::sharedController()->setHasAvatar(image != nullptr);
+    if (profile) {
+        image = KXAvatarLoader::imageWithPath(profile->getPictureLocalPath());
+        KLProfileMenuController::sharedController()->setHasAvatar(image != nullptr);
+    }
+    KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
+    if (!image && messenger && !messenger->getMySelfJID().empty())
+        image = KLNewCommonAPI::getUserAvatarByID(messenger->getMySelfJID());
     if (!image && profile)
         image = KLPTRoundImageView::generateFixedSizeImageWithName(profile->getUserName(), {}, btnUser_->frame().size);
     if (!image)
         image = KXBundleHelper::getImageByName(main_tabs_detail::kDefaultAvatarImage);
     btnUser_->setImage(image);
+    if (KLNewCommonAPI::IMEnable() && messenger) {
+        btnUser_->setPresenceStatus(messenger->getMyPresenceStatus());
+        btnUser_->setPresence(messenger->getMyPresence());
+    }
 }
 
 void KLMainTabsMgr::onSetting(ns::Object* sender)

@@ -21,6 +21,8 @@
 #include "search/KLPTSearchField.h"
 
 #include "ns/AttributedString.h"
+#include "ca/Layer.h"
+#include "KCommonUI/KXBundleHelper.h"
 #include "ns/Bundle.h"
 #include "ns/GraphicsContext.h"
 #include "ns/Image.h"
@@ -320,6 +322,58 @@ TEST_F(MainTabsTest, SignInRegistersTheSearchFieldAndShowsTheProfilesPicture)
     EXPECT_EQ(KLSearchManager::sharedManager()->trustSearchField(), tabs()->searchField());
     EXPECT_TRUE(KLProfileMenuController::sharedController()->hasAvatar());
     EXPECT_NE(tabs()->btnUser()->image(), nullptr);
+}
+
+// The avatar button draws through its layers: the user's picture (here the
+// initials) clipped to a rounded square, a shade while the pointer is over
+// it, and the presence in its tool tip and accessibility label.
+TEST_F(MainTabsTest, TheAvatarButtonShowsThePictureAndThePresence)
+{
+    ASSERT_NE(signIn(), nullptr);
+    runUntilIdle();
+    KLAvatarButton* avatar = tabs()->btnUser();
+    ASSERT_NE(avatar->window(), nullptr);
+    ASSERT_NE(avatar->avatarLayer(), nullptr) << "the layers are made when the button enters a window";
+    EXPECT_TRUE(avatar->wantsUpdateLayer());
+    EXPECT_EQ(avatar->avatarLayer()->frame(), ns::Rect(2, 2, 28, 28));
+    EXPECT_EQ(avatar->avatarLayer()->cornerRadius(), 8);
+    EXPECT_TRUE(avatar->avatarLayer()->masksToBounds());
+    ASSERT_NE(avatar->image(), nullptr);
+    EXPECT_EQ(avatar->avatarLayer()->contents(), avatar->image());
+    EXPECT_TRUE(avatar->maskLayer()->isHidden());
+
+    auto entered = ns::Event::trackingEvent(ns::EventType::MouseEntered, {}, avatar->window(), nullptr);
+    avatar->mouseEntered(*entered);
+    runUntilIdle();
+    EXPECT_FALSE(avatar->maskLayer()->isHidden()) << "hovered: the shade covers the picture";
+    EXPECT_EQ(avatar->maskLayer()->frame(), avatar->avatarLayer()->frame());
+
+    struct Case {
+        int64_t presence;
+        int64_t status;
+        const char* text;
+    };
+    const Case cases[] = {{1, 0, "Away"},
+                          {2, 3, "LN_In_Call_Label_64477"},
+                          {2, 2, "LN_In_Calendar_Event_69117"},
+                          {2, 4, "LN_Presenting_93139"},
+                          {2, 0, "LN_In_Kelo_Meeting_Label_19901"},
+                          {3, 0, "Available"},
+                          {4, 0, "LN_Do_Not_Disturb_19901"},
+                          {0, 0, "LN_Offline_19901"},
+                          {9, 0, "LN_Offline_19901"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        avatar->setPresenceStatus(c.status);
+        avatar->setPresence(c.presence);
+        const std::string text = KXBundleHelper::localizedString(c.text);
+        EXPECT_NE(text, c.text) << "the presence has English words";
+        EXPECT_EQ(avatar->toolTip(), text);
+        EXPECT_NE(avatar->accessibilityLabel().find(", " + text + ", "), std::string::npos)
+            << avatar->accessibilityLabel();
+        EXPECT_EQ(avatar->accessibilityLabel().rfind("Corvane, ", 0), 0u) << avatar->accessibilityLabel();
+        EXPECT_EQ(avatar->presence(), c.presence);
+    }
 }
 
 TEST_F(MainTabsTest, SearchFieldIsHiddenWithoutMessaging)
