@@ -19,6 +19,7 @@
 
 namespace ns {
 class Alert;
+class Image;
 }
 
 class KLLeaveBOWindowController;
@@ -90,8 +91,10 @@ public:
     // --- The general alert (refusals of the view modes) -----------------------------
     // The alert of that type with the content, an optional title and the
     // given buttons (none for nil); a new one replaces the one showing.
+    // Without an icon the alert wears the product's logo.
     void showCommonAlertWithUserId(uint32_t userId, int type, const std::optional<std::string>& title,
-                                   const std::string& content, const std::optional<std::string>& okString,
+                                   const std::string& content, const ns::Ref<ns::Image>& alertIcon,
+                                   const std::optional<std::string>& okString,
                                    const std::optional<std::string>& cancelString);
     KXAlert* commonAlert() const { return commonAlert_.get(); }
     // Silent mode closes the plain notices (the one-button and the general

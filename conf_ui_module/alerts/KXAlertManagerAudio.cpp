@@ -19,7 +19,7 @@ void KXAlertManager::showHostAskUnmuteAlert()
     const std::string text = KXBundleHelper::localizedString(kHostAskUnmuteText);
     if (text.empty())
         return;
-    showCommonAlertWithUserId(0, kHostAskUnmuteAlertType, std::nullopt, text,
+    showCommonAlertWithUserId(0, kHostAskUnmuteAlertType, std::nullopt, text, nullptr,
                               KXBundleHelper::localizedString(kUnmuteNow),
                               KXBundleHelper::localizedString(kStayMuted));
 }

@@ -2,10 +2,14 @@
 // and up to two buttons.
 #include "alerts/KXAlertManager.h"
 
+#include "KCommonUI/KLProductBuildMgr.h"
 #include "KCommonUI/KXAlert.h"
+#include "KCommonUI/KXBundleHelper.h"
+
+#include "ns/Image.h"
 
 void KXAlertManager::showCommonAlertWithUserId(uint32_t, int type, const std::optional<std::string>& title,
-                                               const std::string& content,
+                                               const std::string& content, const ns::Ref<ns::Image>& alertIcon,
                                                const std::optional<std::string>& okString,
                                                const std::optional<std::string>& cancelString)
 {
@@ -17,6 +21,11 @@ void KXAlertManager::showCommonAlertWithUserId(uint32_t, int type, const std::op
     if (title)
         commonAlert_->setTitle(*title);
     commonAlert_->setAlertContent(content);
+    ns::Ref<ns::Image> icon = alertIcon;
+    if (!icon)
+        icon = KLProductBuildMgr::isBuildForKeloapp() ? KXBundleHelper::getImageByName("kelo")
+                                                      : ns::Image::named("BrontelLogo");
+    commonAlert_->setImage(icon);
     if (okString)
         commonAlert_->addButton(*okString, KXAlert::kFirstButtonTag, true);
     if (cancelString)

@@ -229,6 +229,9 @@ ns::Ref<KLButton> KLHomeMgr::makeArrowButton(const char* identifier, ns::Rect fr
     auto arrow = ns::make<KLButton>(frame);
     arrow->setIdentifier(identifier);
     arrow->setBordered(true);
+    // A square bezel leaves the narrow arrow room for its image; a push
+    // button's padding would take all of it.
+    arrow->setBezelStyle(ns::BezelStyle::TexturedSquare);
     arrow->setImagePosition(ns::CellImagePosition::ImageOnly);
     arrow->setImage(KXBundleHelper::getImageByName("NewUI_Drop_Down"));
     ns::Weak<ns::Object> weak = weak_from_this();

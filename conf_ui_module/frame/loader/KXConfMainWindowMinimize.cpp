@@ -54,7 +54,7 @@ void KXConfMainWindow::onMinimizedButtonClicked()
         }
         if (auto alerts = ns::protect(registry->alertManager()))
             alerts->showCommonAlertWithUserId(0, 0, std::nullopt,
-                                              KXBundleHelper::localizedString(kMainWindowSharingMinimizeText),
+                                              KXBundleHelper::localizedString(kMainWindowSharingMinimizeText), nullptr,
                                               KXBundleHelper::localizedString("OK"), std::nullopt);
         return;
     }

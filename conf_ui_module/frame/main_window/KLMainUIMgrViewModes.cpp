@@ -440,7 +440,7 @@ void KLMainUIMgr::toggleMinimalVideo()
         KXConfUIMgr* registry = mainUIMgrRegistry();
         if (auto alerts = ns::protect(registry ? registry->alertManager() : nullptr))
             alerts->showCommonAlertWithUserId(0, 0, std::nullopt,
-                                              KXBundleHelper::localizedString(kMainUIMgrSharingMinimizeText),
+                                              KXBundleHelper::localizedString(kMainUIMgrSharingMinimizeText), nullptr,
                                               KXBundleHelper::localizedString("OK"), std::nullopt);
         return;
     }

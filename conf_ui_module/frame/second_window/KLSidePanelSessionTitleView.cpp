@@ -56,6 +56,7 @@ void KLSidePanelSessionTitleView::initWithFrame()
                                                  kKLSidePanelTitleTextHeight));
     text->setTag(kTitleTextTag);
     text->setAutoresizingMask(mask::WidthSizable | mask::MinYMargin | mask::MaxYMargin);
+    text->setBezeled(false);
     text->setBordered(false);
     text->setEditable(false);
     text->setSelectable(false);

@@ -6,9 +6,11 @@
 
 #include "alerts/KXAlertManager.h"
 
+#include "KCommonUI/KLProductBuildMgr.h"
 #include "KCommonUI/KXAlert.h"
 #include "KCommonUI/KXBundleHelper.h"
 #include "ns/Button.h"
+#include "ns/Image.h"
 #include "simcore/SimRnxConfMgrAPI.h"
 
 #include <gtest/gtest.h>
@@ -73,6 +75,35 @@ TEST_F(AlertManagerToolbarAlertsTest, TheSpotlightPromptAsksToJoinAudioFirstAndC
     EXPECT_EQ(alerts()->spotlightUnmutedAlert(), nullptr);
 }
 
+// The general alert wears the icon it is given, else the product's logo:
+// the module's "kelo" image, or the application's own logo in another
+// edition.
+TEST_F(AlertManagerToolbarAlertsTest, TheGeneralAlertShowsItsIconOrTheProductLogo)
+{
+    const auto given = KXBundleHelper::getImageByName("alert_warning_icon");
+    ASSERT_NE(given, nullptr);
+    alerts()->showCommonAlertWithUserId(0, 0, std::nullopt, "With icon", given, std::string("OK"), std::nullopt);
+    ASSERT_NE(alerts()->commonAlert(), nullptr);
+    EXPECT_EQ(alerts()->commonAlert()->image(), given);
+
+    struct Case {
+        KLProductBuildMgr::Edition edition;
+        ns::Ref<ns::Image> logo;
+    };
+    const auto before = KLProductBuildMgr::edition();
+    const Case cases[] = {{KLProductBuildMgr::Edition::KeloApp, KXBundleHelper::getImageByName("kelo")},
+                          {KLProductBuildMgr::Edition::Brontel, ns::Image::named("BrontelLogo")}};
+    for (const Case& c : cases) {
+        KLProductBuildMgr::setEdition(c.edition);
+        ASSERT_NE(c.logo, nullptr);
+        alerts()->showCommonAlertWithUserId(0, 0, std::nullopt, "No icon", nullptr, std::string("OK"), std::nullopt);
+        ASSERT_NE(alerts()->commonAlert(), nullptr);
+        ASSERT_NE(alerts()->commonAlert()->image(), nullptr);
+        EXPECT_EQ(alerts()->commonAlert()->image()->name(), c.logo->name());
+    }
+    KLProductBuildMgr::setEdition(before);
+}
+
 TEST_F(AlertManagerToolbarAlertsTest, OnlyRemoteSupportRequestsCloseAsRequestControlAlerts)
 {
     struct Case {
@@ -82,7 +113,7 @@ TEST_F(AlertManagerToolbarAlertsTest, OnlyRemoteSupportRequestsCloseAsRequestCon
     const Case cases[] = {{27, false}, {28, true}, {29, true}, {30, true}, {31, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
-        alerts()->showCommonAlertWithUserId(kAnn, c.type, std::nullopt, "Request", std::string("Grant Permission"),
+        alerts()->showCommonAlertWithUserId(kAnn, c.type, std::nullopt, "Request", nullptr, std::string("Grant Permission"),
                                             std::string("Deny"));
         alerts()->closeRequestControlAlert();
         EXPECT_EQ(alerts()->commonAlert() == nullptr, c.closed);

@@ -328,7 +328,7 @@ TEST_F(AudioMgrTest, TheHostsRequestToUnmuteUnmutesOnAnswerAndEndsWithMyOwnMuteO
         EXPECT_EQ(alerts->commonAlert() == nullptr, c.closes);
         core().clearAnswers();
     }
-    alerts->showCommonAlertWithUserId(0, 0, std::nullopt, "other", std::string("OK"), std::nullopt);
+    alerts->showCommonAlertWithUserId(0, 0, std::nullopt, "other", nullptr, std::string("OK"), std::nullopt);
     audio()->closeHostAskUnmuteAlert();
     EXPECT_NE(alerts->commonAlert(), nullptr);
 }
