@@ -97,6 +97,8 @@ void KXTrackingButton::cleanup()
 KLButton::KLButton(ns::Rect frame) : KXTrackingButton(frame)
 {
     setBordered(false);
+    // A title that does not fit keeps its beginning, the part people read.
+    setLineBreakMode(ns::LineBreakMode::TruncatingTail);
     badgeColor_ = NSColorFromHex(0xF24A4A);
 }
 
@@ -414,8 +416,13 @@ ns::Size KLButton::intrinsicContentSize() const
     if (title().empty())
         return ns::View::intrinsicContentSize();
     const ns::Size text = displayTitle()->size();
-    return ns::Size(std::ceil(text.width) + leftTitleMargin_ + rightTitleMargin_,
-                    std::ceil(text.height) + topTitleMargin_ + bottomTitleMargin_);
+    ns::Size size(std::ceil(text.width) + leftTitleMargin_ + rightTitleMargin_,
+                  std::ceil(text.height) + topTitleMargin_ + bottomTitleMargin_);
+    // An image beside the title (and a bezel) take room of their own, as
+    // the cell lays them out; the title alone would be cut to fit.
+    const ns::Size cell = ns::Button::intrinsicContentSize();
+    size.width = std::max(size.width, cell.width + leftTitleMargin_ + rightTitleMargin_);
+    return size;
 }
 
 void KLButton::setCornerRadius(double radius)
@@ -459,7 +466,7 @@ ns::Ref<ns::AttributedString> KLButton::displayTitle() const
         return ns::AttributedString::create(title());
     auto paragraph = ns::ParagraphStyle::defaultStyle()->copy();
     paragraph->alignment = ns::TextAlignment::Center;
-    paragraph->lineBreakMode = ns::LineBreakMode::TruncatingMiddle;
+    paragraph->lineBreakMode = ns::LineBreakMode::TruncatingTail;
     ns::Dict attributes;
     attributes[ns::FontAttributeName] = ns::Value(titleFont);
     attributes[ns::ForegroundColorAttributeName] = ns::Value(colour);
