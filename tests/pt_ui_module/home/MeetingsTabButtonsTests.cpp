@@ -23,6 +23,7 @@
 #include "KCommonUI/KLButtons.h"
 #include "KCommonUI/KLStackView.h"
 
+#include "ns/ButtonCell.h"
 #include "ns/FileManager.h"
 #include "ns/Image.h"
 #include "ns/IndexSet.h"
@@ -37,6 +38,7 @@
 #include "simcore/SimCVPTAppAPI.h"
 #include "simcore/SimMeetingItem.h"
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -271,6 +273,35 @@ TEST_F(MeetingsTabButtonsTest, UpcomingButtonsFollowTheItemAndTheMeetingInProgre
         TearDown();
         SetUp();
     }
+}
+
+// Every shown action button is as wide as its image and whole title need:
+// the cell lays them out side by side, and the title is never cut.
+TEST_F(MeetingsTabButtonsTest, TheActionButtonsFitTheirImagesAndTitles)
+{
+    KLMeetingListMgr* meetings = openMeetings();
+    ASSERT_NE(meetings, nullptr);
+    addMeeting(81000000001, "Design review");
+    announce();
+    ASSERT_TRUE(select("Design review"));
+    int shown = 0;
+    for (KLButton* button : {meetings->btnJoin(), meetings->btnCopyInvication(), meetings->btnEdit(),
+                             meetings->btnDelete(), meetings->btnJoinByRoom()}) {
+        if (button->isHidden())
+            continue;
+        SCOPED_TRACE(button->title());
+        ++shown;
+        const ns::Rect bounds = button->bounds();
+        const ns::Rect imageRect = button->buttonCell()->imageRectForBounds(bounds);
+        const ns::Rect titleRect = button->buttonCell()->titleRectForBounds(bounds);
+        const double titleWidth = std::ceil(button->attributedTitle()->size().width);
+        EXPECT_GE(titleRect.size.width, titleWidth) << "the title has room for every letter";
+        if (button->image()) {
+            EXPECT_LE(ns::maxX(imageRect), titleRect.origin.x) << "the image sits beside the title";
+        }
+        EXPECT_LE(ns::maxX(titleRect), ns::maxX(bounds));
+    }
+    EXPECT_GE(shown, 4);
 }
 
 TEST_F(MeetingsTabButtonsTest, ACalendarEventOfAnotherServiceHasNoJoinOrRoom)
