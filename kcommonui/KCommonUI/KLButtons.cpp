@@ -418,10 +418,15 @@ ns::Size KLButton::intrinsicContentSize() const
     const ns::Size text = displayTitle()->size();
     ns::Size size(std::ceil(text.width) + leftTitleMargin_ + rightTitleMargin_,
                   std::ceil(text.height) + topTitleMargin_ + bottomTitleMargin_);
-    // An image beside the title (and a bezel) take room of their own, as
-    // the cell lays them out; the title alone would be cut to fit.
-    const ns::Size cell = ns::Button::intrinsicContentSize();
-    size.width = std::max(size.width, cell.width + leftTitleMargin_ + rightTitleMargin_);
+    // An image beside the title takes room of its own, as the cell lays it
+    // out; measured by the title alone, the title would be cut to fit.
+    const ns::CellImagePosition position = imagePosition();
+    const bool imageBeside = image() && (position == ns::CellImagePosition::ImageLeft ||
+                                         position == ns::CellImagePosition::ImageRight ||
+                                         position == ns::CellImagePosition::ImageLeading ||
+                                         position == ns::CellImagePosition::ImageTrailing);
+    if (imageBeside)
+        size.width = std::max(size.width, ns::Button::intrinsicContentSize().width + leftTitleMargin_ + rightTitleMargin_);
     return size;
 }
 

@@ -132,6 +132,8 @@ ns::Ref<KLButton> KLMeetingListMgr::makeActionButton(const char* identifier)
     ns::Ref<KLButton> button = ns::make<KLMeetingActionButton>(ns::Rect(0, 0, 90, kButtonRowHeight));
     button->setIdentifier(identifier);
     button->setTarget(this);
+    // The image before the title, and the width fitted to both.
+    button->setImagePosition(ns::CellImagePosition::ImageLeft);
     button->setHidden(true);
     return button;
 }

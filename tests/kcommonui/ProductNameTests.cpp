@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+namespace productnametest {
 namespace {
 
 namespace fs = std::filesystem;
@@ -50,6 +51,21 @@ ns::Dict englishTable()
     const fs::path table = testpaths::source("resources/strings/en/Localizable.json");
     EXPECT_TRUE(ns::json::read(readText(table), root, &error)) << table << ": " << error;
     return root.dictValue();
+}
+
+// A code point of the Basic Multilingual Plane, as UTF-8.
+void appendUtf8(std::string& out, unsigned long point)
+{
+    if (point < 0x80) {
+        out += char(point);
+    } else if (point < 0x800) {
+        out += char(0xC0 | (point >> 6));
+        out += char(0x80 | (point & 0x3F));
+    } else {
+        out += char(0xE0 | (point >> 12));
+        out += char(0x80 | ((point >> 6) & 0x3F));
+        out += char(0x80 | (point & 0x3F));
+    }
 }
 
 // The string literals of a C++ source with a space in them (texts rather
@@ -95,6 +111,11 @@ std::vector<std::string> textLiterals(const std::string& source)
             for (++i; i < source.size() && source[i] != '"'; ++i) {
                 if (source[i] == '\\' && i + 1 < source.size()) {
                     const char e = source[++i];
+                    if (e == 'u' && i + 4 < source.size()) {
+                        appendUtf8(current, std::stoul(source.substr(i + 1, 4), nullptr, 16));
+                        i += 4;
+                        continue;
+                    }
                     current += e == 'n' ? '\n' : e == 'r' ? '\r' : e == 't' ? '\t' : e;
                     continue;
                 }
@@ -147,8 +168,12 @@ TEST(ProductNameTest, EveryTextTheModulesBuildWithTheOldNameIsTranslated)
             const std::string extension = entry.path().extension().string();
             if (!entry.is_regular_file() || (extension != ".cpp" && extension != ".h"))
                 continue;
-            for (const std::string& text : textLiterals(readText(entry.path()))) {
-                if (!std::regex_search(text, kOldName) || kLogOnlyTexts.count(text))
+            const std::string source = readText(entry.path());
+            if (source.find("Kelo") == std::string::npos)
+                continue;
+            for (const std::string& text : textLiterals(source)) {
+                if (text.find("Kelo") == std::string::npos || !std::regex_search(text, kOldName) ||
+                    kLogOnlyTexts.count(text))
                     continue;
                 ++seen;
                 if (table.find(text) == table.end())
@@ -165,3 +190,4 @@ TEST(ProductNameTest, EveryTextTheModulesBuildWithTheOldNameIsTranslated)
 }
 
 } // namespace
+} // namespace productnametest
