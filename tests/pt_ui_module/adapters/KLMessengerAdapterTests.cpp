@@ -253,6 +253,8 @@ TEST_F(KLMessengerAdapterTest, MyJIDIsTheFirstTheCoreGaveUntilCleanup)
 {
     SimMessenger& m = core().messenger();
     m.myselfPresent = false;
+    // Signing in showed the user's avatar, which asked for the JID already.
+    messenger()->cleanup();
     EXPECT_EQ(messenger()->getMySelfJID(), "");
     // Before the cache is filled my own JID is asked of the core like any other.
     core().recorder().clear();

@@ -14,6 +14,7 @@
 
 #include "KCommonUI/KLAnotherChatButton.h"
 #include "KCommonUI/KLHostActions.h"
+#include "KCommonUI/KXBundleHelper.h"
 
 #include "render/Picture.h"
 #include "render/WindowPicture.h"
@@ -423,7 +424,8 @@ TEST_F(ChannelMeetingAlertTest, InAMeetingEveryChannelItemInvitesWithKindSixAndO
     }
     ASSERT_EQ(invites().size(), 2u);
     EXPECT_NE(invites()[0].arguments[0].description().find(kChannel), std::string::npos);
-    EXPECT_EQ(invites()[0].arguments[4].toString(), KLStartMeetingHelper::kInvitationTemplate);
+    EXPECT_EQ(invites()[0].arguments[4].toString(),
+              KXBundleHelper::localizedString(KLStartMeetingHelper::kInvitationTemplate));
     EXPECT_EQ(broughtFront_, 2);
     EXPECT_TRUE(starts().empty());
 

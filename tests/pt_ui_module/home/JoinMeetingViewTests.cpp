@@ -10,6 +10,7 @@
 
 #include "KCommonUI/KLButtons.h"
 #include "KCommonUI/KLCheckButton.h"
+#include "KCommonUI/KXBundleHelper.h"
 #include "KCommonUI/KLUIInterfaceBridge.h"
 #include "ns/AttributedString.h"
 #include "ns/Bundle.h"
@@ -98,7 +99,8 @@ TEST_F(JoinMeetingViewTest, HistoryIsDeduplicatedFormattedAndNamed)
         listed += "[" + entry.meetingID + "|" + entry.meetingTopic + "]";
     ASSERT_EQ(entries.size(), 3u) << listed;
     EXPECT_EQ(entries[0].meetingID, "845-123-456");
-    EXPECT_EQ(entries[0].meetingTopic, "Kelo Meeting");
+    EXPECT_EQ(entries[0].meetingTopic, KXBundleHelper::localizedString("Kelo Meeting"));
+    EXPECT_EQ(entries[0].meetingTopic, "Corvane Meeting");
     EXPECT_EQ(entries[1].meetingID, "ann.room");
     EXPECT_EQ(entries[1].meetingTopic, "");
     EXPECT_EQ(entries[2].meetingID, "812-3456-7890");

@@ -185,9 +185,9 @@ TEST_F(ShareScreenDialogTest, EveryStatusTheManagerReactsTo)
         {24, "key", "Network error, please try later.", false},
         {25, "key", "Please enter a valid sharing key or meeting ID.", false},
         {26, "key", "Please enter a valid sharing key or meeting ID.", false},
-        {27, "key", "Cannot connect to Kelo Rooms. Please enter the meeting ID or select Presentation on iPad controller.", false},
-        {28, "key", "Cannot connect to Kelo Rooms. Please enter the meeting ID or select Presentation on iPad controller.", false},
-        {40, "key", "Cannot connect to Kelo Rooms. Please enter the meeting ID or select Presentation on iPad controller.", false},
+        {27, "key", "Cannot connect to Corvane Rooms. Please enter the meeting ID or select Presentation on iPad controller.", false},
+        {28, "key", "Cannot connect to Corvane Rooms. Please enter the meeting ID or select Presentation on iPad controller.", false},
+        {40, "key", "Cannot connect to Corvane Rooms. Please enter the meeting ID or select Presentation on iPad controller.", false},
         {35, "key", "This step is required for users on a different network for additional security measures.", false},
         // Others leave the loading page as it was.
         {19, "loading", nullptr, false},

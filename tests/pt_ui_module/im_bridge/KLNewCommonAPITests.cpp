@@ -100,7 +100,7 @@ TEST_F(NewCommonAPITest, IdentityNoteTitleAndPresenceTexts)
         {5, "Away"},
         {6, "Do not disturb"},
         {7, "In a calendar event"},
-        {8, "In a Kelo meeting"},
+        {8, "In a Corvane meeting"},
         {9, "In a call"},
         {10, ""},
         {11, ""},
