@@ -105,7 +105,8 @@ TEST_F(KLComImageButtonTest, TitleFollowsTheImageAtTheLeft)
     auto paragraph = texts[0].text->attributeAt(ns::ParagraphStyleAttributeName, 0).objectAs<ns::ParagraphStyle>();
     ASSERT_TRUE(paragraph);
     EXPECT_EQ(paragraph->alignment, ns::TextAlignment::Center);
-    EXPECT_EQ(paragraph->lineBreakMode, ns::LineBreakMode::TruncatingMiddle);
+    // A title too long for the button keeps its beginning.
+    EXPECT_EQ(paragraph->lineBreakMode, ns::LineBreakMode::TruncatingTail);
 
     // Without an image the title starts at the left edge; without a title
     // colour it carries no attributes.
