@@ -37,6 +37,7 @@
 
 #include "KCommonUI/KLButtons.h"
 #include "KCommonUI/KXAlert.h"
+#include "KCommonUI/KXBundleHelper.h"
 #include "ns/Button.h"
 #include "ns/Screen.h"
 #include "ns/TextField.h"
@@ -485,7 +486,7 @@ TEST_F(ViewModeTest, MinimalVideoIsRefusedWhileSharingOrRecordingHere)
     main()->toggleMinimalVideo();
     EXPECT_FALSE(main()->isMinimalVideoMode());
     EXPECT_TRUE(hasAlert(registry()->alertManager()->commonAlert(),
-                         "You cannot minimize Kelo when you are sharing Kelo windows"));
+                         KXBundleHelper::localizedString("You cannot minimize Kelo when you are sharing Kelo windows")));
 
     setSending(false);
     core().setAnswer("IRnxRecordAPI", 0, 12, 1);
@@ -493,7 +494,7 @@ TEST_F(ViewModeTest, MinimalVideoIsRefusedWhileSharingOrRecordingHere)
     EXPECT_FALSE(main()->isMinimalVideoMode());
     EXPECT_TRUE(window()->isVisible());
     EXPECT_TRUE(hasAlert(registry()->alertManager()->normalAlert(),
-                         "You cannot minimize Kelo when you are recording this meeting."));
+                         KXBundleHelper::localizedString("You cannot minimize Kelo when you are recording this meeting.")));
 
     // Deminiaturising or bringing the window forward leaves minimal video.
     core().setAnswer("IRnxRecordAPI", 0, 12, 0);
