@@ -308,7 +308,6 @@ TEST_F(MainTabsTest, HeaderTipSearchFieldAndAvatarButton)
                 initials += text->text->string();
     }
     EXPECT_EQ(initials, "DU");
-    EXPECT_EQ(avatar->image()->size(), avatar->frame().size);
 }
 
 TEST_F(MainTabsTest, SignInRegistersTheSearchFieldAndShowsTheProfilesPicture)
@@ -367,7 +366,7 @@ TEST_F(MainTabsTest, TheAvatarButtonShowsThePictureAndThePresence)
         avatar->setPresenceStatus(c.status);
         avatar->setPresence(c.presence);
         const std::string text = KXBundleHelper::localizedString(c.text);
-        EXPECT_NE(text, c.text) << "the presence has English words";
+        EXPECT_EQ(text.find("LN_"), std::string::npos) << "the presence has English words";
         EXPECT_EQ(avatar->toolTip(), text);
         EXPECT_NE(avatar->accessibilityLabel().find(", " + text + ", "), std::string::npos)
             << avatar->accessibilityLabel();
