@@ -65,7 +65,7 @@ TEST_F(ConferenceStateHelpersTest, ErrorCodesHaveTheirTexts)
         SCOPED_TRACE(c.code);
         EXPECT_EQ(KXCVPTUIHelper::getInfoFromErrorCode(c.code, c.maxCount, c.errNo), c.text);
     }
-    EXPECT_EQ(KXCVPTUIHelper::getInfoFromErrorCode(104203, 0, 0).rfind("Failed to connect to Kelo video conferencing "
+    EXPECT_EQ(KXCVPTUIHelper::getInfoFromErrorCode(104203, 0, 0).rfind("Failed to connect to Corvane video conferencing "
                                                                       "server.", 0),
               0u);
 }

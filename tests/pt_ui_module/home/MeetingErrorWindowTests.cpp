@@ -102,11 +102,11 @@ TEST_F(MeetingErrorWindowTest, EachCodeFillsTitleMessageAndButtons)
     };
     const std::string busy = "Our service is currently busy. Please try again later.";
     const std::string unable = "Unable to connect";
-    const std::string unableText = "Make sure you\u2019re connected to the internet and your connection to Kelo is not "
+    const std::string unableText = "Make sure you\u2019re connected to the internet and your connection to Corvane is not "
                                    "blocked by a firewall or proxy. (ERROR CODE: %d)";
-    const std::string authorizedIn = "Click \"Switch Account to Join\" to sign into Kelo with an email address "
+    const std::string authorizedIn = "Click \"Switch Account to Join\" to sign into Corvane with an email address "
                                      "authorized for joining this meeting";
-    const std::string authorizedOut = "Click \"Sign In to Join\" to sign into Kelo with an email address authorized "
+    const std::string authorizedOut = "Click \"Sign In to Join\" to sign into Corvane with an email address authorized "
                                       "for joining this meeting";
     const Case cases[] = {
         {1, 0, 0, true, "Leave Meeting",
@@ -192,7 +192,7 @@ TEST_F(MeetingErrorWindowTest, TheFirewallMessageLinksItsSupportAddress)
 {
     fail(104203);
     const std::string message = text();
-    EXPECT_EQ(message.rfind("Failed to connect to Kelo video conferencing server. If you are behind a firewall, please "
+    EXPECT_EQ(message.rfind("Failed to connect to Corvane video conferencing server. If you are behind a firewall, please "
                             "ask your IT administrator to allow \"",
                             0),
               0u);
@@ -412,7 +412,7 @@ TEST_F(MeetingErrorWindowTest, ARealNameMeetingLinksItsTwoPagesWhenTheCoreGivesT
     // Without a sign-up page, or without enforcement: the plain explanation.
     core().setAnswer(kErrorWindowConfApi, 0, 10, ns::Value(""));
     fail(102);
-    EXPECT_EQ(text(), "Click \"Sign In to Join\" to sign into Kelo with an email address authorized for joining "
+    EXPECT_EQ(text(), "Click \"Sign In to Join\" to sign into Corvane with an email address authorized for joining "
                       "this meeting");
     EXPECT_TRUE(errorWindow()->contentTextField()->attributedStringValue()->attributeAt(ns::LinkAttributeName, 6).isNil());
     core().setAnswer(kErrorWindowConfApi, 0, 10, ns::Value(signUp));

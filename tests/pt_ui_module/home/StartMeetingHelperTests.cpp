@@ -15,7 +15,7 @@
 namespace ptuitest {
 namespace {
 
-constexpr const char* kTemplate = "%s is calling you from Kelo, click link to join.\r\n%s";
+constexpr const char* kTemplate = "%s is calling you from Corvane, click link to join.\r\n%s";
 
 class StartMeetingHelperTest : public MeetingTest {
 protected:
