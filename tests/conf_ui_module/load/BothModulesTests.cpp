@@ -125,6 +125,7 @@ protected:
         app_.emplace(out_);
         host::HostOptions options;
         options.modulesDir = testpaths::modulesDir();
+        options.verbose = true;  // the tests read the host's account of each step
         std::string error;
         EXPECT_TRUE(app_->start(options, error)) << error;
         return *app_;

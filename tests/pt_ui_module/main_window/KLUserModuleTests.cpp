@@ -91,6 +91,8 @@ protected:
 
 TEST_F(KLUserModuleTest, ContactsAreReadOnceAndServedFromTheCache)
 {
+    // The user's own card is cached already: the profile button shows it.
+    const size_t cachedBefore = users()->cachedBuddyCount();
     ns::Ref<KLBuddyAdapter> ann = users()->getBuddyByJId("ann@x");
     ASSERT_NE(ann, nullptr);
     EXPECT_EQ(ann->m_screenName, "Ann Lee");
@@ -101,7 +103,7 @@ TEST_F(KLUserModuleTest, ContactsAreReadOnceAndServedFromTheCache)
     EXPECT_EQ(users()->getBuddyByJId(""), nullptr);
     EXPECT_EQ(users()->getBuddyByJId("nobody@x"), nullptr);
     EXPECT_EQ(users()->getBuddyByKeloBuddy(nullptr), nullptr);
-    EXPECT_EQ(users()->cachedBuddyCount(), 1u);
+    EXPECT_EQ(users()->cachedBuddyCount(), cachedBefore + 1);
 
     // A contact without a name has its card refreshed.
     EXPECT_EQ(core().recorder().count(SimMessenger::kInterface, 0, 60), 0u);
@@ -177,6 +179,7 @@ TEST_F(KLUserModuleTest, MyOwnPresenceIsAlwaysHeard)
 
 TEST_F(KLUserModuleTest, ALostConnectionShowsEveryoneOfflineOnTheNextPass)
 {
+    const size_t cachedBefore = users()->cachedBuddyCount();
     ns::Ref<KLBuddyAdapter> ann = users()->getBuddyByJId("ann@x");
     ASSERT_NE(ann, nullptr);
     ASSERT_EQ(ann->presenceType, 3u);
@@ -197,7 +200,7 @@ TEST_F(KLUserModuleTest, ALostConnectionShowsEveryoneOfflineOnTheNextPass)
     // Told even with nothing cached.
     users()->didBuddyRemove("ann@x");
     users()->didBuddyRemove("");
-    EXPECT_EQ(users()->cachedBuddyCount(), 0u);
+    EXPECT_EQ(users()->cachedBuddyCount(), cachedBefore);
     users()->didConnectChange(1);
     runUntilIdle();
     EXPECT_EQ(all, 2);
