@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 dir=${CORVANE_CHECK_BUILD_DIR:-build/self-contained}
 CXX=${CORVANE_CLANG:-clang++} cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DCORVANE_UNITY=OFF -DCORVANE_TEST_PCH=OFF -DCORVANE_MODULE_PCH=OFF -DCORVANE_WERROR=ON -DCORVANE_TESTS=ON -DCORVANE_UNIT_TESTS=ON \
+  -DCORVANE_UNITY=OFF -DCORVANE_TEST_PCH=OFF -DCORVANE_MODULE_PCH=OFF -DCORVANE_WERROR=ON -DCORVANE_TESTS=ON -DCORVANE_UNIT_TESTS=ON -DCORVANE_DRAW_ICONS=OFF \
   -DCMAKE_CXX_COMPILER_LAUNCHER="$PWD/scripts/syntax-only.sh" \
   -DCMAKE_CXX_LINKER_LAUNCHER="$PWD/scripts/syntax-only-link.sh" >/dev/null
 mapfile -t objects < <(ninja -C "$dir" -t targets all | grep -E '\.(cpp|cxx)\.o:' | cut -d: -f1)
