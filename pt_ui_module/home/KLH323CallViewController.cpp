@@ -588,7 +588,9 @@ void KLH323CallViewController::takeRow(int64_t row, bool enableCall)
     inputTextField_->setStringValue(text);
     chooseProtocolOfType(device.type());
     setProtocolChoicesEnabled(false);
-    if (enableCall && callButton_)
+    // Previewing a row keeps Call as it was, unless the row's text could not be called: an enabled button
+    // that then does nothing would mislead.
+    if (callButton_ && (enableCall || !isCallableAddress(text)))
         callButton_->setEnabled(isCallableAddress(text));
 }
 

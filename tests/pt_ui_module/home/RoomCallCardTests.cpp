@@ -499,6 +499,19 @@ TEST_F(RoomCallCardTest, AnAddressWithControlCharactersOrTooLongNeverReachesTheD
     }
     EXPECT_TRUE(KLH323CallViewController::isCallableAddress(std::string(256, '7')));
     EXPECT_FALSE(KLH323CallViewController::isCallableAddress(""));
+
+    // A room the core names with a control character: walking onto it turns off a Call enabled by typing.
+    rooms({{"Lab", "10.7.7.7", 2, 2}, {"Lab\x07", "", 1, 2}});
+    show();
+    type("Lab");
+    ASSERT_TRUE(card()->callButton()->isEnabled());
+    ASSERT_TRUE(popupShown()) << "typing lists the matching rooms";
+    key(ns::KeyCode::DownArrow);
+    ASSERT_EQ(text(), "Lab");
+    EXPECT_TRUE(card()->callButton()->isEnabled()) << "a callable row keeps Call as it was";
+    key(ns::KeyCode::DownArrow);
+    ASSERT_EQ(text(), "Lab\x07");
+    EXPECT_FALSE(card()->callButton()->isEnabled());
 }
 
 TEST_F(RoomCallCardTest, HoverPreviewsARowAndAClickOrSpaceTakesIt)
