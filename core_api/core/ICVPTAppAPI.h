@@ -305,7 +305,9 @@ public:
     virtual bool IsSignedInUserMeetingOn() = 0;
     // Slot 167: whether only users of given domains may join.
     virtual bool IsSpecifiedDomainsMeetingOn() = 0;
-    CV_RESERVED_SLOT(168)
+    // Slot 168: whether the signed-in account is of the given type (1: a paid
+    // account).
+    virtual bool IsUserAccountType(int32_t type) = 0;
     CV_RESERVED_SLOT(169)
     CV_RESERVED_SLOT(170)
     // Slot 171: the user-interface language, as a language code.

@@ -316,6 +316,8 @@ public:
     // The account's feature switches; all false without the core.
     bool isGoogleCalenderOFF();
     bool isAutoResponseON();
+    // Whether the signed-in account is a paid one (the core's account type 1).
+    bool isPaidAccount();
     bool isCNMeetingON();
     bool isSignedInUserMeetingOn();
     bool isSpecifiedDomainsMeetingOn();

@@ -173,6 +173,12 @@ void KXPTAppHelperAdapter::setCurrentDomain(bool useSecondDomain)
 
 bool KXPTAppHelperAdapter::isGoogleCalenderOFF() { return webAskCore(&ICVPTAppHelperAPI::IsGoogleCalendarOff); }
 bool KXPTAppHelperAdapter::isAutoResponseON() { return webAskCore(&ICVPTAppHelperAPI::IsAutoResponseOn); }
+
+bool KXPTAppHelperAdapter::isPaidAccount()
+{
+    ICVPTAppAPI* app = getptAppHelper();
+    return app && app->IsUserAccountType(1);
+}
 bool KXPTAppHelperAdapter::isCNMeetingON() { return webAskCore(&ICVPTAppHelperAPI::IsCNMeetingOn); }
 bool KXPTAppHelperAdapter::isSignedInUserMeetingOn() { return webAskCore(&ICVPTAppHelperAPI::IsSignedInUserMeetingOn); }
 bool KXPTAppHelperAdapter::isSpecifiedDomainsMeetingOn()

@@ -55,12 +55,6 @@ const PresenceLook& presenceLookFor(int64_t presence, int64_t status)
     return kOfflineLook;
 }
 
-// Least form: the core's account-type question is not bound yet, so every
-// account reads as basic.
-bool isProAccount()
-{
-    return false;
-}
 
 } // namespace
 
@@ -153,10 +147,10 @@ void KLAvatarButton::setPresence(int64_t presence)
     const std::string text = KXBundleHelper::localizedString(look.text);
     if (KLNewCommonAPI::IMEnable())
         setToolTip(text);
-    if (KXPTAppInterfaceAdapter::sharedDARavHelperInstance()) {
+    if (KXPTAppHelperAdapter* helper = KXPTAppInterfaceAdapter::sharedDARavHelperInstance()) {
         KXUserProfileAdapter* profile = KXPTAppInterfaceAdapter::sharedUserProfileInstance();
         const std::string name = profile ? profile->getUserName() : std::string();
-        const std::string account = KXBundleHelper::localizedString(isProAccount() ? "Pro" : "Basic");
+        const std::string account = KXBundleHelper::localizedString(helper->isPaidAccount() ? "Pro" : "Basic");
         setAccessibilityLabel(
             ns::str::formatv(KXBundleHelper::localizedString(kAccountDescription), name, text, account));
     }

@@ -256,6 +256,7 @@ public:
     int32_t LaunchCallForWebStart() override;
     bool IsGoogleCalendarOff() override;
     bool IsAutoResponseOn() override;
+    bool IsUserAccountType(int32_t type) override;
     bool IsCNMeetingOn() override;
     bool IsSignedInUserMeetingOn() override;
     bool IsSpecifiedDomainsMeetingOn() override;

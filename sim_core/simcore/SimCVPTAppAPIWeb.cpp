@@ -56,6 +56,12 @@ bool SimCVPTAppAPI::EnableCloudSwitch() { return simWebFlag(core_, 1, 93, "Enabl
 bool SimCVPTAppAPI::NeedDoWebStart() { return simWebFlag(core_, 1, 130, "NeedDoWebStart", false); }
 bool SimCVPTAppAPI::IsGoogleCalendarOff() { return simWebFlag(core_, 1, 163, "IsGoogleCalendarOff", false); }
 bool SimCVPTAppAPI::IsAutoResponseOn() { return simWebFlag(core_, 1, 164, "IsAutoResponseOn", false); }
+bool SimCVPTAppAPI::IsUserAccountType(int32_t type)
+{
+    core_.recorder().record({kInterface, 1, 168, "IsUserAccountType", {ns::Value(int64_t{type})}});
+    // A paid account only when a scenario says so.
+    return core_.answerFor(kInterface, 1, 168, ns::Value(false)).toBool();
+}
 bool SimCVPTAppAPI::IsCNMeetingOn() { return simWebFlag(core_, 1, 165, "IsCNMeetingOn", false); }
 bool SimCVPTAppAPI::IsSignedInUserMeetingOn() { return simWebFlag(core_, 1, 166, "IsSignedInUserMeetingOn", false); }
 bool SimCVPTAppAPI::IsSpecifiedDomainsMeetingOn()

@@ -373,6 +373,19 @@ TEST_F(MainTabsTest, TheAvatarButtonShowsThePictureAndThePresence)
         EXPECT_EQ(avatar->accessibilityLabel().rfind("Corvane, ", 0), 0u) << avatar->accessibilityLabel();
         EXPECT_EQ(avatar->presence(), c.presence);
     }
+
+    // The account's type is asked of the core each time the presence is shown.
+    const bool paid[] = {false, true};
+    for (bool isPaid : paid) {
+        core().setAnswer("ICVPTAppAPI", 1, 168, ns::Value(isPaid));
+        core().recorder().clear();
+        avatar->setPresence(3);
+        const std::string label = avatar->accessibilityLabel();
+        EXPECT_NE(label.find(isPaid ? ", Pro account" : ", Basic account"), std::string::npos) << label;
+        const auto asked = core().recorder().callsTo("ICVPTAppAPI", 1, 168);
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].arguments.at(0).toInt64(), 1);
+    }
 }
 
 TEST_F(MainTabsTest, SearchFieldIsHiddenWithoutMessaging)
