@@ -48,12 +48,13 @@ bool makeFirstResponderIfPossible(ns::View* view)
 
 namespace {
 
-// The localised text of a key; empty when the text is no key.
+// The localised text of a key; empty when the text is no key. A tree holds data too (topics, numbers, times):
+// the text itself is the fallback, so asking is no missing text.
 std::string localizedKey(const std::string& text)
 {
     if (text.empty())
         return {};
-    const std::string localized = KXBundleHelper::localizedString(text);
+    const std::string localized = KXBundleHelper::localizedString(text, text);
     return localized == text ? std::string() : localized;
 }
 

@@ -8,11 +8,15 @@
 #include "KCommonUI/KXBundleHelper.h"
 
 #include "ns/Appearance.h"
+#include "ns/Bundle.h"
 #include "ns/Button.h"
 #include "ns/Color.h"
 #include "ns/Image.h"
 #include "ns/TextField.h"
 #include "ns/TextView.h"
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -36,7 +40,11 @@ TEST_F(KLViewExtensionsTest, LocalizingATreeTurnsKeysIntoTextsAndLeavesOtherText
     root->addSubview(plain);
     root->addSubview(button);
 
+    std::vector<std::string> missing;
+    ns::Bundle::setMissingKeyHandler([&](const std::string& key, const std::string&) { missing.push_back(key); });
     kl_view::localizingUI(root.get());
+    ns::Bundle::setMissingKeyHandler(nullptr);
+    EXPECT_TRUE(missing.empty()) << "data in the tree is no missing key: " << missing.front();
     EXPECT_EQ(label->stringValue(), signOut);
     EXPECT_EQ(plain->stringValue(), "Meeting at noon");
     EXPECT_EQ(input->stringValue(), "");
