@@ -1054,9 +1054,10 @@ void Layer::render(ns::GraphicsContext& context, const std::function<void()>* co
             maskPath->transform(toLayer);
         context.clipToPath(*maskPath);
     }
+    // Contents stand upright whichever way the layer's space runs.
     if (state_.contents)
         context.drawImage(*state_.contents, contentsRectInBounds(), ns::Rect(), ns::CompositingOperation::SourceOver,
-                          1.0, false, std::nullopt);
+                          1.0, true, std::nullopt);
     if (content && *content)
         (*content)();
     else
