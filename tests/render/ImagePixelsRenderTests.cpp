@@ -4,6 +4,8 @@
 
 #include "support/ProcessState.h"
 
+#include "ca/Layer.h"
+
 #include "ns/BitmapImageRep.h"
 #include "ns/BezierPath.h"
 #include "ns/Color.h"
@@ -70,6 +72,31 @@ TEST_F(ImagePixelsRenderTest, DecodedImagesDrawUprightAndShowTheirCurrentFrame)
     auto tinted = ns::Image::fromData(ns::ImageCodec::encodePNG(rows()))->tinted(ns::Color::rgb(0, 0, 0));
     picture = drawn([&] { tinted->drawInRect(Rect(0, 0, 40, 40)); });
     EXPECT_TRUE(isColor(picture.pixelAt(20, 20), 0, 0, 0));
+}
+
+TEST_F(ImagePixelsRenderTest, LayerContentsStandUprightWhicheverWayTheSpaceRuns)
+{
+    auto layer = ca::Layer::layer();
+    layer->setFrame(Rect(0, 0, 40, 40));
+    layer->setContents(ns::Image::fromData(ns::ImageCodec::encodePNG(rows())));
+    for (bool flipped : {false, true}) {
+        SCOPED_TRACE(flipped);
+        // A flipped view's space: y runs down from the top.
+        auto context = ns::GraphicsContext::create(ns::Size(40, 40));
+        {
+            ns::GraphicsContext::Scope scope(context);
+            if (flipped) {
+                context->translate(0, 40);
+                context->scale(1, -1);
+                context->setFlipped(true);
+            }
+            layer->renderInContext(*context);
+        }
+        const Picture picture =
+            render::PictureRenderer::render(context->ops(), ns::Size(40, 40), 1, ns::Color::white().get());
+        EXPECT_TRUE(isColor(picture.pixelAt(20, 2), 255, 0, 0)) << "the image's top row on top";
+        EXPECT_TRUE(isColor(picture.pixelAt(20, 37), 0, 0, 255));
+    }
 }
 
 TEST_F(ImagePixelsRenderTest, TheInterpolationHintChoosesHowPixelsAreEnlarged)
