@@ -157,7 +157,9 @@ void KLMettingPreferenceMenu::setupItems()
     KLMeetingListHelper* lists = KLMeetingListHelper::sharedHelper();
     const uint64_t pmi = lists ? lists->PMINumber() : 0;
     if (pmi != 0) {
-        auto entry = ns::make<KLHMenuItem>(optionsText(ext::formatMeetingNumber(std::to_string(pmi))));
+        // A number, not a key: it stands for itself when no table names it.
+        const std::string number = ext::formatMeetingNumber(std::to_string(pmi));
+        auto entry = ns::make<KLHMenuItem>(KXBundleHelper::localizedString(number, number));
         entry->setMinimumWidth(
             pmiEntryMinimumWidth(checkWithVideo_->frame().size.width, checkUsePMI_->frame().size.width));
         auto submenu = ns::make<KLHMenu>();

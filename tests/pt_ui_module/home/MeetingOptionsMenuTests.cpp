@@ -21,6 +21,7 @@
 #include "KCommonUI/KLCheckButton.h"
 #include "KCommonUI/KXBundleHelper.h"
 
+#include "ns/Bundle.h"
 #include "ns/Image.h"
 #include "ns/MenuItem.h"
 #include "simcore/SimMeetingItem.h"
@@ -119,8 +120,12 @@ TEST_F(MeetingOptionsMenuTest, ThePersonalMeetingEntryOffersItsThreeActions)
     ASSERT_NE(home, nullptr);
     simcore::SimMeetingItem* pmi = personalMeeting();
     ASSERT_NE(pmi, nullptr);
+    std::vector<std::string> missing;
+    ns::Bundle::setMissingKeyHandler([&](const std::string& key, const std::string&) { missing.push_back(key); });
     KLMettingPreferenceMenu* menu = popOptions(home);
+    ns::Bundle::setMissingKeyHandler(nullptr);
     ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(missing, std::vector<std::string>{}) << "the number is no missing key";
     const std::string number = std::to_string(pmi->meetingNumber);
     const std::string formatted = ext::formatMeetingNumber(number);
     EXPECT_EQ(shown(menu), (std::vector<std::string>{"video", "-", "pmi", formatted, "  Copy ID",
