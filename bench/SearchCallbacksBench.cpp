@@ -86,8 +86,8 @@ void BM_MessageSearchPage(benchmark::State& state)
         state.PauseTiming();
         const std::optional<std::string> request = search->searchMessagesByKey(
             "deck", "", "", nullptr,
-            [&delivered](uint32_t, const std::optional<std::vector<ns::Ref<KLChatSearchMessageInfo>>>& messages,
-                         const ns::Ref<KLSearchFilter>&) { delivered = messages ? messages->size() : 0; });
+            [&delivered](const std::string&, const std::optional<KLSearchModule::Items>& items,
+                         const ns::Ref<KLSearchFilter>&, const ns::Error*) { delivered = items ? items->size() : 0; });
         module.core().recorder().clear();
         state.ResumeTiming();
         sink->OnMessageSearchBack(Rnx::CStringT<char>(request.value_or("")), 0, page);

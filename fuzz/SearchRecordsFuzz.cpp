@@ -4,16 +4,19 @@
 // sign-in through the messenger's slots and the services' own callback
 // objects. Whatever the records hold, each waiting search completes once,
 // with one search result per hit only on success, local highlight ranges
-// inside their text, and a preview posted only for a link with an address,
-// a title and a description.
+// inside their text, files only when the messenger knows them, and a
+// preview posted only for a link with an address, a title and a
+// description.
 #include "frame/CCVPTUIModuleClient.h"
 #include "frame/KLPTUIMgr.h"
 #include "frame/ModuleEntry.h"
 #include "im_bridge/KLIMMsgSinkWrapper.h"
+#include "search/KLChatFileItem.h"
 #include "search/KLChatSearchFileInfo.h"
 #include "search/KLChatSearchMessageInfo.h"
 #include "search/KLSearchFilter.h"
 #include "search/KLSearchModule.h"
+#include "search/KLSearchResultItem.h"
 
 #include "FuzzBytes.h"
 #include "ModuleFuzzProcess.h"
@@ -21,6 +24,7 @@
 
 #include "core/IKeloMessengerUI.h"
 #include "core/SearchMgrUICallBack.h"
+#include "ns/Error.h"
 #include "ns/NotificationCenter.h"
 #include "ns/String.h"
 #include "simcore/SimCore.h"
@@ -97,12 +101,16 @@ void runInput(simcore::SimCore& core, fuzzbytes::FuzzBytes& in)
     int completions = 0;
     size_t delivered = 0;
     bool rangesInside = true;
-    const auto onMessages = [&](uint32_t, const std::optional<std::vector<ns::Ref<KLChatSearchMessageInfo>>>& hits,
-                                const ns::Ref<KLSearchFilter>& filter) {
+    const auto onMessages = [&](const std::string& key, const std::optional<KLSearchModule::Items>& items,
+                                const ns::Ref<KLSearchFilter>& filter, const ns::Error* error) {
         ++completions;
+        check(key == "key");
         check(filter != nullptr);
-        delivered = hits ? hits->size() : 0;
-        for (const auto& hit : hits.value_or(std::vector<ns::Ref<KLChatSearchMessageInfo>>{})) {
+        check(!error || !items);
+        delivered = items ? items->size() : 0;
+        for (const auto& item : items.value_or(KLSearchModule::Items{})) {
+            const auto hit = item->resultData().objectAs<KLChatSearchMessageInfo>();
+            check(item->resultType() == 4 && hit != nullptr);
             if (!hit->isLocalSearchMessage())
                 continue;
             for (const ns::Range& range : hit->positionArray)
@@ -126,11 +134,15 @@ void runInput(simcore::SimCore& core, fuzzbytes::FuzzBytes& in)
 
     int fileCompletions = 0;
     const std::optional<std::string> fileRequest = module->searchFilesByKey(
-        "key", false, "", "", [&](uint32_t, const std::optional<std::vector<ns::Ref<KLChatSearchFileInfo>>>& files) {
+        "key", false, "", "",
+        [&](const std::string&, const std::optional<KLSearchModule::Items>& found, const ns::Ref<KLSearchFilter>&,
+            const ns::Error* error) {
             ++fileCompletions;
-            for (const auto& file : files.value_or(std::vector<ns::Ref<KLChatSearchFileInfo>>{})) {
-                for (const auto& match : file->matchInfo.value_or(std::vector<KLChatSearchFileInfo::Match>{}))
-                    check(!match.content.empty() && !match.positions.empty());
+            check(!error || !found);
+            // Only files the messenger knows, with an owner, come back.
+            for (const auto& item : found.value_or(KLSearchModule::Items{})) {
+                const auto file = item->resultData().objectAs<KLChatFileItem>();
+                check(item->resultType() == 5 && file && !file->owner.empty());
             }
         });
     check(fileRequest.has_value());

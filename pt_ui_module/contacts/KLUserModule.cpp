@@ -316,6 +316,51 @@ void KLUserModule::searchBuddy(const std::string& key, SearchHandler handler)
         messenger->searchBuddyByKey(key);
 }
 
+void KLUserModule::searchBuddy_V2(const std::string& key, SearchHandler handler)
+{
+    if (key.empty() || !handler)
+        return;
+    const ns::Error timeout{kSearchErrorDomain, 0, KXBundleHelper::localizedString(kSearchTimeoutKey)};
+    // Answered under the same key as searchBuddy: the two calls share it.
+    listeners_->addCallBackKey(getCallBackKey(key, kSearchBuddy), key, kSearchTimeout, timeout,
+                               [handler = std::move(handler), searched = key](const std::string&, const ns::Value& param,
+                                                                              const ns::Error* error) {
+                                   std::vector<std::string> jids;
+                                   if (!error) {
+                                       for (const ns::Value& jid : param.arrayValue())
+                                           jids.push_back(jid.toString());
+                                   }
+                                   handler(searched, jids, error);
+                               });
+    if (KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter())
+        messenger->searchBuddyByKey_v2(key);
+}
+
+void KLUserModule::cancleSearchBuddyByKey(const std::string& key)
+{
+    if (!key.empty())
+        listeners_->removeCallbakByKey(getCallBackKey(key, kSearchBuddy));
+}
+
+std::vector<ns::Ref<KLBuddyAdapter>> KLUserModule::getLocalBuddies()
+{
+    std::vector<ns::Ref<KLBuddyAdapter>> buddies;
+    KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
+    if (!messenger)
+        return buddies;
+    const uint32_t count = messenger->getBuddyCount();
+    buddies.reserve(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        ns::Ref<KLBuddyAdapter> listed = messenger->getBuddyAt(i);
+        if (!listed || listed->m_jID.empty() || !listed->isBuddy || listed->isPending)
+            continue;
+        // The cached record when there is one, so every list shares it.
+        ns::Ref<KLBuddyAdapter> cached = getBuddyByJId(listed->m_jID);
+        buddies.push_back(cached ? cached : listed);
+    }
+    return buddies;
+}
+
 void KLUserModule::didSearchBuddyKeyJids(uint32_t result, const std::string& key, const std::vector<std::string>& jids)
 {
     pttrace::record("KLUserModule.didSearchBuddyKeyJids(" + std::to_string(result) + ", " + key + ", " + userTraceIds(jids) + ")");

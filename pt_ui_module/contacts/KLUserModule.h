@@ -116,6 +116,14 @@ public:
     static constexpr float kSearchTimeout = 30;
     static constexpr const char* kSearchTimeoutKey = "LN_Error_SearchFail_NewIM";
     void searchBuddy(const std::string& key, SearchHandler handler);
+    // The same through the core's second directory search call.
+    void searchBuddy_V2(const std::string& key, SearchHandler handler);
+    // Drops every handler waiting for the key's directory search: a later
+    // answer or time-out reaches none of them. Nothing for an empty key.
+    void cancleSearchBuddyByKey(const std::string& key);
+    // The messenger's confirmed contacts that are not pending and have a
+    // JID, as this module's records, in the messenger's order.
+    std::vector<ns::Ref<KLBuddyAdapter>> getLocalBuddies();
     // A search by key ended: its handlers get the key and the JIDs, with a
     // search error when result is not 0.
     void didSearchBuddyKeyJids(uint32_t result, const std::string& key, const std::vector<std::string>& jids);

@@ -1,20 +1,18 @@
 #include "search/KLSearchModule.h"
 
-#include "frame/KLPTUIMgr.h"
-
 #include "adapters/KLMessengerAdapter.h"
+#include "adapters/KXPTAppInterfaceAdapter.h"
 #include "channels/KLChannelModule.h"
+#include "contacts/KLBuddyAdapter.h"
 #include "contacts/KLUserModule.h"
-#include "frame/KLCallbackImpl.h"
+#include "frame/KLPTUIMgr.h"
+#include "frame/PTModuleTrace.h"
+#include "im_bridge/KLMessageAdapter.h"
+#include "im_bridge/KLMessageSessionAdapter.h"
 #include "im_bridge/KLNewCommonAPI.h"
 #include "im_bridge/KLSessionGroupAdapter.h"
-#include "search/KLChatFileItem.h"
-#include "adapters/KXPTAppInterfaceAdapter.h"
-#include "contacts/KLBuddyAdapter.h"
-#include "frame/PTModuleTrace.h"
-#include "im_bridge/KLMessageSessionAdapter.h"
-#include "search/KLChatSearchFileInfo.h"
 #include "search/KLChatSearchMessageInfo.h"
+#include "search/KLMessageSearchModule.h"
 #include "search/KLSearchFilter.h"
 #include "search/KLSearchResultItem.h"
 
@@ -23,9 +21,50 @@
 #include "ns/Error.h"
 #include "ns/String.h"
 
+#include <algorithm>
+#include <set>
+#include <unordered_set>
 #include <utility>
 
-KLSearchModule::KLSearchModule() : fileQueries_(ns::make<KLCallbackImpl>())
+namespace {
+
+using Items = KLSearchModule::Items;
+
+ns::Ref<KLSearchResultItem> buddyItem(ns::Ref<KLBuddyAdapter> buddy, const std::string& key = {})
+{
+    return ns::make<KLSearchResultItem>(KLSearchResultItem::Kind::Buddy, ns::Value(std::move(buddy)), key);
+}
+
+ns::Ref<KLSearchResultItem> channelItem(ns::Ref<KLSessionGroupAdapter> channel, const std::string& key = {})
+{
+    return ns::make<KLSearchResultItem>(KLSearchResultItem::Kind::Channel, ns::Value(std::move(channel)), key);
+}
+
+// Type-2 items for the buddies with a name, sorted by name; nil for none.
+std::optional<Items> namedBuddyItems(const std::vector<ns::Ref<KLBuddyAdapter>>& buddies)
+{
+    if (buddies.empty())
+        return std::nullopt;
+    Items items;
+    items.reserve(buddies.size());
+    for (const auto& buddy : buddies)
+        if (buddy && !buddy->m_screenName.empty())
+            items.push_back(buddyItem(buddy));
+    KLSearchModule::sortSearchResultItemsByName(items);
+    return items;
+}
+
+// The session's last message time in seconds since 1970; 0 without one.
+double lastMessageTime(KLMessengerAdapter* messenger, const std::string& sessionId)
+{
+    ns::Ref<KLMessageSessionAdapter> session = messenger->findSessionByID(sessionId);
+    ns::Ref<KLMessageAdapter> last = session ? session->getLastMessage() : nullptr;
+    return last && last->getTime() ? last->getTime()->timeIntervalSince1970() : 0;
+}
+
+} // namespace
+
+KLSearchModule::KLSearchModule()
 {
     pttrace::record("new KLSearchModule");
     // No search window is built yet; the host searches as it will.
@@ -38,79 +77,106 @@ KLSearchModule::KLSearchModule() : fileQueries_(ns::make<KLCallbackImpl>())
 KLSearchModule::~KLSearchModule()
 {
     KLHostActions::shared()->removeAction(kHostActionSearch);
+    if (messageSearchModule_)
+        messageSearchModule_->cleanUp();
     pttrace::record("delete KLSearchModule");
+}
+
+KLSearchModule* KLSearchModule::shareInstance()
+{
+    KLPTUIMgr* uiMgr = KLPTUIMgr::UIMgr();
+    return uiMgr ? uiMgr->searchModule() : nullptr;
 }
 
 void KLSearchModule::cleanUp()
 {
     pttrace::record("KLSearchModule.cleanUp");
-    messageSearches_.clear();
-    fileSearches_.clear();
+    // The message search module stays: it is only emptied.
+    if (messageSearchModule_)
+        messageSearchModule_->cleanUp();
     hostResults_.clear();
-    fileQueries_->cleanUp();
-    fileQueryImageOnly_.clear();
 }
 
-// --- Message and file searches ---------------------------------------------------------
+KLMessageSearchModule* KLSearchModule::messageSearchModule()
+{
+    if (!messageSearchModule_)
+        messageSearchModule_ = ns::make<KLMessageSearchModule>();
+    return messageSearchModule_.get();
+}
+
+// --- Message and file searches -------------------------------------------------------------------
 
 std::optional<std::string> KLSearchModule::searchMessagesByKey(const std::string& key, const std::string& sendId,
                                                                const std::string& sessionId,
                                                                const KLSearchFilter* filter,
-                                                               MessageSearchCompletion completion)
+                                                               SearchCompletion completion)
 {
-    KLMessengerAdapter* messenger = key.empty() ? nullptr : KXPTAppInterfaceAdapter::sharedMessengerAdapter();
-    std::string requestId;
-    if (!messenger || !messenger->searchMessagesByKey(key, sendId, sessionId, filter, &requestId) || requestId.empty())
-        return std::nullopt;
-    messageSearches_[requestId] = std::move(completion);
-    return requestId;
+    return messageSearchModule()->searchMessagesByKey(key, sendId, sessionId, filter, std::move(completion));
+}
+
+std::optional<std::string> KLSearchModule::searchLocalMessagesByKey(const std::string& key, const std::string& sendId,
+                                                                    const std::string& sessionId,
+                                                                    SearchCompletion completion)
+{
+    return messageSearchModule()->searchLocalMessagesByKey(key, sendId, sessionId, std::move(completion));
 }
 
 std::optional<std::string> KLSearchModule::searchFilesByKey(const std::string& key, bool imageOnly,
                                                             const std::string& sendId, const std::string& sessionId,
-                                                            FileSearchCompletion completion)
+                                                            SearchCompletion completion)
 {
-    KLMessengerAdapter* messenger = key.empty() ? nullptr : KXPTAppInterfaceAdapter::sharedMessengerAdapter();
-    std::string requestId;
-    if (!messenger || !messenger->searchFilesByKey(key, imageOnly, sendId, sessionId, &requestId) ||
-        requestId.empty())
-        return std::nullopt;
-    fileSearches_[requestId] = std::move(completion);
-    return requestId;
+    return messageSearchModule()->searchFilesByKey(key, imageOnly, sendId, sessionId, std::move(completion));
+}
+
+std::optional<std::string> KLSearchModule::searchLocalFilesByKey(const std::string& key, bool imageOnly,
+                                                                 const std::string& sendId,
+                                                                 const std::string& sessionId,
+                                                                 SearchCompletion completion)
+{
+    return messageSearchModule()->searchLocalFilesByKey(key, imageOnly, sendId, sessionId, std::move(completion));
+}
+
+KLSearchModule::Items KLSearchModule::queryRecentFilesBySessionId(const std::string& sessionId,
+                                                                  const std::string& sendId, int64_t count,
+                                                                  bool imageOnly, int64_t timeStamp,
+                                                                  std::string* requestId, FilesHandler completion)
+{
+    return messageSearchModule()->queryRecentFilesBySessionId(sessionId, sendId, count, imageOnly, timeStamp,
+                                                              requestId, std::move(completion));
 }
 
 void KLSearchModule::cancelSearchByRequestId(const std::string& requestId)
 {
-    messageSearches_.erase(requestId);
-    fileSearches_.erase(requestId);
-    if (!requestId.empty())
-        fileQueries_->removeCallbakByKey(requestId);
-    fileQueryImageOnly_.erase(requestId);
+    messageSearchModule()->cancelSearchByRequestId(requestId);
+}
+
+bool KLSearchModule::isFileQueryPending(const std::string& requestId) const
+{
+    return messageSearchModule_ && !requestId.empty() && messageSearchModule_->isPending(requestId);
 }
 
 void KLSearchModule::didSearchMessages(uint32_t result, const std::string& requestId,
                                        const std::optional<std::vector<ns::Ref<KLChatSearchMessageInfo>>>& messages,
                                        const ns::Ref<KLSearchFilter>& filter)
 {
-    const auto it = messageSearches_.find(requestId);
-    if (it == messageSearches_.end())
-        return;
-    MessageSearchCompletion completion = std::move(it->second);
-    messageSearches_.erase(it);
-    if (completion)
-        completion(result, messages, filter);
+    messageSearchModule()->didSearchMessages(result, requestId, messages, filter);
 }
 
 void KLSearchModule::didSearchFiles(uint32_t result, const std::string& requestId,
                                     const std::optional<std::vector<ns::Ref<KLChatSearchFileInfo>>>& files)
 {
-    const auto it = fileSearches_.find(requestId);
-    if (it == fileSearches_.end())
-        return;
-    FileSearchCompletion completion = std::move(it->second);
-    fileSearches_.erase(it);
-    if (completion)
-        completion(result, files);
+    messageSearchModule()->didSearchFiles(result, requestId, files);
+}
+
+void KLSearchModule::didQueryFiles(int32_t result, const std::string& requestId, const std::vector<std::string>& files,
+                                   int64_t timeStamp)
+{
+    std::string ids;
+    for (const std::string& id : files)
+        ids += (ids.empty() ? "" : " ") + id;
+    pttrace::record("KLSearchModule.didQueryFiles(" + std::to_string(result) + ", " + requestId + ", [" + ids +
+                    "], " + std::to_string(timeStamp) + ")");
+    messageSearchModule()->didQueryFiles(result, requestId, files, timeStamp);
 }
 
 bool KLSearchModule::runHostAction(const std::vector<std::string>& arguments, std::string& error)
@@ -129,20 +195,29 @@ bool KLSearchModule::runHostAction(const std::vector<std::string>& arguments, st
     ns::Weak<KLSearchModule> weakSelf = std::static_pointer_cast<KLSearchModule>(shared_from_this());
     const std::optional<std::string> requestId = searchMessagesByKey(
         key, std::string(), arguments.size() == 3 ? arguments[2] : std::string(), nullptr,
-        [weakSelf, key](uint32_t result, const std::optional<std::vector<ns::Ref<KLChatSearchMessageInfo>>>& messages,
-                        const ns::Ref<KLSearchFilter>& filter) {
+        [weakSelf](const std::string& searched, const std::optional<Items>& items,
+                   const ns::Ref<KLSearchFilter>& filter, const ns::Error* failure) {
             ns::Ref<KLSearchModule> self = weakSelf.lock();
             if (!self)
                 return;
-            self->hostResults_.push_back("\"" + key + "\": result " + std::to_string(result) + ", " +
-                                         std::to_string(messages ? messages->size() : 0) + " messages, more " +
+            if (failure) {
+                self->hostResults_.push_back("\"" + searched + "\": failed (" + std::to_string(failure->code) +
+                                             "): " + failure->message);
+                return;
+            }
+            self->hostResults_.push_back("\"" + searched + "\": result 0, " +
+                                         std::to_string(items ? items->size() : 0) + " messages, more " +
                                          (filter && filter->has_more ? "yes" : "no"));
-            for (const auto& hit : messages.value_or(std::vector<ns::Ref<KLChatSearchMessageInfo>>{}))
+            for (const auto& item : items.value_or(Items{})) {
+                const auto hit = item ? item->resultData().objectAs<KLChatSearchMessageInfo>() : nullptr;
+                if (!hit)
+                    continue;
                 self->hostResults_.push_back(
                     "  " + hit->msgID + " in " + hit->sessionID + ": \"" +
                     ((hit->cutType & KLChatSearchMessageInfo::kCutFront) ? hit->cutPrefix : std::string()) +
                     hit->content + ((hit->cutType & KLChatSearchMessageInfo::kCutEnd) ? hit->cutSuffix : std::string()) +
                     "\"");
+            }
         });
     if (!requestId) {
         error = "the search for \"" + key + "\" did not start";
@@ -152,136 +227,168 @@ bool KLSearchModule::runHostAction(const std::vector<std::string>& arguments, st
     return true;
 }
 
-std::vector<ns::Ref<KLSearchResultItem>> KLSearchModule::recentChatBuddiesItems() const
+// --- Lists without a key ----------------------------------------------------------------------------
+
+std::optional<Items> KLSearchModule::localBuddies() const
 {
-    std::vector<ns::Ref<KLSearchResultItem>> items;
-    KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
-    if (!messenger)
-        return items;
-    // Least form: the core keeps conversations in the order they were made;
-    // the order of last opening joins with the search feature's history.
-    for (const auto& session : messenger->getChatSessions()) {
-        if (!session || session->isGroup())
-            continue;
-        if (ns::Ref<KLBuddyAdapter> buddy = session->getSessionBuddy())
-            items.push_back(ns::make<KLSearchResultItem>(KLSearchResultItem::Kind::Buddy, ns::Value(std::move(buddy))));
-    }
-    return items;
+    KLUserModule* users = KLUserModule::shareInstance();
+    return users ? namedBuddyItems(users->getLocalBuddies()) : std::nullopt;
 }
 
-void KLSearchModule::didQueryFiles(int32_t result, const std::string& requestId, const std::vector<std::string>& files,
-                                   int64_t timeStamp)
+std::optional<Items> KLSearchModule::localBuddiesWithLimit(int64_t count) const
 {
-    std::string ids;
-    for (const std::string& id : files)
-        ids += (ids.empty() ? "" : " ") + id;
-    pttrace::record("KLSearchModule.didQueryFiles(" + std::to_string(result) + ", " + requestId + ", [" + ids +
-                    "], " + std::to_string(timeStamp) + ")");
-    if (requestId.empty() || !fileQueries_->hasTableKey(requestId))
-        return;
-    auto protect = ns::protect(this);
-    const bool imageOnly = fileQueryImageOnly_[requestId];
-    fileQueryImageOnly_.erase(requestId);
-    if (result != 0) {
-        const ns::Error failure{kFileSearchErrorDomain, int64_t{result}, KXBundleHelper::localizedString(kSearchFailKey)};
-        fileQueries_->callBackByKey(requestId, requestId, nullptr, &failure);
-        return;
-    }
-    ns::Array found;
-    if (KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter()) {
-        for (const std::string& id : files) {
-            ns::Ref<KLChatFileItem> file = id.empty() ? nullptr : messenger->getFileWithWebFileID(id);
-            if (isListedSearchFile(file.get(), imageOnly))
-                found.push_back(ns::Value(ns::make<KLSearchResultItem>(KLSearchResultItem::Kind::File, ns::Value(file))));
+    std::optional<Items> all = localBuddies();
+    const auto limit = static_cast<uint64_t>(std::max<int64_t>(count, 0));
+    if (all && all->size() > limit)
+        all->resize(static_cast<size_t>(limit));
+    return all;
+}
+
+std::optional<Items> KLSearchModule::channelMembersByChannelId(const std::string& channelId) const
+{
+    KLChannelModule* channels = KLChannelModule::shareInstance();
+    ns::Ref<KLSessionGroupAdapter> channel = channels && !channelId.empty() ? channels->getChannelById(channelId, false)
+                                                                            : nullptr;
+    return channel ? namedBuddyItems(channel->getBuddies()) : std::nullopt;
+}
+
+std::vector<std::string> KLSearchModule::getLastOpenSessionId() const
+{
+    KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
+    if (!messenger)
+        return {};
+    std::vector<std::string> ids = messenger->getLastOpenedSessionsID().value_or(std::vector<std::string>{});
+    std::unordered_set<std::string> listed(ids.begin(), ids.end());
+    for (const std::string& starred : messenger->getAllStarredSession(nullptr).value_or(std::vector<std::string>{})) {
+        if (listed.count(starred))
+            continue;
+        ns::Ref<KLMessageSessionAdapter> session = messenger->findSessionByID(starred);
+        if (session && session->getLastMessage()) {
+            ids.push_back(starred);
+            listed.insert(starred);
         }
     }
-    ns::Ref<KLSearchFilter> filter = KLSearchFilter::searchFilter();
-    filter->setLast_record_time(timeStamp);
-    fileQueries_->callBackByKey(requestId, requestId, ns::Dict{{"items", found}, {"filter", ns::Value(filter)}}, nullptr);
-}
-
-bool KLSearchModule::isListedSearchFile(const KLChatFileItem* file, bool imageOnly)
-{
-    return file && !file->owner.empty() && file->fileType != KLChatFileItem::kFileTypeRefused &&
-           !(imageOnly && file->fileType == KLChatFileItem::kFileTypeIntegration);
-}
-
-KLSearchModule* KLSearchModule::shareInstance()
-{
-    KLPTUIMgr* uiMgr = KLPTUIMgr::UIMgr();
-    return uiMgr ? uiMgr->searchModule() : nullptr;
-}
-
-KLSearchModule::Items KLSearchModule::queryRecentFilesBySessionId(const std::string& sessionId,
-                                                                  const std::string& /*sendId*/, int32_t count,
-                                                                  bool imageOnly, int64_t timeStamp,
-                                                                  std::string* requestId, FilesHandler completion)
-{
-    Items items;
-    KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
-    if (!messenger)
-        return items;
-    std::string request;
-    const std::optional<std::vector<ns::Ref<KLChatFileItem>>> local =
-        messenger->queryFilesBySessionId(sessionId, count, imageOnly, timeStamp, &request);
-    for (const auto& file : local.value_or(std::vector<ns::Ref<KLChatFileItem>>{}))
-        if (isListedSearchFile(file.get(), imageOnly))
-            items.push_back(ns::make<KLSearchResultItem>(KLSearchResultItem::Kind::File, ns::Value(file)));
-    if (requestId)
-        *requestId = request;
-    if (request.empty() || !completion)
-        return items;
-    fileQueryImageOnly_[request] = imageOnly;
-    const ns::Error timeout{kFileSearchErrorDomain, 0, KXBundleHelper::localizedString(kSearchFailKey)};
-    fileQueries_->addCallBackKey(
-        request, request, kSearchTimeout, timeout,
-        [completion = std::move(completion)](const std::string& key, const ns::Value& param, const ns::Error* error) {
-            Items found;
-            ns::Ref<KLSearchFilter> filter;
-            if (!error && param.isDict()) {
-                for (const ns::Value& item : ns::valueFor(param.dictValue(), "items").arrayValue())
-                    if (ns::Ref<KLSearchResultItem> each = item.objectAs<KLSearchResultItem>())
-                        found.push_back(each);
-                filter = ns::valueFor(param.dictValue(), "filter").objectAs<KLSearchFilter>();
-            }
-            completion(key, found, filter, error);
-        });
-    return items;
-}
-
-bool KLSearchModule::isFileQueryPending(const std::string& requestId) const
-{
-    return !requestId.empty() && fileQueries_->callbackCount(requestId) > 0;
-}
-
-// --- Local and directory searches of sessions --------------------------------------------------
-
-std::optional<KLSearchModule::Items> KLSearchModule::sortSessionByKeyAndMsgTimeWithItems(const Items& items,
-                                                                                        const std::string& key)
-{
-    std::vector<std::string> ids;
-    for (const auto& item : items)
-        if (item && !item->resultId().empty())
-            ids.push_back(item->resultId());
-    KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
-    if (ids.empty() || !messenger)
-        return std::nullopt;
-    const std::optional<std::vector<std::string>> ordered = messenger->sortSessionsByKeyAndMsgTime(key, ids);
-    if (!ordered)
-        return std::nullopt;
-    KLUserModule* users = KLUserModule::shareInstance();
-    KLChannelModule* channels = KLChannelModule::shareInstance();
-    Items sorted;
-    for (const std::string& id : *ordered) {
-        if (ns::Ref<KLBuddyAdapter> buddy = users && !id.empty() ? users->getBuddyByJId(id) : nullptr)
-            sorted.push_back(ns::make<KLSearchResultItem>(KLSearchResultItem::Kind::Buddy, ns::Value(buddy), key));
-        else if (ns::Ref<KLSessionGroupAdapter> channel = channels && !id.empty() ? channels->getChannelById(id, false) : nullptr)
-            sorted.push_back(ns::make<KLSearchResultItem>(KLSearchResultItem::Kind::Channel, ns::Value(channel), key));
-    }
+    // Each session is asked for its time once. The design's rule (b before
+    // a only when a is older) is no strict ordering for equal times: a
+    // stable sort newest first keeps them in the order they came.
+    std::vector<std::pair<double, std::string>> timed;
+    timed.reserve(ids.size());
+    for (std::string& id : ids)
+        timed.emplace_back(lastMessageTime(messenger, id), std::move(id));
+    std::stable_sort(timed.begin(), timed.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<std::string> sorted;
+    sorted.reserve(timed.size());
+    for (auto& entry : timed)
+        sorted.push_back(std::move(entry.second));
     return sorted;
 }
 
-std::optional<KLSearchModule::Items> KLSearchModule::searchCustomSessionsByKey(const std::string& key) const
+KLSearchModule::Items KLSearchModule::recentChatSessionItems() const
+{
+    return getResultItemsBySessionIds(getLastOpenSessionId(), false, false).value_or(Items{});
+}
+
+KLSearchModule::Items KLSearchModule::recentChatSessionItemsWithoutE2e() const
+{
+    return getResultItemsBySessionIds(getLastOpenSessionId(), true, false).value_or(Items{});
+}
+
+KLSearchModule::Items KLSearchModule::recentChatBuddiesItems() const
+{
+    return getResultItemsBySessionIds(getLastOpenSessionId(), false, true).value_or(Items{});
+}
+
+KLSearchModule::Items KLSearchModule::recentChatAndStarredSessionItems() const
+{
+    KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
+    if (!messenger)
+        return {};
+    const std::vector<std::string> starredIds =
+        messenger->getAllStarredSession(nullptr).value_or(std::vector<std::string>{});
+    Items items = getResultItemsBySessionIds(starredIds, false, false).value_or(Items{});
+    sortSearchResultItemsByName(items);
+    const std::unordered_set<std::string> starred(starredIds.begin(), starredIds.end());
+    std::vector<std::string> others;
+    for (std::string& id : getLastOpenSessionId())
+        if (!starred.count(id))
+            others.push_back(std::move(id));
+    const Items recent = getResultItemsBySessionIds(others, false, false).value_or(Items{});
+    items.insert(items.end(), recent.begin(), recent.end());
+    return items;
+}
+
+ns::Ref<KLSearchResultItem> KLSearchModule::mySelfBuddyItem() const
+{
+    KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
+    KLUserModule* users = KLUserModule::shareInstance();
+    if (!messenger || !users || messenger->getMySelfJID().empty())
+        return nullptr;
+    ns::Ref<KLBuddyAdapter> me = users->getBuddyByJId(messenger->getMySelfJID());
+    return me ? buddyItem(std::move(me)) : nullptr;
+}
+
+// --- Local searches by key ---------------------------------------------------------------------------
+
+std::optional<Items> KLSearchModule::searchLocalBuddiesByKey(const std::string& key) const
+{
+    return searchLocalBuddiesByKey(key, false);
+}
+
+std::optional<Items> KLSearchModule::searchLocalBuddiesByKey(const std::string& key, bool containMySelf) const
+{
+    KLMessengerAdapter* messenger = key.empty() ? nullptr : KXPTAppInterfaceAdapter::sharedMessengerAdapter();
+    if (!messenger)
+        return std::nullopt;
+    std::vector<std::string> jids = messenger->searchLocalBuddyByKey(key).value_or(std::vector<std::string>{});
+    if (containMySelf) {
+        const std::string& me = messenger->getMySelfJID();
+        // The messenger takes the ids as a set, so me twice is me once.
+        if (!me.empty() && matchJid(key, me))
+            jids.push_back(me);
+    }
+    return sortSessionByKeyAndMsgTimeWithSessionIds(jids, key);
+}
+
+std::optional<Items> KLSearchModule::searchLocalBuddiesAndChannelsByKey(const std::string& key) const
+{
+    return searchLocalBuddiesAndChannelsByKey(key, 0);
+}
+
+std::optional<Items> KLSearchModule::searchLocalBuddiesAndChannelsByKey(const std::string& key, int64_t filter) const
+{
+    KLMessengerAdapter* messenger = key.empty() ? nullptr : KXPTAppInterfaceAdapter::sharedMessengerAdapter();
+    if (!messenger)
+        return std::nullopt;
+    const bool noRooms = (filter & kFilterRoomContacts) != 0;
+    const bool noE2E = (filter & kFilterE2E) != 0;
+    std::vector<std::string> ids;
+    for (std::string& jid : messenger->searchLocalBuddyByKey(key).value_or(std::vector<std::string>{})) {
+        if ((noRooms && messenger->isKeloRoomContact(jid)) || (noE2E && KLNewCommonAPI::isEnableE2EWithSessionID(jid)))
+            continue;
+        ids.push_back(std::move(jid));
+    }
+    for (std::string& id : messenger->searchLocalChannelByKey(key).value_or(std::vector<std::string>{})) {
+        if (noE2E && KLNewCommonAPI::isEnableE2EWithSessionID(id))
+            continue;
+        ids.push_back(std::move(id));
+    }
+    return sortSessionByKeyAndMsgTimeWithSessionIds(ids, key);
+}
+
+std::optional<Items> KLSearchModule::searchLocalBuddiesAndChannelsWithoutE2eByKey(const std::string& key) const
+{
+    KLMessengerAdapter* messenger = key.empty() ? nullptr : KXPTAppInterfaceAdapter::sharedMessengerAdapter();
+    if (!messenger)
+        return std::nullopt;
+    std::vector<std::string> ids;
+    for (const auto& found : {messenger->searchLocalBuddyByKey(key), messenger->searchLocalChannelByKey(key)})
+        for (const std::string& id : found.value_or(std::vector<std::string>{}))
+            if (!id.empty() && !KLNewCommonAPI::isEnableE2EWithSessionID(id))
+                ids.push_back(id);
+    return sortSessionByKeyAndMsgTimeWithSessionIds(ids, key);
+}
+
+std::optional<Items> KLSearchModule::searchCustomSessionsByKey(const std::string& key) const
 {
     if (key.empty() || KLNewCommonAPI::chatDisable())
         return std::nullopt;
@@ -298,24 +405,11 @@ std::optional<KLSearchModule::Items> KLSearchModule::searchCustomSessionsByKey(c
     return items;
 }
 
-std::optional<KLSearchModule::Items>
-KLSearchModule::searchLocalBuddiesAndChannelsAndCustomSessionsByKey(const std::string& key) const
+std::optional<Items> KLSearchModule::searchLocalBuddiesAndChannelsAndCustomSessionsByKey(const std::string& key) const
 {
     if (key.empty())
         return std::nullopt;
-    KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
-    Items found;
-    if (messenger) {
-        KLUserModule* users = KLUserModule::shareInstance();
-        KLChannelModule* channels = KLChannelModule::shareInstance();
-        for (const std::string& jid : messenger->searchLocalBuddyByKey(key).value_or(std::vector<std::string>{}))
-            if (ns::Ref<KLBuddyAdapter> buddy = users && !jid.empty() ? users->getBuddyByJId(jid) : nullptr)
-                found.push_back(ns::make<KLSearchResultItem>(KLSearchResultItem::Kind::Buddy, ns::Value(buddy), key));
-        for (const std::string& id : messenger->searchLocalChannelByKey(key).value_or(std::vector<std::string>{}))
-            if (ns::Ref<KLSessionGroupAdapter> channel = channels && !id.empty() ? channels->getChannelById(id, false) : nullptr)
-                found.push_back(ns::make<KLSearchResultItem>(KLSearchResultItem::Kind::Channel, ns::Value(channel), key));
-    }
-    Items list = sortSessionByKeyAndMsgTimeWithItems(found, key).value_or(Items{});
+    Items list = searchLocalBuddiesAndChannelsByKey(key, 0).value_or(Items{});
     const Items custom = searchCustomSessionsByKey(key).value_or(Items{});
     if (custom.empty())
         return list;
@@ -324,24 +418,227 @@ KLSearchModule::searchLocalBuddiesAndChannelsAndCustomSessionsByKey(const std::s
     return list;
 }
 
+std::optional<Items> KLSearchModule::searchChannelMembersByKey(const std::string& key,
+                                                               const std::string& channelId) const
+{
+    KLChannelModule* channels = KLChannelModule::shareInstance();
+    // The members are refreshed from the core as they are read.
+    ns::Ref<KLSessionGroupAdapter> channel = channels && !channelId.empty() ? channels->getChannelById(channelId, true)
+                                                                            : nullptr;
+    if (!channel || channel->getBuddies().empty())
+        return std::nullopt;
+    Items items;
+    for (const auto& member : channel->getBuddies())
+        if (member && !member->m_jID.empty() && !member->m_screenName.empty() && match(key, member.get()))
+            items.push_back(buddyItem(member, key));
+    sortSearchResultItemsByName(items);
+    return items;
+}
+
+// --- The directory -------------------------------------------------------------------------------------
+
 void KLSearchModule::searchRemoteBuddy(const std::string& key, RemoteBuddyHandler callBack)
+{
+    startRemoteSearch(key, std::move(callBack), false);
+}
+
+void KLSearchModule::searchRemoteBuddy_V2(const std::string& key, RemoteBuddyHandler callBack)
+{
+    startRemoteSearch(key, std::move(callBack), true);
+}
+
+void KLSearchModule::startRemoteSearch(const std::string& key, RemoteBuddyHandler callBack, bool secondCall)
 {
     KLUserModule* users = KLUserModule::shareInstance();
     if (key.empty() || !callBack || !users)
         return;
-    // A time-out reports the registry's key: the caller hears its own.
-    users->searchBuddy(key, [callBack = std::move(callBack), searched = key](const std::string&,
-                                                                             const std::vector<std::string>& jids,
-                                                                             const ns::Error* error) {
-        KLUserModule* owner = KLUserModule::shareInstance();
-        if (error || jids.empty() || !owner) {
+    // The user module hands a time-out the key that was asked for, not its
+    // registry's key, so every caller hears its own key.
+    auto answer = [callBack = std::move(callBack)](const std::string& searched, const std::vector<std::string>& jids,
+                                                   const ns::Error* error) {
+        if (error || jids.empty()) {
             callBack(searched, std::nullopt, error);
             return;
         }
-        Items items;
-        for (const std::string& jid : jids)
-            if (ns::Ref<KLBuddyAdapter> buddy = jid.empty() ? nullptr : owner->getBuddyByJId(jid))
-                items.push_back(ns::make<KLSearchResultItem>(KLSearchResultItem::Kind::Buddy, ns::Value(buddy), searched));
-        callBack(searched, items, nullptr);
+        callBack(searched, getResultItemsByBuddyIds(jids, searched), nullptr);
+    };
+    if (secondCall)
+        users->searchBuddy_V2(key, std::move(answer));
+    else
+        users->searchBuddy(key, std::move(answer));
+}
+
+void KLSearchModule::cancelSearchRemoteBuddyByKey(const std::string& key)
+{
+    if (KLUserModule* users = KLUserModule::shareInstance())
+        users->cancleSearchBuddyByKey(key);
+}
+
+// --- Class methods and item builders ------------------------------------------------------------------
+
+std::string KLSearchModule::getResultItemName(const KLSearchResultItem* item)
+{
+    if (!item)
+        return std::string();
+    if (const auto buddy = item->resultData().objectAs<KLBuddyAdapter>())
+        return buddy->m_screenName;
+    if (const auto channel = item->resultData().objectAs<KLSessionGroupAdapter>())
+        return channel->m_gName;
+    return std::string();
+}
+
+std::string KLSearchModule::getResultItemId(const KLSearchResultItem* item)
+{
+    if (!item)
+        return std::string();
+    if (const auto buddy = item->resultData().objectAs<KLBuddyAdapter>())
+        return buddy->m_jID;
+    if (const auto channel = item->resultData().objectAs<KLSessionGroupAdapter>())
+        return channel->m_gID;
+    return std::string();
+}
+
+int64_t KLSearchModule::getResultItemScore(const KLSearchResultItem* item)
+{
+    if (!item)
+        return kNoMatchScore;
+    if (const auto buddy = item->resultData().objectAs<KLBuddyAdapter>())
+        return buddy->lastMatchScore;
+    if (const auto channel = item->resultData().objectAs<KLSessionGroupAdapter>())
+        return channel->lastMatchScore;
+    return kNoMatchScore;
+}
+
+void KLSearchModule::sortSearchResultItemsByName(Items& items)
+{
+    // Each name is read once; the comparison is a strict weak ordering.
+    std::vector<std::pair<std::string, ns::Ref<KLSearchResultItem>>> named;
+    named.reserve(items.size());
+    for (auto& item : items)
+        named.emplace_back(getResultItemName(item.get()), std::move(item));
+    std::stable_sort(named.begin(), named.end(), [](const auto& a, const auto& b) {
+        return ns::str::caseInsensitiveCompare(a.first, b.first) == ns::OrderedAscending;
     });
+    for (size_t i = 0; i < named.size(); ++i)
+        items[i] = std::move(named[i].second);
+}
+
+std::optional<Items> KLSearchModule::sortSessionByKeyAndMsgTimeWithItems(const Items& items, const std::string& key)
+{
+    std::vector<std::string> ids;
+    ids.reserve(items.size());
+    for (const auto& item : items) {
+        std::string id = getResultItemId(item.get());
+        if (!id.empty())
+            ids.push_back(std::move(id));
+    }
+    return sortSessionByKeyAndMsgTimeWithSessionIds(ids, key);
+}
+
+std::optional<Items> KLSearchModule::sortSessionByKeyAndMsgTimeWithSessionIds(const std::vector<std::string>& ids,
+                                                                             const std::string& key)
+{
+    KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
+    if (ids.empty() || !messenger)
+        return std::nullopt;
+    const std::optional<std::vector<std::string>> ordered = messenger->sortSessionsByKeyAndMsgTime(key, ids);
+    if (!ordered)
+        return std::nullopt;
+    KLUserModule* users = KLUserModule::shareInstance();
+    KLChannelModule* channels = KLChannelModule::shareInstance();
+    Items sorted;
+    sorted.reserve(ordered->size());
+    // The core is trusted with the order, not with naming each id once.
+    std::unordered_set<std::string> seen;
+    for (const std::string& id : *ordered) {
+        if (id.empty() || !seen.insert(id).second)
+            continue;
+        if (ns::Ref<KLBuddyAdapter> buddy = users ? users->getBuddyByJId(id) : nullptr)
+            sorted.push_back(buddyItem(std::move(buddy), key));
+        else if (ns::Ref<KLSessionGroupAdapter> channel = channels ? channels->getChannelById(id, false) : nullptr)
+            sorted.push_back(channelItem(std::move(channel), key));
+    }
+    return sorted;
+}
+
+bool KLSearchModule::match(const std::string& key, const ns::Object* buddy)
+{
+    const auto* record = dynamic_cast<const KLBuddyAdapter*>(buddy);
+    if (key.empty() || !record)
+        return false;
+    return ns::str::lowercase(record->m_screenName).find(ns::str::lowercase(key)) != std::string::npos;
+}
+
+bool KLSearchModule::matchJid(const std::string& key, const std::string& jid)
+{
+    KLUserModule* users = KLUserModule::shareInstance();
+    ns::Ref<KLBuddyAdapter> buddy = users && !jid.empty() ? users->getBuddyByJId(jid) : nullptr;
+    return match(key, buddy.get());
+}
+
+std::optional<Items> KLSearchModule::getResultItemsBySessionIds(const std::vector<std::string>& ids, bool filterE2E,
+                                                                bool filterChannel)
+{
+    if (ids.empty())
+        return std::nullopt;
+    KLUserModule* users = KLUserModule::shareInstance();
+    KLChannelModule* channels = KLChannelModule::shareInstance();
+    Items items;
+    for (const std::string& id : ids) {
+        if (id.empty() || (filterE2E && KLNewCommonAPI::isEnableE2EWithSessionID(id)))
+            continue;
+        if (ns::Ref<KLSessionGroupAdapter> channel = channels ? channels->getChannelById(id, false) : nullptr) {
+            if (!filterChannel && !channel->m_gName.empty())
+                items.push_back(channelItem(std::move(channel)));
+            continue;
+        }
+        ns::Ref<KLBuddyAdapter> buddy = users ? users->getBuddyByJId(id) : nullptr;
+        if (buddy && !buddy->m_screenName.empty())
+            items.push_back(buddyItem(std::move(buddy)));
+    }
+    return items;
+}
+
+KLSearchModule::Items KLSearchModule::getResultItemsByBuddyIds(const std::vector<std::string>& jids,
+                                                               const std::string& searchKey)
+{
+    Items items;
+    KLUserModule* users = KLUserModule::shareInstance();
+    if (!users)
+        return items;
+    for (const std::string& jid : jids) {
+        ns::Ref<KLBuddyAdapter> buddy = jid.empty() ? nullptr : users->getBuddyByJId(jid);
+        if (buddy && !buddy->m_screenName.empty())
+            items.push_back(buddyItem(std::move(buddy), searchKey));
+    }
+    return items;
+}
+
+KLSearchModule::Items KLSearchModule::getResultItemsByChannelIds(const std::vector<std::string>& ids,
+                                                                 const std::string& searchKey) const
+{
+    Items items;
+    KLChannelModule* channels = KLChannelModule::shareInstance();
+    for (const std::string& id : ids) {
+        ns::Ref<KLSessionGroupAdapter> channel = channels && !id.empty() ? channels->getChannelById(id, false) : nullptr;
+        if (channel && !channel->m_gName.empty() && channel->amIInGroup()) {
+            items.push_back(channelItem(std::move(channel), searchKey));
+            continue;
+        }
+        if (!id.empty() && KLNewCommonAPI::isMyJid(id))
+            if (ns::Ref<KLSearchResultItem> me = mySelfBuddyItem())
+                items.push_back(std::move(me));
+    }
+    return items;
+}
+
+std::optional<Items> KLSearchModule::getResultItemsByBuddies(const std::vector<ns::Ref<KLBuddyAdapter>>& buddies)
+{
+    if (buddies.empty())
+        return std::nullopt;
+    Items items;
+    for (const auto& buddy : buddies)
+        if (buddy && !buddy->m_screenName.empty())
+            items.push_back(buddyItem(buddy));
+    return items;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // KLSearchResultItem: one entry of a search module answer: what kind of
 // thing it found (resultType), the data for it (a KLBuddyAdapter, a
-// KLSessionGroupAdapter, a KLChatFileItem, or a session id string for a
-// fixed entry) and the key it was found for. Two items are equal when their
+// KLSessionGroupAdapter, a KLChatSearchMessageInfo, a KLChatFileItem, or a
+// session id string for a fixed entry) and the key it was found for. Two items are equal when their
 // kinds are and their data are (the same record, or equal ids). A plain
 // value object; main thread only.
 
@@ -14,7 +14,7 @@
 
 class KLSearchResultItem : public ns::Object {
 public:
-    enum class Kind : uint64_t { FixedEntry = 1, Buddy = 2, Channel = 3, File = 5 };
+    enum class Kind : uint64_t { FixedEntry = 1, Buddy = 2, Channel = 3, Message = 4, File = 5 };
 
     KLSearchResultItem(Kind kind, ns::Value data, std::string searchKey = {})
         : kind_(kind), data_(std::move(data)), searchKey_(std::move(searchKey))

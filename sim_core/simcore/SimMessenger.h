@@ -513,9 +513,9 @@ public:
     // does not know keep their order after them.
     bool SortBuddies(const std::vector<Rnx::CStringT<char>>& jids, int32_t flag,
                      std::vector<Rnx::CStringT<char>>& sorted, const Rnx::CStringT<char>& extra) override;
-    // The conversations among the ids that exist and whose id holds the key
-    // (ignoring case; all for an empty key), newest last message first,
-    // then by id.
+    // The conversations, contacts and channels among the ids whose id or
+    // name holds the key (ignoring case; all for an empty key), newest last
+    // message first (none: time 0), then by id.
     bool SortSessionsByKeyAndMsgTime(const Rnx::CStringT<char>& key, const std::set<Rnx::CStringT<char>>& sessionIds,
                                      std::vector<Rnx::CStringT<char>>& sorted) override;
     // Groups whose name holds the key (ignoring case), by id, then my own

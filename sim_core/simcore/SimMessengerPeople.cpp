@@ -130,10 +130,18 @@ bool SimMessenger::SortSessionsByKeyAndMsgTime(const CoreText& key, const std::s
     const std::string needle = ns::str::lowercase(key);
     std::vector<std::pair<int64_t, CoreText>> found;
     for (const CoreText& id : sessionIds) {
+        // A contact or a channel ranks without a conversation too (no
+        // message: time 0); the key is matched against the id and the name.
         const SimChatSession* session = findSession(id);
-        if (!session || !peopleHolds(id, needle))
+        const SimBuddy* contact = findContact(id);
+        const auto group = chatGroups_.find(id);
+        const bool isGroup = group != chatGroups_.end();
+        if (!session && !contact && !isGroup)
             continue;
-        const SimMessage* last = session->newestMessage();
+        if (!peopleHolds(id, needle) && !(contact && peopleHolds(contact->screenName, needle)) &&
+            !(isGroup && peopleHolds(group->second->data.name, needle)))
+            continue;
+        const SimMessage* last = session ? session->newestMessage() : nullptr;
         found.emplace_back(last ? last->data.localTime : 0, id);
     }
     std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {

@@ -15,11 +15,15 @@
 #include "im_bridge/KLIMMessageSink.h"
 #include "im_bridge/KLIMMsgSinkWrapper.h"
 #include "im_bridge/app_cards/KLCommonAppItems.h"
+#include "search/KLChatFileItem.h"
 #include "search/KLChatSearchFileInfo.h"
+#include "search/KLMessageSearchModule.h"
+#include "search/KLSearchResultItem.h"
 #include "search/KLChatSearchMessageInfo.h"
 #include "search/KLSearchFilter.h"
 #include "search/KLSearchModule.h"
 
+#include "ns/Error.h"
 #include "ns/FileManager.h"
 #include "ns/NotificationCenter.h"
 #include "ns/RunLoop.h"
@@ -108,12 +112,16 @@ protected:
     {
         const auto request = ui()->searchModule()->searchMessagesByKey(
             key, "", "", nullptr,
-            [this](uint32_t result, const std::optional<std::vector<ns::Ref<KLChatSearchMessageInfo>>>& messages,
-                   const ns::Ref<KLSearchFilter>& filter) {
-                std::string line = std::to_string(result) + " " + (filter ? filter->description() : "nil");
-                if (!messages)
+            [this](const std::string&, const std::optional<KLSearchModule::Items>& items,
+                   const ns::Ref<KLSearchFilter>& filter, const ns::Error* error) {
+                std::string line = std::to_string(error ? error->code : 0) + " " +
+                                   (filter ? filter->description() : "nil");
+                if (!items)
                     line += " nil";
-                for (const auto& m : messages.value_or(std::vector<ns::Ref<KLChatSearchMessageInfo>>{})) {
+                for (const auto& item : items.value_or(KLSearchModule::Items{})) {
+                    EXPECT_EQ(item->resultType(), 4u);
+                    const auto m = item->resultData().objectAs<KLChatSearchMessageInfo>();
+                    ASSERT_TRUE(m);
                     line += " [" + m->msgID + " " + m->sessionID + " " + m->content + " " + m->cutPrefix + m->cutSuffix +
                             (m->isLocalSearchMessage() ? " local" : "");
                     for (const ns::Range& r : m->positionArray)
@@ -125,19 +133,22 @@ protected:
         EXPECT_TRUE(request);
         return request.value_or("");
     }
+    // Files the messenger knows come back as result items; others drop out.
     std::string startFileSearch()
     {
         const auto request = ui()->searchModule()->searchFilesByKey(
-            "deck", false, "", "", [this](uint32_t result, const std::optional<std::vector<ns::Ref<KLChatSearchFileInfo>>>& files) {
-                std::string line = std::to_string(result);
-                if (!files)
+            "deck", false, "", "",
+            [this](const std::string& key, const std::optional<KLSearchModule::Items>& items,
+                   const ns::Ref<KLSearchFilter>&, const ns::Error* error) {
+                std::string line = std::to_string(error ? error->code : 0);
+                if (!items)
                     line += " nil";
-                for (const auto& f : files.value_or(std::vector<ns::Ref<KLChatSearchFileInfo>>{})) {
-                    line += " [" + f->webID + (f->isLocalSearch ? " local" : "");
-                    for (const auto& m : f->matchInfo.value_or(std::vector<KLChatSearchFileInfo::Match>{}))
-                        line += " " + std::to_string(m.type) + ":" + m.content + ":" +
-                                std::to_string(m.positions.size());
-                    line += "]";
+                for (const auto& item : items.value_or(KLSearchModule::Items{})) {
+                    EXPECT_EQ(item->resultType(), 5u);
+                    EXPECT_EQ(item->searchKey(), key);
+                    const auto f = item->resultData().objectAs<KLChatFileItem>();
+                    ASSERT_TRUE(f);
+                    line += " [" + f->webID + "]";
                 }
                 pages_.push_back(line);
             });
@@ -224,7 +235,7 @@ TEST_F(MessageSinkSearchTest, APageOfHitsReachesTheWaitingSearchWithItsFilter)
                          "session=s2", "content=deck"});
     EXPECT_EQ(pages_, (std::vector<std::string>{
                           "0 <searchTime:1700,lastRecordTime:1650,scope:1,hasMore:1> [m1 s1 ab <> 0+1] [m2 s2 deck <>]"}));
-    EXPECT_EQ(ui()->searchModule()->pendingSearchCount(), 0u);
+    EXPECT_EQ(ui()->searchModule()->messageSearchModule()->pendingCount(), 0u);
     // A page comes once: another answer for it reaches nobody.
     fire("im-callback", {"166", request, "0", "hit=m3"});
     EXPECT_EQ(pages_.size(), 1u);
@@ -266,21 +277,27 @@ TEST_F(MessageSinkSearchTest, LocalHitsComeThroughTheSearchManagersObjectWithByt
     EXPECT_EQ(pages_, (std::vector<std::string>{"7 <searchTime:0,lastRecordTime:0,scope:0,hasMore:0> nil"}));
 }
 
-TEST_F(MessageSinkSearchTest, FileSearchesGiveTheirMatchesNilOnFailureAndALocalEmptyList)
+TEST_F(MessageSinkSearchTest, FileSearchesGiveTheKnownFilesNilOnFailureAndALocalEmptyList)
 {
+    // w1 and w2 are known with an owner; w3 has none; w4 was refused (type 6).
+    fire("im-set", {"buddy", "ann@x", "name=Ann"});
+    fire("im-file", {"set", "w1", "owner=ann@x", "name=deck.key"});
+    fire("im-file", {"set", "w2", "owner=ann@x", "name=deck v2.key"});
+    fire("im-file", {"set", "w3", "name=stray.key"});
+    fire("im-file", {"set", "w4", "owner=ann@x", "name=refused.key", "type=6"});
     struct Case {
         std::vector<std::string> answer;  // the request goes after the slot
         std::string page;
     };
     const Case cases[] = {
         {{"im-callback", "169", "0", "file=w1", "key=deck", "match=1", "content=deck.key", "pos=0-4,5-1",
-          "match=2", "content=-", "pos=0-1", "file=w2"},
-         "0 [w1 1:deck.key:1] [w2]"},
+          "match=2", "content=-", "pos=0-1", "file=w2", "file=w3", "file=w4", "file=unknown"},
+         "0 [w1] [w2]"},
         {{"im-callback", "169", "3", "file=w1"}, "3 nil"},
         // A server search that found nothing gets nil, a local one an empty list.
         {{"im-callback", "169", "0"}, "0 nil"},
         {{"im-callback", "170"}, "0"},
-        {{"im-service-callback", "search", "6", "file=w1"}, "0 [w1 local]"},
+        {{"im-service-callback", "search", "6", "file=w1"}, "0 [w1]"},
         {{"im-service-callback", "search", "4", "0", "file=w2"}, "0 [w2]"},
     };
     for (const Case& c : cases) {
