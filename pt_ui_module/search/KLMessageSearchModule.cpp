@@ -97,7 +97,7 @@ std::optional<std::string> KLMessageSearchModule::searchFilesByKey(const std::st
     KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
     std::string requestId;
     const bool accepted = messenger && messenger->searchFilesByKey(key, imageOnly, sendId, sessionId, &requestId);
-    return keep(accepted, requestId, Pending{key, sessionId, sendId, imageOnly, 0, std::move(completion), {}});
+    return keep(accepted, requestId, Pending{key, sessionId, sendId, imageOnly, 0, std::move(completion), {}, true});
 }
 
 std::optional<std::string> KLMessageSearchModule::searchLocalFilesByKey(const std::string& key, bool imageOnly,
@@ -111,7 +111,7 @@ std::optional<std::string> KLMessageSearchModule::searchLocalFilesByKey(const st
     std::string requestId;
     const bool accepted =
         messenger && messenger->searchLocalFilesByKey(key, imageOnly, sendId, sessionId, &requestId);
-    return keep(accepted, requestId, Pending{key, sessionId, sendId, imageOnly, 0, std::move(completion), {}});
+    return keep(accepted, requestId, Pending{key, sessionId, sendId, imageOnly, 0, std::move(completion), {}, true});
 }
 
 KLMessageSearchProtocal::Items KLMessageSearchModule::queryRecentFilesBySessionId(
@@ -152,10 +152,12 @@ void KLMessageSearchModule::didSearchMessages(uint32_t result, const std::string
                                               const ns::Ref<KLSearchFilter>& filter)
 {
     const auto it = pending_.find(requestId);
-    if (it == pending_.end() || !it->second.completion)
+    if (it == pending_.end() || it->second.filesHandler || it->second.files)
         return;
     const Pending pending = std::move(it->second);
     pending_.erase(it);
+    if (!pending.completion)
+        return;
     auto protect = ns::protect(this);
     if (result != 0) {
         const ns::Error failure = searchError(int64_t{result});
@@ -178,10 +180,12 @@ void KLMessageSearchModule::didSearchFiles(uint32_t result, const std::string& r
                                            const std::optional<std::vector<ns::Ref<KLChatSearchFileInfo>>>& files)
 {
     const auto it = pending_.find(requestId);
-    if (it == pending_.end() || !it->second.completion)
+    if (it == pending_.end() || !it->second.files)
         return;
     const Pending pending = std::move(it->second);
     pending_.erase(it);
+    if (!pending.completion)
+        return;
     auto protect = ns::protect(this);
     if (result != 0) {
         const ns::Error failure = searchError(int64_t{result});

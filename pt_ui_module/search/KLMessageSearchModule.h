@@ -79,6 +79,8 @@ private:
         SearchCompletion completion;
         // Set instead of completion for a recent-files query.
         FilesHandler filesHandler;
+        // A file search: only a file answer completes it.
+        bool files = false;
     };
     std::optional<std::string> keep(bool accepted, const std::string& requestId, Pending pending);
     static ns::Error searchError(int64_t code);

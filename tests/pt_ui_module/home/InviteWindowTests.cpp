@@ -235,9 +235,10 @@ TEST_F(InviteWindowTest, ContactsListRecentChatsFirstThenEveryoneByNameWithoutSe
     person("bot@x", "Bot").robot = true;
     person("room@x", "Room").keloRoom = true;
     person("pending@x", "Pending").pending = true;
-    core().messenger().session("s1").data.peer = "zed@x";
-    core().messenger().session("s2").data.peer = "room@x";
-    core().messenger().session("s3").data.peer = simcore::SimMessenger::kDemoJid;
+    // Recent chats are the conversations opened last, in the core's order.
+    for (const std::string jid : {"zed@x", "room@x", simcore::SimMessenger::kDemoJid})
+        core().messenger().session(jid).data.peer = jid;
+    core().messenger().lastOpened = {"zed@x", "room@x", simcore::SimMessenger::kDemoJid};
     open();
     select(KLInviteMgr::kContactsTab);
     ASSERT_NE(contacts(), nullptr);
@@ -250,8 +251,16 @@ TEST_F(InviteWindowTest, ContactsStopAtFiveHundred)
 {
     for (int index = 0; index < 520; ++index)
         person(ns::str::formatv("p%03d@x", index), ns::str::formatv("P%03d", index));
-    for (int index = 0; index < 480; ++index)
-        core().messenger().session(ns::str::formatv("s%03d", index)).data.peer = ns::str::formatv("p%03d@x", 519 - index);
+    // 480 starred chats, the newest last message first from P519 down.
+    for (int index = 0; index < 480; ++index) {
+        const std::string jid = ns::str::formatv("p%03d@x", 519 - index);
+        simcore::SimChatSession& chat = core().messenger().session(jid);
+        chat.data.peer = jid;
+        chat.data.sessionStarred = true;
+        simcore::SimMessageData& last = chat.message("m-" + jid).data;
+        last.localTime = 1700000000000 - int64_t(index) * 1000;
+        last.serverTime = uint64_t(last.localTime);
+    }
     open();
     select(KLInviteMgr::kContactsTab);
     const auto list = shown(contacts());

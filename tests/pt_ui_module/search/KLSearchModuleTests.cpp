@@ -350,6 +350,10 @@ TEST_F(MessageSearchModuleTest, RequestsGoThroughTheMessageSearchModuleAndFailAt
     EXPECT_FALSE(search()->searchMessagesByKey("", "", "", nullptr, recorder()));
     EXPECT_TRUE(done.empty());
 
+    // A file answer does not complete a message search, nor the reverse.
+    fire("im-callback", {"169", *messages, "0", "file=w1"});
+    fire("im-callback", {"166", *files, "0", "hit=m1", "session=s1", "content=deck"});
+    EXPECT_TRUE(done.empty());
     // Answers go through the search module to the same completions.
     fire("im-callback", {"166", *messages, "0", "more=1", "hit=m1", "session=s1", "content=deck"});
     fire("im-callback", {"166", *local, "9"});
