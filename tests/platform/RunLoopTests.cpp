@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <string>
 #include <thread>
 #include <vector>
@@ -288,6 +290,67 @@ TEST_F(RunLoopTest, WithARealClockRunUntilIdleReturnsWhenBackgroundWorkEndsAtAny
         EXPECT_TRUE(loop().runUntilIdle());
         worker.join();
     }
+}
+
+// A pipe whose read end is a file source; closed at the end of the test.
+struct TestPipe {
+    TestPipe() { EXPECT_EQ(::pipe(fds), 0); }
+    ~TestPipe()
+    {
+        ::close(fds[0]);
+        ::close(fds[1]);
+    }
+    void write(char c) { EXPECT_EQ(::write(fds[1], &c, 1), 1); }
+    std::string readAll()
+    {
+        char buffer[16];
+        const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+        return n > 0 ? std::string(buffer, size_t(n)) : std::string();
+    }
+    int fds[2] = {-1, -1};
+};
+
+TEST_F(RunLoopTest, AFileSourceFiresInItsModesWhileReadableAndWhileItsTokenLives)
+{
+    TestPipe pipe;
+    auto token = loop().addFileSource(pipe.fds[0], [&] { log.push_back("read " + pipe.readAll()); },
+                                      ns::RunLoopMode::Default | ns::RunLoopMode::ModalPanel);
+    runFor(1);
+    EXPECT_TRUE(log.empty()) << "nothing to read";
+    pipe.write('a');
+    loop().runInMode(ns::RunLoopMode::EventTracking, 1);
+    EXPECT_TRUE(log.empty()) << "a mode the source does not name";
+    loop().runInMode(ns::RunLoopMode::ModalPanel, 0);
+    pipe.write('b');
+    runFor(0);
+    EXPECT_EQ(log, (std::vector<std::string>{"read a", "read b"}));
+
+    token.reset();
+    pipe.write('c');
+    runFor(1);
+    EXPECT_EQ(log.size(), 2u);
+}
+
+TEST_F(RunLoopTest, WithARealClockASleepingRunWakesForAFileSource)
+{
+    ns::Clock::setCurrent(std::make_shared<ns::RealClock>());
+    TestPipe pipe;
+    auto token = loop().addFileSource(pipe.fds[0], [&] {
+        log.push_back(pipe.readAll());
+        loop().stop();
+    });
+    // Nothing is scheduled: only the pipe can end the sleep.
+    std::thread writer([&] { pipe.write('x'); });
+    const double start = ns::RunLoop::now();
+    loop().runFor(30);
+    writer.join();
+    EXPECT_EQ(log, std::vector<std::string>{"x"});
+    EXPECT_LT(ns::RunLoop::now() - start, 10);
+    // Other threads' wake-ups still end a sleep on the source.
+    std::thread other([&] { loop().async([&] { loop().stop(); }); });
+    loop().runFor(30);
+    other.join();
+    EXPECT_LT(ns::RunLoop::now() - start, 20);
 }
 
 TEST_F(RunLoopTest, ResetDropsEverythingPending)

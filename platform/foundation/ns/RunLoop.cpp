@@ -19,6 +19,10 @@
 #include <string>
 #include <vector>
 
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 namespace ns {
 
 namespace runloop_detail {
@@ -44,6 +48,12 @@ public:
 
 private:
     std::function<void()> block_;
+};
+
+// The token of a file source; the registration lives while it does.
+class RunLoopFileSourceToken : public Object {
+public:
+    std::string className() const override { return "__NSRunLoopFileSource"; }
 };
 
 // The token of an activity observer; the registration lives while it does.
@@ -122,6 +132,18 @@ struct RunLoop::Impl {
     uint64_t nextObserverSequence = 0;
     std::vector<NotificationQueue*> queues;
     size_t idlePassLimit = 100000;
+
+    struct FileSource {
+        int fd;
+        RunLoopMode modes;
+        const Object* token;
+        Weak<Object> tokenRef;
+        std::shared_ptr<std::function<void()>> callback;
+    };
+    std::vector<FileSource> fileSources;
+    // Made with the first file source: a loop sleeping in poll() hears
+    // wake-ups from other threads through it. Lives as long as the loop.
+    std::atomic<int> wakeFd{-1};
 };
 
 namespace {
@@ -326,6 +348,7 @@ void RunLoop::async(std::function<void()> block)
         impl_->inbox.push_back({sequence, std::move(block)});
     }
     impl_->wake.notify_all();
+    signalWakeFd();
 }
 
 void RunLoop::after(double delay, std::function<void()> block, RunLoopMode modes)
@@ -371,6 +394,7 @@ void RunLoop::endBackgroundWork()
     }
     impl_->backgroundDone.notify_all();
     impl_->wake.notify_all();
+    signalWakeFd();
 }
 
 void RunLoop::waitForBackgroundWork()
@@ -467,6 +491,7 @@ void RunLoop::stop()
         impl_->stopRequested = true;
     }
     impl_->wake.notify_all();
+    signalWakeFd();
 }
 
 void RunLoop::wakeUp()
@@ -476,6 +501,7 @@ void RunLoop::wakeUp()
         impl_->wakeRequested = true;
     }
     impl_->wake.notify_all();
+    signalWakeFd();
 }
 
 void RunLoop::run()
@@ -574,7 +600,8 @@ bool RunLoop::runLoop(RunLoopMode mode, double seconds, RunRule rule)
             virtualClock->advanceTo(wakeAt);
             continue;
         }
-        waitForWakeUp(wakeAt);
+        if (!waitForWakeUpOrFiles(wakeAt, mode))
+            waitForWakeUp(wakeAt);
     }
     notifyObservers(RunLoopActivity::Exit, mode);
     impl.modeStack.pop_back();
@@ -596,6 +623,102 @@ void RunLoop::waitForWakeUp(double until)
     impl.wakeRequested = false;
 }
 
+// --- File descriptors ---------------------------------------------------------
+
+Ref<Object> RunLoop::addFileSource(int fd, std::function<void()> onReadable, RunLoopMode modes)
+{
+    NS_ASSERT_MAIN_THREAD("RunLoop::addFileSource");
+    auto token = make<runloop_detail::RunLoopFileSourceToken>();
+    if (fd < 0 || !onReadable)
+        return token;
+    auto& impl = *impl_;
+    if (impl.wakeFd.load() < 0)
+        impl.wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    impl.fileSources.push_back(
+        {fd, modes, token.get(), token, std::make_shared<std::function<void()>>(std::move(onReadable))});
+    return token;
+}
+
+void RunLoop::removeFileSource(const Object* token)
+{
+    std::erase_if(impl_->fileSources, [token](const Impl::FileSource& s) { return s.token == token; });
+}
+
+void RunLoop::signalWakeFd()
+{
+    const int fd = impl_->wakeFd.load();
+    if (fd < 0)
+        return;
+    const uint64_t one = 1;
+    // A full counter already wakes the poll.
+    [[maybe_unused]] const ssize_t written = ::write(fd, &one, sizeof one);
+}
+
+bool RunLoop::waitForWakeUpOrFiles(double until, RunLoopMode mode)
+{
+    auto& impl = *impl_;
+    std::erase_if(impl.fileSources, [](const Impl::FileSource& s) { return s.tokenRef.expired(); });
+    std::vector<pollfd> fds;
+    for (const auto& source : impl.fileSources) {
+        if (modesIntersect(source.modes, mode))
+            fds.push_back({source.fd, POLLIN, 0});
+    }
+    const int wakeFd = impl.wakeFd.load();
+    if (fds.empty() || wakeFd < 0)
+        return false;
+    {
+        std::lock_guard<std::mutex> lock(impl.mutex);
+        // A wake-up before this point is seen here; one after it is in the
+        // eventfd, so poll() returns at once.
+        if (!impl.inbox.empty() || impl.wakeRequested || impl.stopRequested) {
+            impl.wakeRequested = false;
+            return true;
+        }
+    }
+    fds.push_back({wakeFd, POLLIN, 0});
+    int timeout = -1;
+    if (until != kForever) {
+        const double seconds = until - Clock::current().now();
+        if (seconds <= 0)
+            return true;
+        timeout = int(std::min(std::ceil(seconds * 1000), double(std::numeric_limits<int>::max())));
+    }
+    ::poll(fds.data(), fds.size(), timeout);
+    uint64_t count = 0;
+    [[maybe_unused]] const ssize_t drained = ::read(wakeFd, &count, sizeof count);
+    std::lock_guard<std::mutex> lock(impl.mutex);
+    impl.wakeRequested = false;
+    return true;
+}
+
+void RunLoop::fireReadyFileSources(RunLoopMode mode)
+{
+    auto& impl = *impl_;
+    if (impl.fileSources.empty())
+        return;
+    std::erase_if(impl.fileSources, [](const Impl::FileSource& s) { return s.tokenRef.expired(); });
+    std::vector<pollfd> fds;
+    std::vector<std::pair<Weak<Object>, std::shared_ptr<std::function<void()>>>> sources;
+    for (const auto& source : impl.fileSources) {
+        if (!modesIntersect(source.modes, mode))
+            continue;
+        fds.push_back({source.fd, POLLIN, 0});
+        sources.emplace_back(source.tokenRef, source.callback);
+    }
+    if (fds.empty() || ::poll(fds.data(), fds.size(), 0) <= 0)
+        return;
+    for (size_t i = 0; i < fds.size(); ++i) {
+        if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
+            continue;
+        // A callback may remove a later source.
+        auto token = sources[i].first.lock();
+        if (!token || std::none_of(impl.fileSources.begin(), impl.fileSources.end(),
+                                   [&](const Impl::FileSource& s) { return s.token == token.get(); }))
+            continue;
+        (*sources[i].second)();
+    }
+}
+
 void RunLoop::runPass(RunLoopMode mode, bool virtualTime)
 {
     auto& impl = *impl_;
@@ -603,6 +726,7 @@ void RunLoop::runPass(RunLoopMode mode, bool virtualTime)
     if (virtualTime)
         waitForBackgroundWork();
     drainInbox();
+    fireReadyFileSources(mode);
     {
         std::vector<Impl::Node> graveyard;
         impl.flushPending(graveyard);

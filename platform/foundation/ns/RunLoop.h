@@ -172,6 +172,18 @@ public:
                             int order = 0, RunLoopMode modes = RunLoopMode::Common);
     void removeObserver(const Object* token);
 
+    // --- File descriptors --------------------------------------------------
+
+    // Calls onReadable on the main thread, in a pass of a run in one of
+    // `modes`, whenever fd has something to read (or was hung up); a waiting
+    // loop sleeps on fd as well as on its timers. The source lasts while the
+    // returned token lives or until removeFileSource(token). The caller
+    // keeps fd open meanwhile and reads it, else the source fires again at
+    // every pass.
+    [[nodiscard]] Ref<Object> addFileSource(int fd, std::function<void()> onReadable,
+                                            RunLoopMode modes = RunLoopMode::Common);
+    void removeFileSource(const Object* token);
+
     // --- Scheduling primitives (timers, performs, sources, queues) ---------
 
     // Schedules job at `time` in `modes`, replacing an earlier schedule of
@@ -226,6 +238,11 @@ private:
     void notifyObservers(RunLoopActivity activity, RunLoopMode mode);
     void waitForBackgroundWork();
     void waitForWakeUp(double until);
+    // Sleeps on the file sources of mode too; false when mode has none.
+    bool waitForWakeUpOrFiles(double until, RunLoopMode mode);
+    // Runs the sources of mode whose descriptors are readable now.
+    void fireReadyFileSources(RunLoopMode mode);
+    void signalWakeFd();
     void drainInbox();
 
     std::unique_ptr<Impl> impl_;
