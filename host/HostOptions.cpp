@@ -48,6 +48,8 @@ bool parseHostOptions(const std::vector<std::string>& arguments, HostOptions& op
             parsed.verbose = true;
         } else if (argument == "--silent-core") {
             parsed.silentCore = true;
+        } else if (argument == "--live") {
+            parsed.live = true;
         } else if (argument == "--help" || argument == "-h") {
             parsed.help = true;
         } else if (!argument.empty() && argument[0] == '-') {
@@ -72,7 +74,7 @@ std::string hostUsage()
 {
     return "usage: corvane_host [--modules DIR | --module PATH ...] [--scenario FILE | --interactive]\n"
            "                    [--pictures DIR] [--keep-going] [--virtual-time] [--system-hid]\n"
-           "                    [--system-machine] [--verbose] [--silent-core]\n"
+           "                    [--system-machine] [--verbose] [--silent-core] [--live]\n"
            "  --modules DIR     load every *.so module in DIR\n"
            "  --module PATH     load this module (repeatable; replaces --modules)\n"
            "  --scenario FILE   play the steps of FILE (default: the demo scenario)\n"
@@ -90,6 +92,9 @@ std::string hostUsage()
            "  --silent-core     the simulated core does not answer a start, join or leave request\n"
            "                    by itself (as it does by default: the meeting starts, joins and is\n"
            "                    ready, or ends, on the run loop); the scenario fires every event\n"
+           "  --live            show the windows on the desktop's display ($DISPLAY) and take its mouse\n"
+           "                    and keyboard; after the scenario they stay until the application\n"
+           "                    quits, Ctrl-C or the display goes away (no display: exit 2)\n"
            "  --help            show this text\n"
            "By default the host prints what steps print on request (echo, dump, calls, notifications,\n"
            "help), each failing step with its context, and a last line \"scenario NAME: N steps, all\n"

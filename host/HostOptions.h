@@ -18,6 +18,11 @@
 //                     the core calls left unprinted at exit
 //   --silent-core     the simulated core answers no start, join or leave
 //                     request by itself: the scenario fires every event
+//   --live            show every window on the desktop's display (X11,
+//                     $DISPLAY) and take its mouse and keyboard; after the
+//                     scenario the windows stay until the application quits,
+//                     Ctrl-C or the display goes away. Without a display the
+//                     host says so and exits 2
 //   --help            print the usage and exit
 
 #include <string>
@@ -40,6 +45,8 @@ struct HostOptions {
     bool verbose = false;
     // The core's automatic answers to meeting requests are off.
     bool silentCore = false;
+    // The windows on the desktop's display.
+    bool live = false;
     bool help = false;
 };
 

@@ -371,6 +371,11 @@ const ScenarioWindowButton* scenarioWindowButtonNamed(const std::string& which)
 
 } // namespace
 
+bool scenarioPressPoint(ns::View& view, ns::Point& screenPoint, std::string& error)
+{
+    return pressPoint(view, screenPoint, error);
+}
+
 bool scenarioWindowButtonIsValid(const std::string& which, std::string& error)
 {
     if (scenarioWindowButtonNamed(which))

@@ -9,6 +9,8 @@
 // step fails when it is hidden, lies outside what its window shows, or when
 // another view or window would take the press there.
 
+#include "ns/Geometry.h"
+
 #include <string>
 #include <vector>
 
@@ -22,6 +24,9 @@ namespace host {
 enum class ScenarioClick { Left, Double, Right };
 
 bool scenarioClick(ns::View& view, ScenarioClick kind, std::string& error);
+// The screen point a click on the view presses (the middle of what can be
+// seen of it); false, with the reason, where a click would fail.
+bool scenarioPressPoint(ns::View& view, ns::Point& screenPoint, std::string& error);
 // A click on the segment of that label (or accessibility label) of a
 // segmented control.
 bool scenarioClickSegment(ns::View& view, const std::string& label, std::string& error);

@@ -170,7 +170,9 @@ bool ScenarioRunner::runInteractive(std::istream& in)
     printWindowTreeIfChanged();
     nextLine_ = [&](std::string& line, std::string& where) {
         where = "error: ";
-        return bool(std::getline(in, line));
+        if (beforeReadingLine_)
+            beforeReadingLine_();
+        return !quit_ && bool(std::getline(in, line));
     };
     interactive_ = true;
     std::string line;
@@ -231,6 +233,8 @@ const std::vector<ScenarioRunner::Step>& ScenarioRunner::steps()
          "open the host's window of the source-code editor component, loaded from the install root"},
         {"module-action", 1, -1, "module-action NAME [ARGUMENT...]",
          "run a way in that a module offers for a window whose usual opener is not built yet"},
+        {"where", 2, 2, "where WINDOW TARGET",
+         "print the screen point a click on the view presses (and, with --live, the display's pixel)"},
         {"quit", 0, 0, "quit", "end the scenario"},
         {"click", 2, 2, "click WINDOW TARGET", "click the view with the left button"},
         {"double-click", 2, 2, "double-click WINDOW TARGET", "double-click the view"},
@@ -490,6 +494,8 @@ bool ScenarioRunner::runWords(const std::vector<std::string>& words, const std::
         return false;
     } else if (name == "panel") {
         return browsePanel(words, error);
+    } else if (name == "where") {
+        return printWhere(words[1], words[2], error);
     } else if (name == "quit") {
         quit_ = true;
     } else if (name.rfind("expect", 0) == 0) {
@@ -865,7 +871,7 @@ bool ScenarioRunner::waitFor(const std::vector<std::string>& words, std::string&
                 return false;
             }
         }
-        if (waited >= seconds)
+        if (waited >= seconds || quit_)
             break;
         ns::RunLoop::main().runFor(std::min(kSlice, seconds - waited));
     }
@@ -885,6 +891,35 @@ bool ScenarioRunner::waitFor(const std::vector<std::string>& words, std::string&
     }
     error += quoteScenarioWord(expected) + "\n  last seen: " + quoteScenarioWord(actual) + "\n" + context;
     return false;
+}
+
+bool ScenarioRunner::printWhere(const std::string& windowName, const std::string& target, std::string& error)
+{
+    runPendingDisplayPass();
+    ns::Window* window = findScenarioWindow(windowName, error);
+    if (!window)
+        return false;
+    ns::View* view = findScenarioView(*window, target, error);
+    if (!view)
+        return false;
+    ns::Point point;
+    if (!scenarioPressPoint(*view, point, error))
+        return false;
+    std::ostringstream text;
+    text << "where " << windowName << " " << target << ": screen " << point.x << " " << point.y;
+    if (displayPoint_) {
+        const ns::Point pixel = displayPoint_(point);
+        text << ", display " << pixel.x << " " << pixel.y;
+    }
+    // Someone outside may be waiting for the whole line to act on it.
+    out_ << text.str() << std::endl;
+    return true;
+}
+
+void ScenarioRunner::abortRun()
+{
+    quit_ = true;
+    aborted_ = true;
 }
 
 std::string ScenarioRunner::resolvePath(const std::string& path) const

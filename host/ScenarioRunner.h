@@ -74,6 +74,10 @@
 //                       the offered ones. What the action reports is printed
 //                       as "module-action NAME: LINE" ("app-card SESSION
 //                       MSGID": the lines of that message's chatbot card)
+//   where WINDOW TARGET print "where WINDOW TARGET: screen X Y" (the screen
+//                       point a click on the view presses, y up) and, with
+//                       --live, ", display X Y" (that point's pixel on the
+//                       display, from its top left)
 //   quit                end the scenario here
 //
 // Acting as a user (real events through the application and the window:
@@ -170,6 +174,7 @@
 #include <utility>
 #include <vector>
 
+#include "ns/Geometry.h"
 #include "ns/Object.h"
 
 namespace ns {
@@ -209,6 +214,15 @@ public:
     bool runStep(const std::string& line, std::string& error);
 
     bool quitRequested() const { return quit_; }
+    // Ends the run after the step in progress (a wait returns early), as
+    // when the display the windows show on went away.
+    void abortRun();
+    bool wasAborted() const { return aborted_; }
+    // Screen points as the display's pixels, for "where" (the live display).
+    void setDisplayPoint(std::function<ns::Point(ns::Point)> convert) { displayPoint_ = std::move(convert); }
+    // Called before each typed step is read (the live display is served
+    // while the person types).
+    void setBeforeReadingLine(std::function<void()> wait) { beforeReadingLine_ = std::move(wait); }
     // Plays on after a failing step of a file, counting failures.
     void setKeepGoing(bool keepGoing) { keepGoing_ = keepGoing; }
     size_t failureCount() const { return failures_; }
@@ -270,6 +284,8 @@ private:
                          std::string& context, std::string& error) const;
     // "help [WORD]".
     void printHelp(const std::string& word);
+    // "where WINDOW TARGET".
+    bool printWhere(const std::string& windowName, const std::string& target, std::string& error);
     // The reason for a step name that is none, with the nearest names.
     static std::string unknownStepReason(const std::string& name);
     // The files of a drag-files step made absolute (relative ones are found
@@ -303,6 +319,9 @@ private:
     uint64_t expectCallFrom_ = 0;
     size_t expectNotificationFrom_ = 0;
     bool quit_ = false;
+    bool aborted_ = false;
+    std::function<ns::Point(ns::Point)> displayPoint_;
+    std::function<void()> beforeReadingLine_;
     bool keepGoing_ = false;
     // Where the steps come from (the file's next line, or the next line
     // typed) and how a failure names it; false at the end.

@@ -6,11 +6,15 @@
 #include "ScenarioRunner.h"
 
 #include "hid/HIDManager.h"
+#include "live/X11Display.h"
 #include "hid/HidrawHIDBackend.h"
 #include "ns/DistributedNotificationCenter.h"
 #include "ns/Clock.h"
 #include "ns/Error.h"
+#include "ns/Application.h"
 #include "ns/Log.h"
+#include "ns/NotificationCenter.h"
+#include "ns/RunLoop.h"
 #include "rnx/Logging.h"
 #include "ns/SystemState.h"
 #include "ns/Permissions.h"
@@ -20,11 +24,47 @@
 #include "ns/ServiceManager.h"
 #include "ns/Workspace.h"
 
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+namespace {
+
+// Runs the main loop until the application terminates, the display goes
+// away or the person presses Ctrl-C (or the host is told to stop).
+void serveLiveWindows(const live::X11Display& display)
+{
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    const int signalFd = ::signalfd(-1, &signals, SFD_CLOEXEC | SFD_NONBLOCK);
+    bool done = false;
+    auto stop = [&done] {
+        done = true;
+        ns::RunLoop::main().stop();
+    };
+    auto signalSource = ns::RunLoop::main().addFileSource(signalFd, [&] {
+        signalfd_siginfo info;
+        [[maybe_unused]] const ssize_t got = ::read(signalFd, &info, sizeof info);
+        stop();
+    });
+    auto terminated = ns::NotificationCenter::defaultCenter().addObserverForName(
+        ns::ApplicationWillTerminateNotification, nullptr, [&](const ns::Notification&) { stop(); });
+    while (!done && !display.hasFailed())
+        ns::RunLoop::main().run();
+    ns::NotificationCenter::defaultCenter().removeObserver(terminated.get());
+    if (signalFd >= 0)
+        ::close(signalFd);
+}
+
+} // namespace
 
 // fontconfig keeps what it parses of its configuration for the life of the
 // process where the leak checker cannot see it; pictures load it. The code
@@ -70,6 +110,24 @@ int main(int argc, char** argv)
     }
     if (options.virtualTime)
         ns::Clock::setCurrent(std::make_shared<ns::VirtualClock>());
+    // The windows' screens are the display's before any window is made.
+    std::unique_ptr<live::X11Display> display;
+    if (options.live) {
+        display = live::X11Display::open(nullptr, error);
+        if (!display) {
+            std::fprintf(stderr, "corvane_host: --live: %s\n", error.c_str());
+            return 2;
+        }
+        // Ctrl-C ends the live windows through the run loop, so the modules
+        // unload and their data is saved; threads made from here on inherit it.
+        sigset_t signals;
+        sigemptyset(&signals);
+        sigaddset(&signals, SIGINT);
+        sigaddset(&signals, SIGTERM);
+        pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+        // What a step prints shows while the person acts, not at exit.
+        std::cout.setf(std::ios::unitbuf);
+    }
     ns::Workspace::shared().setBackend(ns::Workspace::makeSystemBackend());
     // The machine's time zone and clock changes reach the modules; the
     // scenario's "core" events change the same state.
@@ -104,8 +162,40 @@ int main(int argc, char** argv)
     runner.setPicturesDir(options.picturesDir);
     runner.setKeepGoing(options.keepGoing);
     runner.setVerbose(options.verbose);
-    const bool passed =
+    if (display) {
+        display->setFailureHandler([&runner](const std::string& message) {
+            std::fprintf(stderr, "corvane_host: %s; the host quits\n", message.c_str());
+            runner.abortRun();
+            ns::RunLoop::main().stop();
+        });
+        // A point is told once the display shows what the windows do, so
+        // that whoever acts on it meets the window there.
+        runner.setDisplayPoint([&display](ns::Point point) {
+            display->syncNow();
+            return display->displayPointFromScreen(point);
+        });
+        // The windows stay live while the person types the next step.
+        runner.setBeforeReadingLine([&display] {
+            if (display->hasFailed() || std::cin.rdbuf()->in_avail() > 0)
+                return;
+            bool ready = false;
+            auto input = ns::RunLoop::main().addFileSource(STDIN_FILENO, [&ready] {
+                ready = true;
+                ns::RunLoop::main().stop();
+            });
+            while (!ready && !display->hasFailed())
+                ns::RunLoop::main().run();
+        });
+    }
+    bool passed =
         options.interactive ? runner.runInteractive(std::cin) : runner.run(steps, options.scenarioPath);
+    if (display && !runner.quitRequested() && !display->hasFailed()) {
+        std::cout << "host: the windows stay on the display until the application quits (Ctrl-C ends it)"
+                  << std::endl;
+        serveLiveWindows(*display);
+    }
+    if (display && display->hasFailed())
+        passed = false;
     app.shutdown();
     ns::DistributedNotificationCenter::defaultCenter().disconnectFromOtherProcesses();
     ns::SystemState::shared().stopWatchingHost();

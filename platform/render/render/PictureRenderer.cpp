@@ -791,6 +791,33 @@ ns::Size PictureRenderer::pixelSize(ns::Size size, double scale)
     return ns::Size(pixels(size.width), pixels(size.height));
 }
 
+void PictureRenderer::drawLayers(cairo_t* cr, int width, int height, const std::vector<Layer>& layers, ns::Size size,
+                                 double scale, const ns::Color* background)
+{
+    if (background) {
+        setColor(cr, background);
+        cairo_paint(cr);
+    }
+    {
+        Renderer renderer(cr, width, height);
+        for (const auto& layer : layers) {
+            if (!layer.ops)
+                continue;
+            // Each base space runs upward from its area's bottom left.
+            cairo_matrix_t base;
+            cairo_matrix_init(&base, scale, 0, 0, -scale, layer.area.origin.x * scale,
+                              (size.height - layer.area.origin.y) * scale);
+            cairo_save(cr);
+            cairo_rectangle(cr, layer.area.origin.x * scale,
+                            (size.height - layer.area.origin.y - layer.area.size.height) * scale,
+                            layer.area.size.width * scale, layer.area.size.height * scale);
+            cairo_clip(cr);
+            renderer.drawOps(*layer.ops, base, 0);
+            cairo_restore(cr);
+        }
+    }
+}
+
 Picture PictureRenderer::renderLayers(const std::vector<Layer>& layers, ns::Size size, double scale,
                                       const ns::Color* background, std::string* error)
 {
@@ -818,28 +845,7 @@ Picture PictureRenderer::renderLayers(const std::vector<Layer>& layers, ns::Size
                     + " pixels: " + cairo_status_to_string(status));
     }
     cairo_t* cr = cairo_create(surface);
-    if (background) {
-        setColor(cr, background);
-        cairo_paint(cr);
-    }
-    {
-        Renderer renderer(cr, width, height);
-        for (const auto& layer : layers) {
-            if (!layer.ops)
-                continue;
-            // Each base space runs upward from its area's bottom left.
-            cairo_matrix_t base;
-            cairo_matrix_init(&base, scale, 0, 0, -scale, layer.area.origin.x * scale,
-                              (size.height - layer.area.origin.y) * scale);
-            cairo_save(cr);
-            cairo_rectangle(cr, layer.area.origin.x * scale,
-                            (size.height - layer.area.origin.y - layer.area.size.height) * scale,
-                            layer.area.size.width * scale, layer.area.size.height * scale);
-            cairo_clip(cr);
-            renderer.drawOps(*layer.ops, base, 0);
-            cairo_restore(cr);
-        }
-    }
+    drawLayers(cr, width, height, layers, size, scale, background);
     const cairo_status_t drawn = cairo_status(cr);
     cairo_destroy(cr);
     if (drawn != CAIRO_STATUS_SUCCESS) {

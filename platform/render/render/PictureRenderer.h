@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+typedef struct _cairo cairo_t;
+
 namespace ns {
 class Color;
 struct DrawOp;
@@ -51,6 +53,11 @@ public:
     // beyond kMaxSide (the caller scales down first), or cairo failed.
     static Picture renderLayers(const std::vector<Layer>& layers, ns::Size size, double scale,
                                 const ns::Color* background, std::string* error = nullptr);
+    // Draws what renderLayers makes a picture of onto cr, whose target is
+    // width x height pixels (the pixelSize of `size` at `scale`), so that a
+    // window on a display shows the same pixels as its picture.
+    static void drawLayers(cairo_t* cr, int width, int height, const std::vector<Layer>& layers, ns::Size size,
+                           double scale, const ns::Color* background);
     // The picture's size in pixels for `size` points at `scale`.
     static ns::Size pixelSize(ns::Size size, double scale);
 };

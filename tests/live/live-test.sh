@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# live-test.sh HOST TOOL SCENARIO WORK: plays SCENARIO (desktop.txt) with
+# the host's windows live on an X server of its own, acting as the person
+# the scenario waits for. Exits 77 (skipped) only where Xvfb cannot start.
+set -u
+host=$1 tool=$2 scenario=$3 work=$4
+
+skip() {
+  echo "live test skipped: $*"
+  exit 77
+}
+fail() {
+  echo "live test failed: $*"
+  [ -f "$work/host.out" ] && sed 's/^/host: /' "$work/host.out"
+  exit 1
+}
+
+command -v Xvfb >/dev/null || skip "Xvfb is not installed (scripts/setup.sh installs xvfb)"
+for tool_name in xdotool xwd; do
+  command -v "$tool_name" >/dev/null || fail "$tool_name is not installed (scripts/setup.sh installs it)"
+done
+rm -rf "$work"
+mkdir -p "$work"
+# Relative paths of the scenario's steps (its pictures) land beside it.
+cp "$scenario" "$work/scenario.txt"
+
+# Xvfb picks a free display number itself and writes it once it is ready.
+Xvfb -displayfd 3 -nolisten tcp -screen 0 1440x900x24 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
+host_pid=""
+cleanup() {
+  [ -n "$host_pid" ] && kill "$host_pid" 2>/dev/null
+  kill "$xvfb" 2>/dev/null
+  wait 2>/dev/null
+}
+trap cleanup EXIT
+for _ in $(seq 200); do
+  [ -s "$work/display" ] && break
+  kill -0 "$xvfb" 2>/dev/null || skip "Xvfb cannot start: $(tail -n 1 "$work/xvfb.log")"
+  sleep 0.05
+done
+[ -s "$work/display" ] || skip "Xvfb did not start within 10 s"
+export DISPLAY=":$(head -n 1 "$work/display")"
+
+CORVANE_DATA_DIR="$work/data" "$host" --live --scenario "$work/scenario.txt" >"$work/host.out" 2>&1 &
+host_pid=$!
+
+# Waits for the host to print a line starting with $1, into $line.
+wait_line() {
+  for _ in $(seq 600); do
+    line=$(grep -m 1 "^$1" "$work/host.out")
+    if [ -n "$line" ]; then
+      return 0
+    fi
+    kill -0 "$host_pid" 2>/dev/null || fail "the host ended before printing \"$1\""
+    sleep 0.05
+  done
+  fail "the host printed no \"$1\" within 30 s"
+}
+# Clicks the display pixel the host's "where" line for $1 names.
+click_where() {
+  wait_line "where $1:.*, display [-0-9.]* [-0-9.]*$"
+  read -r x y < <(echo "$line" | sed -n 's/.*, display \(-\{0,1\}[0-9]*\)[.0-9]* \(-\{0,1\}[0-9]*\)[.0-9]*$/\1 \2/p')
+  [ -n "${y:-}" ] || fail "no display point in: $line"
+  xdotool mousemove --sync "$x" "$y" click 1
+}
+
+click_where "KLMasterWindow Chat"
+click_where "KLLoginWindow loginPasswordField"
+xdotool type --delay 10 "my secret"
+
+wait_line "picture saved"
+window=$(xdotool search --classname '^KLLoginWindow$' | head -n 1)
+[ -n "$window" ] || fail "no X window of class KLLoginWindow"
+picture=$(ls "$work"/pictures/*-KLLoginWindow.png 2>/dev/null | head -n 1)
+[ -n "$picture" ] || fail "the host saved no picture of the sign-in window"
+xwd -silent -id "$window" -out "$work/login.xwd" || fail "xwd could not take the screenshot"
+# The top 22 rows of the picture are the title line the window manager draws.
+"$tool" compare "$work/login.xwd" "$picture" 22 24 || fail "the window on the display is not its picture"
+"$tool" close "$window" || fail "could not send the close message"
+
+wait "$host_pid"
+status=$?
+host_pid=""
+[ "$status" -eq 0 ] || fail "the host exited $status"
+echo "live test passed"
