@@ -918,6 +918,9 @@ bool ScenarioRunner::printWhere(const std::string& windowName, const std::string
 
 void ScenarioRunner::abortRun()
 {
+    // The scenario did not play to its end: the summary counts it failed.
+    if (!aborted_)
+        ++failures_;
     quit_ = true;
     aborted_ = true;
 }

@@ -215,7 +215,8 @@ public:
 
     bool quitRequested() const { return quit_; }
     // Ends the run after the step in progress (a wait returns early), as
-    // when the display the windows show on went away.
+    // when the display the windows show on went away; the summary counts
+    // one failure for it.
     void abortRun();
     bool wasAborted() const { return aborted_; }
     // Screen points as the display's pixels, for "where" (the live display).

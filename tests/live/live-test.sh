@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# live-test.sh HOST TOOL SCENARIO WORK: plays SCENARIO (desktop.txt) with
-# the host's windows live on an X server of its own, acting as the person
-# the scenario waits for. Exits 77 (skipped) only where Xvfb cannot start.
+# live-test.sh desktop|lost-display HOST TOOL SCENARIO WORK: plays SCENARIO
+# with the host's windows live on an X server of its own.
+#   desktop       acts as the person desktop.txt waits for
+#   lost-display  takes the display away while lost-display.txt waits: the
+#                 host must end by itself, saying so, with its data saved
+# Exits 77 (skipped) only where Xvfb cannot start.
 set -u
-host=$1 tool=$2 scenario=$3 work=$4
+mode=$1 host=$2 tool=$3 scenario=$4 work=$5
 
 skip() {
   echo "live test skipped: $*"
@@ -64,6 +67,24 @@ click_where() {
   [ -n "${y:-}" ] || fail "no display point in: $line"
   xdotool mousemove --sync "$x" "$y" click 1
 }
+
+if [ "$mode" = lost-display ]; then
+  wait_line "where KLMasterWindow Chat:.*, display"
+  kill "$xvfb"
+  for _ in $(seq 200); do
+    kill -0 "$host_pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  kill -0 "$host_pid" 2>/dev/null && fail "the host still runs 10 s after the display went away"
+  wait "$host_pid"
+  status=$?
+  host_pid=""
+  [ "$status" -eq 1 ] || fail "the host exited $status, not 1, when the display went away"
+  grep -q "the display connection was lost" "$work/host.out" || fail "the host did not say the display went away"
+  [ -d "$work/data/Preferences" ] || fail "the modules' data was not saved"
+  echo "live test passed"
+  exit 0
+fi
 
 click_where "KLMasterWindow Chat"
 click_where "KLLoginWindow loginPasswordField"

@@ -8,7 +8,6 @@
 #include "ns/Color.h"
 #include "ns/Event.h"
 #include "ns/GraphicsContext.h"
-#include "ns/Log.h"
 #include "ns/RunLoop.h"
 #include "ns/Screen.h"
 #include "ns/Window.h"
@@ -213,7 +212,6 @@ void X11Display::Impl::fail(const std::string& message)
     failed = true;
     source.reset();
     passObserver.reset();
-    ns::Log::write(ns::LogSeverity::Error, "live", message);
     if (failureHandler)
         failureHandler(message);
 }
