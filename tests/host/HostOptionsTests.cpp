@@ -43,6 +43,11 @@ TEST(HostOptionsTest, AcceptedForms)
     EXPECT_TRUE(options.verbose);
     ASSERT_TRUE(host::parseHostOptions({"-v"}, options, error));
     EXPECT_TRUE(options.verbose);
+    EXPECT_FALSE(options.live);
+    ASSERT_TRUE(host::parseHostOptions({"--live", "--interactive"}, options, error));
+    EXPECT_TRUE(options.live);
+    EXPECT_NE(host::hostUsage().find("--live"), std::string::npos);
+    EXPECT_NE(host::hostUsage().find("where WINDOW TARGET"), std::string::npos);
     ASSERT_TRUE(host::parseHostOptions({"-h"}, options, error));
     EXPECT_TRUE(options.help);
     // The usage lists the steps too.
