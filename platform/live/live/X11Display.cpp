@@ -10,6 +10,7 @@
 #include "ns/GraphicsContext.h"
 #include "ns/RunLoop.h"
 #include "ns/Screen.h"
+#include "ns/View.h"
 #include "ns/Window.h"
 #include "ns/WindowTitleBar.h"
 
@@ -124,7 +125,7 @@ struct X11Display::Impl {
         bool viewable = false;    // the server says it is mapped
         bool iconified = false;   // the window manager minimised it
         uint64_t drawnDisplays = UINT64_MAX;
-        uint64_t drawnSerial = 0;
+        bool cursorSet = false;   // wears the shown cursor
         cairo_surface_t* image = nullptr;   // the whole frame, as a picture of it
         cairo_surface_t* surface = nullptr; // the X window
         std::vector<uint32_t> previous;     // the image last sent
@@ -153,6 +154,10 @@ struct X11Display::Impl {
     std::function<void(const std::string&)> failureHandler;
     uint64_t frames = 0;
     uint64_t pixels = 0;
+    // The pointer's shape: the cursor font's glyph of the platform's cursor.
+    xcb_font_t cursorFont = 0;
+    std::map<int, xcb_cursor_t> cursors;
+    int shownCursor = -1;
 
     ~Impl();
     void fail(const std::string& message);
@@ -182,6 +187,7 @@ struct X11Display::Impl {
     void present(LiveWindow& live, const PixelRect& area);
     void restack();
     void updateFocus();
+    void updateCursor();
     void windowMoved(LiveWindow& live, PixelRect rect);
     void pointer(const xcb_button_press_event_t& event, bool press);
     void key(const xcb_key_press_event_t& event, bool press);
@@ -441,6 +447,10 @@ void X11Display::Impl::handle(xcb_generic_event_t* event)
         if (!live)
             break;
         focused = live->id;
+        // The desktop gave one of our windows the keyboard: the
+        // application is the active one.
+        if (!ns::Application::shared().isActive())
+            ns::Application::shared().activateIgnoringOtherApps(true);
         auto window = live->window.lock();
         if (window && !window->isKeyWindow() && window->canBecomeKeyWindow())
             window->makeKeyWindow();
@@ -516,6 +526,9 @@ void X11Display::Impl::windowMoved(LiveWindow& live, PixelRect rect)
 void X11Display::Impl::pointer(const xcb_button_press_event_t& event, bool press)
 {
     auto& app = ns::Application::shared();
+    // A click on a window of an inactive application activates it first.
+    if (press && event.detail <= 3 && !app.isActive())
+        app.activateIgnoringOtherApps(true);
     const ns::Point point = screenPoint(event.root_x, event.root_y);
     const uint64_t modifiers = modifierFlags(event.state);
     switch (event.detail) {
@@ -608,7 +621,8 @@ bool X11Display::Impl::needsSync()
             return true;
         ++seen;
     }
-    return seen != windows.size() || (app->keyWindow() && xWindowFor(app->keyWindow()) != focused);
+    return seen != windows.size() || (app->keyWindow() && xWindowFor(app->keyWindow()) != focused) ||
+           int(app->currentCursor()) != shownCursor;
 }
 
 void X11Display::Impl::sync()
@@ -677,6 +691,7 @@ void X11Display::Impl::sync()
         restack();
     }
     updateFocus();
+    updateCursor();
     if (drew)
         lastPresent = now;
     xcb_flush(connection);
@@ -961,6 +976,42 @@ void X11Display::Impl::updateFocus()
         return;
     focused = it->second.id;
     xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, focused, XCB_CURRENT_TIME);
+}
+
+void X11Display::Impl::updateCursor()
+{
+    auto* app = ns::Application::sharedIfExists();
+    if (!app || windows.empty())
+        return;
+    const ns::CursorKind kind = app->currentCursor();
+    if (int(kind) == shownCursor && std::none_of(windows.begin(), windows.end(), [](const auto& entry) {
+            return !entry.second.cursorSet;
+        }))
+        return;
+    // Glyphs of the X cursor font, by the platform's cursor kinds.
+    static const std::map<ns::CursorKind, uint16_t> kGlyphs = {
+        {ns::CursorKind::Arrow, 68},           {ns::CursorKind::IBeam, 152},
+        {ns::CursorKind::PointingHand, 60},    {ns::CursorKind::ResizeLeftRight, 108},
+        {ns::CursorKind::ResizeUpDown, 116},   {ns::CursorKind::OpenHand, 52},
+        {ns::CursorKind::ClosedHand, 52},      {ns::CursorKind::Crosshair, 34},
+    };
+    const auto glyph = kGlyphs.find(kind);
+    const uint16_t shape = glyph == kGlyphs.end() ? 68 : glyph->second;
+    if (!cursorFont) {
+        cursorFont = xcb_generate_id(connection);
+        xcb_open_font(connection, cursorFont, 6, "cursor");
+    }
+    xcb_cursor_t& cursor = cursors[shape];
+    if (!cursor) {
+        cursor = xcb_generate_id(connection);
+        xcb_create_glyph_cursor(connection, cursor, cursorFont, cursorFont, shape, uint16_t(shape + 1), 0, 0, 0,
+                                0xffff, 0xffff, 0xffff);
+    }
+    for (auto& [number, live] : windows) {
+        xcb_change_window_attributes(connection, live.id, XCB_CW_CURSOR, &cursor);
+        live.cursorSet = true;
+    }
+    shownCursor = int(kind);
 }
 
 // X11Display -------------------------------------------------------------------------------------
