@@ -9,6 +9,8 @@
 #include "schedule/KLAvailableDialinCountryContent.h"
 #include "schedule/KLEditCountriesWindowController.h"
 #include "schedule/KLScheduleBase.h"
+
+#include "KCommonUI/KLIMImageButton.h"
 #include "schedule/KLScheduleRadioButton.h"
 #include "schedule/KLScheduleScrollView.h"
 

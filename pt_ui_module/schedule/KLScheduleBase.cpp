@@ -1,6 +1,8 @@
 #include "schedule/KLScheduleBase.h"
 
+#include "main_window/widgets/KLAccessibilityIgnoreButtonCell.h"
 #include "main_window/widgets/KLRadioButtonCell.h"
+#include "schedule/KLDatePicker.h"
 #include "schedule/KLScheduleRadioButton.h"
 
 #include "KCommonUI/KLButtons.h"
@@ -8,11 +10,13 @@
 #include "KCommonUI/KXBundleHelper.h"
 
 #include "KCommonUI/KLCheckButtonCell.h"
+#include "KCommonUI/KLIMImageButton.h"
 #include "KCommonUI/KLLine.h"
 
 #include "ns/Box.h"
 #include "ns/Button.h"
 #include "ns/Color.h"
+#include "ns/DatePicker.h"
 #include "ns/Font.h"
 #include "ns/Matrix.h"
 #include "ns/TextField.h"
@@ -144,11 +148,38 @@ ns::Ref<KLButton> KLScheduleBase::newMeetingDateButtonWithFrame(ns::Rect frame, 
     return button;
 }
 
-ns::Ref<KLButton> KLScheduleBase::newImageButtonWithFrame(ns::Rect frame, Action action)
+ns::Ref<KLButton> KLScheduleBase::newStartEndDateButtonWithFrame(ns::Rect frame)
 {
-    auto button = ns::make<KLButton>(frame);
+    auto button = newMeetingDateButtonWithFrame(frame, nullptr);
+    button->setEnabled(false);
+    return button;
+}
+
+ns::Ref<ns::DatePicker> KLScheduleBase::newDatePickerWithClassType(bool klDatePicker, ns::Rect frame,
+                                                                   uint32_t datePickerElements,
+                                                                   ns::DatePickerCellDelegate* delegate)
+{
+    ns::Ref<ns::DatePicker> picker =
+        klDatePicker ? ns::Ref<ns::DatePicker>(ns::make<KLDatePicker>(frame)) : ns::make<ns::DatePicker>(frame);
+    picker->setAlignment(ns::TextAlignment::Left);
+    picker->setDatePickerStyle(ns::DatePickerStyle::TextField);
+    picker->setFont(ns::Font::systemFont(14));
+    picker->setBackgroundColor(klBackgroundColor());
+    picker->setTextColor(klPriTextColor());
+    picker->setDatePickerElements(datePickerElements);
+    picker->setBordered(false);
+    picker->setBezeled(false);
+    picker->setDelegate(delegate);
+    return picker;
+}
+
+ns::Ref<KLIMImageButton> KLScheduleBase::newImageButtonWithFrame(ns::Rect frame, Action action)
+{
+    auto button = ns::make<KLIMImageButton>(frame);
+    button->setCell(ns::make<KLAccessibilityIgnoreButtonCell>());
     button->setBordered(false);
     button->setTitle("");
+    button->setAlignment(ns::TextAlignment::Center);
     button->setImagePosition(ns::CellImagePosition::ImageOnly);
     button->setImageScaling(ns::ImageScaling::ProportionallyDown);
     button->setImage(KXBundleHelper::getImageByName("dropdown_normal"));

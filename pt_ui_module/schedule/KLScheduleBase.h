@@ -12,12 +12,16 @@
 #include <string>
 
 class KLButton;
+class KLDatePicker;
+class KLIMImageButton;
 class KLLine;
 class KLScheduleRadioButton;
 namespace ns {
 class Box;
 class Button;
 class Color;
+class DatePicker;
+class DatePickerCellDelegate;
 class Font;
 class Matrix;
 class TextField;
@@ -47,8 +51,19 @@ public:
     // The bordered, rounded drop-down button of the forms (a date, an
     // account): empty title, system font 14, title and text left aligned.
     static ns::Ref<KLButton> newMeetingDateButtonWithFrame(ns::Rect frame, Action action);
-    // The borderless drop-down arrow beside such a button; never focused.
-    static ns::Ref<KLButton> newImageButtonWithFrame(ns::Rect frame, Action action);
+    // That button without an action, disabled: the frame behind a date or
+    // time picker.
+    static ns::Ref<KLButton> newStartEndDateButtonWithFrame(ns::Rect frame);
+    // A text-field date picker without stepper or border, left aligned,
+    // system font 14, with the given elements and cell delegate: a
+    // KLDatePicker (with its calendar pop-up) when klDatePicker is true,
+    // else a plain one.
+    static ns::Ref<ns::DatePicker> newDatePickerWithClassType(bool klDatePicker, ns::Rect frame,
+                                                              uint32_t datePickerElements,
+                                                              ns::DatePickerCellDelegate* delegate);
+    // The borderless drop-down arrow beside such a button (a cell screen
+    // readers skip); never focused.
+    static ns::Ref<KLIMImageButton> newImageButtonWithFrame(ns::Rect frame, Action action);
     // A separator line coloured #EDEDF4.
     static ns::Ref<KLLine> newSeparatorLineWithFrame(ns::Rect frame, unsigned autoresizingMask);
     // Sizes the button to fit; when it is then wider than maxWidth it is cut

@@ -1,0 +1,13 @@
+#pragma once
+// KLIMImageButton: the framework's borderless image button (drop-down
+// arrows, small icons beside fields). A KLButton that shows its image only
+// and swaps it for the hover and pressed images while the pointer is over
+// it or presses it. Owned by its superview; main thread only.
+
+#include "KCommonUI/KLButtons.h"
+
+class KLIMImageButton : public KLButton {
+public:
+    explicit KLIMImageButton(ns::Rect frame = {});
+    std::string className() const override { return "KLIMImageButton"; }
+};
