@@ -4,6 +4,7 @@
 
 #include "ns/CharacterSet.h"
 #include "ns/String.h"
+#include "ns/TextBoundary.h"
 
 #include <algorithm>
 
@@ -46,19 +47,32 @@ bool KXPasswordFormatter::getObjectValue(ns::Value& value, const std::string& te
 }
 
 bool KXPasswordFormatter::isPartialStringValid(std::string& partialString, ns::Range& proposedSelectedRange,
-                                               const std::string& originalString, ns::Range originalSelectedRange,
-                                               std::string*) const
+                                               const std::string& /*originalString*/,
+                                               ns::Range /*originalSelectedRange*/, std::string*) const
 {
     const size_t proposedLength = ns::str::utf16Length(partialString);
     if (maxLength_ < 0 || proposedLength > size_t(maxLength_))
         return false;
     const std::string formatted = stringForObjectValue(ns::Value(partialString)).value_or(std::string());
-    const int64_t lengthAdded =
-        proposedLength != ns::str::utf16Length(originalString)
-            ? int64_t(proposedSelectedRange.location) - int64_t(originalSelectedRange.location)
-            : int64_t(originalSelectedRange.length);
-    const size_t caret =
-        formattedNewLocationFromOldFormatted(originalString, formatted, originalSelectedRange.location, lengthAdded);
+    // The caret goes after the kept characters that stood before the
+    // proposed caret. Counting what the edit added (as the old-caret rule
+    // does) counts dropped characters and the second half of surrogate
+    // pairs too, and could leave the caret after the wrong character or
+    // inside one; the caret is then put on a character boundary.
+    size_t keptBefore = 0;
+    size_t units = 0;
+    for (size_t i = 0; i < partialString.size() && units < proposedSelectedRange.location;) {
+        const char32_t c = ns::str::decodeUtf8(partialString, i);
+        units += c > 0xFFFF ? 2 : 1;
+        keptBefore += isAvailableCharacter(c) ? 1 : 0;
+    }
+    size_t caret = 0;
+    for (size_t i = 0, seen = 0; i < formatted.size() && seen < keptBefore; ++seen)
+        caret += ns::str::decodeUtf8(formatted, i) > 0xFFFF ? 2 : 1;
+    const std::u16string formattedUnits = ns::str::toUtf16(formatted);
+    if (caret > 0 && caret < formattedUnits.size())
+        caret = ns::text_boundary::nextCharacter(formattedUnits,
+                                                 ns::text_boundary::previousCharacter(formattedUnits, caret));
     partialString = formatted;
     // The caret is kept inside the text (the selection's length as given).
     const size_t length = ns::str::utf16Length(formatted);

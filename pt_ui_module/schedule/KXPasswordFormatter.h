@@ -38,6 +38,9 @@ public:
     static std::string parseString(const std::string& text) { return text; }
     // The caret after an edit: after the allowed character the old caret
     // followed, moved by the length added; positions count UTF-16 units.
+    // For text without dropped characters or surrogate pairs it agrees with
+    // the caret isPartialStringValid sets, which counts from the proposed
+    // caret instead so that it always lands after a kept character.
     static size_t formattedNewLocationFromOldFormatted(const std::string& oldFormatted,
                                                        const std::string& newFormatted, size_t oldLocation,
                                                        int64_t lengthAdded);
