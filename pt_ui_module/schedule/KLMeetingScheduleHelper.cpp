@@ -1,6 +1,13 @@
 #include "schedule/KLMeetingScheduleHelper.h"
 
 #include "adapters/KXAppAdapterBase.h"
+#include "adapters/KXMeetingHelperAdapter.h"
+#include "adapters/KXPTAppInterfaceAdapter.h"
+
+#include "KCommonUI/KXBundleHelper.h"
+
+#include "ns/Format.h"
+#include "ns/String.h"
 
 #include "core/AppAdapterRecords.h"
 #include "core/ICVPTAppAPI.h"
@@ -81,4 +88,56 @@ std::optional<std::string> KLMeetingScheduleHelper::getHostNameFromID(const std:
             return scheduleForHostName(host);
     }
     return std::nullopt;
+}
+
+void KLMeetingScheduleHelper::getScheduleForList() const
+{
+    // Least form: the core's request to fetch the list again (a slot of its
+    // second interface part) is not declared yet; the count and records
+    // are read as the core has them.
+}
+
+std::string KLMeetingScheduleHelper::getMeetingTitle4Schedule(int index) const
+{
+    const std::string fallback = KXBundleHelper::localizedString("My Meeting");
+    ICVPTAppAPI* app = getptAppAPI();
+    if (!app)
+        return fallback;
+    std::string name;
+    if (index == -1) {
+        Rnx::CStringT<char> displayName;
+        app->GetUserDisplayName(displayName);
+        name = scheduleForText(displayName);
+    } else if (const auto hostID = getAlternativeHostIDAtIndex(index)) {
+        name = getHostNameFromID(*hostID).value_or(std::string());
+    }
+    if (name.empty())
+        return fallback;
+    const bool endsWithS = name.back() == 's' || name.back() == 'S';
+    return ns::str::formatv(KXBundleHelper::localizedString(endsWithS ? "LN_Meeting_Topic_66362"
+                                                                     : "LN_Meeting_Topic_S_66362"),
+                            name);
+}
+
+std::optional<std::string> KLMeetingScheduleHelper::getUsePMITitle4Schedule(int index) const
+{
+    int64_t number = 0;
+    if (index == -1) {
+        KXMeetingHelperAdapter* meetings = KXPTAppInterfaceAdapter::sharedMeetingHelperInstance();
+        number = meetings ? meetings->getPMIMeetingNumber() : 0;
+    } else if (const auto hostID = getAlternativeHostIDAtIndex(index)) {
+        number = getHostPMIByID(*hostID);
+    }
+    const std::string digits = std::to_string(number);
+    if (number <= 0 || digits.size() < 9)
+        return std::nullopt;
+    const std::string grouped = ns::str::formatv("%@-%@-%@", digits.substr(0, 3), digits.substr(3, 3), digits.substr(6));
+    return ns::str::formatv("%@ %@", KXBundleHelper::localizedString("Personal Meeting ID"), grouped);
+}
+
+int64_t KLMeetingScheduleHelper::getHostPMIByID(const std::string&) const
+{
+    // Least form: the other hosts' meeting details (asked for when the user
+    // schedules for them) are not kept yet.
+    return 0;
 }

@@ -5,8 +5,8 @@
 // thread only.
 //
 // Least form: the host names and IDs the meetings list's host filter asks
-// for; the personal meeting IDs, dial-in countries and default titles the
-// schedule form needs are not answered yet.
+// for, and the default titles of the schedule form; the other hosts'
+// personal meeting IDs and dial-in countries are not answered yet.
 
 #include <cstdint>
 #include <optional>
@@ -32,4 +32,17 @@ public:
     std::optional<std::string> getAlternativeHostIDAtIndex(int index) const;
     // The display name of the host with that user ID; nullopt when none.
     std::optional<std::string> getHostNameFromID(const std::string& hostID) const;
+
+    // --- The schedule form ---------------------------------------------------------------
+    // Asks the core to fetch the schedule-for list again; nothing is read back.
+    void getScheduleForList() const;
+    // The default topic of a meeting for the user (-1) or the host at the
+    // index: "<name>'s Meeting" (or "<name>' Meeting" after a final s),
+    // "My Meeting" without a name or without the core.
+    std::string getMeetingTitle4Schedule(int index) const;
+    // "Personal Meeting ID 123-456-789" for the user (-1) or the host at the
+    // index; nullopt when the number has fewer than 9 digits.
+    std::optional<std::string> getUsePMITitle4Schedule(int index) const;
+    // The personal meeting ID of a host the user schedules for; 0 when unknown.
+    int64_t getHostPMIByID(const std::string& hostID) const;
 };

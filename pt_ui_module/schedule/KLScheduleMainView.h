@@ -1,52 +1,444 @@
 #pragma once
-// KLScheduleMainView: the schedule (and edit) form, the view of
-// KLScheduleMgr shown as the main window's alert view. It owns the form's
-// alternative-host field: the label, the scroll view holding the token
-// field, and the field's KLAlternateHostController, made when the form is.
-// The form is the field's text delegate. Main thread only.
+// KLScheduleMainView: the schedule form, one 560 x 660 view that the
+// schedule window controller (KLScheduleMgr) makes once, keeps for its
+// whole life and shows over the main window for a new meeting or an edited
+// one. It holds every input of a meeting in boxes stacked in a scroll
+// view (topic, when, meeting ID, password, video, audio, interpretation,
+// calendar, meeting options) with Schedule and Cancel below, and the error
+// banner at its top edge. init builds it; initFields brings it back to a
+// new meeting at each opening; cleanUp ends it (observers, performs, the
+// sub-controllers and menus; the day pickers' pop-ups).
 //
-// Least form: of the form only the alternative-host field is built; the
-// topic, date and time, options and the schedule and cancel buttons, and
-// the account's alternative-host switch that hides the field, are not.
+// The form owns every control and box it builds; the menus and the
+// sub-controllers (tracking fields, alternative hosts, dial-in countries)
+// are let go in cleanUp. The meeting items it reads are borrowed for one
+// call. Main thread only; observed notifications are expected there.
 
 #include "schedule/KLAlternateHostOwner.h"
 
 #include "KCommonUI/KLBaseViews.h"
 
+#include "ns/DatePicker.h"
+#include "ns/Date.h"
+#include "ns/TextField.h"
+#include "ns/Value.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
 class KLAlternateHostTextView;
+class KLButton;
+class KLCMenu;
+class KLDatePicker;
+class KLEditCountriesWindowController;
+class KLFlashNotificationTextField;
+class KLHelpButton;
+class KLIMImageButton;
+class KLLine;
+class KLScheduleRadioButton;
+class KLScheduleScrollView;
+class KLScheduleWaitingView;
+class KLTextField;
+class klTrackingFieldsController;
+class KXMaxLengthFormatter;
+class KXMeetingItemAdapter;
+class KXPasswordFormatter;
 
 namespace ns {
-class TextField;
-}
+class Button;
+class Calendar;
+class Matrix;
+class Notification;
+class ScrollView;
+class TextView;
+class TimeZone;
+} // namespace ns
 
+// Literals of the form.
 inline constexpr const char kLNScheduleAlternativeHostsLabel[] = "LN_Schedule_Alternative_Hosts_Label_18144";
+inline constexpr const char kLNScheduleMainTitle[] = "LN_Schedule_Main_Title_NewIM";
+inline constexpr const char kLNScheduleGenerateID[] = "LN_Schedule_Generate_ID_106181";
+inline constexpr const char kLNScheduleGenerateAutomatically[] = "LN_Schedule_Generate_Automatically_106181";
+inline constexpr const char kLNScheduleMainTimeZone[] = "LN_Schedule_Main_TimeZone_NewIM";
+inline constexpr const char kKXScheduleEnableCNMeetingKey[] = "KXScheduleEnableCNMeetingKey";
+inline constexpr const char kKXScheduleMeetingUsePMIKey[] = "KXScheduleMeetingUsePMIKey";
+inline constexpr const char kKXScheduleMeetingJBHKey[] = "KXScheduleMeetingJBHKey";
+inline constexpr const char kKXScheduleMeetingMuteUponEntryKey[] = "KXScheduleMeetingMuteUponEntryKey";
+inline constexpr const char kKXAudioOption[] = "KXAudioOption";
+// The time-zone list's resource.
+inline constexpr const char kKLTimeZonesResource[] = "timezones";
+inline constexpr const char kKLTimeZonesResourceType[] = "txt";
 
-class KLScheduleMainView : public KLBaseView, public KLAlternateHostOwner {
+class KLScheduleMainView : public KLBaseView,
+                           public KLAlternateHostOwner,
+                           public ns::TextFieldDelegate,
+                           public ns::DatePickerCellDelegate {
 public:
     static constexpr double kWidth = 560;
     static constexpr double kHeight = 660;
+    static constexpr double kBoxX = 32;
+    static constexpr double kBoxWidth = 528;
+    static constexpr double kContentWidth = 496;
+    static constexpr double kErrorBannerHeight = 52;
+    static constexpr int kTopicMaxLength = 128;
+    static constexpr int32_t kPasswordMaxLength = 10;
+    static constexpr double kTimeZoneRowHeight = 28;
+    static constexpr int kTimeZoneVisibleRows = 10;
+    // The day pickers' calendar area (the icon the form places on them).
+    static ns::Rect dayPickerClickRect() { return ns::Rect(117, 0, 26, 23); }
+    // Audio types: the tags of the four choices.
+    enum AudioType : int64_t { kAudioTelephone = 0, kAudioVoIP = 1, kAudioBoth = 2, kAudio3rdParty = 3 };
 
-    // A form with its field and the field's controller.
+    // The built form (init run).
     static ns::Ref<KLScheduleMainView> create();
-    explicit KLScheduleMainView(ns::Rect frame);
+    KLScheduleMainView();
     ~KLScheduleMainView() override;
 
-    // Clears the field for another meeting (the typed range starts afresh).
-    void resetAlternateHosts();
-    // Drops the controller (closing its list) and the field's delegate.
+    // --- Lifecycle ------------------------------------------------------------------------
+    // Builds the whole form; once, right after make.
+    void init();
+    // Resets the form to a new meeting (every opening for a new meeting).
+    void initFields();
+    // Resets dates, topic, options, password, lists and the calendar choice.
+    void initInitialItems();
+    // Removes observers and performs, closes the pickers' pop-ups, lets go
+    // of the sub-controllers and menus.
     void cleanUp() override;
 
-    KLAlternateHostTextView* alternateHostField() const { return alternateHostTextView_.get(); }
+    // --- Initial state ----------------------------------------------------------------------
+    // The default topic for the chosen host; an empty one leaves the topic.
+    void initMeetingTitle4Schedule();
+    // The personal meeting's settings (absent item: boxes off, video on).
+    void initPMISetting();
+    // The item of the user's personal meeting ID; null without one.
+    ns::Ref<KXMeetingItemAdapter> getPMIMeetingItem() const;
+    // Builds the time-zone list from the resource file, then the menu with
+    // the local zone's row selected.
+    void initTimeZonesContents();
+    void initTimeZones();
+    // The generated-ID choice's title: the edited meeting's number grouped
+    // 3-3-rest when it has more than 8 digits, else "generate automatically".
+    std::string getGeneratedMeetingTitle() const;
+    int64_t meetingNumberforEdit() const { return meetingNumberforEdit_; }
+    // Stores the number, retitles and sizes the generated-ID choice, then
+    // lays out the meeting-ID box.
+    void setMeetingNumberforEdit(int64_t number);
+    // One row when both choices fit in 496 points, else two (88 high).
+    void updateMeetingIDAreaFrameSize();
+    // Accessibility texts of the three radio groups ("X of M"), set once.
+    void initAudioOptionButtonAccessibility();
+    void initCalendarOptionButtonAccessibility();
+    void initMeetingIDButtonAccessibility();
+    // Always "other".
+    std::string lastSelectedCalendarType() const { return "other"; }
+    // Hides both join restrictions and the domain list.
+    void initSignedInUserJoinOptionOEX();
 
-    // --- KLAlternateHostOwner ----------------------------------------------------------
+    // --- Dates and the time zone ---------------------------------------------------------------
+    // date plus 30 minutes with its seconds removed.
+    static ns::Date getMeetingStartDateFromDate(ns::Date date, const ns::Calendar& calendar);
+    // The start (end) day with the start (end) time of day, in the pickers' zone.
+    ns::Date getStartDate() const;
+    ns::Date getEndDate() const;
+    // The offset text of a zone now: "+05:30", "-03:30", "-00:00" at GMT.
+    static std::string offsetTextOfTimeZone(const ns::TimeZone& zone, ns::Date at);
+    // Selects the title of that menu row; past the end nothing happens.
+    void timezoneSelectItemAtIndex(size_t index);
+    const std::string& selectedTimezoneItemTitle() const { return selectedTimezoneItemTitle_; }
+    // Stores the title and shows the text after its first ")" in the title field.
+    void setSelectedTimezoneItemTitle(const std::string& title);
+    // The list's rows: {title: zone identifier}, row 0 the local zone.
+    const std::vector<ns::Dict>& meetingTimeZoneArray() const { return meetingTimeZoneArray_; }
+    // Sorted insertion of a row while the list is built.
+    void insertObjectWithArray(std::vector<ns::Dict>& rows, const ns::Dict& row);
+    KLCMenu* meetingTimezoneMenu() const { return meetingTimezoneMenu_.get(); }
+    bool datePickerInitialized() const { return datePickerInitialized_; }
+    std::optional<ns::Date> meetingOpenDate() const { return meetingOpenDate_; }
+    std::optional<ns::Date> startDate() const { return startDate_; }
+    std::optional<ns::Date> endDate() const { return endDate_; }
+
+    // --- Controls (for the schedule window and tests) ----------------------------------------------
+    KLAlternateHostTextView* alternateHostField() const { return alternateHostTextView_.get(); }
+    KLTextField* subjectField() const { return subjectField_.get(); }
+    KLDatePicker* startDayPicker() const { return startDayPicker_.get(); }
+    KLDatePicker* endDayPicker() const { return endDayPicker_.get(); }
+    ns::DatePicker* startTimePicker() const { return startTimePicker_.get(); }
+    ns::DatePicker* endTimePicker() const { return endTimePicker_.get(); }
+    KLFlashNotificationTextField* mainErrorTextField() const { return mainErrorTextField_.get(); }
+    KLScheduleScrollView* scrollView() const { return scrollView_.get(); }
+    ns::View* mainContentView() const { return mainContentView_.get(); }
+    KLScheduleWaitingView* waitingView() const { return waitingView_.get(); }
+    ns::TextField* meetingTimeZoneTitle() const { return meetingTimeZoneTitle_.get(); }
+    KLScheduleRadioButton* generatedMeetingButton() const { return generatedMeetingButton_.get(); }
+    KLScheduleRadioButton* PMIMeetingButton() const { return PMIMeetingButton_.get(); }
+    ns::View* meetingIDBox() const { return meetingIDBox_.get(); }
+    ns::View* videoOptionBox() const { return videoOptionBox_.get(); }
+    ns::View* meetingCalendarBox() const { return meetingCalendarBox_.get(); }
+    ns::Matrix* hostVideoOptionMatrix() const { return hostVideoOptionMatrix_.get(); }
+    ns::Matrix* attendeeVideoOptionMatrix() const { return attendeeVideoOptionMatrix_.get(); }
+    ns::Button* needPasswordButton() const { return needPasswordButton_.get(); }
+    KLTextField* passwordField() const { return passwordField_.get(); }
+    ns::Button* enableJoinBeforeHost() const { return enableJoinBeforeHost_.get(); }
+    ns::Button* muteParticipantsUponEntry() const { return muteParticipantsUponEntry_.get(); }
+    ns::Button* enableCNMeeting() const { return enableCNMeeting_.get(); }
+    ns::Button* onlySignedInUserJoin() const { return onlySignedInUserJoin_.get(); }
+    ns::Button* onlySpecifiedDomainsJoin() const { return onlySpecifiedDomainsJoin_.get(); }
+    ns::Button* enableAudioWaterMark() const { return enableAudioWaterMark_.get(); }
+    ns::Button* autoRecordingButton() const { return autoRecordingButton_.get(); }
+    ns::Matrix* autoRecordingOptionMatrix() const { return autoRecordingOptionMatrix_.get(); }
+    ns::TextView* specifiedDomainsTextView() const { return specifiedDomainsTextView_.get(); }
+    ns::Button* recurringButton() const { return recurringButton_.get(); }
+    KLScheduleRadioButton* audioButton(AudioType type) const;
+    KLScheduleRadioButton* calendarOption(int index) const;
+    KLButton* scheduleButton() const { return scheduleButton_.get(); }
+    KLButton* cancelButton() const { return cancelButton_.get(); }
+    bool isHideGoogle() const { return isHideGoogle_; }
+    bool isHideOutlook() const { return isHideOutlook_; }
+    bool isCNMeetingOn() const { return isCNMeetingOn_; }
+    bool isEditing() const { return isEditing_; }
+    bool advanceUIMode() const { return advanceUIMode_; }
+    klTrackingFieldsController* trackingFieldsController() const { return trackingFieldsController_.get(); }
+    KLEditCountriesWindowController* editCountriesWindowController() const
+    {
+        return editCountriesWindowController_.get();
+    }
+    // The steps the last init, initFields and initInitialItems ran, by name,
+    // in order (the form's own account of its set-up, for diagnostics).
+    const std::vector<std::string>& initSteps() const { return initSteps_; }
+
+    // --- Actions --------------------------------------------------------------------------------
+    // The start and end days' arrows open their picker's calendar pop-up.
+    void clickStartDateImageButton(ns::Object* sender);
+    void clickEndDateImageButton(ns::Object* sender);
+
+    // --- Delegates ------------------------------------------------------------------------------
     ns::Window* alternateHostOwnerWindow() const override { return window(); }
+    // The field changed height: the options and the boxes are stacked again.
+    void alternateHostFieldDidRearrange() override;
+    void datePickerCell(ns::DatePickerCell* cell, ns::Date& proposedDateValue, double* proposedTimeInterval) override;
 
     std::string className() const override { return "KLScheduleMainView"; }
 
 private:
-    void initAlternateHostField();
+    // Construction, one part each.
+    void registerObservers();
+    void initCancelButton();
+    void initScheduleButton();
+    void initScrollView();
+    void initTopicBox();
+    void initWhenBox();
+    void initMeetingIDBox();
+    void initPasswordBox();
+    void initVideoOptionBox();
+    void initAudioOptionBox();
+    void initInterpretationOptionBox();
+    void initMeetingCalendarBox();
+    void initMeetingOptionBox();
+    void initMainErrorTextField();
+    void initAlternateHostField(ns::View* box);
+    void layoutVideoRow();
+    void recordStep(const char* name) { initSteps_.emplace_back(name); }
+    // A handler that calls the member on the living form.
+    std::function<void(ns::Object*)> action(void (KLScheduleMainView::*member)(ns::Object*));
+    void showDates(ns::Date start, ns::Date end);
+    static void setPickerDate(ns::DatePicker* picker, ns::Date date, std::optional<ns::Date> minimum,
+                              const ns::TimeZone& zone);
 
+    // --- Neighbours' steps (each names the behaviour it stands for) ---------------------------------
+    // Alternative hosts and schedule-for.
+    bool isForMyself() const;
+    int optionScheduleForIndexOfSelectedItem() const;
+    void initScheduleForOption(bool show);
+    void updateScheduleForContent(bool editing);
+    void updateScheduleForSchedulingContent();
+    bool isUsePMISelected() const;
+    void meetingIDOptionsStateChanged();
+    void initWaitingComponents();
+    // Dates and recurrence.
+    void refreshStartTimeMenuWithSelectItem(bool select);
+    void refreshEndTimeMenuWithSelectItem(bool select);
+    void updateRecurringButtonAndBox();
+    // Video and audio.
+    void updateTSPAccounts();
+    void initHostVideoOption();
+    void initAttendeeVideoOption();
+    void initAudioOption();
+    void audioButtonSettingWithMeetingItem(KXMeetingItemAdapter* item);
+    void removeAudioButtonsPreferKeyViews();
+    // Options, passwords and locks.
+    void resetStatus();
+    void checkShouldShowPasswordHelp();
+    void checkIfPasswordRequired();
+    void initMuteUponEntryOption();
+    void initJBHOption();
+    void initListAsPublicEventOption();
+    void initAutoRecordingOption();
+    void initSignedInUserJoinOption();
+    void initAudioWaterMarkOption();
+    void checkIfButtonLocked();
+    void adjustToSpecifiedDomainsMeetingOnModel(bool on);
+    void adjustAdvanceOptionButtonVoiceOverString();
+    // Filling, editing and the calendar choice.
+    void checkScheduleButtonStatus();
+    void clearAllOptions();
+    void calendarOptionsStateChanged();
+    void removeCalendarButtonsPreferKeyViews();
+    // Layout and scrolling.
+    void closeMenu();
+    void adjustMeetingOptionBoxForRearrangeSubItems();
+    void adjustMainContentView();
+    void relayout();
+    void rearrangeMeetingCalendarSubItems();
+    void scrollToBeginning();
+    // Countries, tracking fields, interpreters.
+    void updateSelectedCountriesDesField();
+    void initTrackingFields();
+    void initInterpretationComponets();
+    void interpretationBoxHiddenStateChange();
+    // Observed notifications.
+    void sinkApplyingNewPMID(const ns::Notification& notification);
+    void systemTimeZoneChanged(const ns::Notification& notification);
+    void onTrackingFieldValueChanged(const ns::Notification& notification);
+    void onSelectedCountriesChanged(const ns::Notification& notification);
+    void updateScheduleForMeetingDetailsArray(const ns::Notification& notification);
+    // Control actions.
+    void onCancel(ns::Object* sender);
+    void clickScheduleButton(ns::Object* sender);
+    void clickRecurringButton(ns::Object* sender);
+    void clickStartTimeImageButton(ns::Object* sender);
+    void clickEndTimeImageButton(ns::Object* sender);
+    void clickTimezoneButton(ns::Object* sender);
+    void onTimeZoneMenuClicked(ns::Object* sender);
+    void clickUsePMIMeetingNumberButton(ns::Object* sender);
+    void clickNeedPasswordButton(ns::Object* sender);
+    void clickHostVideoOptionButton(ns::Object* sender);
+    void clickAttendeeVideoOptionButton(ns::Object* sender);
+    void clickAudioButton(ns::Object* sender);
+    void clickAudioTSPButton(ns::Object* sender);
+    void clickEditCountriesButton(ns::Object* sender);
+    void clickEnableInterpretationButton(ns::Object* sender);
+    void clickAddInterpreterButton(ns::Object* sender);
+    void clickOptionButton(ns::Object* sender);
+    void clickAdvanceOptionsButton(ns::Object* sender);
+    void clickJBHOption(ns::Object* sender);
+    void clickMuteUponEntryOption(ns::Object* sender);
+    void clickeEnableCNMeeting(ns::Object* sender);
+    void clickOnlySignedInUserJoin(ns::Object* sender);
+    void clickOnlySpecifiedDomainsJoin(ns::Object* sender);
+    void clickAudioWaterMarkOption(ns::Object* sender);
+    void clickAutoRecordingButton(ns::Object* sender);
+    void clickPublicEventButton(ns::Object* sender);
+    void clickCheckPublicEventListButton(ns::Object* sender);
+    void clickOptionScheduleForButton(ns::Object* sender);
+    void clickScheduleForButton(ns::Object* sender);
+
+    // Frame and containers.
+    ns::Ref<KLScheduleScrollView> scrollView_;
+    ns::Ref<ns::View> mainContentView_;
+    ns::Ref<ns::View> topicBox_, whenBox_, meetingIDBox_, passwordBox_, videoOptionBox_, audioOptionBox_,
+        interpretationOptionBox_, meetingCalendarBox_, meetingOptionBox_;
+    ns::Ref<ns::View> mainWhenDateBox_, recurringTipBox_, audioButtonBox_, meetingScheduleForBox_, trackingFieldsBox_;
+    ns::Ref<KLButton> scheduleButton_, cancelButton_;
+    ns::Ref<KLFlashNotificationTextField> mainErrorTextField_;
+    ns::Ref<KLScheduleWaitingView> waitingView_;
+    ns::Weak<ns::Window> ptMainWindow_;
+    // Topic.
+    ns::Ref<ns::TextField> mainTitle_, mainTopic_;
+    ns::Ref<KLTextField> subjectField_;
+    ns::Ref<KXMaxLengthFormatter> subjectFormatter_;
+    // Date, time and recurrence.
+    ns::Ref<ns::Button> recurringButton_;
+    ns::Ref<KLBaseView> recurringTipImageView_;
+    ns::Ref<ns::TextField> recurringTipTextField_, mainWhenDate_, mainWhenTo_;
+    ns::Ref<KLButton> meetingStartDateButton_, meetingStartTimeButton_, meetingEndDateButton_, meetingEndTimeButton_;
+    ns::Ref<KLIMImageButton> meetingStartDateImage_, meetingStartTimeImage_, meetingEndDateImage_,
+        meetingEndTimeImage_;
+    ns::Ref<KLDatePicker> startDayPicker_, endDayPicker_;
+    ns::Ref<ns::DatePicker> startTimePicker_, endTimePicker_;
+    ns::Ref<ns::TextField> meetingTimeZoneTitle_;
+    ns::Ref<KLIMImageButton> meetingTimeZoneImage_;
+    ns::Ref<KLCMenu> meetingTimezoneMenu_, meetingStartTimeMenu_, meetingEndTimeMenu_;
+    std::vector<ns::Dict> meetingTimeZoneArray_;
+    std::vector<ns::Date> meetingStartTimeDateArray_, meetingEndTimeDateArray_;
+    std::optional<ns::Date> meetingOpenDate_, startDate_, endDate_;
+    bool datePickerInitialized_ = false;
+    std::string selectedTimezoneItemTitle_;
+    ns::Ref<KLLine> whenSeparatorLine_;
+    // Meeting ID.
+    ns::Ref<ns::TextField> meetingIDTitle_;
+    ns::Ref<KLScheduleRadioButton> generatedMeetingButton_, PMIMeetingButton_;
+    ns::Ref<KLLine> meetingIDSeparatorLine_;
+    int64_t meetingNumberforEdit_ = 0;
+    // Password.
+    ns::Ref<ns::Button> needPasswordButton_;
+    ns::Ref<KLTextField> passwordField_;
+    ns::Ref<KXPasswordFormatter> passwordFormatter_;
+    ns::Ref<KLHelpButton> passwordHelpButton_;
+    ns::Ref<KLLine> passwordSeparatorLine_;
+    // Video.
+    ns::Ref<ns::TextField> videoTitle_, mainVideoHost_, mainVideoParticipant_;
+    ns::Ref<ns::Matrix> hostVideoOptionMatrix_, attendeeVideoOptionMatrix_;
+    ns::Ref<KLLine> videoSeparatorLine_;
+    // Audio.
+    ns::Ref<ns::TextField> audioTitle_;
+    ns::Ref<KLScheduleRadioButton> telephonyButton_, voipButton_, bothButton_, thirdPartyButton_;
+    ns::Ref<ns::ScrollView> thirdPartyScrollView_;
+    ns::Ref<ns::TextView> thirdPartyTextView_;
+    ns::Ref<KLButton> audioTSPButton_;
+    ns::Ref<KLIMImageButton> audioTSPImage_;
+    ns::Ref<KLCMenu> audioTSPMenu_;
+    bool isTspSite_ = false;
+    bool isMoreThanOne_ = false;
+    bool hasResized4AudioOption_ = false;
+    ns::Ref<ns::TextField> selectedCountriesDes_;
+    ns::Ref<KLButton> editCountriesButton_;
+    ns::Ref<KLEditCountriesWindowController> editCountriesWindowController_;
+    ns::Ref<KLLine> audioSeparatorLine_;
+    // Interpretation.
+    ns::Ref<ns::TextField> interpretationTitle_;
+    ns::Ref<ns::Button> enableInterpretationButton_;
+    ns::Ref<ns::View> interpretationView_;
+    ns::Ref<KLButton> addInterpreterButton_;
+    ns::Ref<KLLine> interpretationSeparatorLine_;
+    // Calendar.
+    ns::Ref<ns::TextField> calendarTitle_;
+    ns::Ref<KLScheduleRadioButton> optionICal_, optionGoogle_, optionUrl_, optionOutlook_;
+    bool isHideGoogle_ = false;
+    bool isHideOutlook_ = false;
+    ns::Ref<KLLine> calendarSeparatorLine_;
+    // Meeting options.
+    ns::Ref<KLButton> advanceOptionsButton_;
+    bool advanceUIMode_ = false;
+    ns::Ref<ns::Button> enableJoinBeforeHost_, muteParticipantsUponEntry_, enableCNMeeting_;
+    bool isCNMeetingOn_ = false;
+    ns::Ref<ns::Button> onlySignedInUserJoin_, onlySpecifiedDomainsJoin_;
+    ns::Ref<ns::ScrollView> specifiedDomainScrollView_;
+    ns::Ref<ns::TextView> specifiedDomainsTextView_;
+    bool isSignedInUserMeetingOn_ = false;
+    bool isSpecifiedDomainsMeetingOn_ = false;
+    bool isSignedInUserOrSpecifiedDomainsShowAdvanced_ = false;
+    ns::Ref<ns::Button> enableAudioWaterMark_, autoRecordingButton_;
+    ns::Ref<ns::Matrix> autoRecordingOptionMatrix_;
+    ns::Ref<ns::Button> listAsPublicEventButton_;
+    ns::Ref<KLButton> checkPublicEventListButton_;
+    ns::Ref<KLButton> optionScheduleForButton_;
+    ns::Ref<KLIMImageButton> optionScheduleForImage_;
+    ns::Ref<KLCMenu> optionScheduleForMenu_;
+    ns::Ref<ns::TextField> meetingScheduleForEditingLabel_;
+    ns::Ref<ns::Button> meetingScheduleForButton_;
+    bool isScheduleForOptionEnabled_ = false;
     ns::Ref<ns::TextField> alternateHostLabel_;
     ns::Ref<ns::ScrollView> alternateHostScrollView_;
     ns::Ref<KLAlternateHostTextView> alternateHostTextView_;
+    ns::Ref<klTrackingFieldsController> trackingFieldsController_;
+    // Schedule-for and another host's personal meeting ID.
+    bool isWaitingForBossPMI_ = false;
+    std::function<void()> scheduleForPMICallBackBlock_;
+    std::vector<ns::Value> scheduleForPMIMeetingDetailsArray_;
+    // Editing.
+    bool isEditing_ = false;
+    std::vector<std::string> initSteps_;
 };

@@ -110,7 +110,7 @@ void KLScheduleMgr::scheduleKeloMeeting()
 {
     editing_ = 0;
     if (auto* form = dynamic_cast<KLScheduleMainView*>(view()))
-        form->resetAlternateHosts();
+        form->initFields();
 }
 
 ns::View* KLScheduleMgr::editMeetingWithMeetingID(int64_t meetingNumber)

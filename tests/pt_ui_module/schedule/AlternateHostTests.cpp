@@ -86,8 +86,11 @@ protected:
         KLPTUIApi::scheduleMeeting();
         runUntilIdle();
         auto* form = dynamic_cast<KLScheduleMainView*>(window_->alertView());
-        if (form)
+        if (form) {
+            // The field sits low in the scrolling form: scrolled to, as a person would.
+            form->alternateHostScrollView()->scrollRectToVisible(form->alternateHostScrollView()->bounds());
             window_->makeFirstResponder(form->alternateHostField());
+        }
         return form;
     }
 
@@ -304,7 +307,6 @@ TEST_F(AlternateHostTest, TheFieldGrowsWithTheEstimatedWidthOfItsTokens)
 {
     KLScheduleMainView* form = openForm();
     KLAlternateHostTextView* field = form->alternateHostField();
-    const double labelY = form->alternateHostLabel()->frame().origin.y;
     struct Row {
         size_t tokens;
         double height;
@@ -318,7 +320,9 @@ TEST_F(AlternateHostTest, TheFieldGrowsWithTheEstimatedWidthOfItsTokens)
                 KLAlternateHostCell::attachmentWith("", address30(char('a' + i)), "")));
         EXPECT_EQ(form->requiredAHTextFieldHeight(), row.height);
         form->rearrangeAlternateHostTextField();
-        EXPECT_EQ(form->alternateHostScrollView()->frame(), ns::Rect(23, labelY - row.height - 5, 343, row.height));
+        // The form stacks its options again: the field hangs 6 points under its label.
+        const double labelY = form->alternateHostLabel()->frame().origin.y;
+        EXPECT_EQ(form->alternateHostScrollView()->frame(), ns::Rect(23, labelY - row.height - 6, 343, row.height));
     }
 }
 

@@ -1,0 +1,514 @@
+// KLScheduleMainView: the reset for a new meeting, the time-zone list and
+// the personal meeting's settings.
+#include "schedule/KLScheduleMainView.h"
+
+#include "adapters/KXMeetingHelperAdapter.h"
+#include "adapters/KXPTAppHelperAdapter.h"
+#include "adapters/KXPTAppInterfaceAdapter.h"
+#include "adapters/KXUserProfileAdapter.h"
+#include "home/KXMeetingItemAdapter.h"
+#include "main_window/KLPTMainWindowMgr.h"
+#include "schedule/KLAlternateHostController.h"
+#include "schedule/KLAlternateHostTextView.h"
+#include "schedule/KLDatePicker.h"
+#include "schedule/KLEditCountriesWindowController.h"
+#include "schedule/KLMeetingScheduleHelper.h"
+#include "schedule/KLScheduleRadioButton.h"
+#include "schedule/KLTimeZoneList.h"
+#include "schedule/klTrackingFieldContent.h"
+#include "schedule/klTrackingFieldsController.h"
+#include "utility/KXPTUtilHelper.h"
+
+#include "KCommonUI/KLButtons.h"
+#include "KCommonUI/KLCMenu.h"
+#include "KCommonUI/KLFlashNotificationTextField.h"
+#include "KCommonUI/KLTextField.h"
+#include "KCommonUI/KLUtil.h"
+#include "KCommonUI/KXBundleHelper.h"
+
+#include "ns/Bundle.h"
+#include "ns/Button.h"
+#include "ns/Calendar.h"
+#include "ns/Format.h"
+#include "ns/Matrix.h"
+#include "ns/String.h"
+#include "ns/TextView.h"
+#include "ns/TimeZone.h"
+#include "ns/UserDefaults.h"
+#include "ns/Window.h"
+
+#include <algorithm>
+
+namespace {
+
+std::string initLocalized(const char* key)
+{
+    return KXBundleHelper::localizedString(key);
+}
+
+KXUserProfileAdapter* initProfile()
+{
+    return KXPTAppInterfaceAdapter::sharedUserProfileInstance();
+}
+
+void initSetOn(ns::Button* button, bool on)
+{
+    if (button)
+        button->setState(on ? 1 : 0);
+}
+
+bool initVisibleAndOn(const ns::Button* button)
+{
+    return button && !button->isHidden() && button->state() != 0;
+}
+
+// Column 0 is "On", column 1 "Off".
+void initSetVideoOn(ns::Matrix* matrix, bool on)
+{
+    if (matrix)
+        matrix->selectCellAtRow(0, on ? 0 : 1);
+}
+
+} // namespace
+
+// --- Reset for a new meeting ---------------------------------------------------------------------------
+
+void KLScheduleMainView::initFields()
+{
+    auto protect = ns::protect(this);
+    initSteps_.clear();
+    recordStep("getScheduleForList");
+    KLMeetingScheduleHelper::sharedScheduleHelper()->getScheduleForList();
+
+    recordStep("ptMainWindow");
+    KLPTMainWindowMgr* mainMgr = KLPTMainWindowMgr::sharedMgr();
+    ns::Window* mainWindow = mainMgr ? mainMgr->window() : nullptr;
+    ptMainWindow_ = mainWindow ? std::static_pointer_cast<ns::Window>(mainWindow->self()) : ns::Ref<ns::Window>();
+
+    recordStep("accountFlags");
+    KXUserProfileAdapter* account = initProfile();
+    isTspSite_ = account && account->isTspSite();
+    isMoreThanOne_ = account && account->moreThanOneTSPAccounts();
+    isEditing_ = false;
+
+    recordStep("hideErrorBanner");
+    if (mainErrorTextField_)
+        mainErrorTextField_->setHidden(true);
+    setMeetingNumberforEdit(0);
+
+    recordStep("updateTSPAccounts");
+    updateTSPAccounts();
+    recordStep("initInitialItems");
+    initInitialItems();
+    recordStep("initTimeZones");
+    initTimeZones();
+
+    recordStep("optionDefaults");
+    initMuteUponEntryOption();
+    initJBHOption();
+    initHostVideoOption();
+    initAttendeeVideoOption();
+    initListAsPublicEventOption();
+    initAutoRecordingOption();
+    initSignedInUserJoinOption();
+    initAudioWaterMarkOption();
+
+    recordStep("initScheduleForOption");
+    const bool scheduleFor = KLMeetingScheduleHelper::sharedScheduleHelper()->shouldShowScheduleForScheduling();
+    initScheduleForOption(scheduleFor);
+    initAudioOption();
+    updateScheduleForContent(false);
+
+    recordStep("meetingIDOptions");
+    const bool usePMI = isUsePMISelected() && PMIMeetingButton_ && !PMIMeetingButton_->isHidden();
+    initSetOn(PMIMeetingButton_.get(), usePMI);
+    initSetOn(generatedMeetingButton_.get(), !usePMI);
+    meetingIDOptionsStateChanged();
+    interpretationBoxHiddenStateChange();
+    if (usePMI)
+        initPMISetting();
+
+    recordStep("checkIfButtonLocked");
+    checkIfButtonLocked();
+    recordStep("signedInOrDomainsShowAdvanced");
+    isSignedInUserOrSpecifiedDomainsShowAdvanced_ =
+        initVisibleAndOn(onlySignedInUserJoin_.get()) || initVisibleAndOn(onlySpecifiedDomainsJoin_.get());
+    recordStep("updateScheduleForSchedulingContent");
+    if (isScheduleForOptionEnabled_)
+        updateScheduleForSchedulingContent();
+
+    recordStep("layout");
+    calendarOptionsStateChanged();
+    adjustAdvanceOptionButtonVoiceOverString();
+    initTrackingFields();
+    adjustMeetingOptionBoxForRearrangeSubItems();
+    adjustMainContentView();
+    rearrangeAlternateHostTextField();
+    checkScheduleButtonStatus();
+    scrollToBeginning();
+
+    recordStep("focusTopic");
+    if (window() && subjectField_)
+        window()->makeFirstResponder(subjectField_.get());
+}
+
+void KLScheduleMainView::initInitialItems()
+{
+    recordStep("initInterpretationComponets");
+    initInterpretationComponets();
+    initWaitingComponents();
+    advanceUIMode_ = false;
+    if (advanceOptionsButton_)
+        advanceOptionsButton_->setImage(KXBundleHelper::getImageByName("NewUI_Drop_Down"));
+
+    recordStep("datePickerInitialized");
+    datePickerInitialized_ = false;
+
+    recordStep("dates");
+    const ns::Date now = ns::Date::now();
+    meetingOpenDate_ = now;
+    const ns::Calendar calendar = ns::Calendar::current();
+    const ns::Date start = getMeetingStartDateFromDate(now, calendar);
+    const ns::Date end = getMeetingStartDateFromDate(start, calendar);
+    showDates(start, end);
+    refreshStartTimeMenuWithSelectItem(true);
+    refreshEndTimeMenuWithSelectItem(true);
+    startDate_ = getStartDate();
+    endDate_ = getEndDate();
+    datePickerInitialized_ = true;
+
+    recordStep("scheduleForOff");
+    initSetOn(meetingScheduleForButton_.get(), false);
+
+    recordStep("topic");
+    if (subjectField_)
+        subjectField_->setStringValue(initLocalized("My Meeting"));
+    initMeetingTitle4Schedule();
+
+    recordStep("options");
+    initSetOn(recurringButton_.get(), false);
+    initSetOn(enableJoinBeforeHost_.get(), false);
+    initSetVideoOn(hostVideoOptionMatrix_.get(), true);
+    initSetVideoOn(attendeeVideoOptionMatrix_.get(), true);
+    initSetOn(onlySignedInUserJoin_.get(), false);
+    initSetOn(onlySpecifiedDomainsJoin_.get(), false);
+    adjustToSpecifiedDomainsMeetingOnModel(false);
+    resetStatus();
+
+    recordStep("password");
+    KXUserProfileAdapter* account = initProfile();
+    const std::string random = account && account->alwaysPreFillRandomPassWord() ? account->getRandomPassWord() : "";
+    initSetOn(needPasswordButton_.get(), !random.empty());
+    if (passwordField_) {
+        passwordField_->setStringValue(random);
+        passwordField_->setHidden(random.empty());
+    }
+    checkShouldShowPasswordHelp();
+    checkIfPasswordRequired();
+
+    recordStep("lists");
+    if (trackingFieldsController_)
+        trackingFieldsController_->initialItems();
+    if (KLAlternateHostController* controller = alternateHostController())
+        controller->closeAlternateHostSearchListWindow();
+    if (alternateHostTextView_)
+        alternateHostTextView_->setString("");
+    setAlternateHostTextRange(ns::Range{0, 0});
+    if (editCountriesWindowController_)
+        editCountriesWindowController_->initializeItems();
+    updateSelectedCountriesDesField();
+    updateRecurringButtonAndBox();
+    checkScheduleButtonStatus();
+    clearAllOptions();
+
+    recordStep("calendarChoice");
+    const std::string type = lastSelectedCalendarType();
+    KLScheduleRadioButton* choice = optionUrl_.get();
+    if (type.empty()) {
+        KXPTAppHelperAdapter* app = KXPTAppInterfaceAdapter::sharedDARavHelperInstance();
+        choice = app && app->isLoginGoogle() && !isHideGoogle_ ? optionGoogle_.get() : optionICal_.get();
+    } else if (type == "ical") {
+        choice = optionICal_.get();
+    } else if (type == "google" && !isHideGoogle_) {
+        choice = optionGoogle_.get();
+    } else if (type == "outlook" && !isHideOutlook_) {
+        choice = optionOutlook_.get();
+    }
+    initSetOn(choice, true);
+
+    recordStep("titles");
+    if (scheduleButton_)
+        scheduleButton_->setTitle(initLocalized("Schedule"));
+    if (cancelButton_)
+        cancelButton_->setTitle(initLocalized("Cancel"));
+    relayout();
+}
+
+void KLScheduleMainView::initMeetingTitle4Schedule()
+{
+    KLMeetingScheduleHelper* helper = KLMeetingScheduleHelper::sharedScheduleHelper();
+    const int index = isForMyself() ? -1 : optionScheduleForIndexOfSelectedItem();
+    const std::string title = helper->getMeetingTitle4Schedule(index);
+    if (!title.empty() && subjectField_)
+        subjectField_->setStringValue(title);
+}
+
+// --- Dates ------------------------------------------------------------------------------------------
+
+ns::Date KLScheduleMainView::getMeetingStartDateFromDate(ns::Date date, const ns::Calendar& calendar)
+{
+    const ns::Date later = date.dateByAddingTimeInterval(30 * 60);
+    const int64_t seconds = calendar.component(ns::CalendarUnit::Second, later);
+    const int64_t wholeSeconds = int64_t(later.timeIntervalSince1970());
+    const double fraction = later.timeIntervalSince1970() - double(wholeSeconds);
+    return later.dateByAddingTimeInterval(-double(seconds) - fraction);
+}
+
+void KLScheduleMainView::setPickerDate(ns::DatePicker* picker, ns::Date date, std::optional<ns::Date> minimum,
+                                       const ns::TimeZone& zone)
+{
+    if (!picker)
+        return;
+    picker->setTimeZone(zone);
+    picker->setMinDate(minimum);
+    picker->setDateValue(date);
+}
+
+void KLScheduleMainView::showDates(ns::Date start, ns::Date end)
+{
+    const ns::TimeZone zone = ns::TimeZone::defaultZone();
+    setPickerDate(startDayPicker_.get(), start, meetingOpenDate_, zone);
+    setPickerDate(startTimePicker_.get(), start, meetingOpenDate_, zone);
+    setPickerDate(endDayPicker_.get(), end, start, zone);
+    setPickerDate(endTimePicker_.get(), end, start, zone);
+}
+
+namespace {
+
+// The day of one picker with the time of day of another, in the day's zone.
+ns::Date initDayWithTime(const ns::DatePicker* day, const ns::DatePicker* time)
+{
+    if (!day || !time)
+        return ns::Date::now();
+    ns::Calendar calendar = ns::Calendar::current();
+    if (const auto zone = day->timeZone())
+        calendar.setTimeZone(*zone);
+    const ns::DateComponents d = calendar.components(day->dateValue());
+    const ns::DateComponents t = calendar.components(time->dateValue());
+    ns::DateComponents parts;
+    parts.year = d.year;
+    parts.month = d.month;
+    parts.day = d.day;
+    parts.hour = t.hour;
+    parts.minute = t.minute;
+    parts.second = 0;
+    return calendar.dateFromComponents(parts).value_or(day->dateValue());
+}
+
+} // namespace
+
+ns::Date KLScheduleMainView::getStartDate() const
+{
+    return initDayWithTime(startDayPicker_.get(), startTimePicker_.get());
+}
+
+ns::Date KLScheduleMainView::getEndDate() const
+{
+    return initDayWithTime(endDayPicker_.get(), endTimePicker_.get());
+}
+
+void KLScheduleMainView::clickStartDateImageButton(ns::Object*)
+{
+    if (startDayPicker_)
+        startDayPicker_->showCalendarWindow();
+}
+
+void KLScheduleMainView::clickEndDateImageButton(ns::Object*)
+{
+    if (endDayPicker_)
+        endDayPicker_->showCalendarWindow();
+}
+
+// --- Time zones -------------------------------------------------------------------------------------
+
+std::string KLScheduleMainView::offsetTextOfTimeZone(const ns::TimeZone& zone, ns::Date at)
+{
+    return KLTimeZoneList::offsetText(zone.secondsFromGMT(at));
+}
+
+void KLScheduleMainView::insertObjectWithArray(std::vector<ns::Dict>& rows, const ns::Dict& row)
+{
+    // Least form: appends; the sorted insertion by offset comes with the
+    // time-zone menu's own behaviour.
+    rows.push_back(row);
+}
+
+void KLScheduleMainView::initTimeZonesContents()
+{
+    std::string path;
+    const std::optional<std::string> language = KXPTUtilHelper::sharedHelper()->getCurrentLanguage();
+    if (language && !language->empty()) {
+        if (auto found = ns::Bundle::mainBundle()->pathForResource(kKLTimeZonesResource, kKLTimeZonesResourceType,
+                                                                   *language + ".lproj"))
+            path = *found;
+    }
+    if (path.empty())
+        path = KXBundleHelper::resBundlePathForResource(kKLTimeZonesResource, kKLTimeZonesResourceType);
+    const ns::TimeZone local = ns::TimeZone::defaultZone();
+    const std::optional<std::string> text = KLTimeZoneList::readFile(path);
+    KLTimeZoneList::build(text.value_or(std::string()), local, ns::Date::now(), meetingTimeZoneArray_,
+                          [this](std::vector<ns::Dict>& rows, const ns::Dict& row) { insertObjectWithArray(rows, row); });
+}
+
+void KLScheduleMainView::initTimeZones()
+{
+    initTimeZonesContents();
+    if (!meetingTimezoneMenu_)
+        meetingTimezoneMenu_ = ns::make<KLCMenu>();
+    std::vector<ns::Ref<KLCMenuItem>> items;
+    ns::Weak<ns::Object> weak = weak_from_this();
+    for (const ns::Dict& row : meetingTimeZoneArray_) {
+        if (row.size() != 1)
+            continue;
+        auto item = ns::make<KLCMenuItem>(row.begin()->first);
+        item->setItemHeight(kTimeZoneRowHeight);
+        item->setTarget(this);
+        item->setHoverColor(klBtnPriNormalBgColor());
+        item->setAction([weak](KLCMenuItem* sender) {
+            if (auto self = std::static_pointer_cast<KLScheduleMainView>(weak.lock()))
+                self->onTimeZoneMenuClicked(sender);
+        });
+        items.push_back(std::move(item));
+    }
+    meetingTimezoneMenu_->setItems(std::move(items));
+    meetingTimezoneMenu_->setMaxVisibleItemCount(kTimeZoneVisibleRows);
+
+    const ns::TimeZone local = ns::TimeZone::defaultZone();
+    for (size_t k = 1; k < meetingTimeZoneArray_.size(); ++k) {
+        const ns::Dict& row = meetingTimeZoneArray_[k];
+        if (row.size() == 1 && row.begin()->second.toString() == local.name()) {
+            timezoneSelectItemAtIndex(k);
+            return;
+        }
+    }
+    if (!meetingTimeZoneArray_.empty() && meetingTimeZoneArray_.front().size() == 1 &&
+        meetingTimeZoneArray_.front().begin()->second.toString() == local.name()) {
+        timezoneSelectItemAtIndex(0);
+        return;
+    }
+    if (meetingTimezoneMenu_->items().empty())
+        return;
+    const std::string title = KLTimeZoneList::localTitle(local, ns::Date::now());
+    meetingTimezoneMenu_->items().front()->setTitle(title);
+    meetingTimeZoneArray_.front() = ns::Dict{{title, ns::Value(local.name())}};
+    timezoneSelectItemAtIndex(0);
+}
+
+void KLScheduleMainView::timezoneSelectItemAtIndex(size_t index)
+{
+    if (!meetingTimezoneMenu_ || index >= meetingTimezoneMenu_->items().size())
+        return;
+    setSelectedTimezoneItemTitle(meetingTimezoneMenu_->items()[index]->title());
+}
+
+void KLScheduleMainView::setSelectedTimezoneItemTitle(const std::string& title)
+{
+    if (title == selectedTimezoneItemTitle_)
+        return;
+    selectedTimezoneItemTitle_ = title;
+    const size_t paren = title.find(')');
+    if (paren == std::string::npos || paren + 1 >= title.size() || !meetingTimeZoneTitle_)
+        return;
+    const std::string text = ns::str::formatv("%@: %@", initLocalized(kLNScheduleMainTimeZone), title.substr(paren + 1));
+    meetingTimeZoneTitle_->setStringValue(text);
+    if (meetingTimeZoneImage_)
+        meetingTimeZoneImage_->setAccessibilityLabel(text);
+    meetingTimeZoneTitle_->sizeToFit();
+    ns::Rect frame = meetingTimeZoneTitle_->frame();
+    meetingTimeZoneTitle_->setToolTip("");
+    if (frame.size.width > 270) {
+        frame.size.width = 270;
+        meetingTimeZoneTitle_->setToolTip(text);
+    }
+    const double recurringRight = recurringButton_ ? ns::maxX(recurringButton_->frame()) : 0;
+    if (recurringRight + frame.size.width + 26 > kContentWidth) {
+        frame.size.width = 470 - recurringRight;
+        meetingTimeZoneTitle_->setToolTip(text);
+    }
+    frame.origin = ns::Point(470 - frame.size.width, 21);
+    meetingTimeZoneTitle_->setFrame(frame);
+    meetingTimeZoneTitle_->setAccessibilityLabel(ns::str::formatv("%@, %@", text, initLocalized("LN_collapsed_NewIM")));
+}
+
+// --- Personal meeting settings -------------------------------------------------------------------------
+
+ns::Ref<KXMeetingItemAdapter> KLScheduleMainView::getPMIMeetingItem() const
+{
+    KXMeetingHelperAdapter* meetings = KXPTAppInterfaceAdapter::sharedMeetingHelperInstance();
+    if (!meetings)
+        return {};
+    return meetings->getMeetingItemByNO(meetings->getPMIMeetingNumber());
+}
+
+void KLScheduleMainView::initPMISetting()
+{
+    auto protect = ns::protect(this);
+    const ns::Ref<KXMeetingItemAdapter> item = getPMIMeetingItem();
+    KXMeetingItemAdapter* pmi = item.get();
+    initSetOn(enableJoinBeforeHost_.get(), pmi && pmi->canJoinBeforeHost());
+    initSetOn(enableCNMeeting_.get(), pmi && pmi->isCNMeetingOn());
+    const bool signedIn = pmi && pmi->isSignedInUserMeetingOn();
+    initSetOn(onlySignedInUserJoin_.get(), signedIn);
+    initSetOn(onlySpecifiedDomainsJoin_.get(), signedIn);
+    if (specifiedDomainsTextView_)
+        specifiedDomainsTextView_->setString(pmi ? pmi->GetRestrictJoinUserDomains() : std::string());
+    adjustToSpecifiedDomainsMeetingOnModel(onlySpecifiedDomainsJoin_ && !onlySpecifiedDomainsJoin_->isHidden() &&
+                                           signedIn);
+    isSignedInUserOrSpecifiedDomainsShowAdvanced_ =
+        initVisibleAndOn(onlySignedInUserJoin_.get()) || initVisibleAndOn(onlySpecifiedDomainsJoin_.get());
+    initAudioWaterMarkOption();
+    initSetVideoOn(hostVideoOptionMatrix_.get(), !(pmi && pmi->isHostVideoOff()));
+    initSetVideoOn(attendeeVideoOptionMatrix_.get(), !(pmi && pmi->isAttendeeVideoOff()));
+    audioButtonSettingWithMeetingItem(pmi);
+
+    const std::string password = pmi ? pmi->getMeetingPassword() : std::string();
+    initSetOn(needPasswordButton_.get(), !password.empty());
+    if (passwordField_) {
+        passwordField_->setStringValue(password);
+        passwordField_->setHidden(password.empty());
+    }
+    checkShouldShowPasswordHelp();
+
+    if (pmi && trackingFieldsBox_ && !trackingFieldsBox_->isHidden() && trackingFieldsController_) {
+        for (const ns::Ref<klTrackingFieldContent>& field : pmi->GetTrackingFields())
+            if (field)
+                trackingFieldsController_->updateMtValueByIdxToUI(field->id(), field->mtValue());
+    }
+    initSetOn(enableAudioWaterMark_.get(), pmi && pmi->isEnableAudioWatermark());
+
+    const bool cloud = pmi && pmi->isEnableCloudRecording();
+    const bool recorded = cloud || (pmi && pmi->isEnableLocalRecording());
+    initSetOn(autoRecordingButton_.get(), recorded);
+    KXUserProfileAdapter* account = initProfile();
+    const bool bothPlaces = account && account->isEnableLocalRecording() && account->isEnableCloudRecording();
+    if (autoRecordingOptionMatrix_) {
+        autoRecordingOptionMatrix_->setHidden(!(recorded && bothPlaces));
+        if (recorded && bothPlaces)
+            autoRecordingOptionMatrix_->selectCellAtRow(0, cloud ? 1 : 0);
+    }
+    if (pmi) {
+        for (const std::string& email : pmi->getAlternateHosts())
+            updateAlternateHostTextViewByEmail(email);
+    }
+    initSetOn(muteParticipantsUponEntry_.get(), pmi && pmi->isEnableMuteOnEntry());
+    checkIfPasswordRequired();
+}
+
+void KLScheduleMainView::initSignedInUserJoinOptionOEX()
+{
+    for (ns::View* view : {static_cast<ns::View*>(onlySignedInUserJoin_.get()),
+                           static_cast<ns::View*>(onlySpecifiedDomainsJoin_.get()),
+                           static_cast<ns::View*>(specifiedDomainScrollView_.get())})
+        if (view)
+            view->setHidden(true);
+}

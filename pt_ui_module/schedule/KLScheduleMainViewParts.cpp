@@ -1,0 +1,528 @@
+// KLScheduleMainView: what the form's set-up calls of its other areas
+// (dates, video and audio, options and locks, schedule-for, layout,
+// countries, tracking fields, interpreters) and the controls' actions.
+// Each area's own behaviour is completed in place; until then a method
+// here does the least its caller relies on and says what it lacks.
+#include "schedule/KLScheduleMainView.h"
+
+#include "adapters/KXPTAppInterfaceAdapter.h"
+#include "adapters/KXUserProfileAdapter.h"
+#include "schedule/KLAlternateHostController.h"
+#include "schedule/KLDatePicker.h"
+#include "schedule/KLScheduleRadioButton.h"
+#include "schedule/KLScheduleScrollView.h"
+#include "schedule/KLScheduleWaitingView.h"
+#include "schedule/klTrackingFieldsController.h"
+
+#include "KCommonUI/KLButtons.h"
+#include "KCommonUI/KLCMenu.h"
+#include "KCommonUI/KLFlashNotificationTextField.h"
+#include "KCommonUI/KLIMImageButton.h"
+#include "KCommonUI/KLInvisiblePlainWindow.h"
+
+#include "ns/Button.h"
+#include "ns/ClipView.h"
+#include "ns/Matrix.h"
+#include "ns/ScrollView.h"
+#include "ns/UserDefaults.h"
+#include "ns/Window.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr double kPartsOptionStep = 25;
+constexpr double kPartsDomainListStep = 30;
+constexpr double kPartsBoxGap = 17;
+
+KXUserProfileAdapter* partsProfile()
+{
+    return KXPTAppInterfaceAdapter::sharedUserProfileInstance();
+}
+
+bool partsShown(const ns::View* view)
+{
+    return view && !view->isHidden();
+}
+
+// The stored choice of a check box: on for a non-empty text other than "OFF".
+bool partsStoredSwitchIsOn(const char* key)
+{
+    const std::optional<std::string> value = ns::UserDefaults::standardUserDefaults()->stringForKey(key);
+    return value && !value->empty() && *value != "OFF";
+}
+
+} // namespace
+
+// --- Schedule-for and the personal meeting ID -------------------------------------------------------------
+
+bool KLScheduleMainView::isForMyself() const
+{
+    return !meetingScheduleForButton_ || meetingScheduleForButton_->state() == 0;
+}
+
+int KLScheduleMainView::optionScheduleForIndexOfSelectedItem() const
+{
+    // Least form: the schedule-for menu is not filled yet, so no host is chosen.
+    return -1;
+}
+
+void KLScheduleMainView::initScheduleForOption(bool show)
+{
+    // Least form: offering schedule-for (the hosts' menu) is not built; the
+    // section stays hidden.
+    isScheduleForOptionEnabled_ = false;
+    (void)show;
+}
+
+void KLScheduleMainView::updateScheduleForContent(bool) {}  // Least form: schedule-for is not offered yet.
+
+void KLScheduleMainView::updateScheduleForSchedulingContent() {}  // Least form: as above.
+
+bool KLScheduleMainView::isUsePMISelected() const
+{
+    if (const std::optional<std::string> stored =
+            ns::UserDefaults::standardUserDefaults()->stringForKey(kKXScheduleMeetingUsePMIKey);
+        stored && !stored->empty())
+        return *stored != "OFF";
+    KXUserProfileAdapter* account = partsProfile();
+    return account && account->isDefaultScheduleUsePMI();
+}
+
+void KLScheduleMainView::meetingIDOptionsStateChanged() {}  // Least form: the options follow the item as set.
+
+void KLScheduleMainView::initWaitingComponents()
+{
+    // Least form: waiting for another host's details is not built; the
+    // spinner is only stopped.
+    isWaitingForBossPMI_ = false;
+    if (waitingView_)
+        waitingView_->stopAnimation();
+}
+
+void KLScheduleMainView::sinkApplyingNewPMID(const ns::Notification&) {}  // Least form: not retitled yet.
+
+void KLScheduleMainView::updateScheduleForMeetingDetailsArray(const ns::Notification&) {}  // Least form: not kept.
+
+void KLScheduleMainView::clickUsePMIMeetingNumberButton(ns::Object* sender)
+{
+    // Least form: the choice is stored by the personal-ID behaviour; here the
+    // two choices only stay exclusive.
+    const bool pmi = sender == PMIMeetingButton_.get();
+    if (PMIMeetingButton_)
+        PMIMeetingButton_->setState(pmi ? 1 : 0);
+    if (generatedMeetingButton_)
+        generatedMeetingButton_->setState(pmi ? 0 : 1);
+}
+
+void KLScheduleMainView::clickOptionScheduleForButton(ns::Object*) {}  // Least form: no hosts' menu yet.
+
+void KLScheduleMainView::clickScheduleForButton(ns::Object*) {}  // Least form: no hosts' menu yet.
+
+// --- Dates and recurrence -------------------------------------------------------------------------------
+
+void KLScheduleMainView::refreshStartTimeMenuWithSelectItem(bool) {}  // Least form: no half-hour menu yet.
+
+void KLScheduleMainView::refreshEndTimeMenuWithSelectItem(bool) {}  // Least form: no half-hour menu yet.
+
+void KLScheduleMainView::updateRecurringButtonAndBox()
+{
+    // Least form: only the reminder follows the check box.
+    if (recurringTipBox_ && recurringButton_)
+        recurringTipBox_->setHidden(recurringButton_->state() == 0);
+}
+
+void KLScheduleMainView::datePickerCell(ns::DatePickerCell*, ns::Date&, double*)
+{
+    // Least form: the start and end rules (the end after the start, the
+    // minimum dates) are not applied; the picked value stands.
+}
+
+void KLScheduleMainView::systemTimeZoneChanged(const ns::Notification&) {}  // Least form: list kept.
+
+void KLScheduleMainView::clickRecurringButton(ns::Object*)
+{
+    updateRecurringButtonAndBox();
+}
+
+void KLScheduleMainView::clickStartTimeImageButton(ns::Object*) {}  // Least form: no start-time menu yet.
+
+void KLScheduleMainView::clickEndTimeImageButton(ns::Object*) {}  // Least form: no end-time menu yet.
+
+void KLScheduleMainView::clickTimezoneButton(ns::Object*)
+{
+    if (meetingTimezoneMenu_ && meetingTimeZoneTitle_)
+        meetingTimezoneMenu_->popupMenuForView(meetingTimeZoneTitle_.get());
+}
+
+void KLScheduleMainView::onTimeZoneMenuClicked(ns::Object* sender)
+{
+    // Least form: the title follows the choice; the dates are not shown in
+    // the new zone yet.
+    if (auto* item = dynamic_cast<KLCMenuItem*>(sender))
+        setSelectedTimezoneItemTitle(item->title());
+}
+
+// --- Video and audio ---------------------------------------------------------------------------------------
+
+void KLScheduleMainView::updateTSPAccounts() {}  // Least form: no provider menu yet.
+
+void KLScheduleMainView::initHostVideoOption()
+{
+    // Least form: the defaults as stored; the account's locks come later.
+    KXUserProfileAdapter* account = partsProfile();
+    ns::Ref<ns::UserDefaults> defaults = ns::UserDefaults::standardUserDefaults();
+    bool on = true;
+    if (account && account->alwaysTurnOnHostVideoByDefault())
+        on = true;
+    else if (account && account->alwaysTurnOffHostVideoByDefault())
+        on = false;
+    else if (!defaults->objectForKey("HostVideoOption").isNil())
+        on = defaults->boolForKey("HostVideoOption");
+    if (hostVideoOptionMatrix_)
+        hostVideoOptionMatrix_->selectCellAtRow(0, on ? 0 : 1);
+}
+
+void KLScheduleMainView::initAttendeeVideoOption()
+{
+    // Least form: as the host's.
+    KXUserProfileAdapter* account = partsProfile();
+    ns::Ref<ns::UserDefaults> defaults = ns::UserDefaults::standardUserDefaults();
+    bool on = true;
+    if (account && account->alwaysTurnOnAttendeeVideoByDefault())
+        on = true;
+    else if (account && account->alwaysTurnOffAttendeeVideoByDefault())
+        on = false;
+    else if (!defaults->objectForKey("AttendeeVideoOption").isNil())
+        on = defaults->boolForKey("AttendeeVideoOption");
+    if (attendeeVideoOptionMatrix_)
+        attendeeVideoOptionMatrix_->selectCellAtRow(0, on ? 0 : 1);
+}
+
+void KLScheduleMainView::initAudioOption()
+{
+    // Least form: the account's default type, else "Both"; the stored choice,
+    // the disabled types and the provider accounts come later.
+    KXUserProfileAdapter* account = partsProfile();
+    AudioType type = kAudioBoth;
+    if (account && account->alwaysUseTelephonyAsDefaultAudio())
+        type = kAudioTelephone;
+    else if (account && account->alwaysUseVoIPAsDefaultAudio())
+        type = kAudioVoIP;
+    else if (account && account->alwaysUse3rdPartyAsDefaultAudio())
+        type = kAudio3rdParty;
+    for (AudioType each : {kAudioTelephone, kAudioVoIP, kAudioBoth, kAudio3rdParty})
+        if (KLScheduleRadioButton* button = audioButton(each))
+            button->setState(each == type ? 1 : 0);
+}
+
+void KLScheduleMainView::audioButtonSettingWithMeetingItem(KXMeetingItemAdapter*) {}  // Least form: not shown.
+
+void KLScheduleMainView::removeAudioButtonsPreferKeyViews() {}  // Least form: no preferred key views set.
+
+void KLScheduleMainView::clickHostVideoOptionButton(ns::Object*) {}  // Least form: not stored yet.
+
+void KLScheduleMainView::clickAttendeeVideoOptionButton(ns::Object*) {}  // Least form: not stored yet.
+
+void KLScheduleMainView::clickAudioButton(ns::Object* sender)
+{
+    // Least form: the choice stays exclusive; nothing is stored yet.
+    for (AudioType each : {kAudioTelephone, kAudioVoIP, kAudioBoth, kAudio3rdParty})
+        if (KLScheduleRadioButton* button = audioButton(each))
+            button->setState(button == sender ? 1 : 0);
+}
+
+void KLScheduleMainView::clickAudioTSPButton(ns::Object*) {}  // Least form: no provider menu yet.
+
+// --- Options, passwords and locks ----------------------------------------------------------------------------
+
+void KLScheduleMainView::resetStatus() {}  // Least form: no locked state to reset yet.
+
+void KLScheduleMainView::checkShouldShowPasswordHelp() {}  // Least form: the help stays shown.
+
+void KLScheduleMainView::checkIfPasswordRequired() {}  // Least form: the account's requirement is not applied.
+
+void KLScheduleMainView::initMuteUponEntryOption()
+{
+    KXUserProfileAdapter* account = partsProfile();
+    const bool on = (account && account->isDefaultEnableMuteUponEntry()) ||
+                    partsStoredSwitchIsOn(kKXScheduleMeetingMuteUponEntryKey);
+    if (muteParticipantsUponEntry_)
+        muteParticipantsUponEntry_->setState(on ? 1 : 0);
+}
+
+void KLScheduleMainView::initJBHOption()
+{
+    KXUserProfileAdapter* account = partsProfile();
+    const bool on = account ? account->alwaysEnableJoinBeforeHostByDefault() || partsStoredSwitchIsOn(kKXScheduleMeetingJBHKey)
+                            : partsStoredSwitchIsOn(kKXScheduleMeetingJBHKey);
+    if (enableJoinBeforeHost_)
+        enableJoinBeforeHost_->setState(on ? 1 : 0);
+}
+
+void KLScheduleMainView::initListAsPublicEventOption() {}  // Least form: the account's setting is not read.
+
+void KLScheduleMainView::initAutoRecordingOption() {}  // Least form: the account's setting is not read.
+
+void KLScheduleMainView::initSignedInUserJoinOption()
+{
+    // Least form: the account's switches are not read; the edition hides both.
+    initSignedInUserJoinOptionOEX();
+}
+
+void KLScheduleMainView::initAudioWaterMarkOption() {}  // Least form: the account's setting is not read.
+
+void KLScheduleMainView::checkIfButtonLocked() {}  // Least form: the account's locks are not applied.
+
+void KLScheduleMainView::adjustToSpecifiedDomainsMeetingOnModel(bool on)
+{
+    // Least form: the domain list follows the check box only.
+    if (specifiedDomainScrollView_)
+        specifiedDomainScrollView_->setHidden(!on);
+}
+
+void KLScheduleMainView::adjustAdvanceOptionButtonVoiceOverString() {}  // Least form: the title is read as is.
+
+void KLScheduleMainView::clickNeedPasswordButton(ns::Object*)
+{
+    // Least form: the field follows the check box; the rules come later.
+    if (passwordField_ && needPasswordButton_)
+        passwordField_->setHidden(needPasswordButton_->state() == 0);
+}
+
+void KLScheduleMainView::clickJBHOption(ns::Object*) {}  // Least form: not stored yet.
+void KLScheduleMainView::clickMuteUponEntryOption(ns::Object*) {}  // Least form: not stored yet.
+void KLScheduleMainView::clickeEnableCNMeeting(ns::Object*) {}  // Least form: not stored yet.
+void KLScheduleMainView::clickOnlySignedInUserJoin(ns::Object*) {}  // Least form: not stored yet.
+void KLScheduleMainView::clickOnlySpecifiedDomainsJoin(ns::Object*) {}  // Least form: not stored yet.
+void KLScheduleMainView::clickAudioWaterMarkOption(ns::Object*) {}  // Least form: not stored yet.
+void KLScheduleMainView::clickAutoRecordingButton(ns::Object*) {}  // Least form: not stored yet.
+void KLScheduleMainView::clickPublicEventButton(ns::Object*) {}  // Least form: not stored yet.
+void KLScheduleMainView::clickCheckPublicEventListButton(ns::Object*) {}  // Least form: the page is not opened.
+void KLScheduleMainView::clickAdvanceOptionsButton(ns::Object*) {}  // Least form: the options do not fold yet.
+
+// --- Filling, editing and the calendar choice ----------------------------------------------------------------
+
+void KLScheduleMainView::checkScheduleButtonStatus() {}  // Least form: Schedule stays enabled.
+
+void KLScheduleMainView::clearAllOptions()
+{
+    for (int index = 0; index < 4; ++index)
+        if (KLScheduleRadioButton* option = calendarOption(index))
+            option->setState(0);
+}
+
+void KLScheduleMainView::calendarOptionsStateChanged() {}  // Least form: no preferred key views set.
+
+void KLScheduleMainView::removeCalendarButtonsPreferKeyViews() {}  // Least form: none were set.
+
+void KLScheduleMainView::onCancel(ns::Object*)
+{
+    // Least form: the form closes; the window controller's own cancel
+    // (clearing the meeting being edited) comes with the schedule flow.
+    closeMenu();
+    if (KLInvisiblePlainWindow* host = window() ? KLInvisiblePlainWindow::hostWindow(window()) : nullptr)
+        host->setAlertView(nullptr);
+}
+
+void KLScheduleMainView::clickScheduleButton(ns::Object*)
+{
+    // Least form: the meeting item is not filled or sent yet.
+    closeMenu();
+}
+
+void KLScheduleMainView::clickOptionButton(ns::Object* sender)
+{
+    for (int index = 0; index < 4; ++index)
+        if (KLScheduleRadioButton* option = calendarOption(index))
+            option->setState(option == sender ? 1 : 0);
+}
+
+// --- Layout and scrolling ------------------------------------------------------------------------------
+
+void KLScheduleMainView::closeMenu()
+{
+    auto protect = ns::protect(this);
+    if (KLAlternateHostController* controller = alternateHostController())
+        controller->closeAlternateHostSearchListWindow();
+    for (KLCMenu* menu : {meetingTimezoneMenu_.get(), meetingStartTimeMenu_.get(), meetingEndTimeMenu_.get(),
+                          optionScheduleForMenu_.get(), audioTSPMenu_.get()})
+        if (menu)
+            menu->cancelMenu();
+    if (startDayPicker_ && endDayPicker_) {
+        startDayPicker_->cleanUp();
+        endDayPicker_->cleanUp();
+    }
+}
+
+void KLScheduleMainView::adjustMeetingOptionBoxForRearrangeSubItems()
+{
+    // Least form: the options are stacked as when expanded; folding them
+    // under "Advanced Options" comes with the options' own behaviour.
+    if (!meetingOptionBox_ || !advanceOptionsButton_)
+        return;
+    if (KLAlternateHostController* controller = alternateHostController())
+        controller->closeAlternateHostSearchListWindow();
+    struct Step {
+        ns::View* view;
+        double step;
+    };
+    const double scheduleForStep = partsShown(optionScheduleForButton_.get()) ? 54 : 24;
+    const Step steps[] = {{enableJoinBeforeHost_.get(), kPartsOptionStep},
+                          {muteParticipantsUponEntry_.get(), kPartsOptionStep},
+                          {enableCNMeeting_.get(), kPartsOptionStep},
+                          {onlySignedInUserJoin_.get(), kPartsOptionStep},
+                          {onlySpecifiedDomainsJoin_.get(), kPartsOptionStep},
+                          {specifiedDomainScrollView_.get(), kPartsDomainListStep},
+                          {enableAudioWaterMark_.get(), kPartsOptionStep},
+                          {autoRecordingButton_.get(), kPartsOptionStep},
+                          {autoRecordingOptionMatrix_.get(), kPartsOptionStep},
+                          {listAsPublicEventButton_.get(), kPartsOptionStep},
+                          {meetingScheduleForBox_.get(), scheduleForStep},
+                          {alternateHostLabel_.get(), kPartsOptionStep},
+                          {alternateHostScrollView_.get(), requiredAHTextFieldHeight() + 6},
+                          {trackingFieldsBox_.get(), trackingFieldsBox_ ? trackingFieldsBox_->frame().size.height : 0}};
+    double height = advanceOptionsButton_->frame().size.height;
+    for (const Step& s : steps)
+        if (partsShown(s.view))
+            height += s.step;
+    height += 8;
+    ns::Rect box = meetingOptionBox_->frame();
+    box.size.height = height;
+    meetingOptionBox_->setFrame(box);
+    // The button stays pinned to the top edge.
+    advanceOptionsButton_->setFrameOrigin(ns::Point(0, height - advanceOptionsButton_->frame().size.height));
+    double previousY = advanceOptionsButton_->frame().origin.y;
+    for (const Step& s : steps) {
+        if (!partsShown(s.view))
+            continue;
+        const double x = s.view == autoRecordingOptionMatrix_.get() && autoRecordingButton_
+                             ? autoRecordingButton_->frame().origin.x + 20
+                             : s.view->frame().origin.x;
+        previousY -= s.step;
+        s.view->setFrameOrigin(ns::Point(x, previousY));
+        if (s.view == listAsPublicEventButton_.get() && checkPublicEventListButton_)
+            checkPublicEventListButton_->setFrameOrigin(
+                ns::Point(ns::maxX(listAsPublicEventButton_->frame()), previousY));
+    }
+    checkPublicEventListButton_->setHidden(!partsShown(listAsPublicEventButton_.get()));
+}
+
+void KLScheduleMainView::alternateHostFieldDidRearrange()
+{
+    adjustMeetingOptionBoxForRearrangeSubItems();
+    adjustMainContentView();
+}
+
+void KLScheduleMainView::adjustMainContentView()
+{
+    // Least form: the boxes are stacked; sizing the window to them comes
+    // with the form's layout.
+    if (mainErrorTextField_)
+        mainErrorTextField_->setHidden(true);
+    if (!mainContentView_)
+        return;
+    double total = 0;
+    const std::vector<ns::Ref<ns::View>> boxes = mainContentView_->subviews();
+    for (auto it = boxes.rbegin(); it != boxes.rend(); ++it) {
+        ns::View* box = it->get();
+        if (box->isHidden())
+            continue;
+        box->setFrameOrigin(ns::Point(box->frame().origin.x, total));
+        total += box->frame().size.height + kPartsBoxGap;
+    }
+    ns::Rect content = mainContentView_->frame();
+    content.size.height = std::max(0.0, total - kPartsBoxGap);
+    mainContentView_->setFrame(content);
+    if (window() && waitingView_)
+        waitingView_->setFrame(frame());
+}
+
+void KLScheduleMainView::relayout()
+{
+    if (!scheduleButton_ || !cancelButton_ || !scheduleButton_->superview())
+        return;
+    scheduleButton_->sizeToFit();
+    ns::Rect schedule = scheduleButton_->frame();
+    schedule.size.width = std::max(100.0, schedule.size.width);
+    schedule.size.height = 32;
+    schedule.origin.x = scheduleButton_->superview()->bounds().size.width - 32 - schedule.size.width;
+    scheduleButton_->setFrame(schedule);
+    cancelButton_->sizeToFit();
+    ns::Rect cancel = cancelButton_->frame();
+    cancel.size.height = 32;
+    cancel.origin.x = schedule.origin.x - 16 - cancel.size.width;
+    cancelButton_->setFrame(cancel);
+}
+
+void KLScheduleMainView::rearrangeMeetingCalendarSubItems()
+{
+    if (!meetingCalendarBox_ || !optionICal_ || !optionUrl_ || !optionGoogle_ || !optionOutlook_)
+        return;
+    const double available = meetingCalendarBox_->frame().size.width - 32;
+    const double left = optionICal_->frame().origin.x;
+    auto placeX = [](ns::View* view, double x) { view->setFrameOrigin(ns::Point(x, view->frame().origin.y)); };
+    const bool googleShown = !optionGoogle_->isHidden();
+    const bool outlookShown = !optionOutlook_->isHidden();
+    if (!googleShown && !outlookShown) {
+        placeX(optionUrl_.get(), available * 0.5);
+        return;
+    }
+    if (googleShown != outlookShown) {
+        ns::View* visible = googleShown ? static_cast<ns::View*>(optionGoogle_.get()) : optionOutlook_.get();
+        const double gap = std::max(0.0, double(int64_t((available - optionICal_->frame().size.width -
+                                                          optionUrl_->frame().size.width - visible->frame().size.width -
+                                                          2 * left) /
+                                                         3)));
+        placeX(visible, ns::maxX(optionICal_->frame()) + gap);
+        placeX(optionUrl_.get(), ns::maxX(visible->frame()) + gap);
+        return;
+    }
+    const double widths = optionICal_->frame().size.width + optionGoogle_->frame().size.width +
+                          optionOutlook_->frame().size.width + optionUrl_->frame().size.width;
+    const double gap = std::max(0.0, double(int64_t((available - widths - left) * 0.25)));
+    placeX(optionGoogle_.get(), ns::maxX(optionICal_->frame()) + gap);
+    placeX(optionOutlook_.get(), ns::maxX(optionGoogle_->frame()) + gap);
+    placeX(optionUrl_.get(), ns::maxX(optionOutlook_->frame()) + gap);
+}
+
+void KLScheduleMainView::scrollToBeginning()
+{
+    if (!scrollView_ || !mainContentView_)
+        return;
+    ns::ClipView* clip = scrollView_->contentView();
+    if (!clip)
+        return;
+    const double contentHeight = mainContentView_->frame().size.height;
+    const double clipHeight = clip->bounds().size.height;
+    if (clipHeight >= contentHeight)
+        return;
+    clip->scrollToPoint(ns::Point(0, contentHeight - clipHeight));
+    scrollView_->reflectScrolledClipView(clip);
+}
+
+// --- Countries, tracking fields, interpreters -------------------------------------------------------------
+
+void KLScheduleMainView::updateSelectedCountriesDesField() {}  // Least form: the summary is not written yet.
+
+void KLScheduleMainView::clickEditCountriesButton(ns::Object*) {}  // Least form: the chooser is not opened here yet.
+
+void KLScheduleMainView::onSelectedCountriesChanged(const ns::Notification&) {}  // Least form: no summary yet.
+
+void KLScheduleMainView::initTrackingFields() {}  // Least form: the account's fields stay hidden.
+
+void KLScheduleMainView::onTrackingFieldValueChanged(const ns::Notification&) {}  // Least form: not checked yet.
+
+void KLScheduleMainView::initInterpretationComponets() {}  // Least form: no interpreter rows yet.
+
+void KLScheduleMainView::interpretationBoxHiddenStateChange()
+{
+    // Least form: the section shows only for accounts with interpretation.
+    KXUserProfileAdapter* account = partsProfile();
+    if (interpretationOptionBox_)
+        interpretationOptionBox_->setHidden(!(account && account->isEnableLanguageInterpretation()));
+}
+
+void KLScheduleMainView::clickEnableInterpretationButton(ns::Object*) {}  // Least form: no interpreter rows yet.
+
+void KLScheduleMainView::clickAddInterpreterButton(ns::Object*) {}  // Least form: no interpreter rows yet.

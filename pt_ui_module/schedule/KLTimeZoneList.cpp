@@ -1,0 +1,122 @@
+#include "schedule/KLTimeZoneList.h"
+
+#include "ns/Format.h"
+#include "ns/String.h"
+#include "ns/TimeZone.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+std::string tzWithoutCarriageReturns(std::string text)
+{
+    std::erase(text, '\r');
+    return text;
+}
+
+std::vector<std::string> tzSplitAt(const std::string& text, char separator)
+{
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (;;) {
+        const size_t at = text.find(separator, start);
+        parts.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
+        if (at == std::string::npos)
+            return parts;
+        start = at + 1;
+    }
+}
+
+ns::Dict tzRow(const std::string& title, const std::string& identifier)
+{
+    return ns::Dict{{title, ns::Value(identifier)}};
+}
+
+} // namespace
+
+std::optional<std::string> KLTimeZoneList::readFile(const std::string& path)
+{
+    std::error_code ec;
+    if (path.empty() || !std::filesystem::is_regular_file(path, ec))
+        return std::nullopt;
+    const uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec || size > kMaxFileBytes)
+        return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad())
+        return std::nullopt;
+    return text;
+}
+
+std::string KLTimeZoneList::offsetText(int secondsFromGMT)
+{
+    const std::string sign = secondsFromGMT > 0 ? "+" : "-";
+    const int magnitude = std::abs(secondsFromGMT);
+    const std::string hours =
+        ns::str::formatv("%@%@%d", sign, std::string(magnitude < 36000 ? "0" : ""), int64_t(magnitude / 3600));
+    const int rest = magnitude % 3600;
+    const std::string minutes = ns::str::formatv("%@%d", std::string(rest < 600 ? "0" : ""), int64_t(rest / 60));
+    return hours + ":" + minutes;
+}
+
+std::string KLTimeZoneList::localTitle(const ns::TimeZone& zone, ns::Date at)
+{
+    return "(GMT" + offsetText(zone.secondsFromGMT(at)) + ") " + zone.name();
+}
+
+void KLTimeZoneList::build(const std::string& text, const ns::TimeZone& local, ns::Date at,
+                           std::vector<ns::Dict>& rows, const Insert& insert)
+{
+    std::vector<ns::Dict> built;
+    std::optional<ns::TimeZone> previous;
+    bool first = true;
+    for (const std::string& line : tzSplitAt(text, '\n')) {
+        if (line.empty() || !ns::str::isValidUtf8(line))
+            continue;
+        const std::vector<std::string> parts = tzSplitAt(line, ';');
+        if (parts.size() != 2)
+            continue;
+        const std::string& identifier = parts[0];
+        if (first) {
+            // Row 0 is the local zone, whatever the line names.
+            first = false;
+            built.push_back(tzRow(localTitle(local, at), local.name()));
+            previous = local;
+            continue;
+        }
+        const std::optional<ns::TimeZone> zone = ns::TimeZone::withName(identifier);
+        const std::string label = tzWithoutCarriageReturns(parts[1]);
+        std::string title = label;
+        if (zone) {
+            const std::string offset = offsetText(zone->secondsFromGMT(at));
+            const size_t paren = label.find(')');
+            title = paren != std::string::npos ? "(GMT" + offset + ")" + label.substr(paren + 1)
+                                               : "(GMT" + offset + ") " + zone->name();
+        }
+        const std::string cleanIdentifier = tzWithoutCarriageReturns(identifier);
+        if (title.empty() || cleanIdentifier.empty())
+            continue;
+        // An unknown zone counts as offset 0.
+        const int offset = zone ? zone->secondsFromGMT(at) : 0;
+        if (built.size() >= 2 && previous && offset < previous->secondsFromGMT(at)) {
+            if (insert)
+                insert(built, tzRow(title, cleanIdentifier));
+            continue;
+        }
+        built.push_back(tzRow(title, cleanIdentifier));
+        previous = zone;
+    }
+    if (!built.empty()) {
+        rows = std::move(built);
+        return;
+    }
+    // The form never offers an empty list: the local zone at least.
+    if (rows.empty())
+        rows.push_back(tzRow(localTitle(local, at), local.name()));
+}

@@ -1,0 +1,42 @@
+#pragma once
+// KLTimeZoneList: the schedule form's list of time zones, read from the
+// "timezones.txt" resource: UTF-8 lines of a zone identifier and a label
+// separated by ";", the first standing for the local zone whatever it
+// names, then ascending by offset. Each row is {title: identifier} with a
+// title such as "(GMT+05:30) Chennai, Kolkata", its offset taken at the
+// moment of building. The file is outside data: a missing, unreadable,
+// oversized or empty file, lines that are not UTF-8 or not two fields, and
+// unknown zones never lose the local zone's row 0. Stateless.
+
+#include "ns/Date.h"
+#include "ns/Value.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ns {
+class TimeZone;
+}
+
+class KLTimeZoneList {
+public:
+    // Files larger than this are not read.
+    static constexpr size_t kMaxFileBytes = 256 * 1024;
+    using Insert = std::function<void(std::vector<ns::Dict>& rows, const ns::Dict& row)>;
+
+    // The file's text; nullopt for an empty path or a missing, unreadable or
+    // oversized file.
+    static std::optional<std::string> readFile(const std::string& path);
+    // "+05:30", "-03:30", "+10:00"; a zero offset reads "-00:00".
+    static std::string offsetText(int secondsFromGMT);
+    // "(GMT+05:30) Asia/Kolkata": the row title of a zone by its identifier.
+    static std::string localTitle(const ns::TimeZone& zone, ns::Date at);
+    // Rebuilds rows from the file's text. A text without a usable line
+    // leaves the rows as they were, or, when there are none, the local zone
+    // alone. A row whose offset is smaller than the previous zone's goes
+    // through insert (the sorted insertion); the others are appended.
+    static void build(const std::string& text, const ns::TimeZone& local, ns::Date at, std::vector<ns::Dict>& rows,
+                      const Insert& insert);
+};
