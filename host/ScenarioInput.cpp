@@ -324,6 +324,17 @@ bool scenarioDrag(ns::View& view, double dx, double dy, std::string& error)
     return true;
 }
 
+bool scenarioScroll(ns::View& view, double dx, double dy, std::string& error)
+{
+    ns::Point point;
+    if (!pressPoint(view, point, error))
+        return false;
+    ns::Application& app = ns::Application::shared();
+    app.moveMouseTo(point);
+    app.postScrollEvent(point, dx, dy);
+    return true;
+}
+
 bool scenarioResize(ns::Window& window, double dx, double dy, std::string& error)
 {
     if (!(window.styleMask() & ns::WindowStyleMask::Resizable)) {

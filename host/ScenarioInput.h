@@ -35,6 +35,8 @@ bool scenarioHover(ns::View& view, std::string& error);
 // Presses the view, moves the pointer by dx, dy points in a few steps (y up,
 // as frames are) and lets go.
 bool scenarioDrag(ns::View& view, double dx, double dy, std::string& error);
+// The wheel turned over the view by dx, dy lines (dy < 0 moves down the page).
+bool scenarioScroll(ns::View& view, double dx, double dy, std::string& error);
 // Presses the window's bottom-right resize corner, moves it by dx, dy points
 // in a few steps and lets go: the platform's live resize. Fails for a window
 // that cannot be resized or is not on screen.

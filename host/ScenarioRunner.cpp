@@ -241,6 +241,8 @@ const std::vector<ScenarioRunner::Step>& ScenarioRunner::steps()
         {"right-click", 2, 2, "right-click WINDOW TARGET", "click the view with the right button"},
         {"hover", 2, 2, "hover WINDOW TARGET", "move the pointer onto the view"},
         {"drag", 4, 4, "drag WINDOW TARGET DX DY", "press on the view, move by DX, DY points (y up), let go"},
+        {"scroll", 4, 4, "scroll WINDOW TARGET DX DY",
+         "turn the wheel over the view by DX, DY lines (DY below 0 moves down the page)"},
         {"web-page", 3, 6, "web-page WINDOW TARGET finish [W H]|redirect URL [W H]|fail CODE [TEXT]|submit URL",
          "play the page of a web view: its load finishes (a W x H document), the server redirects it to URL "
          "({NAME}: that parameter of the requested address), it fails with an URL error code (-999: cancelled) "
@@ -586,11 +588,12 @@ bool ScenarioRunner::runAction(const std::vector<std::string>& words, std::strin
     // A step written wrong fails the same whatever is on screen.
     double dx = 0;
     double dy = 0;
-    if (name == "drag" || name == "resize") {
-        const size_t first = name == "drag" ? 3 : 2;
+    if (name == "drag" || name == "resize" || name == "scroll") {
+        const size_t first = name == "resize" ? 2 : 3;
         if (!parseScenarioDecimal(words[first], dx) || !parseScenarioDecimal(words[first + 1], dy) ||
             std::abs(dx) > kScenarioMaxDrag || std::abs(dy) > kScenarioMaxDrag) {
-            error = name + " takes two decimal numbers of points from -100000 to 100000, not " +
+            error = name + (name == "scroll" ? " takes two decimal numbers of lines" : " takes two decimal numbers of points") +
+                    " from -100000 to 100000, not " +
                     quoteScenarioWord(words[first]) + " " + quoteScenarioWord(words[first + 1]);
             return false;
         }
@@ -642,6 +645,8 @@ bool ScenarioRunner::runAction(const std::vector<std::string>& words, std::strin
         return scenarioClick(*view, ScenarioClick::Right, error);
     if (name == "hover")
         return scenarioHover(*view, error);
+    if (name == "scroll")
+        return scenarioScroll(*view, dx, dy, error);
     if (name == "type")
         return scenarioType(*view, words[3], words.size() == 5, error);
     if (name == "drag-files")
