@@ -1,6 +1,5 @@
 #include "schedule/KLScheduleBase.h"
 
-#include "main_window/widgets/KLAccessibilityIgnoreButtonCell.h"
 #include "main_window/widgets/KLRadioButtonCell.h"
 #include "schedule/KLDatePicker.h"
 #include "schedule/KLScheduleRadioButton.h"
@@ -176,7 +175,8 @@ ns::Ref<ns::DatePicker> KLScheduleBase::newDatePickerWithClassType(bool klDatePi
 ns::Ref<KLIMImageButton> KLScheduleBase::newImageButtonWithFrame(ns::Rect frame, Action action)
 {
     auto button = ns::make<KLIMImageButton>(frame);
-    button->setCell(ns::make<KLAccessibilityIgnoreButtonCell>());
+    // Screen readers skip it: the field beside it carries the value.
+    button->setAccessibilityElement(false);
     button->setBordered(false);
     button->setTitle("");
     button->setAlignment(ns::TextAlignment::Center);

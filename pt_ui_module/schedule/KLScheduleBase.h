@@ -61,8 +61,8 @@ public:
     static ns::Ref<ns::DatePicker> newDatePickerWithClassType(bool klDatePicker, ns::Rect frame,
                                                               uint32_t datePickerElements,
                                                               ns::DatePickerCellDelegate* delegate);
-    // The borderless drop-down arrow beside such a button (a cell screen
-    // readers skip); never focused.
+    // The borderless drop-down arrow beside such a button; screen readers
+    // skip it and it is never focused.
     static ns::Ref<KLIMImageButton> newImageButtonWithFrame(ns::Rect frame, Action action);
     // A separator line coloured #EDEDF4.
     static ns::Ref<KLLine> newSeparatorLineWithFrame(ns::Rect frame, unsigned autoresizingMask);

@@ -335,7 +335,7 @@ void KLScheduleMainView::initCancelButton()
 void KLScheduleMainView::initScheduleButton()
 {
     scheduleButton_ = ns::make<KLButton>(ns::Rect(432, 24, 100, 32));
-    scheduleButton_->setIdentifier("scheduleButton");
+    scheduleButton_->setIdentifier("scheduleMeetingButton");
     scheduleButton_->setColorStyle(0);
     scheduleButton_->setKeyEquivalent("\r");
     scheduleButton_->setCornerRadius(8);
@@ -544,6 +544,8 @@ void KLScheduleMainView::initPasswordBox()
     passwordField_->setIdentifier("passwordField");
     passwordField_->setFont(ns::Font::systemFont(13));
     passwordField_->setTextColor(formPriTextColor());
+    passwordField_->setBorderColor(KLHexColor(0xBABACC, 0x52525B));
+    passwordField_->setActiveBorderColor(KLHexColor(0x0E71EB, 0x2D8CFF));
     passwordField_->setCornerRadius(6);
     passwordField_->setBorderWidth(1);
     passwordField_->setPlaceholderString(formLocalized("LN_Schedule_Meeting_Password_40564"));
@@ -634,9 +636,11 @@ void KLScheduleMainView::layoutVideoRow()
 
 void KLScheduleMainView::initAudioOptionBox()
 {
-    audioOptionBox_ = formMakeBox(ns::Rect(kBoxX, 333, kBoxWidth, 90), "audioBox");
-    audioTitle_ = formMakeBoldLabel(ns::Rect(0, 28, 200, kFormLabelHeight), "Audio", "audioLabel");
-    audioButtonBox_ = formMakeBox(ns::Rect(0, 48, kContentWidth, 44), "audioButtonBox");
+    // The four choices in one row under the title, as the audio section lays
+    // them out when they fit and nothing shows below them.
+    audioOptionBox_ = formMakeBox(ns::Rect(kBoxX, 333, kBoxWidth, 63), "audioBox");
+    audioTitle_ = formMakeBoldLabel(ns::Rect(0, 46, 200, kFormLabelHeight), "Audio", "audioLabel");
+    audioButtonBox_ = formMakeBox(ns::Rect(0, 21, kContentWidth, 20), "audioButtonBox");
     struct Choice {
         ns::Ref<KLScheduleRadioButton>* field;
         const char* title;
@@ -649,12 +653,12 @@ void KLScheduleMainView::initAudioOptionBox()
                               {&thirdPartyButton_, "3rd Party Audio", "thirdPartyButton", kAudio3rdParty}};
     double x = 0;
     for (const Choice& choice : choices) {
-        *choice.field = KLScheduleBase::newAudioButton(ns::Rect(x, 21, 120, kFormCheckHeight),
+        *choice.field = KLScheduleBase::newAudioButton(ns::Rect(x, 0, 120, kFormCheckHeight),
                                                        action(&KLScheduleMainView::clickAudioButton), choice.tag);
         (*choice.field)->setTitle(formLocalized(choice.title));
         (*choice.field)->setIdentifier(choice.identifier);
         (*choice.field)->sizeToFit();
-        x = ns::maxX((*choice.field)->frame()) + 20;
+        x = ns::maxX((*choice.field)->frame()) + 10;
         audioButtonBox_->addSubview(*choice.field);
     }
     thirdPartyScrollView_ = ns::make<ns::ScrollView>(ns::Rect(0, 0, kContentWidth, 66));

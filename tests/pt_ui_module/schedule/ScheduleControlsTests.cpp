@@ -4,7 +4,6 @@
 // invitation page.
 #include "support/VirtualTime.h"
 
-#include "main_window/widgets/KLAccessibilityIgnoreButtonCell.h"
 #include "schedule/KLDatePicker.h"
 #include "schedule/KLScheduleBase.h"
 #include "schedule/KLScheduleCopyView.h"
@@ -18,6 +17,7 @@
 #include "ns/Application.h"
 #include "ns/Button.h"
 #include "ns/DatePicker.h"
+#include "ns/GraphicsContext.h"
 #include "ns/Pasteboard.h"
 #include "ns/ProgressIndicator.h"
 #include "ns/ScrollView.h"
@@ -173,7 +173,7 @@ TEST(ScheduleBaseTest, TheFactoryMakesTheFormsDateAndArrowControls)
     int clicks = 0;
     auto arrow = KLScheduleBase::newImageButtonWithFrame(ns::Rect(91, 3, 26, 26), [&](ns::Object*) { ++clicks; });
     EXPECT_EQ(arrow->className(), "KLIMImageButton");
-    EXPECT_NE(dynamic_cast<KLAccessibilityIgnoreButtonCell*>(arrow->cell()), nullptr);
+    EXPECT_FALSE(arrow->isAccessibilityElement());
     EXPECT_TRUE(arrow->refusesFirstResponder());
     EXPECT_NE(arrow->image(), nullptr);
     EXPECT_NE(arrow->hoverImage(), nullptr);
@@ -197,6 +197,20 @@ protected:
         VirtualTimeTest::TearDown();
     }
 };
+
+TEST_F(SchedulePagesTest, TheDropDownArrowDrawsItsImage)
+{
+    auto window = ns::make<ns::Window>(ns::Rect(0, 0, 100, 60), ns::WindowStyleMask::Borderless);
+    auto arrow = KLScheduleBase::newImageButtonWithFrame(ns::Rect(10, 10, 26, 26), nullptr);
+    window->contentView()->addSubview(arrow);
+    window->orderFront();
+    window->display();
+    size_t images = 0;
+    if (ns::GraphicsContext* store = window->backingStore())
+        for (const auto& op : store->flattenedOps())
+            images += op.as<ns::DrawOp::Image>() ? 1 : 0;
+    EXPECT_EQ(images, 1u);
+}
 
 TEST_F(SchedulePagesTest, TheWaitingSpinnerShowsOnlyWhileItTurns)
 {

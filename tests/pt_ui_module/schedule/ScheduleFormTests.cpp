@@ -403,7 +403,7 @@ TEST_F(ScheduleFormTest, TheGeneratedIDShowsAnEditedNumberGroupedAndTheRowWrapsW
     generated->setFrameSize(ns::Size(250, 18));
     pmi->setFrameSize(ns::Size(236, 18));  // 250 + 236 + 10 = 496
     f->updateMeetingIDAreaFrameSize();
-    EXPECT_EQ(f->meetingIDBox()->frame().size.height, 88) << frameOf(generated) << " " << frameOf(pmi);
+    EXPECT_EQ(f->meetingIDBox()->frame().size.height, 88);
     EXPECT_EQ(frameOf(generated), "0,46 250x18");
     EXPECT_EQ(pmi->frame().origin.y, 21);
     pmi->setFrameSize(ns::Size(235, 18));
