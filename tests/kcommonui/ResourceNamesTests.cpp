@@ -36,6 +36,7 @@ namespace fs = std::filesystem;
 enum class Wanted {
     NamedImage,     // "<name>.png" or "<name>@2x.png"
     ResourceImage,  // exactly "<name>.png"
+    ResourceFile,   // exactly "<name>.<type>", a resource of another type
     StringKey,      // a key of the default string table
 };
 
@@ -422,8 +423,18 @@ std::vector<Request> requestsIn(const std::vector<SourceFile>& files)
                 if (arguments.size() <= loader.argument)
                     continue;
                 const size_t line = size_t(std::count(text.begin(), text.begin() + long(at), '\n')) + 1;
-                for (std::string& name : namesIn(arguments[loader.argument], local, all))
-                    requests.push_back({std::move(name), loader.wanted, path.string() + ":" + std::to_string(line)});
+                // A resource asked for with a type of its own ("timezones", "txt").
+                std::vector<std::string> types;
+                if (loader.wanted == Wanted::ResourceImage && arguments.size() > loader.argument + 1)
+                    types = namesIn(arguments[loader.argument + 1], local, all);
+                const bool otherType = types.size() == 1 && types.front() != "png";
+                for (std::string& name : namesIn(arguments[loader.argument], local, all)) {
+                    if (otherType)
+                        requests.push_back({name + "." + types.front(), Wanted::ResourceFile,
+                                            path.string() + ":" + std::to_string(line)});
+                    else
+                        requests.push_back({std::move(name), loader.wanted, path.string() + ":" + std::to_string(line)});
+                }
             }
         }
     }
@@ -475,6 +486,9 @@ TEST(ResourceNamesTest, EveryImageAndStringKeyAskedForByNameExists)
             break;
         case Wanted::ResourceImage:
             found = hasImage(request.name + ".png");
+            break;
+        case Wanted::ResourceFile:
+            found = hasImage(request.name);
             break;
         case Wanted::StringKey:
             found = keys.count(request.name) > 0;
