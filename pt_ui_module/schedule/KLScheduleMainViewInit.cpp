@@ -22,6 +22,7 @@
 #include "KCommonUI/KLButtons.h"
 #include "KCommonUI/KLCMenu.h"
 #include "KCommonUI/KLFlashNotificationTextField.h"
+#include "KCommonUI/KLIMImageButton.h"
 #include "KCommonUI/KLTextField.h"
 #include "KCommonUI/KLUtil.h"
 #include "KCommonUI/KXBundleHelper.h"

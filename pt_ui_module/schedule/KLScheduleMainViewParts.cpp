@@ -19,6 +19,7 @@
 #include "KCommonUI/KLFlashNotificationTextField.h"
 #include "KCommonUI/KLIMImageButton.h"
 #include "KCommonUI/KLInvisiblePlainWindow.h"
+#include "KCommonUI/KLTextField.h"
 
 #include "ns/Button.h"
 #include "ns/ClipView.h"

@@ -11,6 +11,8 @@
 #include "ns/Calendar.h"
 #include "ns/Event.h"
 #include "ns/Locale.h"
+#include "ns/Notification.h"
+#include "ns/NotificationCenter.h"
 #include "ns/TimeZone.h"
 #include "ns/Window.h"
 

@@ -17,6 +17,7 @@
 #include "ns/Application.h"
 #include "ns/Button.h"
 #include "ns/DatePicker.h"
+#include "ns/Font.h"
 #include "ns/GraphicsContext.h"
 #include "ns/Pasteboard.h"
 #include "ns/ProgressIndicator.h"
