@@ -129,8 +129,10 @@ KLChatsMgr::~KLChatsMgr()
     if (commonAppEditViewCtrl_)
         commonAppEditViewCtrl_->cleanUp();
     // The monitor's handler points at this controller; one never cleaned
-    // up must not leave it installed.
+    // up must not leave it installed, nor its listeners.
     removeLocalMouseEvt();
+    if (KLUserModule* users = KLUserModule::shareInstance())
+        users->removeAllListenByTarget(this);
     if (nectworkHelper_)
         nectworkHelper_->cleanup();
     pttrace::record("delete KLChatsMgr");

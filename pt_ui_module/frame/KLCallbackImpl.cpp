@@ -149,9 +149,13 @@ void KLCallbackImpl::callbackListenByTypekey(const std::string& typeKey, const s
     auto it = listenCallbackDict_.find(typeKey);
     if (it == listenCallbackDict_.end())
         return;
+    // Targets are held weakly: one that went without removing itself hears
+    // nothing and leaves the table.
+    std::erase_if(it->second, [](const Listener& listener) { return listener.owned && listener.alive.expired(); });
     const auto listeners = it->second;
+    if (it->second.empty())
+        listenCallbackDict_.erase(it);
     auto protect = ns::protect(this);
-    // Targets are held weakly: one that went without removing itself hears nothing.
     for (const auto& listener : listeners)
         if (!listener.owned || !listener.alive.expired())
             listener.callback->call(key, param, error);

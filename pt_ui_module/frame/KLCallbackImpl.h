@@ -9,8 +9,11 @@
 // holds the sweep back); the sweep stops on the first tick that finds no
 // handler with a time-out waiting. Listeners receive every event of a type
 // and stay registered; one listener per object and type, keyed by the
-// object's identity. Each owner makes its own registry; cleanUp drops
-// every handler without calling it. Main thread only.
+// object's identity and held weakly beside it: a target made with
+// ns::make that is gone is never called (it leaves the table at the next
+// firing or registration of its type), so an address reused by a new
+// object never reaches the old block. Each owner makes its own registry;
+// cleanUp drops every handler without calling it. Main thread only.
 
 #include "frame/KLCallbackObject.h"
 
@@ -65,7 +68,8 @@ public:
 
     // Stores (or replaces) target's listener for the type.
     void addListenCallbakByTarget(const ns::Object* target, const std::string& typeKey, Completion block);
-    // Calls every listener of the type, in registration order; they stay.
+    // Calls every live listener of the type once, in registration order,
+    // from a snapshot (registrations meanwhile change nothing); they stay.
     void callbackListenByTypekey(const std::string& typeKey, const std::string& key, const ns::Value& param,
                                  const ns::Error* error);
     // Removes target's listeners of every type; empty types go.

@@ -305,10 +305,9 @@ void KLPTUIMgr::didLogout()
         settingMgr_->close();
     contactModule_.reset();
     channelModule_.reset();
-    // A presence change not yet handled would keep the module alive.
-    if (userModule_)
-        ns::cancelPerforms(userModule_.get());
-    userModule_.reset();
+    // Its clean-up drops what waits for the core and the pending presence
+    // work, which would keep the module alive.
+    uiMgrCleanUpAndRelease(userModule_);
     uiMgrCleanUpAndRelease(userManager_);
     searchManager_.reset();
     channelManager_.reset();

@@ -81,6 +81,9 @@ KLInviteMgr::KLInviteMgr()
 KLInviteMgr::~KLInviteMgr()
 {
     ns::cancelPerforms(this);
+    // Gone without a clean-up: its listener must not stay registered.
+    if (KLUserModule* users = KLUserModule::shareInstance())
+        users->removeAllListenByTarget(this);
     if (observing_)
         ns::NotificationCenter::defaultCenter().removeObserver(this);
     pttrace::record("delete KLInviteMgr");

@@ -105,12 +105,12 @@ TEST_F(KLUserModuleTest, ContactsAreReadOnceAndServedFromTheCache)
     EXPECT_EQ(users()->getBuddyByKeloBuddy(nullptr), nullptr);
     EXPECT_EQ(users()->cachedBuddyCount(), cachedBefore + 1);
 
-    // A contact without a name has its card refreshed.
-    EXPECT_EQ(core().recorder().count(SimMessenger::kInterface, 0, 60), 0u);
+    // A contact without a name has its card refreshed, batched by the core.
+    core().recorder().clear();
     ASSERT_NE(users()->getBuddyByJId("nameless@x"), nullptr);
     const auto refresh = core().recorder().callsTo(SimMessenger::kInterface, 0, 60);
     ASSERT_EQ(refresh.size(), 1u);
-    EXPECT_EQ(ns::Value(refresh[0].arguments), ns::Value(ns::Array{"nameless@x", true}));
+    EXPECT_EQ(ns::Value(refresh[0].arguments), ns::Value(ns::Array{"nameless@x", false}));
 
     // The call-queue look-up refills what the cache has.
     core().messenger().findContact("ann@x")->screenName = "Ann L.";
@@ -223,8 +223,8 @@ TEST_F(KLUserModuleTest, BlockAnswersCompleteTheRequestAndReachTheListeners)
     EXPECT_EQ(KLUserModule::identifierOfJids({"ann@x", "bo@x"}), KLUserModule::identifierOfJids({"bo@x", "ann@x"}));
     EXPECT_NE(KLUserModule::identifierOfJids({"ann@x"}), KLUserModule::identifierOfJids({"bo@x"}));
     EXPECT_EQ(KLUserModule::getCallBackKey("x", ""), "x");
-    await(KLUserModule::getCallBackKey(KLUserModule::identifierOfJids({"bo@x", "ann@x"}), KLUserModule::kBlockUser));
-    await(KLUserModule::getCallBackKey(KLUserModule::identifierOfJids({"ann@x"}), KLUserModule::kUnblockUser));
+    await(KLUserModule::getCallBackKey(KLUserModule::blockIdentifierOfJids({"bo@x", "ann@x"}), KLUserModule::kBlockUser));
+    await(KLUserModule::getCallBackKey(KLUserModule::blockIdentifierOfJids({"ann@x"}), KLUserModule::kUnblockUser));
 
     users()->didBlockUsers({});
     EXPECT_TRUE(answers.empty());

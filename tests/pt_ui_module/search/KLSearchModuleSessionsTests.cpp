@@ -170,11 +170,12 @@ TEST_F(NeighbourModulesTest, TheUserModuleAnswersTheTabsQuestionsAboutContacts)
     users->refreshBuddyVCards({"ann@x"});
     users->refreshBuddyVCards({});
     EXPECT_FALSE(core().recorder().calls().empty());
-    bool accepted = false;
-    users->unBlockUsers({"ann@x"}, [&](bool ok) { accepted = ok; });
-    EXPECT_TRUE(accepted);
+    std::vector<std::string> unblocked;
+    users->unBlockUsers({"ann@x"}, [&](const std::vector<std::string>& jids, const ns::Error*) { unblocked = jids; });
+    users->didUnBlockUsers({"ann@x"});
+    EXPECT_EQ(unblocked, std::vector<std::string>{"ann@x"});
     int asked = 0;
-    users->unBlockUsers({}, [&](bool) { ++asked; });
+    users->unBlockUsers({}, [&](const std::vector<std::string>&, const ns::Error*) { ++asked; });
     EXPECT_EQ(asked, 0);
     EXPECT_FALSE(users->getUserProfileInfoByJid("", nullptr));
 }
