@@ -1,5 +1,7 @@
 #include "contacts/KLUserManager.h"
 
+#include "contacts/KLBuddyAdapter.h"
+#include "contacts/KLUserModule.h"
 #include "frame/KLPTUIMgr.h"
 #include "frame/PTModuleTrace.h"
 #include "main_window/KLPTMainWindowMgr.h"
@@ -8,6 +10,7 @@
 #include "KCommonUI/KLPopupAlertViewController.h"
 #include "KCommonUI/KXBundleHelper.h"
 
+#include "ns/Format.h"
 #include "ns/View.h"
 #include "ns/Window.h"
 
@@ -78,8 +81,43 @@ void KLUserManager::notePanel(std::string request, ns::Window* window)
 
 void KLUserManager::showBlockUserPannel(const std::string& jid, ns::Window* window)
 {
-    if (!jid.empty())
-        notePanel("block " + jid, window);
+    if (jid.empty())
+        return;
+    notePanel("block " + jid, window);
+    KLPTUIMgr* ui = KLPTUIMgr::UIMgr();
+    KLUserManager* self = ui ? ui->userManager() : nullptr;
+    if (!window) {
+        KLPTMainWindowMgr* main = KLPTMainWindowMgr::sharedMgr();
+        window = main && main->isWindowLoaded() ? main->masterWindow() : nullptr;
+    }
+    if (!self || !window)
+        return;
+    KLUserModule* users = KLUserModule::shareInstance();
+    const ns::Ref<KLBuddyAdapter> buddy = users ? users->getBuddyByJId(jid) : nullptr;
+    const std::string name = buddy ? buddy->m_screenName : std::string();
+    KLPopupAlertViewController* panel = self->sharedAlertPanel();
+    panel->setTitleString(ns::str::formatv(KXBundleHelper::localizedString(kBlockUserTitleKey), name));
+    panel->setContentString(ns::str::formatv(KXBundleHelper::localizedString(kBlockUserContentKey), name));
+    panel->setConfirmTitle(KXBundleHelper::localizedString(kBlockKey));
+    // The panel is shared: a file alert may have hidden the cancel button.
+    panel->setShowCancel(true);
+    const ns::Weak<KLPopupAlertViewController> weak = self->alertPanel_;
+    panel->setActionHandler([weak, jid](int index) {
+        if (index == KLPopupAlertViewController::kConfirmIndex) {
+            if (KLUserModule* module = KLUserModule::shareInstance())
+                module->blockUsers({jid}, nullptr);
+        }
+        if (auto alert = weak.lock())
+            alert->dismiss();
+    });
+    panel->showInWindow(window);
+}
+
+KLPopupAlertViewController* KLUserManager::sharedAlertPanel()
+{
+    if (!alertPanel_)
+        alertPanel_ = ns::make<KLPopupAlertViewController>();
+    return alertPanel_.get();
 }
 
 void KLUserManager::showRemoveContactPannel(const std::string& jid, ns::Window* window)
@@ -102,9 +140,7 @@ void KLUserManager::showFileCanNotBeDownload()
     ns::Window* window = main && main->isWindowLoaded() ? main->masterWindow() : nullptr;
     if (!self || !window)
         return;
-    if (!self->alertPanel_)
-        self->alertPanel_ = ns::make<KLPopupAlertViewController>();
-    KLPopupAlertViewController* panel = self->alertPanel_.get();
+    KLPopupAlertViewController* panel = self->sharedAlertPanel();
     panel->setTitleString(KXBundleHelper::localizedString(kFileCanNotBeDownloadKey));
     panel->setContentString(KXBundleHelper::localizedString(kFileCanNotBeDownloadDetailKey));
     panel->setConfirmTitle(KXBundleHelper::localizedString(kGotItKey));

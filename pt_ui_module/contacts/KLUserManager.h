@@ -31,14 +31,22 @@ public:
     // content joins with the profile panel; the request is kept as below.
     static void showUserProfilePannel(const std::string& userId, ns::View* positioningView, bool autoClose);
 
-    // The block and remove-contact confirmations on the window (null: the
-    // main window), and the create-contact-group sheet that puts the
-    // contact into the new group and takes it out of removeFromGroupId when
-    // given. Nothing for an empty JID.
-    // Least form: the panels join with the contacts feature; each request is
-    // noted in requestedPanels ("block JID", "remove JID", "create-group JID
-    // GROUP") with the window in requestedPanelWindow.
+    // The block confirmation on the window (null: the main window): its
+    // "Block" asks the user module to block the JID alone, then it closes;
+    // cancel only closes it. Nothing for an empty JID. The request is also
+    // noted in requestedPanels ("block JID").
     static void showBlockUserPannel(const std::string& jid, ns::Window* window);
+    static constexpr const char* kBlockUserTitleKey = "Are you sure you want to block %@?";
+    static constexpr const char* kBlockUserContentKey =
+        "%@ will be blocked in your contacts and will not be able to contact you.";
+    static constexpr const char* kBlockKey = "Block";
+    // The remove-contact confirmation on the window (null: the main
+    // window), and the create-contact-group sheet that puts the contact
+    // into the new group and takes it out of removeFromGroupId when given.
+    // Nothing for an empty JID.
+    // Least form: the panels join with the contacts feature; each request is
+    // noted in requestedPanels ("remove JID", "create-group JID GROUP") with
+    // the window in requestedPanelWindow.
     static void showRemoveContactPannel(const std::string& jid, ns::Window* window);
     static void showCreateContactGroup(const std::string& jid, const std::string& removeFromGroupId);
     const std::vector<std::string>& requestedPanels() const { return requestedPanels_; }
@@ -61,6 +69,7 @@ public:
     bool shownProfileAutoClose() const { return shownAutoClose_; }
 
 private:
+    KLPopupAlertViewController* sharedAlertPanel();
     static void notePanel(std::string request, ns::Window* window);
 
     std::vector<std::string> requestedPanels_;

@@ -330,6 +330,10 @@ TEST_F(SessionInfoOptionsTest, PeerActionsReachTheirTargets)
     click(panel, 11);
     EXPECT_EQ(lastPanel(users()->requestedPanels()), std::string("block ") + kPeer);
     EXPECT_EQ(users()->requestedPanelWindow(), window);
+    // The confirmation asks first; closing it blocks nobody.
+    ASSERT_TRUE(users()->alertPanel());
+    EXPECT_NE(users()->alertPanel()->titleString().find("Ann Lee"), std::string::npos);
+    users()->alertPanel()->dismiss();
 
     click(panel, 8);
     EXPECT_EQ(lastPanel(users()->requestedPanels()), std::string("remove ") + kPeer);
