@@ -1,7 +1,8 @@
 #include "contacts/KLAvatarButton.h"
 
+#include "contacts/KLMyPresenceInfo.h"
+
 #include "adapters/KXPTAppInterfaceAdapter.h"
-#include "adapters/KXUserProfileAdapter.h"
 #include "im_bridge/KLNewCommonAPI.h"
 
 #include "KCommonUI/KXBundleHelper.h"
@@ -9,7 +10,6 @@
 #include "ca/Layer.h"
 #include "ns/Color.h"
 #include "ns/Image.h"
-#include "ns/Format.h"
 
 #include <cmath>
 
@@ -23,38 +23,12 @@ constexpr double kHoverShadeAlpha = 0.1;
 constexpr double kBadgeCentreX = 30;
 constexpr double kBadgeCentreY = 2;
 constexpr double kBadgeRim = 2;
-constexpr const char* kAccountDescription = "Kelo, %@, %@, %@ account";
 
-struct PresenceLook {
-    int64_t presence;
-    int64_t status;  // -1: any status
-    const char* badge;
-    const char* text;
-    bool hidesBottom;
-};
-
-// The badge and text of each presence; the first row that matches wins,
-// and presences missing here read as offline.
-constexpr PresenceLook kPresenceLooks[] = {
-    {1, -1, "NewUI_Chats_Presence_Away", "Away", false},
-    {2, 3, "NewUI_Presence_InCall", "LN_In_Call_Label_64477", true},
-    {2, 2, "NewUI_Chats_Presence_DND", "LN_In_Calendar_Event_69117", false},
-    {2, 4, "NewUI_Chats_Presence_InMeeting", "LN_Presenting_93139", false},
-    {2, -1, "NewUI_Chats_Presence_InMeeting", "LN_In_Kelo_Meeting_Label_19901", false},
-    {3, -1, "NewUI_Chats_Presence_Active", "Available", false},
-    {4, -1, "NewUI_Chats_Presence_DND", "LN_Do_Not_Disturb_19901", false},
-};
-constexpr PresenceLook kOfflineLook = {0, -1, "NewUI_Chats_Presence_Offline", "LN_Offline_19901", false};
-
-const PresenceLook& presenceLookFor(int64_t presence, int64_t status)
+// The in-call badge is drawn without the white disc under it.
+bool presenceHidesBottom(int64_t presence, int64_t status)
 {
-    for (const PresenceLook& look : kPresenceLooks) {
-        if (look.presence == presence && (look.status < 0 || look.status == status))
-            return look;
-    }
-    return kOfflineLook;
+    return presence == 2 && status == 3;
 }
-
 
 } // namespace
 
@@ -127,7 +101,7 @@ void KLAvatarButton::updateLayer()
         presenceBottomLayer_->setFrame(bottom);
         const bool rounded = presence_ == 2 && presenceStatus_ != 2;
         presenceBottomLayer_->setCornerRadius(rounded ? 4 : bottom.size.width / 2);
-        presenceBottomLayer_->setHidden(presenceLookFor(presence_, presenceStatus_).hidesBottom);
+        presenceBottomLayer_->setHidden(presenceHidesBottom(presence_, presenceStatus_));
     }
 
     maskLayer_->setFrame(avatarFrame);
@@ -142,18 +116,14 @@ void KLAvatarButton::setHovered(bool hovered)
 
 void KLAvatarButton::setPresence(int64_t presence)
 {
-    const PresenceLook& look = presenceLookFor(presence, presenceStatus_);
-    presenceImage_ = KXBundleHelper::getImageByName(look.badge);
-    const std::string text = KXBundleHelper::localizedString(look.text);
+    // The status menu's own-presence model gives the badge and the texts.
+    const ns::Ref<KLMyPresenceInfo> info =
+        KLMyPresenceInfo::infoWithPresence(static_cast<int32_t>(presence), static_cast<int32_t>(presenceStatus_));
+    presenceImage_ = info->presenceImage;
     if (KLNewCommonAPI::IMEnable())
-        setToolTip(text);
-    if (KXPTAppHelperAdapter* helper = KXPTAppInterfaceAdapter::sharedDARavHelperInstance()) {
-        KXUserProfileAdapter* profile = KXPTAppInterfaceAdapter::sharedUserProfileInstance();
-        const std::string name = profile ? profile->getUserName() : std::string();
-        const std::string account = KXBundleHelper::localizedString(helper->isPaidAccount() ? "Pro" : "Basic");
-        setAccessibilityLabel(
-            ns::str::formatv(KXBundleHelper::localizedString(kAccountDescription), name, text, account));
-    }
+        setToolTip(info->statusDescription);
+    if (KXPTAppInterfaceAdapter::sharedDARavHelperInstance())
+        setAccessibilityLabel(info->accessibilityString);
     presence_ = presence;
     setNeedsDisplay(true);
 }

@@ -28,9 +28,19 @@ public:
     const std::string& getGroupID() const { return m_gID; }
     const std::string& getGroupName() const { return m_gName; }
     size_t getBuddyCount() const { return m_buddies.size(); }
+    // The member at the index; null outside the list.
+    ns::Ref<KLBuddyAdapter> getBuddyAt(size_t index) const;
     const std::vector<ns::Ref<KLBuddyAdapter>>& getBuddies() const { return m_buddies; }
     bool canEdit() const { return m_canEdit; }
     bool isCustomGroup() const { return m_type == kCustomGroupType; }
+    // Whether a member has that JID; NO for an empty one.
+    bool isContainBuddy(const std::string& jid) const;
+    // The members other than the signed-in user (all of them while the own
+    // JID is not known).
+    std::vector<ns::Ref<KLBuddyAdapter>> getBuddiesWithoutMyself() const;
+    size_t getBuddyCountWithoutMyself() const { return getBuddiesWithoutMyself().size(); }
+    // The same object, or a group of this class with the same, present id.
+    bool isEqual(const ns::Object* other) const override;
 
     std::string m_gID;
     std::string m_gName;

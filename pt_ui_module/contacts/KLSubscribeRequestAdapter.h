@@ -24,6 +24,16 @@ public:
     // Copies the request; a null request gives an empty model.
     void initWithKeloSubscribeRequest(IKeloSubscribeRequest* request);
 
+    // The messenger's read flag of the request at index (YES without one).
+    bool isRead() const;
+    // The line shown for the request: "name:text", the text by direction
+    // and status; the name is the other user's screen name, or the e-mail
+    // address for a sent, unaccepted request to someone not yet a contact;
+    // the text alone for an empty name.
+    std::string lastMessage() const;
+    // The key of the text of a direction and status; null for none.
+    static const char* lastMessageKey(int32_t type, int32_t status);
+
     int64_t index = 0;
     std::string requestID;
     std::string requestMsg;

@@ -11,6 +11,28 @@
 
 class KLUserProfileInfo : public ns::Object {
 public:
+    ~KLUserProfileInfo() override { cleanUp(); }
+
+    // Whether other is a profile with the same JID, name, phone, country
+    // code, e-mail and personal link; the personal meeting number does not
+    // count.
+    bool isCompareTo(const ns::Object* other) const
+    {
+        const auto* profile = dynamic_cast<const KLUserProfileInfo*>(other);
+        return profile && peerJid == profile->peerJid && name == profile->name && phone == profile->phone &&
+               countryCode == profile->countryCode && email == profile->email && purl == profile->purl;
+    }
+    void cleanUp()
+    {
+        peerJid.clear();
+        name.clear();
+        countryCode.clear();
+        phone.clear();
+        email.clear();
+        pmn.clear();
+        purl.clear();
+    }
+
     void setPeerJid(std::string value) { peerJid = std::move(value); }
     void setName(std::string value) { name = std::move(value); }
     void setCountryCode(std::string value) { countryCode = std::move(value); }

@@ -1,0 +1,9 @@
+#include "contacts/KLContactsGroupInfo.h"
+
+void KLContactsGroupInfo::cleanUp()
+{
+    name.clear();
+    groupID.clear();
+    xmppGroupID.clear();
+    indexGroupID.clear();
+}
