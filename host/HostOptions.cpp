@@ -159,6 +159,9 @@ std::string hostUsage()
            "account add UID NAME GID, permission accessibility|screen-recording|camera|microphone\n"
            "allow|deny|ask, service-manager present|absent|succeed|fail TEXT\n"
            "(sim_core/simcore/SimMachineEvents.h).\n"
+           "Cloud contacts of the phone package: cloud-contact set ID FIELD=VALUE... (type, first,\n"
+           "last, user, email, phones=TYPE:NUMBER;..., custom=LABEL:NUMBER;...), cloud-contact remove\n"
+           "ID, cloud-contact retrieved [SOURCE] (sim_core/simcore/SimContactsIntegration.h).\n"
            "Direct share: direct-share-status STATUS sets the core's direct-share status and reports\n"
            "it (1 looking for the room, 2 a key is needed, 16 presenting, 25 a wrong key, 0 ended).\n";
 }

@@ -1,6 +1,7 @@
 #include "contacts/KLContactsMgr.h"
 
 #include "frame/PTModuleTrace.h"
+#include "phone/KLSipContactItem.h"
 
 KLContactsMgr::KLContactsMgr()
 {
@@ -21,4 +22,15 @@ void KLContactsMgr::cleanUp()
 void KLContactsMgr::openAddContactWithEmail(const std::string& email, const std::string& sessionId)
 {
     addContactRequest_ = {email, sessionId};
+}
+
+void KLContactsMgr::onRetrieveAllContacts(int64_t count, const std::vector<ns::Ref<KLSipContactItem>>& contacts)
+{
+    pttrace::record("KLContactsMgr.onRetrieveAllContacts(" + std::to_string(count) + ")");
+    cloudContacts_ = contacts;
+}
+
+void KLContactsMgr::noticeSipRegisterResult(int32_t result)
+{
+    sipRegistered_ = result != 0;
 }

@@ -8,8 +8,12 @@
 
 #include "main_window/KLTabItemMgr.h"
 
+#include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
+
+class KLSipContactItem;
 
 class KLContactsMgr : public KLTabItemMgr {
 public:
@@ -29,6 +33,19 @@ public:
     virtual void openAddContactWithEmail(const std::string& email, const std::string& sessionId);
     const std::pair<std::string, std::string>& addContactRequest() const { return addContactRequest_; }
 
+    // The cloud contacts the cloud-contact manager reported.
+    // Least form: the tab's contacts tree and its cloud-contacts group join
+    // with the Contacts tab; the list is kept (cloudContacts()).
+    virtual void onRetrieveAllContacts(int64_t count, const std::vector<ns::Ref<KLSipContactItem>>& contacts);
+    const std::vector<ns::Ref<KLSipContactItem>>& cloudContacts() const { return cloudContacts_; }
+    // The phone line's registration result (non-zero: registered).
+    // Least form: the contact detail pane it is forwarded to joins with the
+    // Contacts tab; the last result is kept (sipRegistered()).
+    virtual void noticeSipRegisterResult(int32_t result);
+    bool sipRegistered() const { return sipRegistered_; }
+
 private:
     std::pair<std::string, std::string> addContactRequest_;
+    std::vector<ns::Ref<KLSipContactItem>> cloudContacts_;
+    bool sipRegistered_ = false;
 };

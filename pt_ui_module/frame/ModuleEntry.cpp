@@ -24,6 +24,7 @@
 #include "main_window/KXHUDWindowManager.h"
 #include "main_window/widgets/KLChatToolTipMgr.h"
 #include "main_window/widgets/KLChatToolTipWindowCtrl.h"
+#include "phone/KLSipContactMgr.h"
 
 #include "ModuleLog.h"
 #include "ns/Perform.h"
@@ -79,6 +80,8 @@ void ReleasePTUIModuleSingletons()
     KLShareScreenPreferenceMenu::releaseSharedMenu();
     KLMettingPreferenceMenu::releaseSharedMenu();
     KLProfileMenuController::releaseShared();
+    // Withdraws its sink from the phone package's service.
+    KLSipContactMgr::setShareCloudContactMgr(nullptr);
     // The adapters outlive the module's lives; an account's partner number
     // does not.
     KXPTAppInterfaceAdapter::sharedUserProfileInstance()->setLyceonPhoneNumber({});

@@ -1,6 +1,7 @@
 #include "phone/KLCallMgr.h"
 
 #include "chats/KLChatsMgr.h"
+#include "contacts/KLContactsMgr.h"
 #include "frame/KLPTUIMgr.h"
 
 namespace {
@@ -10,6 +11,8 @@ void callMgrTellsChats(int32_t result)
     KLPTUIMgr* ui = KLPTUIMgr::UIMgr();
     if (KLChatsMgr* chats = ui ? ui->chatMgr() : nullptr)
         chats->onSipCallRegisterResult(result);
+    if (KLContactsMgr* contacts = ui ? ui->contactsMgr() : nullptr)
+        contacts->noticeSipRegisterResult(result);
 }
 
 } // namespace

@@ -28,7 +28,8 @@ public:
     // The phone's registration result (non-zero: registered) and a change
     // of the phone user's status (4: available to call), both from the
     // cloud-phone helper: the chat manager refreshes the call button of the
-    // session shown with whether calls can be made.
+    // session shown with whether calls can be made, and the Contacts tab
+    // hears it too.
     // Least form: the tab item's error mark, the Contacts tab and the phone
     // settings page join with the phone feature.
     static constexpr int32_t kSipUserStatusAvailable = 4;

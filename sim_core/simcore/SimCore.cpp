@@ -1,6 +1,7 @@
 #include "simcore/SimCore.h"
 
 #include "simcore/SimAppSinkEvents.h"
+#include "simcore/SimContactsIntegration.h"
 #include "simcore/SimConfUIEvents.h"
 #include "simcore/SimDeviceEvents.h"
 #include "simcore/SimMachineEvents.h"
@@ -36,7 +37,8 @@ struct SimCore::ModuleEntry {
 
 SimCore::SimCore()
     : appAPI_(std::make_unique<SimCVPTAppAPI>(*this)), confMgrAPI_(std::make_unique<SimRnxConfMgrAPI>(*this)),
-      meetingAnswers_(std::make_unique<SimMeetingAnswers>(*this))
+      meetingAnswers_(std::make_unique<SimMeetingAnswers>(*this)),
+      contactsIntegration_(std::make_unique<SimContactsIntegration>(*this))
 {
     auto addModule = [this](const char* moduleName, const char* className, void* anInterface) {
         auto entry = std::make_unique<ModuleEntry>();
@@ -49,6 +51,8 @@ SimCore::SimCore()
     };
     addModule(kCVPTAppModuleName, kCVPTAppAPIClassName, static_cast<ICVPTAppAPI*>(appAPI_.get()));
     addModule(kRnxConfAppModuleName, kRnxConfMgrAPIClassName, static_cast<IRnxConfMgrAPI*>(confMgrAPI_.get()));
+    addModule(kPhoneModuleName, kContactsIntegrationClassName,
+              static_cast<IContactsIntegrationService*>(contactsIntegration_.get()));
     addConfAppEvents();
     installAppSinkEvents(*this);
     installConfUIEvents(*this);
@@ -59,6 +63,7 @@ SimCore::SimCore()
     installMessengerEvents(*this);
     installMeetingEvents(*this);
     installProfileEvents(*this);
+    installContactsIntegrationEvents(*this);
 }
 
 SimCore::~SimCore()
@@ -247,6 +252,7 @@ std::vector<std::string> SimCore::eventUsage()
     add(messengerServiceCallbackUsage(), "im-service-callback ");
     add(meetingEventUsage());
     add(profileEventUsage());
+    add(contactsIntegrationEventUsage());
     return lines;
 }
 

@@ -39,6 +39,7 @@ class SimNotificationSettingMgr;
 class SimMessenger;
 class SimMeetingHelper;
 class SimMeetingAnswers;
+class SimContactsIntegration;
 class SimCoreModule;
 class SimRnxConfMgrAPI;
 
@@ -104,6 +105,8 @@ public:
     // The answers to a person's start, join and leave requests (off until
     // switched on).
     SimMeetingAnswers& meetingAnswers() { return *meetingAnswers_; }
+    // The phone package's contacts-integration service (cloud contacts).
+    SimContactsIntegration& contactsIntegration() { return *contactsIntegration_; }
     // The service attached to; null while detached.
     Rnx::CRnxMQServiceImp* service() const { return service_; }
 
@@ -147,6 +150,7 @@ private:
     std::map<std::tuple<std::string, int, int>, ns::Value> answers_;
     std::map<std::string, EventHandler> events_;
     std::unique_ptr<SimMeetingAnswers> meetingAnswers_;
+    std::unique_ptr<SimContactsIntegration> contactsIntegration_;
 };
 
 } // namespace simcore
