@@ -6,6 +6,8 @@
 #include "KCommonUI/KXBundleHelper.h"
 
 #include "ns/Appearance.h"
+#include "ns/Calendar.h"
+#include "ns/Date.h"
 #include "ns/CharacterSet.h"
 #include "ns/Color.h"
 #include "ns/Error.h"
@@ -235,3 +237,31 @@ void kl_capture::kl_requestAccessForMediaType(const std::string& mediaType,
 {
     av::CaptureDevice::requestAccessForMediaType(mediaType, std::move(completionHandler));
 }
+
+// --- Dates --------------------------------------------------------------------
+
+namespace kl_date {
+
+bool isToday(const ns::Date& date)
+{
+    return ns::Calendar::current().isDateInToday(date);
+}
+
+bool isYesterday(const ns::Date& date)
+{
+    return ns::Calendar::current().isDateInYesterday(date);
+}
+
+bool isThisYear(const ns::Date& date)
+{
+    const ns::Calendar calendar = ns::Calendar::current();
+    return calendar.component(ns::CalendarUnit::Year, date) ==
+           calendar.component(ns::CalendarUnit::Year, ns::Date::now());
+}
+
+bool isSameDayWithDate(const ns::Date& date, const ns::Date& other)
+{
+    return ns::Calendar::current().isDateInSameDayAsDate(date, other);
+}
+
+} // namespace kl_date

@@ -16,6 +16,7 @@
 #include <vector>
 
 namespace ns {
+class Date;
 struct Error;
 class Color;
 class Image;
@@ -106,7 +107,22 @@ void differentWithArray(const std::vector<ns::Ref<T>>& self, const std::vector<n
                 dstDiff->push_back(item);
     }
 }
+// The element at index; nil (a default value) outside the list.
+template <class T>
+T safeGetObjectAtIndex(const std::vector<T>& list, size_t index)
+{
+    return index < list.size() ? list[index] : T();
+}
 } // namespace kl_list
+
+// --- Dates --------------------------------------------------------------------
+// Day tests in the current calendar and time zone, against the clock's now.
+namespace kl_date {
+bool isToday(const ns::Date& date);
+bool isYesterday(const ns::Date& date);
+bool isThisYear(const ns::Date& date);
+bool isSameDayWithDate(const ns::Date& date, const ns::Date& other);
+} // namespace kl_date
 
 // --- Views ----------------------------------------------------------------------
 namespace kl_view {

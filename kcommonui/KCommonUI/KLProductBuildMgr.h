@@ -31,6 +31,7 @@ public:
         Bravane,
         QH,
         Vardo,
+        KeloUs,
     };
 
     static Edition edition();
@@ -56,6 +57,7 @@ public:
     static bool isBuildForBravane() { return edition() == Edition::Bravane; }
     static bool isBuildForQH() { return edition() == Edition::QH; }
     static bool isBuildForVardo() { return edition() == Edition::Vardo; }
+    static bool isBuildForKeloUs() { return edition() == Edition::KeloUs; }
 
     // The partner communications application is present.
     static bool isLyceonInstalled();

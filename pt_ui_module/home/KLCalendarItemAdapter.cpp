@@ -1,5 +1,7 @@
 #include "home/KLCalendarItemAdapter.h"
 
+#include "KCommonUI/KLExtensions.h"
+
 #include "adapters/KXAppAdapterBase.h"
 #include "home/KLMeetingListItem.h"
 
@@ -186,11 +188,5 @@ std::optional<ns::Date> KLCalendarItemAdapter::getDateWithTimeZoneString(std::st
 bool KLCalendarItemAdapter::isTodayMeeting() const
 {
     const std::optional<ns::Date> start = getStartDate();
-    if (!start)
-        return false;
-    const ns::Calendar calendar = ns::Calendar::current();
-    const ns::Date today = calendar.startOfDayForDate(ns::Date::now());
-    const ns::Date tomorrow = today.dateByAddingTimeInterval(86400);
-    return start->timeIntervalSince1970() >= today.timeIntervalSince1970() &&
-           start->timeIntervalSince1970() < tomorrow.timeIntervalSince1970();
+    return start && kl_date::isToday(*start);
 }

@@ -6,6 +6,8 @@
 #include "av/CaptureDevice.h"
 #include "av/SimulatedCaptureDeviceBackend.h"
 #include "ns/Appearance.h"
+#include "ns/Calendar.h"
+#include "ns/Date.h"
 #include "ns/Color.h"
 #include "ns/Image.h"
 #include "ns/RunLoop.h"
@@ -144,6 +146,34 @@ TEST_F(KLExtensionsTest, ScreenRecordingIsOnOnlyWhileTheSystemAllowsIt)
     windows->setScreenCaptureAccess(true);
     EXPECT_TRUE(kl_app::isScreenRecordingOn());
     ns::WindowList::resetForTesting();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(KLExtensionsTest, SafeLookUpsAndDayTestsOnTheVirtualClock)
+{
+    const std::vector<int> numbers{4, 5};
+    EXPECT_EQ(kl_list::safeGetObjectAtIndex(numbers, 1), 5);
+    EXPECT_EQ(kl_list::safeGetObjectAtIndex(numbers, 2), 0);
+    const std::vector<ns::Ref<ns::Object>> objects{ns::make<ns::Object>()};
+    EXPECT_EQ(kl_list::safeGetObjectAtIndex(objects, 0), objects[0]);
+    EXPECT_EQ(kl_list::safeGetObjectAtIndex(objects, 5), nullptr);
+
+    const ns::Date now = ns::Date::now();
+    const ns::Date earlier = ns::Calendar::current().startOfDayForDate(now);
+    const ns::Date dayBefore = earlier.dateByAddingTimeInterval(-3600);
+    const ns::Date longAgo = now.dateByAddingTimeInterval(-400 * 86400.0);
+    EXPECT_TRUE(kl_date::isToday(now));
+    EXPECT_TRUE(kl_date::isToday(earlier));
+    EXPECT_FALSE(kl_date::isToday(dayBefore));
+    EXPECT_TRUE(kl_date::isYesterday(dayBefore));
+    EXPECT_FALSE(kl_date::isYesterday(now));
+    EXPECT_TRUE(kl_date::isThisYear(now));
+    EXPECT_FALSE(kl_date::isThisYear(longAgo));
+    EXPECT_TRUE(kl_date::isSameDayWithDate(now, earlier));
+    EXPECT_FALSE(kl_date::isSameDayWithDate(now, dayBefore));
 }
 
 } // namespace

@@ -28,6 +28,7 @@ TEST(KLProductBuildMgrTest, EachEditionTurnsOnExactlyItsOwnSwitch)
         {Edition::Bravane, &KLProductBuildMgr::isBuildForBravane},
         {Edition::QH, &KLProductBuildMgr::isBuildForQH},
         {Edition::Vardo, &KLProductBuildMgr::isBuildForVardo},
+        {Edition::KeloUs, &KLProductBuildMgr::isBuildForKeloUs},
     };
     EXPECT_EQ(KLProductBuildMgr::edition(), Edition::KeloApp);
     for (const auto& [edition, unused] : switches) {
