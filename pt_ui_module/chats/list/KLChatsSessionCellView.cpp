@@ -145,6 +145,16 @@ void KLChatsRowAvatarView::drawRect(ns::Rect dirtyRect)
     ns::View::drawRect(dirtyRect);
     const ns::Rect b = bounds();
     auto clip = ns::BezierPath::withRoundedRect(b, cornerRadius, cornerRadius);
+    if (avatarType == 0 && drawsPresence) {
+        ns::Ref<ns::Image> badge = ns::Image::named(presenceBadgeName(presenceType, isBlocked));
+        if (!badge)
+            return;
+        constexpr double kBadgeSide = 10;
+        badge->drawInRect(ns::Rect{{b.origin.x + std::round((b.size.width - kBadgeSide) / 2),
+                                    b.origin.y + std::round((b.size.height - kBadgeSide) / 2)},
+                                   {kBadgeSide, kBadgeSide}});
+        return;
+    }
     if (avatarType == 0) {
         NSColorFromHex(0xBABACC)->setFill();
         clip->fill();
@@ -164,9 +174,55 @@ void KLChatsRowAvatarView::drawRect(ns::Rect dirtyRect)
                               {side, side}});
 }
 
+namespace {
+
+struct PresenceBadge {
+    const char* image;
+    const char* word;
+};
+
+// By buddy presence type; types without a row show offline.
+const PresenceBadge& presenceBadgeOf(uint64_t presenceType, bool blocked)
+{
+    static const PresenceBadge kBlocked{"NewUI_Chats_Presence_Blocked", "blocked"};
+    static const PresenceBadge kOffline{"NewUI_Chats_Presence_Offline", "offline"};
+    static const std::pair<uint64_t, PresenceBadge> kBadges[] = {
+        {3, {"NewUI_Chats_Presence_Active", "available"}},
+        {4, {"NewUI_Chats_Presence_Mobile", "mobile"}},
+        {5, {"NewUI_Chats_Presence_Away", "away"}},
+        {6, {"NewUI_Chats_Presence_DND", "dnd"}},
+        {7, {"NewUI_Chats_Presence_DND", "calendar"}},
+        {8, {"NewUI_Chats_Presence_InMeeting", "meeting"}},
+        {9, {"NewUI_Presence_InCall", "call"}},
+        {12, {"NewUI_Chats_Presence_InMeeting", "presenting"}},
+    };
+    if (blocked)
+        return kBlocked;
+    for (const auto& [type, badge] : kBadges) {
+        if (type == presenceType)
+            return badge;
+    }
+    return kOffline;
+}
+
+} // namespace
+
+const char* KLChatsRowAvatarView::presenceBadgeName(uint64_t presenceType, bool blocked)
+{
+    return presenceBadgeOf(presenceType, blocked).image;
+}
+
+const char* KLChatsRowAvatarView::presenceBadgeWord(uint64_t presenceType, bool blocked)
+{
+    return presenceBadgeOf(presenceType, blocked).word;
+}
+
 std::string KLChatsRowAvatarView::dumpSummary() const
 {
-    return "type=" + std::to_string(avatarType) + " radius=" + std::to_string(int(cornerRadius));
+    std::string summary = "type=" + std::to_string(avatarType) + " radius=" + std::to_string(int(cornerRadius));
+    if (drawsPresence && avatarType == 0)
+        summary += std::string(" presence=") + presenceBadgeWord(presenceType, isBlocked);
+    return summary;
 }
 
 // --- KLChatsSessionCellView ------------------------------------------------------------------
@@ -190,6 +246,7 @@ void KLChatsSessionCellView::build()
     avatarView_->setAccessibilityRoleDescription(KXBundleHelper::localizedString("button"));
     avatarView_->actionHandler = [this](ns::Object* sender) { onAvatarAccessibilityClicked(sender); };
     presenceView_ = ns::make<KLChatsRowAvatarView>(ns::Rect{});
+    presenceView_->drawsPresence = true;
     atTextField_ = kl_view::createTextField();
     messageField_ = kl_view::createTextField();
     messageField_->setTextColor(kl_color::klGrey());

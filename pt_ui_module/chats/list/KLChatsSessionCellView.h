@@ -33,9 +33,11 @@ class TextField;
 // (type 3 group chat, 5 group, 6 star, 7 shared files, 8 contact requests).
 // A person's avatar is a button to screen readers: pressing it sends its
 // action, and a pointer resting on it 0.2 s shows the profile.
+// The presence view of a person's row (drawsPresence) draws the badge of
+// the person's presence type, or the blocked badge.
 // Least form: a person's picture is drawn rounded, every other type as a
-// rounded tile of its own colour; presence, dark and blocked are kept for
-// the drawing of the contact views.
+// rounded tile of its own colour; dark and highlighted are kept for the
+// drawing of the contact views.
 class KLChatsRowAvatarView : public ns::View {
 public:
     static constexpr double kProfileHoverDelay = 0.2;
@@ -57,6 +59,12 @@ public:
     bool isBlocked = false;
     bool isHighlighted = false;
     uint64_t presenceType = 0;
+    // Draws the person's presence badge in place of the picture.
+    bool drawsPresence = false;
+    // The badge's image name and its word in the window-tree dump
+    // ("presence=away").
+    static const char* presenceBadgeName(uint64_t presenceType, bool blocked);
+    static const char* presenceBadgeWord(uint64_t presenceType, bool blocked);
     std::string jid;
     ns::Ref<ns::Image> picture;
     void drawRect(ns::Rect dirtyRect) override;
