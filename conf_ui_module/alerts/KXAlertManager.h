@@ -97,6 +97,14 @@ public:
                                    const std::optional<std::string>& okString,
                                    const std::optional<std::string>& cancelString);
     KXAlert* commonAlert() const { return commonAlert_.get(); }
+    // The user the general alert showing is about.
+    uint32_t commonAlertUserId() const { return commonAlertUserId_; }
+
+    // --- Alerts of the participant list (KXAlertManagerParticipants.cpp) ----------------
+    static constexpr int kAllowTempTalkErrorAlertType = 40;
+    // The general alert about a failed permission to talk (type 40) closes
+    // unless its attendee is still there and nothing blocks his promotion.
+    void closeAllowTempTalkErrorAlertIfNeed();
     // Silent mode closes the plain notices (the one-button and the general
     // alert): nothing in the meeting window is there to act on them.
     void closeAllAlertForSilentMode();
@@ -175,6 +183,7 @@ private:
     ns::Ref<KXAlert> closeOtherMeetingAlert_;
     ns::Ref<KXAlert> signToJoinAlert_;
     ns::Ref<KXAlert> commonAlert_;
+    uint32_t commonAlertUserId_ = 0;
     ns::Ref<KXAlert> meetingLockedAlert_;
     ns::Ref<KXAlert> spotlightUnmutedAlert_;
     ns::Ref<KXAlert> multi2SingleShareAlert_;

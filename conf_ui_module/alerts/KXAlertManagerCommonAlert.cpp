@@ -8,7 +8,7 @@
 
 #include "ns/Image.h"
 
-void KXAlertManager::showCommonAlertWithUserId(uint32_t, int type, const std::optional<std::string>& title,
+void KXAlertManager::showCommonAlertWithUserId(uint32_t userId, int type, const std::optional<std::string>& title,
                                                const std::string& content, const ns::Ref<ns::Image>& alertIcon,
                                                const std::optional<std::string>& okString,
                                                const std::optional<std::string>& cancelString)
@@ -16,6 +16,7 @@ void KXAlertManager::showCommonAlertWithUserId(uint32_t, int type, const std::op
     if (commonAlert_)
         commonAlert_->cleanUp();
     commonAlert_ = ns::make<KXAlert>();
+    commonAlertUserId_ = userId;
     commonAlert_->setType(type);
     commonAlert_->setDelegate(this);
     if (title)

@@ -3,12 +3,21 @@
 // meeting core's lists, fetched at the moment of use. Stateless; main thread
 // only.
 
+#include "ns/Object.h"
+
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+namespace ns {
+class Image;
+}
+
 class IKeloQAAttendee;
 class IRnxUser;
+class IRnxUserList;
+class KLUser;
 
 class KLUserHelper {
 public:
@@ -89,6 +98,61 @@ public:
     // NO for a view-only attendee, with a telephony service provider or
     // without telephony; else YES.
     static bool isEnableParticipantID();
+
+    // --- Records (KLUserHelperRecords.cpp); each answer is read afresh -----------------
+    // The core's user list (conference API slot 99); null without it.
+    static IRnxUserList* getRnxUserList();
+    // The user signed in with that e-mail (list slot 19); null without one.
+    static IRnxUser* getLoginUserByEmail(const std::string& email);
+    // The first user in list order whose display name equals the name.
+    static IRnxUser* getRnxUserByUserName(const std::string& name);
+    // The user's avatar picture (slot 24, downloaded flag slot 25): nil for
+    // an empty path, else the picture or the default avatar.
+    static ns::Ref<ns::Image> getAvatarByRnxUser(IRnxUser* user);
+    // The user's LinkedIn address (slot 74); nil when empty or not a URL.
+    static std::optional<std::string> getLinkedInURLByUserID(int userId);
+    // The local user's attendee record (by my JID); null without it.
+    static IKeloQAAttendee* getMyWebinarUser();
+    // Entries of the attendees the Q&A component matches to the key (slot
+    // 43), in its order; nil without the component.
+    static std::optional<std::vector<ns::Ref<KLUser>>> getFilterBuddyListByKey(const std::string& key);
+
+    // Questions about one user; NO when the user is missing.
+    static bool userVideoCanMuteByHostWithId(int userId);
+    static bool userVideoCanUnmuteByHostWithId(int userId);
+    static bool isPureComputerAudioSharingByUserID(int userId);
+    // NO for hidden, waiting, view-only or telephone-only users; else bit 1
+    // of the capabilities.
+    static bool isUserSupportDoRemoteControlByUserId(int userId);
+    static bool needShowUserAsGuest(int userId);
+    // A share source exists for the user.
+    static bool isUserSendingShareByUserId(int userId);
+
+    // About me and the meeting.
+    static uint32_t getMyAttendeeId();
+    static bool amIBOModerator();
+    static bool amIOriginalHost();
+    static bool amIMasterConfHost();
+    static bool isGuestFeatureEnable();
+    static bool isLinkedInSwitchOn();
+    // The sender of the share I receive supports automatic restart.
+    static bool isSendingShareUserSupportAutoReboot();
+    // The user sharing computer sound only (share API slot 124); 0 for none.
+    static uint32_t getPureComputerAudioSharingUserID();
+
+    // Counts and lists (breakout-aware where the list or count says so).
+    static int getPanelistRaiseHandUserCount();
+    static int getWebinarAttendeeRaiseHandUserCount();
+    static int getEnableVotePanelistCount();
+    // Waiting-room users (not view-only), in list order; nil without a list.
+    static std::optional<std::vector<ns::Ref<KLUser>>> getWaitingUsersArray();
+    static int getWaitingUserCount();
+    // The first waiting user's id; all bits set when there is none.
+    static constexpr uint32_t kNoWaitingUserId = 0xFFFFFFFFu;
+    static uint32_t getFirstWaitingUserId();
+    // Ids of the remote-control list's users (breakout-aware); nil without
+    // the core or that list.
+    static std::optional<std::vector<int>> getCanRemoteControlUserIdArray();
 
 private:
     // The other listed users, not view-only, with the capability bit.

@@ -39,19 +39,10 @@ bool KLUserHelper::amIInterpreter()
 
 int KLUserHelper::getPeerUserId()
 {
-    IRnxConfMgrAPI* api = KLConfHelper::getConfApi();
-    IRnxUserList* list = api ? api->GetUserList() : nullptr;
-    if (!list || getAllUserCount() != 2)
-        return 0;
-    const int me = getMyUserId();
-    KXConfHelper* helper = KXConfHelper::sharedConfHelper();
-    const int32_t count = list->GetCount();
-    for (int32_t index = 0; index < count; ++index) {
-        IRnxUser* user = list->GetUserAt(index);
-        if (user && !helper->isSameUser(int(user->GetUserID()), me))
-            return int(user->GetUserID());
-    }
-    return 0;
+    // The core names the other one of a meeting of two (list slot 6).
+    IRnxUserList* list = getRnxUserList();
+    IRnxUser* peer = list ? list->GetPeerUser(0, 0, 0) : nullptr;
+    return peer ? int(peer->GetUserID()) : 0;
 }
 
 std::vector<int> KLUserHelper::getSupportAutoShareUsersIdArray()

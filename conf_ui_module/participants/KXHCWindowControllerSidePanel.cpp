@@ -2,6 +2,8 @@
 // container, the main UI manager shows it in the list's own window instead.
 #include "participants/KXHCWindowController.h"
 
+#include "frame/entry/KLTimerMgr.h"
+
 #include "ns/View.h"
 #include "ns/Window.h"
 
@@ -71,6 +73,7 @@ bool KXHCWindowController::isPlistViewShowing() const
 
 void KXHCWindowController::cleanUp()
 {
+    KLTimerMgr::removeTimerWithTarget(this);
     if (containerView_)
         containerView_->removeFromSuperview();
     if (auto window = window_) {

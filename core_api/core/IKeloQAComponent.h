@@ -50,6 +50,11 @@ public:
     CV_RESERVED_SLOT(40)
     // Slot 41: another sign-in took over this user's Q&A session.
     virtual int IsStreamConflict() = 0;
+    CV_RESERVED_SLOT(42)
+    // Slot 43: the attendees whose name matches the key (empty: all), in the
+    // component's order, into a list the caller frees with delete[]; answers
+    // their number. The list is null when the number is 0.
+    virtual int32_t GetAttendeesByKey(const Rnx::CStringT<char>& key, IKeloQAAttendee*** list) = 0;
 
 protected:
     ~IKeloQAComponent() = default;

@@ -105,7 +105,9 @@ public:
     virtual int IsEncryptionRequiredFor3rdEndpoints() = 0;
     // Slot 80.
     virtual int IsChatOff() = 0;
-    CV_RESERVED_SLOT(81) CV_RESERVED_SLOT(82) CV_RESERVED_SLOT(83) CV_RESERVED_SLOT(84)
+    CV_RESERVED_SLOT(81) CV_RESERVED_SLOT(82) CV_RESERVED_SLOT(83)
+    // Slot 84: guests are not marked in this meeting.
+    virtual int IsGuestMarkHidden() = 0;
     CV_RESERVED_SLOT(85) CV_RESERVED_SLOT(86)
     // Slot 87: the leave feedback is not asked for, and a leave the core
     // ended for a network or removal reason is reported without it.
@@ -157,7 +159,9 @@ public:
     CV_RESERVED_SLOT(122) CV_RESERVED_SLOT(123) CV_RESERVED_SLOT(124)
     // Slot 125: participants' cameras may be controlled in this meeting.
     virtual int IsCameraControlSupported() = 0;
-    CV_RESERVED_SLOT(126) CV_RESERVED_SLOT(127) CV_RESERVED_SLOT(128)
+    // Slot 126: the meeting marks guests (not of the host's organisation).
+    virtual int IsGuestFeatureOn() = 0;
+    CV_RESERVED_SLOT(127) CV_RESERVED_SLOT(128)
     CV_RESERVED_SLOT(129) CV_RESERVED_SLOT(130) CV_RESERVED_SLOT(131) CV_RESERVED_SLOT(132)
     CV_RESERVED_SLOT(133) CV_RESERVED_SLOT(134)
     // Slot 135.
@@ -239,7 +243,8 @@ public:
     virtual int CanSendVideo(int32_t reserved) = 0;
     virtual int CanReceiveVideo(int32_t reserved) = 0;
     CV_RESERVED_SLOT(230)
-    CV_RESERVED_SLOT(231)
+    // Slot 231: participants' LinkedIn profiles may be shown.
+    virtual int IsLinkedInSwitchOn() = 0;
     // Slot 232: 1 when closed captioning is enabled for this meeting.
     virtual int IsClosedCaptionOn() = 0;
     // Slot 233: 1 when live transcription is available in this meeting.

@@ -59,8 +59,8 @@ public:
     virtual void ShowInviteWindow(int32_t windowLevel, int32_t flags) = 0;
     CV_RESERVED_SLOT(14) CV_RESERVED_SLOT(15)
     // Slot 16: a command about one user (42 puts the user into silent mode,
-    // 43 admits the user from it).
-    virtual void UserCommand(int32_t command, uint32_t userId) = 0;
+    // 43 admits the user from it); non-zero when the core took it.
+    virtual int UserCommand(int32_t command, uint32_t userId) = 0;
     // Slot 17: a meeting command with its value. Leaving passes the leave
     // reason as the command (0, 53 keep the phone audio, 54 end for all).
     virtual void ConfCommand(int32_t command, int32_t value) = 0;

@@ -93,6 +93,8 @@ public:
     // Slots 122, 123.
     virtual int IsSendingComputerAudio() = 0;
     virtual int IsReceivingComputerAudio() = 0;
+    // Slot 124: the user who shares computer sound only; 0 for none.
+    virtual uint32_t GetPureComputerAudioSharingUserID() = 0;
 
 protected:
     ~IRnxShareAPI() = default;

@@ -27,6 +27,13 @@ static_assert(offsetof(RnxUserVideoStatus, packedVideoSize) == 16);
 static_assert(offsetof(RnxUserVideoStatus, videoQuality) == 40);
 static_assert(offsetof(RnxUserVideoStatus, cameraControlCaps) == 56);
 
+// Share status record (slot 17): the first word is set while the user sends
+// a screen share.
+struct RnxUserShareStatus {
+    int32_t isSendingScreenShare;
+    int32_t reserved[3];
+};
+
 // Audio status record (slot 15). Only the low byte of the two flags counts.
 struct RnxUserAudioStatus {
     int32_t audioType;
@@ -43,8 +50,9 @@ public:
     CV_RESERVED_SLOT(4) CV_RESERVED_SLOT(5) CV_RESERVED_SLOT(6) CV_RESERVED_SLOT(7)
     CV_RESERVED_SLOT(8) CV_RESERVED_SLOT(9) CV_RESERVED_SLOT(10) CV_RESERVED_SLOT(11)
     // Slot 12: capability flags; bit 0: the user's client supports remote
-    // control, bit 1 remote support by automatic share, bit 2 by automatic
-    // restart.
+    // control, bit 1 remote support by automatic share (also read as "may be
+    // remote-controlled" by the participant helper), bit 2 by automatic
+    // restart, bit 25 left out of the panelists who may vote.
     virtual uint32_t GetCapabilities() = 0;
     // Slot 13.
     virtual uint32_t GetUserID() = 0;
@@ -52,7 +60,9 @@ public:
     // Slots 15, 16: records the core keeps; read them at once.
     virtual const RnxUserAudioStatus* GetAudioStatus() = 0;
     virtual const RnxUserVideoStatus* GetVideoStatus() = 0;
-    CV_RESERVED_SLOT(17) CV_RESERVED_SLOT(18)
+    // Slot 17: the share record; read it at once.
+    virtual const RnxUserShareStatus* GetShareStatus() = 0;
+    CV_RESERVED_SLOT(18)
     // Slot 19: the display name.
     virtual const Rnx::CStringT<char>& GetScreenName() = 0;
     CV_RESERVED_SLOT(20)
@@ -73,7 +83,8 @@ public:
     // Slot 29: room system.
     virtual int IsH323User() = 0;
     CV_RESERVED_SLOT(30)
-    // Slot 31: the user counts as not in silent mode.
+    // Slot 31: the user counts as not in silent mode. (View-only attendees
+    // are asked through slot 60, and allowed-to-talk through slot 61.)
     virtual int IsOutOfSilentMode() = 0;
     CV_RESERVED_SLOT(32)
     // Slot 33: non-zero for a user that is not a true participant.
@@ -81,13 +92,15 @@ public:
     CV_RESERVED_SLOT(34)
     // Slot 35.
     virtual int MayRecord() = 0;
-    CV_RESERVED_SLOT(36)
+    // Slot 36: a guest (not of the host's organisation).
+    virtual int IsGuest() = 0;
     // Slots 37, 38.
     virtual int IsHost() = 0;
     virtual int IsCoHost() = 0;
     // Slot 39: the user holds the co-host role (also while it is not in force).
     virtual int HasCoHostRole() = 0;
-    CV_RESERVED_SLOT(40)
+    // Slot 40: a co-host-like role inside a breakout room.
+    virtual int HasBOCoHostRole() = 0;
     // Slot 41.
     virtual int CanRecord() = 0;
     // Slot 42: the user may type closed captions.
@@ -112,7 +125,8 @@ public:
     virtual int IsKubiConnected() = 0;
     // Slot 57: the host may stop this user's video.
     virtual int CanHostStopVideo() = 0;
-    CV_RESERVED_SLOT(58)
+    // Slot 58: the host may ask this user to start video.
+    virtual int CanHostAskStartVideo() = 0;
     // Slot 59: the user's camera is controlled through the meeting's own
     // camera-control support rather than by its capability bits.
     virtual int IsCameraControlByMeeting() = 0;
@@ -122,15 +136,34 @@ public:
     virtual int IsAllowedToTalk() = 0;
     // Slot 62: the interpreter role (1: an interpreter).
     virtual int32_t GetInterpreterRole() = 0;
-    CV_RESERVED_SLOT(63) CV_RESERVED_SLOT(64)
+    // Slot 63: caption typing may be given to this user.
+    virtual int CanBeAssignedCCTypist() = 0;
+    // Slot 64: the user may receive files in the chat (low byte).
+    virtual int CanReceiveFile() = 0;
     // Slot 65: silent mode may be used for this user.
     virtual int CanUseSilentMode() = 0;
-    CV_RESERVED_SLOT(66) CV_RESERVED_SLOT(67)
+    // Slot 66: the user pays attention to the meeting (byte).
+    virtual uint8_t IsPayingAttention() = 0;
+    // Slot 67: the user shares computer sound only.
+    virtual int IsPureComputerAudioSharing() = 0;
     // Slot 68.
     virtual const Rnx::CStringT<char>& GetJID() = 0;
     CV_RESERVED_SLOT(69)
     // Slot 70: in a breakout meeting.
     virtual int IsInBreakoutMeeting() = 0;
+    // Slot 71: the user can be made co-host. (Slot 62, where this question is
+    // sometimes placed, answers the interpreter role here.)
+    virtual int CanBeCoHost() = 0;
+    // Slot 72: nonverbal feedback: 0 none, 1 raised hand, 2 yes, 3 no, 4 go
+    // faster, 5 go slower, 6 dislike, 7 like, 8 clap, 9 need a break, 10 away.
+    virtual int32_t GetFeedback() = 0;
+    // Slot 73: when the hand went up; smaller is earlier.
+    virtual uint64_t GetRaiseHandOrder() = 0;
+    // Slot 74: the user's LinkedIn profile address, by value.
+    virtual Rnx::CStringT<char> GetLinkedInURL() = 0;
+    CV_RESERVED_SLOT(75) CV_RESERVED_SLOT(76)
+    // Slot 77: the interpretation language the user listens to.
+    virtual int32_t GetInterpretationLanguage() = 0;
 
 protected:
     ~IRnxUser() = default;

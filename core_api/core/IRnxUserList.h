@@ -19,6 +19,14 @@ public:
     virtual IRnxUser* GetLeftUserById(uint32_t userId) = 0;
     // Slot 5: this client's own user, or null.
     virtual IRnxUser* GetMyself() = 0;
+    // Slot 6: in a meeting of two, the other user; null otherwise. The three
+    // arguments are 0.
+    virtual IRnxUser* GetPeerUser(int32_t reserved1, int32_t reserved2, int32_t reserved3) = 0;
+    CV_RESERVED_SLOT(7) CV_RESERVED_SLOT(8) CV_RESERVED_SLOT(9) CV_RESERVED_SLOT(10)
+    CV_RESERVED_SLOT(11) CV_RESERVED_SLOT(12) CV_RESERVED_SLOT(13) CV_RESERVED_SLOT(14)
+    CV_RESERVED_SLOT(15) CV_RESERVED_SLOT(16) CV_RESERVED_SLOT(17) CV_RESERVED_SLOT(18)
+    // Slot 19: the user signed in with that e-mail (UTF-8), or null.
+    virtual IRnxUser* GetUserByEmail(const char* email) = 0;
 
 protected:
     ~IRnxUserList() = default;

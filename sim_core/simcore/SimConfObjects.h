@@ -129,6 +129,25 @@ public:
     int32_t GetInterpreterRole() override;
     int IsCameraControlByMeeting() override;
 
+    // The slots of the participants' records (SimConfUserRecords.cpp).
+    const RnxUserShareStatus* GetShareStatus() override;
+    int IsGuest() override;
+    int HasBOCoHostRole() override;
+    int CanHostAskStartVideo() override;
+    int CanBeAssignedCCTypist() override;
+    int CanReceiveFile() override;
+    uint8_t IsPayingAttention() override;
+    int IsPureComputerAudioSharing() override;
+    int CanBeCoHost() override;
+    int32_t GetFeedback() override;
+    uint64_t GetRaiseHandOrder() override;
+    Rnx::CStringT<char> GetLinkedInURL() override;
+    int32_t GetInterpretationLanguage() override;
+
+    // The e-mail the user signed in with (list slot 19 finds him by it).
+    void setEmail(std::string email) { email_ = std::move(email); }
+    const std::string& email() const { return email_; }
+
 private:
     int flag(int slot, const char* name);
     const Rnx::CStringT<char>& text(int slot, const char* name);
@@ -140,6 +159,8 @@ private:
     std::map<int, Rnx::CStringT<char>> strings_;
     RnxUserAudioStatus audio_{};
     RnxUserVideoStatus video_{};
+    RnxUserShareStatus share_{};
+    std::string email_;
 };
 
 // The participant list, or the list of users that may remote-control (the
@@ -156,6 +177,10 @@ public:
     IRnxUser* GetUserAt(int32_t index) override;
     IRnxUser* GetLeftUserById(uint32_t userId) override;
     IRnxUser* GetMyself() override;
+    // In a meeting of two (as the list counts), the user who is not me.
+    IRnxUser* GetPeerUser(int32_t reserved1, int32_t reserved2, int32_t reserved3) override;
+    // The first member whose e-mail equals it; null for an empty e-mail.
+    IRnxUser* GetUserByEmail(const char* email) override;
 
 private:
     std::vector<SimConfUser*> members() const;
@@ -260,6 +285,10 @@ public:
     int IsE2EMeeting() override;
     int IsEncryptionRequiredFor3rdEndpoints() override;
     int IsChatOff() override;
+    // Defaults 0 (SimConfUserRecords.cpp).
+    int IsGuestMarkHidden() override;
+    int IsGuestFeatureOn() override;
+    int IsLinkedInSwitchOn() override;
     int IsRecordDisabled() override;
     int IsPrivateChatOff() override;
     int IsChatCopyEnabled() override;
@@ -382,6 +411,8 @@ public:
     int IsRemoteController(uint32_t userId) override;
     int IsSendingComputerAudio() override;
     int IsReceivingComputerAudio() override;
+    // Default: the first participant whose slot 67 is set; 0 for none.
+    uint32_t GetPureComputerAudioSharingUserID() override;
 
     // SimConfShareParts.cpp. The setters are recorded; slots 51 and 53
     // answer what slots 50 and 52 last set (0 at first).

@@ -14,6 +14,7 @@
 #include "core/IKeloQAComponent.h"
 #include "core/IRnxPollAPI.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,7 +34,24 @@ public:
     uint32_t GetUserID() override { return userId_; }
     int IsHidden() override { return hidden_ ? 1 : 0; }
     int IsHandRaised() override { return handRaised_ ? 1 : 0; }
+    const Rnx::CStringT<char>& GetTooltip() override { return tooltip_; }
+    int IsPromoteBlocked() override { return field(7); }
+    // Attention is on until the core hears otherwise.
+    uint8_t IsPayingAttention() override { return uint8_t(fields_.count(13) ? field(13) : 1); }
+    int CanBeAllowedToTalk() override { return field(14); }
+    int IsAllowedToTalk() override { return field(15); }
+    int IsUnmuted() override { return field(16); }
+    int IsTelephoneUser() override { return field(19); }
 
+    // A record slot's answer (7, 13 to 16, 19); the tool tip text.
+    void setField(int slot, int value) { fields_[slot] = value; }
+    void setTooltip(std::string text) { tooltip_ = Rnx::CStringT<char>(std::move(text)); }
+
+    int field(int slot) const
+    {
+        const auto it = fields_.find(slot);
+        return it == fields_.end() ? 0 : it->second;
+    }
     std::string jid() const { return jid_.c_str(); }
     bool handRaised() const { return handRaised_; }
     void setHandRaised(bool raised) { handRaised_ = raised; }
@@ -43,7 +61,9 @@ public:
 private:
     Rnx::CStringT<char> jid_;
     Rnx::CStringT<char> name_;
+    Rnx::CStringT<char> tooltip_;
     uint32_t userId_;
+    std::map<int, int> fields_;
     bool hidden_ = false;
     bool handRaised_ = false;
 };
@@ -73,6 +93,9 @@ public:
     // table wins (GetAttendeeAt still hands out only real records).
     int32_t GetAttendeeCount() override;
     IKeloQAAttendee* GetAttendeeAt(int32_t index) override;
+    // The attendees whose name holds the key, ignoring ASCII case (all for
+    // an empty key), in the order they joined.
+    int32_t GetAttendeesByKey(const Rnx::CStringT<char>& key, IKeloQAAttendee*** list) override;
 
     // --- Scripting ---------------------------------------------------------------------
 

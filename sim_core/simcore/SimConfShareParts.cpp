@@ -6,6 +6,8 @@
 
 #include "core/IKeloQAUI.h"
 
+#include <algorithm>
+
 namespace simcore {
 
 // --- Conference context --------------------------------------------------------------
@@ -176,6 +178,31 @@ IKeloQAAttendee* SimQAComponent::GetAttendeeAt(int32_t index)
     if (index < 0 || size_t(index) >= attendees_.size())
         return nullptr;
     return attendees_[size_t(index)].get();
+}
+
+int32_t SimQAComponent::GetAttendeesByKey(const Rnx::CStringT<char>& key, IKeloQAAttendee*** list)
+{
+    const std::string wanted = key.c_str();
+    site_.record(43, "GetAttendeesByKey", {wanted});
+    auto fold = [](std::string text) {
+        for (char& c : text)
+            c = (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+        return text;
+    };
+    const std::string needle = fold(wanted);
+    std::vector<IKeloQAAttendee*> matches;
+    for (const auto& each : attendees_) {
+        if (needle.empty() || fold(each->GetName().c_str()).find(needle) != std::string::npos)
+            matches.push_back(each.get());
+    }
+    if (list) {
+        *list = nullptr;
+        if (!matches.empty()) {
+            *list = new IKeloQAAttendee*[matches.size()];
+            std::copy(matches.begin(), matches.end(), *list);
+        }
+    }
+    return int32_t(matches.size());
 }
 
 SimQAAttendee& SimQAComponent::addAttendee(uint32_t userId, const std::string& name)

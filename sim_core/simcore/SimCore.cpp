@@ -14,6 +14,7 @@
 #include "simcore/SimCoreModule.h"
 #include "simcore/SimRnxConfMgrAPI.h"
 #include "simcore/SimVideoEvents.h"
+#include "simcore/SimParticipantEvents.h"
 
 #include "core/ICVPTAppAPI.h"
 #include "core/IRnxConfMgrAPI.h"
@@ -60,6 +61,7 @@ SimCore::SimCore()
     installSystemEvents(*this);
     installMachineEvents(*this);
     installVideoEvents(*this);
+    installParticipantEvents(*this);
     installMessengerEvents(*this);
     installMeetingEvents(*this);
     installProfileEvents(*this);
@@ -243,6 +245,7 @@ std::vector<std::string> SimCore::eventUsage()
     add(systemEventUsage());
     add(machineEventUsage());
     add(videoEventUsage());
+    add(participantEventUsage());
     // The two callback lines take any slot: each slot's own line says more.
     for (std::string& line : messengerEventUsage()) {
         if (line.rfind("im-callback ", 0) != 0 && line.rfind("im-service-callback ", 0) != 0)

@@ -1,4 +1,5 @@
 #include "simcore/SimRnxConfMgrAPI.h"
+#include "simcore/SimParticipantEvents.h"
 
 #include "simcore/CallRecorder.h"
 #include "simcore/SimCore.h"
@@ -120,17 +121,13 @@ bool SimRnxConfMgrAPI::createMeetingUI(Rnx::IRnxMQService* service, std::string&
 
 // --- IRnxConfMgrAPI ---------------------------------------------------------------
 
-void SimRnxConfMgrAPI::UserCommand(int32_t command, uint32_t userId)
+int SimRnxConfMgrAPI::UserCommand(int32_t command, uint32_t userId)
 {
     site_.record(16, "UserCommand", {command, userId});
-    SimConfUser* target = user(userId);
-    if (!target)
-        return;
-    // 42 holds the user in silent mode, 43 admits the user.
-    if (command == 42)
-        target->set(43, 1);
-    else if (command == 43)
-        target->set(43, 0);
+    const int taken = site_.answer(16, 1).toInt32();
+    if (taken != 0)
+        applyUserCommand(site_.core(), command, userId);
+    return taken;
 }
 
 void SimRnxConfMgrAPI::ConfCommand(int32_t command, int32_t value)

@@ -53,6 +53,8 @@ public:
     uint32_t myUserId() const { return myUserId_; }
     // A last-speaking time later than every one handed out before.
     int64_t nextSpeakingTime() { return ++speakingTime_; }
+    // A raise-hand order later than every one handed out before.
+    uint64_t nextRaiseHandOrder() { return ++raiseHandOrder_; }
     SimShareAPI& shareSim() { return *share_; }
     SimQAComponent& qaSim() { return *qa_; }
     SimVideoAPI& videoSim() { return *video_; }
@@ -83,7 +85,8 @@ public:
     Rnx::CStringT<char> GetRealNameSignUpURL() override;
     Rnx::CStringT<char> GetRealNameMatchPhoneURL() override;
     int IsRealNameSignUpHidden() override;
-    void UserCommand(int32_t command, uint32_t userId) override;
+    // Answers 1 (the core took the command) unless the table says otherwise.
+    int UserCommand(int32_t command, uint32_t userId) override;
     void ConfCommand(int32_t command, int32_t value) override;
     void RegisterDeviceUI(IRnxDeviceUIAPI* pDeviceUI) override;
     void GetActiveSpeakerName(Rnx::CStringT<char>& name) override;
@@ -210,6 +213,7 @@ private:
     SimConfUserList::Users leftUsers_;
     std::unordered_map<uint32_t, SimConfUser*> leftUsersById_;
     uint32_t myUserId_ = 0;
+    uint64_t raiseHandOrder_ = 0;
     int64_t speakingTime_ = 0;
     std::unique_ptr<SimConfUserList> userList_;
     std::unique_ptr<SimConfUserList> remoteControlList_;

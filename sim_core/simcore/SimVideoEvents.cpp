@@ -4,6 +4,7 @@
 #include "simcore/SimCore.h"
 #include "simcore/SimConfObjects.h"
 #include "simcore/SimConfQAPoll.h"
+#include "simcore/SimParticipantEvents.h"
 #include "simcore/SimRnxConfMgrAPI.h"
 
 #include "core/IRnxShareAPI.h"
@@ -208,13 +209,22 @@ void installVideoEvents(SimCore& core)
     });
     core.addEvent("attendee", [](SimCore& c, const std::vector<std::string>& words, std::string& error) {
         int64_t user = 0;
-        if (words.size() != 2 || words[1].empty()) {
-            error = "expected \"attendee USER NAME\" (\"-\" for no name)";
+        if (words.size() < 2 || words[1].empty()) {
+            error = "expected \"attendee USER NAME [FIELD=VALUE...]\" (\"-\" for no name)";
             return false;
         }
-        if (!readUserId(words[0], 1, "attendee USER NAME", user, error))
+        if (!readUserId(words[0], 1, "attendee USER NAME [FIELD=VALUE...]", user, error))
             return false;
-        c.confApp().qaSim().addAttendee(uint32_t(user), words[1] == "-" ? std::string() : words[1]);
+        // The fields are checked on a scratch record first: a bad line changes nothing.
+        SimQAAttendee scratch{uint32_t(user), std::string(), std::string()};
+        for (size_t i = 2; i < words.size(); ++i) {
+            if (!setAttendeeField(scratch, words[i], error))
+                return false;
+        }
+        SimQAAttendee& attendee =
+            c.confApp().qaSim().addAttendee(uint32_t(user), words[1] == "-" ? std::string() : words[1]);
+        for (size_t i = 2; i < words.size(); ++i)
+            setAttendeeField(attendee, words[i], error);
         return true;
     });
     core.addEvent("attendee-hand", [](SimCore& c, const std::vector<std::string>& words, std::string& error) {
@@ -302,7 +312,7 @@ std::vector<std::string> videoEventUsage()
         "bandwidth 0|1 0|1 [UP DOWN] (sending and receiving limited, the limits in kbit/s)",
         "bandwidth off",
         "share USER on|off",
-        "attendee USER NAME (- for no name)",
+        "attendee USER NAME [FIELD=VALUE...] (- for no name; fields: tooltip, hand, hidden, blocked, attention, can-talk, talk, unmuted, phone)",
         "attendee-hand USER up|down",
         "participant USER NAME [me] [host|co-host]",
         "remote-input click X Y (a point on the screen)",

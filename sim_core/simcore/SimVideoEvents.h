@@ -28,10 +28,12 @@
 //                            "co-host" gives it that role. The module
 //                            learns of it through the participant's later
 //                            events.
-//   attendee USER NAME       a webinar attendee with that user id and
+//   attendee USER NAME [FIELD=VALUE...]
+//                            a webinar attendee with that user id and
 //                            name ("-": none) in the Q&A component's
 //                            attendee records (not in the user list); an
-//                            attendee already there takes the new name
+//                            attendee already there takes the new name;
+//                            fields set his record (SimParticipantEvents)
 //   attendee-hand USER up|down
 //                            the attendee raises or lowers his hand: the
 //                            record and the raised-hand count follow, and

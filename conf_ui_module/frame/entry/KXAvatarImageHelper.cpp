@@ -9,6 +9,7 @@
 #include "ns/Image.h"
 #include "rnx/CFileName.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -38,6 +39,27 @@ bool avatarFileLooksUsable(const std::string& path)
     return KXAvatarImageHelper::isValidImagePath(path);
 }
 
+// The file the path names once every link is followed, when that file lies
+// inside the avatar folder (itself resolved); empty otherwise. The core hands
+// over paths as data, so a path or a link may point anywhere.
+std::string resolvedInsideAvatarFolder(const std::string& path)
+{
+    const std::string folder = Rnx::CFileName::GetSpecialDirectory(KXAvatarImageHelper::kAvatarSpecialFolder, 0);
+    if (folder.empty())
+        return {};
+    std::error_code ec;
+    const std::filesystem::path base = std::filesystem::canonical(folder, ec);
+    if (ec)
+        return {};
+    const std::filesystem::path target = std::filesystem::canonical(path, ec);
+    if (ec)
+        return {};
+    const auto [baseEnd, targetAt] = std::mismatch(base.begin(), base.end(), target.begin(), target.end());
+    if (baseEnd != base.end() || targetAt == target.end())
+        return {};
+    return target.string();
+}
+
 } // namespace
 
 bool KXAvatarImageHelper::isUsableAvatarSize(ns::Size size)
@@ -52,9 +74,14 @@ ns::Ref<ns::Image> KXAvatarImageHelper::defaultAvatar()
 
 ns::Ref<ns::Image> KXAvatarImageHelper::getRealAvatarByPath(const std::string& path, bool hasDownloaded)
 {
-    if (path.empty() || !hasDownloaded || !avatarFileLooksUsable(path))
+    if (path.empty() || !hasDownloaded)
         return {};
-    ns::Ref<ns::Image> image = KXBundleHelper::getAvatarByPath(path);
+    // Only a picture in the avatar folder is shown; anything else gets the
+    // default avatar.
+    const std::string inside = resolvedInsideAvatarFolder(path);
+    if (inside.empty() || !avatarFileLooksUsable(inside))
+        return {};
+    ns::Ref<ns::Image> image = KXBundleHelper::getAvatarByPath(inside);
     if (!image || !image->isValid() || !isUsableAvatarSize(image->size()))
         return {};
     return image;

@@ -32,7 +32,8 @@ public:
     static constexpr int kAvatarSpecialFolder = 5;
 
     // The picture when the path is set, the picture is downloaded, the file
-    // exists and is a usable picture; else the default avatar.
+    // (links followed) lies inside the avatar folder and is a usable
+    // picture; else the default avatar.
     static ns::Ref<ns::Image> getAvatarByPath(const std::string& path, bool hasDownloaded);
     // The same checks; null instead of the default avatar.
     static ns::Ref<ns::Image> getRealAvatarByPath(const std::string& path, bool hasDownloaded);

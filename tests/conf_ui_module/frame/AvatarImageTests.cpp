@@ -124,6 +124,38 @@ TEST_F(AvatarImageTest, AnOversizedFileIsNeverRead)
     EXPECT_TRUE(isDefaultAvatar(KXAvatarImageHelper::getAvatarByPath(path, true)));
 }
 
+TEST_F(AvatarImageTest, OnlyPicturesInsideTheAvatarFolderAreShown)
+{
+    // A usable picture outside the folder, and ways of reaching it.
+    const std::string outsideFolder = testing::TempDir() + "/avatar_outside";
+    std::filesystem::create_directories(outsideFolder);
+    const std::string outside = outsideFolder + "/picture.png";
+    std::ofstream(outside, std::ios::binary) << avatarPngBytes(64, 64);
+    const std::string inside = writeAvatar("inside", 64, 64);
+    std::filesystem::remove(folder_ + "/avatar_link_out");
+    std::filesystem::create_symlink(outside, folder_ + "/avatar_link_out");
+    std::filesystem::remove(folder_ + "/avatar_link_in");
+    std::filesystem::create_symlink(inside, folder_ + "/avatar_link_in");
+    struct Case {
+        const char* label;
+        std::string path;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"inside", inside, true},
+        {"outside", outside, false},
+        {"dot segments out of the folder", folder_ + "/../avatar_outside/picture.png", false},
+        {"a link leading out", folder_ + "/avatar_link_out", false},
+        {"a link staying inside", folder_ + "/avatar_link_in", true},
+        {"the folder itself", folder_, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(KXAvatarImageHelper::getRealAvatarByPath(c.path, true) != nullptr, c.shown);
+        EXPECT_EQ(isDefaultAvatar(KXAvatarImageHelper::getAvatarByPath(c.path, true)), !c.shown);
+    }
+}
+
 TEST_F(AvatarImageTest, AvatarPathsOfUsersComeFromTheCore)
 {
     // No core yet.

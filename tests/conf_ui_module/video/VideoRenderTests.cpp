@@ -20,6 +20,7 @@
 #include "ns/ImageCodec.h"
 #include "ns/PixelBuffer.h"
 #include "ns/TextField.h"
+#include "rnx/CFileName.h"
 
 #include <fstream>
 
@@ -54,10 +55,12 @@ protected:
             out.push_back({mark->rect().origin.x, mark->rect().size.width});
         return out;
     }
-    // A PNG of that size in a fresh file; its path.
+    // A PNG of that size in a fresh file of the avatar folder; its path.
     std::string writePicture(int width, int height)
     {
-        const std::string path = testing::TempDir() + "/avatar_" + std::to_string(width) + "x" + std::to_string(height) +
+        const std::string folder =
+            Rnx::CFileName::GetSpecialDirectory(KXAvatarImageHelper::kAvatarSpecialFolder, 1);
+        const std::string path = folder + "/avatar_" + std::to_string(width) + "x" + std::to_string(height) +
                                  "_" + std::to_string(files_++) + ".png";
         std::ofstream(path, std::ios::binary) << ns::ImageCodec::encodePNG(ns::PixelBuffer(width, height));
         return path;

@@ -1,0 +1,50 @@
+#pragma once
+// The simulated meeting core's participant events, as scenarios and tests
+// fire them. Each changes the participant model (SimConfUser, the list
+// SimRnxConfMgrAPI keeps) and then tells the meeting module what a real
+// core tells it; `user` alone changes the model silently.
+//
+//   user USER FIELD=VALUE...  sets fields of a participant's record by name
+//                             (userFieldUsage() lists them): hand=1
+//                             waiting=1 feedback=2 attention=0
+//                             linkedin=URL ...; tells nothing
+//   join USER NAME [waiting]  the participant joins (in the waiting room):
+//                             the roster list (2) reports him with flag 1
+//   leave USER                he leaves: the roster list reports flag 3
+//   rename USER NAME          his screen name changes (user event 41)
+//   hand USER up|down         his hand goes up (a raise-hand order later
+//                             than every one before) or down (user events
+//                             36, 37)
+//   role USER host|cohost|none
+//                             he becomes host (the previous host loses it;
+//                             user event 1), co-host (44) or neither (44)
+//
+// The user commands the module sends (IRnxConfMgrAPI slot 16) change the
+// same model and fire the same events: 28/29 temporary talk, 30 expel, 31
+// make host, 32/33 recording allowed or not, 36/37 hands, 42/43 waiting
+// room, 47/48 mute and unmute (applyUserCommand).
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace simcore {
+
+class SimConfUser;
+class SimCore;
+class SimQAAttendee;
+
+void installParticipantEvents(SimCore& core);
+std::vector<std::string> participantEventUsage();
+
+// Sets "name=value" on the user; false with the reason for an unknown field
+// or a value that does not fit it.
+bool setUserField(SimConfUser& user, const std::string& word, std::string& error);
+// The same for a webinar attendee's record.
+bool setAttendeeField(SimQAAttendee& attendee, const std::string& word, std::string& error);
+
+// What the core does on a user command of the module: changes the model
+// and fires the event a real core fires. Unknown commands change nothing.
+void applyUserCommand(SimCore& core, int32_t command, uint32_t userId);
+
+} // namespace simcore
