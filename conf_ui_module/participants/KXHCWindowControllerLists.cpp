@@ -546,7 +546,7 @@ void KXHCWindowController::updateTitle()
         if (!KLUserHelper::amIHostCoHost())
             shown -= waiting;
         const char* base = plistInBOSession() ? kPlistBOTitle : kPlistTitle;
-        title_ = ns::str::formatv(KXBundleHelper::localizedString(kPlistTitleFormat),
+        title_ = ns::str::formatv(kPlistTitleFormat,
                                   KXBundleHelper::localizedString(base), std::to_string(shown));
     }
     if (window_)
