@@ -96,8 +96,19 @@ public:
     bool canUnmuteAll() const { return canMuteAll(); }
     // Mute all asks first: the confirmation sends the commands.
     void onMuteAllAudio();
-    // Unmute all at once (user command 50 for everybody); NO without the core.
+    // Unmute all at once (user command 50 for everybody): whether the core
+    // took it; NO without the core.
     bool onUnmuteAllAudio();
+    // New participants join muted (audio slot 77); NO without the audio API.
+    bool isMuteOnEntry() const;
+    // Audio slot 76; nothing without the audio API.
+    void setMuteOnEntry(bool on);
+    // Turning mute on entry on asks first; turning it off does not.
+    void onMuteOnEntry();
+    // The chime on joins and leaves (meeting slots 43, 42); NO and nothing
+    // without the core.
+    bool isPlayChimeOn() const;
+    void setPlayChime(bool on);
     // Participants may unmute themselves: YES without the meeting core.
     bool isAllowParticipantUnmuteSelf() const;
     // The toggle for one participant: mine is onAudio; another's is muted or

@@ -187,9 +187,42 @@ bool KLAudioMgr::onUnmuteAllAudio()
     IRnxConfMgrAPI* api = KLConfHelper::getConfApi();
     if (!api)
         return false;
-    // The core's user command gives no answer: sent is as far as it tells.
-    api->UserCommand(kCommandsUserCommandUnmuteAll, kCommandsAllUsers);
-    return true;
+    return api->UserCommand(kCommandsUserCommandUnmuteAll, kCommandsAllUsers) != 0;
+}
+
+bool KLAudioMgr::isMuteOnEntry() const
+{
+    IRnxAudioAPI* audio = KLConfHelper::getAudioApi();
+    return audio && audio->IsMuteOnEntry() != 0;
+}
+
+void KLAudioMgr::setMuteOnEntry(bool on)
+{
+    if (IRnxAudioAPI* audio = KLConfHelper::getAudioApi())
+        audio->SetMuteOnEntry(on ? 1 : 0);
+}
+
+void KLAudioMgr::onMuteOnEntry()
+{
+    if (isMuteOnEntry()) {
+        setMuteOnEntry(false);
+        return;
+    }
+    KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
+    if (KXAlertManager* alerts = registry ? registry->alertManager() : nullptr)
+        alerts->showMuteOnEntryAlert();
+}
+
+bool KLAudioMgr::isPlayChimeOn() const
+{
+    IRnxConfMgrAPI* api = KLConfHelper::getConfApi();
+    return api && api->IsPlayChimeOn() != 0;
+}
+
+void KLAudioMgr::setPlayChime(bool on)
+{
+    if (IRnxConfMgrAPI* api = KLConfHelper::getConfApi())
+        api->SetPlayChime(on ? 1 : 0);
 }
 
 void KLAudioMgr::onUserAudioById(uint32_t userId)

@@ -93,6 +93,8 @@ void KXAlertManager::showLoginToJoinMeetingAlert()
 void KXAlertManager::buttonDidClickedWithAlertType(int type, int tag)
 {
     auto protect = ns::protect(this);
+    if (participantAlertAnswered(type, tag))
+        return;
     if (type == kSignToJoinAlertType) {
         signToJoinAnswered(tag);
         return;

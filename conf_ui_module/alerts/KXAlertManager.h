@@ -13,13 +13,17 @@
 #include "ns/Object.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace ns {
 class Alert;
 class Image;
+class Screen;
+class Window;
 }
 
 class KLLeaveBOWindowController;
@@ -105,6 +109,38 @@ public:
     // The general alert about a failed permission to talk (type 40) closes
     // unless its attendee is still there and nothing blocks his promotion.
     void closeAllowTempTalkErrorAlertIfNeed();
+    static constexpr int kLockAlertType = 3;
+    static constexpr int kLockShareAlertType = 4;
+    static constexpr int kWebinarLockRoleChangeAlertType = 9;
+    static constexpr int kMakeHostAlertType = 2001;
+    static constexpr int kMakeCoHostAlertType = 2002;
+    static constexpr int kExpelAlertType = 2003;
+    static constexpr int kChangeCCEditorAlertType = 2004;
+    static constexpr int kBindAudioBeforeRaiseHandAlertType = 2005;
+    // The attendee named twice, "Promote to Panelist" or "Cancel" (type 40).
+    void showAllowTempTalkErrorAlert(uint32_t attendeeId, ns::Window* baseWindow);
+    // Locking or unlocking the meeting: OK sends meeting command 60 while it
+    // is locked, 59 otherwise.
+    void showLockAlertWithString(const std::string& text, ns::Screen* screen);
+    // Locking or unlocking sharing. Least form: OK has no core command for
+    // the share lock yet and only closes.
+    void showLockShareAlertWithString(const std::string& text);
+    // A locked webinar's role change: "Unlock Meeting" unlocks it.
+    void showWebinarLockRoleChangeAlert(bool toAttendeeDirection);
+    // Confirmations over one user: OK makes him host (user command 31),
+    // co-host, or removes him (user command 30).
+    void showMakeHostAlertWithNewHostId(uint32_t userId, ns::Screen* screen);
+    void showMakeCoHostAlertWithNewCoHostId(uint32_t userId, ns::Screen* screen);
+    void showExpelAlertWithUserId(uint32_t userId, ns::Screen* screen);
+    // Join audio before raising a hand; OK runs the completion.
+    void showBindAudioBeforRaiseHandAlert(std::function<void()> completion = {});
+    // Confirms giving caption typing to another user; OK changes the typist.
+    void showChangeCCEditorAlertWithNewEditorId(uint32_t userId, const std::string& newEditorName,
+                                                const std::string& oldEditorName);
+    KXAlert* participantAlert() const { return participantAlert_.get(); }
+    // The co-host requests confirmed so far. Least form: making a co-host
+    // has no core command here yet, so the request is only kept.
+    const std::vector<uint32_t>& requestedCoHostIds() const { return requestedCoHostIds_; }
     // Silent mode closes the plain notices (the one-button and the general
     // alert): nothing in the meeting window is there to act on them.
     void closeAllAlertForSilentMode();
@@ -150,6 +186,10 @@ public:
     // The mute-all confirmation, created once and reused.
     void showMuteAllAlert();
     KXMuteAllWindowController* muteAllAlert() const { return muteAllAlert_.get(); }
+    // The same dialog, for turning mute on entry on.
+    void showMuteOnEntryAlert();
+    // Closes the mute-all dialog when it exists.
+    void closeMuteAllAlert();
     // Closes the common alert when it is a remote-support request (types 28
     // to 30).
     void closeRequestControlAlert();
@@ -184,6 +224,14 @@ private:
     ns::Ref<KXAlert> signToJoinAlert_;
     ns::Ref<KXAlert> commonAlert_;
     uint32_t commonAlertUserId_ = 0;
+    // The one confirmation of the participant list showing, and its user.
+    bool participantAlertAnswered(int type, int tag);
+    void showParticipantAlert(int type, const std::string& title, const std::string& content,
+                              const std::string& okTitle, uint32_t userId);
+    ns::Ref<KXAlert> participantAlert_;
+    uint32_t participantAlertUserId_ = 0;
+    std::function<void()> bindAudioCompletion_;
+    std::vector<uint32_t> requestedCoHostIds_;
     ns::Ref<KXAlert> meetingLockedAlert_;
     ns::Ref<KXAlert> spotlightUnmutedAlert_;
     ns::Ref<KXAlert> multi2SingleShareAlert_;

@@ -41,6 +41,23 @@ void KXAlertManager::hostAskUnmuteAnswered(int tag)
         audio->onUnmuteAudio();
 }
 
+void KXAlertManager::showMuteOnEntryAlert()
+{
+    auto protect = ns::protect(this);
+    if (!muteAllAlert_) {
+        muteAllAlert_ = ns::make<KXMuteAllWindowController>();
+        muteAllAlert_->init();
+    }
+    auto window = muteAllAlert_;
+    window->showMuteOnEntryAlert();
+}
+
+void KXAlertManager::closeMuteAllAlert()
+{
+    if (auto window = muteAllAlert_)
+        window->close();
+}
+
 void KXAlertManager::showMuteAllAlert()
 {
     auto protect = ns::protect(this);

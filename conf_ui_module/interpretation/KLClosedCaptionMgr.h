@@ -27,6 +27,15 @@ public:
     static constexpr int32_t kLiveTranscriptOnCommand = 144;
     static constexpr int32_t kLiveTranscriptOffCommand = 145;
     static constexpr int32_t kAssignCCEditorCommand = 34;
+    static constexpr int32_t kWithdrawCCEditorCommand = 35;
+
+    // --- The typist of another user (KLClosedCaptionMgrEditor.cpp) ----------------------
+    // Takes the right to type captions from the user when he has it (user
+    // command 35), else gives it (34); nothing without the core or the user.
+    void onChangeCCEditor(uint32_t userId);
+    // Asks before the typist changes from the current one to the user;
+    // nothing without the user or my own user.
+    void onShowChangeCCEditorAlertWithId(uint32_t userId);
     // The popup's distance from the caption button.
     static constexpr double kCCOptionWindowGap = 5;
 

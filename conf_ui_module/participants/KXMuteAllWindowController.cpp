@@ -88,6 +88,21 @@ void KXMuteAllWindowController::showMuteAllAlert()
     window->makeKeyAndOrderFront();
 }
 
+void KXMuteAllWindowController::showMuteOnEntryAlert()
+{
+    auto window = window_;
+    if (!window)
+        return;
+    warningType_ = kMuteOnEntryWarningType;
+    window->setTitle(KXBundleHelper::localizedString(kMuteOnEntryTitle));
+    messageTextField_->setStringValue(KXBundleHelper::localizedString(kMuteOnEntryMessage));
+    KLAudioMgr* audio = muteAllAudioMgr();
+    const bool allowUnmuteSelf = !audio || audio->isAllowParticipantUnmuteSelf();
+    checkButton_->setState(allowUnmuteSelf ? ns::ControlStateValue::On : ns::ControlStateValue::Off);
+    window->center();
+    window->makeKeyAndOrderFront();
+}
+
 void KXMuteAllWindowController::onOKButtonClicked()
 {
     auto protect = ns::protect(this);
@@ -96,12 +111,14 @@ void KXMuteAllWindowController::onOKButtonClicked()
         return;
     const bool allow = checkButton_ && checkButton_->state() == ns::ControlStateValue::On;
     api->ConfCommand(allow ? kMuteAllAllowUnmuteSelfCommand : kMuteAllForbidUnmuteSelfCommand, 0);
-    if (warningType_ == kMuteAllWarningType) {
-        // The core's user command gives no answer: sent is as far as it tells.
-        api->UserCommand(kMuteAllUserCommand, kMuteAllEveryUser);
+    if (warningType_ == kMuteAllWarningType && api->UserCommand(kMuteAllUserCommand, kMuteAllEveryUser) != 0) {
         KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
         if (auto plist = ns::protect(main ? main->plistMgr() : nullptr))
             plist->showMuteAllStatusTip();
+    }
+    if (warningType_ == kMuteOnEntryWarningType) {
+        if (KLAudioMgr* audio = muteAllAudioMgr())
+            audio->setMuteOnEntry(true);
     }
     close();
 }

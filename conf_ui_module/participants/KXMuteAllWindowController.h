@@ -21,6 +21,9 @@ public:
     static constexpr const char* kAllowUnmuteTitle = "Allow participants to unmute themselves";
     // What Continue confirms.
     static constexpr int kMuteAllWarningType = 4;
+    static constexpr int kMuteOnEntryWarningType = 5;
+    static constexpr const char* kMuteOnEntryTitle = "LN_Mute_On_Entry_Alert_Title_35357";
+    static constexpr const char* kMuteOnEntryMessage = "LN_Mute_On_Entry_Alert_Content_35357";
 
     ~KXMuteAllWindowController() override;
 
@@ -29,6 +32,8 @@ public:
     // Fills the window for mute all, ticks the box when participants may
     // unmute themselves now, centres and shows it.
     void showMuteAllAlert();
+    // The same for mute on entry: Continue turns it on, and never mutes all.
+    void showMuteOnEntryAlert();
     // "Continue": with the meeting core, allows or forbids self-unmute by
     // the box, mutes everyone, tells the participants panel and closes;
     // without it nothing happens and the window stays.

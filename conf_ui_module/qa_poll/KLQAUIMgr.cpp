@@ -124,3 +124,14 @@ bool KLQAUIMgr::isQAWindowVisible() const
 {
     return qaWindow_ && qaWindow_->isVisible();
 }
+
+std::optional<std::string> KLQAUIMgr::getJIDByUserId(uint32_t userId)
+{
+    IKeloQAComponent* qa = KLConfHelper::getQAComponent();
+    if (!qa)
+        return std::nullopt;
+    const std::string jid = qa->GetJIDByUserId(userId);
+    if (jid.empty())
+        return std::nullopt;
+    return jid;
+}

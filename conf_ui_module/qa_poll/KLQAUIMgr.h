@@ -8,6 +8,9 @@
 
 #include "ns/Object.h"
 
+#include <optional>
+#include <string>
+
 #include <cstdint>
 #include <memory>
 
@@ -33,6 +36,9 @@ public:
 
     // --- What the toolbar and menus read ---------------------------------------------
 
+    // The JID of a webinar user (Q&A component slot 33); nil when empty or
+    // without the component.
+    static std::optional<std::string> getJIDByUserId(uint32_t userId);
     int getOpenQuestionCount() const;
     int getUnreadCount() const;
     // The meeting switches Q&A off (NO without the conference context).

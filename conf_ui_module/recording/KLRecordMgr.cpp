@@ -290,3 +290,22 @@ void KLRecordMgr::updateRecordUI()
     if (buttons)
         buttons->updateRecordingView();
 }
+
+namespace {
+
+constexpr int32_t kRecordAllowUserCommand = 32;
+constexpr int32_t kRecordForbidUserCommand = 33;
+
+} // namespace
+
+void KLRecordMgr::onAllowRecordByUserId(uint32_t userId)
+{
+    if (IRnxConfMgrAPI* api = KLConfHelper::getConfApi())
+        api->UserCommand(kRecordAllowUserCommand, userId);
+}
+
+void KLRecordMgr::onForbidRecordByUserId(uint32_t userId)
+{
+    if (IRnxConfMgrAPI* api = KLConfHelper::getConfApi())
+        api->UserCommand(kRecordForbidUserCommand, userId);
+}

@@ -15,6 +15,11 @@ public:
     static constexpr const char* kMonitorLogCategory = "RecordUI";
     static constexpr const char* kNoCMRPrivilegeText = "You do not have privilege to start cloud meeting record";
 
+    // Lets the user record locally (user command 32) / forbids it (33);
+    // nothing without the core.
+    void onAllowRecordByUserId(uint32_t userId);
+    void onForbidRecordByUserId(uint32_t userId);
+
     // --- Recording state and rights (NO without the recording interface) -----------
 
     // I record, locally or in the cloud (record slot 4 = 1).

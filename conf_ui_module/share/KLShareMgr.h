@@ -80,6 +80,13 @@ public:
     // The user's Stop Share: my screen share stops and the caption options
     // close; a computer-sound-only share has no stop here yet.
     void stopShare();
+    // Asks the user to stop sharing (KLShareMgrStopRequest.cpp): computer
+    // sound alone, else a screen share he sends, else nothing.
+    void requestStopShare(uint32_t userId);
+    // Least form: the core's requests to stop another user's share come with
+    // the sharing core; until then they are asked for and reach nothing.
+    virtual void requestStopPureComputerAudioShare(uint32_t) {}
+    virtual void requestStopScreenShare(uint32_t) {}
     // The user left the meeting window's full screen by hand (Esc); NO at
     // first.
     bool isManualExitFullscreen() const { return isManualExitFullscreen_; }

@@ -70,7 +70,13 @@ public:
     CV_RESERVED_SLOT(54) CV_RESERVED_SLOT(55) CV_RESERVED_SLOT(56)
     CV_RESERVED_SLOT(57) CV_RESERVED_SLOT(58) CV_RESERVED_SLOT(59)
     CV_RESERVED_SLOTS_10(6)
-    CV_RESERVED_SLOTS_10(7)
+    CV_RESERVED_SLOT(70) CV_RESERVED_SLOT(71) CV_RESERVED_SLOT(72) CV_RESERVED_SLOT(73)
+    CV_RESERVED_SLOT(74) CV_RESERVED_SLOT(75)
+    // Slot 76: turns mute on entry on (1) or off (0).
+    virtual void SetMuteOnEntry(int32_t on) = 0;
+    // Slot 77: new participants join muted.
+    virtual uint8_t IsMuteOnEntry() = 0;
+    CV_RESERVED_SLOT(78) CV_RESERVED_SLOT(79)
     CV_RESERVED_SLOT(80) CV_RESERVED_SLOT(81) CV_RESERVED_SLOT(82) CV_RESERVED_SLOT(83)
     CV_RESERVED_SLOT(84) CV_RESERVED_SLOT(85)
     // Slots 86, 87: the names of the current microphone and speaker.

@@ -94,7 +94,11 @@ public:
     // Slot 40: projector mode is on (the videos hide while a share is shown).
     virtual int IsProjectMode() = 0;
     CV_RESERVED_SLOT(41)
-    CV_RESERVED_SLOT(42) CV_RESERVED_SLOT(43) CV_RESERVED_SLOT(44) CV_RESERVED_SLOT(45)
+    // Slot 42: the chime on joins and leaves on (1) or off (0).
+    virtual void SetPlayChime(int32_t on) = 0;
+    // Slot 43: the chime plays when someone joins or leaves.
+    virtual uint8_t IsPlayChimeOn() = 0;
+    CV_RESERVED_SLOT(44) CV_RESERVED_SLOT(45)
     CV_RESERVED_SLOT(46)
     // Slots 47 to 50: whether the participants list and the chat open in
     // windows of their own instead of the meeting window's side panel (read

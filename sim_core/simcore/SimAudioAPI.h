@@ -57,7 +57,12 @@ public:
     void EnableOriginalSound(int32_t on) override;
     void SetOriginalSoundMicrophoneId(const Rnx::CStringT<char>& deviceId) override;
 
+    // Recorded; the state slot 77 answers unless the table says otherwise.
+    void SetMuteOnEntry(int32_t on) override;
+    uint8_t IsMuteOnEntry() override;
+
 private:
+    int32_t muteOnEntry_ = 0;
     // The status slots: the table answers a number, or [status, name].
     int32_t deviceStatus(int slot, const char* name, Rnx::CStringT<char>& deviceName);
 

@@ -100,6 +100,9 @@ public:
     // Remembered: slot 40 answers the last value set, unless the table says.
     void SetProjectMode(int32_t on) override;
     int IsProjectMode() override;
+    // Recorded; the state slot 43 answers (default on) unless the table says otherwise.
+    void SetPlayChime(int32_t on) override;
+    uint8_t IsPlayChimeOn() override;
     // Default 1.
     int CanUnmuteMyVideo() override;
     // Default: the participant whose slot 42 (typist) is set, else none.
@@ -205,6 +208,7 @@ private:
     int32_t voipTipShown_ = 0;
     int32_t audioDeviceSelectionDone_ = 0;
     int32_t projectMode_ = 0;
+    int32_t playChime_ = 1;
     int32_t popupParticipantWindow_ = 0;
     int32_t popupChatWindow_ = 0;
 

@@ -1,0 +1,187 @@
+// What the participant list asks of its neighbours: the audio manager's
+// mute on entry, chime and unmute all, the captions typist, the recording
+// rights, the Q&A JIDs, the share stop request and the alert manager's
+// confirmations, each reaching the simulated core as a user would see it.
+#include "conf_ui_module/loader/MeetingUIFixture.h"
+
+#include "Audio/KLAudioMgr.h"
+#include "alerts/KXAlertManager.h"
+#include "interpretation/KLClosedCaptionMgr.h"
+#include "participants/KXMuteAllWindowController.h"
+#include "qa_poll/KLQAUIMgr.h"
+#include "recording/KLRecordMgr.h"
+#include "share/KLShareMgr.h"
+
+#include "KCommonUI/KXAlert.h"
+#include "ns/Button.h"
+#include "ns/TextField.h"
+#include "ns/Window.h"
+
+#include "simcore/SimConfObjects.h"
+
+#include <gtest/gtest.h>
+
+namespace confuitest {
+namespace {
+
+class ParticipantNeighboursTest : public MeetingUITest {
+protected:
+    void SetUp() override
+    {
+        MeetingUITest::SetUp();
+        startMeeting();
+        clearCalls();
+    }
+    void fire(const std::string& name, std::vector<std::string> words)
+    {
+        std::string error;
+        ASSERT_TRUE(core().fireEvent(name, words, error)) << error;
+    }
+    std::vector<std::string> described(const std::string& interface, int slot)
+    {
+        std::vector<std::string> out;
+        // "IRnxConfMgrAPI slot 16 UserCommand(31, 7)" without its interface and slot.
+        for (const auto& call : core().recorder().callsTo(interface, 0, slot)) {
+            const std::string text = call.description();
+            const size_t at = text.find("slot ");
+            out.push_back(at == std::string::npos ? text : text.substr(text.find(' ', at + 5) + 1));
+        }
+        return out;
+    }
+    KXAlertManager& alerts() { return *registry()->alertManager(); }
+};
+
+TEST_F(ParticipantNeighboursTest, MuteOnEntryAsksBeforeTurningOnAndChimeAndUnmuteAllAnswer)
+{
+    KLAudioMgr& audio = *registry()->audioMgr();
+    EXPECT_FALSE(audio.isMuteOnEntry());
+    audio.onMuteOnEntry();
+    KXMuteAllWindowController* dialog = alerts().muteAllAlert();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->window()->isVisible());
+    EXPECT_EQ(dialog->window()->title(), "Mute Participants upon Entry");
+    EXPECT_EQ(dialog->warningType(), KXMuteAllWindowController::kMuteOnEntryWarningType);
+    dialog->onOKButtonClicked();
+    EXPECT_EQ(described("IRnxAudioAPI", 76), std::vector<std::string>{"SetMuteOnEntry(1)"});
+    EXPECT_TRUE(described("IRnxConfMgrAPI", 16).empty());  // never mutes all
+    EXPECT_TRUE(audio.isMuteOnEntry());
+    // Turning it off asks nothing.
+    audio.onMuteOnEntry();
+    EXPECT_FALSE(audio.isMuteOnEntry());
+    EXPECT_FALSE(dialog->window()->isVisible());
+    // The chime (default on) and unmute all pass the core's answers on.
+    EXPECT_TRUE(audio.isPlayChimeOn());
+    audio.setPlayChime(false);
+    EXPECT_FALSE(audio.isPlayChimeOn());
+    EXPECT_TRUE(audio.onUnmuteAllAudio());
+    core().setAnswer("IRnxConfMgrAPI", 0, 16, 0);
+    EXPECT_FALSE(audio.onUnmuteAllAudio());
+    EXPECT_EQ(described("IRnxConfMgrAPI", 16).size(), 2u);
+}
+
+TEST_F(ParticipantNeighboursTest, CaptionsRecordingQAAndShareStopReachTheCore)
+{
+    KLClosedCaptionMgr& captions = *registry()->closedCaptionMgr();
+    captions.onChangeCCEditor(kAnn);
+    fire("user", {"7", "cc=1"});
+    captions.onChangeCCEditor(kAnn);
+    captions.onChangeCCEditor(99);
+    EXPECT_EQ(described("IRnxConfMgrAPI", 16), (std::vector<std::string>{"UserCommand(34, 7)", "UserCommand(35, 7)"}));
+    clearCalls();
+    KLRecordMgr& record = *registry()->recordMgr();
+    record.onAllowRecordByUserId(kAnn);
+    record.onForbidRecordByUserId(kAnn);
+    EXPECT_EQ(described("IRnxConfMgrAPI", 16), (std::vector<std::string>{"UserCommand(32, 7)", "UserCommand(33, 7)"}));
+    fire("attendee", {"30", "Zed"});
+    EXPECT_EQ(KLQAUIMgr::getJIDByUserId(30), "attendee-30@webinar");
+    EXPECT_FALSE(KLQAUIMgr::getJIDByUserId(31));
+
+    struct StopCounter : KLShareMgr {
+        void requestStopPureComputerAudioShare(uint32_t id) override { audio.push_back(id); }
+        void requestStopScreenShare(uint32_t id) override { screen.push_back(id); }
+        std::vector<uint32_t> audio, screen;
+    };
+    auto share = ns::make<StopCounter>();
+    share->requestStopShare(kAnn);  // shares nothing
+    fire("share", {"7", "on"});
+    share->requestStopShare(kAnn);
+    fire("user", {"7", "audio-share=1"});
+    share->requestStopShare(kAnn);
+    EXPECT_EQ(share->screen, std::vector<uint32_t>{kAnn});
+    EXPECT_EQ(share->audio, std::vector<uint32_t>{kAnn});
+}
+
+TEST_F(ParticipantNeighboursTest, ConfirmationsSendTheirCommandsOnlyOnOK)
+{
+    struct Row {
+        const char* label;
+        void (*show)(KXAlertManager&);
+        const char* text;
+        std::vector<std::string> userCommands;
+        std::vector<std::string> meetingCommands;
+    };
+    const Row rows[] = {
+        {"make host", [](KXAlertManager& a) { a.showMakeHostAlertWithNewHostId(7, nullptr); },
+         "Do you want to make Ann the host of this meeting?", {"UserCommand(31, 7)"}, {}},
+        {"remove", [](KXAlertManager& a) { a.showExpelAlertWithUserId(7, nullptr); },
+         "Do you want to remove Ann from this meeting?", {"UserCommand(30, 7)"}, {}},
+        {"lock", [](KXAlertManager& a) { a.showLockAlertWithString("Lock the meeting?", nullptr); },
+         "Lock the meeting?", {}, {"ConfCommand(59, 0)"}},
+        {"change typist", [](KXAlertManager& a) { a.showChangeCCEditorAlertWithNewEditorId(7, "Ann", "Me"); },
+         "Do you want to let Ann type closed captions instead of Me?", {"UserCommand(34, 7)"}, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        for (int tag : {KXAlert::kSecondButtonTag, KXAlert::kFirstButtonTag}) {
+            if (!conf().user(kAnn))
+                fire("join", {"7", "Ann"});
+            clearCalls();
+            row.show(alerts());
+            ASSERT_NE(alerts().participantAlert(), nullptr);
+            EXPECT_EQ(alerts().participantAlert()->alertContent(), row.text);
+            alerts().buttonDidClickedWithAlertType(alerts().participantAlert()->type(), tag);
+            EXPECT_EQ(alerts().participantAlert(), nullptr);
+            const bool ok = tag == KXAlert::kFirstButtonTag;
+            EXPECT_EQ(described("IRnxConfMgrAPI", 16), ok ? row.userCommands : std::vector<std::string>{});
+            EXPECT_EQ(described("IRnxConfMgrAPI", 17), ok ? row.meetingCommands : std::vector<std::string>{});
+        }
+    }
+    // A locked meeting unlocks; co-host requests are kept until they have a command.
+    core().setAnswer("IRnxConfStatus", 0, 15, 1);
+    clearCalls();
+    alerts().showWebinarLockRoleChangeAlert(true);
+    alerts().buttonDidClickedWithAlertType(KXAlertManager::kWebinarLockRoleChangeAlertType, KXAlert::kFirstButtonTag);
+    EXPECT_EQ(described("IRnxConfMgrAPI", 17), std::vector<std::string>{"ConfCommand(60, 0)"});
+    alerts().showMakeCoHostAlertWithNewCoHostId(kMe, nullptr);
+    alerts().buttonDidClickedWithAlertType(KXAlertManager::kMakeCoHostAlertType, KXAlert::kFirstButtonTag);
+    EXPECT_EQ(alerts().requestedCoHostIds(), std::vector<uint32_t>{kMe});
+    // Join audio before raising a hand: my attendee id in the text, OK runs the completion.
+    fire("user", {"1", "attendee-id=77"});
+    bool raised = false;
+    alerts().showBindAudioBeforRaiseHandAlert([&raised] { raised = true; });
+    EXPECT_NE(alerts().participantAlert()->alertContent().find("#77#"), std::string::npos);
+    alerts().buttonDidClickedWithAlertType(KXAlertManager::kBindAudioBeforeRaiseHandAlertType,
+                                           KXAlert::kFirstButtonTag);
+    EXPECT_TRUE(raised);
+}
+
+TEST_F(ParticipantNeighboursTest, TheTalkErrorAlertClosesWhenItsAttendeeCanBePromotedNoMore)
+{
+    fire("attendee", {"30", "Zed"});
+    alerts().showAllowTempTalkErrorAlert(30, nullptr);
+    ASSERT_NE(alerts().commonAlert(), nullptr);
+    EXPECT_EQ(alerts().commonAlert()->type(), KXAlertManager::kAllowTempTalkErrorAlertType);
+    EXPECT_NE(alerts().commonAlert()->alertContent().find("Zed"), std::string::npos);
+    alerts().closeAllowTempTalkErrorAlertIfNeed();
+    EXPECT_NE(alerts().commonAlert(), nullptr);
+    fire("attendee", {"30", "Zed", "blocked=1"});
+    alerts().closeAllowTempTalkErrorAlertIfNeed();
+    EXPECT_EQ(alerts().commonAlert(), nullptr);
+    // An attendee without a name gets no alert.
+    fire("attendee", {"31", "-"});
+    alerts().showAllowTempTalkErrorAlert(31, nullptr);
+    EXPECT_EQ(alerts().commonAlert(), nullptr);
+}
+
+} // namespace
+} // namespace confuitest
