@@ -2,6 +2,7 @@
 
 #include "frame/entry/KLConfEventLog.h"
 #include "frame/helpers/KLConfHelper.h"
+#include "frame/helpers/KXConfHelper.h"
 #include "frame/loader/KXConfMainWindow.h"
 #include "frame/loader/KXConfUILoader.h"
 #include "frame/loader/KXConfUIMgr.h"
@@ -51,6 +52,13 @@ void KXAlertManager::showNormalAlertWithString(const std::optional<std::string>&
     normalAlert_->setAlertContent(*text);
     normalAlert_->addButton(KXBundleHelper::localizedString("OK"), KXAlert::kFirstButtonTag, true);
     normalAlert_->showAlert();
+}
+
+void KXAlertManager::showUnsupportScreenShare()
+{
+    const bool webinar = KXConfHelper::sharedConfHelper()->isWebinar();
+    showNormalAlertWithString(KXBundleHelper::localizedString(webinar ? "LN_Webinar_Unsupport_Screen_Share_71228"
+                                                                      : "LN_Meeting_Unsupport_Screen_Share_71228"));
 }
 
 void KXAlertManager::showNoHostAlert(int minutes)

@@ -65,6 +65,9 @@ public:
 
     // A one-button alert with the text; nothing for nil.
     void showNormalAlertWithString(const std::optional<std::string>& text);
+    // Screen sharing is not available in this meeting (or webinar): a
+    // one-button notice.
+    void showUnsupportScreenShare();
     // "This meeting will end in %d minutes because the host has not joined".
     void showNoHostAlert(int minutes);
     // Another meeting of mine is in progress: end it, or leave this one.

@@ -1,6 +1,8 @@
 #include "annotation/KLAnnotationMgr.h"
 
 #include "frame/helpers/KLConfHelper.h"
+#include "frame/loader/KXConfUIMgr.h"
+#include "share/KLShareMgr.h"
 
 #include "core/IRnxShareAPI.h"
 #include "ns/View.h"
@@ -49,4 +51,22 @@ void KLAnnotationMgr::onAnnotatorNameDisplayChanged()
 {
     if (IRnxShareAPI* share = KLConfHelper::getShareApi())
         share->SetShowAnnotatorName(share->IsShowAnnotatorName() != 0 ? 0 : 1);
+}
+
+void KLAnnotationMgr::userSendingShareStatusDidChanged()
+{
+    annotationSupportPropertyChanged();
+}
+
+void KLAnnotationMgr::annotationSupportPropertyChanged()
+{
+    KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
+    KLShareMgr* share = registry ? registry->shareMgr() : nullptr;
+    if (!share || !isAnnoToolWindowShowing_)
+        return;
+    const int sender = share->getShareSourceIdWithShareView(shareView());
+    if (sender > 0 && !share->isSenderSupportAnnotation(uint32_t(sender))) {
+        isAnnotating_ = false;
+        isAnnoToolWindowShowing_ = false;
+    }
 }

@@ -34,6 +34,10 @@ public:
     void setIsAnnoToolWindowShowing(bool showing) { isAnnoToolWindowShowing_ = showing; }
     // Closes the tool panel and stops annotating.
     virtual void closeAnnoToolWindow();
+    // The sender's share changed its sending status / its support for
+    // annotation: the tools close when the sender no longer supports it.
+    void userSendingShareStatusDidChanged();
+    void annotationSupportPropertyChanged();
     // The attendees may not annotate; the toggle sets the opposite.
     bool isAttendeeAnnotateLocked() const;
     void onAttendeeAnnotateLock();

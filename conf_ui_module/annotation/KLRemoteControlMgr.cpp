@@ -5,7 +5,10 @@
 
 #include "frame/helpers/KLConfHelper.h"
 #include "frame/helpers/KXConfHelper.h"
+#include "frame/loader/KXConfUIMgr.h"
 #include "participants/KLUserHelper.h"
+#include "share/KLShareMgr.h"
+#include "share/KXConfSharingMainViewController.h"
 #include "toolbar/KXConfMainTouchBar.h"
 
 #include "KCommonUI/KXBundleHelper.h"
@@ -16,6 +19,7 @@
 #include "core/IRnxShareSource.h"
 #include "ns/Event.h"
 #include "ns/Format.h"
+#include "ns/Permissions.h"
 
 #include <string>
 #include <vector>
@@ -222,4 +226,29 @@ void KLRemoteControlMgr::setRemoteControlUserListWindowController(
     ns::Ref<KLRemoteControlUserListWindowController> controller)
 {
     remoteControlUserListWindowController_ = std::move(controller);
+}
+
+void KLRemoteControlMgr::attemptPopupAXTrustedOptionAbove13()
+{
+    if (KXConfHelper::sharedConfHelper()->getSystemVersion() < 14)
+        return;
+    ns::Permissions::isProcessTrustedWithOptions(true);
+}
+
+void KLRemoteControlMgr::attendeeConfigureRenderWithShareSourceId(uint32_t sourceId, bool isControl)
+{
+    IRnxShareAPI* share = KLConfHelper::getShareApi();
+    KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
+    KLShareMgr* shareMgr = registry ? registry->shareMgr() : nullptr;
+    if (!share || !shareMgr)
+        return;
+    for (KXConfSharingMainViewController* controller : shareMgr->getReceivingShareMgrArrayWithUserId(int(sourceId))) {
+        ns::View* render = controller->sharingVideo();
+        if (!render)
+            continue;
+        if (isControl)
+            share->AttachRemoteControlView(render);
+        else
+            share->DetachRemoteControlView(render);
+    }
 }

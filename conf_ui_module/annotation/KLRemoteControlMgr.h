@@ -90,6 +90,31 @@ public:
     // This client takes the mouse back for the windows hidden from sharing;
     // none of the module's windows is hidden from sharing yet.
     virtual void gainControl() {}
+    // Asks the system for accessibility trust, with its prompt, on systems
+    // from version 14 (remote input needs it).
+    void attemptPopupAXTrustedOptionAbove13();
+    // Switches the render view showing that share into (YES) or out of
+    // remote-control input.
+    void attendeeConfigureRenderWithShareSourceId(uint32_t sourceId, bool isControl);
+
+    // The remote select-screen window. Least form: the window that picks
+    // the sender's screen is not built, so it never shows.
+    virtual bool isSelectScreenWindowShowing() const { return false; }
+    virtual void showSelectScreenWindowWithShareSourceId(uint32_t) {}
+    virtual void updateSelectScreenWindowWithShareSourceId(uint32_t) {}
+    virtual void hideSelectScreenWindow() {}
+
+    // The core's remote-control events. Least form: their alerts, tips and
+    // render changes come with remote control of a received share.
+    virtual void remoteControlRequestReceivedWithUserId(int) {}
+    virtual void remoteControlPrivilegeChangedWithShareSourceId(int, int) {}
+    virtual void remoteControlStatusChangedWithShareSourceId(int, int) {}
+    virtual void remoteControlDeclineReceivedWithShareSourceId(int) {}
+    virtual void attendeeGotRemoteControlPrivilegeWithShareSourceId(int) {}
+    virtual void attendeeLostRemoteControlPrivilegeWithShareSourceId(int) {}
+    virtual void attendeeStartedRemoteControlWithShareSourceId(int) {}
+    virtual void attendeeStoppedRemoteControlWithShareSourceId(int) {}
+
     // A support centre asks to control this computer; its answer about it.
     virtual int supportCenterRequestRemoteControlReceivedWithUserId(uint32_t userId, int type);
     virtual int supportCenterResponseRemoteControlReceivedWithUserId(uint32_t userId, int type, bool isApporved);

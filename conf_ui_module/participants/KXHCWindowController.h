@@ -47,6 +47,11 @@ public:
     virtual void userRenameWithId(uint32_t userId);
     // Least form: the rows come with the table.
     virtual void updatePanelistItemUI(uint32_t) {}
+    // A participant started or stopped sharing; the attention icons
+    // refresh. Least form: the list's sort order and attention icons are
+    // not built, so nothing moves yet.
+    virtual void userShareStatusChangedById(uint32_t) {}
+    virtual void updateAllAttentionTrack() {}
     virtual void onUserAvatarUpdate(uint32_t) {}
     // The user's state changed: he moves to the list it calls for.
     virtual void onPanelistUserUpdate(uint32_t userId);

@@ -123,9 +123,10 @@ void KLFitBar::updateStatusWndLevel()
         fitWindow_->updateWindowLevel();
 }
 
-void KLFitBar::showNewViewShareTipByUserId(uint32_t)
+void KLFitBar::showNewViewShareTipByUserId(uint32_t userId)
 {
-    showStatusWnd();
+    if (auto window = fitWindow_)
+        window->showNewViewShareTipByUserId(userId);
 }
 
 void KLFitBar::cleanUp()

@@ -94,8 +94,8 @@ void KLFitMgr::cleanUp()
 bool KLFitMgr::isSendingSharePaused(bool* paused) const
 {
     IRnxShareAPI* share = KLConfHelper::getShareApi();
-    uint8_t value = 0;
-    const bool answered = share && share->GetSharePaused(value) != 0;
+    uint32_t value = 0;
+    const bool answered = share && share->IsSendingSharePaused(value) != 0;
     const bool isPaused = answered && value != 0;
     if (paused)
         *paused = isPaused;

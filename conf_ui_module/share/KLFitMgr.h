@@ -62,6 +62,11 @@ public:
     // Withdraws Esc and closes the windows; the owner calls it before
     // releasing the manager.
     void cleanUp();
+    // Puts the floating controls where the shared screen wants them /
+    // back on screen. Least form: the placement of the floating controls
+    // is not built, so they stay where they are.
+    virtual void tryUpdateFitbarLocation() {}
+    virtual void resetFitLocationIfNeeded() {}
 
     // --- What the meeting toolbar and menus ask of it --------------------------------
 

@@ -10,7 +10,17 @@
 #include "toolbar/KXConfMainTouchBar.h"
 #include "toolbar/KXConfToolbarController.h"
 
+#include "frame/helpers/KLConfHelper.h"
+#include "participants/KLUserHelper.h"
+#include "KCommonUI/KLDialogTipView.h"
+#include "KCommonUI/KLTipWindow.h"
 #include "KCommonUI/KLTouchBarSupport.h"
+#include "KCommonUI/KXBundleHelper.h"
+#include "core/IRnxShareAPI.h"
+#include "ns/AttributedString.h"
+#include "ns/Font.h"
+#include "ns/Format.h"
+#include "ns/Perform.h"
 
 #include "ns/Color.h"
 #include "ns/Event.h"
@@ -185,6 +195,7 @@ void KLFitStatusWindow::hideAsChildWnd(bool force)
     if (!force)
         if (ns::Window* attached = attachedWindow())
             saveLocation(attached->frame());
+    hideNewViewShareTip();
     attach2Parent(nullptr);
     orderOut();
 }
@@ -287,8 +298,65 @@ void KLFitStatusWindow::mouseUp(ns::Event& event)
     KLInvisibleWindow::mouseUp(event);
 }
 
+namespace {
+
+constexpr const char* kNewViewShareTipFormat = "%@ has started screen share, choose Options to view";
+constexpr double kNewViewShareTipSeconds = 6.0;
+constexpr const char* kPerformHideNewViewShareTip = "hideNewViewShareTip";
+
+} // namespace
+
+void KLFitStatusWindow::showNewViewShareTipByUserId(uint32_t userId)
+{
+    auto keep = ns::protect(this);
+    showAsChildWnd();
+    if (!isVisible())
+        return;
+    IRnxShareAPI* share = KLConfHelper::getShareApi();
+    if (!share || share->IsSingleShareStream() != 0)
+        return;
+    const std::string name = KLUserHelper::getUserNameById(int(userId));
+    if (name.empty())
+        return;
+    hideNewViewShareTip();
+    const std::string text = ns::str::formatv(KXBundleHelper::localizedString(kNewViewShareTipFormat), name);
+    auto attributed = ns::AttributedString::create(
+        text, ns::Dict{{ns::FontAttributeName, ns::Value(ns::Font::systemFont(13))},
+                       {ns::ForegroundColorAttributeName, ns::Value(ns::Color::white())}});
+    auto content = ns::make<KLDialogTipView>();
+    content->setAttributedContent(attributed);
+    content->updateUI();
+    const ns::Rect bar = frame();
+    auto tip = ns::make<KLTipWindow>();
+    tip->initWithView(content, ns::Point(bar.origin.x + bar.size.width / 2, bar.origin.y), this, 1, 4);
+    const auto background = ns::Color::calibratedRGB(38.0 / 255, 40.0 / 255, 42.0 / 255, 0.95);
+    tip->setBorderColor(background);
+    tip->setViewBackgroundColor(background);
+    tip->setViewMargin(13);
+    tip->setBorderWidth(0);
+    tip->setCornerRadius(3);
+    tip->setHasArrow(true);
+    tip->reDisplay();
+    addChildWindow(tip, ns::WindowOrderingMode::Above);
+    tip->orderFront();
+    newViewShareTip_ = tip;
+    ns::perform(this, kPerformHideNewViewShareTip, kNewViewShareTipSeconds, [this] { hideNewViewShareTip(); });
+}
+
+void KLFitStatusWindow::hideNewViewShareTip()
+{
+    ns::cancelPerforms(this, kPerformHideNewViewShareTip);
+    auto tip = std::move(newViewShareTip_);
+    if (!tip)
+        return;
+    removeChildWindow(tip.get());
+    tip->cleanUp();
+    tip->close();
+}
+
 void KLFitStatusWindow::cleanUp()
 {
+    hideNewViewShareTip();
     stopTimer();
     needAttachShareWnd_ = false;
     attach2Parent(nullptr);

@@ -16,6 +16,7 @@
 #include <memory>
 
 class KXConfSharingMainViewController;
+class KLTipWindow;
 
 namespace ns {
 class Timer;
@@ -99,6 +100,13 @@ public:
 
     void cleanUp();
 
+    // Another participant started sharing while this window's meeting
+    // window shows a share: the window shows, with a tip naming the sharer
+    // for 6 s (none in single-stream mode or for an unknown name).
+    void showNewViewShareTipByUserId(uint32_t userId);
+    void hideNewViewShareTip();
+    KLTipWindow* newViewShareTip() const { return newViewShareTip_.get(); }
+
 private:
     void setUpContent();
     bool keptByState() const;
@@ -110,4 +118,5 @@ private:
     double relativePosition_ = 0.5;
     bool dragging_ = false;
     ns::Ref<ns::Timer> autoHideTimer_;
+    ns::Ref<KLTipWindow> newViewShareTip_;
 };

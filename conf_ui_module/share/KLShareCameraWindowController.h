@@ -14,6 +14,10 @@ class Window;
 
 class KLShareCameraWindowController : public ns::Object {
 public:
+    // Stops the camera share and releases the window. Least form: camera
+    // sharing is not built, so no camera runs to stop.
+    virtual void stopShareCamera() {}
+    virtual void cleanUp() {}
     // The camera list changed (1) or the camera failed (2).
     virtual void cameraChangedWithResult(int) {}
     // The shared camera's window; null until camera sharing makes one.

@@ -9,6 +9,7 @@
 #include "frame/helpers/KXConfHelper.h"
 #include "frame/loader/KXConfUIMgr.h"
 #include "share/KLFitMgr.h"
+#include "share/KLShareAudioMgr.h"
 #include "share/KLShareSettingWnd.h"
 #include "share/KXShareSelectWindowController.h"
 
@@ -73,8 +74,13 @@ void KLShareMgr::stopShare()
 {
     auto protect = ns::protect(this);
     KXConfHelper* helper = KXConfHelper::sharedConfHelper();
-    if (!helper->isSendingSharing())
+    if (!helper->isSendingSharing()) {
+        if (helper->isSendingComputerAudio()) {
+            if (auto audio = shareAudioMgr_)
+                audio->stopPureComputerAudioShare();
+        }
         return;
+    }
     if (auto registry = ns::protect(KXConfUIMgr::sharedUIMgr())) {
         registry->onStopSharing(false, true);
         if (auto captions = ns::protect(registry->closedCaptionMgr()))

@@ -7,6 +7,8 @@
 
 #include "ns/Object.h"
 
+#include <cstdint>
+
 namespace ns {
 class Screen;
 }
@@ -28,8 +30,17 @@ public:
     // The share ended or failed to start: the registry learns the initial
     // share stopped, and the controller's state resets.
     virtual void onSharingStopped();
-    // Stops my share.
-    virtual void stopSharing() { isSendingSharing_ = false; }
+    // Stops my share in the core.
+    virtual void stopSharing();
+    // Starts sharing a window (0 for none) or a screen: the core's capture
+    // target, then its start. Least form: the monitor layout, the retry
+    // after a failure and the stop of an older share in another process
+    // come with the outgoing share; a refused start only returns NO.
+    virtual bool startShareWithWindowID(uint32_t windowId, uint32_t screenId, int sharingType,
+                                        bool isRestartAnnotaiton);
+    // The window being shared; 0 while a screen (or nothing) is.
+    uint32_t sharedWindowId() const { return sharedWindowId_; }
+    void setSharedWindowId(uint32_t windowId) { sharedWindowId_ = windowId; }
     // The user pauses / resumes my share in the core (nothing without the
     // share interface). Least form: resuming does not retarget the capture
     // yet, which comes with starting a share from the module.
@@ -55,4 +66,5 @@ private:
     int sharingType_ = 0;
     bool isVideoShareEnabled_ = false;
     bool isSharingPaused_ = false;
+    uint32_t sharedWindowId_ = 0;
 };

@@ -86,6 +86,13 @@ public:
     // rectangle's.
     virtual void adjustSharingViewSize(bool fullWindow);
     virtual void updateSharingContentSize() { relayoutUI(); }
+    // The core's reports on the share shown here: its size changed (the
+    // view lays out again), its first content arrived, its sender's status
+    // changed. Least form: the first content's indicator and the sender
+    // status come with viewing a received share; they change nothing yet.
+    void shareContentSizeChangedWithUserId(uint32_t) { updateSharingContentSize(); }
+    virtual void shareContentReceivedWithUserId(uint32_t) {}
+    virtual void userSendingShareStatusDidChanged() {}
     // The meeting window is about to move or resize. Least form: the share
     // view has no drawing of its own to hold while the window moves.
     virtual void windowWillMove() {}

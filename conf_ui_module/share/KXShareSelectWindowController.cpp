@@ -72,3 +72,15 @@ void KXShareSelectWindowController::prepareScreenShareWithModel(ns::Ref<KXShareS
 {
     preparedModel_ = std::move(model);
 }
+
+void KXShareSelectWindowController::prepareShowSelectionsWithType(int type)
+{
+    preparedRequestType_ = type;
+    showSelections(0);
+}
+
+void KXShareSelectWindowController::shareWebDeepLinkWithAppName(const std::string& name, const std::string&, bool)
+{
+    deepLinkAppName_ = name;
+    showSelections(0);
+}

@@ -6,6 +6,7 @@
 
 #include "ns/Object.h"
 
+#include <string>
 #include <vector>
 
 namespace ns {
@@ -42,9 +43,21 @@ public:
     // The item last handed to prepareScreenShareWithModel; null for none.
     KXShareSelectWindowModel* preparedModel() const { return preparedModel_.get(); }
     int selectedTab() const { return selectedTab_; }
+    // A support request I accepted (1 desktop, 2 application control): the
+    // choices open for it. Least form: the items for a support share come
+    // with the selection window's items; the basic choices open.
+    virtual void prepareShowSelectionsWithType(int type);
+    int preparedRequestType() const { return preparedRequestType_; }
+    // A cloud file a web link asked for. Least form: the cloud-file share
+    // comes with the cloud-file models; the file's tab of choices opens.
+    virtual void shareWebDeepLinkWithAppName(const std::string& name, const std::string& vendor, bool isFromDeepLink);
+    const std::string& deepLinkAppName() const { return deepLinkAppName_; }
+    virtual void cleanUp() { hideSelections(); }
 
 private:
     ns::Ref<ns::Window> window_;
     ns::Ref<KXShareSelectWindowModel> preparedModel_;
     int selectedTab_ = 0;
+    int preparedRequestType_ = 0;
+    std::string deepLinkAppName_;
 };

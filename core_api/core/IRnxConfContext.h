@@ -237,7 +237,11 @@ public:
     CV_RESERVED_SLOT(223)
     // Slot 224.
     virtual int IsVideoCompanionMode() = 0;
-    CV_RESERVED_SLOT(225) CV_RESERVED_SLOT(226)
+    // Slot 225: the cloud file a web link asked this client to share: the
+    // application's name and its vendor (both empty for none).
+    virtual void GetShareDeepLinkInfo(Rnx::CStringT<char>& name, Rnx::CStringT<char>& vendor) = 0;
+    // Slot 226: forgets that link once it is handled.
+    virtual void ClearShareDeepLinkInfo() = 0;
     CV_RESERVED_SLOT(227)
     // Slots 228, 229: callers pass 0.
     virtual int CanSendVideo(int32_t reserved) = 0;

@@ -262,7 +262,8 @@ public:
     virtual int RequestSupportCenterRemoteControl(uint32_t userId, int32_t type) = 0;
     // Slot 225: answers the user's support request (approved 1 or 0).
     virtual void RespondSupportCenterRequest(uint32_t userId, int32_t type, int32_t approved) = 0;
-    CV_RESERVED_SLOT(226)
+    // Slot 226: restarts this computer for the support centre that asked.
+    virtual void RestartForSupportCenter() = 0;
     // Slot 227: forgets the meetings joined lately; true when done.
     virtual bool ClearJoinMeetingHistory() = 0;
     CV_RESERVED_SLOT(228) CV_RESERVED_SLOT(229)

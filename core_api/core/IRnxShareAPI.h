@@ -1,9 +1,30 @@
 #pragma once
 // Screen sharing (IRnxConfMgrAPI slot 79).
+//
+// Slots: 2 SetEventSink, 3 SetShareSettingType, 4 GetShareSettingType,
+// 5 GetShareStatus, 6 GetShareContentSize, 7 IsSenderSupportAnnotation,
+// 8 GetLastErrorCode, 9 RequestStopShare, 10 GetActiveShareSourceId,
+// 11 IsWindowFilterActive, 12 GetMyShareSource, 15 GetShareSenderId,
+// 20 GetShareSourceCount, 21 GetShareSourceAt, 22 GetShareSourceById,
+// 23 StartShare, 24 StopShare, 25 SetCaptureSource, 26 SetMonitorLayout,
+// 27 SetWindowFilter, 28 SetExcludeMeetingWindows, 29 EnableVideoAudioShare,
+// 50-53 annotation rights, 54 PauseShare, 55 ResumeShare,
+// 56 IsSendingSharePaused, 57 SetSingleShareMode, 58 IsAudioShareEnabled,
+// 59 IsVideoShareEnabled, 60 SetAutoShareControllerId,
+// 61 DetachRemoteControlView, 62 AttachRemoteControlView,
+// 63 SubscribeShareView, 64 IsSingleShareStream, 65 SetShareViewFrameRate,
+// 66 DestroyShareRender, 67 SetShareViewRect, 68 SetShareVisibleRect,
+// 69 SetShareViewMode, 70 SyncRemoteControlFocus, 71 SendRemoteControlEvent,
+// 72 StartComputerAudioShare, 73 StopComputerAudioShare,
+// 74 RequestStopComputerAudioShare, 106 and 112-115 remote control,
+// 122, 123 computer sound. A view is the module's ns::View, passed as an
+// opaque pointer; an event is the module's ns::Event, likewise.
 
 #include "core/CoreSlots.h"
+#include "rnx/CStringT.h"
 
 #include <cstdint>
+#include <vector>
 
 class IRnxShareEventSink;
 class IRnxShareSource;
@@ -12,6 +33,29 @@ class IRnxShareSource;
 // event it injects for whoever controls this computer, so that the client
 // can tell them from its own user's.
 constexpr int64_t kRnxRemoteInputEventMarker = 0x524D5449;
+
+// One screen as the core and the client exchange it (the monitor layout
+// and a share source's monitor list). Rectangles are top-left based.
+struct RnxShareMonitorInfo {
+    uint32_t displayId = 0;
+    uint32_t padding = 0;
+    Rnx::CStringT<char> name;
+    int32_t index = 0;  // position in the sorted order, from 1
+    int32_t isMain = 0;
+    int32_t reserved = 0;
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+};
+
+// The screens of this computer for the core's capture, valid for the call.
+struct RnxShareMonitorLayout {
+    int32_t width = 0;   // of the union of all screens
+    int32_t height = 0;
+    uint8_t reserved[8] = {};
+    std::vector<RnxShareMonitorInfo> monitors;
+};
 
 class IRnxShareAPI {
 public:
@@ -23,11 +67,24 @@ public:
     // Slot 4: the share setting type, 0 to 3; 3 lets several participants
     // share at once.
     virtual int32_t GetShareSettingType() = 0;
-    // Slot 5: this client's share status; 2 while it sends a share.
+    // Slot 5: this client's share status: 1 starting, 2 running.
     virtual int32_t GetShareStatus() = 0;
-    CV_RESERVED_SLOT(6) CV_RESERVED_SLOT(7) CV_RESERVED_SLOT(8) CV_RESERVED_SLOT(9)
-    CV_RESERVED_SLOT(10) CV_RESERVED_SLOT(11) CV_RESERVED_SLOT(12) CV_RESERVED_SLOT(13)
-    CV_RESERVED_SLOT(14)
+    // Slot 6: the size of that user's shared content: width in the low,
+    // height in the high 16 bits; 0 or all ones when unknown.
+    virtual uint32_t GetShareContentSize(uint32_t userId) = 0;
+    // Slot 7: the sender of that share lets viewers annotate it.
+    virtual int IsSenderSupportAnnotation(uint32_t userId) = 0;
+    // Slot 8: why the last share request failed.
+    virtual int32_t GetLastErrorCode() = 0;
+    // Slot 9: asks that user to stop sharing; non-zero when the request went.
+    virtual int RequestStopShare(uint32_t userId) = 0;
+    // Slot 10: the share the core makes active; 0 for none.
+    virtual uint32_t GetActiveShareSourceId() = 0;
+    // Slot 11: the core leaves filtered windows out of my capture.
+    virtual int IsWindowFilterActive() = 0;
+    // Slot 12: my own share source, or null.
+    virtual IRnxShareSource* GetMyShareSource() = 0;
+    CV_RESERVED_SLOT(13) CV_RESERVED_SLOT(14)
     // Slot 15: who sends the share being received; 0 for none.
     virtual uint32_t GetShareSenderId() = 0;
     CV_RESERVED_SLOT(16) CV_RESERVED_SLOT(17)
@@ -39,14 +96,26 @@ public:
     // null.
     virtual IRnxShareSource* GetShareSourceAt(int32_t index) = 0;
     // Slot 22: the share of that user, or null.
-    virtual IRnxShareSource* GetShareSource(uint32_t userId) = 0;
-    CV_RESERVED_SLOT(23) CV_RESERVED_SLOT(24) CV_RESERVED_SLOT(25) CV_RESERVED_SLOT(26)
-    CV_RESERVED_SLOT(27) CV_RESERVED_SLOT(28) CV_RESERVED_SLOT(29) CV_RESERVED_SLOT(30)
-    CV_RESERVED_SLOT(31) CV_RESERVED_SLOT(32) CV_RESERVED_SLOT(33) CV_RESERVED_SLOT(34)
-    CV_RESERVED_SLOT(35) CV_RESERVED_SLOT(36) CV_RESERVED_SLOT(37) CV_RESERVED_SLOT(38)
-    CV_RESERVED_SLOT(39) CV_RESERVED_SLOT(40) CV_RESERVED_SLOT(41) CV_RESERVED_SLOT(42)
-    CV_RESERVED_SLOT(43) CV_RESERVED_SLOT(44) CV_RESERVED_SLOT(45) CV_RESERVED_SLOT(46)
-    CV_RESERVED_SLOT(47) CV_RESERVED_SLOT(48) CV_RESERVED_SLOT(49)
+    virtual IRnxShareSource* GetShareSourceById(uint32_t userId) = 0;
+    // Slots 23, 24: starts / stops my share; 0 fails.
+    virtual int StartShare() = 0;
+    virtual int StopShare() = 0;
+    // Slot 25: what my share captures: the sharing type, the window or
+    // display id, and whether annotation restarts; 0 fails.
+    virtual int SetCaptureSource(int32_t type, uint32_t id, int32_t restartAnnotation) = 0;
+    // Slot 26: the screens of this computer.
+    virtual void SetMonitorLayout(const RnxShareMonitorLayout* layout) = 0;
+    // Slot 27: leaves that window out of my capture (1) or lets it in (0).
+    virtual void SetWindowFilter(uint32_t windowNumber, int32_t leaveOut) = 0;
+    // Slot 28: leaves every meeting window out of my capture (1) or not.
+    virtual void SetExcludeMeetingWindows(int32_t exclude) = 0;
+    // Slot 29: optimises my share for video and shares computer sound with it.
+    virtual void EnableVideoAudioShare(int32_t video, int32_t audio) = 0;
+    CV_RESERVED_SLOT(30) CV_RESERVED_SLOT(31) CV_RESERVED_SLOT(32) CV_RESERVED_SLOT(33)
+    CV_RESERVED_SLOT(34) CV_RESERVED_SLOT(35) CV_RESERVED_SLOT(36) CV_RESERVED_SLOT(37)
+    CV_RESERVED_SLOT(38) CV_RESERVED_SLOT(39) CV_RESERVED_SLOT(40) CV_RESERVED_SLOT(41)
+    CV_RESERVED_SLOT(42) CV_RESERVED_SLOT(43) CV_RESERVED_SLOT(44) CV_RESERVED_SLOT(45)
+    CV_RESERVED_SLOT(46) CV_RESERVED_SLOT(47) CV_RESERVED_SLOT(48) CV_RESERVED_SLOT(49)
     // Slots 50, 51: locks (1) or unlocks (0) the attendees' annotation; whether
     // it is locked.
     virtual void SetAttendeeAnnotateLock(int32_t locked) = 0;
@@ -58,14 +127,40 @@ public:
     // Slots 54, 55: pauses / resumes my outgoing share.
     virtual void PauseShare() = 0;
     virtual void ResumeShare() = 0;
-    // Slot 56: whether the sent share is paused; the answer says whether the flag was
-    // set.
-    virtual int GetSharePaused(uint8_t& paused) = 0;
-    CV_RESERVED_SLOT(57) CV_RESERVED_SLOT(58)
-    CV_RESERVED_SLOT(59) CV_RESERVED_SLOT(60) CV_RESERVED_SLOT(61) CV_RESERVED_SLOT(62)
-    CV_RESERVED_SLOT(63) CV_RESERVED_SLOT(64) CV_RESERVED_SLOT(65) CV_RESERVED_SLOT(66)
-    CV_RESERVED_SLOT(67) CV_RESERVED_SLOT(68) CV_RESERVED_SLOT(69) CV_RESERVED_SLOT(70)
-    CV_RESERVED_SLOT(71) CV_RESERVED_SLOT(72) CV_RESERVED_SLOT(73) CV_RESERVED_SLOT(74)
+    // Slot 56: whether the sent share is paused; the reason is written only
+    // when the answer is non-zero.
+    virtual int IsSendingSharePaused(uint32_t& reason) = 0;
+    // Slot 57: one share at a time (1) or several.
+    virtual void SetSingleShareMode(int32_t single) = 0;
+    // Slots 58, 59: my share carries computer sound / is optimised for video.
+    virtual int IsAudioShareEnabled() = 0;
+    virtual int IsVideoShareEnabled() = 0;
+    // Slot 60: the user who controls my share as soon as it starts; 0 none.
+    virtual void SetAutoShareControllerId(uint32_t userId) = 0;
+    // Slots 61, 62: the render view stops / starts taking remote-control input.
+    virtual void DetachRemoteControlView(void* view) = 0;
+    virtual void AttachRemoteControlView(void* view) = 0;
+    // Slot 63: the view shows (1) or stops showing (0) that source.
+    virtual void SubscribeShareView(void* view, uint32_t sourceId, int32_t subscribe) = 0;
+    // Slot 64: non-zero when every share comes as one stream (source id 1).
+    virtual int IsSingleShareStream() = 0;
+    // Slot 65: the view's frame-rate level (0 or 3).
+    virtual void SetShareViewFrameRate(void* view, uint8_t level) = 0;
+    // Slot 66: the core forgets its drawing in that view.
+    virtual void DestroyShareRender(void* view) = 0;
+    // Slots 67, 68: the view's frame / visible part, in points.
+    virtual void SetShareViewRect(void* view, double x, double y, double width, double height, int32_t flags) = 0;
+    virtual void SetShareVisibleRect(void* view, double x, double y, double width, double height, int32_t flags) = 0;
+    // Slot 69: 0 scaled, 2 fit, 4 video, given twice.
+    virtual void SetShareViewMode(void* view, int32_t mode, int32_t mode2) = 0;
+    // Slot 70: the controlled share's view has (1) or lost (0) the focus.
+    virtual void SyncRemoteControlFocus(void* view, int32_t focused) = 0;
+    // Slot 71: one input event for the controlled share.
+    virtual int SendRemoteControlEvent(void* view, int32_t kind, void* event, int32_t flags) = 0;
+    // Slots 72-74: computer sound only.
+    virtual int StartComputerAudioShare() = 0;
+    virtual int StopComputerAudioShare() = 0;
+    virtual int RequestStopComputerAudioShare(uint32_t userId) = 0;
     CV_RESERVED_SLOT(75) CV_RESERVED_SLOT(76) CV_RESERVED_SLOT(77) CV_RESERVED_SLOT(78)
     CV_RESERVED_SLOT(79) CV_RESERVED_SLOT(80) CV_RESERVED_SLOT(81) CV_RESERVED_SLOT(82)
     CV_RESERVED_SLOT(83) CV_RESERVED_SLOT(84) CV_RESERVED_SLOT(85) CV_RESERVED_SLOT(86)

@@ -378,71 +378,6 @@ int SimRecordAPI::IsTranscodeOK(const Rnx::CStringT<char>& folder, int32_t& hasA
 
 // --- Sharing and video -----------------------------------------------------------
 
-uint32_t SimShareSource::GetUserId()
-{
-    site_.record(6, "GetUserId");
-    return userId_;
-}
-
-int SimShareSource::GetReceivingStatus(int32_t& value)
-{
-    return site_.answerInt(16, "GetReceivingStatus", {value, userId_}, 1);
-}
-
-void SimShareAPI::setUserSharing(uint32_t userId, bool sharing)
-{
-    if (!sharing) {
-        sources_.erase(userId);
-        order_.erase(std::remove(order_.begin(), order_.end(), userId), order_.end());
-        return;
-    }
-    if (!sources_.count(userId)) {
-        sources_[userId] = std::make_unique<SimShareSource>(site_.core(), userId);
-        order_.push_back(userId);
-    }
-}
-
-void SimShareAPI::shareStarted(uint32_t userId)
-{
-    setUserSharing(userId, true);
-    if (sink_)
-        sink_->OnNewShareSourceStarted(userId);
-}
-
-void SimShareAPI::shareStopped(uint32_t userId)
-{
-    setUserSharing(userId, false);
-    if (sink_)
-        sink_->OnShareSourceStopped(userId);
-}
-
-void SimShareAPI::SetEventSink(IRnxShareEventSink* sink)
-{
-    site_.record(2, "SetEventSink", {sink ? "<IRnxShareEventSink>" : "nil"});
-    sink_ = sink;
-}
-
-int32_t SimShareAPI::GetShareSettingType()
-{
-    return site_.answerInt(4, "GetShareSettingType", {}, 0);
-}
-
-int32_t SimShareAPI::GetShareStatus()
-{
-    return site_.answerInt(5, "GetShareStatus", {}, 0);
-}
-
-IRnxShareSource* SimShareAPI::GetShareSource(uint32_t userId)
-{
-    site_.record(22, "GetShareSource", {userId});
-    const auto it = sources_.find(userId);
-    return it == sources_.end() ? nullptr : it->second.get();
-}
-
-int SimShareAPI::HasRemoteControlPrivilege(uint32_t sourceUserId, uint32_t userId)
-{
-    return site_.answerInt(114, "HasRemoteControlPrivilege", {sourceUserId, userId}, 0);
-}
 
 int SimVideoAPI::HasEnoughPerformance(int32_t& gallery, int32_t& dual, int32_t* virtualBackground)
 {
@@ -950,48 +885,6 @@ int SimConfStatus::NeedShowBandwidthLimit()
 const Rnx::CStringT<char>& SimConfUser::GetLocalAvatarPath()
 {
     return text(23, "GetLocalAvatarPath");
-}
-uint32_t SimShareAPI::GetShareSenderId()
-{
-    return uint32_t(site_.answerInt(15, "GetShareSenderId", {}, order_.empty() ? 0 : int(order_.front())));
-}
-
-IRnxShareSource* SimShareAPI::GetShareSourceAt(int32_t index)
-{
-    site_.record(21, "GetShareSourceAt", {index});
-    if (index < 0 || size_t(index) >= order_.size())
-        return nullptr;
-    return sources_.at(order_[size_t(index)]).get();
-}
-
-int32_t SimShareAPI::GetShareSourceCount()
-{
-    return int32_t(site_.answerInt(20, "GetShareSourceCount", {}, int(sources_.size())));
-}
-
-int SimShareAPI::GetSharePaused(uint8_t& paused)
-{
-    // Answer: [result, paused]; the flag is written only with a result.
-    site_.record(56, "GetSharePaused");
-    const ns::Value answer = site_.answer(56, ns::Value());
-    if (answer.at(0).toInt32() != 0)
-        paused = uint8_t(answer.at(1).toInt32());
-    return answer.at(0).toInt32();
-}
-
-int SimShareAPI::IsRemoteController(uint32_t userId)
-{
-    return site_.answerInt(106, "IsRemoteController", {userId}, 0);
-}
-
-int SimShareAPI::IsSendingComputerAudio()
-{
-    return site_.answerInt(122, "IsSendingComputerAudio", {}, 0);
-}
-
-int SimShareAPI::IsReceivingComputerAudio()
-{
-    return site_.answerInt(123, "IsReceivingComputerAudio", {}, 0);
 }
 int SimVideoAPI::IsUserPinned(uint32_t userId)
 {

@@ -333,6 +333,10 @@ public:
     int IsScreenShareDisabled() override;
     int IsMultiShareDisabled() override;
     int IsShareSettingTypeLocked() override;
+    // Answer: [name, vendor]; default none. Clearing records and answers
+    // none from then on.
+    void GetShareDeepLinkInfo(Rnx::CStringT<char>& name, Rnx::CStringT<char>& vendor) override;
+    void ClearShareDeepLinkInfo() override;
     int32_t GetMessageAndFeedbackNotify() override;
     int32_t GetPromptGuestLoginOnJoin() override;
     int IsAudioWatermarkEnabled() override;
@@ -365,76 +369,186 @@ private:
     ICVMeetingItem* meetingItem_;
 };
 
+// One participant's share as the simulated core keeps it
+// (SimShareAPI.cpp). Each question answers the model's field unless the
+// answer table sets the slot.
 class SimShareSource final : public IRnxShareSource {
 public:
     static constexpr const char* kInterface = "IRnxShareSource";
-    SimShareSource(SimCore& core, uint32_t userId) : site_(core, kInterface), userId_(userId) {}
+    SimShareSource(SimCore& core, uint32_t userId, int32_t shareType = 2)
+        : type(shareType), site_(core, kInterface), userId_(userId)
+    {
+    }
 
     uint32_t GetUserId() override;
-    // Default: received.
-    int GetReceivingStatus(int32_t& value) override;
+    int32_t GetShareType() override;
+    int IsScreenSelectable() override;
+    int IsCursorFollowSupported() override;
     // Default 0 (nobody holds control); the answer is a user id.
     uint32_t GetRemoteControllerId() override;
+    int IsBeingRemoteControlled() override;
+    int32_t GetContentStatus() override;
+    // Default: a view state of 0 (received); "none" answers 0 and leaves
+    // the value alone.
+    int GetViewState(int32_t& value) override;
+    int HasSelectableMonitors() override;
+
+    // --- The model -------------------------------------------------------------
+    uint32_t userId() const { return userId_; }
+    int32_t type = 2;
+    uint32_t contentSize = 0;  // width low, height high 16 bits; 0 unknown
+    bool hasViewState = true;
+    int32_t viewState = 0;
+    int32_t screenSelectable = 0;
+    int32_t selectableMonitors = 0;
+    int32_t cursorFollow = 0;
+    uint32_t controller = 0;
+    int32_t controlled = 0;
+    int32_t contentStatus = 0;
 
 private:
     SimAnswerSite site_;
     uint32_t userId_;
 };
 
+// The simulated core's sharing model: the setting type, the participants'
+// shares in start order (indexed by user), my own share's status (0 none,
+// 1 starting, 2 running) with its capture target, the window filters, the
+// monitor layout and the flags the module sets. Requests answer from the
+// model and report as a core does: StartShare gives status 1, and one
+// run-loop pass later 2 with OnMyShareStarted. Every slot is recorded, and
+// an answer set for a slot wins over the model (SimShareAPI.cpp).
 class SimShareAPI final : public IRnxShareAPI {
 public:
     static constexpr const char* kInterface = "IRnxShareAPI";
     explicit SimShareAPI(SimCore& core) : site_(core, kInterface) {}
+    ~SimShareAPI();
+
+    // --- What the core reports (the "core share..." lines) -------------------------
 
     // Users that share: only they have a share source.
-    void setUserSharing(uint32_t userId, bool sharing);
+    void setUserSharing(uint32_t userId, bool sharing, int32_t type = 2);
     // A participant starts or stops sharing as the core reports it: the
     // share source comes or goes, then the registered sink hears of it.
-    void shareStarted(uint32_t userId);
+    void shareStarted(uint32_t userId, int32_t type = 2);
     void shareStopped(uint32_t userId);
+    // The setting type changes in the meeting; the sink hears of it.
+    void settingTypeChanged(int32_t type);
+    // A share's content arrives or changes size.
+    void contentChanged(uint32_t userId, uint32_t width, uint32_t height);
+    // The next StartShare fails with that code / the next capture targets
+    // fail; off clears both.
+    void failStart(int32_t code) { failStartCode_ = code; }
+    void failCapture(bool fail) { failCapture_ = fail; }
     IRnxShareEventSink* eventSink() const { return sink_; }
+    SimShareSource* source(uint32_t userId) const;
+    int32_t myStatus() const { return myStatus_; }
+    // The leave-out flag last set for a window; -1 when never set.
+    int32_t windowFilter(uint32_t windowNumber) const;
+    const RnxShareMonitorLayout& monitorLayout() const { return monitorLayout_; }
+    int32_t captureType() const { return captureType_; }
+    uint32_t captureId() const { return captureId_; }
+    uint32_t autoShareControllerId() const { return autoShareController_; }
+    void setActiveSourceId(uint32_t userId) { activeSource_ = userId; }
+    void setWindowFilterActive(int32_t active) { windowFilterActive_ = active; }
+    void setSingleStream(int32_t single) { singleStream_ = single; }
 
+    // --- IRnxShareAPI ---------------------------------------------------------------
     void SetEventSink(IRnxShareEventSink* sink) override;
+    void SetShareSettingType(int32_t type) override;
     int32_t GetShareSettingType() override;
     int32_t GetShareStatus() override;
-    IRnxShareSource* GetShareSource(uint32_t userId) override;
-    int HasRemoteControlPrivilege(uint32_t sourceUserId, uint32_t userId) override;
-
+    uint32_t GetShareContentSize(uint32_t userId) override;
+    int IsSenderSupportAnnotation(uint32_t userId) override;
+    int32_t GetLastErrorCode() override;
+    int RequestStopShare(uint32_t userId) override;
+    uint32_t GetActiveShareSourceId() override;
+    // Default: while my share starts or runs.
+    int IsWindowFilterActive() override;
+    IRnxShareSource* GetMyShareSource() override;
     // Default: the first participant still sharing, in the order they
     // started.
     uint32_t GetShareSenderId() override;
-    // Default: the number of share sources.
+    // Default: the number of share sources (mine is not among them).
     int32_t GetShareSourceCount() override;
     // The sources in the order their users started sharing.
     IRnxShareSource* GetShareSourceAt(int32_t index) override;
-    int GetSharePaused(uint8_t& paused) override;
-    int IsRemoteController(uint32_t userId) override;
-    int IsSendingComputerAudio() override;
-    int IsReceivingComputerAudio() override;
+    // That user's share, mine included while it runs.
+    IRnxShareSource* GetShareSourceById(uint32_t userId) override;
+    int StartShare() override;
+    int StopShare() override;
+    int SetCaptureSource(int32_t type, uint32_t id, int32_t restartAnnotation) override;
+    void SetMonitorLayout(const RnxShareMonitorLayout* layout) override;
+    void SetWindowFilter(uint32_t windowNumber, int32_t leaveOut) override;
+    void SetExcludeMeetingWindows(int32_t exclude) override;
+    void EnableVideoAudioShare(int32_t video, int32_t audio) override;
     // Default: the first participant whose slot 67 is set; 0 for none.
     uint32_t GetPureComputerAudioSharingUserID() override;
-
-    // SimConfShareParts.cpp. The setters are recorded; slots 51 and 53
-    // answer what slots 50 and 52 last set (0 at first).
-    void SetShareSettingType(int32_t type) override;
     void SetAttendeeAnnotateLock(int32_t locked) override;
     int IsAttendeeAnnotateLocked() override;
     void SetShowAnnotatorName(int32_t show) override;
     int IsShowAnnotatorName() override;
     void PauseShare() override;
     void ResumeShare() override;
+    // Answer: [result, reason]; the reason is written only with a result.
+    int IsSendingSharePaused(uint32_t& reason) override;
+    void SetSingleShareMode(int32_t single) override;
+    int IsAudioShareEnabled() override;
+    int IsVideoShareEnabled() override;
+    void SetAutoShareControllerId(uint32_t userId) override;
+    void DetachRemoteControlView(void* view) override;
+    void AttachRemoteControlView(void* view) override;
+    void SubscribeShareView(void* view, uint32_t sourceId, int32_t subscribe) override;
+    int IsSingleShareStream() override;
+    void SetShareViewFrameRate(void* view, uint8_t level) override;
+    void DestroyShareRender(void* view) override;
+    void SetShareViewRect(void* view, double x, double y, double width, double height, int32_t flags) override;
+    void SetShareVisibleRect(void* view, double x, double y, double width, double height, int32_t flags) override;
+    void SetShareViewMode(void* view, int32_t mode, int32_t mode2) override;
+    void SyncRemoteControlFocus(void* view, int32_t focused) override;
+    int SendRemoteControlEvent(void* view, int32_t kind, void* event, int32_t flags) override;
+    int StartComputerAudioShare() override;
+    int StopComputerAudioShare() override;
+    int RequestStopComputerAudioShare(uint32_t userId) override;
+    int IsRemoteController(uint32_t userId) override;
     void AssignRemoteControlPrivilege(uint32_t sourceUserId, uint32_t userId, int32_t allow) override;
     void GrabRemoteControl(uint32_t sourceUserId, uint32_t userId, int32_t grab) override;
+    int HasRemoteControlPrivilege(uint32_t sourceUserId, uint32_t userId) override;
     // Default 0.
     int IsSomeoneControlling(uint32_t sourceUserId) override;
+    int IsSendingComputerAudio() override;
+    int IsReceivingComputerAudio() override;
 
 private:
+    void reportLater(std::function<void(IRnxShareEventSink&)> report);
+
     SimAnswerSite site_;
     int32_t annotateLocked_ = 0;
     int32_t showAnnotatorName_ = 0;
-    std::map<uint32_t, std::unique_ptr<SimShareSource>> sources_;
+    int32_t settingType_ = 0;
+    std::unordered_map<uint32_t, std::unique_ptr<SimShareSource>> sources_;
     std::vector<uint32_t> order_;  // sharing users, in the order they started
+    std::unique_ptr<SimShareSource> mine_;
+    int32_t myStatus_ = 0;
+    int32_t lastError_ = 0;
+    int32_t failStartCode_ = 0;
+    bool failCapture_ = false;
+    uint32_t activeSource_ = 0;
+    int32_t windowFilterActive_ = -1;  // -1: while my share runs
+    std::unordered_map<uint32_t, int32_t> filters_;
+    int32_t captureType_ = 0;
+    uint32_t captureId_ = 0;
+    RnxShareMonitorLayout monitorLayout_;
+    int32_t excludeMeetingWindows_ = 0;
+    int32_t singleShareMode_ = 0;
+    int32_t singleStream_ = 0;
+    int32_t videoShare_ = 0;
+    int32_t audioShare_ = 0;
+    bool paused_ = false;
+    uint32_t autoShareController_ = 0;
     IRnxShareEventSink* sink_ = nullptr;
+    // Reports scheduled for a later pass die with the model.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 class SimVideoVirtualBkMgr final : public IRnxVideoVirtualBkMgr {

@@ -37,63 +37,20 @@ int SimConfContext::IsShareSettingTypeLocked()
     return site_.answerInt(186, "IsShareSettingTypeLocked", {}, 0);
 }
 
-// --- Sharing ---------------------------------------------------------------------------
-
-uint32_t SimShareSource::GetRemoteControllerId()
+void SimConfContext::GetShareDeepLinkInfo(Rnx::CStringT<char>& name, Rnx::CStringT<char>& vendor)
 {
-    return uint32_t(site_.answerInt(12, "GetRemoteControllerId", {userId_}, 0));
+    site_.record(225, "GetShareDeepLinkInfo");
+    const ns::Value answer = site_.answer(225, ns::Value());
+    if (!answer.isArray())
+        return;
+    name = Rnx::CStringT<char>(answer.at(0).toString());
+    vendor = Rnx::CStringT<char>(answer.at(1).toString());
 }
 
-void SimShareAPI::SetShareSettingType(int32_t type)
+void SimConfContext::ClearShareDeepLinkInfo()
 {
-    site_.record(3, "SetShareSettingType", {type});
-}
-
-void SimShareAPI::SetAttendeeAnnotateLock(int32_t locked)
-{
-    site_.record(50, "SetAttendeeAnnotateLock", {locked});
-    annotateLocked_ = locked;
-}
-
-int SimShareAPI::IsAttendeeAnnotateLocked()
-{
-    return site_.answerInt(51, "IsAttendeeAnnotateLocked", {}, annotateLocked_);
-}
-
-void SimShareAPI::SetShowAnnotatorName(int32_t show)
-{
-    site_.record(52, "SetShowAnnotatorName", {show});
-    showAnnotatorName_ = show;
-}
-
-int SimShareAPI::IsShowAnnotatorName()
-{
-    return site_.answerInt(53, "IsShowAnnotatorName", {}, showAnnotatorName_);
-}
-
-void SimShareAPI::PauseShare()
-{
-    site_.record(54, "PauseShare");
-}
-
-void SimShareAPI::ResumeShare()
-{
-    site_.record(55, "ResumeShare");
-}
-
-void SimShareAPI::AssignRemoteControlPrivilege(uint32_t sourceUserId, uint32_t userId, int32_t allow)
-{
-    site_.record(112, "AssignRemoteControlPrivilege", {sourceUserId, userId, allow});
-}
-
-void SimShareAPI::GrabRemoteControl(uint32_t sourceUserId, uint32_t userId, int32_t grab)
-{
-    site_.record(113, "GrabRemoteControl", {sourceUserId, userId, grab});
-}
-
-int SimShareAPI::IsSomeoneControlling(uint32_t sourceUserId)
-{
-    return site_.answerInt(115, "IsSomeoneControlling", {sourceUserId}, 0);
+    site_.record(226, "ClearShareDeepLinkInfo");
+    site_.core().setAnswer(kInterface, 0, 225, ns::Value());
 }
 
 // --- Support requests --------------------------------------------------------------------
@@ -106,6 +63,11 @@ int SimRnxConfMgrAPI::RequestSupportCenterRemoteControl(uint32_t userId, int32_t
 void SimRnxConfMgrAPI::RespondSupportCenterRequest(uint32_t userId, int32_t type, int32_t approved)
 {
     site_.record(225, "RespondSupportCenterRequest", {userId, type, approved});
+}
+
+void SimRnxConfMgrAPI::RestartForSupportCenter()
+{
+    site_.record(226, "RestartForSupportCenter");
 }
 
 // --- Q&A ---------------------------------------------------------------------------------

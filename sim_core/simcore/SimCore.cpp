@@ -15,6 +15,7 @@
 #include "simcore/SimRnxConfMgrAPI.h"
 #include "simcore/SimVideoEvents.h"
 #include "simcore/SimParticipantEvents.h"
+#include "simcore/SimShareEvents.h"
 
 #include "core/ICVPTAppAPI.h"
 #include "core/IRnxConfMgrAPI.h"
@@ -62,6 +63,7 @@ SimCore::SimCore()
     installMachineEvents(*this);
     installVideoEvents(*this);
     installParticipantEvents(*this);
+    installShareEvents(*this);
     installMessengerEvents(*this);
     installMeetingEvents(*this);
     installProfileEvents(*this);
@@ -246,6 +248,7 @@ std::vector<std::string> SimCore::eventUsage()
     add(machineEventUsage());
     add(videoEventUsage());
     add(participantEventUsage());
+    add(shareEventUsage());
     // The two callback lines take any slot: each slot's own line says more.
     for (std::string& line : messengerEventUsage()) {
         if (line.rfind("im-callback ", 0) != 0 && line.rfind("im-service-callback ", 0) != 0)

@@ -196,6 +196,7 @@ public:
     // Default 1 (sent).
     int RequestSupportCenterRemoteControl(uint32_t userId, int32_t type) override;
     void RespondSupportCenterRequest(uint32_t userId, int32_t type, int32_t approved) override;
+    void RestartForSupportCenter() override;
 
 private:
     void rememberJoinedMeeting(const std::string& meetingId);

@@ -189,20 +189,28 @@ void installVideoEvents(SimCore& core)
         return fireConfUISlot(c, 8, {std::to_string(kConfStatusBandwidthLimit), "0"}, result, error);
     });
     core.addEvent("share", [](SimCore& c, const std::vector<std::string>& words, std::string& error) {
+        const char* usage = "share USER on [TYPE]|off";
         int64_t user = 0;
-        if (words.size() != 2 || (words[1] != "on" && words[1] != "off")) {
-            error = "expected \"share USER on|off\"";
+        int64_t type = 2;
+        const bool on = words.size() >= 2 && words[1] == "on";
+        if (words.size() < 2 || words.size() > 3 || (words[1] != "on" && words[1] != "off") ||
+            (words.size() == 3 && !on)) {
+            error = std::string("expected \"") + usage + "\"";
             return false;
         }
-        if (!readUserId(words[0], 1, "share USER on|off", user, error))
+        if (!readUserId(words[0], 1, usage, user, error))
             return false;
+        if (words.size() == 3 && !readNumber(words[2], -1, 14, type)) {
+            error = "a sharing type is a number from -1 to 14, not " + words[2];
+            return false;
+        }
         if (!c.confApp().user(uint32_t(user))) {
             error = "no participant " + words[0];
             return false;
         }
         SimShareAPI& share = c.confApp().shareSim();
-        if (words[1] == "on")
-            share.shareStarted(uint32_t(user));
+        if (on)
+            share.shareStarted(uint32_t(user), int32_t(type));
         else
             share.shareStopped(uint32_t(user));
         return true;
@@ -311,7 +319,7 @@ std::vector<std::string> videoEventUsage()
         "hide-no-video yes|no",
         "bandwidth 0|1 0|1 [UP DOWN] (sending and receiving limited, the limits in kbit/s)",
         "bandwidth off",
-        "share USER on|off",
+        "share USER on [TYPE]|off (TYPE: the sharing type, 2 a desktop by default)",
         "attendee USER NAME [FIELD=VALUE...] (- for no name; fields: tooltip, hand, hidden, blocked, attention, can-talk, talk, unmuted, phone)",
         "attendee-hand USER up|down",
         "participant USER NAME [me] [host|co-host]",

@@ -18,9 +18,11 @@
 //                            and receiving video limited (0 or 1) and the
 //                            limits in kbit/s; "bandwidth off" lifts it
 //                            (conference status 150)
-//   share USER on|off        a participant starts or stops sharing: the
-//                            share source comes or goes and the share
-//                            event sink hears of it (slots 20, 21)
+//   share USER on [TYPE]|off a participant starts (sharing type TYPE, 2 by
+//                            default) or stops sharing: the share source
+//                            comes or goes and the share event sink hears
+//                            of it (slots 20, 21); more sharing lines in
+//                            SimShareEvents.h
 //   participant USER NAME [me] [host|co-host]
 //                            a participant in the meeting, with that screen
 //                            name and no video yet; "me" makes it my own

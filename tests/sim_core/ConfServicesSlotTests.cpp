@@ -21,7 +21,7 @@ TEST(ConfServicesSlotTest, SharingAndRemoteControl)
         RNX_EXPECTED_SLOT(S, GetShareSettingType, 4), RNX_EXPECTED_SLOT(S, SetAttendeeAnnotateLock, 50),
         RNX_EXPECTED_SLOT(S, IsAttendeeAnnotateLocked, 51), RNX_EXPECTED_SLOT(S, SetShowAnnotatorName, 52),
         RNX_EXPECTED_SLOT(S, IsShowAnnotatorName, 53), RNX_EXPECTED_SLOT(S, PauseShare, 54),
-        RNX_EXPECTED_SLOT(S, ResumeShare, 55), RNX_EXPECTED_SLOT(S, GetSharePaused, 56),
+        RNX_EXPECTED_SLOT(S, ResumeShare, 55), RNX_EXPECTED_SLOT(S, IsSendingSharePaused, 56),
         RNX_EXPECTED_SLOT(S, AssignRemoteControlPrivilege, 112), RNX_EXPECTED_SLOT(S, GrabRemoteControl, 113),
         RNX_EXPECTED_SLOT(S, HasRemoteControlPrivilege, 114), RNX_EXPECTED_SLOT(S, IsSomeoneControlling, 115),
         RNX_EXPECTED_SLOT(S, IsSendingComputerAudio, 122),
@@ -29,7 +29,7 @@ TEST(ConfServicesSlotTest, SharingAndRemoteControl)
     rnxtest::expectSlots({
         RNX_EXPECTED_SLOT(IRnxShareSource, GetUserId, 6),
         RNX_EXPECTED_SLOT(IRnxShareSource, GetRemoteControllerId, 12),
-        RNX_EXPECTED_SLOT(IRnxShareSource, GetReceivingStatus, 16),
+        RNX_EXPECTED_SLOT(IRnxShareSource, GetViewState, 16),
     });
 }
 

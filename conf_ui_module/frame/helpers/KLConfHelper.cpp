@@ -119,5 +119,5 @@ int KLConfHelper::getShareStatus()
 IRnxShareSource* KLConfHelper::getShareSourceById(int userId)
 {
     IRnxShareAPI* share = getShareApi();
-    return share ? share->GetShareSource(uint32_t(userId)) : nullptr;
+    return share ? share->GetShareSourceById(uint32_t(userId)) : nullptr;
 }

@@ -106,7 +106,7 @@ bool KXConfHelper::isReceivingSharingFromUser(int userId) const
     if (!source)
         return false;
     int32_t value = 0;
-    return source->GetReceivingStatus(value) != 0;
+    return source->GetViewState(value) != 0;
 }
 
 bool KXConfHelper::hasEnoughPerformanceForDualMonitor() const

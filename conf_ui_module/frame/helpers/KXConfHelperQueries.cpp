@@ -790,8 +790,8 @@ bool KXConfHelper::isSharePaused(bool* paused) const
     IRnxShareAPI* share = getSharingAPI();
     if (!share)
         return false;
-    uint8_t flag = 0;
-    const bool answered = share->GetSharePaused(flag) != 0;
+    uint32_t flag = 0;
+    const bool answered = share->IsSendingSharePaused(flag) != 0;
     if (paused)
         *paused = flag != 0;
     return answered;

@@ -1,0 +1,498 @@
+// The simulated core's sharing model: the share sources in start order,
+// indexed by user, my own share's life, and what the module sets (filters,
+// capture target, layout, flags). An answer set for a slot wins over the
+// model, so that tests can still ask for odd answers.
+#include "simcore/CallRecorder.h"
+#include "simcore/SimConfObjects.h"
+#include "simcore/SimCore.h"
+#include "simcore/SimRnxConfMgrAPI.h"
+
+#include "ns/RunLoop.h"
+
+#include <algorithm>
+
+namespace simcore {
+
+// --- One share source ------------------------------------------------------------------
+
+uint32_t SimShareSource::GetUserId()
+{
+    site_.record(6, "GetUserId");
+    return userId_;
+}
+
+int32_t SimShareSource::GetShareType()
+{
+    return site_.answerInt(7, "GetShareType", {userId_}, type);
+}
+
+int SimShareSource::IsScreenSelectable()
+{
+    return site_.answerInt(8, "IsScreenSelectable", {userId_}, screenSelectable);
+}
+
+int SimShareSource::IsCursorFollowSupported()
+{
+    return site_.answerInt(9, "IsCursorFollowSupported", {userId_}, cursorFollow);
+}
+
+uint32_t SimShareSource::GetRemoteControllerId()
+{
+    return uint32_t(site_.answerInt(12, "GetRemoteControllerId", {userId_}, int(controller)));
+}
+
+int SimShareSource::IsBeingRemoteControlled()
+{
+    return site_.answerInt(13, "IsBeingRemoteControlled", {userId_}, controlled);
+}
+
+int32_t SimShareSource::GetContentStatus()
+{
+    return site_.answerInt(14, "GetContentStatus", {userId_}, contentStatus);
+}
+
+int SimShareSource::GetViewState(int32_t& value)
+{
+    const int answered = site_.answerInt(16, "GetViewState", {value, userId_}, hasViewState ? 1 : 0);
+    if (answered && hasViewState)
+        value = viewState;
+    return answered;
+}
+
+int SimShareSource::HasSelectableMonitors()
+{
+    return site_.answerInt(17, "HasSelectableMonitors", {userId_}, selectableMonitors);
+}
+
+// --- The model -----------------------------------------------------------------------------
+
+SimShareAPI::~SimShareAPI()
+{
+    *alive_ = false;
+}
+
+void SimShareAPI::reportLater(std::function<void(IRnxShareEventSink&)> report)
+{
+    // A core reports its own state changes on a later pass, never inside
+    // the request that caused them.
+    std::weak_ptr<bool> alive = alive_;
+    ns::RunLoop::main().async([this, alive, report = std::move(report)] {
+        if (alive.expired() || !sink_)
+            return;
+        report(*sink_);
+    });
+}
+
+SimShareSource* SimShareAPI::source(uint32_t userId) const
+{
+    const auto it = sources_.find(userId);
+    return it == sources_.end() ? nullptr : it->second.get();
+}
+
+void SimShareAPI::setUserSharing(uint32_t userId, bool sharing, int32_t type)
+{
+    if (!sharing) {
+        if (sources_.erase(userId) != 0)
+            order_.erase(std::find(order_.begin(), order_.end(), userId));
+        if (activeSource_ == userId)
+            activeSource_ = 0;
+        return;
+    }
+    auto& slot = sources_[userId];
+    if (slot) {
+        slot->type = type;
+        return;
+    }
+    slot = std::make_unique<SimShareSource>(site_.core(), userId, type);
+    order_.push_back(userId);
+}
+
+void SimShareAPI::shareStarted(uint32_t userId, int32_t type)
+{
+    setUserSharing(userId, true, type);
+    if (sink_)
+        sink_->OnNewShareSourceStarted(userId);
+}
+
+void SimShareAPI::shareStopped(uint32_t userId)
+{
+    setUserSharing(userId, false);
+    if (sink_)
+        sink_->OnShareSourceStopped(userId);
+}
+
+void SimShareAPI::settingTypeChanged(int32_t type)
+{
+    settingType_ = type;
+    if (sink_)
+        sink_->OnShareSettingTypeChanged(type);
+}
+
+void SimShareAPI::contentChanged(uint32_t userId, uint32_t width, uint32_t height)
+{
+    SimShareSource* changed = source(userId);
+    if (!changed)
+        return;
+    changed->contentSize = (width & 0xFFFF) | ((height & 0xFFFF) << 16);
+    const bool first = changed->contentStatus == 0;
+    changed->contentStatus = 1;
+    if (!sink_)
+        return;
+    if (first)
+        sink_->OnShareSourceContentReceived(userId);
+    sink_->OnShareSourceContentSizeChanged(userId);
+}
+
+int32_t SimShareAPI::windowFilter(uint32_t windowNumber) const
+{
+    const auto it = filters_.find(windowNumber);
+    return it == filters_.end() ? -1 : it->second;
+}
+
+// --- Setting type and status ------------------------------------------------------------
+
+void SimShareAPI::SetEventSink(IRnxShareEventSink* sink)
+{
+    site_.record(2, "SetEventSink", {sink ? "<IRnxShareEventSink>" : "nil"});
+    sink_ = sink;
+}
+
+void SimShareAPI::SetShareSettingType(int32_t type)
+{
+    site_.record(3, "SetShareSettingType", {type});
+    if (type < 0 || type > 3 || type == settingType_)
+        return;
+    settingType_ = type;
+    reportLater([type](IRnxShareEventSink& sink) { sink.OnShareSettingTypeChanged(type); });
+}
+
+int32_t SimShareAPI::GetShareSettingType()
+{
+    return site_.answerInt(4, "GetShareSettingType", {}, settingType_);
+}
+
+int32_t SimShareAPI::GetShareStatus()
+{
+    return site_.answerInt(5, "GetShareStatus", {}, myStatus_);
+}
+
+uint32_t SimShareAPI::GetShareContentSize(uint32_t userId)
+{
+    const SimShareSource* shared = source(userId);
+    return uint32_t(site_.answerInt(6, "GetShareContentSize", {userId}, shared ? int(shared->contentSize) : 0));
+}
+
+int SimShareAPI::IsSenderSupportAnnotation(uint32_t userId)
+{
+    return site_.answerInt(7, "IsSenderSupportAnnotation", {userId}, source(userId) ? 1 : 0);
+}
+
+int32_t SimShareAPI::GetLastErrorCode()
+{
+    return site_.answerInt(8, "GetLastErrorCode", {}, lastError_);
+}
+
+int SimShareAPI::RequestStopShare(uint32_t userId)
+{
+    return site_.answerInt(9, "RequestStopShare", {userId}, source(userId) ? 1 : 0);
+}
+
+uint32_t SimShareAPI::GetActiveShareSourceId()
+{
+    return uint32_t(site_.answerInt(10, "GetActiveShareSourceId", {}, int(activeSource_)));
+}
+
+int SimShareAPI::IsWindowFilterActive()
+{
+    const int model = windowFilterActive_ >= 0 ? windowFilterActive_ : (myStatus_ != 0 ? 1 : 0);
+    return site_.answerInt(11, "IsWindowFilterActive", {}, model);
+}
+
+IRnxShareSource* SimShareAPI::GetMyShareSource()
+{
+    site_.record(12, "GetMyShareSource");
+    return myStatus_ != 0 ? mine_.get() : nullptr;
+}
+
+uint32_t SimShareAPI::GetShareSenderId()
+{
+    return uint32_t(site_.answerInt(15, "GetShareSenderId", {}, order_.empty() ? 0 : int(order_.front())));
+}
+
+int32_t SimShareAPI::GetShareSourceCount()
+{
+    return int32_t(site_.answerInt(20, "GetShareSourceCount", {}, int(order_.size())));
+}
+
+IRnxShareSource* SimShareAPI::GetShareSourceAt(int32_t index)
+{
+    site_.record(21, "GetShareSourceAt", {index});
+    if (index < 0 || size_t(index) >= order_.size())
+        return nullptr;
+    return source(order_[size_t(index)]);
+}
+
+IRnxShareSource* SimShareAPI::GetShareSourceById(uint32_t userId)
+{
+    site_.record(22, "GetShareSourceById", {userId});
+    if (mine_ && myStatus_ != 0 && mine_->userId() == userId)
+        return mine_.get();
+    return source(userId);
+}
+
+// --- My share ----------------------------------------------------------------------------
+
+int SimShareAPI::StartShare()
+{
+    const int started = site_.answerInt(23, "StartShare", {}, failStartCode_ == 0 ? 1 : 0);
+    if (!started) {
+        lastError_ = failStartCode_;
+        return 0;
+    }
+    lastError_ = 0;
+    if (myStatus_ != 0)
+        return started;
+    myStatus_ = 1;
+    mine_ = std::make_unique<SimShareSource>(site_.core(), site_.core().confApp().myUserId(), captureType_);
+    std::weak_ptr<bool> alive = alive_;
+    ns::RunLoop::main().async([this, alive] {
+        if (alive.expired() || myStatus_ != 1)
+            return;
+        myStatus_ = 2;
+        if (sink_)
+            sink_->OnMyShareStarted();
+    });
+    return started;
+}
+
+int SimShareAPI::StopShare()
+{
+    const int stopped = site_.answerInt(24, "StopShare", {}, 1);
+    if (!stopped || myStatus_ == 0)
+        return stopped;
+    myStatus_ = 0;
+    paused_ = false;
+    autoShareController_ = 0;
+    reportLater([](IRnxShareEventSink& sink) { sink.OnMyShareStopped(); });
+    return stopped;
+}
+
+int SimShareAPI::SetCaptureSource(int32_t type, uint32_t id, int32_t restartAnnotation)
+{
+    const int set = site_.answerInt(25, "SetCaptureSource", {type, id, restartAnnotation}, failCapture_ ? 0 : 1);
+    if (!set)
+        return 0;
+    captureType_ = type;
+    captureId_ = id;
+    if (mine_)
+        mine_->type = type;
+    return set;
+}
+
+void SimShareAPI::SetMonitorLayout(const RnxShareMonitorLayout* layout)
+{
+    ns::Array monitors;
+    if (layout) {
+        for (const RnxShareMonitorInfo& each : layout->monitors)
+            monitors.push_back(ns::Array{each.displayId, each.index, each.isMain, each.left, each.top, each.right,
+                                         each.bottom});
+    }
+    site_.record(26, "SetMonitorLayout",
+                 {layout ? layout->width : 0, layout ? layout->height : 0, ns::Value(std::move(monitors))});
+    monitorLayout_ = layout ? *layout : RnxShareMonitorLayout();
+}
+
+void SimShareAPI::SetWindowFilter(uint32_t windowNumber, int32_t leaveOut)
+{
+    site_.record(27, "SetWindowFilter", {windowNumber, leaveOut});
+    filters_[windowNumber] = leaveOut;
+}
+
+void SimShareAPI::SetExcludeMeetingWindows(int32_t exclude)
+{
+    site_.record(28, "SetExcludeMeetingWindows", {exclude});
+    excludeMeetingWindows_ = exclude;
+}
+
+void SimShareAPI::EnableVideoAudioShare(int32_t video, int32_t audio)
+{
+    site_.record(29, "EnableVideoAudioShare", {video, audio});
+    videoShare_ = video;
+    audioShare_ = audio;
+}
+
+void SimShareAPI::PauseShare()
+{
+    site_.record(54, "PauseShare");
+    paused_ = myStatus_ != 0;
+}
+
+void SimShareAPI::ResumeShare()
+{
+    site_.record(55, "ResumeShare");
+    paused_ = false;
+}
+
+int SimShareAPI::IsSendingSharePaused(uint32_t& reason)
+{
+    site_.record(56, "IsSendingSharePaused");
+    const ns::Value answer = site_.answer(56, ns::Value(ns::Array{paused_ ? 1 : 0, paused_ ? 1 : 0}));
+    if (answer.at(0).toInt32() != 0)
+        reason = uint32_t(answer.at(1).toInt64());
+    return answer.at(0).toInt32();
+}
+
+void SimShareAPI::SetSingleShareMode(int32_t single)
+{
+    site_.record(57, "SetSingleShareMode", {single});
+    singleShareMode_ = single;
+}
+
+int SimShareAPI::IsAudioShareEnabled()
+{
+    return site_.answerInt(58, "IsAudioShareEnabled", {}, audioShare_);
+}
+
+int SimShareAPI::IsVideoShareEnabled()
+{
+    return site_.answerInt(59, "IsVideoShareEnabled", {}, videoShare_);
+}
+
+void SimShareAPI::SetAutoShareControllerId(uint32_t userId)
+{
+    site_.record(60, "SetAutoShareControllerId", {userId});
+    autoShareController_ = userId;
+}
+
+// --- Render views and remote input --------------------------------------------------------
+
+void SimShareAPI::DetachRemoteControlView(void* view)
+{
+    site_.record(61, "DetachRemoteControlView", {pointerValue(view)});
+}
+
+void SimShareAPI::AttachRemoteControlView(void* view)
+{
+    site_.record(62, "AttachRemoteControlView", {pointerValue(view)});
+}
+
+void SimShareAPI::SubscribeShareView(void* view, uint32_t sourceId, int32_t subscribe)
+{
+    site_.record(63, "SubscribeShareView", {pointerValue(view), sourceId, subscribe});
+}
+
+int SimShareAPI::IsSingleShareStream()
+{
+    return site_.answerInt(64, "IsSingleShareStream", {}, singleStream_);
+}
+
+void SimShareAPI::SetShareViewFrameRate(void* view, uint8_t level)
+{
+    site_.record(65, "SetShareViewFrameRate", {pointerValue(view), int(level)});
+}
+
+void SimShareAPI::DestroyShareRender(void* view)
+{
+    site_.record(66, "DestroyShareRender", {pointerValue(view)});
+}
+
+void SimShareAPI::SetShareViewRect(void* view, double x, double y, double width, double height, int32_t flags)
+{
+    site_.record(67, "SetShareViewRect", {pointerValue(view), x, y, width, height, flags});
+}
+
+void SimShareAPI::SetShareVisibleRect(void* view, double x, double y, double width, double height, int32_t flags)
+{
+    site_.record(68, "SetShareVisibleRect", {pointerValue(view), x, y, width, height, flags});
+}
+
+void SimShareAPI::SetShareViewMode(void* view, int32_t mode, int32_t mode2)
+{
+    site_.record(69, "SetShareViewMode", {pointerValue(view), mode, mode2});
+}
+
+void SimShareAPI::SyncRemoteControlFocus(void* view, int32_t focused)
+{
+    site_.record(70, "SyncRemoteControlFocus", {pointerValue(view), focused});
+}
+
+int SimShareAPI::SendRemoteControlEvent(void* view, int32_t kind, void* event, int32_t flags)
+{
+    return site_.answerInt(71, "SendRemoteControlEvent", {pointerValue(view), kind, pointerValue(event), flags}, 1);
+}
+
+int SimShareAPI::StartComputerAudioShare()
+{
+    return site_.answerInt(72, "StartComputerAudioShare", {}, 1);
+}
+
+int SimShareAPI::StopComputerAudioShare()
+{
+    return site_.answerInt(73, "StopComputerAudioShare", {}, 1);
+}
+
+int SimShareAPI::RequestStopComputerAudioShare(uint32_t userId)
+{
+    return site_.answerInt(74, "RequestStopComputerAudioShare", {userId}, 1);
+}
+
+// --- Annotation rights and remote control ------------------------------------------------
+
+void SimShareAPI::SetAttendeeAnnotateLock(int32_t locked)
+{
+    site_.record(50, "SetAttendeeAnnotateLock", {locked});
+    annotateLocked_ = locked;
+}
+
+int SimShareAPI::IsAttendeeAnnotateLocked()
+{
+    return site_.answerInt(51, "IsAttendeeAnnotateLocked", {}, annotateLocked_);
+}
+
+void SimShareAPI::SetShowAnnotatorName(int32_t show)
+{
+    site_.record(52, "SetShowAnnotatorName", {show});
+    showAnnotatorName_ = show;
+}
+
+int SimShareAPI::IsShowAnnotatorName()
+{
+    return site_.answerInt(53, "IsShowAnnotatorName", {}, showAnnotatorName_);
+}
+
+int SimShareAPI::IsRemoteController(uint32_t userId)
+{
+    return site_.answerInt(106, "IsRemoteController", {userId}, 0);
+}
+
+void SimShareAPI::AssignRemoteControlPrivilege(uint32_t sourceUserId, uint32_t userId, int32_t allow)
+{
+    site_.record(112, "AssignRemoteControlPrivilege", {sourceUserId, userId, allow});
+}
+
+void SimShareAPI::GrabRemoteControl(uint32_t sourceUserId, uint32_t userId, int32_t grab)
+{
+    site_.record(113, "GrabRemoteControl", {sourceUserId, userId, grab});
+}
+
+int SimShareAPI::HasRemoteControlPrivilege(uint32_t sourceUserId, uint32_t userId)
+{
+    return site_.answerInt(114, "HasRemoteControlPrivilege", {sourceUserId, userId}, 0);
+}
+
+int SimShareAPI::IsSomeoneControlling(uint32_t sourceUserId)
+{
+    return site_.answerInt(115, "IsSomeoneControlling", {sourceUserId}, 0);
+}
+
+int SimShareAPI::IsSendingComputerAudio()
+{
+    return site_.answerInt(122, "IsSendingComputerAudio", {}, 0);
+}
+
+int SimShareAPI::IsReceivingComputerAudio()
+{
+    return site_.answerInt(123, "IsReceivingComputerAudio", {}, 0);
+}
+
+} // namespace simcore

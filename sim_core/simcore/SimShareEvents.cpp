@@ -1,0 +1,313 @@
+#include "simcore/SimShareEvents.h"
+
+#include "simcore/SimConfObjects.h"
+#include "simcore/SimCore.h"
+#include "simcore/SimRnxConfMgrAPI.h"
+
+#include "core/IRnxShareEventSink.h"
+#include "rnx/CStringT.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace simcore {
+
+namespace {
+
+using Words = std::vector<std::string>;
+
+bool readWhole(const std::string& word, int64_t low, int64_t high, int64_t& value)
+{
+    const size_t digits = !word.empty() && word[0] == '-' ? 1 : 0;
+    if (word.size() <= digits || word.size() > 20 || word.find_first_not_of("0123456789", digits) != std::string::npos)
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    const long long parsed = std::strtoll(word.c_str(), &end, 10);
+    if (errno != 0 || end != word.c_str() + word.size() || parsed < low || parsed > high)
+        return false;
+    value = parsed;
+    return true;
+}
+
+bool readField(const std::string& word, const char* what, int64_t low, int64_t high, int64_t& value,
+               std::string& error)
+{
+    if (readWhole(word, low, high, value))
+        return true;
+    error = std::string(what) + " is a number from " + std::to_string(low) + " to " + std::to_string(high) +
+            ", not \"" + word + "\"";
+    return false;
+}
+
+// The share of a participant who shares now.
+SimShareSource* sharingUser(SimCore& core, const std::string& word, std::string& error)
+{
+    int64_t user = 0;
+    if (!readField(word, "a user id", 1, UINT32_MAX, user, error))
+        return nullptr;
+    SimShareSource* source = core.confApp().shareSim().source(uint32_t(user));
+    if (!source)
+        error = "participant " + word + " does not share";
+    return source;
+}
+
+// --- share-source fields -------------------------------------------------------------------
+
+struct FieldChange {
+    std::function<void(SimShareSource&, SimShareAPI&)> apply;
+};
+
+bool parseFieldChange(const std::string& word, FieldChange& change, std::string& error)
+{
+    const size_t equals = word.find('=');
+    if (equals == std::string::npos || equals == 0) {
+        error = "expected FIELD=VALUE, not \"" + word + "\"";
+        return false;
+    }
+    const std::string field = word.substr(0, equals);
+    const std::string value = word.substr(equals + 1);
+    int64_t number = 0;
+    if (field == "view-state") {
+        if (value == "none") {
+            change.apply = [](SimShareSource& s, SimShareAPI&) { s.hasViewState = false; };
+            return true;
+        }
+        if (!readField(value, "view-state", INT32_MIN, INT32_MAX, number, error))
+            return false;
+        change.apply = [number](SimShareSource& s, SimShareAPI&) {
+            s.hasViewState = true;
+            s.viewState = int32_t(number);
+        };
+        return true;
+    }
+    if (field == "active") {
+        if (value != "yes" && value != "no") {
+            error = "active is yes or no, not \"" + value + "\"";
+            return false;
+        }
+        const bool active = value == "yes";
+        change.apply = [active](SimShareSource& s, SimShareAPI& api) {
+            if (active)
+                api.setActiveSourceId(s.userId());
+            else if (api.GetActiveShareSourceId() == s.userId())
+                api.setActiveSourceId(0);
+        };
+        return true;
+    }
+    static const std::map<std::string, int32_t SimShareSource::*> kIntFields = {
+        {"type", &SimShareSource::type},
+        {"screen-selectable", &SimShareSource::screenSelectable},
+        {"monitors", &SimShareSource::selectableMonitors},
+        {"cursor-follow", &SimShareSource::cursorFollow},
+        {"controlled", &SimShareSource::controlled},
+        {"content-status", &SimShareSource::contentStatus},
+    };
+    if (field == "controller") {
+        if (!readField(value, "controller", 0, UINT32_MAX, number, error))
+            return false;
+        change.apply = [number](SimShareSource& s, SimShareAPI&) { s.controller = uint32_t(number); };
+        return true;
+    }
+    const auto found = kIntFields.find(field);
+    if (found == kIntFields.end()) {
+        error = "no share-source field \"" + field +
+                "\" (type, view-state, screen-selectable, monitors, cursor-follow, controller, controlled, "
+                "content-status, active)";
+        return false;
+    }
+    if (!readField(value, field.c_str(), INT32_MIN, INT32_MAX, number, error))
+        return false;
+    const auto member = found->second;
+    change.apply = [member, number](SimShareSource& s, SimShareAPI&) { s.*member = int32_t(number); };
+    return true;
+}
+
+// --- share-event: the sink's operations by name ---------------------------------------------
+
+enum class Arg { Int, User, Flag, Text };
+
+struct SinkOperation {
+    std::vector<Arg> args;
+    std::function<void(IRnxShareEventSink&, const std::vector<int64_t>&, const Words&)> call;
+};
+
+const std::map<std::string, SinkOperation>& sinkOperations()
+{
+    using S = IRnxShareEventSink;
+    using N = std::vector<int64_t>;
+    static const std::map<std::string, SinkOperation> kOperations = {
+        {"OnShareSettingTypeChanged", {{Arg::Int}, [](S& s, const N& n, const Words&) { s.OnShareSettingTypeChanged(int32_t(n[0])); }}},
+        {"OnActiveShareSourceChanged", {{Arg::Int}, [](S& s, const N& n, const Words&) { s.OnActiveShareSourceChanged(int32_t(n[0])); }}},
+        {"OnShareSourceContentSizeChanged", {{Arg::User}, [](S& s, const N& n, const Words&) { s.OnShareSourceContentSizeChanged(uint32_t(n[0])); }}},
+        {"OnShareSourceSendStatusChanged", {{Arg::User}, [](S& s, const N& n, const Words&) { s.OnShareSourceSendStatusChanged(uint32_t(n[0])); }}},
+        {"OnShareSourceContentTypeChanged", {{Arg::Int, Arg::Int}, [](S& s, const N& n, const Words&) { s.OnShareSourceContentTypeChanged(int32_t(n[0]), int32_t(n[1])); }}},
+        {"OnShareSourceRemoteControlSupportPropertyChanged", {{Arg::Int, Arg::Flag}, [](S& s, const N& n, const Words&) { s.OnShareSourceRemoteControlSupportPropertyChanged(int32_t(n[0]), uint8_t(n[1])); }}},
+        {"OnShareSourceAnnotationSupportPropertyChanged", {{Arg::Int, Arg::Flag}, [](S& s, const N& n, const Words&) { s.OnShareSourceAnnotationSupportPropertyChanged(int32_t(n[0]), uint8_t(n[1])); }}},
+        {"OnShareSourceAudioSharingPropertyChanged", {{Arg::Int, Arg::Flag}, [](S& s, const N& n, const Words&) { s.OnShareSourceAudioSharingPropertyChanged(int32_t(n[0]), uint8_t(n[1])); }}},
+        {"OnShareSourceVideoSharingPropertyChanged", {{Arg::Int, Arg::Flag}, [](S& s, const N& n, const Words&) { s.OnShareSourceVideoSharingPropertyChanged(int32_t(n[0]), uint8_t(n[1])); }}},
+        {"OnShareSourceScreenListChanged", {{Arg::Int}, [](S& s, const N& n, const Words&) { s.OnShareSourceScreenListChanged(int32_t(n[0])); }}},
+        {"OnShareFileStorageRequested", {{Arg::Text, Arg::Text, Arg::Int}, [](S& s, const N& n, const Words& w) {
+             s.OnShareFileStorageRequested(Rnx::CStringT<char>(w[0] == "-" ? "" : w[0]),
+                                           Rnx::CStringT<char>(w[1] == "-" ? "" : w[1]), int32_t(n[2]));
+         }}},
+        {"OnMyShareStarted", {{}, [](S& s, const N&, const Words&) { s.OnMyShareStarted(); }}},
+        {"OnMyShareStopped", {{}, [](S& s, const N&, const Words&) { s.OnMyShareStopped(); }}},
+        {"OnShareCapturerStatusChanged", {{Arg::Int, Arg::Int, Arg::Int}, [](S& s, const N& n, const Words&) { s.OnShareCapturerStatusChanged(int32_t(n[0]), int32_t(n[1]), int32_t(n[2])); }}},
+        {"OnCaptureWindowChanged", {{Arg::User, Arg::User}, [](S& s, const N& n, const Words&) { s.OnCaptureWindowChanged(uint32_t(n[0]), uint32_t(n[1])); }}},
+        {"OnCableShareTrustChanged", {{Arg::Int}, [](S& s, const N& n, const Words&) { s.OnCableShareTrustChanged(int32_t(n[0])); }}},
+        {"OnReserved", {{}, [](S& s, const N&, const Words&) { s.OnReserved(); }}},
+        {"OnStopShareRequestReceived", {{}, [](S& s, const N&, const Words&) { s.OnStopShareRequestReceived(); }}},
+        {"OnNewShareSourceStarted", {{Arg::User}, [](S& s, const N& n, const Words&) { s.OnNewShareSourceStarted(uint32_t(n[0])); }}},
+        {"OnShareSourceStopped", {{Arg::User}, [](S& s, const N& n, const Words&) { s.OnShareSourceStopped(uint32_t(n[0])); }}},
+        {"OnShareSourceContentReceived", {{Arg::User}, [](S& s, const N& n, const Words&) { s.OnShareSourceContentReceived(uint32_t(n[0])); }}},
+        {"OnRemoteControlRequestReceived", {{Arg::Int}, [](S& s, const N& n, const Words&) { s.OnRemoteControlRequestReceived(int32_t(n[0])); }}},
+        {"OnRemoteControlPrivilegeChanged", {{Arg::Int, Arg::Int}, [](S& s, const N& n, const Words&) { s.OnRemoteControlPrivilegeChanged(int32_t(n[0]), int32_t(n[1])); }}},
+        {"OnRemoteControllingStatusChanged", {{Arg::Int, Arg::Int}, [](S& s, const N& n, const Words&) { s.OnRemoteControllingStatusChanged(int32_t(n[0]), int32_t(n[1])); }}},
+        {"OnDeclineRemoteControlResponseReceived", {{Arg::Int}, [](S& s, const N& n, const Words&) { s.OnDeclineRemoteControlResponseReceived(int32_t(n[0])); }}},
+        {"OnGotRemoteControlPrivilege", {{Arg::Int}, [](S& s, const N& n, const Words&) { s.OnGotRemoteControlPrivilege(int32_t(n[0])); }}},
+        {"OnLostRemoteControlPrivilege", {{Arg::Int}, [](S& s, const N& n, const Words&) { s.OnLostRemoteControlPrivilege(int32_t(n[0])); }}},
+        {"OnEnterRemoteControllingStatus", {{Arg::Int}, [](S& s, const N& n, const Words&) { s.OnEnterRemoteControllingStatus(int32_t(n[0])); }}},
+        {"OnLeaveRemoteControllingStatus", {{Arg::Int}, [](S& s, const N& n, const Words&) { s.OnLeaveRemoteControllingStatus(int32_t(n[0])); }}},
+        {"OnStartSendPureComputerAudio", {{}, [](S& s, const N&, const Words&) { s.OnStartSendPureComputerAudio(); }}},
+        {"OnStopSendPureComputerAudio", {{}, [](S& s, const N&, const Words&) { s.OnStopSendPureComputerAudio(); }}},
+        {"OnStartViewPureComputerAudio", {{Arg::User}, [](S& s, const N& n, const Words&) { s.OnStartViewPureComputerAudio(uint32_t(n[0])); }}},
+        {"OnStopViewPureComputerAudio", {{Arg::User}, [](S& s, const N& n, const Words&) { s.OnStopViewPureComputerAudio(uint32_t(n[0])); }}},
+    };
+    return kOperations;
+}
+
+bool shareEvent(SimCore& core, const Words& words, std::string& error)
+{
+    if (words.empty()) {
+        error = "expected \"share-event NAME ARG...\"";
+        return false;
+    }
+    const auto& operations = sinkOperations();
+    const auto found = operations.find(words[0]);
+    if (found == operations.end()) {
+        error = "no share event sink operation \"" + words[0] + "\"";
+        return false;
+    }
+    const SinkOperation& operation = found->second;
+    const Words args(words.begin() + 1, words.end());
+    if (args.size() != operation.args.size()) {
+        error = words[0] + " takes " + std::to_string(operation.args.size()) + " argument(s), not " +
+                std::to_string(args.size());
+        return false;
+    }
+    std::vector<int64_t> numbers(args.size(), 0);
+    for (size_t i = 0; i < args.size(); ++i) {
+        switch (operation.args[i]) {
+        case Arg::Text:
+            break;
+        case Arg::Int:
+            if (!readField(args[i], "an argument", INT32_MIN, INT32_MAX, numbers[i], error))
+                return false;
+            break;
+        case Arg::User:
+            if (!readField(args[i], "an id", 0, UINT32_MAX, numbers[i], error))
+                return false;
+            break;
+        case Arg::Flag:
+            if (!readField(args[i], "a flag", 0, 1, numbers[i], error))
+                return false;
+            break;
+        }
+    }
+    IRnxShareEventSink* sink = core.confApp().shareSim().eventSink();
+    if (!sink) {
+        error = "no share event sink is registered";
+        return false;
+    }
+    operation.call(*sink, numbers, args);
+    return true;
+}
+
+} // namespace
+
+void installShareEvents(SimCore& core)
+{
+    core.addEvent("share-setting", [](SimCore& c, const Words& words, std::string& error) {
+        int64_t type = 0;
+        if (words.size() != 1) {
+            error = "expected \"share-setting T\"";
+            return false;
+        }
+        if (!readField(words[0], "a share setting type", 0, 3, type, error))
+            return false;
+        c.confApp().shareSim().settingTypeChanged(int32_t(type));
+        return true;
+    });
+    core.addEvent("share-content", [](SimCore& c, const Words& words, std::string& error) {
+        if (words.size() != 3) {
+            error = "expected \"share-content USER W H\"";
+            return false;
+        }
+        int64_t width = 0;
+        int64_t height = 0;
+        SimShareSource* source = sharingUser(c, words[0], error);
+        if (!source || !readField(words[1], "a width", 1, 65535, width, error) ||
+            !readField(words[2], "a height", 1, 65535, height, error))
+            return false;
+        c.confApp().shareSim().contentChanged(source->userId(), uint32_t(width), uint32_t(height));
+        return true;
+    });
+    core.addEvent("share-source", [](SimCore& c, const Words& words, std::string& error) {
+        if (words.size() < 2) {
+            error = "expected \"share-source USER FIELD=VALUE...\"";
+            return false;
+        }
+        SimShareSource* source = sharingUser(c, words[0], error);
+        if (!source)
+            return false;
+        // Every field is read before any is set: a wrong one changes nothing.
+        std::vector<FieldChange> changes(words.size() - 1);
+        for (size_t i = 1; i < words.size(); ++i) {
+            if (!parseFieldChange(words[i], changes[i - 1], error))
+                return false;
+        }
+        for (const FieldChange& change : changes)
+            change.apply(*source, c.confApp().shareSim());
+        return true;
+    });
+    core.addEvent("share-fail", [](SimCore& c, const Words& words, std::string& error) {
+        SimShareAPI& share = c.confApp().shareSim();
+        if (words.size() == 1 && (words[0] == "capture" || words[0] == "off")) {
+            share.failCapture(words[0] == "capture");
+            if (words[0] == "off")
+                share.failStart(0);
+            return true;
+        }
+        int64_t code = 0;
+        if (words.size() != 2 || words[0] != "start") {
+            error = "expected \"share-fail start CODE\", \"share-fail capture\" or \"share-fail off\"";
+            return false;
+        }
+        if (!readField(words[1], "an error code", 1, INT32_MAX, code, error))
+            return false;
+        share.failStart(int32_t(code));
+        return true;
+    });
+    core.addEvent("share-event",
+                  [](SimCore& c, const Words& words, std::string& error) { return shareEvent(c, words, error); });
+}
+
+std::vector<std::string> shareEventUsage()
+{
+    return {
+        "share-setting 0|1|2|3",
+        "share-content USER WIDTH HEIGHT",
+        "share-source USER FIELD=VALUE... (type, view-state N|none, screen-selectable, monitors, cursor-follow, "
+        "controller, controlled, content-status, active=yes|no)",
+        "share-fail start CODE|capture|off",
+        "share-event NAME ARG... (an operation of the share event sink by name)",
+    };
+}
+
+} // namespace simcore
