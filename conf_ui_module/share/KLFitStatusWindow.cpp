@@ -28,6 +28,7 @@
 #include "ns/Timer.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -323,8 +324,12 @@ void KLFitStatusWindow::showNewViewShareTipByUserId(uint32_t userId)
     auto attributed = ns::AttributedString::create(
         text, ns::Dict{{ns::FontAttributeName, ns::Value(ns::Font::systemFont(13))},
                        {ns::ForegroundColorAttributeName, ns::Value(ns::Color::white())}});
+    // Room for the whole line however the text is drawn.
+    const double textWidth =
+        attributed->boundingRect(ns::Size(0, 0), ns::StringDrawingUsesLineFragmentOrigin).size.width;
     auto content = ns::make<KLDialogTipView>();
     content->setAttributedContent(attributed);
+    content->setTipMinWidth(std::ceil(textWidth) + 10);
     content->updateUI();
     const ns::Rect bar = frame();
     auto tip = ns::make<KLTipWindow>();
