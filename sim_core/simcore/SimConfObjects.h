@@ -388,8 +388,8 @@ public:
     uint32_t GetRemoteControllerId() override;
     int IsBeingRemoteControlled() override;
     int32_t GetContentStatus() override;
-    // Default: a view state of 0 (received); "none" answers 0 and leaves
-    // the value alone.
+    // Answers the view state (default 1: received) and writes the view
+    // value (default 0).
     int GetViewState(int32_t& value) override;
     int HasSelectableMonitors() override;
 
@@ -397,8 +397,8 @@ public:
     uint32_t userId() const { return userId_; }
     int32_t type = 2;
     uint32_t contentSize = 0;  // width low, height high 16 bits; 0 unknown
-    bool hasViewState = true;
-    int32_t viewState = 0;
+    int32_t viewState = 1;
+    int32_t viewValue = 0;
     int32_t screenSelectable = 0;
     int32_t selectableMonitors = 0;
     int32_t cursorFollow = 0;

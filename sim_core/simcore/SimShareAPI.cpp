@@ -53,10 +53,9 @@ int32_t SimShareSource::GetContentStatus()
 
 int SimShareSource::GetViewState(int32_t& value)
 {
-    const int answered = site_.answerInt(16, "GetViewState", {value, userId_}, hasViewState ? 1 : 0);
-    if (answered && hasViewState)
-        value = viewState;
-    return answered;
+    const int state = site_.answerInt(16, "GetViewState", {value, userId_}, viewState);
+    value = viewValue;
+    return state;
 }
 
 int SimShareSource::HasSelectableMonitors()

@@ -73,19 +73,6 @@ bool parseFieldChange(const std::string& word, FieldChange& change, std::string&
     const std::string field = word.substr(0, equals);
     const std::string value = word.substr(equals + 1);
     int64_t number = 0;
-    if (field == "view-state") {
-        if (value == "none") {
-            change.apply = [](SimShareSource& s, SimShareAPI&) { s.hasViewState = false; };
-            return true;
-        }
-        if (!readField(value, "view-state", INT32_MIN, INT32_MAX, number, error))
-            return false;
-        change.apply = [number](SimShareSource& s, SimShareAPI&) {
-            s.hasViewState = true;
-            s.viewState = int32_t(number);
-        };
-        return true;
-    }
     if (field == "active") {
         if (value != "yes" && value != "no") {
             error = "active is yes or no, not \"" + value + "\"";
@@ -102,6 +89,8 @@ bool parseFieldChange(const std::string& word, FieldChange& change, std::string&
     }
     static const std::map<std::string, int32_t SimShareSource::*> kIntFields = {
         {"type", &SimShareSource::type},
+        {"view-state", &SimShareSource::viewState},
+        {"view-value", &SimShareSource::viewValue},
         {"screen-selectable", &SimShareSource::screenSelectable},
         {"monitors", &SimShareSource::selectableMonitors},
         {"cursor-follow", &SimShareSource::cursorFollow},
@@ -117,7 +106,7 @@ bool parseFieldChange(const std::string& word, FieldChange& change, std::string&
     const auto found = kIntFields.find(field);
     if (found == kIntFields.end()) {
         error = "no share-source field \"" + field +
-                "\" (type, view-state, screen-selectable, monitors, cursor-follow, controller, controlled, "
+                "\" (type, view-state, view-value, screen-selectable, monitors, cursor-follow, controller, controlled, "
                 "content-status, active)";
         return false;
     }
@@ -303,7 +292,7 @@ std::vector<std::string> shareEventUsage()
     return {
         "share-setting 0|1|2|3",
         "share-content USER WIDTH HEIGHT",
-        "share-source USER FIELD=VALUE... (type, view-state N|none, screen-selectable, monitors, cursor-follow, "
+        "share-source USER FIELD=VALUE... (type, view-state, view-value, screen-selectable, monitors, cursor-follow, "
         "controller, controlled, content-status, active=yes|no)",
         "share-fail start CODE|capture|off",
         "share-event NAME ARG... (an operation of the share event sink by name)",

@@ -7,8 +7,10 @@
 //                            change slot 4
 //   share-source USER FIELD=VALUE...
 //                            sets fields of that share source without
-//                            reporting: type, view-state (a number or
-//                            none), screen-selectable, monitors,
+//                            reporting: type, view-state (what the view
+//                            state question answers, 1 by default),
+//                            view-value (what it writes), screen-selectable,
+//                            monitors,
 //                            cursor-follow, controller, controlled,
 //                            content-status; and "active" (yes|no) makes
 //                            it the core's active share
