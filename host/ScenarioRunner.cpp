@@ -19,10 +19,12 @@
 #include "ns/MenuItem.h"
 #include "ns/ModalResponder.h"
 #include "ns/NotificationCenter.h"
+#include "ns/RecordingWorkspaceBackend.h"
 #include "ns/SavePanel.h"
 #include "ns/RunLoop.h"
 #include "ns/ScreenReader.h"
 #include "ns/StatusBar.h"
+#include "ns/Workspace.h"
 #include "ns/StatusItem.h"
 #include "ns/StringObject.h"
 #include "ns/TextInputContext.h"
@@ -270,6 +272,8 @@ const std::vector<ScenarioRunner::Step>& ScenarioRunner::steps()
         {"expect-said", 1, 1, "expect-said TEXT", "check what the screen reader said since the last expect-said"},
         {"expect-user-notification", 1, 2, "expect-user-notification TEXT [absent]",
          "check that a delivered system notification's title, subtitle or text contains TEXT (or that none does)"},
+        {"expect-opened", 1, 2, "expect-opened URL|PATH [absent|revealed]",
+         "check that the URL or file was opened (or never opened or shown, or only shown in the file viewer)"},
     };
     return table;
 }
@@ -746,6 +750,14 @@ bool ScenarioRunner::runCheck(const std::vector<std::string>& words, std::string
         return expectNotification(words[1], error);
     if (name == "expect-said")
         return expectSaid(words[1], error);
+    if (name == "expect-opened") {
+        if (words.size() == 3 && words[2] != "absent" && words[2] != "revealed") {
+            error = "expect-opened takes \"absent\" or \"revealed\" after the URL or path, not " +
+                    quoteScenarioWord(words[2]);
+            return false;
+        }
+        return expectOpened(words[1], words.size() == 3 ? words[2] : std::string(), error);
+    }
     if (name == "expect-user-notification") {
         if (words.size() == 3 && words[2] != "absent") {
             error = "expect-user-notification takes \"absent\" after the text, not " + quoteScenarioWord(words[2]);
@@ -1007,6 +1019,50 @@ bool ScenarioRunner::expectNotification(const std::string& name, std::string& er
         error += "nothing posted since the last \"notifications\" step or matched expect-notification";
     for (size_t i = from; i < notifications_.size(); ++i)
         error += (i == from ? "" : "\n            ") + notifications_[i];
+    return false;
+}
+
+// What the workspace was asked to open or show, from the recording backend
+// the host runs on unless it uses the machine's own workspace.
+bool ScenarioRunner::expectOpened(const std::string& target, const std::string& mode, std::string& error)
+{
+    auto recording = std::dynamic_pointer_cast<ns::RecordingWorkspaceBackend>(ns::Workspace::shared().backend());
+    if (!recording) {
+        error = "expect-opened needs the recording workspace: the host runs on the machine's (--system-machine)";
+        return false;
+    }
+    using Kind = ns::WorkspaceEvent::Kind;
+    bool opened = false;
+    bool revealed = false;
+    std::string seen;
+    for (const ns::WorkspaceEvent& event : recording->events()) {
+        if (event.kind == Kind::OpenURL || event.kind == Kind::OpenFile) {
+            seen += (seen.empty() ? "" : "\n            ") + std::string("opened ") + event.target;
+            opened = opened || event.target == target;
+        } else if (event.kind == Kind::ShowInFileViewer) {
+            for (const std::string& selected : event.arguments) {
+                seen += (seen.empty() ? "" : "\n            ") + std::string("revealed ") + selected;
+                revealed = revealed || selected == target;
+            }
+        }
+    }
+    bool passed = false;
+    std::string expected;
+    if (mode == "absent") {
+        passed = !opened && !revealed;
+        expected = "neither opened nor shown";
+    } else if (mode == "revealed") {
+        passed = revealed && !opened;
+        expected = "shown in the file viewer, not opened";
+    } else {
+        passed = opened;
+        expected = "opened";
+    }
+    if (passed)
+        return true;
+    error = "expectation failed: expect-opened " + quoteScenarioWord(target) + (mode.empty() ? "" : " " + mode) +
+            "\n  expected: " + quoteScenarioWord(target) + " " + expected + "\n  actual:   " +
+            (seen.empty() ? std::string("nothing opened or shown") : seen);
     return false;
 }
 

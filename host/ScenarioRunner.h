@@ -299,6 +299,8 @@ private:
     bool expectNotification(const std::string& name, std::string& error);
     bool expectSaid(const std::string& text, std::string& error);
     bool expectUserNotification(const std::string& text, bool absent, std::string& error);
+    // mode: empty (opened), "absent" or "revealed".
+    bool expectOpened(const std::string& target, const std::string& mode, std::string& error);
     // Lays out and draws what is pending, as the end of the run-loop pass
     // would, so that dumps and pictures show what a person sees.
     void runPendingDisplayPass();

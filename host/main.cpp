@@ -22,6 +22,7 @@
 #include "ns/ScreenCaptureTool.h"
 #include "ns/Task.h"
 #include "ns/ServiceManager.h"
+#include "ns/RecordingWorkspaceBackend.h"
 #include "ns/Workspace.h"
 
 #include <csignal>
@@ -128,7 +129,12 @@ int main(int argc, char** argv)
         // What a step prints shows while the person acts, not at exit.
         std::cout.setf(std::ios::unitbuf);
     }
-    ns::Workspace::shared().setBackend(ns::Workspace::makeSystemBackend());
+    // What a click opens is recorded (expect-opened checks it) unless the
+    // machine's own workspace is asked for, or a person uses live windows.
+    if (options.systemMachine || options.live)
+        ns::Workspace::shared().setBackend(ns::Workspace::makeSystemBackend());
+    else
+        ns::Workspace::shared().setBackend(ns::make<ns::RecordingWorkspaceBackend>());
     // The machine's time zone and clock changes reach the modules; the
     // scenario's "core" events change the same state.
     ns::SystemState::shared().startWatchingHost();

@@ -2,6 +2,7 @@
 
 #include "KCommonUI/KLInnerFocusRingTableView.h"
 
+#include "ns/Event.h"
 #include "ns/IndexSet.h"
 
 KLInnerFocusRingOutlineView::KLInnerFocusRingOutlineView(ns::Rect frame) : ns::OutlineView(frame) {}
@@ -39,4 +40,51 @@ void KLInnerFocusRingOutlineView::layout()
     ns::OutlineView::layout();
     if (kl_focus_ring::showsInnerFocusRing(this))
         setNeedsDisplay(true);
+}
+
+void KLInnerFocusRingOutlineView::selectNextRowLoopBack(bool loopBack)
+{
+    const long rows = numberOfRows();
+    if (rows == 0)
+        return;
+    const long selected = selectedRow();
+    if (selected + 1 < rows)
+        selectRow(selected + 1);
+    else if (loopBack && !loopDisable_)
+        selectRow(0);
+}
+
+void KLInnerFocusRingOutlineView::selectPreviousRowLoopBack(bool loopBack)
+{
+    const long rows = numberOfRows();
+    if (rows == 0)
+        return;
+    const long selected = selectedRow();
+    if (selected > 0) {
+        selectRow(selected - 1);
+        return;
+    }
+    // At the top the list may have older rows to load instead of wrapping.
+    if (loadMoreAction_) {
+        auto protect = ns::protect(this);
+        loadMoreAction_();
+        return;
+    }
+    if (loopBack && !loopDisable_)
+        selectRow(rows - 1);
+}
+
+void KLInnerFocusRingOutlineView::keyDown(ns::Event& event)
+{
+    constexpr uint64_t kChords = ns::EventModifier::Shift | ns::EventModifier::Control | ns::EventModifier::Option |
+                                 ns::EventModifier::Command;
+    // The up arrow on the first row asks for older rows; every other key is
+    // the outline's.
+    if (loadMoreAction_ && event.keyCode() == ns::KeyCode::UpArrow && (event.modifierFlags() & kChords) == 0 &&
+        selectedRow() <= 0) {
+        auto protect = ns::protect(this);
+        loadMoreAction_();
+        return;
+    }
+    ns::OutlineView::keyDown(event);
 }

@@ -11,7 +11,8 @@
 
 namespace ns {
 class MenuItem;
-}
+class TextAttachment;
+} // namespace ns
 
 class KLTextViewDelegate : public ns::TextViewDelegate {
 public:
@@ -27,6 +28,15 @@ public:
     bool validateMenuItem(ns::MenuItem* item) override;
     // Copies only when the Copy command is allowed; beeps otherwise.
     void copy() override;
+
+    // Point queries, in text-container coordinates (the inset taken off):
+    // the character under the point, -1 when the point is off the text.
+    long charIndexWithPoint(ns::Point point);
+    // The box of one character, in text-container coordinates; the zero
+    // rect for an index off the text.
+    ns::Rect rectOfCharacterAtIndex(size_t index);
+    // The attachment at that character; null when there is none.
+    ns::Ref<ns::TextAttachment> textAttachmentWithCharIndex(long index);
 
     std::string className() const override { return "KLTextView"; }
 

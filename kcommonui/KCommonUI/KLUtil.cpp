@@ -1,6 +1,8 @@
 #include "KCommonUI/KLUtil.h"
 
 #include "ns/AttributedString.h"
+#include "ns/DataDetector.h"
+#include "ns/String.h"
 #include "ns/Color.h"
 #include "ns/Locale.h"
 #include "ns/ProcessInfo.h"
@@ -11,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cctype>
+#include <map>
 
 namespace kcommonui_util_detail {
 
@@ -261,4 +264,231 @@ ns::Ref<ns::Color> klBtnSecHoverTitleColor()
 ns::Ref<ns::Color> klSidebarBackgroundColor()
 {
     return KLHexColor(0xFFFFFF, 0x1C1C24);
+}
+
+// --- Link marking ---------------------------------------------------------------------------
+
+namespace {
+
+bool isAsciiAlpha(char16_t c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool isAsciiDigit(char16_t c)
+{
+    return c >= '0' && c <= '9';
+}
+bool isSchemeChar(char16_t c)
+{
+    return isAsciiAlpha(c) || isAsciiDigit(c) || c == '+' || c == '-' || c == '.';
+}
+bool isLinkSpace(char16_t c)
+{
+    return c <= 0x20 || c == 0x7F || c == 0xA0 || c == 0x2028 || c == 0x2029 || c == 0x3000 || c == '<' ||
+           c == '>' || c == '"';
+}
+bool isTrailingPunctuation(char16_t c)
+{
+    return c == '.' || c == ',' || c == ';' || c == ':' || c == '!' || c == '?' || c == '\'' || c == ')' || c == ']';
+}
+
+struct Mark {
+    ns::Range range;
+    std::string url;
+    bool phone = false;
+};
+
+// The marks found so far, with their ranges by start for an overlap test in
+// logarithmic time.
+struct Marks {
+    std::vector<Mark> list;
+    std::map<size_t, size_t> covered;  // start -> end
+
+    bool overlaps(ns::Range range) const
+    {
+        auto after = covered.lower_bound(range.end());
+        if (after == covered.begin())
+            return false;
+        --after;  // the last mark starting before the range's end
+        return after->second > range.location;
+    }
+    void add(Mark mark)
+    {
+        covered[mark.range.location] = mark.range.end();
+        list.push_back(std::move(mark));
+    }
+};
+
+// "scheme://..." and "file:..." addresses the platform's detector leaves
+// out; each start is tried once and a scheme is at most 32 characters, so
+// the scan is linear.
+void findOtherSchemes(const std::u16string& text, Marks& marks)
+{
+    const size_t n = text.size();
+    size_t i = 0;
+    while (i < n) {
+        if (!isAsciiAlpha(text[i]) || (i > 0 && (isSchemeChar(text[i - 1]) || text[i - 1] == '/'))) {
+            ++i;
+            continue;
+        }
+        size_t colon = i;
+        while (colon < n && colon - i <= 32 && isSchemeChar(text[colon]))
+            ++colon;
+        if (colon >= n || text[colon] != ':' || colon - i > 32) {
+            i = colon > i ? colon : i + 1;
+            continue;
+        }
+        std::string scheme;
+        for (size_t k = i; k < colon; ++k)
+            scheme += char(std::tolower(int(text[k])));
+        const bool slashes = colon + 2 < n && text[colon + 1] == '/' && text[colon + 2] == '/';
+        if (!(slashes || scheme == "file")) {
+            i = colon + 1;
+            continue;
+        }
+        size_t end = colon + 1;
+        while (end < n && !isLinkSpace(text[end]))
+            ++end;
+        while (end > colon + 1 && isTrailingPunctuation(text[end - 1]))
+            --end;
+        const size_t bodyStart = slashes ? colon + 3 : colon + 1;
+        const ns::Range range{i, end - i};
+        if (end > bodyStart && !marks.overlaps(range))
+            marks.add({range, ns::str::fromUtf16(std::u16string_view(text).substr(i, end - i)), false});
+        i = std::max(end, colon + 1);
+    }
+}
+
+// Runs of 7 to 15 digits with an optional leading "+" and single
+// separators (space, "-", ".", brackets) between them.
+void findPhoneNumbers(const std::u16string& text, Marks& marks)
+{
+    const size_t n = text.size();
+    size_t i = 0;
+    while (i < n) {
+        const bool plus = text[i] == '+' && i + 1 < n && isAsciiDigit(text[i + 1]);
+        const bool startsHere = (plus || isAsciiDigit(text[i]) || text[i] == '(') &&
+                                (i == 0 || !(isAsciiDigit(text[i - 1]) || isAsciiAlpha(text[i - 1]) ||
+                                             text[i - 1] == '+' || text[i - 1] == '/' || text[i - 1] == '.'));
+        if (!startsHere) {
+            ++i;
+            continue;
+        }
+        std::string digits = plus ? "+" : "";
+        size_t end = plus ? i + 1 : i;
+        size_t lastDigitEnd = end;
+        bool previousSeparator = false;
+        while (end < n) {
+            const char16_t c = text[end];
+            if (isAsciiDigit(c)) {
+                digits += char(c);
+                previousSeparator = false;
+                lastDigitEnd = end + 1;
+            } else if ((c == ' ' || c == '-' || c == '.' || c == '(' || c == ')') && !previousSeparator) {
+                previousSeparator = c != '(' && c != ')';
+            } else {
+                break;
+            }
+            ++end;
+        }
+        const size_t count = digits.size() - (plus ? 1 : 0);
+        const bool boundary = lastDigitEnd >= n || !(isAsciiAlpha(text[lastDigitEnd]) || text[lastDigitEnd] == '/' ||
+                                                     text[lastDigitEnd] == '@');
+        const ns::Range range{i, lastDigitEnd - i};
+        if (count >= 7 && count <= 15 && boundary && !marks.overlaps(range))
+            marks.add({range, digits, true});
+        i = std::max(end, i + 1);
+    }
+}
+
+} // namespace
+
+bool KLUtil::isMeetingLink(std::string_view url)
+{
+    auto lower = [](std::string_view text) {
+        std::string out(text);
+        std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        return out;
+    };
+    const std::string lowered = lower(url.substr(0, std::min<size_t>(url.size(), 2048)));
+    size_t hostStart = 0;
+    if (lowered.rfind("https://", 0) == 0)
+        hostStart = 8;
+    else if (lowered.rfind("http://", 0) == 0)
+        hostStart = 7;
+    else
+        return false;
+    const size_t pathStart = lowered.find('/', hostStart);
+    if (pathStart == std::string::npos || pathStart == hostStart)
+        return false;
+    const std::string_view path = std::string_view(lowered).substr(pathStart);
+    for (std::string_view prefix : {std::string_view("/j/"), std::string_view("/s/"), std::string_view("/wc/join/")}) {
+        if (path.substr(0, prefix.size()) != prefix)
+            continue;
+        size_t digits = 0;
+        while (prefix.size() + digits < path.size() && std::isdigit(static_cast<unsigned char>(path[prefix.size() + digits])))
+            ++digits;
+        const size_t end = prefix.size() + digits;
+        if (digits >= 9 && digits <= 11 && (end == path.size() || path[end] == '?' || path[end] == '#'))
+            return true;
+    }
+    return false;
+}
+
+void KLUtil::parseURLs(ns::AttributedString& text)
+{
+    if (text.length() == 0)
+        return;
+    const std::u16string utf16 = text.utf16();
+    Marks marks;
+    const ns::DataDetector detector(ns::TextCheckingTypeLink);
+    for (const ns::TextCheckingResult& match : detector.matchesInString(text.string())) {
+        if (match.range.location == ns::NotFound || match.range.end() > utf16.size() || match.range.length == 0 ||
+            marks.overlaps(match.range))
+            continue;
+        marks.add({match.range, match.url, false});
+    }
+    findOtherSchemes(utf16, marks);
+    findPhoneNumbers(utf16, marks);
+    for (const Mark& mark : marks.list) {
+        if (mark.phone) {
+            text.addAttribute(kPhoneNumberAttributeName, ns::Value(mark.url), mark.range);
+            continue;
+        }
+        text.addAttribute(ns::LinkAttributeName, ns::Value(mark.url), mark.range);
+        if (isMeetingLink(mark.url))
+            text.addAttribute(kKLLinkAttributeName, ns::Value(mark.url), mark.range);
+    }
+}
+
+std::vector<std::string> KLUtil::parseHTTPURLs(std::string_view text)
+{
+    std::vector<std::string> urls;
+    const ns::DataDetector detector(ns::TextCheckingTypeLink);
+    for (const ns::TextCheckingResult& match : detector.matchesInString(text)) {
+        std::string lower = match.url.substr(0, 8);
+        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        if (lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0)
+            urls.push_back(match.url);
+    }
+    return urls;
+}
+
+ns::Ref<ns::Color> colorWithRGBString(std::string_view text)
+{
+    if (!text.empty() && text.front() == '#')
+        text.remove_prefix(1);
+    if (text.size() != 6)
+        return nullptr;
+    uint32_t rgb = 0;
+    for (char c : text) {
+        const int digit = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
+                          : (c >= 'a' && c <= 'f')                    ? c - 'a' + 10
+                          : (c >= 'A' && c <= 'F')                    ? c - 'A' + 10
+                                                                      : -1;
+        if (digit < 0)
+            return nullptr;
+        rgb = rgb * 16 + uint32_t(digit);
+    }
+    return NSColorFromHex(rgb);
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ns {
 class AttributedString;
@@ -53,7 +54,26 @@ public:
     // The height of the text wrapped at the given width (its lines stacked),
     // rounded up; 0 for no text or no width.
     static double heightForWidth(double width, const ns::AttributedString* text);
+
+    // Link marking of message text, in place. Web and mail links (the
+    // platform's link detector) and addresses of any other scheme written
+    // "scheme://..." or "file:..." get the standard link attribute (the URL
+    // as text), so that whoever opens them can refuse what is unsafe;
+    // meeting links also get kKLLinkAttributeName (the URL); phone numbers
+    // (7 to 15 digits, an optional leading "+", single spaces, dashes, dots
+    // or brackets between) get kPhoneNumberAttributeName (the digits, with
+    // the "+"). Ranges never overlap; time is linear in the text.
+    static void parseURLs(ns::AttributedString& text);
+    // The http and https links of a plain text, in order.
+    static std::vector<std::string> parseHTTPURLs(std::string_view text);
+    // A meeting link: http(s) whose path is "/j/", "/s/" or "/wc/join/"
+    // followed by 9 to 11 digits (then nothing, a query or a fragment).
+    static bool isMeetingLink(std::string_view url);
 };
+
+// Attributes parseURLs sets besides the standard link.
+inline constexpr char kKLLinkAttributeName[] = "KIM_KLLinkAttributeName";
+inline constexpr char kPhoneNumberAttributeName[] = "phoneNumber";
 
 // The empty string callers use in place of nil.
 inline const std::string kNSEmptyString;
@@ -73,6 +93,8 @@ inline std::string NSNonnullString(const std::string& text)
 // 24-bit 0xRRGGBB values, opaque unless an alpha is given.
 ns::Ref<ns::Color> NSColorFromHex(uint32_t rgb);
 ns::Ref<ns::Color> NSColorFromHexWithAlpha(uint32_t rgb, double alpha);
+// Six hexadecimal digits, with or without a leading "#"; nil for anything else.
+ns::Ref<ns::Color> colorWithRGBString(std::string_view text);
 // The background of the framework's own windows.
 ns::Ref<ns::Color> klBackgroundColor();
 // The framework's text colours: main text, and descriptions under it.

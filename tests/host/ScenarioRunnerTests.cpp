@@ -25,8 +25,10 @@
 #include "ns/TrackingArea.h"
 #include "ns/View.h"
 #include "ns/Window.h"
+#include "ns/Workspace.h"
 #include "support/TempFolder.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -1044,3 +1046,25 @@ TEST_F(ScenarioRunnerTest, RelativePathsAreFoundBesideTheScenarioOrInTheCurrentF
 
 } // namespace
 } // namespace hosttest
+
+TEST_F(ScenarioRunnerTest, ExpectOpenedReadsWhatTheWorkspaceWasAskedToOpenOrShow)
+{
+    ns::Workspace::shared().resetForTesting();
+    const std::string file = ::testing::TempDir() + "scenario-opened.sh";
+    { std::ofstream(file) << "echo\n"; }
+    ASSERT_TRUE(ns::Workspace::shared().openURL("https://example.com/a"));
+    ASSERT_TRUE(ns::Workspace::shared().activateFileViewerSelectingURLs({file}));
+
+    EXPECT_TRUE(step("expect-opened https://example.com/a")) << error_;
+    EXPECT_TRUE(step("expect-opened \"" + file + "\" revealed")) << error_;
+    EXPECT_TRUE(step("expect-opened file:///etc/passwd absent")) << error_;
+    // Shown is not opened, and opened is not absent.
+    EXPECT_FALSE(step("expect-opened \"" + file + "\""));
+    EXPECT_NE(error_.find("  actual:   opened https://example.com/a\n            revealed " + file), std::string::npos)
+        << error_;
+    EXPECT_FALSE(step("expect-opened https://example.com/a absent"));
+    EXPECT_NE(error_.find("expected: https://example.com/a neither opened nor shown"), std::string::npos) << error_;
+    EXPECT_FALSE(step("expect-opened https://example.com/a hidden"));
+    EXPECT_NE(error_.find("takes \"absent\" or \"revealed\""), std::string::npos) << error_;
+    std::remove(file.c_str());
+}

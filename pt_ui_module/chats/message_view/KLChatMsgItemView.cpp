@@ -2,11 +2,19 @@
 
 #include "adapters/KLMessengerAdapter.h"
 #include "adapters/KXPTAppInterfaceAdapter.h"
+#include "chats/message_view/KLChatMessageOpener.h"
 #include "chats/message_view/KLChatMsgItemInfo.h"
 #include "im_bridge/KLMessageAdapter.h"
 #include "im_bridge/KLMessageSessionAdapter.h"
 
+#include "KCommonUI/KLTextView.h"
+#include "KCommonUI/KLUtil.h"
+
+#include "ns/AttributedString.h"
 #include "ns/Button.h"
+#include "ns/Font.h"
+#include "ns/TextField.h"
+#include "ns/TextStorage.h"
 #include "ns/Event.h"
 #include "ns/NotificationCenter.h"
 
@@ -103,4 +111,92 @@ void KLChatMsgItemView::layout()
     ns::View::layout();
     if (buttonsView_)
         buttonsView_->setFrameOrigin({kButtonsLeading, kButtonsTop});
+}
+
+namespace {
+
+// Sends a click on a link of the row's text to the opener, saying whether
+// the message is someone else's.
+class KLChatMsgLinkDelegate : public KLTextViewDelegate {
+public:
+    KLChatMsgLinkDelegate(ns::Weak<KLChatMessageOpener> opener, ns::Weak<KLChatMsgItemInfo> item)
+        : opener_(std::move(opener)), item_(std::move(item))
+    {
+    }
+    bool textViewClickedOnLink(ns::TextView*, const ns::Value& link, size_t /*charIndex*/) override
+    {
+        ns::Ref<KLChatMessageOpener> opener = opener_.lock();
+        ns::Ref<KLChatMsgItemInfo> item = item_.lock();
+        if (!opener || !link.isString())
+            return true;
+        KLMessageAdapter* message = item ? item->messageInfo().get() : nullptr;
+        KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
+        const bool mine = message && messenger && messenger->isMyJID(message->m_senderID);
+        opener->openURL(link.stringValue(), !mine);
+        return true;
+    }
+
+private:
+    ns::Weak<KLChatMessageOpener> opener_;
+    ns::Weak<KLChatMsgItemInfo> item_;
+};
+
+class KLChatMsgLinkDelegateHolder : public ns::Object {
+public:
+    KLChatMsgLinkDelegate delegate;
+    explicit KLChatMsgLinkDelegateHolder(KLChatMsgLinkDelegate d) : delegate(std::move(d)) {}
+};
+
+} // namespace
+
+void KLChatMsgItemView::showMessageContent(KLChatMessageOpener* opener)
+{
+    KLMessageAdapter* message = item_ ? item_->messageInfo().get() : nullptr;
+    if (!message)
+        return;
+    setIdentifier("message-" + message->m_msgID);
+    const ns::Rect bounds = this->bounds();
+    std::string name = message->m_senderName.empty() ? message->m_senderID : message->m_senderName;
+    auto label = ns::TextField::labelWithString(name);
+    label->setIdentifier("senderName");
+    label->setFont(ns::Font::boldSystemFont(13));
+    label->setFrame(ns::Rect{60, bounds.size.height - 22, std::max(0.0, bounds.size.width - 76), 18});
+    label->setAutoresizingMask(ns::AutoresizingMask::WidthSizable | ns::AutoresizingMask::MinYMargin);
+    senderName_ = label;
+    addSubview(label);
+
+    // The text is as wide as it needs, up to the row's width.
+    auto measured = ns::make<ns::AttributedString>(message->m_msgBody,
+                                                   ns::Dict{{ns::FontAttributeName, ns::Value(ns::Font::systemFont(13))}});
+    const double textWidth = std::min(std::max(0.0, bounds.size.width - 72), KLUtil::widthForHeight(20, measured.get()) + 12);
+    auto text = ns::make<KLTextView>(ns::Rect{56, 2, textWidth, 20});
+    text->setIdentifier("messageText");
+    text->setEditable(false);
+    text->setSelectable(true);
+    text->setDrawsBackground(false);
+    auto body = ns::make<ns::AttributedString>(message->m_msgBody,
+                                               ns::Dict{{ns::FontAttributeName, ns::Value(ns::Font::systemFont(13))}});
+    KLUtil::parseURLs(*body);
+    text->textStorage().setAttributedString(*body);
+    ns::Weak<KLChatMessageOpener> weakOpener =
+        opener ? std::static_pointer_cast<KLChatMessageOpener>(opener->shared_from_this()) : nullptr;
+    auto holder = ns::make<KLChatMsgLinkDelegateHolder>(KLChatMsgLinkDelegate(weakOpener, item_));
+    text->setDelegate(&holder->delegate);
+    linkDelegate_ = holder;
+    textView_ = text;
+    addSubview(text);
+    updateHeadHideFlag();
+}
+
+void KLChatMsgItemView::updateHeadHideFlag()
+{
+    const bool hide = item_ && item_->isHideHead();
+    if (senderName_)
+        senderName_->setHidden(hide);
+}
+
+void KLChatMsgItemView::updateUI()
+{
+    updateHeadHideFlag();
+    setNeedsDisplay(true);
 }

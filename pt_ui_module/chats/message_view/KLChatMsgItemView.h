@@ -14,8 +14,10 @@
 
 #include <functional>
 
+class KLChatMessageOpener;
 class KLChatMsgItemInfo;
 class KLMessageAdapter;
+class KLTextView;
 namespace ns {
 class Button;
 }
@@ -49,6 +51,19 @@ public:
     bool hasSelection() const { return hasSelection_; }
     void unselect() { hasSelection_ = false; }
 
+    // --- Content -----------------------------------------------------------------------------
+    // Least form of the message row: the sender's name (hidden while the
+    // row continues its sender's rows) over the message's text, its links
+    // marked and opened through the opener (weak).
+    void showMessageContent(KLChatMessageOpener* opener);
+    // The sender's name follows the row model's isHideHead.
+    void updateHeadHideFlag();
+    // Redraws the row from its row model.
+    void updateUI();
+    // Least form: the time field has no place of its own yet.
+    void updateDateLocation() {}
+    KLTextView* messageTextView() const { return textView_.get(); }
+
     // --- Actions ----------------------------------------------------------------------------
     void starButtonClicked(ns::Object* sender);
     void mouseDown(ns::Event& event) override;
@@ -80,6 +95,9 @@ private:
     ns::Ref<ns::View> buttonsView_;
     ns::Ref<ns::Button> starButton_;
     ns::Ref<ns::Button> moreButton_;
+    ns::Ref<ns::View> senderName_;
+    ns::Ref<KLTextView> textView_;
+    ns::Ref<ns::Object> linkDelegate_;
     bool highlighted_ = false;
     bool hasSelection_ = false;
     bool starred_ = false;

@@ -1,23 +1,58 @@
 #include "chats/message_view/KLChatSessionContentViewCtrl.h"
 
+#include "adapters/KLMessengerAdapter.h"
+#include "adapters/KXPTAppInterfaceAdapter.h"
 #include "chats/KLChatsMgr.h"
-#include "chats/message_view/KLChatsInviteContainerViewCtrl.h"
-#include "chats/message_view/KLChatsSessionViewCtrl.h"
-#include "frame/KLPTUIMgr.h"
 #include "chats/list/KLChatsMainListViewController.h"
+#include "chats/message_view/KLChatMessageOpener.h"
+#include "chats/message_view/KLChatMsgItemInfo.h"
+#include "chats/message_view/KLChatMsgItemView.h"
+#include "chats/message_view/KLChatsInviteContainerViewCtrl.h"
+#include "chats/message_view/KLChatsNewMessageReminderButton.h"
+#include "chats/message_view/KLChatsSessionViewCtrl.h"
+#include "chats/message_view/KLIMAudioMgr.h"
+#include "chats/message_view/KLIMCellAnimationMgr.h"
+#include "contacts/KLUserModule.h"
+#include "frame/KLPTUIMgr.h"
+#include "frame/KLPTUIApi.h"
+#include "home/KLPTMeetingManager.h"
+#include "home/KLStartMeetingHelper.h"
 #include "im_bridge/KLMessageAdapter.h"
 #include "im_bridge/KLMessageSessionAdapter.h"
 #include "im_bridge/KLNewCommonAPI.h"
 #include "main_window/KLMasterWindow.h"
 #include "main_window/KLPTMainWindowMgr.h"
+#include "main_window/widgets/KLChatsTrackingDrawingView.h"
+#include "main_window/widgets/KLIMOnlyImageButton.h"
+#include "main_window/widgets/KLNotifyBanner.h"
+#include "main_window/widgets/KLPTUserOutlineView.h"
 
+#include "KCommonUI/KLBaseViews.h"
+#include "KCommonUI/KLButtons.h"
+#include "KCommonUI/KLExtensions.h"
+#include "KCommonUI/KLUtil.h"
+#include "KCommonUI/KXBundleHelper.h"
+
+#include "ns/BezierPath.h"
+#include "ns/Calendar.h"
+#include "ns/DateFormatter.h"
+#include "ns/ClipView.h"
+#include "ns/Color.h"
+#include "ns/Font.h"
+#include "ns/ImageView.h"
 #include "ns/NotificationCenter.h"
+#include "ns/Pasteboard.h"
 #include "ns/Perform.h"
+#include "ns/ProgressIndicator.h"
+#include "ns/ScrollView.h"
+#include "ns/TableColumn.h"
+#include "ns/TextField.h"
+#include "ns/TreeNode.h"
 #include "ns/View.h"
+#include "ns/Window.h"
 
 namespace {
 
-constexpr const char* kContentNewChatSessionID = "##new_chat##";
 using Log = KLChatCallLog;
 
 std::string contentJoinedIds(const std::vector<std::string>& ids)
@@ -33,7 +68,32 @@ std::string contentMessageId(KLMessageAdapter* message)
     return message ? message->m_msgID : std::string("nil");
 }
 
+KLMessengerAdapter* contentMessenger()
+{
+    return KXPTAppInterfaceAdapter::sharedMessengerAdapter();
+}
+
+std::string localized(const std::string& key)
+{
+    return KXBundleHelper::localizedString(key);
+}
+
+constexpr double kHeaderButtonSize = 32;
+
 } // namespace
+
+// --- Root view ----------------------------------------------------------------------------
+
+KLChatSessionContentView::KLChatSessionContentView(ns::Rect frame) : ns::View(frame) {}
+
+void KLChatSessionContentView::viewWillMoveToWindow(ns::Window* window)
+{
+    ns::View::viewWillMoveToWindow(window);
+    if (!window && viewDidRemoveFromWindow_)
+        viewDidRemoveFromWindow_();
+}
+
+// --- Creation -------------------------------------------------------------------------------
 
 KLChatSessionContentViewCtrl::KLChatSessionContentViewCtrl(std::string sessionId) : sessionId_(std::move(sessionId))
 {
@@ -41,7 +101,26 @@ KLChatSessionContentViewCtrl::KLChatSessionContentViewCtrl(std::string sessionId
 
 KLChatSessionContentViewCtrl::~KLChatSessionContentViewCtrl()
 {
+    ns::NotificationCenter::defaultCenter().removeObserver(this);
     ns::cancelPerforms(this);
+    cleanMarkUnreadComponent();
+}
+
+void KLChatSessionContentViewCtrl::initWithSessionID()
+{
+    isFirstTimeLoad_ = true;
+    isStarMessageView_ = sessionId_ == kKLChatsStarMessagesSessionID;
+    const std::string me = KLNewCommonAPI::myJID();
+    isMyNotesView_ = !me.empty() && sessionId_ == me;
+    synced_ = false;
+    messagesNode_ = ns::TreeNode::treeNodeWithRepresentedObject(ns::Value(std::string("Root")));
+    resetTreeIndexes();
+    selectedIndexs_ = ns::IndexSet();
+    sessionAdapter_ = sessionId_.empty() ? nullptr : KLNewCommonAPI::chatSessionWithID(sessionId_);
+    needChangeHeightItems_.clear();
+    e2eNotiType_ = 0;
+    KLMessengerAdapter* messenger = contentMessenger();
+    isE2EEnabled_ = messenger && !sessionId_.empty() && messenger->isEnableE2EWithSessionID(sessionId_);
 }
 
 void KLChatSessionContentViewCtrl::setSessionViewCtrl(KLChatsSessionViewCtrl* owner)
@@ -49,29 +128,248 @@ void KLChatSessionContentViewCtrl::setSessionViewCtrl(KLChatsSessionViewCtrl* ow
     owner_ = owner;
 }
 
+// --- View -----------------------------------------------------------------------------------
+
 ns::View* KLChatSessionContentViewCtrl::view()
 {
     if (!view_) {
-        view_ = ns::make<ns::View>(ns::Rect{0, 0, 600, 400});
-        view_->setIdentifier("chatContentView");
-        customViewDidLoad();
+        if (!messagesNode_)
+            initWithSessionID();
+        buildView();
+        awakeFromNib();
     }
     return view_.get();
 }
 
+// The interface of the list, built in code: the header bar along the top,
+// the outline in its scroll view below it, the banner and the spinner
+// over the list.
+void KLChatSessionContentViewCtrl::buildView()
+{
+    const ns::Rect frame{0, 0, 600, 400};
+    view_ = ns::make<KLChatSessionContentView>(frame);
+    view_->setIdentifier("chatContentView");
+
+    titleBarView_ = ns::make<KLChatsTrackingDrawingView>(ns::Rect{0, frame.size.height - kTitleBarHeight,
+                                                                   frame.size.width, kTitleBarHeight});
+    titleBarView_->setIdentifier("sessionTitleBar");
+    titleBarView_->setAutoresizingMask(ns::AutoresizingMask::WidthSizable | ns::AutoresizingMask::MinYMargin);
+    sessionTitle_ = ns::TextField::labelWithString("");
+    sessionTitle_->setIdentifier("sessionTitle");
+    sessionTitle_->setFrame(ns::Rect{16, 18, 300, 20});
+    titleBarView_->addSubview(sessionTitle_);
+    e2eImageView_ = ns::make<ns::ImageView>(ns::Rect{320, 20, 11, 15});
+    e2eImageView_->setIdentifier("e2eImageView");
+    titleBarView_->addSubview(e2eImageView_);
+    const double right = frame.size.width;
+    participantBtn_ = ns::make<KLButton>(ns::Rect{right - 3 * (kHeaderButtonSize + 8) - 40, 12, 56, kHeaderButtonSize});
+    participantBtn_->setIdentifier("participantBtn");
+    participantBtn_->setAutoresizingMask(ns::AutoresizingMask::MinXMargin);
+    titleBarView_->addSubview(participantBtn_);
+    dragBtn_ = ns::make<KLIMOnlyImageButton>(ns::Rect{right - 2 * (kHeaderButtonSize + 8), 12, kHeaderButtonSize,
+                                                      kHeaderButtonSize});
+    dragBtn_->setIdentifier("dragBtn");
+    dragBtn_->setAutoresizingMask(ns::AutoresizingMask::MinXMargin);
+    const ns::Weak<KLChatSessionContentViewCtrl> weak = ns::weakRef(this);
+    dragBtn_->setActionHandler([weak](ns::Object* sender) {
+        if (auto self = weak.lock())
+            self->onDragBtnClicked(sender);
+    });
+    titleBarView_->addSubview(dragBtn_);
+    showSessionInfoButton_ = ns::make<KLIMOnlyImageButton>(
+        ns::Rect{right - (kHeaderButtonSize + 8), 12, kHeaderButtonSize, kHeaderButtonSize});
+    showSessionInfoButton_->setIdentifier("showSessionInfoButton");
+    showSessionInfoButton_->setAutoresizingMask(ns::AutoresizingMask::MinXMargin);
+    titleBarView_->addSubview(showSessionInfoButton_);
+    view_->addSubview(titleBarView_);
+
+    scrollView_ = ns::make<ns::ScrollView>(ns::Rect{0, 0, frame.size.width, frame.size.height - kTitleBarHeight});
+    scrollView_->setIdentifier("messagesScrollView");
+    scrollView_->setHasVerticalScroller(true);
+    scrollView_->setAutoresizingMask(ns::AutoresizingMask::WidthSizable | ns::AutoresizingMask::HeightSizable);
+    outline_ = ns::make<KLPTUserOutlineView>(ns::Rect{0, 0, frame.size.width, frame.size.height - kTitleBarHeight});
+    outline_->setIdentifier("messagesOutlineView");
+    auto column = ns::make<ns::TableColumn>("messages");
+    column->setWidth(frame.size.width);
+    outline_->addTableColumn(column);
+    scrollView_->setDocumentView(outline_);
+    view_->addSubview(scrollView_);
+
+    reminderButton_ = ns::make<KLChatsNewMessageReminderButton>(ns::Rect{frame.size.width / 2 - 80, 16, 160, 28});
+    reminderButton_->setIdentifier("reminderButton");
+    view_->addSubview(reminderButton_);
+    notifyBanner_ = ns::make<KLNotifyBanner>(ns::Rect{0, frame.size.height - kTitleBarHeight - 40, frame.size.width, 40});
+    notifyBanner_->setIdentifier("notifyBanner");
+    notifyBanner_->setAutoresizingMask(ns::AutoresizingMask::WidthSizable | ns::AutoresizingMask::MinYMargin);
+    view_->addSubview(notifyBanner_);
+    loadingIndicator_ = ns::make<ns::ProgressIndicator>(ns::Rect{frame.size.width / 2 - 8, frame.size.height / 2, 16, 16});
+    loadingIndicator_->setIdentifier("loadingIndicator");
+    view_->addSubview(loadingIndicator_);
+}
+
+// The list below the header bar (scrollViewTop from the top), or below the
+// member picker of a new chat.
+void KLChatSessionContentViewCtrl::layoutListArea()
+{
+    if (!view_ || !scrollView_)
+        return;
+    const ns::Rect bounds = view_->bounds();
+    const double top = memberPicker_ ? inviteViewHeight_ : scrollViewTop_;
+    scrollView_->setFrame(ns::Rect{0, 0, bounds.size.width, std::max(0.0, bounds.size.height - top)});
+}
+
+void KLChatSessionContentViewCtrl::awakeFromNib()
+{
+    if (!isFirstTimeLoad_)
+        return;
+    isFirstTimeLoad_ = false;
+    customViewDidLoad();
+}
+
 void KLChatSessionContentViewCtrl::customViewDidLoad()
 {
-    if (sessionId_ != kContentNewChatSessionID || memberPicker_ || !view_)
+    // The view is built before awakeFromNib runs, so the set-up never has
+    // to wait for it.
+    if (!view_)
         return;
-    memberPicker_ = ns::make<KLChatsInviteContainerViewCtrl>();
-    ns::View* picker = memberPicker_->view();
-    picker->setAutoresizingMask(ns::AutoresizingMask::WidthSizable | ns::AutoresizingMask::MinYMargin);
-    view_->addSubview(ns::protect(picker));
-    placeMemberPicker(KLChatsInviteContainerViewCtrl::kMinHeight);
     const ns::Weak<KLChatSessionContentViewCtrl> weak = ns::weakRef(this);
-    memberPicker_->setHeightChange([weak](float height) {
+
+    // Encryption icon and its tool tip.
+    e2eImageView_->setImage(kl_string::resourceImage("NewUI_e2e"));
+    std::string e2eTip = "LN_Messages_In_E2E_1To1_Chat_61519";
+    if (sessionAdapter_ && sessionAdapter_->isGroup())
+        e2eTip = sessionAdapter_->isForceE2EGroup() ? "LN_Messages_In_E2E_Channel_61519"
+                                                   : "LN_Messages_You_Enable_E2E_61519";
+    e2eImageView_->setToolTip(localized(e2eTip));
+
+    if (isStarMessageView_) {
+        scrollViewTop_ = 0;
+        titleBarView_->setHidden(true);
+        layoutListArea();
+    }
+
+    titleBarView_->setDrawingHandler([](KLDrawingView* /*view*/, ns::Rect dirty) {
+        NSColorFromHex(0xFFFFFF)->setFill();
+        ns::BezierPath::fillRect(dirty);
+        auto line = ns::BezierPath::create();
+        line->moveTo({0, 0});
+        line->lineTo({dirty.size.width, 0});
+        NSColorFromHex(0xEDEDF4)->setStroke();
+        line->stroke();
+    });
+    if (auto* tracking = dynamic_cast<KLChatsTrackingDrawingView*>(titleBarView_.get())) {
+        tracking->setMouseLocationChange([weak](bool inside) {
+            if (auto self = weak.lock())
+                self->sessionTitleBarMouseLocactionChanged(inside);
+        });
+    }
+
+    if (participantBtn_) {
+        participantBtn_->setCornerRadius(8);
+        participantBtn_->setButtonStyle(1);
+        participantBtn_->setFont(ns::Font::systemFont(11));
+        participantBtn_->setTitleMargins(6, 6);
+        participantBtn_->setImage(kl_string::resourceImage("NewUI_Chats_Participant_normal"));
+        participantBtn_->setHoverImage(kl_string::resourceImage("NewUI_Chats_Participant_hover"));
+        participantBtn_->setPressImage(kl_string::resourceImage("NewUI_Chats_Participant_Pressed"));
+        participantBtn_->setToolTip(localized("LN_ParticipantBtn_ToolTip_NewIM"));
+        participantBtn_->setNormalBackgroundColor(NSColorFromHex(0xFFFFFF));
+        participantBtn_->setHoverBackgroundColor(NSColorFromHex(0xF7F7FA));
+        participantBtn_->setPressBackgoundColor(NSColorFromHex(0xE7F1FD));
+        participantBtn_->setTitleColor(NSColorFromHex(0x747487));
+        participantBtn_->setHoverTitleColor(NSColorFromHex(0x232333));
+        participantBtn_->setPressTitleColor(NSColorFromHex(0x0E71EB));
+        participantBtn_->setAccessibilityRoleDescription(localized("button"));
+    }
+
+    updateE2EStatus(isE2EEnabled_);
+    setSessionTitleValue();
+    updateStarButton();
+    setSipcallBtnImage();
+    updateParticipantButton();
+    updateVideoButton();
+    updateSipcallBtn();
+    updateDragButton();
+    updateDragButtonLayout();
+    updateBuddyPresenceView();
+    dragBtn_->setHidden(!isNotAllowHideBtn());
+    reminderButton_->setHidden(true);
+
+    outline_->setIndentationMarkerFollowsCell(true);
+    outline_->setIndentationPerLevel(0);
+    outline_->setColumnAutoresizingStyle(ns::TableViewColumnAutoresizingStyle::Uniform);
+    outline_->setLoopDisable(true);
+    outline_->setLoadMoreAction([weak] {
         if (auto self = weak.lock())
-            self->placeMemberPicker(height);
+            self->keyCodeUpToShowMoreMessages();
+    });
+    outline_->setEscapeTopTimeItemWhenUsingKeyboard(true);
+    outline_->setEscapeBottomBlankItemWhenUsingKeyboard(true);
+    outline_->setDataSource(this);
+    outline_->setDelegate(this);
+
+    if (showSessionInfoButton_) {
+        showSessionInfoButton_->setRadius(8);
+        ns::Ref<ns::Image> info = kl_string::resourceImage("NewUI_Chats_Info_Normal");
+        showSessionInfoButton_->setImage(info);
+        showSessionInfoButton_->setAlternateImage(info);
+        showSessionInfoButton_->setHoverImage(info);
+        showSessionInfoButton_->setToolTip(localized("LN_ShowInfoPannelBtn_ToolTip_NewIM"));
+        showSessionInfoButton_->setHidden(sessionId_ == kKLChatsNewChatSessionID ||
+                                          sessionId_ == kKLChatsStarMessagesSessionID);
+        showSessionInfoButton_->setNormalBackgroundColor(NSColorFromHex(0xFFFFFF));
+        showSessionInfoButton_->setHoverBackgroundColor(NSColorFromHex(0xF7F7FA));
+        showSessionInfoButton_->setHighlightBackgroundColor(NSColorFromHex(0xE7F1FD));
+        showSessionInfoButton_->setKlAccessibilityRoleDescription(localized("button"));
+    }
+
+    initMessages();
+    addObservers();
+
+    outline_->setSelectionHighlightStyle(ns::TableViewSelectionHighlightStyle::None);
+    // The platform's scroller has one size; the mini scroller of the list
+    // waits for the list's own scroll view.
+
+    initMenu();
+    initMarkUnreadComponent();
+    setupReminderButtons();
+
+    if (sessionId_ == kKLChatsNewChatSessionID && !memberPicker_) {
+        titleBarView_->setHidden(true);
+        memberPicker_ = ns::make<KLChatsInviteContainerViewCtrl>();
+        ns::View* picker = memberPicker_->view();
+        picker->setAutoresizingMask(ns::AutoresizingMask::WidthSizable | ns::AutoresizingMask::MinYMargin);
+        view_->addSubview(ns::protect(picker));
+        placeMemberPicker(kNewChatPickerHeight);
+        memberPicker_->setHeightChange([weak](float height) {
+            if (auto self = weak.lock())
+                self->placeMemberPicker(height);
+        });
+    }
+
+    KLMessengerAdapter* messenger = contentMessenger();
+    if (messenger && messenger->isFileTransferDisabled())
+        outline_->unregisterDraggedTypes();
+    else
+        outline_->registerForDraggedTypes({ns::PasteboardTypeFileURL});
+
+    view_->setViewDidRemoveFromWindow([weak] {
+        if (auto self = weak.lock())
+            self->shouldScrollToEnd_ = self->outline_ && self->outline_->shouldAutoScroll();
+    });
+
+    loadingIndicator_->setHidden(true);
+    notifyBanner_->setHidden(true);
+    notifyBanner_->setOnCloseNotifyBanner([weak](KLNotifyBanner*) {
+        if (auto self = weak.lock())
+            self->closeNotifyView();
+    });
+
+    addListenEvent();
+
+    outline_->setInterceptKeyDownBlock([weak](ns::Event& event) {
+        auto self = weak.lock();
+        return self && self->processOutlineViewKeyEvent(event);
     });
 }
 
@@ -80,30 +378,259 @@ void KLChatSessionContentViewCtrl::placeMemberPicker(float height)
     ns::View* picker = memberPicker_ ? memberPicker_->view() : nullptr;
     if (!picker || !view_)
         return;
+    inviteViewHeight_ = height;
     const ns::Rect bounds = view_->bounds();
     picker->setFrame(ns::Rect{0, bounds.size.height - height, bounds.size.width, height});
+    layoutListArea();
 }
 
-std::optional<ns::Dict> KLChatSessionContentViewCtrl::getNewChatMembersInfo() const
+void KLChatSessionContentViewCtrl::addObservers()
 {
-    return memberPicker_ ? memberPicker_->getNewChatMembersInfo() : std::nullopt;
+    ns::NotificationCenter& center = ns::NotificationCenter::defaultCenter();
+    const ns::Weak<KLChatSessionContentViewCtrl> weak = ns::weakRef(this);
+    auto call = [weak](void (KLChatSessionContentViewCtrl::*handler)()) {
+        return [weak, handler](const ns::Notification&) {
+            if (auto self = weak.lock())
+                (self.get()->*handler)();
+        };
+    };
+    ns::ClipView* clip = scrollView_->contentView();
+    center.addObserver(this, ns::ViewFrameDidChangeNotification, scrollView_.get(),
+                       call(&KLChatSessionContentViewCtrl::scrollViewDidChange));
+    center.addObserver(this, ns::ViewFrameDidChangeNotification, clip,
+                       call(&KLChatSessionContentViewCtrl::viewFrameDidChange));
+    center.addObserver(this, ns::ViewFrameDidChangeNotification, outline_.get(),
+                       call(&KLChatSessionContentViewCtrl::outlineViewFrameDidChange));
+    center.addObserver(this, ns::WindowDidBecomeMainNotification, view_->window(),
+                       call(&KLChatSessionContentViewCtrl::windowDidBecomeMain));
+    center.addObserver(this, kIM_StartMeetWithVideoUpdate, nullptr,
+                       call(&KLChatSessionContentViewCtrl::onStartMeetWithVideoUpdateNotification));
+    if (KLUtil::getSystemMinorVersion() > 8) {
+        center.addObserver(this, ns::ScrollViewDidEndLiveScrollNotification, scrollView_.get(),
+                           call(&KLChatSessionContentViewCtrl::scrollViewDidEndLiveScroll));
+        center.addObserver(this, ns::ScrollViewWillStartLiveScrollNotification, scrollView_.get(),
+                           call(&KLChatSessionContentViewCtrl::scrollViewWillStartLiveScroll));
+    }
 }
 
-void KLChatSessionContentViewCtrl::viewDidShow()
-{
-    if (memberPicker_)
-        memberPicker_->viewDidShow();
-}
+// --- Teardown -------------------------------------------------------------------------------
 
 void KLChatSessionContentViewCtrl::cleanUp()
 {
     calls_.record("cleanUp");
-    ns::cancelPerforms(this);
-    ns::NotificationCenter::defaultCenter().removeObserver(this);
-    if (memberPicker_)
-        memberPicker_->cleanUp();
+    if (cleanedUp_)
+        return;
     cleanedUp_ = true;
+    calls_.record("videoButton.cleanUp");
+    if (KLIMCellAnimationMgr* animations = KLIMCellAnimationMgr::sharedInstance())
+        animations->removeCellTimerWithSessionID(sessionId_);
+    if (KLIMAudioMgr* audio = KLIMAudioMgr::sharedInstance())
+        audio->stopAudioWithSessionID(sessionId_);
+    removeListenEvent();
+    ns::NotificationCenter::defaultCenter().removeObserver(this);
+    ns::cancelPerforms(this);
+    stopMessageViewHeightChangeProcessing();
+    clearLinkPreviewRecord();
+    if (outline_) {
+        outline_->setDataSource(nullptr);
+        outline_->setDelegate(nullptr);
+        outline_->setLoadMoreAction(nullptr);
+        outline_->setInterceptKeyDownBlock(nullptr);
+        calls_.record("scrollView.cleanUp");
+    }
+    if (isStarMessageView_)
+        removeStarMessageListening();
+    if (memberPicker_) {
+        memberPicker_->setHeightChange(nullptr);
+        memberPicker_->cleanUp();
+    }
+    releaseMenu();
+    if (titleBarView_)
+        titleBarView_->cleanUp();
+    cleanMarkUnreadComponent();
+    calls_.record("editView.cleanUp");
+    if (notifyBanner_) {
+        notifyBanner_->setOnCloseNotifyBanner(nullptr);
+        notifyBanner_->cleanUp();
+        notifyBanner_ = nullptr;
+    }
+    calls_.record("meetMenu.cleanUp");
+    if (view_)
+        view_->setViewDidRemoveFromWindow(nullptr);
+    cleanUpTipView();
+    cleanUpJumpToBtn();
+    cleanUpReminderButton();
+    for (KLIMBaseButton* button : {static_cast<KLIMBaseButton*>(dragBtn_.get()),
+                                   static_cast<KLIMBaseButton*>(showSessionInfoButton_.get())}) {
+        if (button)
+            button->cleanUp();
+    }
+    if (participantBtn_)
+        participantBtn_->cleanup();
+    calls_.record("buttons.cleanUp");
 }
+
+// --- Queries --------------------------------------------------------------------------------
+
+std::string KLChatSessionContentViewCtrl::sessionName() const
+{
+    if (isMyNotesView_ && sessionTitle_)
+        return sessionTitle_->stringValue();
+    if (!sessionName_.empty())
+        return sessionName_;
+    std::optional<std::string> title = sessionAdapter_ ? sessionAdapter_->getSessionTitle() : std::nullopt;
+    return title.value_or(std::string());
+}
+
+void KLChatSessionContentViewCtrl::setSessionName(std::string name)
+{
+    sessionName_ = std::move(name);
+    if (sessionTitle_)
+        sessionTitle_->setStringValue(sessionName_);
+}
+
+std::string KLChatSessionContentViewCtrl::getMyJID() const
+{
+    KLMessengerAdapter* messenger = contentMessenger();
+    return messenger ? messenger->getMySelfJID() : std::string();
+}
+
+bool KLChatSessionContentViewCtrl::amIAdmin() const
+{
+    if (!sessionAdapter_ || !sessionAdapter_->isGroup())
+        return false;
+    ns::Ref<KLSessionGroupAdapter> group = sessionAdapter_->getSessionGroup();
+    return group && group->amIAdmin();
+}
+
+void KLChatSessionContentViewCtrl::copy(ns::Object* /*sender*/)
+{
+    // Least form: copying the selected messages joins with the context menu.
+    calls_.record("onMenuCopyMessage", {"nil"});
+}
+
+bool KLChatSessionContentViewCtrl::openPeerChat(const std::string& userId)
+{
+    const std::string me = KLNewCommonAPI::myJID();
+    if (userId.empty() || userId == sessionId_ || me.empty())
+        return false;
+    KLMessengerAdapter* messenger = contentMessenger();
+    if (userId == me && !(messenger && messenger->isMyNotesEnabled()))
+        return false;
+    KLUserModule* users = KLUserModule::shareInstance();
+    if (users && users->isTerminatedBuddy(userId))
+        return false;
+    if (KLNewCommonAPI::isRobot(userId) && !(messenger && messenger->isMyContact(userId)))
+        return false;
+    ns::NotificationCenter::defaultCenter().postNotificationName(kIM_OpenChatSession, nullptr,
+                                                                 ns::Dict{{kSessionIDKey, userId}});
+    return true;
+}
+
+// --- Steps of set-up and teardown that later features fill in -------------------------------
+// Least form: each records its call, so that the order of set-up and
+// teardown shows; the header bar's content, menus, reminders, tips and
+// link previews join with their features.
+
+void KLChatSessionContentViewCtrl::updateE2EStatus(bool enabled)
+{
+    calls_.record("updateE2EStatus", {Log::flag(enabled)});
+    if (e2eImageView_)
+        e2eImageView_->setHidden(!enabled);
+}
+void KLChatSessionContentViewCtrl::setSessionTitleValue()
+{
+    calls_.record("setSessionTitleValue");
+    if (sessionTitle_)
+        sessionTitle_->setStringValue(sessionName());
+}
+void KLChatSessionContentViewCtrl::updateStarButton() { calls_.record("updateStarButton"); }
+void KLChatSessionContentViewCtrl::setSipcallBtnImage() { calls_.record("setSipcallBtnImage"); }
+void KLChatSessionContentViewCtrl::updateVideoButton() { calls_.record("updateVideoButton"); }
+void KLChatSessionContentViewCtrl::updateDragButton() { calls_.record("updateDragButton"); }
+void KLChatSessionContentViewCtrl::updateDragButtonLayout() { calls_.record("updateDragButtonLayout"); }
+void KLChatSessionContentViewCtrl::updateBuddyPresenceView() { calls_.record("updateBuddyPresenceView"); }
+// Least form: answers NO (the drag button stays hidden) until the header
+// bar decides when it may show.
+bool KLChatSessionContentViewCtrl::isNotAllowHideBtn() const { return false; }
+void KLChatSessionContentViewCtrl::initMenu() { calls_.record("initMenu"); }
+void KLChatSessionContentViewCtrl::initMarkUnreadComponent() { calls_.record("initMarkUnreadComponent"); }
+void KLChatSessionContentViewCtrl::setupReminderButtons() { calls_.record("setupReminderButtons"); }
+void KLChatSessionContentViewCtrl::addListenEvent()
+{
+    calls_.record("addListenEvent");
+    const ns::Weak<KLChatSessionContentViewCtrl> weak = ns::weakRef(this);
+    if (KLPTMeetingManager* meetings = KLPTMeetingManager::shareInstance()) {
+        meetings->addListenMeetingStateChangeByTarget(this, [weak](const std::string&, const ns::Value&,
+                                                                   const ns::Error*) {
+            if (auto self = weak.lock())
+                self->updateVideoButton();
+        });
+    }
+    ns::NotificationCenter::defaultCenter().addObserver(this, KLNewCommonAPIKeys::kIM_ChatsStarredSessions, nullptr,
+                                                        [weak](const ns::Notification&) {
+                                                            if (auto self = weak.lock())
+                                                                self->sessionStarredChange();
+                                                        });
+}
+void KLChatSessionContentViewCtrl::removeListenEvent()
+{
+    calls_.record("removeListenEvent");
+    if (KLPTMeetingManager* meetings = KLPTMeetingManager::shareInstance())
+        meetings->removeAllListenByTarget(this);
+    ns::NotificationCenter::defaultCenter().removeObserver(this, KLNewCommonAPIKeys::kIM_ChatsStarredSessions);
+}
+void KLChatSessionContentViewCtrl::stopMessageViewHeightChangeProcessing()
+{
+    calls_.record("stopMessageViewHeightChangeProcessing");
+    needChangeHeightItems_.clear();
+}
+void KLChatSessionContentViewCtrl::clearLinkPreviewRecord() { calls_.record("clearLinkPreviewRecord"); }
+void KLChatSessionContentViewCtrl::removeStarMessageListening() { calls_.record("removeStarMessageListening"); }
+void KLChatSessionContentViewCtrl::releaseMenu() { calls_.record("releaseMenu"); }
+// Called again at destruction, where it finds nothing left to clean.
+void KLChatSessionContentViewCtrl::cleanMarkUnreadComponent() {}
+void KLChatSessionContentViewCtrl::cleanUpTipView() { calls_.record("cleanUpTipView"); }
+void KLChatSessionContentViewCtrl::cleanUpJumpToBtn() { calls_.record("cleanUpJumpToBtn"); }
+void KLChatSessionContentViewCtrl::cleanUpReminderButton()
+{
+    calls_.record("cleanUpReminderButton");
+    if (reminderButton_)
+        reminderButton_->cleanUp();
+}
+void KLChatSessionContentViewCtrl::closeNotifyView()
+{
+    calls_.record("closeNotifyView");
+    if (notifyBanner_)
+        notifyBanner_->setHidden(true);
+}
+void KLChatSessionContentViewCtrl::sessionTitleBarMouseLocactionChanged(bool inside)
+{
+    calls_.record("sessionTitleBarMouseLocactionChanged", {Log::flag(inside)});
+}
+void KLChatSessionContentViewCtrl::keyCodeUpToShowMoreMessages() { calls_.record("keyCodeUpToShowMoreMessages"); }
+// Least form: answers NO (the outline handles every key) until the data
+// source's key handling is built.
+bool KLChatSessionContentViewCtrl::processOutlineViewKeyEvent(ns::Event& /*event*/) { return false; }
+void KLChatSessionContentViewCtrl::onStartMeetWithVideoUpdateNotification()
+{
+    calls_.record("onStartMeetWithVideoUpdateNotification");
+}
+void KLChatSessionContentViewCtrl::sessionStarredChange() { calls_.record("sessionStarredChange"); }
+void KLChatSessionContentViewCtrl::scrollViewDidChange() {}
+void KLChatSessionContentViewCtrl::viewFrameDidChange() {}
+// The one column spans the list, whatever width the list had on the way.
+void KLChatSessionContentViewCtrl::outlineViewFrameDidChange()
+{
+    if (!outline_ || outline_->tableColumns().empty())
+        return;
+    const double width = outline_->bounds().size.width;
+    if (width > 0 && outline_->tableColumns().front()->width() != width)
+        outline_->tableColumns().front()->setWidth(width);
+}
+void KLChatSessionContentViewCtrl::windowDidBecomeMain() {}
+void KLChatSessionContentViewCtrl::scrollViewDidEndLiveScroll() {}
+void KLChatSessionContentViewCtrl::scrollViewWillStartLiveScroll() {}
 
 void KLChatSessionContentViewCtrl::onDragBtnClicked(ns::Object* /*sender*/)
 {
@@ -150,17 +677,12 @@ void KLChatSessionContentViewCtrl::setOffline()
 
 void KLChatSessionContentViewCtrl::reloadNewestPage() { calls_.record("reloadNewestPage"); }
 
-void KLChatSessionContentViewCtrl::onMessageRecieved(const std::string& messageId)
-{
-    calls_.record("onMessageRecieved", {messageId});
-}
 
 void KLChatSessionContentViewCtrl::receiveMessage(KLMessageAdapter* message)
 {
     calls_.record("receiveMessage", {contentMessageId(message)});
 }
 
-void KLChatSessionContentViewCtrl::removeAllMessages() { calls_.record("removeAllMessages"); }
 
 // The read state lives in the core's session: the list shown here reads it
 // back from there.
@@ -197,10 +719,6 @@ void KLChatSessionContentViewCtrl::markReadStateWithMessage(KLMessageAdapter* me
         list->sessionUnreadCountReset(sessionId_);
 }
 
-void KLChatSessionContentViewCtrl::jumpToMessageID(const std::string& messageId)
-{
-    calls_.record("jumpToMessageID", {messageId});
-}
 
 void KLChatSessionContentViewCtrl::inputStatusChangedWithStatus(uint32_t status)
 {
@@ -338,4 +856,170 @@ void KLChatSessionContentViewCtrl::onCancelFileDownload(const std::string& sessi
     calls_.record("onCancelFileDownload", {sessionId, messageId});
     if (KLChatsMgr* chats = KLNewCommonAPI::chatMgr())
         chats->onCancelFileDownload(sessionId, messageId);
+}
+
+// --- Loading and arrivals ---------------------------------------------------------------------
+
+// Least form: the newest page of the session as the core holds it, each
+// message under its day and the blank row at the end; paging, sync answers
+// and the send-failed group's announcements join with message loading.
+void KLChatSessionContentViewCtrl::initMessages()
+{
+    calls_.record("initMessages");
+    if (!sessionAdapter_)
+        return;
+    std::string requestId;
+    std::optional<KLMessageSessionAdapter::Messages> page = sessionAdapter_->getNewestMessagesPageWithRequestID(&requestId);
+    if (page) {
+        for (const ns::Ref<KLMessageAdapter>& message : *page)
+            insertMessageUnderItsDay(message, false);
+    }
+    if (!getNodeByType(KLChatMsgItemInfo::kInfoTypeBlank))
+        addBlankNode(false);
+    if (outline_) {
+        outlineViewFrameDidChange();
+        outline_->reloadData();
+        for (ns::TreeNode* day : messagesNode_->childNodes())
+            outline_->expandItem(day);
+        scrollToEndOfDocument();
+    }
+}
+
+bool KLChatSessionContentViewCtrl::insertMessageUnderItsDay(const ns::Ref<KLMessageAdapter>& message, bool doInsert)
+{
+    if (!message)
+        return false;
+    ns::TreeNode* day = nullptr;
+    if (message->isSendErrorMessage())
+        day = getNodeWithDate(errorGroupDate(), true, doInsert);
+    else if (message->m_timeStamp)
+        day = getNodeWithDate(*message->m_timeStamp, true, doInsert);
+    return day && addMessage(message, day, doInsert);
+}
+
+void KLChatSessionContentViewCtrl::onMessageRecieved(const std::string& messageId)
+{
+    calls_.record("onMessageRecieved", {messageId});
+    ns::Ref<KLMessageAdapter> message = sessionAdapter_ && !messageId.empty() ? sessionAdapter_->getMessageByID(messageId)
+                                                                              : nullptr;
+    if (message && insertMessageUnderItsDay(message, outline_ != nullptr))
+        scrollToEndOfDocument();
+}
+
+void KLChatSessionContentViewCtrl::removeAllMessages()
+{
+    calls_.record("removeAllMessages");
+    if (!messagesNode_)
+        return;
+    messagesNode_->removeAllChildren();
+    resetTreeIndexes();
+    selectedNode_ = nullptr;
+    undecodedMessages_.clear();
+    atMessageArray_.clear();
+    addBlankNode(false);
+    if (outline_)
+        outline_->reloadData();
+}
+
+// Least form: rows carry no link-preview records until link previews are
+// built, so links stay empty.
+void KLChatSessionContentViewCtrl::checkForLinkPreview(KLChatMsgItemInfo* /*item*/) {}
+
+// Least form: answers YES (the hint is placed) until the unread hint decides.
+bool KLChatSessionContentViewCtrl::isNeedInsertUnreadHint(size_t /*index*/, ns::TreeNode* /*parent*/) { return true; }
+
+// --- Outline data source and delegate ---------------------------------------------------------
+
+long KLChatSessionContentViewCtrl::numberOfChildrenOfItem(ns::OutlineView*, ns::Object* item)
+{
+    const auto* node = item ? dynamic_cast<ns::TreeNode*>(item) : messagesNode_.get();
+    return node ? long(node->childCount()) : 0;
+}
+
+ns::Ref<ns::Object> KLChatSessionContentViewCtrl::child(ns::OutlineView*, long index, ns::Object* item)
+{
+    const auto* node = item ? dynamic_cast<ns::TreeNode*>(item) : messagesNode_.get();
+    ns::TreeNode* child = node && index >= 0 ? node->childAt(size_t(index)) : nullptr;
+    return child ? ns::protect(child) : nullptr;
+}
+
+bool KLChatSessionContentViewCtrl::isItemExpandable(ns::OutlineView*, ns::Object* item)
+{
+    const auto* node = dynamic_cast<ns::TreeNode*>(item);
+    return node && node->parentNode() == messagesNode_.get();
+}
+
+double KLChatSessionContentViewCtrl::heightOfRowByItem(ns::OutlineView*, ns::Object* item)
+{
+    const KLChatMsgItemInfo* row = itemOf(dynamic_cast<ns::TreeNode*>(item));
+    if (!row)
+        return 1;
+    // The send-failed group's own row takes no room: its rows stand at the bottom.
+    if (row->infoType() == KLChatMsgItemInfo::kInfoTypeErrorGroup)
+        return 0.01;
+    return std::max(1.0f, row->height());
+}
+
+// Least form: a date row shows its day's date and a message row its
+// sender's name (unless it continues its sender's rows) and its text with
+// links marked; the drawn row views join with the row-view features.
+ns::Ref<ns::View> KLChatSessionContentViewCtrl::viewForTableColumn(ns::OutlineView*, ns::TableColumn* column,
+                                                                   ns::Object* object)
+{
+    KLChatMsgItemInfo* item = itemOf(dynamic_cast<ns::TreeNode*>(object));
+    if (!item)
+        return nullptr;
+    const double width = column && column->width() > 0 ? column->width() : 600;
+    if (item->messageInfo())
+        return makeMessageRowView(item, width);
+    auto view = ns::make<ns::View>(ns::Rect{0, 0, width, item->height()});
+    if (item->infoType() == KLChatMsgItemInfo::kInfoTypeDate && item->date()) {
+        auto label = ns::TextField::labelWithString(KLChatSessionContentViewCtrl::dateRowTitle(*item->date()));
+        label->setIdentifier("dateRowTitle");
+        label->setAlignment(ns::TextAlignment::Center);
+        label->setTextColor(NSColorFromHex(0x747487));
+        label->setFrame(ns::Rect{0, 10, width, 20});
+        label->setAutoresizingMask(ns::AutoresizingMask::WidthSizable);
+        view->addSubview(label);
+    }
+    return view;
+}
+
+ns::Ref<ns::View> KLChatSessionContentViewCtrl::makeMessageRowView(KLChatMsgItemInfo* item, double width)
+{
+    auto row = ns::make<KLChatMsgItemView>(ns::Rect{0, 0, width, item->height()});
+    row->commonInit();
+    row->setItem(ns::protect(item));
+    row->showMessageContent(messageOpener());
+    return row;
+}
+
+std::string KLChatSessionContentViewCtrl::dateRowTitle(ns::Date date)
+{
+    const ns::Calendar calendar = ns::Calendar::current();
+    if (calendar.isDateInToday(date))
+        return KXBundleHelper::localizedString("Today");
+    if (calendar.isDateInYesterday(date))
+        return KXBundleHelper::localizedString("Yesterday");
+    auto formatter = ns::make<ns::DateFormatter>();
+    formatter->setDateFormat("EEEE, MMMM d, yyyy");
+    return formatter->stringFromDate(date);
+}
+
+KLChatMessageOpener* KLChatSessionContentViewCtrl::messageOpener()
+{
+    if (!opener_)
+        opener_ = ns::make<KLChatMessageOpener>();
+    return opener_.get();
+}
+
+std::optional<ns::Dict> KLChatSessionContentViewCtrl::getNewChatMembersInfo() const
+{
+    return memberPicker_ ? memberPicker_->getNewChatMembersInfo() : std::nullopt;
+}
+
+void KLChatSessionContentViewCtrl::viewDidShow()
+{
+    if (memberPicker_)
+        memberPicker_->viewDidShow();
 }

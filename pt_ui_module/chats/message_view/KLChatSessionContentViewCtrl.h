@@ -1,60 +1,121 @@
 #pragma once
 // KLChatSessionContentViewCtrl: the message list of one open session, owned
-// by its KLChatsSessionViewCtrl. The chats controller and the session
-// container address it by the operations below; main thread only.
+// by its KLChatsSessionViewCtrl, which calls cleanUp before it lets go. It
+// owns the session's message tree (a root whose children are date-level
+// rows and whose grandchildren are message rows, each node standing for a
+// KLChatMsgItemInfo), the outline that shows it and the header bar above
+// it. The same class serves the starred-messages view
+// ("##kKLChatsStarMessages##"), My Notes (the user's own id) and the
+// new-chat pane ("##new_chat##"). Main thread only.
 //
-// Least form: the list of message rows, their drawing, paging and the
-// all-starred-messages mode are not built. Each operation is kept in
-// calls() as the row views will take it, and the state the callers read
-// back is kept: the pending-refresh flags (iChatViewFlag), the session's
-// name and whether it is the active session. The new chat ("##new_chat##")
-// has its member picker (KLChatsInviteContainerViewCtrl) pinned at the top
-// of the list's view, as high as the picker asks. The drag button, the flag refresh and the read-state operations
-// (the core session's unread count and marks) act as they will.
+// The tree keeps indexes (message id, row model, sort key, calendar day)
+// beside its nodes, so that insertion and every look-up cost about the
+// size of one day rather than of the whole history.
+//
+// Least form: paging, row drawing and the header bar's content are not
+// built: the operations that later reach them record their call in
+// calls() (in the order set-up and teardown make them) and the rows show
+// the sender's name and the message's text.
 
 #include "chats/KLChatCallLog.h"
 
+#include "ns/Date.h"
+#include "ns/IndexSet.h"
 #include "ns/Object.h"
+#include "ns/OutlineView.h"
 #include "ns/Value.h"
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+class KLChatMessageOpener;
+class KLChatMsgItemInfo;
+class KLChatMsgItemView;
+class KLChatSessionContentView;
 class KLChatsInviteContainerViewCtrl;
+class KLChatsNewMessageReminderButton;
 class KLChatsSessionViewCtrl;
+class KLButton;
+class KLDrawingView;
+class KLIMOnlyImageButton;
 class KLMessageAdapter;
+class KLMessageSessionAdapter;
+class KLNotifyBanner;
+class KLPTUserOutlineView;
 namespace ns {
 class Event;
 class Image;
+class ImageView;
+class ProgressIndicator;
+class ScrollView;
+class TextField;
+class TreeNode;
 class View;
 } // namespace ns
 
-class KLChatSessionContentViewCtrl : public ns::Object {
+inline constexpr char kKLChatsStarMessagesSessionID[] = "##kKLChatsStarMessages##";
+inline constexpr char kKLChatsNewChatSessionID[] = "##new_chat##";
+
+// The root view of a message list: runs viewDidRemoveFromWindow when it is
+// about to leave its window.
+class KLChatSessionContentView : public ns::View {
+public:
+    using Block = std::function<void()>;
+    explicit KLChatSessionContentView(ns::Rect frame = {});
+    void setViewDidRemoveFromWindow(Block block) { viewDidRemoveFromWindow_ = std::move(block); }
+    bool hasViewDidRemoveFromWindow() const { return static_cast<bool>(viewDidRemoveFromWindow_); }
+    void viewWillMoveToWindow(ns::Window* window) override;
+
+private:
+    Block viewDidRemoveFromWindow_;
+};
+
+class KLChatSessionContentViewCtrl : public ns::Object,
+                                     public ns::OutlineViewDataSource,
+                                     public ns::OutlineViewDelegate {
 public:
     // Bits of iChatViewFlag: refreshes waiting until the list is shown.
     static constexpr int64_t kFlagReloadHistory = 0x1;
     static constexpr int64_t kFlagOffline = 0x2;
     static constexpr int64_t kFlagReloadFiles = 0x4;
     static constexpr int64_t kFlagCodeSnippetStyle = 0x8;
+    // Where the send-failed group and the blank end row stand: that far
+    // after the list is made.
+    static constexpr double kErrorGroupOffset = 252288000;
+    static constexpr double kBlankRowOffset = 315360000;
+    // A plain text this soon after its sender's previous one joins it
+    // without a header; from this many seconds on it shows its own.
+    static constexpr double kHeaderGap = 300;
+    static constexpr float kNewChatPickerHeight = 40;
+    // The row argument of the header rule that stands for "no row".
+    static constexpr long kRowNotFound = -1;
+    static constexpr double kTitleBarHeight = 56;
 
+    // The constructor only keeps the id; initWithSessionID does the work.
     explicit KLChatSessionContentViewCtrl(std::string sessionId);
     ~KLChatSessionContentViewCtrl() override;
 
     // --- Lifecycle ----------------------------------------------------------------------
+    // Creation: the session's flags and record, the empty tree.
+    void initWithSessionID();
     // The container that owns this list (it clears this before it goes),
     // and whether that container is a single-chat window rather than the
     // main window.
     void setSessionViewCtrl(KLChatsSessionViewCtrl* owner);
     void setIsInSingleChatWindow(bool single) { inSingleChatWindow_ = single; }
     bool isInSingleChatWindow() const { return inSingleChatWindow_; }
-    // The list's view; made, and set up by customViewDidLoad, on the first
-    // ask.
+    // The list's view, built on the first ask; awakeFromNib then sets it up.
     ns::View* view();
-    // For "##new_chat##" places the member picker at the top of the view,
-    // resized whenever the picker asks for another height.
+    // The first time only: clears isFirstTimeLoad and runs customViewDidLoad.
+    void awakeFromNib();
+    // Builds the view's content, in order (see the source).
     void customViewDidLoad();
+    bool isFirstTimeLoad() const { return isFirstTimeLoad_; }
     bool hasNewChatMemberPicker() const { return memberPicker_ != nullptr; }
     KLChatsInviteContainerViewCtrl* memberPicker() const { return memberPicker_.get(); }
     // The members chosen in the new-chat picker ({"jids", "name"}); nil
@@ -62,16 +123,126 @@ public:
     std::optional<ns::Dict> getNewChatMembersInfo() const;
     // The session was shown: the picker takes the keyboard focus again.
     void viewDidShow();
+    // Teardown before release, in order (see the source).
     void cleanUp();
     bool isCleanedUp() const { return cleanedUp_; }
 
     // --- Queries ------------------------------------------------------------------------
     const std::string& sessionID() const { return sessionId_; }
-    const std::string& sessionName() const { return sessionName_; }
-    void setSessionName(std::string name) { sessionName_ = std::move(name); }
+    // My Notes: the title field's text; otherwise the session's title (or
+    // the name the container gave).
+    std::string sessionName() const;
+    void setSessionName(std::string name);
     bool isSessionActive() const { return active_; }
     int64_t iChatViewFlag() const { return iChatViewFlag_; }
     void setIChatViewFlag(int64_t flag) { iChatViewFlag_ = flag; }
+    bool isStarMessageView() const { return isStarMessageView_; }
+    bool isMyNotesView() const { return isMyNotesView_; }
+    bool isE2EEnabled() const { return isE2EEnabled_; }
+    bool shouldScrollToEnd() const { return shouldScrollToEnd_; }
+    KLMessageSessionAdapter* sessionAdapter() const { return sessionAdapter_.get(); }
+    std::string getMyJID() const;
+    bool amIAdmin() const;
+    bool validateCopyMenuItem() const { return selectedIndexs_.count() > 0; }
+    void copy(ns::Object* sender);
+    // Posts "kIM_OpenChatSession" for a one-to-one chat with the user,
+    // unless the id is empty or this session, the user is terminated, or a
+    // bot that is no contact; the user's own id only with My Notes.
+    bool openPeerChat(const std::string& userId);
+
+    // --- Views --------------------------------------------------------------------------
+    KLPTUserOutlineView* messagesOutlineView() const { return outline_.get(); }
+    ns::ScrollView* messagesScrollView() const { return scrollView_.get(); }
+    KLDrawingView* titleBarView() const { return titleBarView_.get(); }
+    ns::ImageView* e2eImageView() const { return e2eImageView_.get(); }
+    KLButton* participantBtn() const { return participantBtn_.get(); }
+    KLIMOnlyImageButton* showSessionInfoButton() const { return showSessionInfoButton_.get(); }
+    KLIMOnlyImageButton* dragBtn() const { return dragBtn_.get(); }
+    KLNotifyBanner* notifyBanner() const { return notifyBanner_.get(); }
+    ns::ProgressIndicator* loadingIndicator() const { return loadingIndicator_.get(); }
+    KLChatsNewMessageReminderButton* reminderButton() const { return reminderButton_.get(); }
+    double scrollViewTop() const { return scrollViewTop_; }
+    double inviteViewHeight() const { return inviteViewHeight_; }
+
+    // --- Message tree -------------------------------------------------------------------
+    ns::TreeNode* messagesNode() const { return messagesNode_.get(); }
+    // Made on first use, now + 252,288,000 s, kept for the list's life.
+    ns::Date errorGroupDate();
+    // Inserts a message row under the date row; NO when the message is
+    // already in the tree or an unread hint is refused.
+    bool addMessage(const ns::Ref<KLMessageAdapter>& message, ns::TreeNode* dateNode, bool doInsert);
+    ns::TreeNode* addDateNodeWithDate(ns::Date date, bool doInsert);
+    ns::TreeNode* getNodeWithDate(ns::Date date, bool createIfNotExisted, bool doInsert);
+    // Removes a message row, or its date row when it was the last.
+    void removeNodeAtIndex(size_t index, ns::TreeNode* parent);
+    void removeMessageWithMessageID(const std::string& messageId, ns::TreeNode* parent);
+    // A message under its day (a failed send in the send-failed group),
+    // the day's row made when missing.
+    bool insertMessageUnderItsDay(const ns::Ref<KLMessageAdapter>& message, bool doInsert);
+    // The blank row that closes the list, appended at the top level.
+    ns::TreeNode* addBlankNode(bool doInsert);
+
+    // Header rule.
+    bool shouldAddHeaderForMessage(const KLMessageAdapter* message, long row);
+    bool shouldAddHeaderForMessage(const KLMessageAdapter* message, const KLMessageAdapter* lastMessage);
+    void addMessageHeadWithID(const std::string& messageId, bool isLayoutDateField, bool isSyncNextRow);
+    void addMessageHeadWithID(const std::string& messageId) { addMessageHeadWithID(messageId, false, true); }
+    bool updateMessageHeadWithRow(long row);
+    void updateNodeHeadAtIndex(size_t index, ns::TreeNode* parent);
+    void addAtMessageInfo(const KLChatMsgItemInfo* item);
+    const std::vector<std::string>& atMessageArray() const { return atMessageArray_; }
+    const std::vector<std::string>& undecodedMessages() const { return undecodedMessages_; }
+
+    // Look-ups: nil (or -1, NO) for empty arguments and whatever is missing.
+    ns::TreeNode* getNodeByMessage(const KLMessageAdapter* message);
+    ns::TreeNode* getNodeByMessageID(const std::string& messageId);
+    ns::TreeNode* getNodeByMessageID(const std::string& messageId, const std::string& sessionId);
+    ns::TreeNode* getNodeByMessageInfo(const KLChatMsgItemInfo* item);
+    ns::TreeNode* getMessageNodeByMessageInfo(const KLChatMsgItemInfo* item) const;
+    ns::TreeNode* getNodeWithMessageID(const std::string& messageId, ns::TreeNode* parent) const;
+    ns::TreeNode* findDeleteMessageByMessageID(const std::string& messageId, ns::TreeNode** outParentNode) const;
+    ns::TreeNode* getErrorMessageNodeWithMessageInfo(const KLChatMsgItemInfo* item) const;
+    ns::TreeNode* getErrorMessageNodeWithMessageID(const std::string& messageId) const;
+    bool isExistNodeWithNodeInfo(const ns::TreeNode* node, const ns::TreeNode* parent) const;
+    ns::TreeNode* getNodeByIndex(int64_t index) const;
+    ns::TreeNode* getNodeByType(uint64_t type) const;
+    ns::TreeNode* getNextNodeWithCurrentNode(const ns::TreeNode* node) const;
+    ns::TreeNode* getLastNodeWithCurrentNode(const ns::TreeNode* node) const;
+    ns::TreeNode* getLastMessageNode() const;
+    int64_t getMessageCount() const;
+
+    // Rows and their views.
+    int64_t getIndexOfRow(long row) const;
+    long getRowOfIndex(int64_t index) const;
+    KLChatMsgItemView* viewItemOfRow(long row) const;
+    ns::View* baseViewItemOfRow(long row) const;
+    KLChatMsgItemView* getAvailableRowViewByMessage(const KLMessageAdapter* message) const;
+    KLChatMsgItemView* getAvailableRowViewByMessageID(const std::string& messageId) const;
+    KLChatMsgItemView* getRowViewByLocationInOutlineView(ns::Point point) const;
+    KLMessageAdapter* getSelectedMessage() const;
+    KLChatMsgItemInfo* getSelectedMsgItemInfo() const;
+    KLMessageAdapter* getSelectedMsgWhenConnectionGood() const;
+    KLChatMsgItemInfo* getSelectedMsgItemInfoWhenConnectionGood() const;
+    void setSelectedNode(ns::TreeNode* node) { selectedNode_ = node; }
+    ns::IndexSet& selectedIndexs() { return selectedIndexs_; }
+
+    // Navigation.
+    bool jumpToNode(ns::TreeNode* node);
+    bool jumpNodeToVisibleMiddleArea(ns::TreeNode* node);
+    bool jumpToMessageID(const std::string& messageId);
+    void scrollToEndOfDocument();
+    void jumpToLastSuccessMessage();
+    void noteHeightOfRowsWithIndexesChangedWithoutAnimation(const ns::IndexSet& rows);
+
+    // The in-session search variant answers YES: its rows carry flag 8.
+    virtual bool isSearchView() const { return false; }
+
+    // --- Outline data source and delegate ----------------------------------------------
+    long numberOfChildrenOfItem(ns::OutlineView*, ns::Object* item) override;
+    ns::Ref<ns::Object> child(ns::OutlineView*, long index, ns::Object* item) override;
+    bool isItemExpandable(ns::OutlineView*, ns::Object* item) override;
+    ns::Ref<ns::View> viewForTableColumn(ns::OutlineView*, ns::TableColumn*, ns::Object* item) override;
+    double heightOfRowByItem(ns::OutlineView*, ns::Object* item) override;
 
     // --- Actions ------------------------------------------------------------------------
     // In the main window docks the session out; in a single-chat window
@@ -88,13 +259,15 @@ public:
     void reloadNewestPage();
 
     // --- Messages -----------------------------------------------------------------------
+    // Loads the session's newest messages into the tree.
+    void initMessages();
+    // A message of this session arrived: its row joins the tree.
     void onMessageRecieved(const std::string& messageId);
     void receiveMessage(KLMessageAdapter* message);
     void removeAllMessages();
     void cleanUpUnreadMessages();
     void markAllMsgRead();
     void markReadStateWithMessage(KLMessageAdapter* message, bool unread);
-    void jumpToMessageID(const std::string& messageId);
     void inputStatusChangedWithStatus(uint32_t status);
     void updateE2EMessageWithID(const std::string& messageId, bool isDecoding);
     void onChatSessionUnreadCountReady();
@@ -143,14 +316,103 @@ public:
     const KLChatCallLog& calls() const { return calls_; }
 
 private:
+    // --- Set-up steps (later features complete them) -----------------------------------
+    void buildView();
+    void layoutListArea();
+    void placeMemberPicker(float height);
+    void updateE2EStatus(bool enabled);
+    void setSessionTitleValue();
+    void updateStarButton();
+    void setSipcallBtnImage();
+    void updateVideoButton();
+    void updateDragButton();
+    void updateDragButtonLayout();
+    void updateBuddyPresenceView();
+    bool isNotAllowHideBtn() const;
+    void addObservers();
+    void initMenu();
+    void initMarkUnreadComponent();
+    void setupReminderButtons();
+    void addListenEvent();
+    void removeListenEvent();
+    void stopMessageViewHeightChangeProcessing();
+    void clearLinkPreviewRecord();
+    void removeStarMessageListening();
+    void releaseMenu();
+    void cleanMarkUnreadComponent();
+    void cleanUpTipView();
+    void cleanUpJumpToBtn();
+    void cleanUpReminderButton();
+    void closeNotifyView();
+    void sessionTitleBarMouseLocactionChanged(bool inside);
+    void keyCodeUpToShowMoreMessages();
+    bool processOutlineViewKeyEvent(ns::Event& event);
+    void onStartMeetWithVideoUpdateNotification();
+    void sessionStarredChange();
+    // Frame changes, window activation and live scrolling.
+    void scrollViewDidChange();
+    void viewFrameDidChange();
+    void outlineViewFrameDidChange();
+    void windowDidBecomeMain();
+    void scrollViewDidEndLiveScroll();
+    void scrollViewWillStartLiveScroll();
+    void checkForLinkPreview(KLChatMsgItemInfo* item);
+    bool isNeedInsertUnreadHint(size_t index, ns::TreeNode* parent);
+
+    // --- Tree storage ------------------------------------------------------------------
+    struct Tree;
+    void resetTreeIndexes();
+    void indexNode(ns::TreeNode* node);
+    void unindexNode(ns::TreeNode* node);
+    // The node's row model; null for the root and for nodes of another kind.
+    static KLChatMsgItemInfo* itemOf(const ns::TreeNode* node);
+    ns::TreeNode* errorGroupNode() const;
+    long rowOfNode(ns::TreeNode* node) const;
+    ns::Ref<ns::View> makeMessageRowView(KLChatMsgItemInfo* item, double width);
+    static std::string dateRowTitle(ns::Date date);
+
+public:
+    // The gate every link and file of the list's messages opens through.
+    KLChatMessageOpener* messageOpener();
+
+private:
+    ns::Ref<KLChatMessageOpener> opener_;
+
     std::string sessionId_;
     std::string sessionName_;
-    // Pins the picker at the top of the view, that high.
-    void placeMemberPicker(float height);
+    ns::Ref<KLMessageSessionAdapter> sessionAdapter_;
+    bool isStarMessageView_ = false;
+    bool isMyNotesView_ = false;
+    bool isE2EEnabled_ = false;
+    bool isFirstTimeLoad_ = true;
+    bool synced_ = false;
+    bool shouldScrollToEnd_ = false;
+    ns::Ref<ns::TreeNode> messagesNode_;
+    std::optional<ns::Date> errorGroupDate_;
+    std::unique_ptr<Tree> tree_;
+    std::vector<std::string> undecodedMessages_;
+    std::vector<std::string> atMessageArray_;
+    ns::IndexSet selectedIndexs_;
+    ns::TreeNode* selectedNode_ = nullptr;
+    std::vector<ns::Ref<KLChatMsgItemInfo>> needChangeHeightItems_;
+    uint64_t e2eNotiType_ = 0;
 
     KLChatsSessionViewCtrl* owner_ = nullptr;
-    ns::Ref<ns::View> view_;
+    ns::Ref<KLChatSessionContentView> view_;
+    ns::Ref<KLDrawingView> titleBarView_;
+    ns::Ref<ns::TextField> sessionTitle_;
+    ns::Ref<ns::ImageView> e2eImageView_;
+    ns::Ref<KLButton> participantBtn_;
+    ns::Ref<KLIMOnlyImageButton> showSessionInfoButton_;
+    ns::Ref<KLIMOnlyImageButton> dragBtn_;
+    ns::Ref<ns::ScrollView> scrollView_;
+    ns::Ref<KLPTUserOutlineView> outline_;
+    ns::Ref<ns::ProgressIndicator> loadingIndicator_;
+    ns::Ref<KLNotifyBanner> notifyBanner_;
+    ns::Ref<KLChatsNewMessageReminderButton> reminderButton_;
+    double scrollViewTop_ = kTitleBarHeight;
     ns::Ref<KLChatsInviteContainerViewCtrl> memberPicker_;
+    double inviteViewHeight_ = 0;
     KLChatCallLog calls_;
     int64_t iChatViewFlag_ = 0;
     bool inSingleChatWindow_ = false;

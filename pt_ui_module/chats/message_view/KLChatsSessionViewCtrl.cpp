@@ -34,6 +34,7 @@ KLChatsSessionViewCtrl::KLChatsSessionViewCtrl(std::string sessionId)
       isNewChatView_(sessionId_ == kNewChatSessionID), isStarredMessagesView_(sessionId_ == kStarMessagesSessionID),
       isE2E_(sessionViewReadsE2E(sessionId_))
 {
+    msgContentViewCtrl_->initWithSessionID();
     msgContentViewCtrl_->setSessionViewCtrl(this);
     inputViewCtrl_->setSessionViewCtrl(this);
     // The message list fills the container; its own set-up runs as its view is made.

@@ -34,6 +34,12 @@ public:
     // Stops playing: the handle and the message are forgotten and the
     // voice animation stops.
     void cleanUp();
+    // Stops the voice message playing when it belongs to that session.
+    void stopAudioWithSessionID(const std::string& sessionId)
+    {
+        if (!sessionId.empty() && sessionId == playingSessionID_)
+            cleanUp();
+    }
     const std::string& playingSessionID() const { return playingSessionID_; }
     const std::string& playingMsgID() const { return playingMsgID_; }
 

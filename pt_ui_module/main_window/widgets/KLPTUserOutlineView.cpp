@@ -3,6 +3,7 @@
 #include "main_window/widgets/KLPTUserListSupport.h"
 
 #include "ns/Menu.h"
+#include "ns/ScrollView.h"
 
 KLPTUserOutlineView::KLPTUserOutlineView(ns::Rect frame) : KLInnerFocusRingOutlineView(frame) {}
 
@@ -19,4 +20,17 @@ void KLPTUserOutlineView::keyDown(ns::Event& event)
     if (auto block = interceptKeyDownBlock_; block && block(event))
         return;
     KLInnerFocusRingOutlineView::keyDown(event);
+}
+
+bool KLPTUserOutlineView::shouldAutoScroll() const
+{
+    ns::ScrollView* scroll = enclosingScrollView();
+    if (!scroll)
+        return true;
+    const ns::Rect visible = scroll->documentVisibleRect();
+    const ns::Rect bounds = this->bounds();
+    // Drawn bottom-up, the end of the list is at the bottom edge.
+    if (isFlipped())
+        return visible.origin.y + visible.size.height >= bounds.size.height - 1;
+    return visible.origin.y <= bounds.origin.y + 1;
 }

@@ -24,6 +24,19 @@ public:
     void keyDown(ns::Event& event) override;
     ns::Rect frameOfOutlineCellAtRow(long) const override { return {}; }
 
+    // Message lists: keyboard stepping shows the top date row and the
+    // bottom blank row too.
+    // Least form: the flags are kept; the stepping that reads them joins
+    // with the message list's own outline.
+    void setEscapeTopTimeItemWhenUsingKeyboard(bool on) { escapeTopTimeItem_ = on; }
+    bool escapeTopTimeItemWhenUsingKeyboard() const { return escapeTopTimeItem_; }
+    void setEscapeBottomBlankItemWhenUsingKeyboard(bool on) { escapeBottomBlankItem_ = on; }
+    bool escapeBottomBlankItemWhenUsingKeyboard() const { return escapeBottomBlankItem_; }
+    // Whether the list is scrolled to its end (within a point).
+    bool shouldAutoScroll() const;
+
 private:
     InterceptKeyDownBlock interceptKeyDownBlock_;
+    bool escapeTopTimeItem_ = false;
+    bool escapeBottomBlankItem_ = false;
 };
