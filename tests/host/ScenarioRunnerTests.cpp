@@ -1044,8 +1044,6 @@ TEST_F(ScenarioRunnerTest, RelativePathsAreFoundBesideTheScenarioOrInTheCurrentF
     EXPECT_FALSE(std::filesystem::is_empty(currentFolder / "shots"));
 }
 
-} // namespace
-} // namespace hosttest
 
 TEST_F(ScenarioRunnerTest, ExpectOpenedReadsWhatTheWorkspaceWasAskedToOpenOrShow)
 {
@@ -1068,3 +1066,6 @@ TEST_F(ScenarioRunnerTest, ExpectOpenedReadsWhatTheWorkspaceWasAskedToOpenOrShow
     EXPECT_NE(error_.find("takes \"absent\" or \"revealed\""), std::string::npos) << error_;
     std::remove(file.c_str());
 }
+
+} // namespace
+} // namespace hosttest

@@ -150,8 +150,9 @@ TEST_F(MessageTreeTest, ArrivalsTakeTheirPlaceAndTheHeaderRuleJoinsCloseTextsOfO
         EXPECT_EQ(rowsOf(day), c.rows);
         for (ns::TreeNode* node : day->childNodes()) {
             KLChatMsgItemInfo* item = itemAt(node);
-            if (item->isHideHead())
+            if (item->isHideHead()) {
                 EXPECT_EQ(item->height(), 40.0f);
+            }
         }
     }
 }
@@ -228,6 +229,7 @@ TEST_F(MessageTreeTest, ShuffledArrivalsEndInTimeOrderUnderTheirDays)
     std::mt19937 random(7);
     std::vector<Msg> messages;
     std::vector<std::string> ids;
+    ids.reserve(60);  // the messages point into it
     for (int i = 0; i < 60; ++i) {
         ids.push_back("m" + std::to_string(i));
         const int64_t time = kT0 + int64_t(random() % 4) * kDay + int64_t(random() % 3600) * 1000;
