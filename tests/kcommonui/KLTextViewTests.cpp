@@ -5,10 +5,12 @@
 
 #include "KCommonUI/KLTextView.h"
 
+#include "ns/AttributedString.h"
 #include "ns/Menu.h"
 #include "ns/MenuItem.h"
 #include "ns/Pasteboard.h"
 #include "ns/Sound.h"
+#include "ns/TextStorage.h"
 
 #include <gtest/gtest.h>
 
@@ -64,6 +66,31 @@ TEST_F(KLTextViewTest, ThePolicyDelegateDecidesMenuItemsAndCopies)
     EXPECT_EQ(ns::SoundLog::entries(), std::vector<std::string>{"beep"});
     EXPECT_EQ(policy->asked, (std::vector<std::string>{"copy:", "copy:"}));
     view->setDelegate(nullptr);
+}
+
+TEST_F(KLTextViewTest, PointQueriesFindTheCharacterItsBoxAndItsAttachment)
+{
+    auto view = ns::make<KLTextView>(ns::Rect{0, 0, 300, 40});
+    auto text = ns::make<ns::AttributedString>("ab");
+    auto attachment = ns::make<ns::TextAttachment>();
+    text->append(*ns::AttributedString::withAttachment(attachment));
+    view->textStorage().setAttributedString(*text);
+
+    const ns::Rect first = view->rectOfCharacterAtIndex(0);
+    ASSERT_GT(first.size.width, 0);
+    const ns::Rect second = view->rectOfCharacterAtIndex(1);
+    EXPECT_GE(second.origin.x, first.origin.x + first.size.width - 0.01);
+    EXPECT_EQ(view->charIndexWithPoint({first.origin.x + 1, first.origin.y + first.size.height / 2}), 0);
+    EXPECT_EQ(view->charIndexWithPoint({second.origin.x + 1, second.origin.y + second.size.height / 2}), 1);
+    // Off the text, and past its end.
+    EXPECT_EQ(view->charIndexWithPoint({290, 35}), -1);
+    EXPECT_EQ(view->charIndexWithPoint({-5, -5}), -1);
+    const ns::Rect none = view->rectOfCharacterAtIndex(9);
+    EXPECT_EQ(none.size.width, 0);
+    EXPECT_EQ(view->textAttachmentWithCharIndex(2), attachment);
+    EXPECT_EQ(view->textAttachmentWithCharIndex(0), nullptr);
+    EXPECT_EQ(view->textAttachmentWithCharIndex(-1), nullptr);
+    EXPECT_EQ(view->textAttachmentWithCharIndex(3), nullptr);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "KCommonUI/KXBundleHelper.h"
 
 #include "ns/Alert.h"
+#include "ns/Window.h"
 #include "ns/Workspace.h"
 
 #include <algorithm>

@@ -20,6 +20,7 @@
 #include "im_bridge/KLMessageAdapter.h"
 #include "im_bridge/KLMessageSessionAdapter.h"
 #include "im_bridge/KLNewCommonAPI.h"
+#include "im_bridge/KLSessionGroupAdapter.h"
 #include "main_window/KLMasterWindow.h"
 #include "main_window/KLPTMainWindowMgr.h"
 #include "main_window/widgets/KLChatsTrackingDrawingView.h"

@@ -389,7 +389,8 @@ private:
     bool shouldScrollToEnd_ = false;
     ns::Ref<ns::TreeNode> messagesNode_;
     std::optional<ns::Date> errorGroupDate_;
-    std::unique_ptr<Tree> tree_;
+    // Shared so that the type may stay incomplete where the list is destroyed.
+    std::shared_ptr<Tree> tree_;
     std::vector<std::string> undecodedMessages_;
     std::vector<std::string> atMessageArray_;
     ns::IndexSet selectedIndexs_;

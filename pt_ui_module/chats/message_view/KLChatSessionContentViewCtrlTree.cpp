@@ -20,6 +20,7 @@
 #include "ns/TreeNode.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 // Indexes kept beside the nodes. A node is listed from its insertion to its
@@ -89,7 +90,7 @@ KLChatMsgItemInfo* KLChatSessionContentViewCtrl::itemOf(const ns::TreeNode* node
 
 void KLChatSessionContentViewCtrl::resetTreeIndexes()
 {
-    tree_ = std::make_unique<Tree>();
+    tree_ = std::make_shared<Tree>();
 }
 
 void KLChatSessionContentViewCtrl::indexNode(ns::TreeNode* node)

@@ -6,10 +6,12 @@
 #include "chats/message_view/KLChatMessageOpener.h"
 #include "chats/message_view/KLChatMsgItemInfo.h"
 #include "chats/message_view/KLChatSessionContentViewCtrl.h"
+#include "chats/message_view/KLChatsNewMessageReminderButton.h"
 #include "contacts/KLUserModule.h"
 #include "home/KLPTMeetingManager.h"
 #include "im_bridge/KLMessageAdapter.h"
 #include "im_bridge/KLMessageSessionAdapter.h"
+#include "main_window/widgets/KLIMOnlyImageButton.h"
 #include "main_window/widgets/KLNotifyBanner.h"
 #include "main_window/widgets/KLPTUserOutlineView.h"
 
