@@ -287,9 +287,9 @@ void KLChatSessionContentViewCtrl::customViewDidLoad()
     setSessionTitleValue();
     updateStarButton();
     setSipcallBtnImage();
-    updateParticipantButton();
+    steps_.record("updateParticipantButton");
     updateVideoButton();
-    updateSipcallBtn();
+    steps_.record("updateSipcallBtn");
     updateDragButton();
     updateDragButtonLayout();
     updateBuddyPresenceView();
@@ -422,7 +422,7 @@ void KLChatSessionContentViewCtrl::cleanUp()
     if (cleanedUp_)
         return;
     cleanedUp_ = true;
-    calls_.record("videoButton.cleanUp");
+    steps_.record("videoButton.cleanUp");
     if (KLIMCellAnimationMgr* animations = KLIMCellAnimationMgr::sharedInstance())
         animations->removeCellTimerWithSessionID(sessionId_);
     if (KLIMAudioMgr* audio = KLIMAudioMgr::sharedInstance())
@@ -437,7 +437,7 @@ void KLChatSessionContentViewCtrl::cleanUp()
         outline_->setDelegate(nullptr);
         outline_->setLoadMoreAction(nullptr);
         outline_->setInterceptKeyDownBlock(nullptr);
-        calls_.record("scrollView.cleanUp");
+        steps_.record("scrollView.cleanUp");
     }
     if (isStarMessageView_)
         removeStarMessageListening();
@@ -449,13 +449,13 @@ void KLChatSessionContentViewCtrl::cleanUp()
     if (titleBarView_)
         titleBarView_->cleanUp();
     cleanMarkUnreadComponent();
-    calls_.record("editView.cleanUp");
+    steps_.record("editView.cleanUp");
     if (notifyBanner_) {
         notifyBanner_->setOnCloseNotifyBanner(nullptr);
         notifyBanner_->cleanUp();
         notifyBanner_ = nullptr;
     }
-    calls_.record("meetMenu.cleanUp");
+    steps_.record("meetMenu.cleanUp");
     if (view_)
         view_->setViewDidRemoveFromWindow(nullptr);
     cleanUpTipView();
@@ -468,7 +468,7 @@ void KLChatSessionContentViewCtrl::cleanUp()
     }
     if (participantBtn_)
         participantBtn_->cleanup();
-    calls_.record("buttons.cleanUp");
+    steps_.record("buttons.cleanUp");
 }
 
 // --- Queries --------------------------------------------------------------------------------
@@ -535,31 +535,31 @@ bool KLChatSessionContentViewCtrl::openPeerChat(const std::string& userId)
 
 void KLChatSessionContentViewCtrl::updateE2EStatus(bool enabled)
 {
-    calls_.record("updateE2EStatus", {Log::flag(enabled)});
+    steps_.record("updateE2EStatus", {Log::flag(enabled)});
     if (e2eImageView_)
         e2eImageView_->setHidden(!enabled);
 }
 void KLChatSessionContentViewCtrl::setSessionTitleValue()
 {
-    calls_.record("setSessionTitleValue");
+    steps_.record("setSessionTitleValue");
     if (sessionTitle_)
         sessionTitle_->setStringValue(sessionName());
 }
-void KLChatSessionContentViewCtrl::updateStarButton() { calls_.record("updateStarButton"); }
-void KLChatSessionContentViewCtrl::setSipcallBtnImage() { calls_.record("setSipcallBtnImage"); }
-void KLChatSessionContentViewCtrl::updateVideoButton() { calls_.record("updateVideoButton"); }
-void KLChatSessionContentViewCtrl::updateDragButton() { calls_.record("updateDragButton"); }
-void KLChatSessionContentViewCtrl::updateDragButtonLayout() { calls_.record("updateDragButtonLayout"); }
-void KLChatSessionContentViewCtrl::updateBuddyPresenceView() { calls_.record("updateBuddyPresenceView"); }
+void KLChatSessionContentViewCtrl::updateStarButton() { steps_.record("updateStarButton"); }
+void KLChatSessionContentViewCtrl::setSipcallBtnImage() { steps_.record("setSipcallBtnImage"); }
+void KLChatSessionContentViewCtrl::updateVideoButton() { steps_.record("updateVideoButton"); }
+void KLChatSessionContentViewCtrl::updateDragButton() { steps_.record("updateDragButton"); }
+void KLChatSessionContentViewCtrl::updateDragButtonLayout() { steps_.record("updateDragButtonLayout"); }
+void KLChatSessionContentViewCtrl::updateBuddyPresenceView() { steps_.record("updateBuddyPresenceView"); }
 // Least form: answers NO (the drag button stays hidden) until the header
 // bar decides when it may show.
 bool KLChatSessionContentViewCtrl::isNotAllowHideBtn() const { return false; }
-void KLChatSessionContentViewCtrl::initMenu() { calls_.record("initMenu"); }
-void KLChatSessionContentViewCtrl::initMarkUnreadComponent() { calls_.record("initMarkUnreadComponent"); }
-void KLChatSessionContentViewCtrl::setupReminderButtons() { calls_.record("setupReminderButtons"); }
+void KLChatSessionContentViewCtrl::initMenu() { steps_.record("initMenu"); }
+void KLChatSessionContentViewCtrl::initMarkUnreadComponent() { steps_.record("initMarkUnreadComponent"); }
+void KLChatSessionContentViewCtrl::setupReminderButtons() { steps_.record("setupReminderButtons"); }
 void KLChatSessionContentViewCtrl::addListenEvent()
 {
-    calls_.record("addListenEvent");
+    steps_.record("addListenEvent");
     const ns::Weak<KLChatSessionContentViewCtrl> weak = ns::weakRef(this);
     if (KLPTMeetingManager* meetings = KLPTMeetingManager::shareInstance()) {
         meetings->addListenMeetingStateChangeByTarget(this, [weak](const std::string&, const ns::Value&,
@@ -576,26 +576,26 @@ void KLChatSessionContentViewCtrl::addListenEvent()
 }
 void KLChatSessionContentViewCtrl::removeListenEvent()
 {
-    calls_.record("removeListenEvent");
+    steps_.record("removeListenEvent");
     if (KLPTMeetingManager* meetings = KLPTMeetingManager::shareInstance())
         meetings->removeAllListenByTarget(this);
     ns::NotificationCenter::defaultCenter().removeObserver(this, KLNewCommonAPIKeys::kIM_ChatsStarredSessions);
 }
 void KLChatSessionContentViewCtrl::stopMessageViewHeightChangeProcessing()
 {
-    calls_.record("stopMessageViewHeightChangeProcessing");
+    steps_.record("stopMessageViewHeightChangeProcessing");
     needChangeHeightItems_.clear();
 }
-void KLChatSessionContentViewCtrl::clearLinkPreviewRecord() { calls_.record("clearLinkPreviewRecord"); }
-void KLChatSessionContentViewCtrl::removeStarMessageListening() { calls_.record("removeStarMessageListening"); }
-void KLChatSessionContentViewCtrl::releaseMenu() { calls_.record("releaseMenu"); }
+void KLChatSessionContentViewCtrl::clearLinkPreviewRecord() { steps_.record("clearLinkPreviewRecord"); }
+void KLChatSessionContentViewCtrl::removeStarMessageListening() { steps_.record("removeStarMessageListening"); }
+void KLChatSessionContentViewCtrl::releaseMenu() { steps_.record("releaseMenu"); }
 // Called again at destruction, where it finds nothing left to clean.
 void KLChatSessionContentViewCtrl::cleanMarkUnreadComponent() {}
-void KLChatSessionContentViewCtrl::cleanUpTipView() { calls_.record("cleanUpTipView"); }
-void KLChatSessionContentViewCtrl::cleanUpJumpToBtn() { calls_.record("cleanUpJumpToBtn"); }
+void KLChatSessionContentViewCtrl::cleanUpTipView() { steps_.record("cleanUpTipView"); }
+void KLChatSessionContentViewCtrl::cleanUpJumpToBtn() { steps_.record("cleanUpJumpToBtn"); }
 void KLChatSessionContentViewCtrl::cleanUpReminderButton()
 {
-    calls_.record("cleanUpReminderButton");
+    steps_.record("cleanUpReminderButton");
     if (reminderButton_)
         reminderButton_->cleanUp();
 }
@@ -607,7 +607,8 @@ void KLChatSessionContentViewCtrl::closeNotifyView()
 }
 void KLChatSessionContentViewCtrl::sessionTitleBarMouseLocactionChanged(bool inside)
 {
-    calls_.record("sessionTitleBarMouseLocactionChanged", {Log::flag(inside)});
+    // Least form: the header bar's hover look joins with the header bar.
+    (void)inside;
 }
 void KLChatSessionContentViewCtrl::keyCodeUpToShowMoreMessages() { calls_.record("keyCodeUpToShowMoreMessages"); }
 // Least form: answers NO (the outline handles every key) until the data
@@ -866,7 +867,7 @@ void KLChatSessionContentViewCtrl::onCancelFileDownload(const std::string& sessi
 // and the send-failed group's announcements join with message loading.
 void KLChatSessionContentViewCtrl::initMessages()
 {
-    calls_.record("initMessages");
+    steps_.record("initMessages");
     if (!sessionAdapter_)
         return;
     std::string requestId;

@@ -314,6 +314,8 @@ public:
 
     // What reached the list, in order.
     const KLChatCallLog& calls() const { return calls_; }
+    // The steps of set-up and teardown that later features fill in, in order.
+    const KLChatCallLog& steps() const { return steps_; }
 
 private:
     // --- Set-up steps (later features complete them) -----------------------------------
@@ -415,6 +417,7 @@ private:
     ns::Ref<KLChatsInviteContainerViewCtrl> memberPicker_;
     double inviteViewHeight_ = 0;
     KLChatCallLog calls_;
+    KLChatCallLog steps_;
     int64_t iChatViewFlag_ = 0;
     bool inSingleChatWindow_ = false;
     bool active_ = false;

@@ -273,14 +273,12 @@ TEST_F(MessageTreeTest, SetUpAndTeardownRunTheirStepsInOrder)
     const std::vector<std::string> setUp = {
         "updateE2EStatus(NO)", "setSessionTitleValue()", "updateStarButton()", "setSipcallBtnImage()",
         "updateParticipantButton()", "updateVideoButton()", "updateSipcallBtn()", "updateDragButton()",
-        "updateDragButtonLayout()", "updateBuddyPresenceView()",
-        // The title bar tells where the pointer is as it starts tracking.
-        "sessionTitleBarMouseLocactionChanged(NO)", "initMessages()", "initMenu()",
+        "updateDragButtonLayout()", "updateBuddyPresenceView()", "initMessages()", "initMenu()",
         "initMarkUnreadComponent()", "setupReminderButtons()", "addListenEvent()"};
-    EXPECT_EQ(list->calls().lines(), setUp);
+    EXPECT_EQ(list->steps().lines(), setUp);
     // A second awakeFromNib builds nothing more.
     list->awakeFromNib();
-    EXPECT_EQ(list->calls().lines().size(), setUp.size());
+    EXPECT_EQ(list->steps().lines().size(), setUp.size());
     EXPECT_TRUE(list->dragBtn()->isHidden());
     EXPECT_TRUE(list->reminderButton()->isHidden());
     EXPECT_TRUE(list->notifyBanner()->isHidden());
@@ -289,11 +287,11 @@ TEST_F(MessageTreeTest, SetUpAndTeardownRunTheirStepsInOrder)
     EXPECT_EQ(list->messagesOutlineView()->registeredDraggedTypes().size(), 1u);
     EXPECT_TRUE(list->titleBarView()->hasDrawingHandler());
 
-    const size_t before = list->calls().lines().size();
+    const size_t before = list->steps().lines().size();
     list->cleanUp();
-    std::vector<std::string> teardown(list->calls().lines().begin() + long(before), list->calls().lines().end());
+    std::vector<std::string> teardown(list->steps().lines().begin() + long(before), list->steps().lines().end());
     const std::vector<std::string> expected = {
-        "cleanUp()", "videoButton.cleanUp()", "removeListenEvent()", "stopMessageViewHeightChangeProcessing()",
+        "videoButton.cleanUp()", "removeListenEvent()", "stopMessageViewHeightChangeProcessing()",
         "clearLinkPreviewRecord()", "scrollView.cleanUp()", "releaseMenu()", "editView.cleanUp()",
         "meetMenu.cleanUp()", "cleanUpTipView()", "cleanUpJumpToBtn()", "cleanUpReminderButton()",
         "buttons.cleanUp()"};
