@@ -29,7 +29,7 @@
 namespace ptuitest {
 namespace {
 
-constexpr const char* kMe = "me@corvane.example";
+constexpr const char* kNotifiedMe = "me@corvane.example";
 constexpr const char* kBob = "bob@corvane.example";
 
 class NotificationMgrTest : public MainWindowTest {
@@ -38,7 +38,7 @@ protected:
     {
         MainWindowTest::SetUp();
         ASSERT_NE(signIn(), nullptr);
-        messenger()->setCachedMyUserId(kMe);
+        messenger()->setCachedMyUserId(kNotifiedMe);
         // The centre's delegate is the manager from sign-in on.
         ASSERT_EQ(centre().delegate(), static_cast<ns::UserNotificationCenterDelegate*>(mgr()));
     }
@@ -225,7 +225,7 @@ TEST_F(NotificationMgrTest, AMessageAlertShowsTheSenderTheConversationAndTheKind
 TEST_F(NotificationMgrTest, NothingIsDeliveredForOwnUnknownOrIncompleteMessagesOrOldSystems)
 {
     addMessage("s1");
-    mgr()->showMsgNotificationWithMsgId("m1", kMe, "s1", false, false);
+    mgr()->showMsgNotificationWithMsgId("m1", kNotifiedMe, "s1", false, false);
     mgr()->showMsgNotificationWithMsgId("m2", kBob, "s1", false, false);
     mgr()->showMsgNotificationWithMsgId("m1", kBob, "nowhere", false, false);
     mgr()->showMsgNotificationWithMsgId("", kBob, "s1", false, false);
@@ -234,7 +234,7 @@ TEST_F(NotificationMgrTest, NothingIsDeliveredForOwnUnknownOrIncompleteMessagesO
     messenger()->setCachedMyUserId("");
     show("s1");
     core().messenger().myselfPresent = true;
-    messenger()->setCachedMyUserId(kMe);
+    messenger()->setCachedMyUserId(kNotifiedMe);
     ns::ProcessInfo::processInfo().setOperatingSystemVersion({10, 7, 0});
     show("s1");
     EXPECT_TRUE(centre().deliveredNotifications().empty());
