@@ -266,15 +266,14 @@ void KLUserModule::registerSearch(const char* word, const std::string& key, Sear
     if (!handler)
         return;
     const ns::Error timeout{kSearchErrorDomain, 0, KXBundleHelper::localizedString(kSearchTimeoutKey)};
-    // Unwrapped: a time-out hands over the whole callback key, an answer the
-    // searched key.
+    // A time-out would hand over the whole callback key: each caller gets the key it searched.
     listeners_->addCallBackKey(getCallBackKey(key, word), key, kSearchTimeout, timeout,
-                               [handler = std::move(handler)](const std::string& answered, const ns::Value& param,
-                                                              const ns::Error* error) {
+                               [handler = std::move(handler), searched = key](
+                                   const std::string&, const ns::Value& param, const ns::Error* error) {
                                    std::vector<std::string> jids;
                                    for (const ns::Value& jid : param.arrayValue())
                                        jids.push_back(jid.toString());
-                                   handler(answered, jids, error);
+                                   handler(searched, jids, error);
                                });
 }
 

@@ -437,6 +437,9 @@ void KLChatSessionContentViewCtrl::cleanUp()
         outline_->setDelegate(nullptr);
         outline_->setLoadMoreAction(nullptr);
         outline_->setInterceptKeyDownBlock(nullptr);
+        // The list leaves its scroll view, so neither keeps watching the other while this controller lingers.
+        if (scrollView_)
+            scrollView_->setDocumentView(nullptr);
         steps_.record("scrollView.cleanUp");
     }
     if (isStarMessageView_)

@@ -150,8 +150,8 @@ TEST_F(UserModuleRequestTest, SearchesAreAnsweredFailOrTimeOutOnTheVirtualClock)
     runFor(0.1);
     EXPECT_EQ(first, std::vector<std::string>{"bo KLBuddySearchDomian/3 " + failureText});
 
-    // No answer: after 30 s the whole callback key, no JIDs and code 0;
-    // the answer coming later calls nothing.
+    // No answer: after 30 s the searched key, no JIDs and code 0; the
+    // answer coming later calls nothing.
     first.clear();
     core().setAnswer(SimMessenger::kInterface, 0, 45, ns::Value(false));
     users()->searchBuddy("cy", searchInto(first));
@@ -159,7 +159,7 @@ TEST_F(UserModuleRequestTest, SearchesAreAnsweredFailOrTimeOutOnTheVirtualClock)
     EXPECT_TRUE(first.empty());
     // The once-a-second sweep finds it within a second of its time.
     runFor(1.6);
-    EXPECT_EQ(first, std::vector<std::string>{"searchBuddy-cy KLBuddySearchDomian/0 " + timeoutText});
+    EXPECT_EQ(first, std::vector<std::string>{"cy KLBuddySearchDomian/0 " + timeoutText});
     slot({"26", "cy", "0"});
     EXPECT_EQ(first.size(), 1u);
 
