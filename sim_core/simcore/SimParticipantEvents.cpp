@@ -5,6 +5,7 @@
 #include "simcore/SimConfUIEvents.h"
 #include "simcore/SimCore.h"
 #include "simcore/SimRnxConfMgrAPI.h"
+#include "simcore/SimVideoEvents.h"
 
 #include "ns/Value.h"
 
@@ -59,24 +60,10 @@ constexpr UserField kAttendeeFields[] = {
     {"talk", 15, false},    {"unmuted", 16, false},   {"phone", 19, false},
 };
 
-bool readNumber(const std::string& word, int64_t low, int64_t high, int64_t& value)
-{
-    const size_t digits = !word.empty() && word[0] == '-' ? 1 : 0;
-    if (word.size() <= digits || word.size() > 20 || word.find_first_not_of("0123456789", digits) != std::string::npos)
-        return false;
-    errno = 0;
-    char* end = nullptr;
-    const long long parsed = std::strtoll(word.c_str(), &end, 10);
-    if (errno != 0 || end != word.c_str() + word.size() || parsed < low || parsed > high)
-        return false;
-    value = parsed;
-    return true;
-}
-
 bool readUser(const std::string& word, const char* usage, uint32_t& user, std::string& error)
 {
     int64_t value = 0;
-    if (!readNumber(word, 1, UINT32_MAX, value)) {
+    if (!readEventNumber(word, 1, UINT32_MAX, value)) {
         error = "a user id is a number from 1 to 4294967295, not \"" + word + "\" (" + usage + ")";
         return false;
     }
@@ -170,7 +157,7 @@ bool setUserField(SimConfUser& user, const std::string& word, std::string& error
     }
     if (name == "remote") {
         int64_t flag = 0;
-        if (!readNumber(value, 0, 1, flag)) {
+        if (!readEventNumber(value, 0, 1, flag)) {
             error = "remote is 0 or 1, not \"" + value + "\"";
             return false;
         }
@@ -186,7 +173,7 @@ bool setUserField(SimConfUser& user, const std::string& word, std::string& error
         }
         int64_t number = 0;
         const bool wide = field.slot == 73;
-        if (!readNumber(value, wide ? 0 : INT32_MIN, wide ? INT64_MAX : UINT32_MAX, number)) {
+        if (!readEventNumber(value, wide ? 0 : INT32_MIN, wide ? INT64_MAX : UINT32_MAX, number)) {
             error = name + " is a whole number, not \"" + value + "\"";
             return false;
         }
@@ -209,7 +196,7 @@ bool setAttendeeField(SimQAAttendee& attendee, const std::string& word, std::str
     }
     if (name == "hand" || name == "hidden") {
         int64_t flag = 0;
-        if (!readNumber(value, 0, 1, flag)) {
+        if (!readEventNumber(value, 0, 1, flag)) {
             error = name + " is 0 or 1, not \"" + value + "\"";
             return false;
         }
@@ -223,7 +210,7 @@ bool setAttendeeField(SimQAAttendee& attendee, const std::string& word, std::str
         if (name != field.name)
             continue;
         int64_t number = 0;
-        if (!readNumber(value, INT32_MIN, INT32_MAX, number)) {
+        if (!readEventNumber(value, INT32_MIN, INT32_MAX, number)) {
             error = name + " is a whole number, not \"" + value + "\"";
             return false;
         }

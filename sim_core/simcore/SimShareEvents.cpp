@@ -3,6 +3,7 @@
 #include "simcore/SimConfObjects.h"
 #include "simcore/SimCore.h"
 #include "simcore/SimRnxConfMgrAPI.h"
+#include "simcore/SimVideoEvents.h"
 
 #include "core/IRnxShareEventSink.h"
 #include "rnx/CStringT.h"
@@ -21,24 +22,10 @@ namespace {
 
 using Words = std::vector<std::string>;
 
-bool readWhole(const std::string& word, int64_t low, int64_t high, int64_t& value)
-{
-    const size_t digits = !word.empty() && word[0] == '-' ? 1 : 0;
-    if (word.size() <= digits || word.size() > 20 || word.find_first_not_of("0123456789", digits) != std::string::npos)
-        return false;
-    errno = 0;
-    char* end = nullptr;
-    const long long parsed = std::strtoll(word.c_str(), &end, 10);
-    if (errno != 0 || end != word.c_str() + word.size() || parsed < low || parsed > high)
-        return false;
-    value = parsed;
-    return true;
-}
-
 bool readField(const std::string& word, const char* what, int64_t low, int64_t high, int64_t& value,
                std::string& error)
 {
-    if (readWhole(word, low, high, value))
+    if (readEventNumber(word, low, high, value))
         return true;
     error = std::string(what) + " is a number from " + std::to_string(low) + " to " + std::to_string(high) +
             ", not \"" + word + "\"";

@@ -27,29 +27,14 @@ constexpr int32_t kUserEventVideoStatus = 3;
 constexpr int32_t kUserEventActiveVideo = 10;
 constexpr int32_t kConfStatusBandwidthLimit = 150;
 
-// A decimal number, the whole word: digits after an optional minus sign.
-bool readNumber(const std::string& word, int64_t low, int64_t high, int64_t& value)
-{
-    const size_t digits = !word.empty() && word[0] == '-' ? 1 : 0;
-    if (word.size() <= digits || word.find_first_not_of("0123456789", digits) != std::string::npos)
-        return false;
-    errno = 0;
-    char* end = nullptr;
-    const long long parsed = std::strtoll(word.c_str(), &end, 10);
-    if (errno != 0 || end != word.c_str() + word.size() || parsed < low || parsed > high)
-        return false;
-    value = parsed;
-    return true;
-}
-
 // A user id: a number from low to 4294967295. A number out of that range
 // gets the range, anything else the usage.
 bool readUserId(const std::string& word, int64_t low, const char* usage, int64_t& value, std::string& error)
 {
-    if (readNumber(word, low, UINT32_MAX, value))
+    if (readEventNumber(word, low, UINT32_MAX, value))
         return true;
     int64_t any = 0;
-    const bool number = readNumber(word, INT64_MIN, INT64_MAX, any) ||
+    const bool number = readEventNumber(word, INT64_MIN, INT64_MAX, any) ||
                         (word.find_first_not_of("-0123456789") == std::string::npos && word.size() > 1 &&
                          word.find('-', 1) == std::string::npos);
     error = number ? "a user id is a number from " + std::to_string(low) + " to 4294967295, not " + word
@@ -64,6 +49,20 @@ bool userEvent(SimCore& core, int32_t code, uint32_t userId, std::string& error)
 }
 
 } // namespace
+
+bool readEventNumber(const std::string& word, int64_t low, int64_t high, int64_t& value)
+{
+    const size_t digits = !word.empty() && word[0] == '-' ? 1 : 0;
+    if (word.size() <= digits || word.size() > 20 || word.find_first_not_of("0123456789", digits) != std::string::npos)
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    const long long parsed = std::strtoll(word.c_str(), &end, 10);
+    if (errno != 0 || end != word.c_str() + word.size() || parsed < low || parsed > high)
+        return false;
+    value = parsed;
+    return true;
+}
 
 void installVideoEvents(SimCore& core)
 {
@@ -176,7 +175,7 @@ void installVideoEvents(SimCore& core)
         if (!off) {
             bool ok = words.size() == 2 || words.size() == 4;
             for (size_t i = 0; ok && i < words.size(); ++i)
-                ok = readNumber(words[i], 0, i < 2 ? 1 : INT32_MAX, values[i]);
+                ok = readEventNumber(words[i], 0, i < 2 ? 1 : INT32_MAX, values[i]);
             if (!ok) {
                 error = "expected \"bandwidth SEND RECV [UP DOWN]\" or \"bandwidth off\"";
                 return false;
@@ -200,7 +199,7 @@ void installVideoEvents(SimCore& core)
         }
         if (!readUserId(words[0], 1, usage, user, error))
             return false;
-        if (words.size() == 3 && !readNumber(words[2], -1, 14, type)) {
+        if (words.size() == 3 && !readEventNumber(words[2], -1, 14, type)) {
             error = "a sharing type is a number from -1 to 14, not " + words[2];
             return false;
         }
@@ -294,8 +293,8 @@ void installVideoEvents(SimCore& core)
         const char* usage = "remote-input click X Y";
         int64_t x = 0;
         int64_t y = 0;
-        if (words.size() != 3 || words[0] != "click" || !readNumber(words[1], -100000, 100000, x) ||
-            !readNumber(words[2], -100000, 100000, y)) {
+        if (words.size() != 3 || words[0] != "click" || !readEventNumber(words[1], -100000, 100000, x) ||
+            !readEventNumber(words[2], -100000, 100000, y)) {
             error = std::string("expected \"") + usage + "\" (a point on the screen)";
             return false;
         }

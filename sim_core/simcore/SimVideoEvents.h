@@ -50,6 +50,7 @@
 //                            input injects the press and release, tagged
 //                            with kRnxRemoteInputEventMarker
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -62,5 +63,9 @@ void installVideoEvents(SimCore& core);
 
 // One usage line per event form.
 std::vector<std::string> videoEventUsage();
+
+// A decimal number, the whole word (digits after an optional minus sign)
+// within [low, high]; the meeting events' lines read their numbers so.
+bool readEventNumber(const std::string& word, int64_t low, int64_t high, int64_t& value);
 
 } // namespace simcore
