@@ -24,7 +24,7 @@ namespace simcore {
 
 class SimCore;
 
-class SimContactsIntegration : public IContactsIntegrationService {
+class SimContactsIntegration final : public IContactsIntegrationService {
 public:
     static constexpr const char* kInterface = "IContactsIntegrationService";
 
