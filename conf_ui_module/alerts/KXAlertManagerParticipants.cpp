@@ -12,6 +12,7 @@
 #include "core/IKeloQAAttendee.h"
 #include "core/IRnxConfMgrAPI.h"
 #include "core/IRnxConfStatus.h"
+#include "ns/Format.h"
 #include "ns/Image.h"
 #include "ns/String.h"
 
