@@ -6,6 +6,15 @@
 // the core and edited one entry at a time as users join and leave. The
 // table that shows them is not built yet.
 
+#include "ns/Object.h"
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
 // What the participants order knows of one entry, read from the core once
 // per sort or insertion, so that a sort sees one consistent state.
 struct KLParticipantSortKey {
@@ -22,15 +31,6 @@ struct KLParticipantSortContext {
     bool inBOMode = false;
     std::optional<std::vector<uint32_t>> activeTalkArray;
 };
-
-#include "ns/Object.h"
-
-#include <cstdint>
-#include <limits>
-#include <optional>
-#include <string>
-#include <unordered_map>
-#include <vector>
 
 class KLUser;
 

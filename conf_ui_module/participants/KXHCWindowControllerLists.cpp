@@ -23,6 +23,7 @@
 #include "core/IKeloQAAttendee.h"
 #include "core/IRnxUser.h"
 #include "core/IRnxUserList.h"
+#include "ns/Format.h"
 #include "ns/String.h"
 #include "ns/Window.h"
 
