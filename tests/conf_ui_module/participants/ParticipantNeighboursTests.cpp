@@ -96,18 +96,27 @@ TEST_F(ParticipantNeighboursTest, CaptionsRecordingQAAndShareStopReachTheCore)
     EXPECT_EQ(KLQAUIMgr::getJIDByUserId(30), "attendee-30@webinar");
     EXPECT_FALSE(KLQAUIMgr::getJIDByUserId(31));
 
+    // The computer-sound stop is still a least form: only that one is counted.
     struct StopCounter : KLShareMgr {
         void requestStopPureComputerAudioShare(uint32_t id) override { audio.push_back(id); }
-        void requestStopScreenShare(uint32_t id) override { screen.push_back(id); }
-        std::vector<uint32_t> audio, screen;
+        std::vector<uint32_t> audio;
     };
     auto share = ns::make<StopCounter>();
+    NotificationLog tips({"Noti_ConfPoppingUpTipRequest"});
+    clearCalls();
     share->requestStopShare(kAnn);  // shares nothing
+    EXPECT_TRUE(described("IRnxShareAPI", 9).empty());
     fire("share", {"7", "on"});
     share->requestStopShare(kAnn);
+    EXPECT_EQ(described("IRnxShareAPI", 9), std::vector<std::string>{"RequestStopShare(7)"});
+    ASSERT_EQ(tips.size(), 1u) << "the core agreed: the tip names the sharer";
+    EXPECT_NE(tips.entries()[0].userInfo.at("Param_ConfPoppingUpTipMessage").toString().find("Ann"), std::string::npos);
+    // The core refusing shows no tip.
+    core().setAnswer("IRnxShareAPI", 0, 9, ns::Value(int64_t{0}));
+    share->requestStopShare(kAnn);
+    EXPECT_EQ(tips.size(), 1u);
     fire("user", {"7", "audio-share=1"});
     share->requestStopShare(kAnn);
-    EXPECT_EQ(share->screen, std::vector<uint32_t>{kAnn});
     EXPECT_EQ(share->audio, std::vector<uint32_t>{kAnn});
 }
 
