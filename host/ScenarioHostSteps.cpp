@@ -3,13 +3,16 @@
 #include "ScenarioWords.h"
 
 #include "ns/NotificationCenter.h"
+#include "ns/RecordingWorkspaceBackend.h"
 #include "ns/URLRequest.h"
+#include "ns/Workspace.h"
 #include "ns/Value.h"
 #include "ns/View.h"
 #include "wk/Navigation.h"
 #include "wk/WebView.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -99,6 +102,37 @@ bool scenarioHostNotify(const std::vector<std::string>& words, std::string& erro
     }
     error = "expected \"host-notify change-domain\" or \"host-notify waiting-for-host MEETING-ID\"";
     return false;
+}
+
+bool scenarioInstallApp(const std::vector<std::string>& words, std::string& error)
+{
+    auto& workspace = ns::Workspace::shared();
+    if (!std::dynamic_pointer_cast<ns::RecordingWorkspaceBackend>(workspace.backend())) {
+        error = "install-app needs the recording workspace: the host runs on the machine's (--system-machine)";
+        return false;
+    }
+    const auto wellFormed = [](const std::string& word, bool scheme) {
+        if (word.empty() || word.size() > 200)
+            return false;
+        return std::all_of(word.begin(), word.end(), [scheme](char c) {
+            return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || (scheme ? c == '+' : c == '_');
+        });
+    };
+    if (words.empty() || !wellFormed(words[0], false)) {
+        error = "install-app takes a bundle identifier (letters, digits, \".\", \"-\", \"_\"), then URL schemes";
+        return false;
+    }
+    for (size_t i = 1; i < words.size(); ++i) {
+        if (!wellFormed(words[i], true) || !std::isalpha(static_cast<unsigned char>(words[i][0]))) {
+            error = "install-app: " + words[i] + " is not a URL scheme (a letter, then letters, digits, \"+\", \".\", \"-\")";
+            return false;
+        }
+    }
+    const std::string& identifier = words[0];
+    workspace.registerApplication({identifier, "/opt/" + identifier + "/bin/" + identifier, identifier});
+    for (size_t i = 1; i < words.size(); ++i)
+        workspace.setHandlersForURLScheme(words[i], {identifier});
+    return true;
 }
 
 bool scenarioWebPageIsValid(const std::vector<std::string>& words, std::string& error)

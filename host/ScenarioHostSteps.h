@@ -10,6 +10,12 @@
 // (The host posts "kNoti_KeloAM_Will_Terminate" itself when it quits:
 // HostApp.)
 //
+//   install-app BUNDLE-ID [SCHEME...]
+// An application with that identifier is installed on the recorded machine
+// and becomes the default opener of each URL scheme; what the client then
+// opens with it is recorded for expect-opened. Refused on the machine's own
+// workspace, whose registry the scenario must not rewrite.
+//
 //   web-page WINDOW TARGET finish [WIDTH HEIGHT]
 //   web-page WINDOW TARGET redirect URL [WIDTH HEIGHT]
 //   web-page WINDOW TARGET fail CODE [TEXT]
@@ -36,6 +42,9 @@ inline constexpr const char* kHostWillTerminateNotification = "kNoti_KeloAM_Will
 
 // words: the step's words after "host-notify". False with the reason.
 bool scenarioHostNotify(const std::vector<std::string>& words, std::string& error);
+
+// words: the step's words after "install-app". False with the reason.
+bool scenarioInstallApp(const std::vector<std::string>& words, std::string& error);
 
 // Checks a web-page step's words after TARGET without a window; false with
 // the reason.

@@ -217,6 +217,8 @@ const std::vector<ScenarioRunner::Step>& ScenarioRunner::steps()
         {"notifications", 0, 0, "notifications", "print the notifications posted since the last \"notifications\""},
         {"host-notify", 1, 2, "host-notify change-domain|waiting-for-host MEETING-ID",
          "post what the host application posts: the on-premises domain change, a meeting waiting for its host"},
+        {"install-app", 1, -1, "install-app BUNDLE-ID [SCHEME...]",
+         "install an application on the recorded machine, the default opener of each URL scheme"},
         {"pictures", 1, 1, "pictures DIR", "save a PNG picture of every visible window into DIR now"},
         {"screen-reader", 1, 1, "screen-reader on|off", "start or stop the screen reader"},
         {"restart", 0, 0, "restart",
@@ -444,6 +446,8 @@ bool ScenarioRunner::runWords(const std::vector<std::string>& words, const std::
         return app_.core().fireEvent(words[1], std::vector<std::string>(words.begin() + 2, words.end()), error);
     } else if (name == "host-notify") {
         return scenarioHostNotify(std::vector<std::string>(words.begin() + 1, words.end()), error);
+    } else if (name == "install-app") {
+        return scenarioInstallApp(std::vector<std::string>(words.begin() + 1, words.end()), error);
     } else if (name == "partner-url") {
         deliverPartnerURL(words[1], words.size() > 2 ? words[2] : std::string());
     } else if (name == "module-action") {

@@ -1067,5 +1067,30 @@ TEST_F(ScenarioRunnerTest, ExpectOpenedReadsWhatTheWorkspaceWasAskedToOpenOrShow
     std::remove(file.c_str());
 }
 
+TEST_F(ScenarioRunnerTest, InstallAppMakesTheApplicationTheSchemesOpenerAndRefusesMalformedWords)
+{
+    ns::Workspace::shared().resetForTesting();
+    EXPECT_TRUE(step("install-app com.example.partner example-reply web+x")) << error_;
+    for (const char* url : {"example-reply://state?ID=1", "WEB+X://a"}) {
+        const auto handlers = ns::Workspace::shared().applicationsToOpenURL(url);
+        ASSERT_EQ(handlers.size(), 1u) << url;
+        EXPECT_EQ(handlers.front().bundleIdentifier, "com.example.partner");
+    }
+    const struct {
+        const char* line;
+        const char* reason;
+    } refused[] = {
+        {"install-app \"com.example/../x\"", "bundle identifier"},
+        {"install-app com.example.other 1scheme", "1scheme is not a URL scheme"},
+        {"install-app com.example.other \"reply:\"", "is not a URL scheme"},
+    };
+    for (const auto& c : refused) {
+        EXPECT_FALSE(step(c.line)) << c.line;
+        EXPECT_NE(error_.find(c.reason), std::string::npos) << error_;
+    }
+    // A refused step installs nothing.
+    EXPECT_FALSE(ns::Workspace::shared().applicationForBundleIdentifier("com.example.other").has_value());
+}
+
 } // namespace
 } // namespace hosttest
