@@ -14,6 +14,7 @@
 
 #include "ca/Transaction.h"
 #include "ns/Application.h"
+#include "ns/Control.h"
 #include "ns/DisplayCycleHold.h"
 #include "ns/FileManager.h"
 #include "ns/MenuItem.h"
@@ -221,6 +222,8 @@ const std::vector<ScenarioRunner::Step>& ScenarioRunner::steps()
          "install an application on the recorded machine, the default opener of each URL scheme"},
         {"pictures", 1, 1, "pictures DIR", "save a PNG picture of every visible window into DIR now"},
         {"screen-reader", 1, 1, "screen-reader on|off", "start or stop the screen reader"},
+        {"keyboard-navigation", 1, 1, "keyboard-navigation on|off",
+         "the machine's setting that lets Tab reach every control (buttons, choices), not only text"},
         {"restart", 0, 0, "restart",
          "quit the application and start it again: the modules stop and load anew on the same data folder"},
         {"data-path", 2, 2, "data-path block|unblock PATH",
@@ -464,6 +467,12 @@ bool ScenarioRunner::runWords(const std::vector<std::string>& words, const std::
             return false;
         }
         ns::ScreenReader::shared().setRunning(words[1] == "on");
+    } else if (name == "keyboard-navigation") {
+        if (words[1] != "on" && words[1] != "off") {
+            error = "keyboard-navigation takes on or off, not " + quoteScenarioWord(words[1]);
+            return false;
+        }
+        ns::Control::setFullKeyboardAccessEnabled(words[1] == "on");
     } else if (name == "restart") {
         return app_.restart(error);
     } else if (name == "data-path") {

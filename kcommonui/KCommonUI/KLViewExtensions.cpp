@@ -5,6 +5,7 @@
 #include "KCommonUI/KLkeyViewProtocal.h"
 
 #include "ns/Button.h"
+#include "ns/PreferredKeyViews.h"
 #include "ns/TableView.h"
 #include "ns/TextField.h"
 #include "ns/View.h"
@@ -126,7 +127,9 @@ void collectKeyStops(ns::View* view, std::vector<KeyStop>& stops)
             return;
         }
     }
-    if (view->canBecomeKeyView())
+    // A view naming where Tab goes from it stands in the walk even when it
+    // takes no focus itself (a radio group's title).
+    if (view->canBecomeKeyView() || ns::hasPreferredKeyViews(view))
         stops.push_back({view, {ns::protect(view)}});
     for (const auto& sub : view->subviews())
         collectKeyStops(sub.get(), stops);
@@ -260,12 +263,45 @@ bool selectKeyView(ns::View* root, ns::View* from, bool forward)
             cell && cell->tabViewInCellWithSelectionDirection(forward))
             return true;
     }
-    const long start = current >= 0 ? current : (forward ? -1 : count);
+    // The named neighbours come first: a radio group is entered at its
+    // chosen button and left past the others.
+    const auto preferredOf = [&](ns::View* view) -> ns::View* {
+        ns::View* preferred = forward ? ns::preferredNextKeyView(view) : ns::preferredPreviousKeyView(view);
+        return preferred && preferred->window() == window && !preferred->isHiddenOrHasHiddenAncestor() ? preferred
+                                                                                                      : nullptr;
+    };
+    const auto indexOf = [&](ns::View* view) {
+        const auto it = std::find_if(views.begin(), views.end(), [view](const auto& v) { return v.get() == view; });
+        return it == views.end() ? -1L : long(it - views.begin());
+    };
+    // Follows the named neighbours from view; true once one took the focus,
+    // else `at` is where the walk goes on from.
+    const auto followPreferred = [&](ns::View* view, long& at) {
+        for (long hop = 0; hop <= count; ++hop) {
+            ns::View* preferred = preferredOf(view);
+            if (!preferred)
+                return false;
+            if (preferred->canBecomeKeyView() && window->makeFirstResponder(preferred)) {
+                rememberKeySubview(window, nullptr);
+                return true;
+            }
+            view = preferred;
+            if (const long index = indexOf(preferred); index >= 0)
+                at = index;
+        }
+        return false;
+    };
+    long resume = current;
+    if (current >= 0 && followPreferred(views[size_t(current)].get(), resume))
+        return true;
+    const long start = resume >= 0 ? resume : (forward ? -1 : count);
     for (long step = 1; step <= count; ++step) {
         const long index = ((start + (forward ? step : -step)) % count + count) % count;
         if (index == current)
             break;
         ns::View* candidate = views[size_t(index)].get();
+        if (long ignored = index; !candidate->canBecomeKeyView() && followPreferred(candidate, ignored))
+            return true;
         ns::View* taker = focusTaker(candidate);
         if (!taker || !window->makeFirstResponder(taker))
             continue;

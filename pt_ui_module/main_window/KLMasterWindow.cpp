@@ -392,8 +392,8 @@ void KLMasterWindow::keyDown(ns::Event& event)
 {
     if (event.keyCode() == ns::KeyCode::Tab) {
         const bool moved = (event.modifierFlags() & ns::EventModifier::Shift)
-                               ? kl_view::klSelectPreviousKeyView(contentView())
-                               : kl_view::klSelectNextKeyView(contentView());
+                               ? kl_view::klSelectPreviousKeyView(keyViewLoopRoot())
+                               : kl_view::klSelectNextKeyView(keyViewLoopRoot());
         if (moved)
             return;
     }
@@ -408,13 +408,13 @@ void KLMasterWindow::keyDown(ns::Event& event)
 // the window gets.
 void KLMasterWindow::selectKeyViewFollowingView(ns::View* view)
 {
-    if (!kl_view::klSelectKeyViewFollowingView(contentView(), view))
+    if (!kl_view::klSelectKeyViewFollowingView(keyViewLoopRoot(), view))
         KLInvisiblePlainWindow::selectKeyViewFollowingView(view);
 }
 
 void KLMasterWindow::selectKeyViewPrecedingView(ns::View* view)
 {
-    if (!kl_view::klSelectKeyViewPrecedingView(contentView(), view))
+    if (!kl_view::klSelectKeyViewPrecedingView(keyViewLoopRoot(), view))
         KLInvisiblePlainWindow::selectKeyViewPrecedingView(view);
 }
 

@@ -982,6 +982,10 @@ void KLEditPMIMgr::viewDidAppear()
                            [this](const ns::Notification&) { adjustMainContentView(); });
     }
     adjustMainContentView();
+    // The page covers the tab under it, as its own window would: keys stay
+    // on the page.
+    if (main)
+        main->setKeyViewLoopScope(pageView_.get());
     klScheduleRecalculateKeyViewLoop();
     scrollToBeginning();
     scrollView_->flashScrollers();
@@ -990,6 +994,8 @@ void KLEditPMIMgr::viewDidAppear()
 void KLEditPMIMgr::viewWillDisappear()
 {
     closeMenu();
+    if (ns::Window* main = mainWindow(); main && main->keyViewLoopScope() == pageView_.get())
+        main->setKeyViewLoopScope(nullptr);
     if (observingMainWindow_) {
         observingMainWindow_ = false;
         ns::NotificationCenter::defaultCenter().removeObserver(this, ns::WindowDidResizeNotification);

@@ -4,6 +4,8 @@
 #include "ns/Font.h"
 #include "ns/TabView.h"
 #include "ns/TabViewItem.h"
+#include "ns/TextField.h"
+#include "ns/TextView.h"
 
 #include <algorithm>
 
@@ -130,6 +132,16 @@ TEST_F(TabViewTest, ArrowKeysMoveBetweenTabsOnceTheTabViewHasFocus)
     tabs->setTabViewType(ns::TabViewType::LeftTabsBezelBorder);
     key(ns::KeyCode::DownArrow, "\xef\x9c\x81");
     EXPECT_EQ(selected(), "Screen Share");
+
+    // Tab is not the tab view's: the window moves the focus on, and a view
+    // inside the tab view sends it up the same way.
+    auto field = add(ns::make<ns::TextField>(), Rect(20, 240, 100, 22));
+    key(ns::KeyCode::Tab, "\t");
+    EXPECT_EQ(selected(), "Screen Share");
+    EXPECT_NE(window->firstResponder(), tabs.get());
+    auto* editor = dynamic_cast<ns::TextView*>(window->firstResponder());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(dynamic_cast<ns::View*>(editor->delegate()), field.get());
 }
 
 TEST_F(TabViewTest, AssistiveTechnologyPressesATabButtonToSelectIt)

@@ -289,7 +289,13 @@ void TabView::mouseUp(Event& event)
 
 void TabView::keyDown(Event& event)
 {
-    interpretKeyEvents(event);
+    // Only the arrows are the tab view's; Tab and the rest go up the chain
+    // to the window, which moves the key view.
+    const uint16_t key = event.keyCode();
+    if (key == KeyCode::LeftArrow || key == KeyCode::RightArrow || key == KeyCode::UpArrow || key == KeyCode::DownArrow)
+        interpretKeyEvents(event);
+    else
+        View::keyDown(event);
 }
 
 void TabView::doCommandBySelector(const std::string& selector)

@@ -956,10 +956,27 @@ std::vector<View*> Window::keyViewsInLoopOrder(View* root)
     return views;
 }
 
+void Window::setKeyViewLoopScope(View* view)
+{
+    keyViewLoopScope_ = weakRef(view);
+    keyViewLoopDirty_ = true;
+}
+
+View* Window::keyViewLoopScope() const
+{
+    return keyViewLoopScope_.lock().get();
+}
+
+View* Window::keyViewLoopRoot() const
+{
+    View* scope = keyViewLoopScope();
+    return scope && scope->window() == this && !scope->isHiddenOrHasHiddenAncestor() ? scope : contentView_.get();
+}
+
 void Window::recalculateKeyViewLoop()
 {
     keyViewLoopDirty_ = false;
-    auto views = keyViewsInLoopOrder(contentView_.get());
+    auto views = keyViewsInLoopOrder(keyViewLoopRoot());
     for (size_t i = 0; i < views.size(); ++i)
         views[i]->setNextKeyView(views[(i + 1) % views.size()]);
 }
@@ -988,6 +1005,11 @@ void Window::selectKeyView(bool forward, View* start)
 {
     if (keyViewLoopDirty_ && autorecalculatesKeyViewLoop_)
         recalculateKeyViewLoop();
+    // From outside a scoped loop the keys enter it at its start.
+    View* root = keyViewLoopRoot();
+    const auto outside = [&](View* view) { return view && root != contentView_.get() && !view->isDescendantOf(root); };
+    if (outside(start))
+        start = nullptr;
     auto step = [forward](View* v) {
         View* preferred = forward ? preferredNextKeyView(v) : preferredPreviousKeyView(v);
         if (preferred && !preferred->isHiddenOrHasHiddenAncestor() && preferred->window() == v->window())
@@ -995,12 +1017,14 @@ void Window::selectKeyView(bool forward, View* start)
         return forward ? v->nextKeyView() : v->previousKeyView();
     };
     View* candidate = start ? step(start) : initialFirstResponder();
+    if (outside(candidate))
+        candidate = nullptr;
     if (!candidate) {
         // No loop yet: make one, then start from its first view.
         if (keyViewLoopDirty_)
             recalculateKeyViewLoop();
         // The loop begins where a recalculated one would: top left.
-        auto views = keyViewsInLoopOrder(contentView_.get());
+        auto views = keyViewsInLoopOrder(root);
         candidate = start ? step(start) : (views.empty() ? nullptr : (forward ? views.front() : views.back()));
     }
     for (size_t guard = 0; candidate && guard < 10000; ++guard) {

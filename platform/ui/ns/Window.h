@@ -367,6 +367,13 @@ public:
     void setInitialFirstResponder(View* view);
     bool autorecalculatesKeyViewLoop() const { return autorecalculatesKeyViewLoop_; }
     void setAutorecalculatesKeyViewLoop(bool on);
+    // While set and in this window, the loop runs through that view's
+    // subtree only, as through a sheet's own window: views it covers take
+    // no keys.
+    void setKeyViewLoopScope(View* view);
+    View* keyViewLoopScope() const;
+    // The scope while it applies, else the content view.
+    View* keyViewLoopRoot() const;
     // Links every view that can become key, top to bottom then left to right.
     void recalculateKeyViewLoop();
     void selectNextKeyView();
@@ -643,6 +650,7 @@ private:
     Weak<View> initialFirstResponder_;
     bool autorecalculatesKeyViewLoop_ = false;
     bool keyViewLoopDirty_ = true;
+    Weak<View> keyViewLoopScope_;
     int responderChangeDepth_ = 0;
     Weak<View> mouseDownView_;
     // Where a live resize began: the frame then and the press on screen.

@@ -391,10 +391,8 @@ TEST_F(EditPMIAudioTest, ArrowsMoveTheChoiceAndTabPassesOnlyTheChosenOne)
     mainWindow()->makeFirstResponder(page()->advanceOptionsButton());
     EXPECT_FALSE(page()->setOptionFirstResponderByArrow(true));
 
-    // Tab: the chosen choice, then what follows the row. The loop is
-    // geometric over the whole window: the tab under the page (the Home
-    // tab's buttons) is put away so that only the page's views take part.
-    mainMgr()->mainTabsMgr()->tabView()->setHidden(true);
+    // Tab: the chosen choice, then what follows the row; the Home tab's
+    // buttons under the page take no part.
     choose(page()->bothButton());
     ASSERT_TRUE(mainWindow()->makeFirstResponder(page()->attendeeVideoMatrix()));
     mainWindow()->selectNextKeyView();
