@@ -42,8 +42,11 @@ public:
     // The meeting offers computer audio / telephone audio.
     bool isSupportVoip() const;
     bool isSupportTelephony() const;
-    // The meeting item says its audio is an outside provider's conference.
+    // The meeting item says its audio is an outside provider's conference
+    // (its slot 90). The same question under the name the join-audio window
+    // asks it by.
     bool isJoin3rdPartyTele() const;
+    bool isSupport3rdParty() const { return isJoin3rdPartyTele(); }
     // The microphone level, 0 when silent.
     int getMicLevel() const;
 

@@ -61,7 +61,7 @@ bool KLAudioMgr::isSupportTelephony() const
 bool KLAudioMgr::isJoin3rdPartyTele() const
 {
     ICVMeetingItem* item = KLConfHelper::getMeetingItem();
-    return item && item->IsOtherTeleConfAudio() != 0;
+    return item && item->IsSelfTelephonyOn() != 0;
 }
 
 int KLAudioMgr::getMicLevel() const

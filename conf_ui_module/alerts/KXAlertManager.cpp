@@ -6,6 +6,8 @@
 #include "frame/loader/KXConfMainWindow.h"
 #include "frame/loader/KXConfUILoader.h"
 #include "frame/loader/KXConfUIMgr.h"
+#include "participants/KLClaimHostWindowController.h"
+#include "participants/KLRenameWindowController.h"
 #include "participants/KXMuteAllWindowController.h"
 
 #include "KCommonUI/KXBundleHelper.h"
@@ -38,6 +40,10 @@ KXAlertManager::~KXAlertManager()
     }
     if (muteAllAlert_)
         muteAllAlert_->cleanUp();
+    if (claimHostAlert_)
+        claimHostAlert_->cleanUp();
+    if (renameAlert_)
+        renameAlert_->cleanUp();
 }
 
 void KXAlertManager::showNormalAlertWithString(const std::optional<std::string>& text)
@@ -214,4 +220,10 @@ void KXAlertManager::cleanUp()
     releaseLeaveBOAlert();
     if (auto muteAll = std::move(muteAllAlert_))
         muteAll->cleanUp();
+    if (auto participant = std::move(participantAlert_))
+        participant->cleanUp();
+    if (auto claimHost = std::move(claimHostAlert_))
+        claimHost->cleanUp();
+    if (auto rename = std::move(renameAlert_))
+        rename->cleanUp();
 }

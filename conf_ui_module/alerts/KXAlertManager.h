@@ -26,7 +26,9 @@ class Screen;
 class Window;
 }
 
+class KLClaimHostWindowController;
 class KLLeaveBOWindowController;
+class KLRenameWindowController;
 class KXMuteAllWindowController;
 
 class KXAlertManager : public ns::Object, public KXAlertDelegate {
@@ -125,38 +127,52 @@ public:
     // Locking or unlocking the meeting: OK sends meeting command 60 while it
     // is locked, 59 otherwise.
     void showLockAlertWithString(const std::string& text, ns::Screen* screen);
-    // Locking or unlocking sharing. Least form: OK has no core command for
-    // the share lock yet and only closes.
+    // Locking or unlocking sharing: OK sends meeting command 84 while
+    // sharing is locked, 83 otherwise.
     void showLockShareAlertWithString(const std::string& text);
     // A locked webinar's role change: "Unlock Meeting" unlocks it.
     void showWebinarLockRoleChangeAlert(bool toAttendeeDirection);
     // Confirmations over one user: OK makes him host (user command 31),
-    // co-host, or removes him (user command 30).
+    // co-host (44), or removes him (30).
     void showMakeHostAlertWithNewHostId(uint32_t userId, ns::Screen* screen);
     void showMakeCoHostAlertWithNewCoHostId(uint32_t userId, ns::Screen* screen);
     void showExpelAlertWithUserId(uint32_t userId, ns::Screen* screen);
+    // The same for a webinar attendee known by his JID; nothing for a JID
+    // the Q&A component does not know.
+    void showExpelAlertWithJID(const std::string& jid, ns::Screen* screen);
+    // The claim-host dialog, made once: 0 or -1 resets it, 3036 says the
+    // key is invalid, any other result asks to check the network; centred
+    // when not showing yet, then shown.
+    void showClaimHostAlertWithResult(int result);
+    KLClaimHostWindowController* claimHostAlert() const { return claimHostAlert_.get(); }
+    // The rename dialog, made once, for that user, on that screen.
+    void showRenameAlertWithUserId(uint32_t userId, ns::Screen* screen);
+    KLRenameWindowController* renameAlert() const { return renameAlert_.get(); }
     // Join audio before raising a hand; OK runs the completion.
     void showBindAudioBeforRaiseHandAlert(std::function<void()> completion = {});
     // Confirms giving caption typing to another user; OK changes the typist.
     void showChangeCCEditorAlertWithNewEditorId(uint32_t userId, const std::string& newEditorName,
                                                 const std::string& oldEditorName);
     KXAlert* participantAlert() const { return participantAlert_.get(); }
-    // The co-host requests confirmed so far. Least form: making a co-host
-    // has no core command here yet, so the request is only kept.
-    const std::vector<uint32_t>& requestedCoHostIds() const { return requestedCoHostIds_; }
     // Silent mode closes the plain notices (the one-button and the general
     // alert): nothing in the meeting window is there to act on them.
     void closeAllAlertForSilentMode();
     KXAlert* closeOtherMeetingAlert() const { return closeOtherMeetingAlert_.get(); }
     KXAlert* signToJoinAlert() const { return signToJoinAlert_.get(); }
 
+    // A showing rename dialog closes when I may rename no one else (neither
+    // host, co-host nor breakout moderator), unless renaming is allowed and
+    // it is my own name.
+    virtual void closeRenameAlertIfNeed();
+    // The host key's verification: 0 closes the claim-host dialog, any other
+    // result shows it again with that result.
+    virtual void hostKeyVerifiedWithResult(int result);
+
     // Alerts of participant events; their windows come with their features.
-    virtual void closeRenameAlertIfNeed() {}
     virtual void showAllowTemporaryTalkAlert() {}
     virtual void closeAllowTemporaryTalkAlert() {}
     virtual void closeBindAudioBeforRaiseHandAlert() {}
     virtual void showRequestUnmuteVideoAlertWithHostId(uint32_t) {}
-    virtual void hostKeyVerifiedWithResult(int) {}
     // The active speaker changed: the join-audio-before-raising-hand alert
     // follows; someone whose client cannot annotate joined.
     virtual void updateBindAudioBeforRaiseHandAlert() {}
@@ -234,13 +250,14 @@ private:
     ns::Ref<KXAlert> participantAlert_;
     uint32_t participantAlertUserId_ = 0;
     std::function<void()> bindAudioCompletion_;
-    std::vector<uint32_t> requestedCoHostIds_;
     ns::Ref<KXAlert> meetingLockedAlert_;
     ns::Ref<KXAlert> spotlightUnmutedAlert_;
     ns::Ref<KXAlert> multi2SingleShareAlert_;
     // The type the switch-to-single-share alert sets when confirmed.
     int multi2SingleShareType_ = 0;
     ns::Ref<KXMuteAllWindowController> muteAllAlert_;
+    ns::Ref<KLClaimHostWindowController> claimHostAlert_;
+    ns::Ref<KLRenameWindowController> renameAlert_;
     std::map<Kind, ns::Ref<ns::Alert>> alerts_;
     ns::Ref<KLLeaveBOWindowController> leaveBOAlert_;
 };

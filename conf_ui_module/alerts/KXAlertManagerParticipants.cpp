@@ -1,9 +1,13 @@
 // KXAlertManager: the alerts the participant list raises and closes.
 #include "alerts/KXAlertManager.h"
 
+#include "breakout/KLBreakoutSessionMgr.h"
 #include "frame/helpers/KLConfHelper.h"
+#include "frame/helpers/KXConfHelper.h"
 #include "frame/loader/KXConfUIMgr.h"
 #include "interpretation/KLClosedCaptionMgr.h"
+#include "participants/KLClaimHostWindowController.h"
+#include "participants/KLRenameWindowController.h"
 #include "participants/KLUserHelper.h"
 
 #include "KCommonUI/KLProductBuildMgr.h"
@@ -14,7 +18,11 @@
 #include "core/IRnxConfStatus.h"
 #include "ns/Format.h"
 #include "ns/Image.h"
+#include "ns/Screen.h"
 #include "ns/String.h"
+#include "ns/Window.h"
+
+#include <cmath>
 
 void KXAlertManager::closeAllowTempTalkErrorAlertIfNeed()
 {
@@ -34,10 +42,17 @@ constexpr int32_t kAlertsLockMeetingCommand = 59;
 constexpr int32_t kAlertsUnlockMeetingCommand = 60;
 constexpr int32_t kAlertsExpelCommand = 30;
 constexpr int32_t kAlertsMakeHostCommand = 31;
+constexpr int32_t kAlertsMakeCoHostCommand = 44;
+constexpr int32_t kAlertsLockShareCommand = 83;
+constexpr int32_t kAlertsUnlockShareCommand = 84;
 constexpr const char* kTempTalkErrorText = "LN_Alert_Temp_Talk_Error_15291";
 constexpr const char* kMakeHostText = "Do you want to make %@ the host of this meeting?";
 constexpr const char* kMakeCoHostText = "Do you want to make %@ the co-host of this meeting?";
 constexpr const char* kExpelText = "LN_Remove_Meeting_User_63820";
+constexpr const char* kExpelAttendeeText = "LN_Remove_Webinar_User_63820";
+constexpr int kClaimHostKeyInvalid = 3036;
+constexpr const char* kClaimHostKeyInvalidText = "The Host Key you entered is invalid.";
+constexpr const char* kClaimHostNetworkText = "Please check your network and try again.";
 constexpr const char* kLockToAttendeeText =
     "You need to unlock the meeting in order to change the role of a webinar attendee";
 constexpr const char* kLockToPanelistText =
@@ -49,6 +64,23 @@ constexpr const char* kChangeCCEditorText = "Do you want to let %@ type closed c
 std::string alertsText(const char* key)
 {
     return KXBundleHelper::localizedString(key);
+}
+
+// Centred on the screen asked for (the main screen without one).
+void alertsPlaceOnScreen(ns::Window* window, ns::Screen* screen)
+{
+    ns::Ref<ns::Screen> main = screen ? nullptr : ns::Screen::mainScreen();
+    ns::Screen* target = screen ? screen : main.get();
+    if (!window || !target) {
+        if (window)
+            window->center();
+        return;
+    }
+    const ns::Rect visible = target->visibleFrame();
+    ns::Rect frame = window->frame();
+    frame.origin = ns::Point(std::floor(visible.origin.x + (visible.size.width - frame.size.width) / 2),
+                             std::floor(visible.origin.y + (visible.size.height - frame.size.height) / 2));
+    window->setFrameOrigin(frame.origin);
 }
 
 } // namespace
@@ -121,6 +153,71 @@ void KXAlertManager::showExpelAlertWithUserId(uint32_t userId, ns::Screen*)
                          alertsText("Remove"), userId);
 }
 
+void KXAlertManager::showExpelAlertWithJID(const std::string& jid, ns::Screen*)
+{
+    IKeloQAAttendee* attendee = KLUserHelper::getWebinarUserByJid(jid);
+    if (!attendee)
+        return;
+    showParticipantAlert(kExpelAlertType, std::string(),
+                         ns::str::formatv(alertsText(kExpelAttendeeText), std::string(attendee->GetName())),
+                         alertsText("Remove"), attendee->GetUserID());
+}
+
+void KXAlertManager::showClaimHostAlertWithResult(int result)
+{
+    if (!claimHostAlert_) {
+        claimHostAlert_ = ns::make<KLClaimHostWindowController>();
+        claimHostAlert_->init();
+    }
+    auto dialog = claimHostAlert_;
+    if (result == 0 || result == -1)
+        dialog->resetClaimHostKeyView();
+    else
+        dialog->showHostKeyError(alertsText(result == kClaimHostKeyInvalid ? kClaimHostKeyInvalidText
+                                                                           : kClaimHostNetworkText));
+    ns::Window* window = dialog->window();
+    if (!window->isVisible())
+        window->center();
+    window->makeKeyAndOrderFront();
+}
+
+void KXAlertManager::hostKeyVerifiedWithResult(int result)
+{
+    if (result != 0) {
+        showClaimHostAlertWithResult(result);
+        return;
+    }
+    if (claimHostAlert_ && claimHostAlert_->window())
+        claimHostAlert_->window()->close();
+}
+
+void KXAlertManager::showRenameAlertWithUserId(uint32_t userId, ns::Screen* screen)
+{
+    if (!renameAlert_) {
+        renameAlert_ = ns::make<KLRenameWindowController>();
+        renameAlert_->init();
+    }
+    auto dialog = renameAlert_;
+    dialog->setUserId(int32_t(userId));
+    alertsPlaceOnScreen(dialog->window(), screen);
+    dialog->showWindow();
+}
+
+void KXAlertManager::closeRenameAlertIfNeed()
+{
+    if (!renameAlert_ || !renameAlert_->window() || !renameAlert_->window()->isVisible())
+        return;
+    KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
+    KLBreakoutSessionMgr* breakout = registry ? registry->BOMgr() : nullptr;
+    if (KLUserHelper::amIHost() || KLUserHelper::amICoHost() || (breakout && breakout->isBOModerator()))
+        return;
+    // My own name stays open while renaming is allowed.
+    if (KXConfHelper::sharedConfHelper()->isAllowParticipantRename() &&
+        KLUserHelper::isMySelfForUserId(renameAlert_->userId()))
+        return;
+    renameAlert_->close();
+}
+
 void KXAlertManager::showBindAudioBeforRaiseHandAlert(std::function<void()> completion)
 {
     bindAudioCompletion_ = std::move(completion);
@@ -165,7 +262,12 @@ bool KXAlertManager::participantAlertAnswered(int type, int tag)
             api->UserCommand(kAlertsExpelCommand, userId);
         break;
     case kMakeCoHostAlertType:
-        requestedCoHostIds_.push_back(userId);
+        if (api)
+            api->UserCommand(kAlertsMakeCoHostCommand, userId);
+        break;
+    case kLockShareAlertType:
+        if (api)
+            api->ConfCommand(api->IsShareLockedByHost() != 0 ? kAlertsUnlockShareCommand : kAlertsLockShareCommand, 0);
         break;
     case kChangeCCEditorAlertType: {
         KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();

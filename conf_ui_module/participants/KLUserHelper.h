@@ -78,6 +78,26 @@ public:
     // counted user also goes to the first that applies of: waiting room,
     // host, co-host, temporary talk.
     static int getAllUserCount(int& host, int& coHost, int& waiting, int& tempTalk);
+
+    // One refresh pass (the panel's and the toolbar's counts of one update):
+    // while a pass lives, the four-counter getAllUserCount and
+    // getPanelistRaiseHandUserCount answer from one walk of the user list,
+    // made at the first ask. A pass inside a pass shares the outer one. Main
+    // thread only; nothing outlives the pass.
+    class CountsPass {
+    public:
+        CountsPass();
+        ~CountsPass();
+        CountsPass(const CountsPass&) = delete;
+        CountsPass& operator=(const CountsPass&) = delete;
+
+    private:
+        bool outer_ = false;
+    };
+    // How many walks of the user list the four-counter count and the
+    // panelists' hands made so far (for measuring a refresh's cost).
+    static uint64_t countWalksForBench();
+
     // A participant who has left (list slot 4); null without it.
     static IRnxUser* getLeftUserById(int userId);
     // The display name (user slot 19); empty when it has none or there is

@@ -14,6 +14,7 @@
 #include "frame/helpers/KXConfHelper.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -58,29 +59,102 @@ int KLUserHelper::getAllUserCount(int& sendingVideo, int& noVideo)
     return total;
 }
 
+namespace {
+
+// What one walk of the list gives the counts of a refresh.
+struct UserHelperWalkCounts {
+    int total = 0;
+    int host = 0;
+    int coHost = 0;
+    int waiting = 0;
+    int tempTalk = 0;
+    int panelistHands = 0;
+};
+
+bool gUserHelperPassActive = false;
+std::optional<UserHelperWalkCounts> gUserHelperPassCounts;
+uint64_t gUserHelperCountWalks = 0;
+
+UserHelperWalkCounts userHelperWalk()
+{
+    UserHelperWalkCounts counts;
+    IRnxConfMgrAPI* api = KLConfHelper::getConfApi();
+    IRnxUserList* list = api ? api->GetUserList() : nullptr;
+    if (!list)
+        return counts;
+    ++gUserHelperCountWalks;
+    KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
+    KLBreakoutSessionMgr* breakout = registry ? registry->BOMgr() : nullptr;
+    const bool inBreakoutSession = breakout && breakout->isBOSession();
+    for (int32_t index = 0; index < list->GetCount(); ++index) {
+        IRnxUser* user = list->GetUserAt(index);
+        if (!user)
+            continue;
+        const bool viewOnly = user->IsViewOnlyUser() != 0;
+        // Hands count every listed panelist, breakout rooms or not.
+        if (!viewOnly && user->IsHandRaised() != 0)
+            ++counts.panelistHands;
+        if (user->IsExcludedFromLists() != 0 || (!inBreakoutSession && user->IsInBreakoutMeeting() != 0))
+            continue;
+        const bool mayTalk = viewOnly && user->IsAllowedToTalk() != 0;
+        if (viewOnly && !mayTalk)
+            continue;
+        ++counts.total;
+        if (user->GetSilentModeState() != 0)
+            ++counts.waiting;
+        else if (user->IsHost() != 0)
+            ++counts.host;
+        else if (user->IsCoHost() != 0)
+            ++counts.coHost;
+        else if (mayTalk)
+            ++counts.tempTalk;
+    }
+    return counts;
+}
+
+// The pass's walk when a pass lives (made once), else a walk of its own.
+UserHelperWalkCounts userHelperCounts()
+{
+    if (!gUserHelperPassActive)
+        return userHelperWalk();
+    if (!gUserHelperPassCounts)
+        gUserHelperPassCounts = userHelperWalk();
+    return *gUserHelperPassCounts;
+}
+
+} // namespace
+
+KLUserHelper::CountsPass::CountsPass() : outer_(!gUserHelperPassActive)
+{
+    gUserHelperPassActive = true;
+}
+
+KLUserHelper::CountsPass::~CountsPass()
+{
+    if (!outer_)
+        return;
+    gUserHelperPassActive = false;
+    gUserHelperPassCounts.reset();
+}
+
+uint64_t KLUserHelper::countWalksForBench()
+{
+    return gUserHelperCountWalks;
+}
+
 int KLUserHelper::getAllUserCount(int& host, int& coHost, int& waiting, int& tempTalk)
 {
-    host = 0;
-    coHost = 0;
-    waiting = 0;
-    tempTalk = 0;
-    int total = 0;
-    userHelperForEachCounted([&](IRnxUser& user) {
-        const bool viewOnly = user.IsViewOnlyUser() != 0;
-        const bool mayTalk = viewOnly && user.IsAllowedToTalk() != 0;
-        if (viewOnly && !mayTalk)
-            return;
-        ++total;
-        if (user.GetSilentModeState() != 0)
-            ++waiting;
-        else if (user.IsHost() != 0)
-            ++host;
-        else if (user.IsCoHost() != 0)
-            ++coHost;
-        else if (mayTalk)
-            ++tempTalk;
-    });
-    return total;
+    const UserHelperWalkCounts counts = userHelperCounts();
+    host = counts.host;
+    coHost = counts.coHost;
+    waiting = counts.waiting;
+    tempTalk = counts.tempTalk;
+    return counts.total;
+}
+
+int KLUserHelper::getPanelistRaiseHandUserCount()
+{
+    return userHelperCounts().panelistHands;
 }
 
 namespace {

@@ -225,19 +225,6 @@ uint32_t KLUserHelper::getPureComputerAudioSharingUserID()
     return share ? share->GetPureComputerAudioSharingUserID() : 0;
 }
 
-int KLUserHelper::getPanelistRaiseHandUserCount()
-{
-    IRnxUserList* list = getRnxUserList();
-    int hands = 0;
-    if (list) {
-        recordsForEach(*list, false, [&](IRnxUser& user) {
-            if (user.IsViewOnlyUser() == 0 && user.IsHandRaised() != 0)
-                ++hands;
-        });
-    }
-    return hands;
-}
-
 int KLUserHelper::getWebinarAttendeeRaiseHandUserCount()
 {
     IKeloRaiseHandInWebinar* webinar = KLConfHelper::getWebinarHandApi();

@@ -6,20 +6,19 @@
 #include "frame/main_window/KLMainUIMgr.h"
 #include "participants/KXHCWindowController.h"
 
+#include "KCommonUI/KLProductBuildMgr.h"
 #include "KCommonUI/KXBundleHelper.h"
 #include "core/IRnxConfMgrAPI.h"
 #include "ns/Button.h"
-#include "ns/Cell.h"
+#include "ns/Image.h"
+#include "ns/ImageView.h"
 #include "ns/TextField.h"
 #include "ns/View.h"
 #include "ns/Window.h"
 
+
 namespace {
 
-constexpr double kMuteAllWindowWidth = 420;
-constexpr double kMuteAllWindowHeight = 170;
-constexpr double kMuteAllInset = 20;
-constexpr double kMuteAllButtonBand = 50;
 constexpr int32_t kMuteAllAllowUnmuteSelfCommand = 89;
 constexpr int32_t kMuteAllForbidUnmuteSelfCommand = 90;
 constexpr int32_t kMuteAllUserCommand = 49;
@@ -35,72 +34,53 @@ KLAudioMgr* muteAllAudioMgr()
 
 KXMuteAllWindowController::~KXMuteAllWindowController() = default;
 
-void KXMuteAllWindowController::init()
+void KXMuteAllWindowController::windowDidLoad()
 {
-    if (window_)
+    KXConfirmWindowController::windowDidLoad();
+    ns::Window* window = this->window();
+    if (!window || checkButton_)
         return;
-    window_ = ns::make<ns::Window>(ns::Rect(0, 0, kMuteAllWindowWidth, kMuteAllWindowHeight),
-                                   ns::WindowStyleMask::Titled | ns::WindowStyleMask::Closable);
-    window_->setClassName("KXMuteAllWindow");
-    window_->setReleasedWhenClosed(false);
-    ns::View* content = window_->contentView();
-    const double width = kMuteAllWindowWidth - 2 * kMuteAllInset;
-
-    messageTextField_ = ns::TextField::wrappingLabelWithString(std::string());
-    messageTextField_->setFrame(ns::Rect(kMuteAllInset, kMuteAllButtonBand + 50, width, 40));
-    content->addSubview(messageTextField_);
+    window->setTitle(KXBundleHelper::localizedString(kTitle));
+    contentTextField()->setStringValue(KXBundleHelper::localizedString(kMessage));
     // The box is read only when the host confirms.
     checkButton_ = ns::Button::checkboxWithTitle(KXBundleHelper::localizedString(kAllowUnmuteTitle));
-    checkButton_->setFrame(ns::Rect(kMuteAllInset, kMuteAllButtonBand + 10, width, 24));
-    content->addSubview(checkButton_);
+    checkButton_->setFrame(ns::Rect(kInset, kButtonBand + 10, 0, 24));
+    checkButton_->sizeToFit();
+    window->contentView()->addSubview(checkButton_);
+    okButton()->setTitle(KXBundleHelper::localizedString("Continue"));
+    if (!KLProductBuildMgr::isBuildForKeloUs())
+        logoImageView()->setImage(ns::Image::named("BrontelLogo"));
+    // The window is as wide as the box and its margin.
+    ns::Rect frame = window->frame();
+    frame.size.width = checkButton_->frame().origin.x + checkButton_->frame().size.width + 10;
+    window->setFrame(frame, true);
+    resetButtonSizeToFit();
+}
 
-    auto weak = weakSelf();
-    auto call = [weak](void (KXMuteAllWindowController::*step)()) {
-        return [weak, step](ns::Object*) {
-            if (auto self = std::static_pointer_cast<KXMuteAllWindowController>(weak.lock()))
-                ((*self).*step)();
-        };
-    };
-    okButton_ = ns::Button::buttonWithTitle(KXBundleHelper::localizedString("Continue"),
-                                            call(&KXMuteAllWindowController::onOKButtonClicked));
-    okButton_->setKeyEquivalent("\r");
-    cancelButton_ = ns::Button::buttonWithTitle(KXBundleHelper::localizedString("Cancel"),
-                                                call(&KXMuteAllWindowController::onCancelButtonClicked));
-    okButton_->setFrame(ns::Rect(kMuteAllWindowWidth - kMuteAllInset - 100, 12, 100, 25));
-    cancelButton_->setFrame(ns::Rect(kMuteAllWindowWidth - kMuteAllInset - 210, 12, 100, 25));
-    content->addSubview(okButton_);
-    content->addSubview(cancelButton_);
-    window_->orderOut();
+void KXMuteAllWindowController::showWithWarning(int type, const char* title, const char* message)
+{
+    ns::Window* window = this->window();
+    if (!window)
+        return;
+    auto protect = ns::protect(this);
+    warningType_ = type;
+    window->setTitle(KXBundleHelper::localizedString(title));
+    contentTextField()->setStringValue(KXBundleHelper::localizedString(message));
+    KLAudioMgr* audio = muteAllAudioMgr();
+    const bool allowUnmuteSelf = !audio || audio->isAllowParticipantUnmuteSelf();
+    checkButton_->setState(allowUnmuteSelf ? ns::ControlStateValue::On : ns::ControlStateValue::Off);
+    window->center();
+    showWindow();
 }
 
 void KXMuteAllWindowController::showMuteAllAlert()
 {
-    auto window = window_;
-    if (!window)
-        return;
-    warningType_ = kMuteAllWarningType;
-    window->setTitle(KXBundleHelper::localizedString(kTitle));
-    messageTextField_->setStringValue(KXBundleHelper::localizedString(kMessage));
-    KLAudioMgr* audio = muteAllAudioMgr();
-    const bool allowUnmuteSelf = !audio || audio->isAllowParticipantUnmuteSelf();
-    checkButton_->setState(allowUnmuteSelf ? ns::ControlStateValue::On : ns::ControlStateValue::Off);
-    window->center();
-    window->makeKeyAndOrderFront();
+    showWithWarning(kMuteAllWarningType, kTitle, kMessage);
 }
 
 void KXMuteAllWindowController::showMuteOnEntryAlert()
 {
-    auto window = window_;
-    if (!window)
-        return;
-    warningType_ = kMuteOnEntryWarningType;
-    window->setTitle(KXBundleHelper::localizedString(kMuteOnEntryTitle));
-    messageTextField_->setStringValue(KXBundleHelper::localizedString(kMuteOnEntryMessage));
-    KLAudioMgr* audio = muteAllAudioMgr();
-    const bool allowUnmuteSelf = !audio || audio->isAllowParticipantUnmuteSelf();
-    checkButton_->setState(allowUnmuteSelf ? ns::ControlStateValue::On : ns::ControlStateValue::Off);
-    window->center();
-    window->makeKeyAndOrderFront();
+    showWithWarning(kMuteOnEntryWarningType, kMuteOnEntryTitle, kMuteOnEntryMessage);
 }
 
 void KXMuteAllWindowController::onOKButtonClicked()
@@ -123,22 +103,9 @@ void KXMuteAllWindowController::onOKButtonClicked()
     close();
 }
 
-void KXMuteAllWindowController::onCancelButtonClicked()
-{
-    close();
-}
-
-void KXMuteAllWindowController::close()
-{
-    if (auto window = window_)
-        window->close();
-}
-
 void KXMuteAllWindowController::cleanUp()
 {
-    for (const auto& button : {checkButton_, okButton_, cancelButton_}) {
-        if (button)
-            button->setActionHandler({});
-    }
-    close();
+    if (checkButton_)
+        checkButton_->setActionHandler({});
+    KXConfirmWindowController::cleanUp();
 }

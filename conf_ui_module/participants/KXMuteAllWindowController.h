@@ -6,15 +6,14 @@
 // manager (its muteAllAlert) and reused for every showing; the alert manager
 // calls cleanUp before releasing it. Main thread only.
 
-#include "ns/Object.h"
+#include "alerts/KXConfirmWindowController.h"
 
 namespace ns {
 class Button;
 class TextField;
-class Window;
 }
 
-class KXMuteAllWindowController : public ns::Object {
+class KXMuteAllWindowController : public KXConfirmWindowController {
 public:
     static constexpr const char* kTitle = "Mute All";
     static constexpr const char* kMessage = "Current and new participants will be muted";
@@ -27,8 +26,9 @@ public:
 
     ~KXMuteAllWindowController() override;
 
-    // Called right after make: builds the window, ordered out.
-    void init();
+    // After the confirmation's own set-up: the title, text, check box and
+    // "Continue"; the window fits the check box.
+    void windowDidLoad() override;
     // Fills the window for mute all, ticks the box when participants may
     // unmute themselves now, centres and shows it.
     void showMuteAllAlert();
@@ -37,24 +37,20 @@ public:
     // "Continue": with the meeting core, allows or forbids self-unmute by
     // the box, mutes everyone, tells the participants panel and closes;
     // without it nothing happens and the window stays.
-    void onOKButtonClicked();
-    void onCancelButtonClicked();
-    void close();
-    // Clears the buttons' actions and closes the window.
-    void cleanUp();
+    void onOKButtonClicked() override;
+    // Clears the check box's action, then the confirmation's clean-up.
+    void cleanUp() override;
 
-    ns::Window* window() const { return window_.get(); }
-    ns::TextField* messageTextField() const { return messageTextField_.get(); }
+    ns::TextField* messageTextField() const { return contentTextField(); }
     ns::Button* checkButton() const { return checkButton_.get(); }
-    ns::Button* okButton() const { return okButton_.get(); }
-    ns::Button* cancelButton() const { return cancelButton_.get(); }
     int warningType() const { return warningType_; }
 
+protected:
+    std::string windowClassName() const override { return "KXMuteAllWindow"; }
+
 private:
-    ns::Ref<ns::Window> window_;
-    ns::Ref<ns::TextField> messageTextField_;
+    void showWithWarning(int type, const char* title, const char* message);
+
     ns::Ref<ns::Button> checkButton_;
-    ns::Ref<ns::Button> okButton_;
-    ns::Ref<ns::Button> cancelButton_;
     int warningType_ = kMuteAllWarningType;
 };

@@ -169,7 +169,9 @@ public:
     virtual int IsTelephonyOff() { return 0; }
     // Slot 89: audio by another provider on.
     virtual void TurnOnSelfTelephony(int32_t) {}
-    // Slot 90: audio by another provider on.
+    // Slot 90: audio by another provider on: the meeting's audio is an
+    // outside provider's telephone conference (the audio manager's
+    // isJoin3rdPartyTele and isSupport3rdParty ask this slot).
     virtual int IsSelfTelephonyOn() { return 0; }
     // Slot 91.
     virtual void TurnOnCNMeeting(int32_t) {}
@@ -248,8 +250,8 @@ public:
     CV_RESERVED_SLOT(153)
     CV_RESERVED_SLOT(154)
     CV_RESERVED_SLOT(155)
-    // Slot 156: the meeting's audio is an outside provider's telephone
-    // conference.
+    // Slot 156: not read by the modules, which ask whether the meeting's
+    // audio is an outside provider's conference at slot 90.
     virtual int IsOtherTeleConfAudio() { return 0; }
     // Slot 157.
     virtual Rnx::CStringT<char> GetOtherTeleConfInfo() { return {}; }

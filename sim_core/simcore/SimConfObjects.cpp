@@ -1164,6 +1164,11 @@ int32_t SimConfMeetingItem::GetMeetingKind()
     return site_.answerInt(105, "GetMeetingKind", {}, 0);
 }
 
+int SimConfMeetingItem::IsSelfTelephonyOn()
+{
+    return site_.answerInt(90, "IsSelfTelephonyOn", {}, 0);
+}
+
 int SimConfMeetingItem::IsOtherTeleConfAudio()
 {
     return site_.answerInt(156, "IsOtherTeleConfAudio", {}, 0);

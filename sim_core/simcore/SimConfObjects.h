@@ -890,6 +890,7 @@ public:
     // Default 0.
     int32_t GetMeetingKind() override;
     // Default 0: the meeting's own audio.
+    int IsSelfTelephonyOn() override;
     int IsOtherTeleConfAudio() override;
 
 private:

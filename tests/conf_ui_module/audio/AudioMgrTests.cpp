@@ -87,12 +87,13 @@ TEST_F(AudioMgrTest, MeetingOffersAndMyMuteComeFromContextItemAndRecord)
 {
     core().setAnswer("IRnxConfContext", 0, 61, 1);
     core().setAnswer("IRnxConfContext", 0, 62, 0);
-    core().setAnswer("ICVMeetingItem", 0, 156, 1);
+    core().setAnswer("ICVMeetingItem", 0, 90, 1);
     core().setAnswer("IRnxAudioAPI", 0, 10, 7);
     setMyRecord(0, true);
     EXPECT_FALSE(audio()->isSupportVoip());
     EXPECT_TRUE(audio()->isSupportTelephony());
     EXPECT_TRUE(audio()->isJoin3rdPartyTele());
+    EXPECT_TRUE(audio()->isSupport3rdParty());
     EXPECT_TRUE(audio()->isSelfMuted());
     EXPECT_EQ(audio()->getMicLevel(), 7);
     // Only the low byte of the muted flag counts.
@@ -105,6 +106,7 @@ TEST_F(AudioMgrTest, MeetingOffersAndMyMuteComeFromContextItemAndRecord)
     EXPECT_FALSE(audio()->isSupportVoip());
     EXPECT_FALSE(audio()->isSupportTelephony());
     EXPECT_FALSE(audio()->isJoin3rdPartyTele());
+    EXPECT_FALSE(audio()->isSupport3rdParty());
     EXPECT_FALSE(audio()->isSelfMuted());
 }
 

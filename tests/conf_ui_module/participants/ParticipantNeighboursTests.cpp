@@ -7,6 +7,9 @@
 #include "Audio/KLAudioMgr.h"
 #include "alerts/KXAlertManager.h"
 #include "interpretation/KLClosedCaptionMgr.h"
+#include "participants/KLClaimHostWindowController.h"
+#include "participants/KLRenameWindowController.h"
+#include "participants/KLUserHelper.h"
 #include "participants/KXMuteAllWindowController.h"
 #include "qa_poll/KLQAUIMgr.h"
 #include "recording/KLRecordMgr.h"
@@ -138,7 +141,14 @@ TEST_F(ParticipantNeighboursTest, ConfirmationsSendTheirCommandsOnlyOnOK)
          "Lock the meeting?", {}, {"ConfCommand(59, 0)"}},
         {"change typist", [](KXAlertManager& a) { a.showChangeCCEditorAlertWithNewEditorId(7, "Ann", "Me"); },
          "Do you want to let Ann type closed captions instead of Me?", {"UserCommand(34, 7)"}, {}},
+        {"make co-host", [](KXAlertManager& a) { a.showMakeCoHostAlertWithNewCoHostId(7, nullptr); },
+         "Do you want to make Ann the co-host of this meeting?", {"UserCommand(44, 7)"}, {}},
+        {"remove attendee", [](KXAlertManager& a) { a.showExpelAlertWithJID("attendee-30@webinar", nullptr); },
+         "Do you want to remove Zed from this webinar?", {"UserCommand(30, 30)"}, {}},
+        {"lock share", [](KXAlertManager& a) { a.showLockShareAlertWithString("Only host can screen share once locked."); },
+         "Only host can screen share once locked.", {}, {"ConfCommand(83, 0)"}},
     };
+    fire("attendee", {"30", "Zed"});
     for (const Row& row : rows) {
         SCOPED_TRACE(row.label);
         for (int tag : {KXAlert::kSecondButtonTag, KXAlert::kFirstButtonTag}) {
@@ -155,15 +165,18 @@ TEST_F(ParticipantNeighboursTest, ConfirmationsSendTheirCommandsOnlyOnOK)
             EXPECT_EQ(described("IRnxConfMgrAPI", 17), ok ? row.meetingCommands : std::vector<std::string>{});
         }
     }
-    // A locked meeting unlocks; co-host requests are kept until they have a command.
+    // A locked meeting and locked sharing unlock; an unknown JID asks nothing.
     core().setAnswer("IRnxConfStatus", 0, 15, 1);
+    core().setAnswer("IRnxConfMgrAPI", 0, 26, 1);
     clearCalls();
     alerts().showWebinarLockRoleChangeAlert(true);
     alerts().buttonDidClickedWithAlertType(KXAlertManager::kWebinarLockRoleChangeAlertType, KXAlert::kFirstButtonTag);
-    EXPECT_EQ(described("IRnxConfMgrAPI", 17), std::vector<std::string>{"ConfCommand(60, 0)"});
-    alerts().showMakeCoHostAlertWithNewCoHostId(kMe, nullptr);
-    alerts().buttonDidClickedWithAlertType(KXAlertManager::kMakeCoHostAlertType, KXAlert::kFirstButtonTag);
-    EXPECT_EQ(alerts().requestedCoHostIds(), std::vector<uint32_t>{kMe});
+    alerts().showLockShareAlertWithString("Attendee can now screen share once unlocked");
+    alerts().buttonDidClickedWithAlertType(KXAlertManager::kLockShareAlertType, KXAlert::kFirstButtonTag);
+    EXPECT_EQ(described("IRnxConfMgrAPI", 17),
+              (std::vector<std::string>{"ConfCommand(60, 0)", "ConfCommand(84, 0)"}));
+    alerts().showExpelAlertWithJID("nobody@webinar", nullptr);
+    EXPECT_EQ(alerts().participantAlert(), nullptr);
     // Join audio before raising a hand: my attendee id in the text, OK runs the completion.
     fire("user", {"1", "attendee-id=77"});
     bool raised = false;
@@ -172,6 +185,77 @@ TEST_F(ParticipantNeighboursTest, ConfirmationsSendTheirCommandsOnlyOnOK)
     alerts().buttonDidClickedWithAlertType(KXAlertManager::kBindAudioBeforeRaiseHandAlertType,
                                            KXAlert::kFirstButtonTag);
     EXPECT_TRUE(raised);
+}
+
+TEST_F(ParticipantNeighboursTest, TheClaimHostAndRenameDialogsAreMadeOnceAndRefilled)
+{
+    // Claim host: -1 resets, 3036 and other results say why, 0 closes.
+    alerts().showClaimHostAlertWithResult(-1);
+    KLClaimHostWindowController* claim = alerts().claimHostAlert();
+    ASSERT_NE(claim, nullptr);
+    EXPECT_TRUE(claim->window()->isVisible());
+    EXPECT_TRUE(claim->okButton()->isHidden());
+    EXPECT_EQ(claim->hostKeyTipLabel()->stringValue(), "Host Key is a 6-10 digit number");
+    const struct {
+        int result;
+        const char* tip;
+    } results[] = {{3036, "The Host Key you entered is invalid."}, {5, "Please check your network and try again."}};
+    for (const auto& row : results) {
+        alerts().hostKeyVerifiedWithResult(row.result);
+        EXPECT_EQ(alerts().claimHostAlert(), claim);
+        EXPECT_FALSE(claim->okButton()->isHidden());
+        EXPECT_EQ(claim->hostKeyTipLabel()->stringValue(), row.tip);
+    }
+    alerts().hostKeyVerifiedWithResult(0);
+    EXPECT_FALSE(claim->window()->isVisible());
+
+    // Rename: the user's name to edit; nothing for a user who is not here.
+    alerts().showRenameAlertWithUserId(99, nullptr);
+    KLRenameWindowController* rename = alerts().renameAlert();
+    ASSERT_NE(rename, nullptr);
+    EXPECT_FALSE(rename->window()->isVisible());
+    alerts().showRenameAlertWithUserId(kAnn, nullptr);
+    EXPECT_EQ(alerts().renameAlert(), rename);
+    EXPECT_TRUE(rename->window()->isVisible());
+    EXPECT_EQ(rename->window()->title(), "Rename");
+    EXPECT_EQ(rename->contentTextField()->stringValue(), "Ann");
+    EXPECT_EQ(rename->okButton()->title(), "Rename");
+    // As host it stays; as a plain participant only my own name stays, and
+    // only while renaming is allowed.
+    fire("role", {"1", "host"});
+    alerts().closeRenameAlertIfNeed();
+    EXPECT_TRUE(rename->window()->isVisible());
+    fire("role", {"1", "none"});
+    alerts().closeRenameAlertIfNeed();
+    EXPECT_FALSE(rename->window()->isVisible());
+    core().setAnswer("IRnxConfStatus", 0, 20, 1);
+    alerts().showRenameAlertWithUserId(kMe, nullptr);
+    alerts().closeRenameAlertIfNeed();
+    EXPECT_TRUE(rename->window()->isVisible());
+    core().setAnswer("IRnxConfStatus", 0, 20, 0);
+    alerts().closeRenameAlertIfNeed();
+    EXPECT_FALSE(rename->window()->isVisible());
+}
+
+TEST_F(ParticipantNeighboursTest, TheCountsOfOneRefreshShareOneWalkOfTheList)
+{
+    fire("join", {"9", "Cy", "waiting"});
+    fire("hand", {"7", "up"});
+    int host = 0, coHost = 0, waiting = 0, tempTalk = 0;
+    const uint64_t before = KLUserHelper::countWalksForBench();
+    {
+        KLUserHelper::CountsPass pass;
+        KLUserHelper::CountsPass inner;
+        EXPECT_EQ(KLUserHelper::getAllUserCount(host, coHost, waiting, tempTalk), 3);
+        EXPECT_EQ(KLUserHelper::getPanelistRaiseHandUserCount(), 1);
+        EXPECT_EQ(KLUserHelper::getAllUserCount(host, coHost, waiting, tempTalk), 3);
+        EXPECT_EQ(waiting, 1);
+    }
+    EXPECT_EQ(KLUserHelper::countWalksForBench() - before, 1u);
+    // Outside a pass every answer is fresh.
+    fire("hand", {"7", "down"});
+    EXPECT_EQ(KLUserHelper::getPanelistRaiseHandUserCount(), 0);
+    EXPECT_EQ(KLUserHelper::countWalksForBench() - before, 2u);
 }
 
 TEST_F(ParticipantNeighboursTest, TheTalkErrorAlertClosesWhenItsAttendeeCanBePromotedNoMore)

@@ -451,7 +451,7 @@ TEST_F(QuickStartTest, TheMeetingsChangesRefreshTheButtonsAndTheSpeakerLine)
 
 TEST_F(QuickStartTest, AnOutsideTeleconferenceKeepsTheSpeakerLineAsItIs)
 {
-    startShareOnly({{"ICVMeetingItem", 156, 1}});
+    startShareOnly({{"ICVMeetingItem", 90, 1}});
     EXPECT_FALSE(shown(panel()->talkingTextView())) << "hidden from the start, and kept so";
     conf().addUser(kBob, "Bob");
     mgr()->updateUI();
