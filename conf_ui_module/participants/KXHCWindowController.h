@@ -3,10 +3,17 @@
 // by the main UI manager as its plistMgr. It is the entry the meeting's
 // participant events reach, and it keeps the meeting's users in its lists
 // (KXHCWindowControllerLists.cpp) in the participants order, rebuilt from
-// the core and edited one entry at a time as users join and leave. The
-// table that shows them is not built yet.
+// the core and edited one entry at a time as users join and leave. Its
+// views (KXHCWindowControllerPanel.cpp) live in one root view that shows in
+// the panel's own floating window or docked in the side panel; the table
+// reads the panel's snapshot of the lists, never the core.
 
+#include "KCommonUI/KLTrackingScrollView.h"
 #include "ns/Object.h"
+#include "ns/SearchField.h"
+#include "ns/TableView.h"
+#include "ns/TextView.h"
+#include "ns/Window.h"
 
 #include <cstdint>
 #include <limits>
@@ -32,27 +39,101 @@ struct KLParticipantSortContext {
     std::optional<std::vector<uint32_t>> activeTalkArray;
 };
 
+class KLAutoTipButton;
+class KLBackgroundView;
+class KLButton;
+class KLHCContainView;
+class KLHCTableView;
+class KLHCTipView;
+class KLHCTopView;
+class KLInvisibleWindow;
+class KLPListTab;
 class KLUser;
 
 namespace ns {
+class Image;
+class TextField;
 class View;
-class Window;
 }
 
-class KXHCWindowController : public ns::Object {
+class KXHCWindowController : public ns::Object,
+                             public ns::WindowDelegate,
+                             public KLTrackingScrollViewProtocol,
+                             public ns::TableViewDelegate,
+                             public ns::TableViewDataSource,
+                             public ns::SearchFieldDelegate,
+                             public ns::TextViewDelegate {
 public:
+    ~KXHCWindowController() override;
+
+    // --- Creation and layout (KXHCWindowControllerPanel.cpp) ------------------------
+    // Called right after make: the own window (hidden) and every view, in
+    // the panel's order. Nothing when built already.
+    void init();
+    // The title bar's height of a titled window.
+    static double getTitleBarHeight();
+    void updateSearchView();
+    void topViewFrameDidChange();
+    bool isPlistOnSidePanel() const;
+    void setPlistWindowPoint(ns::Point point);
+    // Re-centres the tip view over the table.
+    void updateTipView();
+    virtual void plistViewWillInvisible();
+    void addFeedbackViewIfNeeded();
+    void userRecordStateChangedById(uint32_t userId);
+    // The main table for its scroll view, the waiting table for its own, else null.
+    KLHCTableView* getCurrentTableView(ns::ScrollView* scrollView) const;
+    // The user counts refresh without reloading the table.
+    virtual void updateUIWithoutReloadTable();
+    // Whether the user talks now by computer / by phone.
+    bool isUserVoipTalkingById(uint32_t userId) const;
+    bool isUserTeleTalkingById(uint32_t userId) const;
+    // The image with the badge drawn to its right.
+    static ns::Ref<ns::Image> getImage(const ns::Ref<ns::Image>& image, const std::string& badge, bool selected);
+
+    KLHCContainView* containerViewIfMade() const { return containerView_.get(); }
+    KLHCTableView* tableView() const { return tableView_.get(); }
+    KLTrackingScrollView* tableScrollView() const { return tableScrollView_.get(); }
+    KLHCTableView* waitingTableView() const { return waitingTableView_.get(); }
+    KLTrackingScrollView* waitingScrollView() const { return waitingScrollView_.get(); }
+    ns::TextField* waitingTextField() const { return waitingTextField_.get(); }
+    ns::TextField* inMeetingTextField() const { return inMeetingTextField_.get(); }
+    KLButton* admitAllButton() const { return admitAllButton_.get(); }
+    KLHCTopView* topView() const { return topView_.get(); }
+    KLHCTipView* tipView() const { return tipView_.get(); }
+    KLBackgroundView* searchContainerView() const { return searchContainerView_.get(); }
+    ns::SearchField* searchField() const { return searchField_.get(); }
+    KLPListTab* tabBar() const { return tabBar_.get(); }
+    ns::View* feedbackView() const { return feedbackView_.get(); }
+
+    // Table data source and delegate; the rows come from the panel's lists.
+    long numberOfRowsInTableView(ns::TableView* tableView) override;
+    bool shouldSelectRow(ns::TableView*, long) override { return true; }
+    ns::Ref<ns::View> viewForTableColumn(ns::TableView*, ns::TableColumn*, long) override { return {}; }
+    ns::Ref<ns::TableRowView> rowViewForRow(ns::TableView* tableView, long row) override;
+    void tableViewSelectionDidChange(const ns::Notification& notification) override;
+    // The search text changed: the list filters again.
+    void controlTextDidChange(const ns::Notification& notification) override;
+    bool controlTextViewDoCommandBySelector(ns::Control*, ns::TextView* textView,
+                                            const std::string& selector) override;
+    // Tab moves to the next key view instead of typing a tab.
+    bool textViewDoCommandBySelector(ns::TextView* textView, const std::string& selector) override;
+    void windowWillClose(ns::Window*) override;
+    void mouseEnteredView(KLTrackingScrollView* scrollView, ns::Event&) override;
+    void mouseMovedOnView(KLTrackingScrollView* scrollView, ns::Event&) override;
+    void mouseExitedView(KLTrackingScrollView* scrollView, ns::Event&) override;
+
     // --- One participant changed ----------------------------------------------------
 
     // A rename re-sorts the list (the row follows while the panel shows).
     virtual void userRenameWithId(uint32_t userId);
-    // Least form: the rows come with the table.
-    virtual void updatePanelistItemUI(uint32_t) {}
-    // A participant started or stopped sharing; the attention icons
-    // refresh. Least form: the list's sort order and attention icons are
-    // not built, so nothing moves yet.
-    virtual void userShareStatusChangedById(uint32_t) {}
-    virtual void updateAllAttentionTrack() {}
-    virtual void onUserAvatarUpdate(uint32_t) {}
+    // The user's row, when made, shows him again.
+    virtual void updatePanelistItemUI(uint32_t userId);
+    // A participant started or stopped sharing: the order follows.
+    virtual void userShareStatusChangedById(uint32_t userId);
+    // The made rows refresh their attention icons.
+    virtual void updateAllAttentionTrack();
+    virtual void onUserAvatarUpdate(uint32_t userId);
     // The user's state changed: he moves to the list it calls for.
     virtual void onPanelistUserUpdate(uint32_t userId);
     // A join: the user goes into the waiting list or into the sorted list by
@@ -63,13 +144,15 @@ public:
     // Hands: the toolbar's hand tip, the videos and the announcements follow.
     virtual void userRaiseHandWithId(uint32_t userId);
     virtual void userLowerHandWithId(uint32_t userId);
-    virtual void userFeedbackChangedById(int) {}
+    // The row and the feedback strip refresh; one re-sort 0.8 s after the
+    // first of a burst.
+    virtual void userFeedbackChangedById(int userId);
     virtual void hostChangedWithId(uint32_t) {}
     virtual void coHostChangedWithId(uint32_t) {}
 
     // --- The whole list ----------------------------------------------------------------
 
-    virtual void userFeedbackDidCleanedUp() {}
+    virtual void userFeedbackDidCleanedUp();
     virtual void setAdmitAllEnable(bool) {}
     // Rebuilds every list from the core; updateUI when the flag is set.
     virtual void updateAllUsersData(bool updateUI);
@@ -88,14 +171,14 @@ public:
     virtual void viewOnlyTelephoneUserCountChanged() { updateAttendeeList(); }
     // Its window is visible or the list is docked in the side panel.
     virtual bool isPlistViewShowing() const;
-    // The meeting window entered or left full screen: the docked list follows.
-    virtual void updateUI() {}
+    // The whole panel refreshes: title, tabs, search strip, table, layout.
+    virtual void updateUI();
 
-    // Least form: the list and its tab bar are not built yet, so the claim
-    // host button and the tabs have nothing to show or refresh.
+    // Least form: the button bar's buttons come with the panel's buttons.
     virtual void showClaimHostButton() {}
     virtual void hideClaimHostButton() {}
-    virtual void updateTabBar() {}
+    // Tabs in a webinar (not view-only): titles with counts, hand badges.
+    virtual void updateTabBar();
     virtual void becomeHost() {}
     virtual void loseHost() {}
 
@@ -114,30 +197,32 @@ public:
     void webinarAttendeeRaisedHandWithUserId(uint32_t userId);
     // His hand went down: the toolbar's hand tip follows.
     void webinarAttendeeLoweredHandWithUserId(uint32_t userId);
-    // Least form: the attendee rows come with the list.
-    virtual void updateAttendeeItemUI(uint32_t) {}
+    // The attendee's row, when made, shows him again.
+    virtual void updateAttendeeItemUI(uint32_t userId);
 
-    // Least form: the list has no entries that wait for the ready meeting yet.
-    virtual void onConfReady() {}
-    // Closes the list's own window.
+    // The window's width limit, the attention sink, all users, the feedback strip.
+    virtual void onConfReady();
+    // Tears the panel down in order; harmless twice.
     virtual void cleanUp();
 
     // --- The list's container and its own window, which the side panel and the
     // --- main UI manager move it between (KXHCWindowControllerSidePanel.cpp) -----
-    // The list's container view, made on first ask.
+    // The list's container view (the panel is built on first ask).
     ns::View* containerView();
     // Moves the container into view (nothing when it is there already), fitted
     // to its bounds and laid out; null takes it out of wherever it is.
     virtual void moveViewToSuperView(ns::View* view);
-    virtual void relayout() {}
-    // The list's own window, made on first ask.
+    // Stacks the panel's views from the top; nothing for a zero-size container.
+    virtual void relayout();
+    // The list's own window (the panel is built on first ask).
     ns::Window* window();
     virtual void showWindow();
     virtual void close();
     // Its own window is visible.
     bool isPlistWindowShowing() const;
-    virtual void resetSearchField() {}
-    virtual void plistViewDidVisible() {}
+    virtual void resetSearchField();
+    // The talking and recording lists are rebuilt as the panel shows.
+    virtual void plistViewDidVisible();
 
     // --- The lists and the participants order (KXHCWindowControllerLists.cpp) --------
     using Users = std::vector<ns::Ref<KLUser>>;
@@ -183,6 +268,8 @@ public:
     // "Participants (N)" by the count rule; "Participants" in a webinar.
     void updateTitle();
     std::string title() const { return title_; }
+    // The tab's title ("%@ (%@)" / "%@ (%d)").
+    std::string tabTitle(int tag) const;
     // One attendee rebuild per second at most.
     void updateAttendeeList();
 
@@ -229,6 +316,40 @@ private:
     int selectedTab_ = kPanelistTab;
     std::string title_;
 
-    ns::Ref<ns::View> containerView_;
-    ns::Ref<ns::Window> window_;
+    void initContainerView();
+    void initWaitingListUI();
+    void initTabBar();
+    void initSearchFieldView();
+    void initTableView();
+    void initTopView();
+    void initButtons();
+    void initTipView();
+    void initWaitingListTipAttr();
+    void initWaitingListTipView();
+    void addObservers();
+    ns::Ref<KLHCTableView> makeTable(ns::Rect frame, ns::Ref<KLTrackingScrollView>& scroll, bool track);
+    void releaseTable(ns::Ref<KLHCTableView>& table, ns::Ref<KLTrackingScrollView>& scroll);
+    void scheduleSortPanelist();
+
+    ns::Ref<KLHCContainView> containerView_;
+    ns::Ref<KLInvisibleWindow> window_;
+    ns::Ref<KLHCTableView> tableView_;
+    ns::Ref<KLTrackingScrollView> tableScrollView_;
+    ns::Ref<KLHCTableView> waitingTableView_;
+    ns::Ref<KLTrackingScrollView> waitingScrollView_;
+    ns::Ref<ns::TextField> waitingTextField_;
+    ns::Ref<ns::TextField> inMeetingTextField_;
+    ns::Ref<KLButton> admitAllButton_;
+    ns::Ref<KLHCTopView> topView_;
+    ns::Ref<KLHCTipView> tipView_;
+    ns::Ref<KLBackgroundView> searchContainerView_;
+    ns::Ref<ns::SearchField> searchField_;
+    ns::Ref<KLPListTab> tabBar_;
+    ns::Ref<ns::View> feedbackView_;
+    // The button bar's buttons (none until the panel's buttons are built).
+    std::vector<ns::Ref<KLAutoTipButton>> buttons_;
+    std::optional<ns::Dict> waitingListTipAttr_;
+    ns::Ref<ns::View> waitingListTip_;
+    ns::Ref<ns::Object> topViewObserver_;
+    bool built_ = false;
 };

@@ -8,6 +8,7 @@
 #include "frame/helpers/KXConfHelper.h"
 #include "frame/loader/KXConfUIMgr.h"
 #include "frame/main_window/KLMainUIMgr.h"
+#include "participants/KLHCTableView.h"
 #include "participants/KLUser.h"
 #include "participants/KLUserHelper.h"
 #include "recording/KLRecordMgr.h"
@@ -24,6 +25,7 @@
 #include "core/IRnxUser.h"
 #include "core/IRnxUserList.h"
 #include "ns/Format.h"
+#include "ns/Perform.h"
 #include "ns/String.h"
 #include "ns/Window.h"
 
@@ -34,6 +36,7 @@ namespace {
 
 constexpr const char* kPlistUpdateAttendeeTimer = "kKLTimerPlistUpdateAttendee";
 constexpr const char* kPlistSortActiveTimer = "kKLTimerPlistSortActiveChanded";
+constexpr const char* kPlistRecheckMouse = "mouseMovedInView";
 constexpr const char* kPlistTitle = "Participants";
 constexpr const char* kPlistBOTitle = "Breakout Room Participants";
 constexpr const char* kPlistTitleFormat = "%@ (%@)";
@@ -507,6 +510,8 @@ KXHCWindowController::Users KXHCWindowController::filterAttendeeByKey(const std:
 
 void KXHCWindowController::setSearchText(const std::string& text)
 {
+    if (ns::SearchField* field = searchField())
+        field->setStringValue(text);
     searchText_ = text;
     reloadData();
 }
@@ -522,14 +527,24 @@ void KXHCWindowController::reloadData()
     } else {
         displayUsersArray_ = filterPanelistByKey(searchText_, usersArray_);
     }
-    // Least form: the table that shows the rows is not built yet.
+    const ns::Ref<KLHCTableView> table = ns::protect(tableView());
+    if (!table)
+        return;
+    table->deselectAll();
+    table->reloadData();
+    // The row under a still pointer is looked for again once the rows settle.
+    ns::cancelPerforms(this, kPlistRecheckMouse);
+    ns::perform(this, kPlistRecheckMouse, 0.5, [weak = ns::weakRef(this)] {
+        auto self = weak.lock();
+        if (auto recheck = ns::protect(self ? self->tableView() : nullptr))
+            recheck->mouseMovedInView();
+    });
 }
 
 void KXHCWindowController::didSelectedTab(int tag)
 {
     selectedTab_ = tag == kAttendeeTab ? kAttendeeTab : kPanelistTab;
-    searchText_.clear();
-    reloadData();
+    resetSearchField();
     updateUI();
 }
 
@@ -570,7 +585,7 @@ void KXHCWindowController::updateAttendeeList()
         if (self->isPlistViewShowing()) {
             if (self->isAttendeeTabSelected())
                 self->reloadData();
-            // Least form: updateUIWithoutReloadTable comes with the panel's views.
+            self->updateUIWithoutReloadTable();
         }
         KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
         KXConfToolbarController* toolbar = main ? main->toolbarController() : nullptr;

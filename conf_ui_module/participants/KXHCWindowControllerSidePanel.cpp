@@ -1,31 +1,23 @@
-// The participants list's container and own window: the side panel docks the
-// container, the main UI manager shows it in the list's own window instead.
+// The participants panel's root view and own window: the side panel docks
+// the root view, the main UI manager shows it in the panel's own window.
 #include "participants/KXHCWindowController.h"
 
-#include "frame/entry/KLTimerMgr.h"
+#include "frame/loader/KLInvisibleWindow.h"
+#include "participants/KLHCContainView.h"
 
 #include "ns/View.h"
 #include "ns/Window.h"
 
-namespace {
-constexpr double kKXHCWindowContentWidth = 320;
-constexpr double kKXHCWindowContentHeight = 600;
-}
-
 ns::View* KXHCWindowController::containerView()
 {
-    if (!containerView_) {
-        containerView_ = ns::make<ns::View>(ns::Rect(0, 0, kKXHCWindowContentWidth,
-                                                     kKXHCWindowContentHeight));
-        containerView_->setAutoresizingMask(ns::AutoresizingMask::WidthSizable | ns::AutoresizingMask::HeightSizable);
-    }
+    init();
     return containerView_.get();
 }
 
 void KXHCWindowController::moveViewToSuperView(ns::View* view)
 {
     ns::Ref<ns::View> container = ns::protect(containerView());
-    if (view && container->superview() == view)
+    if (!container || container->superview() == view)
         return;
     container->removeFromSuperview();
     if (!view)
@@ -37,18 +29,14 @@ void KXHCWindowController::moveViewToSuperView(ns::View* view)
 
 ns::Window* KXHCWindowController::window()
 {
-    if (!window_) {
-        window_ = ns::make<ns::Window>(ns::Rect(0, 0, kKXHCWindowContentWidth, kKXHCWindowContentHeight),
-                                       ns::WindowStyleMask::Titled | ns::WindowStyleMask::Closable |
-                                           ns::WindowStyleMask::Resizable);
-        window_->setReleasedWhenClosed(false);
-    }
+    init();
     return window_.get();
 }
 
 void KXHCWindowController::showWindow()
 {
-    window()->makeKeyAndOrderFront();
+    if (ns::Window* own = window())
+        own->makeKeyAndOrderFront();
 }
 
 void KXHCWindowController::close()
@@ -66,18 +54,7 @@ bool KXHCWindowController::isPlistViewShowing() const
 {
     if (isPlistWindowShowing())
         return true;
-    // Docked: the container sits somewhere other than the list's own window.
-    return containerView_ && containerView_->superview() &&
-           (!window_ || containerView_->window() != window_.get());
-}
-
-void KXHCWindowController::cleanUp()
-{
-    KLTimerMgr::removeTimerWithTarget(this);
-    if (containerView_)
-        containerView_->removeFromSuperview();
-    if (auto window = window_) {
-        window->close();
-        window_.reset();
-    }
+    // Docked: the root view sits in a window other than the panel's own.
+    return containerView_ && containerView_->superview() && containerView_->window() &&
+           containerView_->window() != window_.get();
 }

@@ -8,9 +8,12 @@
 
 #include <cstdint>
 
+class IRnxAttentionTrackEventSink;
+
 class IRnxAttentionTrackMgrAPI {
 public:
-    CV_RESERVED_SLOT(0)
+    // Slot 0: the object that hears of attention changes; null withdraws it.
+    virtual void SetEventSink(IRnxAttentionTrackEventSink* sink) = 0;
     // Slots 1, 2: attention tracking is on for the web account, for this meeting.
     virtual int IsWebAttentionTrackEnabled() = 0;
     virtual int IsConfAttentionTrackEnabled() = 0;

@@ -1097,6 +1097,12 @@ int SimRaiseHandInWebinar::IsMyHandRaised()
     return site_.answerInt(2, "IsMyHandRaised", {}, myHandRaised_ ? 1 : 0);
 }
 
+void SimAttentionTrackAPI::SetEventSink(IRnxAttentionTrackEventSink* sink)
+{
+    site_.record(0, "SetEventSink", {sinkValue(sink, "IRnxAttentionTrackEventSink")});
+    sink_ = sink;
+}
+
 int SimAttentionTrackAPI::IsWebAttentionTrackEnabled()
 {
     return site_.answerInt(1, "IsWebAttentionTrackEnabled", {}, 0);

@@ -774,11 +774,15 @@ public:
     static constexpr const char* kInterface = "IRnxAttentionTrackMgrAPI";
     explicit SimAttentionTrackAPI(SimCore& core) : site_(core, kInterface) {}
 
+    void SetEventSink(IRnxAttentionTrackEventSink* sink) override;
+    // The sink registered now, or null.
+    IRnxAttentionTrackEventSink* eventSink() const { return sink_; }
     int IsWebAttentionTrackEnabled() override;
     int IsConfAttentionTrackEnabled() override;
 
 private:
     SimAnswerSite site_;
+    IRnxAttentionTrackEventSink* sink_ = nullptr;
 };
 
 class SimQAComponent;

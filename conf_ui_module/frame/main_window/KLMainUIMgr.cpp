@@ -144,8 +144,11 @@ void KLMainUIMgr::createConfWindow()
     toolbarController_ = toolbar;
     toolbar->init();
     createSharingVideoSplitViewController(parent);
-    if (!plistMgr_)
-        plistMgr_ = ns::make<KXHCWindowController>();
+    if (!plistMgr_) {
+        auto plist = ns::make<KXHCWindowController>();
+        plist->init();
+        plistMgr_ = plist;
+    }
     if (!sidePanelMgr_) {
         auto sidePanel = ns::make<KLSidePanelMgr>();
         sidePanel->init();

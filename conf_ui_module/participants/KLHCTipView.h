@@ -1,0 +1,30 @@
+#pragma once
+// KLHCTipView: the one-line status tip over the participants table, a grey
+// pill with white centred text. Hidden until the panel shows a tip;
+// cleanUp (also at destruction) lets its text field go.
+
+#include "ns/View.h"
+
+#include <optional>
+#include <string>
+
+namespace ns {
+class TextField;
+}
+
+class KLHCTipView : public ns::View {
+public:
+    explicit KLHCTipView(ns::Rect frame = {});
+    ~KLHCTipView() override;
+
+    // nil (no text) shows the empty string.
+    void setTipString(const std::optional<std::string>& text);
+    ns::TextField* tipTextField() const { return tipTextField_.get(); }
+    void cleanUp();
+
+    void drawRect(ns::Rect dirtyRect) override;
+    std::string className() const override { return "KLHCTipView"; }
+
+private:
+    ns::Ref<ns::TextField> tipTextField_;
+};

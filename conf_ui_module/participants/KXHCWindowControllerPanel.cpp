@@ -1,0 +1,815 @@
+// KXHCWindowController: the panel's window, its views and their layout, the
+// tabs and the search strip, the table's data source and delegate, the
+// refresh hooks, onConfReady and the tear-down.
+#include "participants/KXHCWindowController.h"
+
+#include "frame/entry/KLTimerMgr.h"
+#include "frame/helpers/KLConfHelper.h"
+#include "frame/helpers/KXConfHelper.h"
+#include "frame/loader/KLInvisibleWindow.h"
+#include "frame/loader/KXConfUIMgr.h"
+#include "frame/main_window/KLMainUIMgr.h"
+#include "frame/main_window/KLSidePanelMgr.h"
+#include "participants/KLAttentionTrackEventSink.h"
+#include "participants/KLAutoTipButton.h"
+#include "participants/KLHCContainView.h"
+#include "participants/KLHCTableItemView.h"
+#include "participants/KLHCTableView.h"
+#include "participants/KLHCTipView.h"
+#include "participants/KLHCTopView.h"
+#include "participants/KLPListTab.h"
+#include "participants/KLUser.h"
+#include "participants/KLUserHelper.h"
+#include "toolbar/KXConfToolbarController.h"
+#include "toolbar/KXConfToolbarView.h"
+
+#include "KCommonUI/KLAXHelper.h"
+#include "KCommonUI/KLBackgroundView.h"
+#include "KCommonUI/KLButtons.h"
+#include "KCommonUI/KLUtil.h"
+#include "KCommonUI/KXBundleHelper.h"
+#include "core/IRnxAttentionTrackMgrAPI.h"
+#include "ns/AttributedString.h"
+#include "ns/Color.h"
+#include "ns/Font.h"
+#include "ns/Format.h"
+#include "ns/Image.h"
+#include "ns/NotificationCenter.h"
+#include "ns/Perform.h"
+#include "ns/TableColumn.h"
+#include "ns/TextField.h"
+#include "ns/View.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+const ns::Rect kPlistContentRect(196, 240, 370, 420);
+constexpr uint64_t kPlistStyle = ns::WindowStyleMask::Titled | ns::WindowStyleMask::Closable |
+                                 ns::WindowStyleMask::Miniaturizable | ns::WindowStyleMask::Resizable |
+                                 ns::WindowStyleMask::NonactivatingPanel;
+constexpr double kPlistBarHeight = 40;
+constexpr double kPlistButtonBarHeight = 53;
+constexpr double kPlistRowHeight = 40;
+constexpr double kPlistWebinarMaxWidth = 480;
+constexpr size_t kPlistSearchMinimumUsers = 7;
+constexpr const char* kPlistSortPanelistTimer = "kKLTimerPlistSortPanelist";
+constexpr const char* kPlistUserListItem = "userlistItem";
+constexpr const char* kPlistWaitingListItem = "waitingListItem";
+constexpr uint32_t kPlistEveryUser = 0xFFFFFFFF;
+
+ns::Ref<ns::Color> plistHex(uint32_t rgb)
+{
+    return ns::Color::fromHex(rgb);
+}
+
+KXConfToolbarView* plistToolbarView()
+{
+    KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
+    KXConfToolbarController* toolbar = main ? main->toolbarController() : nullptr;
+    return toolbar ? toolbar->toolbarView() : nullptr;
+}
+
+bool plistIsShown(const ns::View* view)
+{
+    return view && !view->isHidden();
+}
+
+} // namespace
+
+KXHCWindowController::~KXHCWindowController() = default;
+
+// --- Creation --------------------------------------------------------------------------------
+
+void KXHCWindowController::init()
+{
+    if (built_)
+        return;
+    built_ = true;
+    auto protect = ns::protect(this);
+    window_ = ns::make<KLInvisibleWindow>(kPlistContentRect, kPlistStyle);
+    window_->setCollectionBehavior(ns::WindowCollectionBehavior::MoveToActiveSpace |
+                                   ns::WindowCollectionBehavior::FullScreenAuxiliary);
+    window_->setLevel(KLUtil::getFloatingWindowLevel());
+    window_->setBackgroundColor(ns::Color::white());
+    window_->setTitle(KXBundleHelper::localizedString("Participants"));
+    window_->setAutorecalculatesKeyViewLoop(true);
+    window_->setReleasedWhenClosed(false);
+    window_->setMinSize(ns::Size(350, 400));
+    window_->setDelegate(this);
+    window_->center();
+    // The panel's views: the same in the own window and in the side panel.
+    initContainerView();
+    initWaitingListUI();
+    initTabBar();
+    initSearchFieldView();
+    initTableView();
+    initTopView();
+    initButtons();
+    initTipView();
+    initWaitingListTipAttr();
+    initWaitingListTipView();
+    relayout();
+    addObservers();
+}
+
+double KXHCWindowController::getTitleBarHeight()
+{
+    const ns::Rect frame(0, 0, 100, 100);
+    return 100 - ns::Window::contentRectForFrameRect(frame, ns::WindowStyleMask::Titled).size.height;
+}
+
+void KXHCWindowController::initContainerView()
+{
+    ns::View* content = window_->contentView();
+    containerView_ = ns::make<KLHCContainView>(content->bounds());
+    containerView_->setAutoresizingMask(ns::AutoresizingMask::WidthSizable | ns::AutoresizingMask::HeightSizable);
+    // Below every other view of the content view.
+    content->addSubview(containerView_, ns::WindowOrderingMode::Below, nullptr);
+}
+
+void KXHCWindowController::initWaitingListUI()
+{
+    // The waiting section stays hidden until the waiting list shows users.
+    const double width = containerView_->bounds().size.width;
+    waitingTextField_ = ns::TextField::labelWithString(std::string());
+    waitingTextField_->setFrame(ns::Rect(18, 0, width - 36, 17));
+    waitingTextField_->setHidden(true);
+    containerView_->addSubview(waitingTextField_);
+    admitAllButton_ = ns::make<KLButton>(ns::Rect(0, 0, 80, 24));
+    admitAllButton_->setTitle(KXBundleHelper::localizedString("Admit All"));
+    admitAllButton_->setHidden(true);
+    containerView_->addSubview(admitAllButton_);
+    waitingTableView_ = makeTable(ns::Rect(0, 0, width, 80), waitingScrollView_, false);
+    waitingScrollView_->setHidden(true);
+    containerView_->addSubview(waitingScrollView_);
+    inMeetingTextField_ = ns::TextField::labelWithString(std::string());
+    inMeetingTextField_->setFrame(ns::Rect(18, 0, width - 36, 17));
+    inMeetingTextField_->setHidden(true);
+    containerView_->addSubview(inMeetingTextField_);
+}
+
+void KXHCWindowController::initTabBar()
+{
+    const double width = containerView_->bounds().size.width;
+    tabBar_ = ns::make<KLPListTab>(ns::Rect(0, 0, width, kPlistBarHeight));
+    tabBar_->initSubviews();
+    tabBar_->setAutoresizingMask(ns::AutoresizingMask::WidthSizable | ns::AutoresizingMask::MinYMargin);
+    containerView_->addSubview(tabBar_);
+}
+
+void KXHCWindowController::initSearchFieldView()
+{
+    const double width = containerView_->bounds().size.width;
+    searchContainerView_ = ns::make<KLBackgroundView>(ns::Rect(0, 0, width, kPlistBarHeight));
+    searchContainerView_->setBackgroundColor(ns::Color::white());
+    searchContainerView_->setAutoresizingMask(ns::AutoresizingMask::WidthSizable | ns::AutoresizingMask::MinYMargin);
+    searchField_ = ns::make<ns::SearchField>(ns::Rect(10, 9, width - 20, 22));
+    searchField_->setDelegate(this);
+    searchField_->setTextColor(ns::Color::deviceRGB(170 / 255.0, 170 / 255.0, 170 / 255.0));
+    searchField_->setBackgroundColor(ns::Color::clear());
+    searchField_->setAutoresizingMask(ns::AutoresizingMask::WidthSizable | ns::AutoresizingMask::MinYMargin |
+                                      ns::AutoresizingMask::MaxYMargin);
+    searchField_->setIdentifier("searchField");
+    searchContainerView_->addSubview(searchField_);
+    containerView_->addSubview(searchContainerView_);
+    resetSearchField();
+}
+
+ns::Ref<KLHCTableView> KXHCWindowController::makeTable(ns::Rect frame, ns::Ref<KLTrackingScrollView>& scroll,
+                                                       bool track)
+{
+    scroll = ns::make<KLTrackingScrollView>(frame);
+    scroll->setDelegate(this);
+    scroll->setAutoresizingMask(ns::AutoresizingMask::WidthSizable | ns::AutoresizingMask::HeightSizable);
+    scroll->setHasVerticalScroller(true);
+    scroll->setHasHorizontalScroller(false);
+    scroll->setVerticalScrollElasticity(ns::ScrollView::Elasticity::Automatic);
+    scroll->setHorizontalScrollElasticity(ns::ScrollView::Elasticity::Automatic);
+    scroll->setAutohidesScrollers(true);
+    const ns::Size visible = scroll->contentSize();
+    auto table = ns::make<KLHCTableView>(ns::Rect(0, 0, visible.width, visible.height));
+    table->setDelegate(this);
+    table->setDataSource(this);
+    table->setIsEnableTrack(track);
+    table->setBackgroundColor(ns::Color::clear());
+    table->setAutoresizingMask(ns::AutoresizingMask::WidthSizable | ns::AutoresizingMask::HeightSizable);
+    table->setAllowsMultipleSelection(false);
+    table->setAllowsEmptySelection(true);
+    table->setSelectionHighlightStyle(ns::TableViewSelectionHighlightStyle::Regular);
+    table->setRowHeight(kPlistRowHeight);
+    table->setAccessibilityLabel(KXBundleHelper::localizedString("Participants list"));
+    table->setAccessibilityRoleDescription(std::string());
+    auto column = ns::make<ns::TableColumn>("userListColumn");
+    column->setTitle(std::string());
+    column->setWidth(visible.width);
+    column->setMinWidth(40);
+    column->setResizingMask(ns::TableColumnResizing::Autoresizing);
+    table->addTableColumn(column);
+    scroll->setDocumentView(table);
+    return table;
+}
+
+void KXHCWindowController::initTableView()
+{
+    tableView_ = makeTable(containerView_->bounds(), tableScrollView_, true);
+    tableView_->setIdentifier("participantsTable");
+    containerView_->addSubview(tableScrollView_);
+}
+
+void KXHCWindowController::initTopView()
+{
+    const double width = containerView_->bounds().size.width;
+    topView_ = ns::make<KLHCTopView>(ns::Rect(0, 0, width, kPlistButtonBarHeight));
+    topView_->setAutoresizingMask(ns::AutoresizingMask::WidthSizable | ns::AutoresizingMask::MaxYMargin);
+    containerView_->addSubview(topView_);
+}
+
+void KXHCWindowController::initButtons()
+{
+    // Least form: the button bar's buttons (mute all, claim host, more,
+    // hand, rename, lower all hands, mute myself, merge) come with the
+    // panel's buttons and host commands.
+}
+
+void KXHCWindowController::initTipView()
+{
+    const ns::Rect bounds = containerView_->bounds();
+    tipView_ = ns::make<KLHCTipView>(
+        ns::Rect(10, std::ceil((bounds.size.height - 50) / 2), bounds.size.width - 20, 50));
+    tipView_->setHidden(true);
+    tipView_->setAutoresizingMask(ns::AutoresizingMask::WidthSizable | ns::AutoresizingMask::MinYMargin |
+                                  ns::AutoresizingMask::MaxYMargin);
+    containerView_->addSubview(tipView_);
+}
+
+void KXHCWindowController::initWaitingListTipAttr()
+{
+    // Least form: the waiting-list tip's text attributes come with the
+    // waiting list.
+}
+
+void KXHCWindowController::initWaitingListTipView()
+{
+    // Least form: the waiting-list tip comes with the waiting list.
+}
+
+void KXHCWindowController::addObservers()
+{
+    if (!topView_)
+        return;
+    topView_->setPostsFrameChangedNotifications(true);
+    ns::NotificationCenter::defaultCenter().addObserver(
+        this, ns::ViewFrameDidChangeNotification, topView_.get(),
+        [weak = ns::weakRef(this)](const ns::Notification&) {
+            if (auto self = weak.lock())
+                self->topViewFrameDidChange();
+        });
+}
+
+void KXHCWindowController::topViewFrameDidChange()
+{
+    // Least form: the button bar's buttons, re-fitted here while the panel
+    // shows, come with the panel's buttons.
+}
+
+// --- Layout ------------------------------------------------------------------------------------
+
+void KXHCWindowController::relayout()
+{
+    const ns::Ref<KLHCContainView> container = containerView_;
+    if (!container)
+        return;
+    const ns::Rect frame = container->frame();
+    if (frame.size.width <= 0 || frame.size.height <= 0)
+        return;
+    const double width = container->bounds().size.width;
+    double y = container->bounds().size.height;
+    const double m = ns::Control::isFullKeyboardAccessEnabled() ? 2 : 0;
+    if (plistIsShown(waitingTextField_.get())) {
+        y -= 20;
+        double a = 0;
+        if (admitAllButton_) {
+            admitAllButton_->widthToFitWithMinWidth(50, frame.size.width - 36 - 10);
+            a = admitAllButton_->frame().size.width;
+        }
+        const double height = waitingTextField_->frame().size.height;
+        y -= height;
+        waitingTextField_->setFrame(ns::Rect(waitingTextField_->frame().origin.x, y, frame.size.width - 36 - a, height));
+        y -= 8;
+    }
+    if (plistIsShown(admitAllButton_.get()) && waitingTextField_) {
+        const ns::Rect caption = waitingTextField_->frame();
+        const ns::Size size = admitAllButton_->frame().size;
+        admitAllButton_->setFrameOrigin(ns::Point(ns::maxX(frame) - 18 - size.width,
+                                                  std::floor(caption.origin.y + (caption.size.height - size.height) / 2)));
+    }
+    if (plistIsShown(waitingScrollView_.get())) {
+        const double height = waitingScrollView_->frame().size.height;
+        y -= height + m;
+        waitingScrollView_->setFrame(ns::Rect(m, y, width - 2 * m, height));
+        y -= m + 11;
+    }
+    if (plistIsShown(inMeetingTextField_.get())) {
+        y -= inMeetingTextField_->frame().size.height;
+        inMeetingTextField_->setFrameOrigin(ns::Point(inMeetingTextField_->frame().origin.x, y));
+        y -= 8;
+    }
+    if (plistIsShown(tabBar_.get())) {
+        y -= tabBar_->frame().size.height;
+        tabBar_->setFrameOrigin(ns::Point(0, y));
+    }
+    if (plistIsShown(searchContainerView_.get())) {
+        y -= searchContainerView_->frame().size.height;
+        searchContainerView_->setFrameOrigin(ns::Point(0, y));
+    }
+    double b = 0;
+    if (plistIsShown(topView_.get())) {
+        topView_->setFrameOrigin(ns::Point(0, 0));
+        b = ns::maxY(topView_->frame());
+    }
+    if (plistIsShown(feedbackView_.get())) {
+        const double barHeight = plistIsShown(topView_.get()) ? topView_->frame().size.height : 0;
+        feedbackView_->setFrame(ns::Rect(0, barHeight, width, feedbackView_->frame().size.height));
+        b = ns::maxY(feedbackView_->frame());
+    }
+    if (tableScrollView_)
+        tableScrollView_->setFrame(ns::Rect(m, b, width - 2 * m, y - b - m));
+}
+
+void KXHCWindowController::updateTipView()
+{
+    if (!tipView_ || !tableScrollView_)
+        return;
+    const ns::Rect scroll = tableScrollView_->frame();
+    const double h = tipView_->frame().size.height;
+    tipView_->setFrame(ns::Rect(10, (scroll.size.height - h) / 2, scroll.size.width - 20, h));
+}
+
+// --- Tabs and search ------------------------------------------------------------------------------
+
+std::string KXHCWindowController::tabTitle(int tag) const
+{
+    if (tag == kAttendeeTab)
+        return ns::str::formatv("%@ (%d)", KXBundleHelper::localizedString("Attendees"),
+                                int64_t(KXConfHelper::sharedConfHelper()->getViewOnlyUserCount()));
+    int host = 0, coHost = 0, waiting = 0, tempTalk = 0;
+    const int total = KLUserHelper::getAllUserCount(host, coHost, waiting, tempTalk);
+    return ns::str::formatv("%@ (%@)", KXBundleHelper::localizedString("Panelists"),
+                            std::to_string(total - waiting - tempTalk));
+}
+
+ns::Ref<ns::Image> KXHCWindowController::getImage(const ns::Ref<ns::Image>& image, const std::string& badge,
+                                                  bool selected)
+{
+    if (!image)
+        return {};
+    if (badge.empty())
+        return image;
+    ns::Dict attributes{
+        {ns::FontAttributeName, ns::Value(ns::Font::boldSystemFont(10))},
+        {ns::ForegroundColorAttributeName,
+         ns::Value(selected ? ns::Color::white() : ns::Color::calibratedRGB(36 / 255.0, 116 / 255.0, 254 / 255.0))},
+    };
+    auto text = ns::AttributedString::create(badge, std::move(attributes));
+    const ns::Size imageSize = image->size();
+    const ns::Size textSize = text->size();
+    const ns::Size size(imageSize.width + 2 + textSize.width, imageSize.height);
+    return ns::Image::withSize(size, false, [image, text, imageSize](const ns::Rect&) {
+        image->drawInRect(ns::Rect(0, 0, imageSize.width, imageSize.height), ns::Rect(),
+                          ns::CompositingOperation::SourceOver, 1.0, true, ns::ImageInterpolation::None);
+        text->drawAtPoint(ns::Point(imageSize.width, -2));
+        return true;
+    });
+}
+
+void KXHCWindowController::updateTabBar()
+{
+    const ns::Ref<KLPListTab> bar = tabBar_;
+    if (!bar)
+        return;
+    KXConfHelper* helper = KXConfHelper::sharedConfHelper();
+    const bool shown = helper->isWebinar() && !helper->isViewOnly();
+    bar->setHidden(!shown);
+    if (!shown)
+        return;
+    KLUserHelper::CountsPass pass;
+    bar->setTitle(tabTitle(kPanelistTab), kPanelistTab);
+    bar->setTitle(tabTitle(kAttendeeTab), kAttendeeTab);
+    const struct {
+        int tag;
+        int count;
+    } badges[] = {{kPanelistTab, KLUserHelper::getPanelistRaiseHandUserCount()},
+                  {kAttendeeTab, KLUserHelper::getWebinarAttendeeRaiseHandUserCount()}};
+    for (const auto& badge : badges) {
+        if (badge.count < 1) {
+            bar->setNormalImage(nullptr, nullptr, badge.tag);
+            continue;
+        }
+        const std::string count = std::to_string(badge.count);
+        bar->setNormalImage(getImage(KXBundleHelper::getImageByName("plist_raise_hand_blue"), count, false),
+                            getImage(KXBundleHelper::getImageByName("plist_raise_hand_white"), count, true),
+                            badge.tag);
+    }
+}
+
+void KXHCWindowController::updateSearchView()
+{
+    const ns::Ref<KLBackgroundView> strip = searchContainerView_;
+    if (!strip)
+        return;
+    const int tab = getSelectedTab();
+    if ((tab == kAttendeeTab && attendeesArray_.size() >= kPlistSearchMinimumUsers) ||
+        (tab == kPanelistTab && usersArray_.size() >= kPlistSearchMinimumUsers)) {
+        if (strip->isHidden())
+            strip->setHidden(false);
+        return;
+    }
+    if (strip->isHidden())
+        return;
+    resetSearchField();
+    reloadData();
+    strip->setHidden(true);
+}
+
+void KXHCWindowController::resetSearchField()
+{
+    std::string placeholder = "Type to filter...";
+    if (KXConfHelper::sharedConfHelper()->isWebinar())
+        placeholder = getSelectedTab() == kAttendeeTab ? "Find a attendee" : "Find a panelist";
+    searchText_.clear();
+    if (!searchField_)
+        return;
+    ns::Dict attributes{{ns::ForegroundColorAttributeName, ns::Value(plistHex(0x747487))}};
+    searchField_->setPlaceholderAttributedString(
+        ns::AttributedString::create(KXBundleHelper::localizedString(placeholder), std::move(attributes)));
+    searchField_->setStringValue(std::string());
+}
+
+void KXHCWindowController::controlTextDidChange(const ns::Notification& notification)
+{
+    if (!searchField_ || notification.object() != searchField_.get())
+        return;
+    searchText_ = searchField_->stringValue();
+    reloadData();
+}
+
+bool KXHCWindowController::controlTextViewDoCommandBySelector(ns::Control*, ns::TextView* textView,
+                                                              const std::string& selector)
+{
+    return textViewDoCommandBySelector(textView, selector);
+}
+
+bool KXHCWindowController::textViewDoCommandBySelector(ns::TextView* textView, const std::string& selector)
+{
+    if (selector != "insertTab:" || !textView)
+        return false;
+    if (ns::Window* window = textView->window())
+        window->selectNextKeyView();
+    return true;
+}
+
+// --- The refresh ------------------------------------------------------------------------------------
+
+void KXHCWindowController::updateUI()
+{
+    auto protect = ns::protect(this);
+    // The counts of one refresh come from one walk of the user list.
+    KLUserHelper::CountsPass pass;
+    updateTitle();
+    updateTabBar();
+    updateSearchView();
+    reloadData();
+    relayout();
+}
+
+void KXHCWindowController::updateUIWithoutReloadTable()
+{
+    auto protect = ns::protect(this);
+    KLUserHelper::CountsPass pass;
+    updateTitle();
+    updateTabBar();
+    updateSearchView();
+    relayout();
+}
+
+// --- The table ---------------------------------------------------------------------------------------
+
+long KXHCWindowController::numberOfRowsInTableView(ns::TableView* table)
+{
+    if (table && table == waitingTableView_.get())
+        return waitingUsersArray_ ? long(waitingUsersArray_->size()) : 0;
+    if (table && table == tableView_.get())
+        return long(displayUsersArray_.size());
+    return 0;
+}
+
+ns::Ref<ns::TableRowView> KXHCWindowController::rowViewForRow(ns::TableView* table, long row)
+{
+    const bool main = table && table == tableView_.get();
+    const bool waiting = table && table == waitingTableView_.get();
+    if (!main && !waiting)
+        return ns::make<KLHCTableItemView>(ns::Rect());
+    const char* identifier = main ? kPlistUserListItem : kPlistWaitingListItem;
+    ns::Ref<KLHCTableItemView> item = std::dynamic_pointer_cast<KLHCTableItemView>(
+        table->makeViewWithIdentifier(identifier, this));
+    if (!item) {
+        item = ns::make<KLHCTableItemView>(ns::Rect(0, 0, table->frame().size.width, kPlistRowHeight));
+        item->setIdentifier(identifier);
+    }
+    // The row reads the panel's lists, which a call-out may have changed.
+    const Users* array = main ? &displayUsersArray_ : (waitingUsersArray_ ? &*waitingUsersArray_ : nullptr);
+    KLUser* user = getUserAtIndex(row, array);
+    if (!user || (user->userId() == 0 && !user->userJid()))
+        return item;
+    if (main) {
+        item->setUserInfo(user->userJid(), user->userId());
+        int type = KLHCTableItemView::kParticipant;
+        if (isAttendeeTabSelected())
+            type = user->userJid() == std::optional<std::string>(kPhoneEntryJid) ? KLHCTableItemView::kPhoneCount
+                                                                                   : KLHCTableItemView::kAttendee;
+        item->setItemType(type);
+        item->setIsTracking(tableView_->isMouseEntered());
+    } else {
+        item->setUserInfo(std::nullopt, user->userId());
+        item->setItemType(KLHCTableItemView::kWaitingUser);
+    }
+    item->setSelected(false);
+    item->updateUI();
+    return item;
+}
+
+void KXHCWindowController::tableViewSelectionDidChange(const ns::Notification& notification)
+{
+    if (tableView_ && notification.object() == tableView_.get())
+        ns::protect(tableView_.get())->selectItemViewDidChange();
+}
+
+KLHCTableView* KXHCWindowController::getCurrentTableView(ns::ScrollView* scrollView) const
+{
+    if (scrollView && scrollView == tableScrollView_.get())
+        return tableView_.get();
+    if (scrollView && scrollView == waitingScrollView_.get())
+        return waitingTableView_.get();
+    return nullptr;
+}
+
+void KXHCWindowController::mouseEnteredView(KLTrackingScrollView* scrollView, ns::Event&)
+{
+    KLHCTableView* table = getCurrentTableView(scrollView);
+    if (table && table == tableView_.get())
+        ns::protect(table)->mouseEnteredView();
+}
+
+void KXHCWindowController::mouseMovedOnView(KLTrackingScrollView* scrollView, ns::Event&)
+{
+    KLHCTableView* table = getCurrentTableView(scrollView);
+    if (table && table == tableView_.get())
+        ns::protect(table)->mouseMovedInView();
+}
+
+void KXHCWindowController::mouseExitedView(KLTrackingScrollView* scrollView, ns::Event&)
+{
+    KLHCTableView* table = getCurrentTableView(scrollView);
+    if (table && table == tableView_.get())
+        ns::protect(table)->mouseExitedView();
+}
+
+bool KXHCWindowController::isUserVoipTalkingById(uint32_t userId) const
+{
+    return std::any_of(voipTalkingArray_.begin(), voipTalkingArray_.end(), [userId](uint32_t id) {
+        return KXConfHelper::sharedConfHelper()->isSameUser(int(id), int(userId));
+    });
+}
+
+bool KXHCWindowController::isUserTeleTalkingById(uint32_t userId) const
+{
+    return std::any_of(teleTalkingArray_.begin(), teleTalkingArray_.end(), [userId](uint32_t id) {
+        return KXConfHelper::sharedConfHelper()->isSameUser(int(id), int(userId));
+    });
+}
+
+// --- Window and side panel ------------------------------------------------------------------------------
+
+bool KXHCWindowController::isPlistOnSidePanel() const
+{
+    KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
+    KLSidePanelMgr* side = main ? main->sidePanelMgr() : nullptr;
+    return side && side->isParticipantViewInSidePanel();
+}
+
+void KXHCWindowController::setPlistWindowPoint(ns::Point point)
+{
+    if (ns::Window* own = window())
+        own->setFrameOrigin(point);
+}
+
+void KXHCWindowController::windowWillClose(ns::Window*)
+{
+    auto protect = ns::protect(this);
+    plistViewWillInvisible();
+    if (KXConfToolbarView* toolbar = plistToolbarView())
+        ns::protect(toolbar)->updateParticipantButton();
+}
+
+void KXHCWindowController::plistViewDidVisible()
+{
+    updateSpeakingArray();
+    updateRecordingArray();
+}
+
+void KXHCWindowController::plistViewWillInvisible()
+{
+    // Least form: the audio and recording flash timers come with the
+    // panel's buttons.
+}
+
+// --- Refresh hooks ----------------------------------------------------------------------------------------
+
+void KXHCWindowController::updatePanelistItemUI(uint32_t userId)
+{
+    if (tableView_ && !isAttendeeTabSelected())
+        ns::protect(tableView_.get())->updateItemViewByRow(getUserRowById(userId, &displayUsersArray_));
+}
+
+void KXHCWindowController::updateAttendeeItemUI(uint32_t userId)
+{
+    if (!tableView_ || !isAttendeeTabSelected())
+        return;
+    for (size_t row = 0; row < displayUsersArray_.size(); ++row) {
+        if (displayUsersArray_[row]->userId() == userId && userId != 0) {
+            ns::protect(tableView_.get())->updateItemViewByRow(int64_t(row));
+            return;
+        }
+    }
+}
+
+void KXHCWindowController::scheduleSortPanelist()
+{
+    KLTimerMgr* timer = KLTimerMgr::shareTimer_0_1();
+    if (!timer || timer->isExistTimer(this, kPlistSortPanelistTimer))
+        return;
+    timer->addTimer(this, kPlistSortPanelistTimer, 0.8, 1, [weak = ns::weakRef(this)](bool*) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        self->resortUserArray();
+        if (self->isPlistViewShowing() && !self->isAttendeeTabSelected())
+            self->reloadData();
+        self->updateTabBar();
+    });
+}
+
+void KXHCWindowController::userFeedbackChangedById(int userId)
+{
+    if (isPlistViewShowing()) {
+        updatePanelistItemUI(uint32_t(userId));
+        // Least form: the feedback strip's detail comes with feedback.
+    }
+    scheduleSortPanelist();
+}
+
+void KXHCWindowController::userFeedbackDidCleanedUp()
+{
+    resortUserArray();
+    if (!isPlistViewShowing())
+        return;
+    if (!isAttendeeTabSelected())
+        reloadData();
+    updateUIWithoutReloadTable();
+}
+
+void KXHCWindowController::userRecordStateChangedById(uint32_t userId)
+{
+    if (userId != kPlistEveryUser || !isPlistViewShowing())
+        return;
+    updateRecordingArray();
+}
+
+void KXHCWindowController::userShareStatusChangedById(uint32_t)
+{
+    resortUserArray();
+    if (isPlistViewShowing())
+        reloadData();
+}
+
+void KXHCWindowController::onUserAvatarUpdate(uint32_t userId)
+{
+    if (!isPlistViewShowing())
+        return;
+    if (isAttendeeTabSelected())
+        updateAttendeeItemUI(userId);
+    else
+        updatePanelistItemUI(userId);
+}
+
+void KXHCWindowController::updateAllAttentionTrack()
+{
+    if (tableView_)
+        ns::protect(tableView_.get())->updateAttentionTrackIcon();
+}
+
+// --- Meeting ready and the tear-down ----------------------------------------------------------------------
+
+void KXHCWindowController::onConfReady()
+{
+    auto protect = ns::protect(this);
+    init();
+    const bool webinar = KXConfHelper::sharedConfHelper()->isWebinar();
+    const double unlimited = std::numeric_limits<float>::max();
+    window_->setMaxSize(ns::Size(webinar ? kPlistWebinarMaxWidth : unlimited, unlimited));
+    if (IRnxAttentionTrackMgrAPI* attention = KLConfHelper::getAttentionTrackApi())
+        attention->SetEventSink(KLAttentionTrackEventSink::sharedSink());
+    updateAllUsersData(true);
+    addFeedbackViewIfNeeded();
+}
+
+void KXHCWindowController::addFeedbackViewIfNeeded()
+{
+    // Least form: the nonverbal feedback strip (and whether feedback is on)
+    // comes with feedback and reactions; until then there is no strip.
+}
+
+void KXHCWindowController::releaseTable(ns::Ref<KLHCTableView>& table, ns::Ref<KLTrackingScrollView>& scroll)
+{
+    if (auto held = std::move(table)) {
+        held->setDelegate(nullptr);
+        held->setDataSource(nullptr);
+        held->closeAllMenu();
+        held->removeFromSuperview();
+    }
+    if (auto held = std::move(scroll)) {
+        held->setDelegate(nullptr);
+        held->removeFromSuperview();
+    }
+}
+
+void KXHCWindowController::cleanUp()
+{
+    auto protect = ns::protect(this);
+    ns::cancelPerforms(this);
+    ns::NotificationCenter::defaultCenter().removeObserver(this);
+    KLTimerMgr::removeTimerWithTarget(this);
+    if (window_)
+        window_->setDelegate(nullptr);
+    if (built_) {
+        if (IRnxAttentionTrackMgrAPI* attention = KLConfHelper::getAttentionTrackApi())
+            attention->SetEventSink(nullptr);
+    }
+    // Least form: the screen-share mirror view is not made for this window.
+    if (auto tip = std::move(tipView_)) {
+        tip->cleanUp();
+        tip->removeFromSuperview();
+    }
+    if (auto caption = std::move(waitingTextField_))
+        caption->removeFromSuperview();
+    releaseTable(waitingTableView_, waitingScrollView_);
+    if (auto caption = std::move(inMeetingTextField_))
+        caption->removeFromSuperview();
+    releaseTable(tableView_, tableScrollView_);
+    if (auto feedback = std::move(feedbackView_))
+        feedback->removeFromSuperview();
+    for (auto& button : buttons_) {
+        button->setActionHandler({});
+        button->cleanup();
+        button->removeFromSuperview();
+    }
+    buttons_.clear();
+    if (auto admit = std::move(admitAllButton_)) {
+        admit->setActionHandler({});
+        admit->cleanup();
+        admit->removeFromSuperview();
+    }
+    if (auto bar = std::move(topView_))
+        bar->removeFromSuperview();
+    if (auto field = std::move(searchField_)) {
+        field->setDelegate(nullptr);
+        field->setActionHandler({});
+        field->removeFromSuperview();
+    }
+    if (auto strip = std::move(searchContainerView_))
+        strip->removeFromSuperview();
+    if (auto bar = std::move(tabBar_)) {
+        bar->cleanUp();
+        bar->removeFromSuperview();
+    }
+    if (auto container = std::move(containerView_))
+        container->removeFromSuperview();
+    waitingUsersArray_.reset();
+    usersArray_.clear();
+    usersKeys_.clear();
+    usersIndex_.clear();
+    attendeesArray_.clear();
+    displayUsersArray_.clear();
+    voipTalkingArray_.clear();
+    teleTalkingArray_.clear();
+    activeTalkingArray_.reset();
+    recordingArray_.clear();
+    waitingListTipAttr_.reset();
+    if (auto tip = std::move(waitingListTip_))
+        tip->removeFromSuperview();
+    if (auto window = std::move(window_))
+        window->close();
+}
