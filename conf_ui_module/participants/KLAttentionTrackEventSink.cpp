@@ -2,7 +2,8 @@
 
 KLAttentionTrackEventSink* KLAttentionTrackEventSink::sharedSink()
 {
-    // Never freed: the core may still name it after the meeting.
-    static KLAttentionTrackEventSink* const sink = new KLAttentionTrackEventSink();
-    return sink;
+    // Lives as long as the module; the panel withdraws it from the core at
+    // its clean-up.
+    static KLAttentionTrackEventSink sink;
+    return &sink;
 }

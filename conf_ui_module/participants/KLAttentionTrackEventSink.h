@@ -2,7 +2,7 @@
 // KLAttentionTrackEventSink: the process's one listener for the meeting
 // core's attention-tracking events, registered by the participants panel
 // when the meeting is ready and withdrawn at its clean-up. Made on first
-// use and never freed (the core may hold it between meetings).
+// use; it lives as long as the module.
 //
 // Least form: the core's attention events are not declared yet; the sink
 // only stands registered until attention tracking adds them.

@@ -16,8 +16,11 @@ constexpr double kItemNameX = 16;
 constexpr double kItemNameHeight = 17;
 }
 
-KLHCTableItemView::KLHCTableItemView(ns::Rect frame) : ns::TableRowView(frame)
+void KLHCTableItemView::initSubviews()
 {
+    if (nameTextField_)
+        return;
+    const ns::Rect frame = this->frame();
     nameTextField_ = ns::TextField::labelWithString(std::string());
     nameTextField_->setFont(ns::Font::systemFont(13));
     nameTextField_->setLineBreakMode(ns::LineBreakMode::TruncatingTail);

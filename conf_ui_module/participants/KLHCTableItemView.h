@@ -26,8 +26,11 @@ public:
     static constexpr int kAttendee = 2;
     static constexpr int kPhoneCount = 3;
 
-    explicit KLHCTableItemView(ns::Rect frame = {});
+    using ns::TableRowView::TableRowView;
     ~KLHCTableItemView() override;
+
+    // Called right after make: the row's views.
+    void initSubviews();
 
     void setUserInfo(const std::optional<std::string>& jid, uint32_t userId);
     uint32_t userId() const { return userId_; }

@@ -6,9 +6,11 @@
 
 #include <cmath>
 
-KLHCTipView::KLHCTipView(ns::Rect frame) : ns::View(frame)
+void KLHCTipView::init()
 {
-    const ns::Rect bounds(0, 0, frame.size.width, frame.size.height);
+    if (tipTextField_)
+        return;
+    const ns::Rect bounds = this->bounds();
     tipTextField_ = ns::make<ns::TextField>(
         ns::Rect(10, std::ceil((bounds.size.height - 17) / 2), bounds.size.width - 20, 17));
     tipTextField_->setStringValue(std::string());

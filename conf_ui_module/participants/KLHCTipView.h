@@ -14,8 +14,11 @@ class TextField;
 
 class KLHCTipView : public ns::View {
 public:
-    explicit KLHCTipView(ns::Rect frame = {});
+    using ns::View::View;
     ~KLHCTipView() override;
+
+    // Called right after make: the text field, centred in the view.
+    void init();
 
     // nil (no text) shows the empty string.
     void setTipString(const std::optional<std::string>& text);

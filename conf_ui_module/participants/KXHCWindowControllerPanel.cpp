@@ -239,6 +239,7 @@ void KXHCWindowController::initTipView()
     const ns::Rect bounds = containerView_->bounds();
     tipView_ = ns::make<KLHCTipView>(
         ns::Rect(10, std::ceil((bounds.size.height - 50) / 2), bounds.size.width - 20, 50));
+    tipView_->init();
     tipView_->setHidden(true);
     tipView_->setAutoresizingMask(ns::AutoresizingMask::WidthSizable | ns::AutoresizingMask::MinYMargin |
                                   ns::AutoresizingMask::MaxYMargin);
@@ -287,7 +288,7 @@ void KXHCWindowController::relayout()
         return;
     const double width = container->bounds().size.width;
     double y = container->bounds().size.height;
-    const double m = ns::Control::isFullKeyboardAccessEnabled() ? 2 : 0;
+    const double m = KLAXHelper::isTabToAllControlOptionOn() ? 2 : 0;
     if (plistIsShown(waitingTextField_.get())) {
         y -= 20;
         double a = 0;
@@ -511,12 +512,13 @@ ns::Ref<ns::TableRowView> KXHCWindowController::rowViewForRow(ns::TableView* tab
     const bool main = table && table == tableView_.get();
     const bool waiting = table && table == waitingTableView_.get();
     if (!main && !waiting)
-        return ns::make<KLHCTableItemView>(ns::Rect());
+        return ns::make<KLHCTableItemView>(ns::Rect());  // a blank row of zero size
     const char* identifier = main ? kPlistUserListItem : kPlistWaitingListItem;
     ns::Ref<KLHCTableItemView> item = std::dynamic_pointer_cast<KLHCTableItemView>(
         table->makeViewWithIdentifier(identifier, this));
     if (!item) {
         item = ns::make<KLHCTableItemView>(ns::Rect(0, 0, table->frame().size.width, kPlistRowHeight));
+        item->initSubviews();
         item->setIdentifier(identifier);
     }
     // The row reads the panel's lists, which a call-out may have changed.
@@ -754,7 +756,8 @@ void KXHCWindowController::cleanUp()
     KLTimerMgr::removeTimerWithTarget(this);
     if (window_)
         window_->setDelegate(nullptr);
-    if (built_) {
+    // Once: the window goes at the end of the first clean-up.
+    if (window_) {
         if (IRnxAttentionTrackMgrAPI* attention = KLConfHelper::getAttentionTrackApi())
             attention->SetEventSink(nullptr);
     }

@@ -1,5 +1,6 @@
 #include "KCommonUI/KLAXHelper.h"
 
+#include "ns/Control.h"
 #include "ns/ScreenReader.h"
 
 bool KLAXHelper::isVoiceOverOn()
@@ -10,4 +11,9 @@ bool KLAXHelper::isVoiceOverOn()
 void KLAXHelper::setVoiceOverOn(bool on)
 {
     ns::ScreenReader::shared().setRunning(on);
+}
+
+bool KLAXHelper::isTabToAllControlOptionOn()
+{
+    return ns::Control::isFullKeyboardAccessEnabled();
 }

@@ -7,4 +7,6 @@ public:
     // Whether the screen reader (VoiceOver) is running.
     static bool isVoiceOverOn();
     static void setVoiceOverOn(bool on);
+    // Whether the keyboard reaches every control (full keyboard access).
+    static bool isTabToAllControlOptionOn();
 };

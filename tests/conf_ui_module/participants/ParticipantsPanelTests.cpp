@@ -116,8 +116,8 @@ TEST_F(ParticipantsPanelTest, RelayoutStacksFromTheTopAndSkipsHiddenViews)
     EXPECT_EQ(plist()->tableScrollView()->frame().origin.x, 2);
     ns::Control::setFullKeyboardAccessEnabled(false);
     // A zero-size container changes nothing.
-    const ns::Rect before = plist()->tableScrollView()->frame();
     container->setFrame(ns::Rect(0, 0, 0, 420));
+    const ns::Rect before = plist()->tableScrollView()->frame();
     plist()->relayout();
     EXPECT_EQ(plist()->tableScrollView()->frame(), before);
 }
