@@ -13,6 +13,7 @@
 #include "frame/main_window/KLMainUIMgr.h"
 #include "participants/KLUser.h"
 #include "participants/KLUserHelper.h"
+#include "participants/KLHCTableView.h"
 #include "participants/KXHCWindowController.h"
 
 #include "FuzzBytes.h"
