@@ -7,7 +7,9 @@
 
 #include "frame/loader/KLInvisibleWindow.h"
 #include "frame/main_window/KLMainUIMgr.h"
+#include "participants/KLAutoTipButton.h"
 #include "participants/KLHCContainView.h"
+#include "participants/KLHCTipView.h"
 #include "participants/KLHCTableItemView.h"
 #include "participants/KLHCTableView.h"
 #include "participants/KLPListTab.h"
@@ -21,6 +23,7 @@
 #include "ns/Cell.h"
 #include "ns/Control.h"
 #include "ns/SearchField.h"
+#include "ns/TextField.h"
 #include "ns/Window.h"
 
 #include <gtest/gtest.h>
@@ -253,6 +256,29 @@ TEST_F(ParticipantsPanelTest, DockingMovesTheRootViewAndCleanUpLeavesNothing)
     plist()->cleanUp();
     EXPECT_EQ(plist()->tableView(), nullptr);
     EXPECT_EQ(core().recorder().callsTo("IRnxAttentionTrackMgrAPI", 0, 0).size(), 2u);
+}
+
+TEST_F(ParticipantsPanelTest, ACutTitleIsTheToolTipAndTheTipViewCentresOverTheTable)
+{
+    auto button = ns::make<KLAutoTipButton>(ns::Rect(0, 0, 300, 24));
+    button->setTitle("Lower All Hands");
+    button->setFrame(ns::Rect(0, 0, 300, 24));
+    EXPECT_EQ(button->toolTip(), "") << "the whole title fits";
+    button->setFrame(ns::Rect(0, 0, 30, 24));
+    EXPECT_EQ(button->toolTip(), "Lower All Hands");
+    button->setCustomToolTip("Lower every raised hand");
+    EXPECT_EQ(button->toolTip(), "Lower every raised hand");
+
+    KLHCTipView* tip = plist()->tipView();
+    ASSERT_NE(tip, nullptr);
+    EXPECT_TRUE(tip->isHidden());
+    tip->setTipString(std::nullopt);
+    EXPECT_EQ(tip->tipTextField()->stringValue(), "");
+    plist()->containerViewIfMade()->setFrame(ns::Rect(0, 0, 370, 420));
+    plist()->relayout();
+    plist()->updateTipView();
+    const ns::Rect table = plist()->tableScrollView()->frame();
+    EXPECT_EQ(tip->frame(), ns::Rect(10, (table.size.height - 50) / 2, table.size.width - 20, 50));
 }
 
 } // namespace
