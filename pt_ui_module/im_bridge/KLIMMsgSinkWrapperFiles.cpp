@@ -20,27 +20,31 @@ void KLIMMsgSinkWrapper::onFTSend(const std::string& messageId, const std::strin
 void KLIMMsgSinkWrapper::onFileDownloadProgress(const ns::Dict& info, const std::string& requestId,
                                                 const std::string& fileId)
 {
-    if (!requestId.empty() && !fileId.empty())
-        KLPTSearchCallBackModule::shareInstance()->onFileDownloadProgress(info, requestId, fileId);
+    KLPTSearchCallBackModule* callBacks = KLPTSearchCallBackModule::shareInstance();
+    if (callBacks && !requestId.empty() && !fileId.empty())
+        callBacks->onFileDownloadProgress(info, requestId, fileId);
 }
 
 void KLIMMsgSinkWrapper::onFileDownloaded(const std::string& requestId, const std::string& fileId, uint32_t result)
 {
-    if (!requestId.empty() && !fileId.empty())
-        KLPTSearchCallBackModule::shareInstance()->onFileDownloaded(requestId, fileId, result);
+    KLPTSearchCallBackModule* callBacks = KLPTSearchCallBackModule::shareInstance();
+    if (callBacks && !requestId.empty() && !fileId.empty())
+        callBacks->onFileDownloaded(requestId, fileId, result);
 }
 
 void KLIMMsgSinkWrapper::onFilePreviewDownloaded(const std::string& requestId, const std::string& fileId,
                                                  uint32_t result)
 {
-    if (!requestId.empty() && !fileId.empty())
-        KLPTSearchCallBackModule::shareInstance()->onFilePreviewDownloaded(requestId, fileId, result);
+    KLPTSearchCallBackModule* callBacks = KLPTSearchCallBackModule::shareInstance();
+    if (callBacks && !requestId.empty() && !fileId.empty())
+        callBacks->onFilePreviewDownloaded(requestId, fileId, result);
 }
 
 void KLIMMsgSinkWrapper::onFileDownloadTimeOut(const std::string& requestId, const std::string& fileId)
 {
-    if (!requestId.empty() && !fileId.empty())
-        KLPTSearchCallBackModule::shareInstance()->onFileDownloadTimeOut(requestId, fileId);
+    KLPTSearchCallBackModule* callBacks = KLPTSearchCallBackModule::shareInstance();
+    if (callBacks && !requestId.empty() && !fileId.empty())
+        callBacks->onFileDownloadTimeOut(requestId, fileId);
 }
 
 void KLIMMsgSinkWrapper::onFileAttachInfoUpdate(const std::string& requestId, const std::string& fileId,
@@ -52,7 +56,8 @@ void KLIMMsgSinkWrapper::onFileAttachInfoUpdate(const std::string& requestId, co
     ns::NotificationCenter::defaultCenter().postNotificationName(
         KIM_IntegrationFileInfoUpdate, this,
         {{"requestID", ns::Value(requestId)}, {"fileID", ns::Value(fileId)}, {"result", ns::Value(int64_t{result})}});
-    KLPTSearchCallBackModule::shareInstance()->onFileAttachInfoUpdate(requestId, fileId, result);
+    if (KLPTSearchCallBackModule* callBacks = KLPTSearchCallBackModule::shareInstance())
+        callBacks->onFileAttachInfoUpdate(requestId, fileId, result);
 }
 
 void KLIMMsgSinkWrapper::onFileDeleteFile(const std::string& fileId, const std::string& requestId, uint32_t result)

@@ -59,7 +59,8 @@ void KLIMMsgSinkWrapper::onMessageContextBackWithRequestID(const std::string& re
                                                                   {"sessionID", ns::Value(sessionId)},
                                                                   {"array", ns::Value(contextIds(messageIds))},
                                                                   {"isLocalSearch", ns::Value(false)}});
-    KLPTSearchCallBackModule::shareInstance()->onMessageContextBackWithRequestID(requestId, messageIds, sessionId);
+    if (KLPTSearchCallBackModule* callBacks = KLPTSearchCallBackModule::shareInstance())
+        callBacks->onMessageContextBackWithRequestID(requestId, messageIds, sessionId);
 }
 
 void KLIMMsgSinkWrapper::onLocalMessageContextBackWithRequestID(const std::string& requestId,
@@ -72,5 +73,6 @@ void KLIMMsgSinkWrapper::onLocalMessageContextBackWithRequestID(const std::strin
                                                                  {{"requestID", ns::Value(requestId)},
                                                                   {"array", ns::Value(contextIds(messageIds))},
                                                                   {"isLocalSearch", ns::Value(true)}});
-    KLPTSearchCallBackModule::shareInstance()->onLocalMessageContextBackWithRequestID(requestId, messageIds);
+    if (KLPTSearchCallBackModule* callBacks = KLPTSearchCallBackModule::shareInstance())
+        callBacks->onLocalMessageContextBackWithRequestID(requestId, messageIds);
 }

@@ -1,6 +1,7 @@
 #include "search/KLPTSearchCallBackModule.h"
 
 #include "frame/PTModuleTrace.h"
+#include "search/KLSearchModule.h"
 
 namespace {
 
@@ -13,8 +14,13 @@ std::string fileCall(const char* name, const std::string& requestId, const std::
 
 KLPTSearchCallBackModule* KLPTSearchCallBackModule::shareInstance()
 {
-    static KLPTSearchCallBackModule instance;
-    return &instance;
+    KLSearchModule* search = KLSearchModule::shareInstance();
+    return search ? search->searchCallBackModule() : nullptr;
+}
+
+void KLPTSearchCallBackModule::cleanUp()
+{
+    pttrace::record("KLPTSearchCallBackModule.cleanUp");
 }
 
 void KLPTSearchCallBackModule::onFileAttachInfoUpdate(const std::string& requestId, const std::string& fileId,

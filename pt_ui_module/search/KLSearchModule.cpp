@@ -13,6 +13,7 @@
 #include "im_bridge/KLSessionGroupAdapter.h"
 #include "search/KLChatSearchMessageInfo.h"
 #include "search/KLMessageSearchModule.h"
+#include "search/KLPTSearchCallBackModule.h"
 #include "search/KLSearchFilter.h"
 #include "search/KLSearchResultItem.h"
 
@@ -20,6 +21,7 @@
 #include "KCommonUI/KXBundleHelper.h"
 #include "ns/Error.h"
 #include "ns/String.h"
+#include "ns/StringSortKey.h"
 
 #include <algorithm>
 #include <set>
@@ -79,6 +81,8 @@ KLSearchModule::~KLSearchModule()
     KLHostActions::shared()->removeAction(kHostActionSearch);
     if (messageSearchModule_)
         messageSearchModule_->cleanUp();
+    if (searchCallBackModule_)
+        searchCallBackModule_->cleanUp();
     pttrace::record("delete KLSearchModule");
 }
 
@@ -94,7 +98,16 @@ void KLSearchModule::cleanUp()
     // The message search module stays: it is only emptied.
     if (messageSearchModule_)
         messageSearchModule_->cleanUp();
+    if (ns::Ref<KLPTSearchCallBackModule> callBacks = std::move(searchCallBackModule_))
+        callBacks->cleanUp();
     hostResults_.clear();
+}
+
+KLPTSearchCallBackModule* KLSearchModule::searchCallBackModule()
+{
+    if (!searchCallBackModule_)
+        searchCallBackModule_ = ns::make<KLPTSearchCallBackModule>();
+    return searchCallBackModule_.get();
 }
 
 KLMessageSearchModule* KLSearchModule::messageSearchModule()
@@ -428,8 +441,11 @@ std::optional<Items> KLSearchModule::searchChannelMembersByKey(const std::string
     if (!channel || channel->getBuddies().empty())
         return std::nullopt;
     Items items;
+    // As match(), with the key lowered once for all the members.
+    const std::string lowered = ns::str::lowercase(key);
     for (const auto& member : channel->getBuddies())
-        if (member && !member->m_jID.empty() && !member->m_screenName.empty() && match(key, member.get()))
+        if (member && !member->m_jID.empty() && !member->m_screenName.empty() && !lowered.empty() &&
+            ns::str::lowercase(member->m_screenName).find(lowered) != std::string::npos)
             items.push_back(buddyItem(member, key));
     sortSearchResultItemsByName(items);
     return items;
@@ -511,16 +527,20 @@ int64_t KLSearchModule::getResultItemScore(const KLSearchResultItem* item)
 
 void KLSearchModule::sortSearchResultItemsByName(Items& items)
 {
-    // Each name is read once; the comparison is a strict weak ordering.
-    std::vector<std::pair<std::string, ns::Ref<KLSearchResultItem>>> named;
-    named.reserve(items.size());
-    for (auto& item : items)
-        named.emplace_back(getResultItemName(item.get()), std::move(item));
-    std::stable_sort(named.begin(), named.end(), [](const auto& a, const auto& b) {
-        return ns::str::caseInsensitiveCompare(a.first, b.first) == ns::OrderedAscending;
-    });
-    for (size_t i = 0; i < named.size(); ++i)
-        items[i] = std::move(named[i].second);
+    // Each name is folded once into a key that orders by plain comparison,
+    // and the sort moves small (key, position) pairs, not the items: folding
+    // per comparison and moving reference counts were most of a large
+    // channel's search.
+    std::vector<std::pair<std::u16string, size_t>> keys;
+    keys.reserve(items.size());
+    for (size_t i = 0; i < items.size(); ++i)
+        keys.emplace_back(ns::str::caseInsensitiveSortKey(getResultItemName(items[i].get())), i);
+    std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    Items sorted;
+    sorted.reserve(items.size());
+    for (const auto& [key, position] : keys)
+        sorted.push_back(std::move(items[position]));
+    items = std::move(sorted);
 }
 
 std::optional<Items> KLSearchModule::sortSessionByKeyAndMsgTimeWithItems(const Items& items, const std::string& key)

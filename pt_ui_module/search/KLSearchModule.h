@@ -27,6 +27,7 @@ struct Error;
 }
 class KLBuddyAdapter;
 class KLMessageSearchModule;
+class KLPTSearchCallBackModule;
 class KLSearchResultItem;
 
 // The host's way to the message search while no search window is built
@@ -46,9 +47,13 @@ public:
 
     // Drops the pending message and file searches (their completions are
     // never called) and stops their time-out sweep; the module stays usable.
+    // The search callback module is cleaned up and released.
     virtual void cleanUp();
     // Made on first use.
     KLMessageSearchModule* messageSearchModule();
+    // Made on first read; cleanUp releases it, so the next read makes a
+    // fresh one.
+    KLPTSearchCallBackModule* searchCallBackModule();
 
     // --- Message and file searches (handed to the message search module) --------------------
     std::optional<std::string> searchMessagesByKey(const std::string& key, const std::string& sendId,
@@ -171,6 +176,7 @@ private:
     bool runHostAction(const std::vector<std::string>& arguments, std::string& error);
 
     ns::Ref<KLMessageSearchModule> messageSearchModule_;
+    ns::Ref<KLPTSearchCallBackModule> searchCallBackModule_;
     // What the host's searches received, until it asks for them.
     std::vector<std::string> hostResults_;
 };

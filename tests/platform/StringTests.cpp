@@ -1,6 +1,7 @@
 #include "ns/CharacterSet.h"
 #include "ns/Range.h"
 #include "ns/String.h"
+#include "ns/StringSortKey.h"
 
 #include <gtest/gtest.h>
 
@@ -207,6 +208,23 @@ TEST(StringCompareTest, OrdersAsTheFrameworksDo)
     }
     EXPECT_EQ(str::caseInsensitiveCompare("Apple", "apple"), ns::OrderedSame);
     EXPECT_EQ(str::caseInsensitiveCompare("apple", "Banana"), ns::OrderedAscending);
+}
+
+TEST(StringCompareTest, CaseInsensitiveSortKeyOrdersAsTheComparison)
+{
+    // ASCII beside accented, folded, decomposed and surrogate-pair text:
+    // every pair orders by the keys as caseInsensitiveCompare orders it.
+    const std::vector<std::string> texts = {"Apple", "apple", "Banana", "b", "", "Zed", "_x", "\xC3\x89T\xC3\x89",
+                                            "\xC3\xA9t\xC3\xA9", "e\xCC\x81", "stra\xC3\x9F" "e", "STRASSE",
+                                            "\xF0\x9F\x98\x80", "\xEF\xAC\x81", "Ab\xC3\xA7"};
+    for (const std::string& a : texts) {
+        for (const std::string& b : texts) {
+            SCOPED_TRACE(a + " vs " + b);
+            const std::u16string ka = str::caseInsensitiveSortKey(a), kb = str::caseInsensitiveSortKey(b);
+            const auto byKeys = ka < kb ? ns::OrderedAscending : kb < ka ? ns::OrderedDescending : ns::OrderedSame;
+            EXPECT_EQ(byKeys, str::caseInsensitiveCompare(a, b));
+        }
+    }
 }
 
 TEST(StringCompareTest, NumericCompareSortsFileNames)

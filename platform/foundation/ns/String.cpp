@@ -1,4 +1,5 @@
 #include "ns/String.h"
+#include "ns/StringSortKey.h"
 
 #include "ns/CharacterSet.h"
 
@@ -507,6 +508,18 @@ ComparisonResult compare(std::string_view a, std::string_view b, CompareOptions 
 ComparisonResult caseInsensitiveCompare(std::string_view a, std::string_view b)
 {
     return compare(a, b, CaseInsensitive);
+}
+
+std::u16string caseInsensitiveSortKey(std::string_view s)
+{
+    // ASCII text is its own decomposition and folds to lower case, so its
+    // key is the lowered bytes widened, as compare() orders it.
+    if (strIsAscii(s)) {
+        std::u16string key(s.size(), u'\0');
+        std::transform(s.begin(), s.end(), key.begin(), [](char c) { return char16_t(strAsciiLower(c)); });
+        return key;
+    }
+    return strU16(strMatchForm(strToIcu(s), CaseInsensitive));
 }
 
 // --- Case ------------------------------------------------------------------

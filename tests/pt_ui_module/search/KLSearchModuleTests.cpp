@@ -10,9 +10,11 @@
 #include "contacts/KLBuddyAdapter.h"
 #include "contacts/KLUserModule.h"
 #include "frame/KLPTUIMgr.h"
+#include "frame/PTModuleTrace.h"
 #include "im_bridge/KLSessionGroupAdapter.h"
 #include "search/KLChatSearchMessageInfo.h"
 #include "search/KLMessageSearchModule.h"
+#include "search/KLPTSearchCallBackModule.h"
 #include "search/KLSearchFilter.h"
 #include "search/KLSearchModule.h"
 #include "search/KLSearchResultItem.h"
@@ -22,6 +24,7 @@
 #include "simcore/SimChat.h"
 #include "simcore/SimMessenger.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -64,6 +67,11 @@ protected:
         return out;
     }
     static std::vector<std::string> ids(const Items& items) { return ids(std::optional<Items>(items)); }
+    static bool traced(const std::string& line)
+    {
+        const auto& lines = pttrace::lines();
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
 };
 
 TEST_F(SearchModuleTest, LocalSearchesKeepTheCoresOrderAndTheirFilters)
@@ -393,6 +401,23 @@ TEST_F(MessageSearchModuleTest, RequestsGoThroughTheMessageSearchModuleAndFailAt
     EXPECT_EQ(search()->messageSearchModule(), module);
     ASSERT_TRUE(search()->searchMessagesByKey("later", "", "", nullptr, recorder()));
     EXPECT_TRUE(module->isTimeoutCheckRunning());
+}
+
+TEST_F(SearchModuleTest, TheCallbackModuleIsTheSearchModulesAndFreshAfterItsCleanUp)
+{
+    KLPTSearchCallBackModule* callBacks = KLPTSearchCallBackModule::shareInstance();
+    ASSERT_NE(callBacks, nullptr);
+    EXPECT_EQ(callBacks, search()->searchCallBackModule());
+    // The core's file answers reach the search module's callback module.
+    pttrace::clear();
+    fire("im-callback", {"92", "r1", "f1"});
+    EXPECT_TRUE(traced("KLPTSearchCallBackModule.onFileDownloadTimeOut(r1, f1)"));
+
+    const ns::Weak<ns::Object> old = callBacks->weakSelf();
+    search()->cleanUp();
+    EXPECT_TRUE(traced("KLPTSearchCallBackModule.cleanUp"));
+    EXPECT_TRUE(old.expired());
+    EXPECT_NE(KLPTSearchCallBackModule::shareInstance(), nullptr);
 }
 
 } // namespace
