@@ -528,9 +528,8 @@ int64_t KLSearchModule::getResultItemScore(const KLSearchResultItem* item)
 void KLSearchModule::sortSearchResultItemsByName(Items& items)
 {
     // Each name is folded once into a key that orders by plain comparison,
-    // and the sort moves small (key, position) pairs, not the items: folding
-    // per comparison and moving reference counts were most of a large
-    // channel's search.
+    // and the sort moves (key, position) pairs, not the items: folding both
+    // names at every comparison was a third of a large channel's search.
     std::vector<std::pair<std::u16string, size_t>> keys;
     keys.reserve(items.size());
     for (size_t i = 0; i < items.size(); ++i)
