@@ -244,8 +244,16 @@ void BM_LiveClickToRedrawnPixelsWith20Windows(benchmark::State& state)
         return;
     }
     std::sort(latencies.begin(), latencies.end());
-    if (!latencies.empty())
+    if (!latencies.empty()) {
+        state.counters["p50_ms"] = latencies[latencies.size() / 2];
         state.counters["p95_ms"] = latencies[std::min(latencies.size() - 1, latencies.size() * 95 / 100)];
+        state.counters["max_ms"] = latencies.back();
+    }
+    if (std::getenv("CORVANE_BENCH_LATENCIES")) {
+        for (double ms : latencies)
+            std::fprintf(stderr, "%.2f ", ms);
+        std::fprintf(stderr, "\n");
+    }
 }
 BENCHMARK(BM_LiveClickToRedrawnPixelsWith20Windows)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
 

@@ -13,6 +13,8 @@
 #include "ns/Error.h"
 #include "ns/Application.h"
 #include "ns/Log.h"
+#include "ns/MenuTracker.h"
+#include "ns/ModalResponder.h"
 #include "ns/NotificationCenter.h"
 #include "ns/RunLoop.h"
 #include "rnx/Logging.h"
@@ -128,6 +130,8 @@ int main(int argc, char** argv)
         pthread_sigmask(SIG_BLOCK, &signals, nullptr);
         // What a step prints shows while the person acts, not at exit.
         std::cout.setf(std::ios::unitbuf);
+        // The person chooses from the menus they open.
+        ns::ModalResponder::set(ns::MenuTracker::handler(ns::ModalResponder::handler()));
     }
     // What a click opens is recorded (expect-opened checks it) unless the
     // machine's own workspace is asked for, or a person uses live windows.

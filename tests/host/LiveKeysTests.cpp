@@ -1,4 +1,5 @@
 // How the live display's keys and modifiers read as the platform's.
+#include "live/X11Desktop.h"
 #include "live/X11Keys.h"
 
 #include "ns/Event.h"
@@ -6,6 +7,9 @@
 #include <xkbcommon/xkbcommon-keysyms.h>
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -64,6 +68,74 @@ TEST(LiveKeysTest, ModifierKeysAndStatesReadAsThePlatformsFlags)
     EXPECT_EQ(live::modifierFlags(2 | 8 | 64),
               ns::EventModifier::CapsLock | ns::EventModifier::Option | ns::EventModifier::Control);
     EXPECT_EQ(live::modifierFlags(16 | 256), 0u);
+}
+
+TEST(LiveKeysTest, DeadKeysAndComposeSequencesTypeTheComposedText)
+{
+    live::KeyComposer composer("en_US.UTF-8");
+    if (!composer.hasTable())
+        GTEST_SKIP() << "no compose table for en_US.UTF-8 on this machine";
+    using Result = live::KeyComposer::Result;
+    struct Step {
+        uint32_t keysym;
+        Result result;
+        const char* text;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"a dead key, then the letter",
+         {{XKB_KEY_dead_acute, Result::Swallow, ""}, {XKB_KEY_e, Result::Composed, "\xc3\xa9"}}},
+        {"the compose key's sequence",
+         {{XKB_KEY_Multi_key, Result::Swallow, ""},
+          {XKB_KEY_o, Result::Swallow, ""},
+          {XKB_KEY_c, Result::Composed, "\xc2\xa9"}}},
+        {"a key that breaks the sequence types nothing; the next one types",
+         {{XKB_KEY_dead_acute, Result::Swallow, ""}, {XKB_KEY_Left, Result::Swallow, ""}, {XKB_KEY_a, Result::Pass, ""}}},
+        {"keys outside any sequence pass", {{XKB_KEY_a, Result::Pass, ""}, {XKB_KEY_Return, Result::Pass, ""}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        composer.reset();
+        for (const Step& step : c.steps) {
+            std::string text;
+            EXPECT_EQ(composer.feed(step.keysym, text), step.result) << std::hex << step.keysym;
+            EXPECT_EQ(text, step.text) << std::hex << step.keysym;
+        }
+        EXPECT_FALSE(composer.isComposing());
+    }
+    // A table that does not exist leaves every key alone.
+    live::KeyComposer none("xx_NOWHERE.UTF-8");
+    std::string text;
+    if (!none.hasTable())
+        EXPECT_EQ(none.feed(XKB_KEY_dead_acute, text), Result::Pass);
+}
+
+TEST(LiveKeysTest, TheDesktopsScaleComesFromItsResourcesElseTheMonitor)
+{
+    struct Case {
+        const char* resources;
+        int pixels;
+        int millimetres;
+        double scale;
+    };
+    const Case cases[] = {
+        {"", 1440, 0, 1},
+        {"Xft.dpi:\t96\n", 2880, 300, 1},           // the resources win over the panel
+        {"Xcursor.size: 48\nXft.dpi: 192\n", 1440, 0, 2},
+        {"Xft.dpi: 144", 1440, 0, 2},                 // 1.5 rounds to 2
+        {"Xft.dpi: 120\n", 1440, 0, 1},
+        {"Xft.dpi: 960\n", 1440, 0, 3},              // at most 3
+        {"Xft.dpi: ninety\nXft.antialias: 1\n", 2880, 300, 2},  // unreadable: the panel
+        {"Xft.dpi: 0\n", 1440, 380, 1},
+        {"Xft.dpi: 96\nXft.dpi: 192\n", 1440, 0, 2},  // the last setting wins
+        {"", 2880, 300, 2},                           // 244 dots an inch
+        {"", 1920, 520, 1},                           // 94 dots an inch
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(live::desktopScale(c.resources, c.pixels, c.millimetres), c.scale) << c.resources << " " << c.pixels;
 }
 
 } // namespace

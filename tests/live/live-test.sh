@@ -87,6 +87,16 @@ if [ "$mode" = lost-display ]; then
 fi
 
 click_where "KLMasterWindow Chat"
+# The menu bar's Window title opens its menu; the person clicks the first
+# row (22 pixels high) of the menu's window.
+click_where "MenuBarWindow Window"
+menu=$(xdotool search --sync --classname '^MenuWindow$' | head -n 1)
+[ -n "$menu" ] || fail "no menu window opened under the Window title"
+eval "$(xdotool getwindowgeometry --shell "$menu")"
+# What the person sees with the menu open, for a person to look at.
+sleep 0.2
+xwd -silent -root -out "$work/menu-open.xwd" && "$tool" png "$work/menu-open.xwd" "$work/menu-open.png"
+xdotool mousemove --sync $((X + 30)) $((Y + 11)) click 1
 click_where "KLLoginWindow loginPasswordField"
 xdotool type --delay 10 "my secret"
 

@@ -1,5 +1,6 @@
 #include "live/X11Display.h"
 
+#include "live/X11Desktop.h"
 #include "live/X11Keys.h"
 
 #include "render/PictureRenderer.h"
@@ -8,6 +9,8 @@
 #include "ns/Color.h"
 #include "ns/Event.h"
 #include "ns/GraphicsContext.h"
+#include "ns/MenuBarWindow.h"
+#include "ns/MenuTracker.h"
 #include "ns/RunLoop.h"
 #include "ns/Screen.h"
 #include "ns/View.h"
@@ -18,10 +21,15 @@
 #include <cairo.h>
 #include <xcb/randr.h>
 #include <xcb/xcb.h>
+// The XKB protocol header names a field "explicit", a C++ keyword.
+#define explicit xkb_explicit
+#include <xcb/xkb.h>
+#undef explicit
 #include <xkbcommon/xkbcommon-x11.h>
 #include <xkbcommon/xkbcommon.h>
 
 #include <algorithm>
+#include <bitset>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -57,6 +65,8 @@ constexpr const char* kAtomNames[] = {
     "_NET_WM_WINDOW_TYPE_DIALOG",
     "_NET_WM_WINDOW_TYPE_UTILITY",
     "_NET_WM_WINDOW_TYPE_POPUP_MENU",
+    "_NET_WM_WINDOW_TYPE_DOCK",
+    "_NET_WM_STRUT_PARTIAL",
     "_NET_WM_WINDOW_OPACITY",
     "_NET_ACTIVE_WINDOW",
     "_MOTIF_WM_HINTS",
@@ -79,6 +89,8 @@ enum Atom {
     NET_WM_WINDOW_TYPE_DIALOG,
     NET_WM_WINDOW_TYPE_UTILITY,
     NET_WM_WINDOW_TYPE_POPUP_MENU,
+    NET_WM_WINDOW_TYPE_DOCK,
+    NET_WM_STRUT_PARTIAL,
     NET_WM_WINDOW_OPACITY,
     NET_ACTIVE_WINDOW,
     MOTIF_WM_HINTS,
@@ -143,6 +155,13 @@ struct X11Display::Impl {
     xkb_keymap* keymap = nullptr;
     xkb_state* keyState = nullptr;
     PixelRect firstScreen;
+    // Display pixels a platform point covers: the desktop's scale.
+    double scale = 1;
+    // Dead keys and compose sequences of the desktop's locale.
+    KeyComposer composer;
+    // Keys held down: a press of one of them is the key repeating, which
+    // the server reports so (no release in between) once asked to.
+    std::bitset<256> keysDown;
     std::map<int64_t, LiveWindow> windows;  // by window number
     std::vector<xcb_window_t> stacking;     // front to back, as last told
     xcb_window_t focused = 0;
@@ -158,6 +177,8 @@ struct X11Display::Impl {
     xcb_font_t cursorFont = 0;
     std::map<int, xcb_cursor_t> cursors;
     int shownCursor = -1;
+    // The main menu and status items across the top of the first screen.
+    ns::Ref<ns::MenuBarWindow> menuBar;
 
     ~Impl();
     void fail(const std::string& message);
@@ -165,6 +186,8 @@ struct X11Display::Impl {
     void internAtoms();
     void loadKeymap();
     void readScreens();
+    // The desktop's X resources (the root's RESOURCE_MANAGER text).
+    std::string readResources();
     void serve();
     void handle(xcb_generic_event_t* event);
     LiveWindow* byX(xcb_window_t id);
@@ -195,6 +218,8 @@ struct X11Display::Impl {
 
 X11Display::Impl::~Impl()
 {
+    if (menuBar)
+        menuBar->close();
     for (auto& [number, live] : windows) {
         if (live.surface)
             cairo_surface_destroy(live.surface);
@@ -218,6 +243,8 @@ void X11Display::Impl::fail(const std::string& message)
     failed = true;
     source.reset();
     passObserver.reset();
+    // A menu open on the display can no longer be chosen from.
+    ns::MenuTracker::dismissOpenMenu();
     if (failureHandler)
         failureHandler(message);
 }
@@ -255,6 +282,13 @@ void X11Display::Impl::loadKeymap()
         const int32_t device = xkb_x11_get_core_keyboard_device_id(connection);
         if (device >= 0)
             keymap = xkb_x11_keymap_new_from_device(xkbContext, connection, device, XKB_KEYMAP_COMPILE_NO_FLAGS);
+        // A held key repeats as presses alone, so that repeats can be told
+        // from new presses. A server that refuses sends a release before
+        // each repeat: those read as new presses.
+        const uint32_t repeat = XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT;
+        std::free(xcb_xkb_per_client_flags_reply(
+            connection, xcb_xkb_per_client_flags(connection, XCB_XKB_ID_USE_CORE_KBD, repeat, repeat, 0, 0, 0),
+            nullptr));
     }
     // Without the extension the server's map is unknown: the usual layout.
     if (!keymap)
@@ -267,6 +301,7 @@ void X11Display::Impl::readScreens()
 {
     std::vector<std::pair<PixelRect, std::string>> monitors;
     bool primaryFirst = false;
+    int firstMillimetres = 0;
     if (hasRandr) {
         xcb_randr_get_monitors_reply_t* reply =
             xcb_randr_get_monitors_reply(connection, xcb_randr_get_monitors(connection, screen->root, 1), nullptr);
@@ -285,16 +320,22 @@ void X11Display::Impl::readScreens()
                 if (info->primary && !primaryFirst) {
                     monitors.insert(monitors.begin(), {rect, name});
                     primaryFirst = true;
+                    firstMillimetres = int(info->width_in_millimeters);
                 } else {
+                    if (monitors.empty())
+                        firstMillimetres = int(info->width_in_millimeters);
                     monitors.emplace_back(rect, name);
                 }
             }
             std::free(reply);
         }
     }
-    if (monitors.empty())
+    if (monitors.empty()) {
         monitors.emplace_back(PixelRect{0, 0, screen->width_in_pixels, screen->height_in_pixels}, "Display");
+        firstMillimetres = screen->width_in_millimeters;
+    }
     firstScreen = monitors.front().first;
+    scale = desktopScale(readResources(), firstScreen.width, firstMillimetres);
     std::vector<ns::ScreenDescription> descriptions;
     for (size_t i = 0; i < monitors.size(); ++i) {
         ns::ScreenDescription description;
@@ -303,29 +344,45 @@ void X11Display::Impl::readScreens()
         // The menu bar across the top of the first screen.
         if (i == 0)
             description.visibleFrame.size.height = std::max(0.0, description.frame.size.height - 25);
-        description.backingScaleFactor = 1;
+        description.backingScaleFactor = scale;
         description.name = monitors[i].second;
         descriptions.push_back(std::move(description));
     }
     ns::Screen::configure(descriptions);
 }
 
+std::string X11Display::Impl::readResources()
+{
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection,
+        xcb_get_property(connection, 0, screen->root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0, 1u << 16),
+        nullptr);
+    if (!reply)
+        return {};
+    std::string text(static_cast<const char*>(xcb_get_property_value(reply)),
+                     size_t(std::max(0, xcb_get_property_value_length(reply))));
+    std::free(reply);
+    return text;
+}
+
 ns::Point X11Display::Impl::screenPoint(int16_t rootX, int16_t rootY) const
 {
-    return ns::Point(rootX - firstScreen.x, firstScreen.y + firstScreen.height - rootY);
+    return ns::Point((rootX - firstScreen.x) / scale, (firstScreen.y + firstScreen.height - rootY) / scale);
 }
 
 X11Display::Impl::PixelRect X11Display::Impl::pixelRect(ns::Rect rect) const
 {
-    const int x = int(std::lround(rect.origin.x)) + firstScreen.x;
-    const int top = firstScreen.y + firstScreen.height - int(std::lround(rect.origin.y + rect.size.height));
-    return {x, top, std::max(1, int(std::lround(rect.size.width))), std::max(1, int(std::lround(rect.size.height)))};
+    const int x = int(std::lround(rect.origin.x * scale)) + firstScreen.x;
+    const int top =
+        firstScreen.y + firstScreen.height - int(std::lround((rect.origin.y + rect.size.height) * scale));
+    return {x, top, std::max(1, int(std::lround(rect.size.width * scale))),
+            std::max(1, int(std::lround(rect.size.height * scale)))};
 }
 
 ns::Rect X11Display::Impl::platformRect(const PixelRect& rect) const
 {
-    return ns::Rect(rect.x - firstScreen.x, firstScreen.y + firstScreen.height - (rect.y + rect.height), rect.width,
-                    rect.height);
+    return ns::Rect((rect.x - firstScreen.x) / scale, (firstScreen.y + firstScreen.height - (rect.y + rect.height)) / scale,
+                    rect.width / scale, rect.height / scale);
 }
 
 xcb_window_t X11Display::Impl::xWindowFor(const ns::Window* window) const
@@ -375,6 +432,19 @@ void X11Display::Impl::handle(xcb_generic_event_t* event)
         return;
     }
     switch (type) {
+    case XCB_PROPERTY_NOTIFY: {
+        const auto* property = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+        if (property->window == screen->root && property->atom == XCB_ATOM_RESOURCE_MANAGER) {
+            const double before = scale;
+            readScreens();
+            if (scale != before) {
+                for (auto& [number, live] : windows)
+                    live.dirty = true;
+            }
+            requestSync();
+        }
+        break;
+    }
     case XCB_EXPOSE: {
         const auto* expose = reinterpret_cast<const xcb_expose_event_t*>(event);
         if (LiveWindow* live = byX(expose->window))
@@ -447,6 +517,9 @@ void X11Display::Impl::handle(xcb_generic_event_t* event)
         if (!live)
             break;
         focused = live->id;
+        // Keys pressed elsewhere were let go there.
+        keysDown.reset();
+        composer.reset();
         // The desktop gave one of our windows the keyboard: the
         // application is the active one.
         if (!ns::Application::shared().isActive())
@@ -568,6 +641,8 @@ void X11Display::Impl::key(const xcb_key_press_event_t& event, bool press)
     xkb_state_update_mask(keyState, event.state & 0xff, 0, 0, 0, 0, group);
     const xkb_keysym_t sym = xkb_state_key_get_one_sym(keyState, event.detail);
     const PlatformKey platformKey = platformKeyFor(sym);
+    const bool repeat = press && keysDown.test(event.detail);
+    keysDown.set(event.detail, press);
     std::string characters = platformKey.characters;
     if (characters.empty()) {
         char text[64] = {};
@@ -575,6 +650,21 @@ void X11Display::Impl::key(const xcb_key_press_event_t& event, bool press)
         characters = text;
     }
     uint64_t modifiers = modifierFlags(event.state);
+    // Letting go of a key within a compose sequence types nothing.
+    if (!press && !platformKey.isModifier && composer.isComposing())
+        return;
+    if (press && !platformKey.isModifier && !repeat) {
+        std::string composed;
+        switch (composer.feed(sym, composed)) {
+        case KeyComposer::Result::Swallow:
+            return;
+        case KeyComposer::Result::Composed:
+            characters = composed;
+            break;
+        case KeyComposer::Result::Pass:
+            break;
+        }
+    }
     if (platformKey.isModifier) {
         // The modifier's own press or release: the flags after it.
         const uint64_t bit = platformKey.modifierBit;
@@ -583,7 +673,7 @@ void X11Display::Impl::key(const xcb_key_press_event_t& event, bool press)
         return;
     }
     ns::Application::shared().postKeyEvent(press ? ns::EventType::KeyDown : ns::EventType::KeyUp, platformKey.code,
-                                           characters, modifiers);
+                                           characters, modifiers, repeat);
 }
 
 // Bringing the X windows up to date ----------------------------------------------------------
@@ -735,7 +825,15 @@ void X11Display::Impl::createWindow(ns::Window& window, LiveWindow& live)
                             32, 5, hints);
     }
     xcb_atom_t windowType = atoms[NET_WM_WINDOW_TYPE_NORMAL];
-    if (live.overrideRedirect)
+    if (dynamic_cast<ns::MenuBarWindow*>(&window)) {
+        // A dock along the top: the window manager keeps it there, above,
+        // and places the other windows below it.
+        windowType = atoms[NET_WM_WINDOW_TYPE_DOCK];
+        const uint32_t strut[12] = {0, 0, uint32_t(rect.y + rect.height), 0, 0, 0, 0, 0,
+                                    uint32_t(rect.x), uint32_t(rect.x + rect.width - 1), 0, 0};
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, live.id, atoms[NET_WM_STRUT_PARTIAL],
+                            XCB_ATOM_CARDINAL, 32, 12, strut);
+    } else if (live.overrideRedirect)
         windowType = atoms[NET_WM_WINDOW_TYPE_POPUP_MENU];
     else if (dynamic_cast<ns::Panel*>(&window))
         windowType = ns::WindowTitleBar::isShown(window) ? atoms[NET_WM_WINDOW_TYPE_DIALOG]
@@ -869,8 +967,8 @@ void X11Display::Impl::render(ns::Window& window, LiveWindow& live)
     if (window.displayCount() == 0)
         window.display();
     const ns::Size frame = window.frame().size;
-    const int width = std::max(1, int(std::lround(frame.width)));
-    const int height = std::max(1, int(std::lround(frame.height)));
+    const int width = std::max(1, int(std::lround(frame.width * scale)));
+    const int height = std::max(1, int(std::lround(frame.height * scale)));
     if (!live.image || cairo_image_surface_get_width(live.image) != width ||
         cairo_image_surface_get_height(live.image) != height) {
         if (live.image)
@@ -895,11 +993,11 @@ void X11Display::Impl::render(ns::Window& window, LiveWindow& live)
     cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
     cairo_paint(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-    render::PictureRenderer::drawLayers(cr, width, height, layers, frame, 1, background.get());
+    render::PictureRenderer::drawLayers(cr, width, height, layers, frame, scale, background.get());
     cairo_destroy(cr);
     cairo_surface_flush(live.image);
     live.drawnDisplays = window.displayCount();
-    live.topRows = int(std::lround(titleLineHeight(window)));
+    live.topRows = int(std::lround(titleLineHeight(window) * scale));
 
     // Only what changed since the last frame goes to the server.
     const int stride = cairo_image_surface_get_stride(live.image) / 4;
@@ -1071,6 +1169,9 @@ std::unique_ptr<X11Display> X11Display::open(const char* name, std::string& erro
                                        XCB_RANDR_NOTIFY_MASK_OUTPUT_CHANGE);
     }
     impl->loadKeymap();
+    // The desktop's resources carry its scale: a change is heard.
+    const uint32_t rootEvents[] = {XCB_EVENT_MASK_PROPERTY_CHANGE};
+    xcb_change_window_attributes(impl->connection, impl->screen->root, XCB_CW_EVENT_MASK, rootEvents);
     impl->readScreens();
 
     Impl* raw = impl.get();
@@ -1090,6 +1191,11 @@ std::unique_ptr<X11Display> X11Display::open(const char* name, std::string& erro
                 std::free(event);
                 if (raw->failed)
                     return;
+            }
+            if (ns::Application::sharedIfExists()) {
+                if (!raw->menuBar)
+                    raw->menuBar = ns::make<ns::MenuBarWindow>();
+                raw->menuBar->refresh();
             }
             if (raw->needsSync())
                 raw->requestSync();
@@ -1117,8 +1223,8 @@ uint32_t X11Display::xWindowOf(const ns::Window& window) const
 
 ns::Point X11Display::displayPointFromScreen(ns::Point screenPoint) const
 {
-    return ns::Point(screenPoint.x + impl_->firstScreen.x,
-                     impl_->firstScreen.y + impl_->firstScreen.height - screenPoint.y);
+    return ns::Point(screenPoint.x * impl_->scale + impl_->firstScreen.x,
+                     impl_->firstScreen.y + impl_->firstScreen.height - screenPoint.y * impl_->scale);
 }
 
 uint64_t X11Display::presentedFrames() const

@@ -22,6 +22,9 @@
 // - Screens: the platform's screens are RandR's monitors (the primary one
 //   first, holding the menu bar); a change posts the platform's
 //   screen-parameters notification through Screen::configure.
+// - The menu bar: a MenuBarWindow across the top of the first screen, kept
+//   up to date after every pass, shown as a dock the window manager keeps
+//   above the other windows.
 // - The connection's descriptor is a source of the main run loop in every
 //   mode, so modal sessions and menus keep serving it. A lost connection or
 //   an X error calls the failure handler once; from then on the backend

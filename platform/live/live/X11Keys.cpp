@@ -103,3 +103,83 @@ uint64_t modifierFlags(uint16_t state)
 }
 
 } // namespace live
+
+#include <xkbcommon/xkbcommon-compose.h>
+#include <xkbcommon/xkbcommon.h>
+
+#include <cstdlib>
+
+namespace live {
+
+namespace {
+
+const char* desktopLocale()
+{
+    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value && *value)
+            return value;
+    }
+    return "C";
+}
+
+} // namespace
+
+KeyComposer::KeyComposer() : KeyComposer(desktopLocale()) {}
+
+KeyComposer::KeyComposer(const char* locale)
+{
+    context_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+    if (!context_)
+        return;
+    table_ = xkb_compose_table_new_from_locale(context_, locale, XKB_COMPOSE_COMPILE_NO_FLAGS);
+    if (table_)
+        state_ = xkb_compose_state_new(table_, XKB_COMPOSE_STATE_NO_FLAGS);
+}
+
+KeyComposer::~KeyComposer()
+{
+    if (state_)
+        xkb_compose_state_unref(state_);
+    if (table_)
+        xkb_compose_table_unref(table_);
+    if (context_)
+        xkb_context_unref(context_);
+}
+
+KeyComposer::Result KeyComposer::feed(uint32_t keysym, std::string& text)
+{
+    if (!state_ || xkb_compose_state_feed(state_, keysym) == XKB_COMPOSE_FEED_IGNORED)
+        return Result::Pass;
+    switch (xkb_compose_state_get_status(state_)) {
+    case XKB_COMPOSE_COMPOSING:
+        return Result::Swallow;
+    case XKB_COMPOSE_COMPOSED: {
+        char composed[64] = {};
+        xkb_compose_state_get_utf8(state_, composed, sizeof composed);
+        xkb_compose_state_reset(state_);
+        text = composed;
+        // A sequence that makes a keysym with no text types nothing.
+        return text.empty() ? Result::Swallow : Result::Composed;
+    }
+    case XKB_COMPOSE_CANCELLED:
+        xkb_compose_state_reset(state_);
+        return Result::Swallow;
+    case XKB_COMPOSE_NOTHING:
+    default:
+        return Result::Pass;
+    }
+}
+
+bool KeyComposer::isComposing() const
+{
+    return state_ && xkb_compose_state_get_status(state_) == XKB_COMPOSE_COMPOSING;
+}
+
+void KeyComposer::reset()
+{
+    if (state_)
+        xkb_compose_state_reset(state_);
+}
+
+} // namespace live

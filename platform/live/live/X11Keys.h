@@ -24,3 +24,48 @@ PlatformKey platformKeyFor(uint32_t keysym);
 uint64_t modifierFlags(uint16_t state);
 
 } // namespace live
+
+struct xkb_context;
+struct xkb_compose_table;
+struct xkb_compose_state;
+
+namespace live {
+
+// Dead keys and compose sequences as the desktop's locale defines them (its
+// compose table, read through xkbcommon): the platform's composing path for
+// a keyboard layout. A key that begins or continues a sequence types
+// nothing; the key that completes one types the composed text; a key that
+// breaks one types nothing and ends it. Without a table for the locale
+// every key passes.
+class KeyComposer {
+public:
+    enum class Result {
+        Pass,      // not part of a sequence: the key types what it types
+        Swallow,   // within a sequence, or one that was broken off
+        Composed,  // the sequence is complete: its text replaces the key's
+    };
+
+    // The table of the locale LC_ALL, LC_CTYPE or LANG names (the first
+    // set), or of "C".
+    KeyComposer();
+    // The table of the named locale.
+    explicit KeyComposer(const char* locale);
+    ~KeyComposer();
+    KeyComposer(const KeyComposer&) = delete;
+    KeyComposer& operator=(const KeyComposer&) = delete;
+
+    bool hasTable() const { return state_ != nullptr; }
+    // Feeds the keysym of a pressed key that is no modifier; for Composed,
+    // text is the composed UTF-8 text.
+    Result feed(uint32_t keysym, std::string& text);
+    // Whether a sequence has begun and not ended.
+    bool isComposing() const;
+    void reset();
+
+private:
+    xkb_context* context_ = nullptr;
+    xkb_compose_table* table_ = nullptr;
+    xkb_compose_state* state_ = nullptr;
+};
+
+} // namespace live

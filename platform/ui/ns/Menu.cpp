@@ -4,6 +4,7 @@
 #include "ns/Event.h"
 #include "ns/Log.h"
 #include "ns/MenuItem.h"
+#include "ns/MenuTracker.h"
 #include "ns/MenuWindow.h"
 #include "ns/ModalResponder.h"
 #include "ns/NotificationCenter.h"
@@ -412,8 +413,11 @@ bool Menu::popUpContextMenu(const Ref<Menu>& menu, Event& event, View* view)
 
 void Menu::cancelTracking()
 {
-    if (open_)
-        cancelled_ = true;
+    if (!open_)
+        return;
+    cancelled_ = true;
+    // A person choosing from it sees it close.
+    MenuTracker::dismissOpenMenu();
 }
 
 MenuItem* Menu::highlightedItem() const

@@ -1,7 +1,10 @@
 #include "ns/MenuWindow.h"
 
+#include "ns/AttributedString.h"
+#include "ns/Color.h"
 #include "ns/Event.h"
 #include "ns/Font.h"
+#include "ns/GraphicsContext.h"
 #include "ns/KeyEquivalent.h"
 #include "ns/Menu.h"
 #include "ns/MenuItem.h"
@@ -16,7 +19,8 @@ namespace {
 
 constexpr double kMenuWindowFontSize = 14;
 constexpr double kMenuWindowSidePadding = 20;   // state column and margin at each side
-constexpr double kMenuWindowKeyColumn = 40;     // room for a key equivalent
+constexpr double kMenuWindowKeyColumn = 40;     // room for a key equivalent, at least
+constexpr double kMenuWindowKeyGap = 20;        // between a title and its key equivalent
 constexpr double kMenuWindowIndentStep = 10;
 
 std::string menuWindowKeyText(const MenuItem& item)
@@ -56,6 +60,45 @@ public:
         return out;
     }
 
+    void drawRect(Rect) override
+    {
+        auto item = item_.lock();
+        auto* context = GraphicsContext::current();
+        if (!item || !context || item->view())
+            return;
+        const Rect row = bounds();
+        if (item->isSeparatorItem()) {
+            context->setFillColor(Color::fromHex(0xD9D9D9));
+            context->fillRect(Rect(6, std::floor(row.size.height / 2), std::max(0.0, row.size.width - 12), 1));
+            return;
+        }
+        const bool lit = item->isHighlighted() && item->isEnabled();
+        if (lit) {
+            context->setFillColor(Color::controlAccentColor());
+            context->fillRect(insetRect(row, 4, 1));
+        }
+        auto font = Font::menuFont(kMenuWindowFontSize);
+        Dict attributes;
+        attributes[FontAttributeName] = Value(font);
+        attributes[ForegroundColorAttributeName] =
+            Value(Color::system(lit ? "selectedMenuItemTextColor"
+                                    : (item->isEnabled() ? "labelColor" : "disabledControlTextColor")));
+        const double y = (row.size.height - font->lineHeight()) / 2;
+        const auto drawText = [&](const std::string& text, double x) {
+            AttributedString::create(text, attributes)->drawAtPoint(Point(x, y));
+        };
+        if (item->state() == MenuItemState::On)
+            drawText("\u2713", 6);
+        else if (item->state() == MenuItemState::Mixed)
+            drawText("\u2013", 6);
+        drawText(item->title(), kMenuWindowSidePadding + kMenuWindowIndentStep * double(item->indentationLevel()));
+        if (item->hasSubmenu()) {
+            drawText("\u25B8", row.size.width - 16);
+        } else if (std::string key = menuWindowKeyText(*item); !key.empty()) {
+            drawText(key, row.size.width - kMenuWindowSidePadding / 2 - font->widthOfString(key));
+        }
+    }
+
 private:
     Weak<MenuItem> item_;
 };
@@ -77,6 +120,9 @@ void MenuWindow::showMenu(Menu& menu, Point topLeft)
 {
     setLevel(WindowLevel::PopUpMenu);
     setTitle(menu.title());
+    setBackgroundColor(Color::fromHex(0xF4F4F4));
+    menu_ = weakRef(&menu);
+    rows_.clear();
     auto font = Font::menuFont(kMenuWindowFontSize);
     double width = menu.minimumWidth();
     double height = 0;
@@ -85,10 +131,11 @@ void MenuWindow::showMenu(Menu& menu, Point topLeft)
         if (item->isHidden())
             continue;
         visible.push_back(item.get());
+        const std::string key = menuWindowKeyText(*item);
         double rowWidth = item->view() ? item->view()->frame().size.width
                                        : font->widthOfString(item->title()) + 2 * kMenuWindowSidePadding +
                                              kMenuWindowIndentStep * double(item->indentationLevel()) +
-                                             (item->keyEquivalent().empty() ? 0 : kMenuWindowKeyColumn);
+                                             (key.empty() ? 0 : std::max(kMenuWindowKeyColumn, font->widthOfString(key) + kMenuWindowKeyGap));
         width = std::max(width, rowWidth);
         height += menuWindowRowHeight(*item);
     }
@@ -106,9 +153,45 @@ void MenuWindow::showMenu(Menu& menu, Point topLeft)
             row->addSubview(custom);
             borrowedViews_.push_back(custom);
         }
+        rows_.push_back(Row{weakRef(item), row.get()});
         content->addSubview(row);
     }
     orderFront();
+}
+
+Menu* MenuWindow::menu() const
+{
+    return menu_.lock().get();
+}
+
+MenuItem* MenuWindow::itemAtScreenPoint(Point screenPoint) const
+{
+    const Point point = convertPointFromScreen(screenPoint);
+    for (const Row& row : rows_) {
+        if (row.view->superview() && pointInRect(point, row.view->frame()))
+            return row.item.lock().get();
+    }
+    return nullptr;
+}
+
+Rect MenuWindow::screenRectOfItem(const MenuItem* item) const
+{
+    for (const Row& row : rows_) {
+        if (item && row.item.lock().get() == item)
+            return convertRectToScreen(row.view->frame());
+    }
+    return {};
+}
+
+void MenuWindow::highlightItem(MenuItem* item)
+{
+    for (const Row& row : rows_) {
+        auto rowItem = row.item.lock();
+        if (!rowItem || rowItem->isHighlighted() == (rowItem.get() == item))
+            continue;
+        rowItem->setHighlighted(rowItem.get() == item);
+        row.view->setNeedsDisplay(true);
+    }
 }
 
 void MenuWindow::close()
@@ -116,6 +199,7 @@ void MenuWindow::close()
     for (auto& view : borrowedViews_)
         view->removeFromSuperview();
     borrowedViews_.clear();
+    rows_.clear();
     Window::close();
 }
 
