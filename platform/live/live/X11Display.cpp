@@ -20,6 +20,7 @@
 #include <cairo-xcb.h>
 #include <cairo.h>
 #include <xcb/randr.h>
+#include <xcb/shm.h>
 #include <xcb/xcb.h>
 // The XKB protocol header names a field "explicit", a C++ keyword.
 #define explicit xkb_explicit
@@ -29,11 +30,14 @@
 #include <xkbcommon/xkbcommon.h>
 
 #include <algorithm>
+#include <bit>
 #include <bitset>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 #include <unistd.h>
 #include <vector>
 
@@ -139,6 +143,11 @@ struct X11Display::Impl {
         uint64_t drawnDisplays = UINT64_MAX;
         bool cursorSet = false;   // wears the shown cursor
         cairo_surface_t* image = nullptr;   // the whole frame, as a picture of it
+        // The image's pixels in memory the server reads too (MIT-SHM), so
+        // that a frame goes to it without passing through the socket.
+        xcb_shm_seg_t segment = 0;
+        void* shared = nullptr;
+        bool putPending = false;  // the server may still be reading them
         cairo_surface_t* surface = nullptr; // the X window
         std::vector<uint32_t> previous;     // the image last sent
         int topRows = 0;                    // image rows above the X window
@@ -150,6 +159,10 @@ struct X11Display::Impl {
     xcb_visualtype_t* visual = nullptr;
     xcb_atom_t atoms[kAtomCount] = {};
     uint8_t randrEvent = 0;
+    // Frames go through shared memory where the server offers it for
+    // pixels laid out as the images' are.
+    bool hasShm = false;
+    xcb_gcontext_t gc = 0;
     bool hasRandr = false;
     xkb_context* xkbContext = nullptr;
     xkb_keymap* keymap = nullptr;
@@ -206,6 +219,11 @@ struct X11Display::Impl {
     void destroyWindow(LiveWindow& live);
     void setStrings(LiveWindow& live, const std::string& title);
     void setState(LiveWindow& live);
+    // The window's image for its frame, in shared memory where it can be.
+    void makeImage(LiveWindow& live, int width, int height);
+    void releaseImage(LiveWindow& live);
+    // Waits until the server has handled every request sent.
+    void roundTrip();
     void render(ns::Window& window, LiveWindow& live);
     void present(LiveWindow& live, const PixelRect& area);
     void restack();
@@ -223,8 +241,7 @@ X11Display::Impl::~Impl()
     for (auto& [number, live] : windows) {
         if (live.surface)
             cairo_surface_destroy(live.surface);
-        if (live.image)
-            cairo_surface_destroy(live.image);
+        releaseImage(live);
     }
     if (keyState)
         xkb_state_unref(keyState);
@@ -872,10 +889,8 @@ void X11Display::Impl::destroyWindow(LiveWindow& live)
 {
     if (live.surface)
         cairo_surface_destroy(live.surface);
-    if (live.image)
-        cairo_surface_destroy(live.image);
     live.surface = nullptr;
-    live.image = nullptr;
+    releaseImage(live);
     if (live.id)
         xcb_destroy_window(connection, live.id);
     if (focused == live.id)
@@ -971,11 +986,12 @@ void X11Display::Impl::render(ns::Window& window, LiveWindow& live)
     const int height = std::max(1, int(std::lround(frame.height * scale)));
     if (!live.image || cairo_image_surface_get_width(live.image) != width ||
         cairo_image_surface_get_height(live.image) != height) {
-        if (live.image)
-            cairo_surface_destroy(live.image);
-        live.image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+        makeImage(live, width, height);
         live.previous.clear();
     }
+    // The last frame's pixels are drawn over only once the server has them.
+    if (live.putPending)
+        roundTrip();
     // The same layers as the window's picture: content under the bar.
     auto bar = ns::GraphicsContext::create(frame);
     {
@@ -1035,10 +1051,81 @@ void X11Display::Impl::render(ns::Window& window, LiveWindow& live)
         present(live, changed);
 }
 
+void X11Display::Impl::makeImage(LiveWindow& live, int width, int height)
+{
+    releaseImage(live);
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
+    const size_t size = size_t(stride) * size_t(height);
+    if (hasShm && stride == width * 4) {
+        const int id = ::shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
+        void* data = id >= 0 ? ::shmat(id, nullptr, 0) : reinterpret_cast<void*>(-1);
+        if (data != reinterpret_cast<void*>(-1)) {
+            const xcb_shm_seg_t segment = xcb_generate_id(connection);
+            xcb_generic_error_t* error =
+                xcb_request_check(connection, xcb_shm_attach_checked(connection, segment, uint32_t(id), 1));
+            if (!error) {
+                live.segment = segment;
+                live.shared = data;
+                live.image = cairo_image_surface_create_for_data(static_cast<unsigned char*>(data),
+                                                                 CAIRO_FORMAT_ARGB32, width, height, stride);
+            } else {
+                // A server that cannot reach our memory (another machine's)
+                // takes the frames through the socket from now on.
+                std::free(error);
+                ::shmdt(data);
+                hasShm = false;
+            }
+        }
+        // The segment goes once both sides let go of it.
+        if (id >= 0)
+            ::shmctl(id, IPC_RMID, nullptr);
+    }
+    if (!live.image)
+        live.image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+}
+
+void X11Display::Impl::releaseImage(LiveWindow& live)
+{
+    if (live.image)
+        cairo_surface_destroy(live.image);
+    live.image = nullptr;
+    if (live.segment) {
+        if (!failed)
+            xcb_shm_detach(connection, live.segment);
+        ::shmdt(live.shared);
+    }
+    live.segment = 0;
+    live.shared = nullptr;
+    live.putPending = false;
+}
+
+void X11Display::Impl::roundTrip()
+{
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    for (auto& [number, live] : windows)
+        live.putPending = false;
+}
+
 void X11Display::Impl::present(LiveWindow& live, const PixelRect& area)
 {
     if (!live.image || !live.surface || area.width <= 0 || area.height <= 0)
         return;
+    if (live.segment) {
+        if (!gc) {
+            gc = xcb_generate_id(connection);
+            xcb_create_gc(connection, gc, screen->root, 0, nullptr);
+        }
+        xcb_shm_put_image(connection, live.id, gc, uint16_t(cairo_image_surface_get_width(live.image)),
+                          uint16_t(cairo_image_surface_get_height(live.image)), uint16_t(area.x),
+                          uint16_t(area.y + live.topRows), uint16_t(area.width), uint16_t(area.height),
+                          int16_t(area.x), int16_t(area.y), screen->root_depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0,
+                          live.segment, 0);
+        live.putPending = true;
+        ++frames;
+        pixels += uint64_t(area.width) * uint64_t(area.height);
+        xcb_flush(connection);
+        return;
+    }
     cairo_t* cr = cairo_create(live.surface);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_set_source_surface(cr, live.image, 0, -live.topRows);
@@ -1156,6 +1243,18 @@ std::unique_ptr<X11Display> X11Display::open(const char* name, std::string& erro
         return nullptr;
     }
     impl->internAtoms();
+    // Shared memory carries the frames when the server keeps 32 bits a
+    // pixel for the root's depth in this machine's byte order, as the
+    // images lay out their pixels.
+    const xcb_query_extension_reply_t* shm = xcb_get_extension_data(impl->connection, &xcb_shm_id);
+    if (shm && shm->present && setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST &&
+        std::endian::native == std::endian::little) {
+        for (xcb_format_iterator_t formats = xcb_setup_pixmap_formats_iterator(setup); formats.rem;
+             xcb_format_next(&formats)) {
+            if (formats.data->depth == impl->screen->root_depth && formats.data->bits_per_pixel == 32)
+                impl->hasShm = true;
+        }
+    }
     const xcb_query_extension_reply_t* randr = xcb_get_extension_data(impl->connection, &xcb_randr_id);
     if (randr && randr->present) {
         xcb_randr_query_version_reply_t* version =
@@ -1243,7 +1342,7 @@ void X11Display::syncNow()
     // Twice: what the server's answers (a window mapped) make the backend
     // ask (the focus) is handled too.
     for (int round = 0; round < 2 && !impl_->failed; ++round) {
-        std::free(xcb_get_input_focus_reply(impl_->connection, xcb_get_input_focus(impl_->connection), nullptr));
+        impl_->roundTrip();
         impl_->serve();
         xcb_flush(impl_->connection);
     }
