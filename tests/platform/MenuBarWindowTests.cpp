@@ -47,6 +47,9 @@ protected:
         bar->close();
         ModalTest::TearDown();
     }
+
+public:
+    // What the cases below do, as a person at the display would.
     ns::Application* app() { return &ModalTest::app(); }
 
     ns::Ref<ns::Menu> addMenu(const std::string& title, std::vector<std::string> items)
@@ -82,7 +85,7 @@ protected:
     // The open menu window showing the menu titled so.
     ns::MenuWindow* openMenuWindow(const std::string& title) const
     {
-        for (const auto& shown : ModalTest::app().windows()) {
+        for (const auto& shown : ns::Application::shared().windows()) {
             auto* menuWindow = dynamic_cast<ns::MenuWindow*>(shown.get());
             if (menuWindow && menuWindow->isVisible() && menuWindow->menu() &&
                 menuWindow->menu()->title() == title)
@@ -197,6 +200,29 @@ TEST_F(MenuBarTest, StatusItemsSitAtTheRightAndAPressClicksThem)
     clock.reset();
     bar->refresh();
     EXPECT_EQ(barView("12:00"), nullptr);
+}
+
+TEST_F(MenuBarTest, AStatusItemsMenuOpensUnderItKeptOnTheScreen)
+{
+    auto item = ns::StatusBar::systemStatusBar().statusItemWithLength(30);
+    item->setTitle("M");
+    auto menu = ns::make<ns::Menu>("Meeting");
+    menu->addItemWithTitle("Mute My Audio and Stop My Video")->setActionHandler([this](ns::Object*) {
+        chosen.push_back("Mute");
+    });
+    item->setMenu(menu);
+    bar->refresh();
+    const ns::Rect itemFrame = item->frame();
+    ns::Rect menuFrame;
+    whileOpen({[this, &menuFrame] { menuFrame = openMenuWindow("Meeting")->frame(); },
+               clickItem("Meeting", "Mute My Audio and Stop My Video")});
+    ns::ModalResponder::Scope person(ns::MenuTracker::handler());
+    app()->postMouseEvent(EventType::LeftMouseDown, middleOnScreen(itemFrame));
+    EXPECT_EQ(chosen, std::vector<std::string>{"Mute"});
+    // Under the item, moved left so that it ends at the screen's edge.
+    EXPECT_EQ(ns::maxY(menuFrame), itemFrame.origin.y);
+    EXPECT_EQ(ns::maxX(menuFrame), 1440);
+    EXPECT_LT(menuFrame.origin.x, itemFrame.origin.x);
 }
 
 TEST_F(MenuBarTest, APersonChoosesFromTheMenuATitleOpens)

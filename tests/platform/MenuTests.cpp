@@ -382,10 +382,10 @@ TEST_F(MenuTest, AnOpenMenuShowsInTheWindowTreeOnlyWhileOpen)
     });
 
     menu->popUpMenuPositioningItem(nullptr, {200, 500}, nullptr);
-    const std::string rows = "    MenuItemView frame={{0, 33}, {111, 22}} \"Open\" key=Cmd+O\n"
-                             "    MenuItemView frame={{0, 22}, {111, 11}} separator\n"
-                             "    MenuItemView frame={{0, 0}, {111, 22}} \"Save\" key=Shift+Cmd+S on disabled\n";
-    EXPECT_NE(dump.find("MenuWindow \"File\" frame={{200, 445}, {111, 55}} level=101\n"), std::string::npos) << dump;
+    const std::string rows = "    MenuItemView frame={{0, 33}, {168, 22}} \"Open\" key=Cmd+O\n"
+                             "    MenuItemView frame={{0, 22}, {168, 11}} separator\n"
+                             "    MenuItemView frame={{0, 0}, {168, 22}} \"Save\" key=Shift+Cmd+S on disabled\n";
+    EXPECT_NE(dump.find("MenuWindow \"File\" frame={{200, 445}, {168, 55}} level=101\n"), std::string::npos) << dump;
     EXPECT_NE(dump.find(rows), std::string::npos) << dump;
     EXPECT_EQ(ns::dumpWindowTree().find("MenuWindow"), std::string::npos);
 }

@@ -8,6 +8,7 @@
 #include "ns/KeyEquivalent.h"
 #include "ns/Menu.h"
 #include "ns/MenuItem.h"
+#include "ns/Screen.h"
 #include "ns/View.h"
 
 #include <algorithm>
@@ -110,6 +111,23 @@ double menuWindowRowHeight(const MenuItem& item)
     return item.isSeparatorItem() ? MenuWindow::kSeparatorHeight : MenuWindow::kRowHeight;
 }
 
+// A menu that would reach past the screen it opens on moves back onto it,
+// as the platform's menus do near the screen's right or bottom edge.
+Rect keptOnScreen(Rect frame, Point topLeft)
+{
+    const auto screens = Screen::screens();
+    if (screens.empty())
+        return frame;
+    Rect area = screens.front()->frame();
+    for (const auto& screen : screens) {
+        if (pointInRect(Point(topLeft.x - 1, topLeft.y - 1), screen->frame()))
+            area = screen->frame();
+    }
+    frame.origin.x = std::max(area.origin.x, std::min(frame.origin.x, maxX(area) - frame.size.width));
+    frame.origin.y = std::max(frame.origin.y, area.origin.y);
+    return frame;
+}
+
 } // namespace
 
 MenuWindow::MenuWindow() : Window(Rect(0, 0, 0, 0), WindowStyleMask::Borderless) {}
@@ -140,7 +158,7 @@ void MenuWindow::showMenu(Menu& menu, Point topLeft)
         height += menuWindowRowHeight(*item);
     }
     width = std::ceil(width);
-    setFrame(Rect(topLeft.x, topLeft.y - height, width, height), false);
+    setFrame(keptOnScreen(Rect(topLeft.x, topLeft.y - height, width, height), topLeft), false);
     View* content = contentView();
     double top = height;
     for (MenuItem* item : visible) {
