@@ -1,6 +1,7 @@
 // How the live display's keys and modifiers read as the platform's.
 #include "live/X11Desktop.h"
 #include "live/X11Keys.h"
+#include "live/X11Scroll.h"
 
 #include "ns/Event.h"
 
@@ -109,8 +110,10 @@ TEST(LiveKeysTest, DeadKeysAndComposeSequencesTypeTheComposedText)
     // A table that does not exist leaves every key alone.
     live::KeyComposer none("xx_NOWHERE.UTF-8");
     std::string text;
-    if (!none.hasTable())
+    if (!none.hasTable()) {
         EXPECT_EQ(none.feed(XKB_KEY_dead_acute, text), Result::Pass);
+        EXPECT_FALSE(none.isComposing());
+    }
 }
 
 TEST(LiveKeysTest, TheDesktopsScaleComesFromItsResourcesElseTheMonitor)
@@ -136,6 +139,39 @@ TEST(LiveKeysTest, TheDesktopsScaleComesFromItsResourcesElseTheMonitor)
     };
     for (const Case& c : cases)
         EXPECT_EQ(live::desktopScale(c.resources, c.pixels, c.millimetres), c.scale) << c.resources << " " << c.pixels;
+}
+
+TEST(LiveKeysTest, ATouchpadsScrollAxesScrollByTheirIncrements)
+{
+    live::SmoothScroll scroll;
+    // A touchpad (device 11) with a vertical axis at valuator 2 and a
+    // horizontal one at 3, 120 a line; device 12 scrolls only by buttons.
+    scroll.setAxes(11, {{2, true, 120}, {3, false, 120}, {4, true, 0}});
+    scroll.setAxes(12, {});
+    EXPECT_TRUE(scroll.scrollsSmoothly(11));
+    EXPECT_FALSE(scroll.scrollsSmoothly(12));
+    using Lines = std::pair<double, double>;
+    struct Step {
+        int device;
+        std::vector<std::pair<int, double>> valuators;
+        Lines lines;  // dx, dy: positive up and left
+    };
+    const Step steps[] = {
+        {11, {{0, 500}, {1, 300}, {2, 1000}, {3, 50}}, {0, 0}},  // where the axes stand
+        {11, {{2, 1060}}, {0, -0.5}},                          // half a line down
+        {11, {{2, 940}, {3, 290}}, {-2, 1}},                   // a line up, two to the right
+        {11, {{0, 510}, {4, 9}}, {0, 0}},                      // pointer motion, an axis of no increment
+        {12, {{2, 5000}}, {0, 0}},                             // a device without axes
+    };
+    for (const Step& step : steps) {
+        EXPECT_EQ(scroll.motion(step.device, step.valuators), step.lines);
+    }
+    // After the pointer comes back, positions start afresh.
+    scroll.restart();
+    EXPECT_EQ(scroll.motion(11, {{2, 9000}}), Lines(0, 0));
+    EXPECT_EQ(scroll.motion(11, {{2, 9120}}), Lines(0, -1));
+    scroll.forgetDevices();
+    EXPECT_EQ(scroll.motion(11, {{2, 9240}}), Lines(0, 0));
 }
 
 } // namespace

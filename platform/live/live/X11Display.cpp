@@ -2,6 +2,7 @@
 
 #include "live/X11Desktop.h"
 #include "live/X11Keys.h"
+#include "live/X11Scroll.h"
 
 #include "render/PictureRenderer.h"
 
@@ -22,6 +23,7 @@
 #include <xcb/randr.h>
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
+#include <xcb/xinput.h>
 // The XKB protocol header names a field "explicit", a C++ keyword.
 #define explicit xkb_explicit
 #include <xcb/xkb.h>
@@ -159,6 +161,12 @@ struct X11Display::Impl {
     xcb_visualtype_t* visual = nullptr;
     xcb_atom_t atoms[kAtomCount] = {};
     uint8_t randrEvent = 0;
+    // XInput 2.1: the pointer's buttons and motion come through it, with
+    // the scroll axes of touchpads and smooth wheels.
+    bool hasXI2 = false;
+    uint8_t xiOpcode = 0;
+    SmoothScroll smoothScroll;
+    ns::Point lastPointer{-1, -1};
     // Frames go through shared memory where the server offers it for
     // pixels laid out as the images' are.
     bool hasShm = false;
@@ -231,6 +239,10 @@ struct X11Display::Impl {
     void updateCursor();
     void windowMoved(LiveWindow& live, PixelRect rect);
     void pointer(const xcb_button_press_event_t& event, bool press);
+    // The scroll axes of every input device.
+    void readScrollAxes();
+    void selectXI2(xcb_window_t window, uint32_t events, uint16_t devices);
+    void handleXI2(const xcb_ge_generic_event_t& event);
     void key(const xcb_key_press_event_t& event, bool press);
 };
 
@@ -443,6 +455,11 @@ void X11Display::Impl::handle(xcb_generic_event_t* event)
              std::to_string(error->major_code) + "." + std::to_string(error->minor_code) + ")");
         return;
     }
+    if (hasXI2 && type == XCB_GE_GENERIC &&
+        reinterpret_cast<const xcb_ge_generic_event_t*>(event)->extension == xiOpcode) {
+        handleXI2(*reinterpret_cast<const xcb_ge_generic_event_t*>(event));
+        return;
+    }
     if (hasRandr && type == randrEvent + XCB_RANDR_SCREEN_CHANGE_NOTIFY) {
         readScreens();
         requestSync();
@@ -563,6 +580,8 @@ void X11Display::Impl::handle(xcb_generic_event_t* event)
         const auto* crossing = reinterpret_cast<const xcb_enter_notify_event_t*>(event);
         if (crossing->mode != XCB_NOTIFY_MODE_NORMAL)
             break;
+        // Scroll axes may have moved while the pointer was elsewhere.
+        smoothScroll.restart();
         ns::Application::shared().moveMouseTo(screenPoint(crossing->root_x, crossing->root_y),
                                               modifierFlags(crossing->state));
         break;
@@ -643,6 +662,89 @@ void X11Display::Impl::pointer(const xcb_button_press_event_t& event, bool press
         app.postScrollEvent(point, dx, dy, modifiers);
         break;
     }
+    default:
+        break;
+    }
+}
+
+void X11Display::Impl::readScrollAxes()
+{
+    smoothScroll.forgetDevices();
+    xcb_input_xi_query_device_reply_t* reply = xcb_input_xi_query_device_reply(
+        connection, xcb_input_xi_query_device(connection, XCB_INPUT_DEVICE_ALL), nullptr);
+    if (!reply)
+        return;
+    for (xcb_input_xi_device_info_iterator_t devices = xcb_input_xi_query_device_infos_iterator(reply); devices.rem;
+         xcb_input_xi_device_info_next(&devices)) {
+        std::vector<ScrollAxis> axes;
+        for (xcb_input_device_class_iterator_t classes = xcb_input_xi_device_info_classes_iterator(devices.data);
+             classes.rem; xcb_input_device_class_next(&classes)) {
+            if (classes.data->type != XCB_INPUT_DEVICE_CLASS_TYPE_SCROLL)
+                continue;
+            const auto* scroll = reinterpret_cast<const xcb_input_scroll_class_t*>(classes.data);
+            axes.push_back({int(scroll->number), scroll->scroll_type == XCB_INPUT_SCROLL_TYPE_VERTICAL,
+                            double(scroll->increment.integral) + double(scroll->increment.frac) / 4294967296.0});
+        }
+        smoothScroll.setAxes(devices.data->deviceid, std::move(axes));
+    }
+    std::free(reply);
+}
+
+void X11Display::Impl::selectXI2(xcb_window_t window, uint32_t events, uint16_t devices)
+{
+    struct {
+        xcb_input_event_mask_t head;
+        uint32_t mask;
+    } selection = {{devices, 1}, events};
+    xcb_input_xi_select_events(connection, window, 1, &selection.head);
+}
+
+void X11Display::Impl::handleXI2(const xcb_ge_generic_event_t& event)
+{
+    switch (event.event_type) {
+    case XCB_INPUT_BUTTON_PRESS:
+    case XCB_INPUT_BUTTON_RELEASE: {
+        const auto& button = reinterpret_cast<const xcb_input_button_press_event_t&>(event);
+        // Wheel presses made up from a smooth device's motion: the motion
+        // itself scrolls.
+        const bool emulated = button.flags & XCB_INPUT_POINTER_EVENT_FLAGS_POINTER_EMULATED;
+        if (button.detail >= 4 && button.detail <= 7 && emulated)
+            break;
+        xcb_button_press_event_t core = {};
+        core.detail = uint8_t(button.detail);
+        core.root_x = int16_t(button.root_x >> 16);
+        core.root_y = int16_t(button.root_y >> 16);
+        core.state = uint16_t((button.mods.effective & 0xff) | ((button.group.effective & 3) << 13));
+        pointer(core, event.event_type == XCB_INPUT_BUTTON_PRESS);
+        break;
+    }
+    case XCB_INPUT_MOTION: {
+        const auto& motion = reinterpret_cast<const xcb_input_motion_event_t&>(event);
+        const ns::Point point = screenPoint(int16_t(motion.root_x >> 16), int16_t(motion.root_y >> 16));
+        const uint64_t modifiers = modifierFlags(uint16_t(motion.mods.effective & 0xff));
+        std::vector<std::pair<int, double>> valuators;
+        const uint32_t* mask = xcb_input_button_press_valuator_mask(&motion);
+        const xcb_input_fp3232_t* values = xcb_input_button_press_axisvalues(&motion);
+        const int valueCount = xcb_input_button_press_axisvalues_length(&motion);
+        for (int bit = 0, next = 0; bit < motion.valuators_len * 32 && next < valueCount; ++bit) {
+            if (!(mask[bit / 32] & (1u << (bit % 32))))
+                continue;
+            valuators.emplace_back(bit, double(values[next].integral) + double(values[next].frac) / 4294967296.0);
+            ++next;
+        }
+        const auto [dx, dy] = smoothScroll.motion(motion.sourceid, valuators);
+        if (point != lastPointer) {
+            lastPointer = point;
+            ns::Application::shared().moveMouseTo(point, modifiers);
+        }
+        if (dx != 0 || dy != 0)
+            ns::Application::shared().postScrollEvent(point, dx, dy, modifiers);
+        break;
+    }
+    case XCB_INPUT_HIERARCHY:
+        // A device came or went.
+        readScrollAxes();
+        break;
     default:
         break;
     }
@@ -825,6 +927,13 @@ void X11Display::Impl::createWindow(ns::Window& window, LiveWindow& live)
                       uint16_t(rect.width), uint16_t(rect.height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                       screen->root_visual, mask, values);
 
+    // With XInput 2.1 the pointer's buttons and motion come through it (in
+    // place of the core events), carrying the smooth scroll axes.
+    if (hasXI2)
+        selectXI2(live.id,
+                  XCB_INPUT_XI_EVENT_MASK_BUTTON_PRESS | XCB_INPUT_XI_EVENT_MASK_BUTTON_RELEASE |
+                      XCB_INPUT_XI_EVENT_MASK_MOTION,
+                  XCB_INPUT_DEVICE_ALL_MASTER);
     const xcb_atom_t protocols[] = {atoms[WM_DELETE_WINDOW]};
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, live.id, atoms[WM_PROTOCOLS], XCB_ATOM_ATOM, 32, 1,
                         protocols);
@@ -1266,6 +1375,19 @@ std::unique_ptr<X11Display> X11Display::open(const char* name, std::string& erro
             xcb_randr_select_input(impl->connection, impl->screen->root,
                                    XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE | XCB_RANDR_NOTIFY_MASK_CRTC_CHANGE |
                                        XCB_RANDR_NOTIFY_MASK_OUTPUT_CHANGE);
+    }
+    const xcb_query_extension_reply_t* xinput = xcb_get_extension_data(impl->connection, &xcb_input_id);
+    if (xinput && xinput->present) {
+        xcb_input_xi_query_version_reply_t* version = xcb_input_xi_query_version_reply(
+            impl->connection, xcb_input_xi_query_version(impl->connection, 2, 2), nullptr);
+        impl->hasXI2 = version && (version->major_version > 2 ||
+                                   (version->major_version == 2 && version->minor_version >= 1));
+        std::free(version);
+        impl->xiOpcode = xinput->major_opcode;
+        if (impl->hasXI2) {
+            impl->readScrollAxes();
+            impl->selectXI2(impl->screen->root, XCB_INPUT_XI_EVENT_MASK_HIERARCHY, XCB_INPUT_DEVICE_ALL);
+        }
     }
     impl->loadKeymap();
     // The desktop's resources carry its scale: a change is heard.
