@@ -1115,9 +1115,12 @@ void X11Display::Impl::render(ns::Window& window, LiveWindow& live)
     };
     auto background = window.backgroundColor();
     cairo_t* cr = cairo_create(live.image);
-    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-    cairo_paint(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    // An opaque background covers the last frame by itself.
+    if (!background || background->alphaComponent() < 1) {
+        cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+        cairo_paint(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    }
     render::PictureRenderer::drawLayers(cr, width, height, layers, frame, scale, background.get());
     cairo_destroy(cr);
     cairo_surface_flush(live.image);
@@ -1148,8 +1151,13 @@ void X11Display::Impl::render(ns::Window& window, LiveWindow& live)
             right = std::max(right, x1);
         }
         changed = bottom < 0 ? PixelRect{} : PixelRect{left, top, right - left + 1, bottom - top + 1};
+        // The rows outside the change are the same already.
+        if (changed.height > 0)
+            std::memcpy(live.previous.data() + size_t(changed.y) * size_t(stride),
+                        data + size_t(changed.y) * size_t(stride), size_t(changed.height) * size_t(stride) * 4);
+    } else {
+        live.previous.assign(data, data + count);
     }
-    live.previous.assign(data, data + count);
     live.dirty = false;
     changed.y -= live.topRows;
     if (changed.y < 0) {
