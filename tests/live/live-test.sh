@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# live-test.sh desktop|lost-display HOST TOOL SCENARIO WORK: plays SCENARIO
-# with the host's windows live on an X server of its own.
+# live-test.sh desktop|lost-display|scaled HOST TOOL SCENARIO WORK: plays
+# SCENARIO with the host's windows live on an X server of its own.
 #   desktop       acts as the person desktop.txt waits for
 #   lost-display  takes the display away while lost-display.txt waits: the
 #                 host must end by itself, saying so, with its data saved
+#   scaled        a desktop at twice the scale (Xft.dpi 192): a view's
+#                 display pixel is twice its screen point, and the click at
+#                 the Chat tab's pixel must select it
 # Exits 77 (skipped) only where Xvfb cannot start.
 set -u
 mode=$1 host=$2 tool=$3 scenario=$4 work=$5
@@ -19,7 +22,7 @@ fail() {
 }
 
 command -v Xvfb >/dev/null || skip "Xvfb is not installed (scripts/setup.sh installs xvfb)"
-for tool_name in xdotool xwd; do
+for tool_name in xdotool xwd xprop; do
   command -v "$tool_name" >/dev/null || fail "$tool_name is not installed (scripts/setup.sh installs it)"
 done
 rm -rf "$work"
@@ -28,7 +31,13 @@ mkdir -p "$work"
 cp "$scenario" "$work/scenario.txt"
 
 # Xvfb picks a free display number itself and writes it once it is ready.
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1440x900x24 3>"$work/display" 2>"$work/xvfb.log" &
+# The scaled desktop's resources must outlive the client that sets them:
+# the server does not reset when it leaves.
+if [ "$mode" = scaled ]; then
+  Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 2880x1800x24 3>"$work/display" 2>"$work/xvfb.log" &
+else
+  Xvfb -displayfd 3 -nolisten tcp -screen 0 1440x900x24 3>"$work/display" 2>"$work/xvfb.log" &
+fi
 xvfb=$!
 host_pid=""
 cleanup() {
@@ -44,6 +53,10 @@ for _ in $(seq 200); do
 done
 [ -s "$work/display" ] || skip "Xvfb did not start within 10 s"
 export DISPLAY=":$(head -n 1 "$work/display")"
+if [ "$mode" = scaled ]; then
+  xprop -root -format RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "$(printf 'Xft.dpi:\t192')" ||
+    fail "could not set the desktop's resources"
+fi
 
 CORVANE_DATA_DIR="$work/data" "$host" --live --scenario "$work/scenario.txt" >"$work/host.out" 2>&1 &
 host_pid=$!
@@ -82,6 +95,20 @@ if [ "$mode" = lost-display ]; then
   [ "$status" -eq 1 ] || fail "the host exited $status, not 1, when the display went away"
   grep -q "the display connection was lost" "$work/host.out" || fail "the host did not say the display went away"
   [ -d "$work/data/Preferences" ] || fail "the modules' data was not saved"
+  echo "live test passed"
+  exit 0
+fi
+
+if [ "$mode" = scaled ]; then
+  click_where "KLMasterWindow Chat"
+  # The view's point on the screen is half its pixel on the display.
+  read -r sx dx < <(echo "$line" | sed -n 's/.*: screen \([0-9]*\)[.0-9]* [-0-9.]*, display \([0-9]*\)[.0-9]* .*/\1 \2/p')
+  [ -n "${dx:-}" ] && [ $((sx * 2)) -eq "$dx" ] || fail "the display is not at twice the scale: $line"
+  wait_line "picture saved"
+  wait "$host_pid"
+  status=$?
+  host_pid=""
+  [ "$status" -eq 0 ] || fail "the host exited $status"
   echo "live test passed"
   exit 0
 fi
