@@ -200,6 +200,10 @@ struct X11Display::Impl {
     int shownCursor = -1;
     // The main menu and status items across the top of the first screen.
     ns::Ref<ns::MenuBarWindow> menuBar;
+    // cairo's state for the connection, which it keeps by the connection's
+    // address: finished before the connection closes, so that a later
+    // connection at the same address does not meet it.
+    cairo_device_t* cairoDevice = nullptr;
 
     ~Impl();
     void fail(const std::string& message);
@@ -254,6 +258,10 @@ X11Display::Impl::~Impl()
         if (live.surface)
             cairo_surface_destroy(live.surface);
         releaseImage(live);
+    }
+    if (cairoDevice) {
+        cairo_device_finish(cairoDevice);
+        cairo_device_destroy(cairoDevice);
     }
     if (keyState)
         xkb_state_unref(keyState);
@@ -991,6 +999,8 @@ void X11Display::Impl::createWindow(ns::Window& window, LiveWindow& live)
     setStrings(live, window.title().empty() ? className : window.title());
     setState(live);
     live.surface = cairo_xcb_surface_create(connection, live.id, visual, rect.width, rect.height);
+    if (!cairoDevice && cairo_surface_get_device(live.surface))
+        cairoDevice = cairo_device_reference(cairo_surface_get_device(live.surface));
     live.dirty = true;
 }
 
