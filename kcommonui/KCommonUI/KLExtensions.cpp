@@ -17,6 +17,7 @@
 #include "ns/Permissions.h"
 #include "ns/String.h"
 #include "ns/View.h"
+#include "ns/Window.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -265,3 +266,20 @@ bool isSameDayWithDate(const ns::Date& date, const ns::Date& other)
 }
 
 } // namespace kl_date
+
+namespace kl_window {
+
+void setFrameSizeAnchorCorner(ns::Window* window, ns::Size size, int anchorCorner, bool animate)
+{
+    if (!window)
+        return;
+    const ns::Rect old = window->frame();
+    ns::Rect next(old.origin, size);
+    if (anchorCorner == kAnchorTopLeft || anchorCorner == kAnchorTopRight)
+        next.origin.y = old.origin.y + old.size.height - size.height;
+    if (anchorCorner == kAnchorTopRight || anchorCorner == kAnchorBottomRight)
+        next.origin.x = old.origin.x + old.size.width - size.width;
+    window->setFrame(next, true, animate);
+}
+
+} // namespace kl_window

@@ -21,6 +21,7 @@ struct Error;
 class Color;
 class Image;
 class View;
+class Window;
 } // namespace ns
 
 // --- Colours ----------------------------------------------------------------
@@ -140,6 +141,15 @@ void forceUpdateUIImageRecursively(ns::View* view);
 bool stackViewEscape(const ns::View* view);
 void setStackViewEscape(ns::View* view, bool escape);
 } // namespace kl_view
+
+// --- Windows --------------------------------------------------------------------
+namespace kl_window {
+// Corners a resized window keeps in place.
+enum AnchorCorner : int { kAnchorBottomLeft = 0, kAnchorTopLeft = 1, kAnchorTopRight = 2, kAnchorBottomRight = 3 };
+// Gives the window that size with the anchor corner where it was (an
+// unknown corner keeps the bottom-left); null does nothing.
+void setFrameSizeAnchorCorner(ns::Window* window, ns::Size size, int anchorCorner, bool animate);
+} // namespace kl_window
 
 // --- Capture devices ------------------------------------------------------------
 namespace kl_capture {

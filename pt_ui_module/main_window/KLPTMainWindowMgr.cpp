@@ -406,15 +406,21 @@ void KLPTMainWindowMgr::scheduleNewMeeting()
 {
     KLScheduleMgr* schedule = scheduleMgr();
     schedule->scheduleKeloMeeting();
-    if (KLMasterWindow* window = masterWindow())
+    if (KLMasterWindow* window = masterWindow()) {
         window->setAlertView(schedule->viewRef());
+        schedule->viewDidAppear();
+    }
 }
 
 void KLPTMainWindowMgr::editMeetingWithID(int64_t meetingNumber)
 {
-    ns::View* editor = scheduleMgr()->editMeetingWithMeetingID(meetingNumber);
-    if (KLMasterWindow* window = masterWindow())
+    KLScheduleMgr* schedule = scheduleMgr();
+    ns::View* editor = schedule->editMeetingWithMeetingID(meetingNumber);
+    if (KLMasterWindow* window = masterWindow()) {
         window->setAlertView(ns::refOf(editor));
+        if (editor && schedule->isViewLoaded() && editor == schedule->view())
+            schedule->viewDidAppear();
+    }
 }
 
 void KLPTMainWindowMgr::onSelectNextTab(ns::Object*)

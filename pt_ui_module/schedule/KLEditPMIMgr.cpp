@@ -1,4 +1,5 @@
 #include "schedule/KLEditPMIMgr.h"
+#include "schedule/KLScheduleTextLimit.h"
 
 #include "adapters/KXMeetingHelperAdapter.h"
 #include "adapters/KXPTAppHelperAdapter.h"
@@ -758,22 +759,11 @@ bool KLEditPMIMgr::textViewShouldChangeTextInRange(ns::TextView* textView, ns::R
     if (!textView)
         return true;
     const size_t limit = textView == domainsTextView_.get() ? kDomainListMaxLength : kTextViewMaxLength;
-    const std::u16string current = ns::str::toUtf16(textView->string());
-    const std::u16string inserted = ns::str::toUtf16(replacement);
-    if (range.location > current.size())
+    const std::string before = textView->string();
+    if (kl_text_limit::apply(textView, range, replacement, limit))
         return true;
-    const size_t cut = std::min(range.length, current.size() - range.location);
-    const size_t resulting = current.size() - cut + inserted.size();
-    if (resulting <= limit || inserted.empty())
-        return true;
-    if (cut > 0) {
-        // A replaced selection keeps what fits of the new text.
-        std::u16string result = current.substr(0, range.location) + inserted + current.substr(range.location + cut);
-        result.resize(limit);
-        textView->setString(ns::str::fromUtf16(result));
+    if (textView->string() != before)
         checkScheduleButtonStatus();
-    }
-    ns::beep();
     return false;
 }
 

@@ -119,6 +119,25 @@ std::string KLMeetingScheduleHelper::getMeetingTitle4Schedule(int index) const
                             name);
 }
 
+bool KLMeetingScheduleHelper::shouldShowScheduleForEditing(int64_t) const
+{
+    return false;  // Least form: the host a stored meeting was scheduled for is not read yet.
+}
+
+std::optional<std::string> KLMeetingScheduleHelper::getUsePMITitleByMeetingItem(int64_t meetingNumber) const
+{
+    // The user's own personal meeting ID unless the meeting is another host's.
+    if (shouldShowScheduleForEditing(meetingNumber))
+        return std::nullopt;
+    KXMeetingHelperAdapter* meetings = KXPTAppInterfaceAdapter::sharedMeetingHelperInstance();
+    const int64_t number = meetings ? meetings->getPMIMeetingNumber() : 0;
+    const std::string digits = std::to_string(number);
+    if (number <= 0 || digits.size() < 9)
+        return std::nullopt;
+    const std::string grouped = ns::str::formatv("%@-%@-%@", digits.substr(0, 3), digits.substr(3, 3), digits.substr(6));
+    return ns::str::formatv("%@   %@", KXBundleHelper::localizedString("Personal Meeting ID"), grouped);
+}
+
 std::optional<std::string> KLMeetingScheduleHelper::getUsePMITitle4Schedule(int index) const
 {
     int64_t number = 0;

@@ -43,6 +43,11 @@ public:
     // "Personal Meeting ID 123-456-789" for the user (-1) or the host at the
     // index; nullopt when the number has fewer than 9 digits.
     std::optional<std::string> getUsePMITitle4Schedule(int index) const;
+    // Whether the stored meeting was scheduled for another host.
+    bool shouldShowScheduleForEditing(int64_t meetingNumber) const;
+    // "Personal Meeting ID   123-456-789" (three blanks) for the stored
+    // meeting's host; nullopt when the number has fewer than 9 digits.
+    std::optional<std::string> getUsePMITitleByMeetingItem(int64_t meetingNumber) const;
     // The personal meeting ID of a host the user schedules for; 0 when unknown.
     int64_t getHostPMIByID(const std::string& hostID) const;
 };

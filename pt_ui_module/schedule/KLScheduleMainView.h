@@ -38,7 +38,9 @@ class KLFlashNotificationTextField;
 class KLHelpButton;
 class KLIMImageButton;
 class KLLine;
+class KLScheduleInterpreterItem;
 class KLScheduleRadioButton;
+class KLCMenuItem;
 class KLScheduleScrollView;
 class KLScheduleWaitingView;
 class KLTextField;
@@ -68,6 +70,13 @@ inline constexpr const char kKXScheduleMeetingUsePMIKey[] = "KXScheduleMeetingUs
 inline constexpr const char kKXScheduleMeetingJBHKey[] = "KXScheduleMeetingJBHKey";
 inline constexpr const char kKXScheduleMeetingMuteUponEntryKey[] = "KXScheduleMeetingMuteUponEntryKey";
 inline constexpr const char kKXAudioOption[] = "KXAudioOption";
+inline constexpr const char kScheduleSpecifiedDomainsListOption[] = "SpecifiedDomainsListOption";
+inline constexpr const char kScheduleLastSelectedCalendarType[] = "LastSelectedCalendarType";
+inline constexpr const char kScheduleTspAudioOption[] = "KXScheduleTspAudioOption";
+inline constexpr const char kScheduleFirstTspAccount[] = "tsp1";
+// What the form posts on a press of Schedule (Save), object nil, no user info.
+inline constexpr const char kNoti_PT_OnScheduleAction[] = "Noti_PT_OnScheduleAction";
+inline constexpr const char kNoti_PT_OnEditScheduledMeeting[] = "Noti_PT_OnEditScheduledMeeting";
 // The time-zone list's resource.
 inline constexpr const char kKLTimeZonesResource[] = "timezones";
 inline constexpr const char kKLTimeZonesResourceType[] = "txt";
@@ -86,6 +95,11 @@ public:
     static constexpr int kTopicMaxLength = 128;
     static constexpr int32_t kPasswordMaxLength = 10;
     static constexpr double kTimeZoneRowHeight = 28;
+    static constexpr size_t kDomainListMaxLength = 256;
+    static constexpr size_t kTextViewMaxLength = 2048;
+    static constexpr double kErrorDisplayTime = 5;
+    static constexpr int32_t kScheduleTypeSingle = 2;
+    static constexpr int32_t kScheduleTypeRecurring = 3;
     static constexpr int kTimeZoneVisibleRows = 10;
     // The day pickers' calendar area (the icon the form places on them).
     static ns::Rect dayPickerClickRect() { return ns::Rect(117, 0, 26, 23); }
@@ -209,6 +223,49 @@ public:
     // in order (the form's own account of its set-up, for diagnostics).
     const std::vector<std::string>& initSteps() const { return initSteps_; }
 
+    // --- Filling, editing and the Schedule button -----------------------------------------------
+    // Writes the form into the item in its fixed order; answers the item.
+    KXMeetingItemAdapter* updateMeetingItem(KXMeetingItemAdapter* item);
+    // Whether Schedule may be pressed: off for an empty 3rd-party text or
+    // password (box on), a wrong domain list, missing tracking values or a
+    // wrong alternative host; else on exactly for a non-empty topic.
+    void checkScheduleButtonStatus();
+    void updateButtonStatus();
+    // Posted on a press for a new meeting, and for an edited one.
+    void onScheduleAction();
+    void onEditScheduledMeeting();
+    // The error banner at the form's top edge for 5 seconds.
+    void showErrorMsg(const std::string& message);
+    // Loads a stored meeting into the form ("Save" instead of "Schedule").
+    void editNormalMeetingItem(int64_t meetingNumber);
+    void initByMeetingNumber(int64_t meetingNumber);
+    // Another item's options (a nil item changes nothing), or the account's defaults.
+    void initOptionsByMeetingItem(KXMeetingItemAdapter* item);
+    void initOptionsData();
+    KLScheduleRadioButton* optionICal() const { return optionICal_.get(); }
+    KLScheduleRadioButton* optionGoogle() const { return optionGoogle_.get(); }
+    KLScheduleRadioButton* optionOutlook() const { return optionOutlook_.get(); }
+    KLScheduleRadioButton* optionUrl() const { return optionUrl_.get(); }
+    // Stored under "LastSelectedCalendarType" (never read back).
+    void setLastSelectedCalendarType(const std::string& type);
+    // Whether the topic differs from every generated default title.
+    bool meetingTitleHasBeenEdit() const;
+    ns::TextView* thirdPartyTextView() const { return thirdPartyTextView_.get(); }
+    ns::ScrollView* specifiedDomainScrollView() const { return specifiedDomainScrollView_.get(); }
+    bool isSignedInUserMeetingOn() const { return isSignedInUserMeetingOn_; }
+    bool isSpecifiedDomainsMeetingOn() const { return isSpecifiedDomainsMeetingOn_; }
+
+    // --- Layout -----------------------------------------------------------------------------------
+    // Stacks the visible boxes top to bottom, then fits the window to them.
+    void adjustMainContentView();
+    // Sizes the form's own window to its content (at most 826 high) and
+    // places it over the main window, its top on the main window's top.
+    // Shown as the main window's overlay the form leaves the main window as
+    // its user sized it.
+    void adjustWindow();
+    void scrollToBeginning();
+    void flashScroller();
+
     // --- Actions --------------------------------------------------------------------------------
     // The start and end days' arrows open their picker's calendar pop-up.
     void clickStartDateImageButton(ns::Object* sender);
@@ -219,6 +276,15 @@ public:
     // The field changed height: the options and the boxes are stacked again.
     void alternateHostFieldDidRearrange() override;
     void datePickerCell(ns::DatePickerCell* cell, ns::Date& proposedDateValue, double* proposedTimeInterval) override;
+    void controlTextDidChange(const ns::Notification& notification) override;
+    // Return in the topic is taken here and does nothing.
+    bool controlTextViewDoCommandBySelector(ns::Control* control, ns::TextView* textView,
+                                            const std::string& selector) override;
+    // 256 units for the domain list, 2048 for the other text views.
+    bool textViewShouldChangeTextInRange(ns::TextView* textView, ns::Range range,
+                                         const std::string& replacement) override;
+    void textDidChange(const ns::Notification& notification) override;
+    bool textViewDoCommandBySelector(ns::TextView* textView, const std::string& selector) override;
 
     std::string className() const override { return "KLScheduleMainView"; }
 
@@ -282,17 +348,31 @@ private:
     void adjustToSpecifiedDomainsMeetingOnModel(bool on);
     void adjustAdvanceOptionButtonVoiceOverString();
     // Filling, editing and the calendar choice.
-    void checkScheduleButtonStatus();
+    void fillAudioIntoItem(KXMeetingItemAdapter* item);
+    void fillTspAccountIntoItem(KXMeetingItemAdapter* item);
+    uint32_t getMeetingDurationMinutes() const;
+    std::vector<ns::Ref<KLScheduleInterpreterItem>> interpreters() const;
+    bool isInterpretationLegal() const;
+    void setInterpreterItemsWithArray(const std::vector<ns::Ref<KLScheduleInterpreterItem>>& items);
+    void setDefaultSpecifiedDomains(const std::string& domains);
+    void showPasswordOfItem(KXMeetingItemAdapter* item);
+    void showTrackingFieldsOfItem(KXMeetingItemAdapter* item);
+    void showRecordingOfItem(KXMeetingItemAdapter* item);
+    void styleAlternateHostText();
+    void updateScheduleForEditingContent(int64_t meetingNumber);
+    void updateTimeZoneItem(const std::string& zoneID);
+    void updateDate(uint32_t minutes, std::optional<ns::Date> start, const ns::TimeZone& zone);
+    ns::TimeZone getSelectedTimeZone() const;
+    int64_t getTspAudioOption() const;
+    void selectedTSPAccountChanged(KLCMenuItem* item);
     void clearAllOptions();
     void calendarOptionsStateChanged();
     void removeCalendarButtonsPreferKeyViews();
     // Layout and scrolling.
     void closeMenu();
     void adjustMeetingOptionBoxForRearrangeSubItems();
-    void adjustMainContentView();
     void relayout();
     void rearrangeMeetingCalendarSubItems();
-    void scrollToBeginning();
     // Countries, tracking fields, interpreters.
     void updateSelectedCountriesDesField();
     void initTrackingFields();

@@ -5,6 +5,7 @@
 // here does the least its caller relies on and says what it lacks.
 #include "schedule/KLScheduleMainView.h"
 
+#include "adapters/KXPTAppHelperAdapter.h"
 #include "adapters/KXPTAppInterfaceAdapter.h"
 #include "adapters/KXUserProfileAdapter.h"
 #include "schedule/KLAlternateHostController.h"
@@ -14,7 +15,11 @@
 #include "schedule/KLScheduleWaitingView.h"
 #include "schedule/klTrackingFieldsController.h"
 
+#include "main_window/KLMasterWindow.h"
+#include "main_window/KLPTMainWindowMgr.h"
+
 #include "KCommonUI/KLButtons.h"
+#include "KCommonUI/KLExtensions.h"
 #include "KCommonUI/KLCMenu.h"
 #include "KCommonUI/KLFlashNotificationTextField.h"
 #include "KCommonUI/KLIMImageButton.h"
@@ -24,7 +29,9 @@
 #include "ns/Button.h"
 #include "ns/ClipView.h"
 #include "ns/Matrix.h"
+#include "ns/Screen.h"
 #include "ns/ScrollView.h"
+#include "ns/TimeZone.h"
 #include "ns/UserDefaults.h"
 #include "ns/Window.h"
 
@@ -35,6 +42,9 @@ namespace {
 constexpr double kPartsOptionStep = 25;
 constexpr double kPartsDomainListStep = 30;
 constexpr double kPartsBoxGap = 17;
+constexpr double kPartsWindowExtraHeight = 72;
+constexpr double kPartsWindowMaxHeight = 826;
+constexpr double kPartsCompressedScreenMargin = 64;
 
 KXUserProfileAdapter* partsProfile()
 {
@@ -120,6 +130,8 @@ void KLScheduleMainView::clickOptionScheduleForButton(ns::Object*) {}  // Least 
 
 void KLScheduleMainView::clickScheduleForButton(ns::Object*) {}  // Least form: no hosts' menu yet.
 
+void KLScheduleMainView::updateScheduleForEditingContent(int64_t) {}  // Least form: no host is named yet.
+
 // --- Dates and recurrence -------------------------------------------------------------------------------
 
 void KLScheduleMainView::refreshStartTimeMenuWithSelectItem(bool) {}  // Least form: no half-hour menu yet.
@@ -140,6 +152,46 @@ void KLScheduleMainView::datePickerCell(ns::DatePickerCell*, ns::Date&, double*)
 }
 
 void KLScheduleMainView::systemTimeZoneChanged(const ns::Notification&) {}  // Least form: list kept.
+
+void KLScheduleMainView::updateTimeZoneItem(const std::string& zoneID)
+{
+    // Least form: the last row of that zone is selected; a zone no row holds
+    // leaves the selection (retitling row 0 comes with the zone rules).
+    for (size_t k = meetingTimeZoneArray_.size(); k-- > 0;) {
+        const ns::Dict& row = meetingTimeZoneArray_[k];
+        if (row.size() == 1 && row.begin()->second.toString() == zoneID) {
+            timezoneSelectItemAtIndex(k);
+            return;
+        }
+    }
+}
+
+ns::TimeZone KLScheduleMainView::getSelectedTimeZone() const
+{
+    for (const ns::Dict& row : meetingTimeZoneArray_)
+        if (row.size() == 1 && row.begin()->first == selectedTimezoneItemTitle_)
+            if (const auto zone = ns::TimeZone::withName(row.begin()->second.toString()))
+                return *zone;
+    return ns::TimeZone::defaultZone();
+}
+
+void KLScheduleMainView::updateDate(uint32_t minutes, std::optional<ns::Date> start, const ns::TimeZone& zone)
+{
+    // Least form: the stored start and its end are shown as they are; a past
+    // start is not raised to the opening moment yet.
+    if (!start)
+        return;
+    const bool initialized = datePickerInitialized_;
+    datePickerInitialized_ = false;
+    const ns::Date end = start->dateByAddingTimeInterval(double(minutes) * 60);
+    setPickerDate(startDayPicker_.get(), *start, std::nullopt, zone);
+    setPickerDate(startTimePicker_.get(), *start, std::nullopt, zone);
+    setPickerDate(endDayPicker_.get(), end, *start, zone);
+    setPickerDate(endTimePicker_.get(), end, *start, zone);
+    startDate_ = getStartDate();
+    endDate_ = getEndDate();
+    datePickerInitialized_ = initialized;
+}
 
 void KLScheduleMainView::clickRecurringButton(ns::Object*)
 {
@@ -167,6 +219,18 @@ void KLScheduleMainView::onTimeZoneMenuClicked(ns::Object* sender)
 // --- Video and audio ---------------------------------------------------------------------------------------
 
 void KLScheduleMainView::updateTSPAccounts() {}  // Least form: no provider menu yet.
+
+int64_t KLScheduleMainView::getTspAudioOption() const
+{
+    return ns::UserDefaults::standardUserDefaults()->integerForKey(kScheduleTspAudioOption);
+}
+
+void KLScheduleMainView::selectedTSPAccountChanged(KLCMenuItem* item)
+{
+    // Least form: the button shows the chosen account; nothing is stored yet.
+    if (item && audioTSPButton_)
+        audioTSPButton_->setTitle(item->title());
+}
 
 void KLScheduleMainView::initHostVideoOption()
 {
@@ -231,6 +295,7 @@ void KLScheduleMainView::clickAudioButton(ns::Object* sender)
     for (AudioType each : {kAudioTelephone, kAudioVoIP, kAudioBoth, kAudio3rdParty})
         if (KLScheduleRadioButton* button = audioButton(each))
             button->setState(button == sender ? 1 : 0);
+    checkScheduleButtonStatus();
 }
 
 void KLScheduleMainView::clickAudioTSPButton(ns::Object*) {}  // Least form: no provider menu yet.
@@ -267,7 +332,11 @@ void KLScheduleMainView::initAutoRecordingOption() {}  // Least form: the accoun
 
 void KLScheduleMainView::initSignedInUserJoinOption()
 {
-    // Least form: the account's switches are not read; the edition hides both.
+    // Least form: the boxes' states and the account's defaults are not read;
+    // the edition hides both boxes and the list.
+    KXPTAppHelperAdapter* app = KXPTAppInterfaceAdapter::sharedDARavHelperInstance();
+    isSignedInUserMeetingOn_ = app && app->isSignedInUserMeetingOn();
+    isSpecifiedDomainsMeetingOn_ = app && app->isSpecifiedDomainsMeetingOn();
     initSignedInUserJoinOptionOEX();
 }
 
@@ -289,55 +358,24 @@ void KLScheduleMainView::clickNeedPasswordButton(ns::Object*)
     // Least form: the field follows the check box; the rules come later.
     if (passwordField_ && needPasswordButton_)
         passwordField_->setHidden(needPasswordButton_->state() == 0);
+    checkScheduleButtonStatus();
 }
 
 void KLScheduleMainView::clickJBHOption(ns::Object*) {}  // Least form: not stored yet.
 void KLScheduleMainView::clickMuteUponEntryOption(ns::Object*) {}  // Least form: not stored yet.
 void KLScheduleMainView::clickeEnableCNMeeting(ns::Object*) {}  // Least form: not stored yet.
 void KLScheduleMainView::clickOnlySignedInUserJoin(ns::Object*) {}  // Least form: not stored yet.
-void KLScheduleMainView::clickOnlySpecifiedDomainsJoin(ns::Object*) {}  // Least form: not stored yet.
+void KLScheduleMainView::clickOnlySpecifiedDomainsJoin(ns::Object*)
+{
+    // Least form: the list follows the box; nothing is stored yet.
+    adjustToSpecifiedDomainsMeetingOnModel(onlySpecifiedDomainsJoin_ && onlySpecifiedDomainsJoin_->state() != 0);
+    checkScheduleButtonStatus();
+}
 void KLScheduleMainView::clickAudioWaterMarkOption(ns::Object*) {}  // Least form: not stored yet.
 void KLScheduleMainView::clickAutoRecordingButton(ns::Object*) {}  // Least form: not stored yet.
 void KLScheduleMainView::clickPublicEventButton(ns::Object*) {}  // Least form: not stored yet.
 void KLScheduleMainView::clickCheckPublicEventListButton(ns::Object*) {}  // Least form: the page is not opened.
 void KLScheduleMainView::clickAdvanceOptionsButton(ns::Object*) {}  // Least form: the options do not fold yet.
-
-// --- Filling, editing and the calendar choice ----------------------------------------------------------------
-
-void KLScheduleMainView::checkScheduleButtonStatus() {}  // Least form: Schedule stays enabled.
-
-void KLScheduleMainView::clearAllOptions()
-{
-    for (int index = 0; index < 4; ++index)
-        if (KLScheduleRadioButton* option = calendarOption(index))
-            option->setState(0);
-}
-
-void KLScheduleMainView::calendarOptionsStateChanged() {}  // Least form: no preferred key views set.
-
-void KLScheduleMainView::removeCalendarButtonsPreferKeyViews() {}  // Least form: none were set.
-
-void KLScheduleMainView::onCancel(ns::Object*)
-{
-    // Least form: the form closes; the window controller's own cancel
-    // (clearing the meeting being edited) comes with the schedule flow.
-    closeMenu();
-    if (KLInvisiblePlainWindow* host = window() ? KLInvisiblePlainWindow::hostWindow(window()) : nullptr)
-        host->setAlertView(nullptr);
-}
-
-void KLScheduleMainView::clickScheduleButton(ns::Object*)
-{
-    // Least form: the meeting item is not filled or sent yet.
-    closeMenu();
-}
-
-void KLScheduleMainView::clickOptionButton(ns::Object* sender)
-{
-    for (int index = 0; index < 4; ++index)
-        if (KLScheduleRadioButton* option = calendarOption(index))
-            option->setState(option == sender ? 1 : 0);
-}
 
 // --- Layout and scrolling ------------------------------------------------------------------------------
 
@@ -417,8 +455,6 @@ void KLScheduleMainView::alternateHostFieldDidRearrange()
 
 void KLScheduleMainView::adjustMainContentView()
 {
-    // Least form: the boxes are stacked; sizing the window to them comes
-    // with the form's layout.
     if (mainErrorTextField_)
         mainErrorTextField_->setHidden(true);
     if (!mainContentView_)
@@ -435,8 +471,54 @@ void KLScheduleMainView::adjustMainContentView()
     ns::Rect content = mainContentView_->frame();
     content.size.height = std::max(0.0, total - kPartsBoxGap);
     mainContentView_->setFrame(content);
-    if (window() && waitingView_)
+    if (!window())
+        return;
+    adjustWindow();
+    if (waitingView_)
         waitingView_->setFrame(frame());
+    if (window())
+        window()->recalculateKeyViewLoop();
+}
+
+void KLScheduleMainView::adjustWindow()
+{
+    ns::Window* own = window();
+    if (!own || !mainContentView_)
+        return;
+    KLPTMainWindowMgr* mgr = KLPTMainWindowMgr::sharedMgr();
+    KLMasterWindow* master = mgr && mgr->isWindowLoaded() ? mgr->masterWindow() : nullptr;
+    ns::Window* main = ptMainWindow_.lock().get();
+    // Shown as the main window's own overlay the form has no window of its
+    // own: the main window keeps the size its user gave it.
+    if (own == main || own == master)
+        return;
+    const ns::Ref<ns::Screen> screen = ns::Screen::mainScreen();
+    const ns::Rect visible = screen ? screen->visibleFrame() : own->frame();
+    double height = std::min(mainContentView_->frame().size.height + kPartsWindowExtraHeight, kPartsWindowMaxHeight);
+    if (master && master->isCompressed()) {
+        height = std::min(height, visible.size.height - kPartsCompressedScreenMargin);
+        kl_window::setFrameSizeAnchorCorner(own, ns::Size(own->frame().size.width, height), kl_window::kAnchorTopLeft,
+                                            false);
+        return;
+    }
+    height = std::min(height, visible.size.height);
+    const ns::Rect m = main ? main->frame() : own->frame();
+    if (visible.origin.y > m.origin.y)
+        height = std::min(height, m.size.height);
+    else
+        height = std::min(height, ns::maxY(m) - visible.origin.y);
+    ns::Rect next = own->frame();
+    next.size.height = height;
+    next.origin.y = ns::maxY(m) - height;
+    if (height <= m.size.height)
+        next.origin.x = m.origin.x + (m.size.width - next.size.width) / 2;
+    own->setFrame(next, true, false);
+}
+
+void KLScheduleMainView::flashScroller()
+{
+    if (scrollView_)
+        scrollView_->flashScrollers();
 }
 
 void KLScheduleMainView::relayout()
@@ -512,7 +594,10 @@ void KLScheduleMainView::onSelectedCountriesChanged(const ns::Notification&) {} 
 
 void KLScheduleMainView::initTrackingFields() {}  // Least form: the account's fields stay hidden.
 
-void KLScheduleMainView::onTrackingFieldValueChanged(const ns::Notification&) {}  // Least form: not checked yet.
+void KLScheduleMainView::onTrackingFieldValueChanged(const ns::Notification&)
+{
+    checkScheduleButtonStatus();
+}
 
 void KLScheduleMainView::initInterpretationComponets() {}  // Least form: no interpreter rows yet.
 
@@ -527,3 +612,8 @@ void KLScheduleMainView::interpretationBoxHiddenStateChange()
 void KLScheduleMainView::clickEnableInterpretationButton(ns::Object*) {}  // Least form: no interpreter rows yet.
 
 void KLScheduleMainView::clickAddInterpreterButton(ns::Object*) {}  // Least form: no interpreter rows yet.
+
+void KLScheduleMainView::setInterpreterItemsWithArray(const std::vector<ns::Ref<KLScheduleInterpreterItem>>&)
+{
+    // Least form: no interpreter rows yet, so none are shown.
+}

@@ -113,6 +113,16 @@ void KLScheduleMgr::scheduleKeloMeeting()
         form->initFields();
 }
 
+void KLScheduleMgr::viewDidAppear()
+{
+    auto* form = isViewLoaded() ? dynamic_cast<KLScheduleMainView*>(view()) : nullptr;
+    if (!form || !form->window())
+        return;
+    form->adjustWindow();
+    form->scrollToBeginning();
+    form->flashScroller();
+}
+
 ns::View* KLScheduleMgr::editMeetingWithMeetingID(int64_t meetingNumber)
 {
     if (meetingNumber <= 0)
@@ -128,6 +138,10 @@ ns::View* KLScheduleMgr::editMeetingWithMeetingID(int64_t meetingNumber)
         editPMIMgr_->startEditingPMI(meetingNumber);
         return editPMIMgr_->view();
     }
+    if (!item)
+        return nullptr;
+    if (auto* form = dynamic_cast<KLScheduleMainView*>(view()))
+        form->editNormalMeetingItem(meetingNumber);
     return view();
 }
 

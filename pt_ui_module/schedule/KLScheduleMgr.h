@@ -41,6 +41,9 @@ public:
     // The edit form of that meeting: the personal meeting ID page for the
     // personal meeting; null for a number that names no meeting.
     ns::View* editMeetingWithMeetingID(int64_t meetingNumber);
+    // Once the form is on screen: its window fitted to it, its top shown
+    // and its scroller flashed.
+    void viewDidAppear();
     // The meeting being edited; 0 for a new one.
     int64_t editingMeetingNumber() const { return editing_; }
 

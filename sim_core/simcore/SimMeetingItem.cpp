@@ -41,6 +41,39 @@ SimMeetingItem::SimMeetingItem(const SimMeetingItem& other)
     simMeetingItemsAlive().insert(this);
 }
 
+std::string SimMeetingItem::shown(const std::vector<MeetingAlternateHost_s>& value)
+{
+    std::string out = "[";
+    for (const MeetingAlternateHost_s& host : value)
+        out += (out.size() > 1 ? "," : "") + std::string(host.email);
+    return out + "]";
+}
+
+std::string SimMeetingItem::shown(const std::vector<MeetingTrackingField_s>& value)
+{
+    std::string out = "[";
+    for (const MeetingTrackingField_s& field : value)
+        out += (out.size() > 1 ? "," : "") + std::string(field.id) + "=" + std::string(field.mtValue);
+    return out + "]";
+}
+
+std::string SimMeetingItem::shown(const std::vector<MeetingInterpreter_s>& value)
+{
+    std::string out = "[";
+    for (const MeetingInterpreter_s& one : value)
+        out += (out.size() > 1 ? "," : "") + std::string(one.email) + ":" + std::to_string(one.firstLanguage) + "-" +
+               std::to_string(one.secondLanguage);
+    return out + "]";
+}
+
+std::string SimMeetingItem::shown(const MeetingDialinCountries_s& value)
+{
+    std::string out = "[";
+    for (const auto& code : value.selectedCountries)
+        out += (out.size() > 1 ? "," : "") + std::string(code);
+    return out + "] tollfree " + std::to_string(value.includeTollfree);
+}
+
 SimMeetingItem::~SimMeetingItem()
 {
     simMeetingItemsAlive().erase(this);

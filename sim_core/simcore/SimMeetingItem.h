@@ -46,27 +46,27 @@ public:
     int64_t GetOriginalMeetingNumber() override { return originalMeetingNumber; }
     Rnx::CStringT<char> GetMeetingHostID() override { return hostID; }
     int IsPersonalMeetingID() override { return personalMeetingID ? 1 : 0; }
-    void SetMeetingNumber(int64_t number) override { meetingNumber = number; }
-    void SetPassword(const Rnx::CStringT<char>& text) override { password = text; }
-    void SetUserName(const Rnx::CStringT<char>& text) override { userName = text; }
+    void SetMeetingNumber(int64_t number) override { setterLog.emplace_back("SetMeetingNumber " + shown(number)); meetingNumber = number; }
+    void SetPassword(const Rnx::CStringT<char>& text) override { setterLog.emplace_back("SetPassword " + shown(text)); password = text; }
+    void SetUserName(const Rnx::CStringT<char>& text) override { setterLog.emplace_back("SetUserName " + shown(text)); userName = text; }
     Rnx::CStringT<char> GetTopic() override { return text(20); }
     Rnx::CStringT<char> GetHostName() override { return text(26); }
     const Rnx::CStringT<char>& GetJoinMeetingURL() override { return texts[28]; }
 
     // Every other field is kept under the slot of its getter: a setter
     // writes what that getter reads (slot 89 sets slot 90's flag).
-    void SetTopic(const Rnx::CStringT<char>& value) override { texts[20] = value; }
-    void SetMeetingID(const Rnx::CStringT<char>& value) override { texts[21] = value; }
-    void SetMeetingHostID(const Rnx::CStringT<char>& value) override { hostID = value; }
-    void SetHostName(const Rnx::CStringT<char>& value) override { texts[26] = value; }
-    void SetDurationInMinutes(uint32_t value) override { numbers[29] = static_cast<int64_t>(value); }
-    void SetStartTime(const int64_t& value) override { numbers[30] = value; }
-    void SetMeetingOption(uint64_t value) override { numbers[31] = static_cast<int64_t>(value); }
-    void SetToken(const char* value) override { texts[33] = value ? value : ""; }
-    void SetAddress(const Rnx::CStringT<char>& value) override { texts[36] = value; }
-    void AddAttendeeInfo(const Rnx::CStringT<char>& name, const Rnx::CStringT<char>& email, const Rnx::CStringT<char>& userID, const Rnx::CStringT<char>& url) override { attendees.push_back({name, email, userID, url}); }
-    void SetPhoneID(int32_t value) override { numbers[39] = static_cast<int64_t>(value); }
-    void SetCallInNumber(const Rnx::CStringT<char>& value) override { texts[40] = value; }
+    void SetTopic(const Rnx::CStringT<char>& value) override { setterLog.emplace_back("SetTopic " + shown(value)); texts[20] = value; }
+    void SetMeetingID(const Rnx::CStringT<char>& value) override { setterLog.emplace_back("SetMeetingID " + shown(value)); texts[21] = value; }
+    void SetMeetingHostID(const Rnx::CStringT<char>& value) override { setterLog.emplace_back("SetMeetingHostID " + shown(value)); hostID = value; }
+    void SetHostName(const Rnx::CStringT<char>& value) override { setterLog.emplace_back("SetHostName " + shown(value)); texts[26] = value; }
+    void SetDurationInMinutes(uint32_t value) override { setterLog.emplace_back("SetDurationInMinutes " + shown(value)); numbers[29] = static_cast<int64_t>(value); }
+    void SetStartTime(const int64_t& value) override { setterLog.emplace_back("SetStartTime " + shown(value)); numbers[30] = value; }
+    void SetMeetingOption(uint64_t value) override { setterLog.emplace_back("SetMeetingOption " + shown(value)); numbers[31] = static_cast<int64_t>(value); }
+    void SetToken(const char* value) override { setterLog.emplace_back("SetToken " + shown(value)); texts[33] = value ? value : ""; }
+    void SetAddress(const Rnx::CStringT<char>& value) override { setterLog.emplace_back("SetAddress " + shown(value)); texts[36] = value; }
+    void AddAttendeeInfo(const Rnx::CStringT<char>& name, const Rnx::CStringT<char>& email, const Rnx::CStringT<char>& userID, const Rnx::CStringT<char>& url) override { setterLog.emplace_back("AddAttendeeInfo " + shown(name)+" "+shown(email)+" "+shown(userID)+" "+shown(url)); attendees.push_back({name, email, userID, url}); }
+    void SetPhoneID(int32_t value) override { setterLog.emplace_back("SetPhoneID " + shown(value)); numbers[39] = static_cast<int64_t>(value); }
+    void SetCallInNumber(const Rnx::CStringT<char>& value) override { setterLog.emplace_back("SetCallInNumber " + shown(value)); texts[40] = value; }
     Rnx::CStringT<char> GetMeetingID() override { return text(21); }
     Rnx::CStringT<char> GetPassword() override { return password; }
     uint32_t GetDurationInMinutes() override { return static_cast<uint32_t>(number(29)); }
@@ -79,75 +79,75 @@ public:
     int32_t GetPhoneID() override { return static_cast<int32_t>(number(39)); }
     Rnx::CStringT<char> GetCallInNumber() override { return text(40); }
     int32_t GetMeetingStatus() override { return static_cast<int32_t>(number(43)); }
-    void SetScheduleType(int32_t value) override { numbers[45] = static_cast<int64_t>(value); }
+    void SetScheduleType(int32_t value) override { setterLog.emplace_back("SetScheduleType " + shown(value)); numbers[45] = static_cast<int64_t>(value); }
     int32_t GetScheduleType() override { return static_cast<int32_t>(number(45)); }
-    void SetHasPassword(int32_t value) override { numbers[47] = static_cast<int64_t>(value); }
+    void SetHasPassword(int32_t value) override { setterLog.emplace_back("SetHasPassword " + shown(value)); numbers[47] = static_cast<int64_t>(value); }
     int HasPassword() override { return static_cast<int>(number(47)); }
-    void SetGoogleCalendarUrl(const Rnx::CStringT<char>& value) override { texts[49] = value; }
+    void SetGoogleCalendarUrl(const Rnx::CStringT<char>& value) override { setterLog.emplace_back("SetGoogleCalendarUrl " + shown(value)); texts[49] = value; }
     Rnx::CStringT<char> GetGoogleCalendarUrl() override { return text(49); }
-    void SetInviteEmailContent(const Rnx::CStringT<char>& value) override { texts[51] = value; }
+    void SetInviteEmailContent(const Rnx::CStringT<char>& value) override { setterLog.emplace_back("SetInviteEmailContent " + shown(value)); texts[51] = value; }
     Rnx::CStringT<char> GetInviteEmailContent() override { return text(51); }
-    void SetGmailInviteUrl(const Rnx::CStringT<char>& value) override { texts[53] = value; }
+    void SetGmailInviteUrl(const Rnx::CStringT<char>& value) override { setterLog.emplace_back("SetGmailInviteUrl " + shown(value)); texts[53] = value; }
     Rnx::CStringT<char> GetGmailInviteUrl() override { return text(53); }
-    void SetYahooInviteUrl(const Rnx::CStringT<char>& value) override { texts[55] = value; }
+    void SetYahooInviteUrl(const Rnx::CStringT<char>& value) override { setterLog.emplace_back("SetYahooInviteUrl " + shown(value)); texts[55] = value; }
     Rnx::CStringT<char> GetYahooInviteUrl() override { return text(55); }
-    void SetInviteEmailContentWithTime(const Rnx::CStringT<char>& value) override { texts[57] = value; }
+    void SetInviteEmailContentWithTime(const Rnx::CStringT<char>& value) override { setterLog.emplace_back("SetInviteEmailContentWithTime " + shown(value)); texts[57] = value; }
     Rnx::CStringT<char> GetInviteEmailContentWithTime() override { return text(57); }
-    void SetCanJoinBeforeHost(int32_t value) override { numbers[66] = static_cast<int64_t>(value); }
+    void SetCanJoinBeforeHost(int32_t value) override { setterLog.emplace_back("SetCanJoinBeforeHost " + shown(value)); numbers[66] = static_cast<int64_t>(value); }
     int CanJoinBeforeHost() override { return static_cast<int>(number(66)); }
     int IsTodayMeeting() override { return static_cast<int>(number(67)); }
     Rnx::CStringT<char> GetTimeZoneID() override { return text(76); }
-    void SetSharingOnlyMeeting(int32_t value) override { numbers[80] = static_cast<int64_t>(value); }
+    void SetSharingOnlyMeeting(int32_t value) override { setterLog.emplace_back("SetSharingOnlyMeeting " + shown(value)); numbers[80] = static_cast<int64_t>(value); }
     int IsSharingOnlyMeeting() override { return static_cast<int>(number(80)); }
-    void TurnOffVideoForHost(int32_t value) override { numbers[82] = static_cast<int64_t>(value); }
+    void TurnOffVideoForHost(int32_t value) override { setterLog.emplace_back("TurnOffVideoForHost " + shown(value)); numbers[82] = static_cast<int64_t>(value); }
     int IsHostVideoOff() override { return static_cast<int>(number(82)); }
-    void TurnOffVideoForAttendee(int32_t value) override { numbers[84] = static_cast<int64_t>(value); }
+    void TurnOffVideoForAttendee(int32_t value) override { setterLog.emplace_back("TurnOffVideoForAttendee " + shown(value)); numbers[84] = static_cast<int64_t>(value); }
     int IsAttendeeVideoOff() override { return static_cast<int>(number(84)); }
-    void TurnOffVoip(int32_t value) override { numbers[86] = static_cast<int64_t>(value); }
+    void TurnOffVoip(int32_t value) override { setterLog.emplace_back("TurnOffVoip " + shown(value)); numbers[86] = static_cast<int64_t>(value); }
     int IsVoipOff() override { return static_cast<int>(number(86)); }
-    void TurnOffTelephony(int32_t value) override { numbers[88] = static_cast<int64_t>(value); }
+    void TurnOffTelephony(int32_t value) override { setterLog.emplace_back("TurnOffTelephony " + shown(value)); numbers[88] = static_cast<int64_t>(value); }
     int IsTelephonyOff() override { return static_cast<int>(number(88)); }
-    void TurnOnSelfTelephony(int32_t value) override { numbers[90] = static_cast<int64_t>(value); }
+    void TurnOnSelfTelephony(int32_t value) override { setterLog.emplace_back("TurnOnSelfTelephony " + shown(value)); numbers[90] = static_cast<int64_t>(value); }
     int IsSelfTelephonyOn() override { return static_cast<int>(number(90)); }
-    void TurnOnCNMeeting(int32_t value) override { numbers[92] = static_cast<int64_t>(value); }
+    void TurnOnCNMeeting(int32_t value) override { setterLog.emplace_back("TurnOnCNMeeting " + shown(value)); numbers[92] = static_cast<int64_t>(value); }
     int IsCNMeetingOn() override { return static_cast<int>(number(92)); }
-    void TurnOnSignedInUserMeeting(int32_t value) override { numbers[94] = static_cast<int64_t>(value); }
+    void TurnOnSignedInUserMeeting(int32_t value) override { setterLog.emplace_back("TurnOnSignedInUserMeeting " + shown(value)); numbers[94] = static_cast<int64_t>(value); }
     int IsSignedInUserMeetingOn() override { return static_cast<int>(number(94)); }
     int IsWebinar() override { return static_cast<int>(number(96)); }
     int IsWebRecurring() override { return static_cast<int>(number(97)); }
-    void SetUsePMIAsMeetingID(int32_t value) override { numbers[101] = static_cast<int64_t>(value); }
+    void SetUsePMIAsMeetingID(int32_t value) override { setterLog.emplace_back("SetUsePMIAsMeetingID " + shown(value)); numbers[101] = static_cast<int64_t>(value); }
     int IsUsePMIAsMeetingID() override { return static_cast<int>(number(101)); }
     Rnx::CStringT<char> GetInviteEmailSubject() override { return text(131); }
-    void SetInviteEmailSubject(const Rnx::CStringT<char>& value) override { texts[131] = value; }
+    void SetInviteEmailSubject(const Rnx::CStringT<char>& value) override { setterLog.emplace_back("SetInviteEmailSubject " + shown(value)); texts[131] = value; }
     int IsOtherTeleConfAudio() override { return static_cast<int>(number(156)); }
     Rnx::CStringT<char> GetOtherTeleConfInfo() override { return text(157); }
-    void SetOtherTeleConfInfo(const Rnx::CStringT<char>& value) override { texts[157] = value; }
+    void SetOtherTeleConfInfo(const Rnx::CStringT<char>& value) override { setterLog.emplace_back("SetOtherTeleConfInfo " + shown(value)); texts[157] = value; }
     Rnx::CStringT<char> GetMeetingPassword() override { return text(161); }
     Rnx::CStringT<char> GetRestrictJoinUserDomains() override { return text(168); }
-    void SetRestrictJoinUserDomains(const Rnx::CStringT<char>& value) override { texts[168] = value; }
+    void SetRestrictJoinUserDomains(const Rnx::CStringT<char>& value) override { setterLog.emplace_back("SetRestrictJoinUserDomains " + shown(value)); texts[168] = value; }
     std::vector<MeetingAlternateHost_s> GetAlternateHosts() override { return alternateHosts; }
-    void SetAlternateHosts(const std::vector<MeetingAlternateHost_s>& value) override { alternateHosts = value; }
+    void SetAlternateHosts(const std::vector<MeetingAlternateHost_s>& value) override { setterLog.emplace_back("SetAlternateHosts " + shown(value)); alternateHosts = value; }
     std::vector<MeetingTrackingField_s> GetTrackingFields() override { return trackingFields; }
-    void SetTrackingFields(const std::vector<MeetingTrackingField_s>& value) override { trackingFields = value; }
-    void SetEnableAutoRecordingMtgLevelFirst(int32_t value) override { numbers[197] = static_cast<int64_t>(value); }
+    void SetTrackingFields(const std::vector<MeetingTrackingField_s>& value) override { setterLog.emplace_back("SetTrackingFields " + shown(value)); trackingFields = value; }
+    void SetEnableAutoRecordingMtgLevelFirst(int32_t value) override { setterLog.emplace_back("SetEnableAutoRecordingMtgLevelFirst " + shown(value)); numbers[197] = static_cast<int64_t>(value); }
     int IsEnableLocalRecording() override { return static_cast<int>(number(198)); }
-    void SetEnableLocalRecording(int32_t value) override { numbers[198] = static_cast<int64_t>(value); }
+    void SetEnableLocalRecording(int32_t value) override { setterLog.emplace_back("SetEnableLocalRecording " + shown(value)); numbers[198] = static_cast<int64_t>(value); }
     int IsEnableCloudRecording() override { return static_cast<int>(number(200)); }
-    void SetEnableCloudRecording(int32_t value) override { numbers[200] = static_cast<int64_t>(value); }
-    void SetEnableMuteOnEntry(int32_t value) override { numbers[207] = static_cast<int64_t>(value); }
+    void SetEnableCloudRecording(int32_t value) override { setterLog.emplace_back("SetEnableCloudRecording " + shown(value)); numbers[200] = static_cast<int64_t>(value); }
+    void SetEnableMuteOnEntry(int32_t value) override { setterLog.emplace_back("SetEnableMuteOnEntry " + shown(value)); numbers[207] = static_cast<int64_t>(value); }
     int IsEnableMuteOnEntry() override { return static_cast<int>(number(207)); }
-    void SetEnableMeetingToPublic(int32_t value) override { numbers[209] = static_cast<int64_t>(value); }
+    void SetEnableMeetingToPublic(int32_t value) override { setterLog.emplace_back("SetEnableMeetingToPublic " + shown(value)); numbers[209] = static_cast<int64_t>(value); }
     int IsEnableMeetingToPublic() override { return static_cast<int>(number(209)); }
-    void SetEnableAudioWatermark(int32_t value) override { numbers[211] = static_cast<int64_t>(value); }
+    void SetEnableAudioWatermark(int32_t value) override { setterLog.emplace_back("SetEnableAudioWatermark " + shown(value)); numbers[211] = static_cast<int64_t>(value); }
     int IsEnableAudioWatermark() override { return static_cast<int>(number(211)); }
-    void SetAvailableDialinCountries(const MeetingDialinCountries_s& value) override { dialinCountries = value; }
+    void SetAvailableDialinCountries(const MeetingDialinCountries_s& value) override { setterLog.emplace_back("SetAvailableDialinCountries " + shown(value)); dialinCountries = value; }
     MeetingDialinCountries_s GetAvailableDialinCountries() override { return dialinCountries; }
-    void SetSelectedTspAccount(const Rnx::CStringT<char>& value) override { texts[228] = value; }
+    void SetSelectedTspAccount(const Rnx::CStringT<char>& value) override { setterLog.emplace_back("SetSelectedTspAccount " + shown(value)); texts[228] = value; }
     Rnx::CStringT<char> GetSelectedTspAccount() override { return text(228); }
-    void SetEnableLanguageInterpretation(int32_t value) override { numbers[253] = static_cast<int64_t>(value); }
+    void SetEnableLanguageInterpretation(int32_t value) override { setterLog.emplace_back("SetEnableLanguageInterpretation " + shown(value)); numbers[253] = static_cast<int64_t>(value); }
     int IsEnableLanguageInterpretation() override { return static_cast<int>(number(253)); }
     std::vector<MeetingInterpreter_s> GetInterpreters() override { return interpreters; }
-    void SetInterpreters(const std::vector<MeetingInterpreter_s>& value) override { interpreters = value; }
+    void SetInterpreters(const std::vector<MeetingInterpreter_s>& value) override { setterLog.emplace_back("SetInterpreters " + shown(value)); interpreters = value; }
     int IsAllDayEvent() override { return static_cast<int>(number(258)); }
     int32_t GetMeetingKind() override { return static_cast<int32_t>(number(105)); }
 
@@ -161,6 +161,20 @@ public:
         auto found = numbers.find(getterSlot);
         return found == numbers.end() ? 0 : found->second;
     }
+
+    // Every setter call, in order: its name and the value written, as text
+    // (lists as their entries).
+    std::vector<std::string> setterLog;
+    static std::string shown(const std::string& value) { return "\"" + value + "\""; }
+    static std::string shown(const char* value) { return shown(std::string(value ? value : "")); }
+    static std::string shown(int64_t value) { return std::to_string(value); }
+    static std::string shown(int32_t value) { return std::to_string(value); }
+    static std::string shown(uint32_t value) { return std::to_string(value); }
+    static std::string shown(uint64_t value) { return std::to_string(value); }
+    static std::string shown(const std::vector<MeetingAlternateHost_s>& value);
+    static std::string shown(const std::vector<MeetingTrackingField_s>& value);
+    static std::string shown(const std::vector<MeetingInterpreter_s>& value);
+    static std::string shown(const MeetingDialinCountries_s& value);
 
     struct Attendee {
         std::string name, email, userID, url;

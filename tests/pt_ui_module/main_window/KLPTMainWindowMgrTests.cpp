@@ -16,6 +16,7 @@
 #include "phone/KLSIPCallHelper.h"
 #include "schedule/KLScheduleMgr.h"
 #include "simcore/SimCVPTAppAPI.h"
+#include "simcore/SimMeetingItem.h"
 
 #include "KCommonUI/KLNotices.h"
 #include "ns/Bundle.h"
@@ -260,9 +261,13 @@ TEST_F(MainWindowMgrTest, ScheduleFormsShowAsTheAlertView)
     ASSERT_NE(window, nullptr);
     mainMgr()->scheduleNewMeeting();
     EXPECT_EQ(window->alertView(), mainMgr()->scheduleMgr()->view());
+    core().meetingHelper().addMeeting(845123456, "Review", 1800000000, 30);
     mainMgr()->editMeetingWithID(845123456);
     EXPECT_EQ(mainMgr()->scheduleMgr()->editingMeetingNumber(), 845123456);
     EXPECT_EQ(window->alertView(), mainMgr()->scheduleMgr()->view());
+    // A number that names no meeting opens nothing.
+    mainMgr()->editMeetingWithID(845123457);
+    EXPECT_EQ(window->alertView(), nullptr);
     mainMgr()->editMeetingWithID(0);
     EXPECT_EQ(window->alertView(), nullptr);
 }

@@ -640,6 +640,11 @@ TEST_F(EditPMIPageTest, TheDomainListHoldsAtMost256Characters)
     // A replaced selection is applied and cut to the limit.
     EXPECT_FALSE(page()->textViewShouldChangeTextInRange(list, {0, 5}, std::string(20, 'c')));
     EXPECT_EQ(list->string(), std::string(20, 'c') + std::string(236, 'a'));
+    // The cut never splits a character: an emoji across it is left out whole.
+    list->setString(std::string(10, 'a'));
+    EXPECT_FALSE(page()->textViewShouldChangeTextInRange(list, {0, 10}, std::string(255, 'd') + "\xF0\x9F\x98\x80"));
+    EXPECT_EQ(list->string(), std::string(255, 'd'));
+    list->setString(std::string(20, 'c') + std::string(236, 'a'));
     // Tab leaves the list (in the box while the options are expanded) and
     // types nothing.
     page()->clickAdvanceOptionsButton();

@@ -34,6 +34,7 @@
 #include "ns/Matrix.h"
 #include "ns/NotificationCenter.h"
 #include "ns/Perform.h"
+#include "ns/Screen.h"
 #include "ns/ScrollView.h"
 #include "ns/TextView.h"
 #include "ns/UserDefaults.h"
@@ -42,6 +43,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -410,6 +412,104 @@ TEST_F(ScheduleFormTest, TheGeneratedIDShowsAnEditedNumberGroupedAndTheRowWrapsW
     f->updateMeetingIDAreaFrameSize();
     EXPECT_EQ(f->meetingIDBox()->frame().size.height, 63);
     EXPECT_EQ(pmi->frame().origin.x, 250 + (496 - 250 - 235) / 2.0);
+}
+
+TEST_F(ScheduleFormTest, WithoutAPersonalMeetingItsSettingsReadAsAnAbsentItem)
+{
+    KLScheduleMainView* f = open();
+    ASSERT_NE(f, nullptr);
+    // Every control the personal meeting's settings touch, set the other way.
+    f->enableJoinBeforeHost()->setState(1);
+    f->muteParticipantsUponEntry()->setState(1);
+    f->enableAudioWaterMark()->setState(1);
+    f->autoRecordingButton()->setState(1);
+    f->hostVideoOptionMatrix()->selectCellAtRow(0, 1);
+    f->attendeeVideoOptionMatrix()->selectCellAtRow(0, 1);
+    f->needPasswordButton()->setState(1);
+    f->passwordField()->setStringValue("abc");
+    f->passwordField()->setHidden(false);
+    f->specifiedDomainsTextView()->setString("a.com");
+    for (auto& item : helper().meetings())
+        item->personalMeetingID = false;
+    ASSERT_EQ(f->getPMIMeetingItem(), nullptr);
+
+    f->initPMISetting();
+    EXPECT_EQ(f->enableJoinBeforeHost()->state(), 0);
+    EXPECT_EQ(f->muteParticipantsUponEntry()->state(), 0);
+    EXPECT_EQ(f->enableAudioWaterMark()->state(), 0);
+    EXPECT_EQ(f->autoRecordingButton()->state(), 0);
+    EXPECT_TRUE(f->autoRecordingOptionMatrix()->isHidden());
+    EXPECT_EQ(f->hostVideoOptionMatrix()->selectedColumn(), 0);
+    EXPECT_EQ(f->attendeeVideoOptionMatrix()->selectedColumn(), 0);
+    EXPECT_EQ(f->needPasswordButton()->state(), 0);
+    EXPECT_EQ(f->passwordField()->stringValue(), "");
+    EXPECT_TRUE(f->passwordField()->isHidden());
+    EXPECT_EQ(f->specifiedDomainsTextView()->string(), "");
+    runFor(1);
+    EXPECT_EQ(f->alternateHostField()->string(), "");
+}
+
+// --- The form's window --------------------------------------------------------------------------------
+
+TEST_F(ScheduleFormTest, InAWindowOfItsOwnTheFormFitsItsWindowToItsContentOverTheMainWindow)
+{
+    KLScheduleMainView* f = open();
+    ASSERT_NE(f, nullptr);
+    // Over the main window the form is its overlay: the main window keeps its size.
+    const ns::Rect before = mainWindow()->frame();
+    f->adjustMainContentView();
+    EXPECT_EQ(mainWindow()->frame(), before);
+
+    ns::Ref<ns::View> held = ns::protect(static_cast<ns::View*>(f));
+    mainWindow()->setAlertView(nullptr);
+    auto own = ns::make<ns::Window>(ns::Rect(5, 5, 560, 660), uint64_t(0));
+    own->setContentView(held);
+    struct Case {
+        const char* name;
+        ns::Rect visible;
+        ns::Rect main;
+        double content;
+        const char* expected;
+    };
+    const Case cases[] = {
+        // 1000 + 72 is cut to 826, then to the space from the main window's top to the screen's bottom.
+        {"tall content", {0, 0, 1440, 875}, {100, 200, 800, 600}, 1000, "5,0 560x800"},
+        {"short content, centred over the main window", {0, 0, 1440, 875}, {100, 200, 800, 600}, 400,
+         "220,328 560x472"},
+        {"a low screen", {0, 0, 1440, 700}, {100, 50, 800, 600}, 1000, "5,0 560x650"},
+        {"the screen's bottom above the main window's", {0, 100, 1440, 775}, {100, 50, 800, 600}, 1000,
+         "220,50 560x600"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ns::Screen::configure({{ns::Rect(0, 0, 1440, 900), c.visible, 1.0, "S"}});
+        mainWindow()->setFrame(c.main, true);
+        own->setFrame(ns::Rect(5, 5, 560, 660), true);
+        f->mainContentView()->setFrameSize(ns::Size(528, c.content));
+        f->adjustWindow();
+        const ns::Rect r = own->frame();
+        EXPECT_EQ(ns::str::formatv("%d,%d %dx%d", int64_t(r.origin.x), int64_t(r.origin.y), int64_t(r.size.width),
+                                   int64_t(r.size.height)),
+                  c.expected);
+    }
+    // A compressed main window: the screen less 64, the window's top kept.
+    ns::Screen::configure({{ns::Rect(0, 0, 1440, 900), ns::Rect(0, 0, 1440, 700), 1.0, "S"}});
+    mainWindow()->setCompressed(true);
+    ASSERT_TRUE(mainWindow()->isCompressed());
+    own->setFrame(ns::Rect(5, 5, 560, 660), true);
+    f->mainContentView()->setFrameSize(ns::Size(528, 1000));
+    f->adjustWindow();
+    EXPECT_EQ(own->frame(), ns::Rect(5, 665 - 636, 560, 636));
+    mainWindow()->setCompressed(false);
+    // Stacking the boxes fits the window too.
+    ns::Screen::configure({{ns::Rect(0, 0, 1440, 2000), ns::Rect(0, 0, 1440, 2000), 1.0, "S"}});
+    mainWindow()->setFrame(ns::Rect(100, 100, 800, 1800), true);
+    own->setFrame(ns::Rect(5, 5, 560, 300), true);
+    f->adjustMainContentView();
+    EXPECT_EQ(own->frame().size.height,
+              std::min(f->mainContentView()->frame().size.height + 72, 826.0));
+    own->setContentView(nullptr);
+    ns::Screen::resetForTesting();
 }
 
 // --- Time zones ---------------------------------------------------------------------------------------------
