@@ -1,5 +1,6 @@
-// The schedule pages' text limit with random texts, selections and
-// replacements of mixed scripts, marks and emoji, against small limits:
+// The schedule pages' text limit with random texts, selections (on
+// character boundaries, as a text view proposes them) and replacements of
+// mixed scripts, marks and emoji, against small limits:
 // the outcome is a text of valid UTF-16 within the limit, refusals and
 // cuts exactly where the new length passes it, and a cut text that is the
 // proposed one up to a character boundary.
@@ -8,9 +9,11 @@
 #include "schedule/KLScheduleTextLimit.h"
 
 #include "ns/String.h"
+#include "ns/TextBoundary.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -20,6 +23,15 @@ void limitCheck(bool ok)
 {
     if (!ok)
         std::abort();
+}
+
+// The character boundary at or before index.
+size_t boundaryAtOrBefore(const std::u16string& text, size_t index)
+{
+    if (index == 0 || index >= text.size())
+        return std::min(index, text.size());
+    const size_t before = ns::text_boundary::previousCharacter(text, index);
+    return ns::text_boundary::nextCharacter(text, before) == index ? index : before;
 }
 
 bool validUtf16(const std::u16string& text)
@@ -54,8 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (uint32_t count = in.pick(30); count > 0; --count)
         replacement += kPieces[in.pick(kPieceCount)];
     const std::u16string units = ns::str::toUtf16(current);
-    const size_t location = in.pick(uint32_t(units.size() + 1));
-    const size_t length = in.pick(uint32_t(units.size() - location + 1));
+    const size_t location = boundaryAtOrBefore(units, in.pick(uint32_t(units.size() + 1)));
+    const size_t end = boundaryAtOrBefore(units, location + in.pick(uint32_t(units.size() - location + 1)));
+    const size_t length = end > location ? end - location : 0;
     const kl_text_limit::Decision d = kl_text_limit::decide(current, {location, length}, replacement, limit);
     const size_t proposed = units.size() - length + ns::str::toUtf16(replacement).size();
     switch (d.outcome) {
