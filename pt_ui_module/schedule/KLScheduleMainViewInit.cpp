@@ -339,9 +339,36 @@ std::string KLScheduleMainView::offsetTextOfTimeZone(const ns::TimeZone& zone, n
 
 void KLScheduleMainView::insertObjectWithArray(std::vector<ns::Dict>& rows, const ns::Dict& row)
 {
-    // Least form: appends; the sorted insertion by offset comes with the
-    // time-zone menu's own behaviour.
-    rows.push_back(row);
+    if (row.size() != 1)
+        return;
+    const ns::Date now = ns::Date::now();
+    const std::optional<ns::TimeZone> zone = ns::TimeZone::withName(row.begin()->second.toString());
+    // Rows of zones the system does not know stay out of the order, after it.
+    size_t ordered = rows.size();
+    while (ordered > 1 && !ns::TimeZone::withName(rows[ordered - 1].begin()->second.toString()))
+        --ordered;
+    if (!zone || rows.size() < 2) {
+        rows.push_back(row);
+        return;
+    }
+    const int offset = zone->secondsFromGMT(now);
+    auto offsetAt = [&](size_t index) {
+        const std::optional<ns::TimeZone> at = ns::TimeZone::withName(rows[index].begin()->second.toString());
+        return at ? at->secondsFromGMT(now) : 0;
+    };
+    // Halving over rows 1 ... ordered - 1; row 0 never moves, and rows of an
+    // equal offset stay before the new one.
+    size_t lo = 1;
+    size_t hi = ordered > 1 ? ordered - 1 : 1;
+    while (lo < hi) {
+        const size_t mid = (lo + hi) / 2;
+        if (offsetAt(mid) > offset)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    const size_t at = lo < ordered && offsetAt(lo) > offset ? lo : ordered;
+    rows.insert(rows.begin() + std::ptrdiff_t(at), row);
 }
 
 void KLScheduleMainView::initTimeZonesContents()

@@ -73,7 +73,7 @@ std::string KLTimeZoneList::localTitle(const ns::TimeZone& zone, ns::Date at)
 void KLTimeZoneList::build(const std::string& text, const ns::TimeZone& local, ns::Date at,
                            std::vector<ns::Dict>& rows, const Insert& insert)
 {
-    std::vector<ns::Dict> built;
+    std::vector<ns::Dict> built, unknown;
     std::optional<ns::TimeZone> previous;
     bool first = true;
     for (const std::string& line : tzSplitAt(text, '\n')) {
@@ -102,9 +102,13 @@ void KLTimeZoneList::build(const std::string& text, const ns::TimeZone& local, n
         const std::string cleanIdentifier = tzWithoutCarriageReturns(identifier);
         if (title.empty() || cleanIdentifier.empty())
             continue;
-        // An unknown zone counts as offset 0.
-        const int offset = zone ? zone->secondsFromGMT(at) : 0;
-        if (built.size() >= 2 && previous && offset < previous->secondsFromGMT(at)) {
+        // A zone the system does not know has no offset to be ordered by:
+        // such rows are kept apart and follow the ordered ones.
+        if (!zone) {
+            unknown.push_back(tzRow(title, cleanIdentifier));
+            continue;
+        }
+        if (built.size() >= 2 && previous && zone->secondsFromGMT(at) < previous->secondsFromGMT(at)) {
             if (insert)
                 insert(built, tzRow(title, cleanIdentifier));
             continue;
@@ -113,6 +117,7 @@ void KLTimeZoneList::build(const std::string& text, const ns::TimeZone& local, n
         previous = zone;
     }
     if (!built.empty()) {
+        built.insert(built.end(), unknown.begin(), unknown.end());
         rows = std::move(built);
         return;
     }

@@ -36,7 +36,9 @@ public:
     // Rebuilds rows from the file's text. A text without a usable line
     // leaves the rows as they were, or, when there are none, the local zone
     // alone. A row whose offset is smaller than the previous zone's goes
-    // through insert (the sorted insertion); the others are appended.
+    // through insert (the sorted insertion); the others are appended. Rows
+    // of zones the system does not know have no offset to be ordered by:
+    // they are kept apart and follow the ordered rows, in the file's order.
     static void build(const std::string& text, const ns::TimeZone& local, ns::Date at, std::vector<ns::Dict>& rows,
                       const Insert& insert);
 };

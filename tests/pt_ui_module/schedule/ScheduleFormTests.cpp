@@ -549,8 +549,8 @@ TEST(TimeZoneListTest, RowZeroIsTheLocalZoneAndBadLinesAreSkipped)
     const std::vector<std::string> expected = {"(GMT+05:30) Asia/Kolkata=Asia/Kolkata",
                                                "(GMT-03:30) Newfoundland=America/St_Johns",
                                                "(GMT-00:00) Europe/London=Europe/London",
-                                               "(GMT+99:00) Made up=Nowhere/Unknown",
-                                               "(GMT+09:00) Osaka, Tokyo=Asia/Tokyo"};
+                                               "(GMT+09:00) Osaka, Tokyo=Asia/Tokyo",
+                                               "(GMT+99:00) Made up=Nowhere/Unknown"};
     EXPECT_EQ(titles(rows), expected);
 
     // A later zone with a smaller offset goes through the sorted insertion.
@@ -572,6 +572,31 @@ TEST(TimeZoneListTest, RowZeroIsTheLocalZoneAndBadLinesAreSkipped)
     EXPECT_EQ(titles(rows), std::vector<std::string>{"(GMT+05:30) Asia/Kolkata=Asia/Kolkata"});
     EXPECT_FALSE(KLTimeZoneList::readFile(""));
     EXPECT_FALSE(KLTimeZoneList::readFile("/nonexistent/timezones.txt"));
+}
+
+TEST_F(ScheduleFormTest, TheSortedInsertionKeepsRowZeroAndOffsetOrderAndLeavesUnknownZonesLast)
+{
+    KLScheduleMainView* f = open();
+    ASSERT_NE(f, nullptr);
+    // Monday 5 January 2026: Paris and Berlin +1, Auckland +13 (summer).
+    auto row = [](const char* id) { return ns::Dict{{std::string("t ") + id, ns::Value(id)}}; };
+    std::vector<ns::Dict> rows = {row("Asia/Kolkata"), row("America/St_Johns"), row("Europe/London"),
+                                  row("Europe/Paris"), row("Asia/Tokyo"), row("Nowhere/Unknown")};
+    auto ids = [&rows] {
+        std::vector<std::string> out;
+        for (const ns::Dict& r : rows)
+            out.push_back(r.begin()->second.toString());
+        return out;
+    };
+    f->insertObjectWithArray(rows, row("Europe/Berlin"));        // after Paris: equal offsets first
+    f->insertObjectWithArray(rows, row("Pacific/Honolulu"));     // the smallest offset: row 1, never row 0
+    f->insertObjectWithArray(rows, row("Pacific/Auckland"));     // the largest: before the unknown zone
+    f->insertObjectWithArray(rows, row("Elsewhere/Nowhere"));    // unknown: at the end
+    const std::vector<std::string> expected = {"Asia/Kolkata",     "Pacific/Honolulu", "America/St_Johns",
+                                               "Europe/London",    "Europe/Paris",     "Europe/Berlin",
+                                               "Asia/Tokyo",       "Pacific/Auckland", "Nowhere/Unknown",
+                                               "Elsewhere/Nowhere"};
+    EXPECT_EQ(ids(), expected);
 }
 
 TEST_F(ScheduleFormTest, TheLocalZoneIsSelectedThroughTheFilesOwnRow)
