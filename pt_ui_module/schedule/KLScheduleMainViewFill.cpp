@@ -369,6 +369,12 @@ void KLScheduleMainView::styleAlternateHostText()
     storage.addAttribute(ns::ForegroundColorAttributeName, ns::Value(KLHexColor(0x232333, 0xF5F5F5)), all);
     storage.addAttribute(ns::BackgroundColorAttributeName, ns::Value(KLHexColor(0xFFFFFF, 0x2E2E2E)), all);
     storage.endEditing();
+    // What is typed next takes the same style, so the text does not move
+    // under the search list placed beside it.
+    field->setTypingAttributes({{ns::ParagraphStyleAttributeName, ns::Value(paragraph)},
+                                {ns::FontAttributeName, ns::Value(ns::Font::systemFont(13))},
+                                {ns::ForegroundColorAttributeName, ns::Value(KLHexColor(0x232333, 0xF5F5F5))},
+                                {ns::BackgroundColorAttributeName, ns::Value(KLHexColor(0xFFFFFF, 0x2E2E2E))}});
 }
 
 // --- The error banner and Cancel --------------------------------------------------------------------------
