@@ -4,8 +4,11 @@
 // contact-request entry), with rounded corners and the highlighted look of
 // its row. Owned by its row; main thread only.
 //
-// Least form: draws the kinds the search rows show; the avatar loader's
-// remote pictures and cache are not part of it.
+// A person without a picture shows the default avatar, never an empty
+// disk.
+//
+// Least form: draws the kinds the search and message rows show; the avatar
+// loader's remote pictures and cache are not part of it.
 
 #include "contacts/KLUserAvatarView.h"
 
