@@ -196,6 +196,8 @@ TEST_F(ScrollerTest, OverlayScrollersShowWhileScrolledOrHoveredAndFadeAfterwards
 
 } // namespace
 
+namespace {
+
 TEST_F(ScrollerTest, SmallerControlSizesTakeLessRoomBesideTheDocument)
 {
     struct Case {
@@ -214,3 +216,5 @@ TEST_F(ScrollerTest, SmallerControlSizesTakeLessRoomBesideTheDocument)
     scroll->setScrollerStyle(ns::ScrollerStyle::Overlay);
     EXPECT_EQ(scroll->contentView()->frame().size.width, 200);
 }
+
+} // namespace
