@@ -71,7 +71,13 @@ struct SimEventIMMessage final : ISCVIMMessage {
     void SetMessageType(int32_t value) override { type = value; }
     int32_t IsOfflineMessage() override { return offline ? 1 : 0; }
 };
-struct SimEventIMSubscription final : ICVIMSubscription {};
+struct SimEventIMSubscription final : ICVIMSubscription {
+    Rnx::CStringT<char> jid, screenName;
+    int32_t type = 0;
+    Rnx::CStringT<char> GetJid() override { return jid; }
+    Rnx::CStringT<char> GetBuddySN() override { return screenName; }
+    int32_t GetSubscriptionType() override { return type; }
+};
 
 // The words of one event, read by position.
 class SimSinkArgs {
@@ -270,6 +276,10 @@ bool simSinkReadRecord(SimSinkRecordFamily family, int32_t event, const std::str
         record.message.text = simSinkPartText(parts, 3);
         record.pointer = &record.message;
     } else if (kind == "subscription") {
+        // Optional: the other user's JID and screen name, the type.
+        record.subscription.jid = simSinkPartText(parts, 1);
+        record.subscription.screenName = simSinkPartText(parts, 2);
+        record.subscription.type = int32_t(simSinkPartNumber(parts, 3, args));
         record.pointer = &record.subscription;
     } else if (kind == "invitation") {
         record.invitation.strSenderJID = simSinkPartText(parts, 1);
@@ -384,7 +394,7 @@ const SimSinkEvent kSimSinkEvents[] = {
          if (!a.failed())
              simSink(core)->OnPTAppEvent(event, value);
      }},
-    {"im-event", "EVENT [none|NUMBER|buddy|message[:FROM:TO:TEXT]|subscription|invitation:SENDER:NUMBER[:NAME:GROUP:COUNT:OPTION:GROUP-ID]|reminder:TITLE:NUMBER]", 1,
+    {"im-event", "EVENT [none|NUMBER|buddy|message[:FROM:TO:TEXT]|subscription[:JID:NAME:TYPE]|invitation:SENDER:NUMBER[:NAME:GROUP:COUNT:OPTION:GROUP-ID]|reminder:TITLE:NUMBER]", 1,
      2,
      [](SimCore& core, SimSinkArgs& a) {
          SimSinkRecord record;

@@ -31,7 +31,11 @@ struct IMTableMessage final : ISCVIMMessage {
     void SetMessageType(int32_t) override {}
     int32_t IsOfflineMessage() override { return 0; }
 };
-struct IMTableSubscription final : ICVIMSubscription {};
+struct IMTableSubscription final : ICVIMSubscription {
+    Rnx::CStringT<char> GetJid() override { return "zed@x"; }
+    Rnx::CStringT<char> GetBuddySN() override { return "Zed Ray"; }
+    int32_t GetSubscriptionType() override { return 2; }
+};
 
 using IMEventTableTest = AppSinkTest;
 
@@ -85,7 +89,7 @@ TEST_F(IMEventTableTest, EveryEventPostsNow)
         {18, number(1), {"now Noti_IMLogin_Connecting {wparam = 1}"}},
         {19, number(2), {"now Noti_IMLogin_Authenticating {wparam = 2}"}},
         {20, number(0), {"now Noti_IMLogin_Negotiating {wparam = 0}"}},
-        {21, &subscription, {"now Noti_IM_SubscriptionRequest {wparam = <KXIMSubscriptionAdapter>}"}},
+        {21, &subscription, {"now Noti_IM_SubscriptionRequest {wparam = <KXIMSubscriptionAdapter zed@x \"Zed Ray\" type 2>}"}},
         {22, &buddy, {"now Noti_Buddy_Update {param = <KXPTBuddyItemAdapter>}"}},
         {23, &buddy, {"now Noti_IM_SubscriptionUpdate"}},
         {5, &buddy, {}},
@@ -94,7 +98,7 @@ TEST_F(IMEventTableTest, EveryEventPostsNow)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.event);
         EXPECT_EQ(fire([&] { sink()->OnIMEvent(c.event, 0, c.item); }), c.posted);
-        const bool carriesItem = !c.posted.empty() && c.posted[0].find("Adapter>") != std::string::npos;
+        const bool carriesItem = !c.posted.empty() && c.posted[0].find("Adapter") != std::string::npos;
         if (carriesItem) {
             ASSERT_EQ(notifications().size(), 1u);
             if (c.item == &invitation) {
@@ -105,6 +109,19 @@ TEST_F(IMEventTableTest, EveryEventPostsNow)
             }
         }
     }
+}
+
+TEST_F(IMEventTableTest, AContactRequestAdapterReadsItsRequestAndNothingWithoutOne)
+{
+    IMTableSubscription subscription;
+    KXIMSubscriptionAdapter request(&subscription);
+    EXPECT_EQ(request.getJid(), "zed@x");
+    EXPECT_EQ(request.getBuddySN(), "Zed Ray");
+    EXPECT_EQ(request.getSubscriptiontype(), 2);
+    KXIMSubscriptionAdapter none(nullptr);
+    EXPECT_EQ(none.getJid(), "");
+    EXPECT_EQ(none.getBuddySN(), "");
+    EXPECT_EQ(none.getSubscriptiontype(), 0);
 }
 
 TEST_F(IMEventTableTest, AdaptersThatNeedAnItemAreNotPostedWithoutOne)
