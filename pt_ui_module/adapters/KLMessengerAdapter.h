@@ -315,6 +315,9 @@ public:
     // The read flag of the request carrying that index; YES without a
     // messenger or when no request carries it.
     bool isSubscribeRequestIsReadByIndex(int64_t index);
+    // The read flags of every request by the index it carries, in one walk
+    // of the core's list (empty without a messenger).
+    std::map<int64_t, bool> getSubscribeRequestReadFlags();
     bool deleteSubscribeRequest(int64_t index);
     uint32_t getBuddyGroupCount();
     ns::Ref<KLBuddyGroupAdapter> getBuddyGroupAt(int64_t index);

@@ -207,6 +207,18 @@ bool KLMessengerAdapter::isSubscribeRequestIsReadByIndex(int64_t index)
     return true;
 }
 
+std::map<int64_t, bool> KLMessengerAdapter::getSubscribeRequestReadFlags()
+{
+    std::map<int64_t, bool> flags;
+    IKeloMessenger* messenger = getMessenger();
+    const uint32_t count = messenger ? messenger->GetSubscribeRequestCount() : 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (IKeloSubscribeRequest* request = messenger->GetSubscribeRequestAt(i))
+            flags.try_emplace(int64_t{request->GetIndex()}, request->IsRead());
+    }
+    return flags;
+}
+
 bool KLMessengerAdapter::deleteSubscribeRequest(int64_t index)
 {
     IKeloMessenger* messenger = getMessenger();

@@ -3,15 +3,35 @@
 #include "adapters/KLMessengerAdapter.h"
 #include "adapters/KXPTAppInterfaceAdapter.h"
 #include "contacts/KLBuddyAdapter.h"
+#include "contacts/KLBuddyGroupAdapter.h"
+#include "contacts/KLSubscribeRequestAdapter.h"
 #include "contacts/KLUserModule.h"
 #include "frame/KLCallbackImpl.h"
 #include "frame/KLPTUIMgr.h"
 #include "frame/PTModuleTrace.h"
 
+#include "ns/Date.h"
 #include "ns/Error.h"
 
 #include <algorithm>
-#include <optional>
+
+namespace {
+
+KLMessengerAdapter* contactsMessenger()
+{
+    return KXPTAppInterfaceAdapter::sharedMessengerAdapter();
+}
+
+// The ids as a trace line shows them.
+std::string contactsTraceIds(const std::vector<std::string>& ids)
+{
+    std::string text = "[";
+    for (size_t i = 0; i < ids.size(); ++i)
+        text += (i ? "," : "") + ids[i];
+    return text + "]";
+}
+
+} // namespace
 
 KLContactsModule::KLContactsModule() : listeners_(ns::make<KLCallbackImpl>())
 {
@@ -20,7 +40,7 @@ KLContactsModule::KLContactsModule() : listeners_(ns::make<KLCallbackImpl>())
 
 KLContactsModule::~KLContactsModule()
 {
-    listeners_->cleanUp();
+    cleanUp();
     pttrace::record("delete KLContactsModule");
 }
 
@@ -30,6 +50,21 @@ KLContactsModule* KLContactsModule::shareInstance()
     return ui ? ui->contactModule() : nullptr;
 }
 
+void KLContactsModule::cleanUp()
+{
+    listeners_->cleanUp();
+    requests_.clear();
+    requestIndexByJid_.clear();
+    addSameOrgJids_.clear();
+    prepareRemoveBuddyJids_.clear();
+    prepareAcceptRequestJids_.clear();
+    prepareRecords_.clear();
+    holdRecords_.clear();
+    holdDeleteGroups_.clear();
+    lastRequestId_.clear();
+    lastContactGroupOperateType_ = 0;
+}
+
 // --- Listeners -----------------------------------------------------------------------------------
 
 void KLContactsModule::addListen(const char* type, const ns::Object* target, Listener completion)
@@ -37,6 +72,11 @@ void KLContactsModule::addListen(const char* type, const ns::Object* target, Lis
     if (!target || !completion)
         return;
     listeners_->addListenCallbakByTarget(target, type, std::move(completion));
+}
+
+void KLContactsModule::addListenContactRemoveByTarget(const ns::Object* target, Listener completion)
+{
+    addListen(kContactRemove, target, std::move(completion));
 }
 
 void KLContactsModule::addListenBuddySubscribeRequestByTarget(const ns::Object* target, Listener completion)
@@ -54,27 +94,14 @@ void KLContactsModule::addListenBuddySubscribeDeniedByTarget(const ns::Object* t
     addListen(kSubscribeDenied, target, std::move(completion));
 }
 
-std::string KLContactsModule::getLastSubscribeByJid(const std::string& jid) const
-{
-    const auto found = lastSubscribes_.find(jid);
-    return found == lastSubscribes_.end() ? std::string() : found->second;
-}
-
-void KLContactsModule::setLastSubscribe(const std::string& jid, std::string requestMsg)
-{
-    lastSubscribes_[jid] = std::move(requestMsg);
-}
-
-bool KLContactsModule::isMyContact(const std::string& jid) const
-{
-    KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
-    ns::Ref<KLBuddyAdapter> buddy = messenger && !jid.empty() ? messenger->getBuddyByJID(jid) : nullptr;
-    return buddy && buddy->isBuddy;
-}
-
 void KLContactsModule::addListenBuddySubscribeUpdateByTarget(const ns::Object* target, Listener completion)
 {
     addListen(kSubscribeUpdate, target, std::move(completion));
+}
+
+void KLContactsModule::addListenBuddyAckSubscribeByTarget(const ns::Object* target, Listener completion)
+{
+    addListen(kBuddyAckSubscribe, target, std::move(completion));
 }
 
 void KLContactsModule::addListenSameOrgBuddyAcceptedByTarget(const ns::Object* target, Listener completion)
@@ -82,9 +109,29 @@ void KLContactsModule::addListenSameOrgBuddyAcceptedByTarget(const ns::Object* t
     addListen(kSameOrgBuddyAccepted, target, std::move(completion));
 }
 
-void KLContactsModule::addListenBuddyAckSubscribeByTarget(const ns::Object* target, Listener completion)
+void KLContactsModule::addListenAddContactByTarget(const ns::Object* target, Listener completion)
 {
-    addListen(kBuddyAckSubscribe, target, std::move(completion));
+    addListen(kAddContact, target, std::move(completion));
+}
+
+void KLContactsModule::addListenAddPengingBuddyByTarget(const ns::Object* target, Listener completion)
+{
+    addListen(kAddPendingBuddy, target, std::move(completion));
+}
+
+void KLContactsModule::addListenBuddyGroupAddByTarget(const ns::Object* target, Listener completion)
+{
+    addListen(kGroupAdd, target, std::move(completion));
+}
+
+void KLContactsModule::addListenBuddyGroupUpdateByTarget(const ns::Object* target, Listener completion)
+{
+    addListen(kGroupUpdate, target, std::move(completion));
+}
+
+void KLContactsModule::addListenBuddyGroupsRemoveByTarget(const ns::Object* target, Listener completion)
+{
+    addListen(kGroupsRemove, target, std::move(completion));
 }
 
 void KLContactsModule::addListenBuddyGroupMembersAddByTarget(const ns::Object* target, Listener completion)
@@ -102,24 +149,22 @@ void KLContactsModule::addListenBuddyGroupMembersMoveByTarget(const ns::Object* 
     addListen(kGroupMembersMove, target, std::move(completion));
 }
 
-void KLContactsModule::addListenBuddyGroupAddByTarget(const ns::Object* target, Listener completion)
+void KLContactsModule::addListenBuddyGroupMembersUpdateByTarget(const ns::Object* target, Listener completion)
 {
-    addListen(kGroupAdd, target, std::move(completion));
-}
-
-void KLContactsModule::addListenBuddyGroupsRemoveByTarget(const ns::Object* target, Listener completion)
-{
-    addListen(kGroupsRemove, target, std::move(completion));
-}
-
-void KLContactsModule::addListenBuddyGroupUpdateByTarget(const ns::Object* target, Listener completion)
-{
-    addListen(kGroupUpdate, target, std::move(completion));
+    addListen(kGroupMembersUpdate, target, std::move(completion));
 }
 
 void KLContactsModule::removeAllListenByTarget(const ns::Object* target)
 {
-    listeners_->removeListenCallbakByTarget(target);
+    if (target)
+        listeners_->removeListenCallbakByTarget(target);
+}
+
+void KLContactsModule::callbackListenByTypekey(const std::string& type, const std::string& key,
+                                               const ns::Value& param)
+{
+    auto protect = ns::protect(this);
+    listeners_->callbackListenByTypekey(type, key, param, nullptr);
 }
 
 void KLContactsModule::notifyListeners(const std::string& type, const std::string& key, const ns::Value& param,
@@ -129,80 +174,201 @@ void KLContactsModule::notifyListeners(const std::string& type, const std::strin
     listeners_->callbackListenByTypekey(type, key, param, error);
 }
 
-// --- Groups ------------------------------------------------------------------------------------------
+// --- Pending confirmations ---------------------------------------------------------------------------
 
-const KLBuddyGroup* KLContactsModule::getBuddyGroupByXmppId(const std::string& groupId) const
+void KLContactsModule::expirePending(std::vector<Pending>& pending)
 {
-    if (groupId.empty())
-        return nullptr;
-    const auto found = groups_.find(groupId);
-    return found == groups_.end() ? nullptr : &found->second;
+    // An answer the core never sent must not decide a later event.
+    const double now = ns::Date::now().timeIntervalSince1970();
+    std::erase_if(pending, [now](const Pending& entry) { return now - entry.since >= kPendingConfirmationTimeout; });
 }
 
-void KLContactsModule::setBuddyGroup(KLBuddyGroup group)
+bool KLContactsModule::takePending(std::vector<Pending>& pending, const std::string& jid)
 {
-    if (group.m_gID.empty())
+    expirePending(pending);
+    const auto found = std::find_if(pending.begin(), pending.end(), [&](const Pending& p) { return p.jid == jid; });
+    if (found == pending.end())
+        return false;
+    pending.erase(found);
+    return true;
+}
+
+void KLContactsModule::addPending(std::vector<Pending>& pending, const std::string& jid, bool unique)
+{
+    expirePending(pending);
+    const double now = ns::Date::now().timeIntervalSince1970();
+    if (unique) {
+        const auto found = std::find_if(pending.begin(), pending.end(), [&](const Pending& p) { return p.jid == jid; });
+        if (found != pending.end()) {
+            found->since = now;
+            return;
+        }
+    }
+    pending.push_back({jid, now});
+}
+
+// --- Contacts ------------------------------------------------------------------------------------------
+
+bool KLContactsModule::addBuddyByJID(const std::string& jid, const std::string& name, const std::string& email)
+{
+    KLMessengerAdapter* messenger = contactsMessenger();
+    return messenger && messenger->addBuddyByJID(jid, name, email);
+}
+
+bool KLContactsModule::addBuddyByJID(const std::string& jid)
+{
+    if (jid.empty())
+        return false;
+    KLUserModule* users = KLUserModule::shareInstance();
+    ns::Ref<KLBuddyAdapter> buddy = users ? users->getBuddyByJId(jid) : nullptr;
+    KLMessengerAdapter* messenger = contactsMessenger();
+    if (!buddy || !messenger)
+        return false;
+    if (!messenger->isCompanyContact(buddy->m_jID))
+        return addBuddyByJID(buddy->m_jID, buddy->m_screenName, buddy->m_email);
+    const bool added = messenger->addSameOrgBuddyByJID(jid);
+    if (added)
+        addPending(addSameOrgJids_, jid, true);
+    return added;
+}
+
+bool KLContactsModule::removeBuddyByJID(const std::string& jid)
+{
+    pttrace::record("KLContactsModule.removeBuddyByJID(" + jid + ")");
+    KLMessengerAdapter* messenger = contactsMessenger();
+    if (jid.empty() || !messenger || !messenger->removeBuddy(jid))
+        return false;
+    addPending(prepareRemoveBuddyJids_, jid, false);
+    messenger->cleanSessionHistory(jid);
+    messenger->deleteSession(jid, true);
+    return true;
+}
+
+bool KLContactsModule::isMyContact(const std::string& jid) const
+{
+    KLUserModule* users = KLUserModule::shareInstance();
+    KLMessengerAdapter* messenger = contactsMessenger();
+    ns::Ref<KLBuddyAdapter> buddy = users && !jid.empty() ? users->getBuddyByJId(jid) : nullptr;
+    return buddy && !buddy->isPending && messenger && messenger->isMyContact(jid);
+}
+
+// --- Contact requests ----------------------------------------------------------------------------------
+
+void KLContactsModule::buildSubscribeRequestData()
+{
+    requests_.clear();
+    requestIndexByJid_.clear();
+    KLMessengerAdapter* messenger = contactsMessenger();
+    if (!messenger)
         return;
-    std::string id = group.m_gID;
-    groups_[id] = std::move(group);
+    const uint32_t count = messenger->getSubscribeRequestCount();
+    requests_.reserve(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        ns::Ref<KLSubscribeRequestAdapter> request = messenger->getSubscribeRequestAt(i);
+        if (!request)
+            continue;
+        requestIndexByJid_.try_emplace(request->requestID, requests_.size());
+        requests_.push_back(std::move(request));
+    }
 }
 
-bool KLContactsModule::checkType(int type, const std::string& groupId, const std::vector<std::string>& jids) const
+void KLContactsModule::buildIfEmpty()
 {
-    return operations_.count({type, groupId, jids}) != 0;
+    if (requests_.empty())
+        buildSubscribeRequestData();
 }
 
-void KLContactsModule::recordOperation(int type, const std::string& groupId, std::vector<std::string> jids)
+uint32_t KLContactsModule::getUnreadSubscribeCount()
 {
-    operations_.insert({type, groupId, std::move(jids)});
+    buildIfEmpty();
+    KLMessengerAdapter* messenger = contactsMessenger();
+    return messenger ? messenger->getUnreadRequestCount() : 0;
 }
 
-void KLContactsModule::addListenBuddyGroupMembersUpdateByTarget(const ns::Object* target, Listener completion)
+uint32_t KLContactsModule::getUnreadSubscribeRequestCount()
 {
-    addListen(kGroupMembersUpdate, target, std::move(completion));
+    buildIfEmpty();
+    KLUserModule* users = KLUserModule::shareInstance();
+    KLMessengerAdapter* messenger = contactsMessenger();
+    if (!users || !messenger)
+        return 0;
+    // One walk of the core's list for every request's read flag: asking
+    // request by request would walk it once each.
+    const std::map<int64_t, bool> read = messenger->getSubscribeRequestReadFlags();
+    uint32_t count = 0;
+    for (const ns::Ref<KLSubscribeRequestAdapter>& request : requests_) {
+        if (request->requestStatus != KLSubscribeRequestAdapter::kPending ||
+            request->requestType != KLSubscribeRequestAdapter::kReceived)
+            continue;
+        const auto flag = read.find(request->index);
+        if ((flag == read.end() || flag->second) || !users->getBuddyByJId(request->requestID))
+            continue;
+        ++count;
+    }
+    return count;
 }
 
-void KLContactsModule::addListenContactRemoveByTarget(const ns::Object* target, Listener completion)
+ns::Ref<KLSubscribeRequestAdapter> KLContactsModule::getLastSubscribe()
 {
-    addListen(kContactRemove, target, std::move(completion));
+    buildIfEmpty();
+    return requests_.empty() ? nullptr : requests_.front();
 }
 
-void KLContactsModule::addListenAddContactByTarget(const ns::Object* target, Listener completion)
+ns::Ref<KLSubscribeRequestAdapter> KLContactsModule::getLastSubscribeByJid(const std::string& jid)
 {
-    addListen(kAddContact, target, std::move(completion));
+    if (jid.empty())
+        return nullptr;
+    buildIfEmpty();
+    const auto found = requestIndexByJid_.find(jid);
+    return found == requestIndexByJid_.end() ? nullptr : requests_[found->second];
 }
 
-void KLContactsModule::addListenAddPengingBuddyByTarget(const ns::Object* target, Listener completion)
+int KLContactsModule::getSubscribeRequestTypeByJid(const std::string& jid)
 {
-    addListen(kAddPendingBuddy, target, std::move(completion));
+    const ns::Ref<KLSubscribeRequestAdapter> request = getLastSubscribeByJid(jid);
+    if (!request || request->requestStatus != KLSubscribeRequestAdapter::kPending)
+        return 0;
+    if (request->requestType == KLSubscribeRequestAdapter::kReceived)
+        return 2;
+    KLUserModule* users = KLUserModule::shareInstance();
+    const ns::Ref<KLBuddyAdapter> buddy = users ? users->getBuddyByJId(jid) : nullptr;
+    return buddy && buddy->isPending ? 1 : 0;
 }
 
-// --- Contacts (what the core reports) -------------------------------------------------------------
-
-namespace {
-
-// The ids as a trace line shows them.
-std::string contactsTraceIds(const std::vector<std::string>& ids)
+bool KLContactsModule::ackBuddySubscribeWithJID(const std::string& jid, bool accept)
 {
-    std::string text = "[";
-    for (size_t i = 0; i < ids.size(); ++i)
-        text += (i ? "," : "") + ids[i];
-    return text + "]";
+    pttrace::record("KLContactsModule.ackBuddySubscribeWithJID(" + jid + ", " + std::to_string(int(accept)) + ")");
+    KLMessengerAdapter* messenger = contactsMessenger();
+    if (jid.empty() || !messenger || !messenger->ackBuddySubscribeWithJID(jid, accept))
+        return false;
+    auto protect = ns::protect(this);
+    updateBuddySubscribeRequestByJids({jid});
+    if (accept)
+        addPending(prepareAcceptRequestJids_, jid, true);
+    callbackListenByTypekey(kBuddyAckSubscribe, jid, ns::Value(accept));
+    return true;
 }
 
-
-ns::Value jidsValue(const std::vector<std::string>& jids)
+bool KLContactsModule::deleteSubscribeWithIndex(int64_t index)
 {
-    return ns::Value(ns::Array(jids.begin(), jids.end()));
+    KLMessengerAdapter* messenger = contactsMessenger();
+    if (index < 0 || !messenger || !messenger->deleteSubscribeRequest(index))
+        return false;
+    buildSubscribeRequestData();
+    return true;
 }
 
-} // namespace
-
-void KLContactsModule::refreshCard(const std::string& jid)
+void KLContactsModule::updateBuddySubscribeRequestByJids(const std::vector<std::string>& jids)
 {
-    if (KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter())
-        messenger->refreshBuddyVCard(jid, true);
+    if (KLUserModule* users = KLUserModule::shareInstance()) {
+        for (const std::string& jid : jids)
+            if (ns::Ref<KLBuddyAdapter> buddy = users->getBuddyByJId(jid))
+                buddy->update();
+    }
+    buildSubscribeRequestData();
 }
+
+// --- Contacts and requests (what the core reports) -------------------------------------------------------
 
 void KLContactsModule::didContactRemove(const std::string& jid)
 {
@@ -214,36 +380,33 @@ void KLContactsModule::didContactRemove(const std::string& jid)
     if (users)
         users->didBuddiesUpdate({jid});
     int reason = kRemoveReasonOther;
-    if (auto asked = std::find(prepareRemoveBuddyJids_.begin(), prepareRemoveBuddyJids_.end(), jid);
-        asked != prepareRemoveBuddyJids_.end()) {
-        prepareRemoveBuddyJids_.erase(asked);
+    if (takePending(prepareRemoveBuddyJids_, jid)) {
         reason = kRemoveReasonRemoved;
     } else if (users && users->isTerminatedBuddy(jid)) {
         reason = kRemoveReasonTerminated;
     } else if (ns::Ref<KLBuddyAdapter> buddy = users ? users->getBuddyByJId(jid) : nullptr) {
         reason = buddy->isPending ? kRemoveReasonOther : kRemoveReasonRemoved;
     }
-    notifyListeners(kContactRemove, jid, reason, nullptr);
-}
-
-bool KLContactsModule::removeBuddyByJID(const std::string& jid)
-{
-    pttrace::record("KLContactsModule.removeBuddyByJID(" + jid + ")");
-    KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
-    if (jid.empty() || !messenger || !messenger->removeBuddy(jid))
-        return false;
-    prepareRemoveBuddyJids_.push_back(jid);
-    return true;
+    callbackListenByTypekey(kContactRemove, jid, ns::Value(int64_t{reason}));
+    if (reason != kRemoveReasonRemoved)
+        return;
+    // A removed contact leaves the user's own groups too.
+    for (const ns::Ref<KLBuddyGroupAdapter>& group : getAllCustomBuddyGroup()) {
+        if (std::find(group->buddyJids.begin(), group->buddyJids.end(), jid) == group->buddyJids.end())
+            continue;
+        removeContactsFromCustomBuddyGroup(group->xmppID, {jid}, nullptr);
+        setOperateType(kOperationRemoveAfter, group->xmppID, {jid});
+    }
 }
 
 void KLContactsModule::didBuddySubscribeRequest(const std::string& jid)
 {
     pttrace::record("KLContactsModule.didBuddySubscribeRequest(" + jid + ")");
-    if (jid.empty())
-        return;
-    refreshCard(jid);
-    refreshUnreadSubscribeCount();
-    notifyListeners(kSubscribeRequest, jid, nullptr, nullptr);
+    auto protect = ns::protect(this);
+    if (KLUserModule* users = KLUserModule::shareInstance())
+        users->refreshBuddyVCard(jid);
+    buildSubscribeRequestData();
+    callbackListenByTypekey(kSubscribeRequest, jid, ns::Value());
 }
 
 void KLContactsModule::didBuddySubscriptionAccepted(const std::string& jid)
@@ -251,76 +414,54 @@ void KLContactsModule::didBuddySubscriptionAccepted(const std::string& jid)
     pttrace::record("KLContactsModule.didBuddySubscriptionAccepted(" + jid + ")");
     if (jid.empty())
         return;
-    refreshCard(jid);
-    refreshUnreadSubscribeCount();
-    notifyListeners(kSubscribeAccepted, jid, nullptr, nullptr);
+    auto protect = ns::protect(this);
+    if (KLUserModule* users = KLUserModule::shareInstance())
+        users->refreshBuddyVCard(jid);
+    if (KLMessengerAdapter* messenger = contactsMessenger())
+        messenger->subscribeContactsPresence_v2({jid}, 1);
+    buildSubscribeRequestData();
+    callbackListenByTypekey(kSubscribeAccepted, jid, ns::Value());
 }
 
 void KLContactsModule::didBuddySubscriptionDenied(const std::string& jid)
 {
     pttrace::record("KLContactsModule.didBuddySubscriptionDenied(" + jid + ")");
-    if (jid.empty())
-        return;
-    refreshCard(jid);
-    refreshUnreadSubscribeCount();
-    notifyListeners(kSubscribeDenied, jid, nullptr, nullptr);
+    auto protect = ns::protect(this);
+    if (KLUserModule* users = KLUserModule::shareInstance())
+        users->refreshBuddyVCard(jid);
+    buildSubscribeRequestData();
+    callbackListenByTypekey(kSubscribeDenied, jid, ns::Value());
 }
 
 void KLContactsModule::didBuddySubscriptionUpdate(const std::string& jid)
 {
     pttrace::record("KLContactsModule.didBuddySubscriptionUpdate(" + jid + ")");
-    refreshUnreadSubscribeCount();
-    notifyListeners(kSubscribeUpdate, jid, nullptr, nullptr);
-}
-
-void KLContactsModule::refreshUnreadSubscribeCount()
-{
-    // The listeners of a request event read the count the messenger has now.
-    if (KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter())
-        unreadSubscribes_ = messenger->getUnreadRequestCount();
+    auto protect = ns::protect(this);
+    buildSubscribeRequestData();
+    callbackListenByTypekey(kSubscribeUpdate, jid, ns::Value());
 }
 
 void KLContactsModule::didAddLocalPendingBuddy(const std::string& jid)
 {
     pttrace::record("KLContactsModule.didAddLocalPendingBuddy(" + jid + ")");
-    if (!jid.empty())
-        notifyListeners(kAddPendingBuddy, jid, nullptr, nullptr);
+    callbackListenByTypekey(kAddPendingBuddy, jid, ns::Value());
 }
 
 void KLContactsModule::didAddContact(const std::string& jid, bool result, bool isRestrictByMe)
 {
-    pttrace::record("KLContactsModule.didAddContact(" + jid + ", " + std::to_string(int(result)) + ", " + std::to_string(int(isRestrictByMe)) + ")");
-    if (jid.empty())
-        return;
-    notifyListeners(kAddContact, jid, ns::Dict{{"result", result}, {"isRestrictByMe", isRestrictByMe}}, nullptr);
+    pttrace::record("KLContactsModule.didAddContact(" + jid + ", " + std::to_string(int(result)) + ", " +
+                    std::to_string(int(isRestrictByMe)) + ")");
+    callbackListenByTypekey(kAddContact, jid, ns::Dict{{"result", result}, {"isRestrictByMe", isRestrictByMe}});
 }
 
-// --- Groups (what the core reports) ---------------------------------------------------------------
-
-void KLContactsModule::didBuddyGroupsRemove(const std::vector<std::string>& groupIds)
+void KLContactsModule::confirmAccepts(const std::vector<std::string>& jids)
 {
-    pttrace::record("KLContactsModule.didBuddyGroupsRemove(" + contactsTraceIds(groupIds) + ")");
-    auto protect = ns::protect(this);
-    for (const std::string& groupId : groupIds) {
-        if (groupId.empty())
-            continue;
-        groups_.erase(groupId);
-        notifyListeners(kGroupsRemove, groupId, nullptr, nullptr);
+    for (const std::string& jid : jids) {
+        if (takePending(addSameOrgJids_, jid))
+            callbackListenByTypekey(kSameOrgBuddyAccepted, jid, ns::Value());
+        else if (takePending(prepareAcceptRequestJids_, jid))
+            callbackListenByTypekey(kBuddyAckSubscribe, jid, ns::Value(true));
     }
-}
-
-void KLContactsModule::didBuddyGroupAdd(const std::string& groupId)
-{
-    pttrace::record("KLContactsModule.didBuddyGroupAdd(" + groupId + ")");
-    if (!groupId.empty())
-        notifyListeners(kGroupAdd, groupId, nullptr, nullptr);
-}
-
-void KLContactsModule::didBuddyGroupUpdate(const std::string& groupId)
-{
-    pttrace::record("KLContactsModule.didBuddyGroupUpdate(" + groupId + ")");
-    if (!groupId.empty())
-        notifyListeners(kGroupUpdate, groupId, nullptr, nullptr);
 }
 
 void KLContactsModule::didBuddyGroupMembersAdd(const std::vector<std::string>& jids, const std::string& groupId)
@@ -328,7 +469,10 @@ void KLContactsModule::didBuddyGroupMembersAdd(const std::vector<std::string>& j
     pttrace::record("KLContactsModule.didBuddyGroupMembersAdd(" + contactsTraceIds(jids) + ", " + groupId + ")");
     if (groupId.empty() || jids.empty())
         return;
-    notifyListeners(kGroupMembersAdd, groupId, jidsValue(jids), nullptr);
+    auto protect = ns::protect(this);
+    updateBuddySubscribeRequestByJids(jids);
+    callbackListenByTypekey(kGroupMembersAdd, groupId, ns::Value(ns::Array(jids.begin(), jids.end())));
+    confirmAccepts(jids);
 }
 
 void KLContactsModule::didBuddyGroupMembersRemove(const std::vector<std::string>& jids, const std::string& groupId)
@@ -337,85 +481,14 @@ void KLContactsModule::didBuddyGroupMembersRemove(const std::vector<std::string>
     if (groupId.empty() || jids.empty())
         return;
     auto protect = ns::protect(this);
-    notifyListeners(kGroupMembersRemove, groupId, jidsValue(jids), nullptr);
-    if (KLUserModule* users = KLUserModule::shareInstance())
-        users->didBuddiesUpdate(jids);
-}
-
-void KLContactsModule::didBuddyGroupMembersUpdate(const std::string& groupId)
-{
-    pttrace::record("KLContactsModule.didBuddyGroupMembersUpdate(" + groupId + ")");
-    if (!groupId.empty())
-        notifyListeners(kGroupMembersUpdate, groupId, nullptr, nullptr);
-}
-
-const char* KLContactsModule::listenerTypeOfAction(int32_t actionType)
-{
-    switch (actionType) {
-    case kActionCreate:
-        return kGroupAdd;
-    case kActionRename:
-        return kGroupUpdate;
-    case kActionDelete:
-        return kGroupsRemove;
-    case kActionAdd:
-        return kGroupMembersAdd;
-    case kActionRemove:
-        return kGroupMembersRemove;
-    case kActionMove:
-        return kGroupMembersMove;
-    default:
-        return nullptr;
-    }
-}
-
-void KLContactsModule::didCallbackBuddyGroup(int32_t result, const std::string& groupId,
-                                             const std::string& fromGroupId, int32_t actionType,
-                                             const std::vector<std::string>& jids, const std::string& requestId,
-                                             uint64_t maxAllowCount)
-{
-    pttrace::record("KLContactsModule.didCallbackBuddyGroup(" + std::to_string(result) + ", " + groupId + ", " +
-                    fromGroupId + ", " + std::to_string(actionType) + ", " + contactsTraceIds(jids) + ", " + requestId +
-                    ", " + std::to_string(maxAllowCount) + ")");
-    if (groupId.empty())
+    callbackListenByTypekey(kGroupMembersRemove, groupId, ns::Value(ns::Array(jids.begin(), jids.end())));
+    KLUserModule* users = KLUserModule::shareInstance();
+    if (!users)
         return;
-    auto protect = ns::protect(this);
-    const char* type = listenerTypeOfAction(actionType);
-    std::optional<ns::Error> error;
-    if (type && result != 0) {
-        const bool groupsLimit = actionType == kActionCreate && result == 41;
-        const bool membersLimit = (actionType == kActionAdd || actionType == kActionMove) && result == 40;
-        const int64_t code = groupsLimit || membersLimit ? result : 0;
-        std::string message = "The contact group operation failed (" + std::to_string(result) + ")";
-        if (code != 0)
-            message += "; at most " + std::to_string(maxAllowCount) + " allowed";
-        error = ns::Error{kGroupErrorDomain, code, std::move(message)};
+    users->didBuddiesUpdate(jids);
+    for (const std::string& jid : jids) {
+        const ns::Ref<KLBuddyAdapter> buddy = users->getBuddyByJId(jid);
+        if (buddy && buddy->isTerminated)
+            didContactRemove(jid);
     }
-    currentRequestId_ = requestId;
-    const ns::Error* failure = error ? &*error : nullptr;
-    if (!requestId.empty())
-        listeners_->callBackByKey(requestId, groupId, jidsValue(jids), failure);
-    if (type) {
-        const ns::Value param = actionType == kActionMove
-                                    ? ns::Value(ns::Dict{{kMoveJidsKey, jidsValue(jids)}, {kMoveFromGroupKey, fromGroupId}})
-                                    : jidsValue(jids);
-        notifyListeners(type, groupId, param, failure);
-    }
-    if (actionType == kActionDelete && !failure)
-        groups_.erase(groupId);
-    currentRequestId_.clear();
-}
-
-void KLContactsModule::didNotifyBuddyGroup(const std::string& groupId, int32_t actionType,
-                                           const std::vector<std::string>& jids)
-{
-    pttrace::record("KLContactsModule.didNotifyBuddyGroup(" + groupId + ", " + std::to_string(actionType) + ", " +
-                    contactsTraceIds(jids) + ")");
-    const char* type = actionType == kActionMove ? nullptr : listenerTypeOfAction(actionType);
-    if (groupId.empty() || !type)
-        return;
-    auto protect = ns::protect(this);
-    notifyListeners(type, groupId, jidsValue(jids), nullptr);
-    if (actionType == kActionDelete)
-        groups_.erase(groupId);
 }

@@ -1,15 +1,20 @@
 #pragma once
-// KLContactsModule: the contact-group data module, owned by the UI manager
-// (its contactModule); made at start, again at sign-in when missing and
-// messaging is available, released at sign-out.
+// KLContactsModule: the user's contacts, contact requests and custom
+// contact groups as the messaging core keeps them; owned by the UI manager
+// (its contactModule): made at start, again at sign-in when missing and
+// messaging is available, released at sign-out (cleanUp drops every
+// record, completion and listener without calling them).
 //
-// It keeps the listeners of contact and group changes (per target, through
-// a callback registry) and what the contacts feature reports: the unread
-// contact-request counts, the groups, the user's last group request and
-// the group operations recorded for it. The core's contact, request and
-// group events (the did... calls) reach the listeners and complete the
-// group request waiting under its request id. The requests themselves and
-// the request list join with the contacts work. Main thread.
+// Requests go to the core through the messenger adapter and return at
+// once; the core's answers come back as the did... events, which update
+// the module's records, complete the request waiting under its id (group
+// operations, 30 s at most) and fire the listeners of their type. The
+// request list is a cache of the core's list, rebuilt after every request
+// event, answer and deletion. While the result of a group request is
+// delivered, currentRequestId() and currentOpeateType() name it, and a
+// copy is told from a plain add by checkType(). Pending removals, accepts
+// and same-organisation adds are matched by JID when the core confirms
+// them, for at most 30 s. Main thread only.
 
 #include "ns/Object.h"
 #include "ns/Value.h"
@@ -20,221 +25,263 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <tuple>
+#include <unordered_map>
 #include <vector>
 
 namespace ns {
 struct Error;
 }
-class KLCallbackImpl;
 class KLBuddyGroupAdapter;
+class KLCallbackImpl;
 class KLMessengerAdapter;
-
-// A contact group as the contacts feature reports it.
-struct KLBuddyGroup {
-    std::string m_gID;
-    std::string m_gName;
-    bool custom = false;
-    bool isCustomGroup() const { return custom; }
-};
+class KLSubscribeRequestAdapter;
 
 class KLContactsModule : public ns::Object {
 public:
-    // (key: an identifier or group id, parameter, error or null).
+    // (key: a JID or group XMPP id, param, error or null).
     using Listener = std::function<void(const std::string& key, const ns::Value& param, const ns::Error* error)>;
-    // Listener types.
-    static constexpr const char* kSubscribeRequest = "BuddySubscribeRequest";
-    static constexpr const char* kSubscribeUpdate = "BuddySubscribeUpdate";
-    static constexpr const char* kSubscribeAccepted = "BuddySubscribeAccepted";
-    static constexpr const char* kSubscribeDenied = "BuddySubscribeDenied";
-    static constexpr const char* kGroupMembersAdd = "BuddyGroupMembersAdd";
-    static constexpr const char* kGroupMembersRemove = "BuddyGroupMembersRemove";
-    static constexpr const char* kGroupMembersMove = "BuddyGroupMembersMove";
-    static constexpr const char* kGroupAdd = "BuddyGroupAdd";
-    static constexpr const char* kGroupsRemove = "BuddyGroupsRemove";
-    static constexpr const char* kGroupUpdate = "BuddyGroupUpdate";
-    static constexpr const char* kGroupMembersUpdate = "buddyGroupMemberUpdate";
-    // (JID, reason: 1 removed, 2 account terminated, 0 otherwise).
+
+    // --- Listener types of contacts and requests (key: the JID) -----------------------
+    // Param: the reason, 1 removed, 2 account terminated, 0 otherwise.
     static constexpr const char* kContactRemove = "contactRemove";
-    // (JID, {"result", "isRestrictByMe"}).
+    static constexpr const char* kSubscribeRequest = "buddySubscribeRequest";
+    static constexpr const char* kSubscribeAccepted = "buddySubscribeAccepted";
+    static constexpr const char* kSubscribeDenied = "buddySubscribeDenied";
+    static constexpr const char* kSubscribeUpdate = "buddySubscribeUpdate";
+    // Param: whether this client accepted (true) or declined the request.
+    static constexpr const char* kBuddyAckSubscribe = "buddySubscribeAck";
+    static constexpr const char* kSameOrgBuddyAccepted = "buddySameOrgAccepted";
+    // Param: {"result", "isRestrictByMe"}.
     static constexpr const char* kAddContact = "addContact";
     static constexpr const char* kAddPendingBuddy = "addPengdingBuddy";
-    // A same-company contact accepted, and the other side acknowledged a
-    // request.
-    static constexpr const char* kSameOrgBuddyAccepted = "SameOrgBuddyAccepted";
-    static constexpr const char* kBuddyAckSubscribe = "BuddyAckSubscribe";
+    // --- Listener types of custom groups (key: the group's XMPP id) ------------------
+    // Param: the JIDs of a result or notification, nil from group events.
+    static constexpr const char* kGroupAdd = "buddyGroupAdd";
+    static constexpr const char* kGroupUpdate = "buddyGroupUpdate";
+    static constexpr const char* kGroupsRemove = "buddyGroupRemove";
+    static constexpr const char* kGroupMembersAdd = "buddyGroupMemberAdd";
+    static constexpr const char* kGroupMembersRemove = "buddyGroupMemberRemove";
+    // Key: the destination; param {"jids", "fromGroupId"}.
+    static constexpr const char* kGroupMembersMove = "buddyGroupMemberMove";
+    static constexpr const char* kGroupMembersUpdate = "buddyGroupMemberUpdate";
+    static constexpr const char* kMoveJidsKey = "jids";
+    static constexpr const char* kMoveFromGroupKey = "fromGroupId";
+
     // Reasons of a contact removal.
     static constexpr int kRemoveReasonOther = 0;
     static constexpr int kRemoveReasonRemoved = 1;
     static constexpr int kRemoveReasonTerminated = 2;
-    // Errors of group operations the core reports as failed; code 40 or 41
-    // for the members' or groups' limit, else 0.
+    // Errors of group operations: code 40 or 41 for the members' or groups'
+    // limit, else 0.
     static constexpr const char* kGroupErrorDomain = "KLBuddyGroupOpreateDomian";
-    // The members of a move, with the group they left.
-    static constexpr const char* kMoveJidsKey = "jids";
-    static constexpr const char* kMoveFromGroupKey = "fromGroupId";
-    // Operation type of a copy into a group (checkType).
+    static constexpr int64_t kMembersLimitResult = 40, kGroupsLimitResult = 41;
+    // Prepared follow-ups: a copy (an add asked for as a copy), and a
+    // removal from a group after a create or a contact's removal.
     static constexpr int kOperationCopy = 5;
+    static constexpr int kOperationRemoveAfter = 7;
+    // Core group type of the user's own groups.
+    static constexpr int32_t kCustomGroupType = 500;
+    // A group request waits this long for its result; a removal, accept or
+    // same-organisation add as long for its confirmation.
+    static constexpr float kGroupRequestTimeout = 30;
+    static constexpr double kPendingConfirmationTimeout = 30;
 
     KLContactsModule();
     ~KLContactsModule() override;
 
+    // --- Lifecycle ---------------------------------------------------------------------
     // The UI manager's contacts module; null without one.
     static KLContactsModule* shareInstance();
+    // Drops every record, completion and listener, calling nothing.
+    void cleanUp();
 
-    // --- Listeners ----------------------------------------------------------------
+    // --- Listeners ---------------------------------------------------------------------
+    // One block per target and type; a second registration replaces the
+    // first; null target or block ignored.
+    void addListenContactRemoveByTarget(const ns::Object* target, Listener completion);
     void addListenBuddySubscribeRequestByTarget(const ns::Object* target, Listener completion);
-    void addListenBuddySubscribeUpdateByTarget(const ns::Object* target, Listener completion);
-    // The other side accepted / declined the user's contact request.
     void addListenBuddySubscribeAcceptedByTarget(const ns::Object* target, Listener completion);
     void addListenBuddySubscribeDeniedByTarget(const ns::Object* target, Listener completion);
+    void addListenBuddySubscribeUpdateByTarget(const ns::Object* target, Listener completion);
+    void addListenBuddyAckSubscribeByTarget(const ns::Object* target, Listener completion);
+    void addListenSameOrgBuddyAcceptedByTarget(const ns::Object* target, Listener completion);
+    void addListenAddContactByTarget(const ns::Object* target, Listener completion);
+    void addListenAddPengingBuddyByTarget(const ns::Object* target, Listener completion);
+    void addListenBuddyGroupAddByTarget(const ns::Object* target, Listener completion);
+    void addListenBuddyGroupUpdateByTarget(const ns::Object* target, Listener completion);
+    void addListenBuddyGroupsRemoveByTarget(const ns::Object* target, Listener completion);
     void addListenBuddyGroupMembersAddByTarget(const ns::Object* target, Listener completion);
     void addListenBuddyGroupMembersRemoveByTarget(const ns::Object* target, Listener completion);
     void addListenBuddyGroupMembersMoveByTarget(const ns::Object* target, Listener completion);
-    void addListenBuddyGroupAddByTarget(const ns::Object* target, Listener completion);
-    void addListenBuddyGroupsRemoveByTarget(const ns::Object* target, Listener completion);
-    void addListenBuddyGroupUpdateByTarget(const ns::Object* target, Listener completion);
     void addListenBuddyGroupMembersUpdateByTarget(const ns::Object* target, Listener completion);
-    void addListenContactRemoveByTarget(const ns::Object* target, Listener completion);
-    void addListenAddContactByTarget(const ns::Object* target, Listener completion);
-    void addListenAddPengingBuddyByTarget(const ns::Object* target, Listener completion);
-    // Least form: the messenger reports neither event yet; the listeners
-    // are kept for when it does (notifyListeners with the type).
-    void addListenSameOrgBuddyAcceptedByTarget(const ns::Object* target, Listener completion);
-    void addListenBuddyAckSubscribeByTarget(const ns::Object* target, Listener completion);
     void removeAllListenByTarget(const ns::Object* target);
-    // An event of that type reached the module: every listener hears it.
+    // Fires a type with (key, param) and no error.
+    void callbackListenByTypekey(const std::string& type, const std::string& key, const ns::Value& param);
+    // Fires a type with (key, param, error).
     void notifyListeners(const std::string& type, const std::string& key, const ns::Value& param,
                          const ns::Error* error);
 
-    // --- Counts -------------------------------------------------------------------
-    // Contact requests the user has not seen yet.
-    virtual uint32_t getUnreadSubscribeRequestCount() const { return unreadSubscribeRequests_; }
-    // Answers to the user's own requests not seen yet.
-    virtual uint32_t getUnreadSubscribeCount() const { return unreadSubscribes_; }
-    void setUnreadSubscribeCounts(uint32_t requests, uint32_t updates)
-    {
-        unreadSubscribeRequests_ = requests;
-        unreadSubscribes_ = updates;
-    }
-
-    // --- Contact requests -----------------------------------------------------------
-    // The message of the last contact request from that id; empty when none.
-    std::string getLastSubscribeByJid(const std::string& jid) const;
-    void setLastSubscribe(const std::string& jid, std::string requestMsg);
-    // Whether the id is one of the user's contacts.
+    // --- Contacts ------------------------------------------------------------------------
+    // Sends a contact request with that name and e-mail; the core's answer.
+    bool addBuddyByJID(const std::string& jid, const std::string& name, const std::string& email);
+    // A known buddy: a same-organisation user is added directly (confirmed
+    // later as "buddySameOrgAccepted"), anyone else gets a request. False
+    // for an empty or unknown JID or when the core refuses.
+    bool addBuddyByJID(const std::string& jid);
+    // Asks the core to remove the contact, then clears the chat's history
+    // and deletes its session; false for an empty JID or a refusal.
+    bool removeBuddyByJID(const std::string& jid);
+    // A buddy that is not pending and that the core counts as a contact.
     bool isMyContact(const std::string& jid) const;
 
-    // --- Groups -------------------------------------------------------------------
-    // Null for an empty or unknown id.
-    const KLBuddyGroup* getBuddyGroupByXmppId(const std::string& groupId) const;
-    void setBuddyGroup(KLBuddyGroup group);
-    // The id of the user's last group request; empty when none.
-    const std::string& currentRequestId() const { return currentRequestId_; }
-    void setCurrentRequestId(std::string requestId) { currentRequestId_ = std::move(requestId); }
-    // Whether an operation of that type on that group with those members
-    // was recorded.
-    bool checkType(int type, const std::string& groupId, const std::vector<std::string>& jids) const;
-    void recordOperation(int type, const std::string& groupId, std::vector<std::string> jids);
+    // --- Contact requests ------------------------------------------------------------------
+    // Rebuilds the list from the core's.
+    void buildSubscribeRequestData();
+    // The core's count of unread requests.
+    virtual uint32_t getUnreadSubscribeCount();
+    // Pending requests received from someone with a buddy record, unread.
+    virtual uint32_t getUnreadSubscribeRequestCount();
+    // The first request of the list / of that JID; null when none.
+    ns::Ref<KLSubscribeRequestAdapter> getLastSubscribe();
+    ns::Ref<KLSubscribeRequestAdapter> getLastSubscribeByJid(const std::string& jid);
+    // 2 a pending received request, 1 a pending sent one to someone still
+    // pending, else 0.
+    int getSubscribeRequestTypeByJid(const std::string& jid);
+    // Answers a request; an accept is confirmed later as
+    // "buddySubscribeAck". False for an empty JID or a refusal.
+    bool ackBuddySubscribeWithJID(const std::string& jid, bool accept);
+    // False for a negative index or a refusal.
+    bool deleteSubscribeWithIndex(int64_t index);
+    // Refills those buddies from the core, then rebuilds the list.
+    void updateBuddySubscribeRequestByJids(const std::vector<std::string>& jids);
+    // The list as last built (the core's order).
+    const std::vector<ns::Ref<KLSubscribeRequestAdapter>>& subscribeRequests() const { return requests_; }
 
-    // --- Contacts (what the core reports) ----------------------------------------------
-    // The core removed a contact: the user module refreshes it and the
-    // listeners hear the reason. Nothing for an empty JID.
+    // --- Contacts and requests (what the core reports) -----------------------------------
+    // The core removed a contact: the reason is told, and a contact this
+    // client removed also leaves each of its custom groups.
     void didContactRemove(const std::string& jid);
-    // Asks the core to remove the contact; false for an empty JID or when
-    // the core refuses. Its removal event then counts as the user's.
-    bool removeBuddyByJID(const std::string& jid);
-    // A contact request came, was accepted, declined or changed: the
-    // contact's card is refreshed (not for a change) and the listeners hear
-    // the JID. Nothing for an empty JID, except that a change is always heard.
     void didBuddySubscribeRequest(const std::string& jid);
     void didBuddySubscriptionAccepted(const std::string& jid);
     void didBuddySubscriptionDenied(const std::string& jid);
     void didBuddySubscriptionUpdate(const std::string& jid);
-    // The core added a pending contact locally.
     void didAddLocalPendingBuddy(const std::string& jid);
-    // The core answered an add-contact request: result true is a request
-    // sent, false a contact that cannot be added.
+    // Result true is a request sent, false a contact that cannot be added.
     void didAddContact(const std::string& jid, bool result, bool isRestrictByMe);
 
-    // --- Groups (what the core reports) -----------------------------------------------
-    // Each listener hears every removed group, in order; the groups go.
-    void didBuddyGroupsRemove(const std::vector<std::string>& groupIds);
-    void didBuddyGroupAdd(const std::string& groupId);
-    void didBuddyGroupUpdate(const std::string& groupId);
-    // Members joined or left a group; those who left are refreshed in the
-    // user module. Nothing for an empty group or no members.
-    void didBuddyGroupMembersAdd(const std::vector<std::string>& jids, const std::string& groupId);
-    void didBuddyGroupMembersRemove(const std::vector<std::string>& jids, const std::string& groupId);
-    // A group's member list was reloaded.
-    void didBuddyGroupMembersUpdate(const std::string& groupId);
-    // Action types of group operations and notifications.
-    enum GroupAction : int32_t { kActionCreate = 1, kActionRename, kActionDelete, kActionAdd, kActionRemove, kActionMove };
-    // The core finished a group operation: the request waiting under
-    // requestId gets (group, members, error) and the action's listeners
-    // hear it; while they run, currentRequestId() is requestId. A move
-    // reports the members with the group they left. Nothing for an empty
-    // group.
+    // --- Custom group requests --------------------------------------------------------------
+    // Each answers the request id, or none (and no call of the completion)
+    // for bad input; a refusal calls the completion at once with the
+    // operation's error and answers none. Otherwise the completion gets
+    // (group, JIDs, error or null) with the result, or (request id, nil,
+    // error) after 30 s.
+    std::optional<std::string> createCustomBuddyGroup(const std::string& name, const std::vector<std::string>& jids,
+                                                      Listener completion);
+    std::optional<std::string> renameCustomBuddyGroup(const std::string& groupId, const std::string& name,
+                                                      Listener completion);
+    std::optional<std::string> deleteCustomBuddyGroup(const std::string& groupId, Listener completion);
+    std::optional<std::string> addContactsToCustomBuddyGroup(const std::string& groupId,
+                                                             const std::vector<std::string>& jids, Listener completion);
+    std::optional<std::string> copyContactsToCustomBuddyGroup(const std::string& groupId,
+                                                              const std::vector<std::string>& jids, Listener completion);
+    std::optional<std::string> moveContactsToCustomBuddyGroup(const std::string& groupId, const std::string& fromGroup,
+                                                              const std::vector<std::string>& jids, Listener completion);
+    std::optional<std::string> removeContactsFromCustomBuddyGroup(const std::string& groupId,
+                                                                  const std::vector<std::string>& jids,
+                                                                  Listener completion);
+    // Once the create of requestId succeeds, the JIDs leave fromGroupId.
+    void addAutoRemoveContactsFromCustomBuddyGroup(const std::string& fromGroupId, const std::vector<std::string>& jids,
+                                                   const std::string& requestId);
+    // A follow-up for when requestId's result comes; ignored without a
+    // group, JIDs or request id.
+    void addPrepareOperate(int type, const std::string& groupId, const std::vector<std::string>& jids,
+                           const std::string& requestId, bool autoExecute);
+    // Whether a follow-up of that type for that group and JID set (any
+    // order) is being delivered.
+    bool checkType(int type, const std::string& groupId, const std::vector<std::string>& jids);
+    // Drops the completion waiting under the request id, uncalled.
+    void removeOperateCallbackByKey(const std::string& requestId);
+    // The request whose result is being delivered; empty outside.
+    const std::string& currentRequestId() const { return lastRequestId_; }
+    int currentOpeateType() const { return lastContactGroupOperateType_; }
+
+    // --- Custom group look-ups -----------------------------------------------------------------
+    ns::Ref<KLBuddyGroupAdapter> getBuddyGroupById(const std::string& groupId) const;
+    // The core's group, else a group whose delete is in flight.
+    ns::Ref<KLBuddyGroupAdapter> getBuddyGroupByXmppId(const std::string& xmppId) const;
+    // The core's groups of type 500, in core order.
+    std::vector<ns::Ref<KLBuddyGroupAdapter>> getAllCustomBuddyGroup() const;
+    // Whether that XMPP id names one of the user's own groups.
+    bool isCustomBuddyGroup(const std::string& groupId) const;
+    // Whether a new group may not take that name: a built-in section's
+    // name or another group's, in any case. NO for an empty name.
+    bool checkBuddyGroupNameDuplication(const std::string& name) const;
+
+    // --- Custom groups (what the core reports) ----------------------------------------------------
+    // The result of a group request (the algorithm of nine steps).
     void didCallbackBuddyGroup(int32_t result, const std::string& groupId, const std::string& fromGroupId,
                                int32_t actionType, const std::vector<std::string>& jids,
                                const std::string& requestId, uint64_t maxAllowCount);
-    // A group change that no request of this client made (actions 1 to 5).
+    // A change no request of this client made (actions 1 to 5).
     void didNotifyBuddyGroup(const std::string& groupId, int32_t actionType, const std::vector<std::string>& jids);
-    // Handlers waiting for group requests, under their request ids.
-    KLCallbackImpl& callbackImpl() { return *listeners_; }
+    void didBuddyGroupAdd(const std::string& groupId);
+    void didBuddyGroupUpdate(const std::string& groupId);
+    void didBuddyGroupsRemove(const std::vector<std::string>& groupIds);
+    void didBuddyGroupMembersAdd(const std::vector<std::string>& jids, const std::string& groupId);
+    void didBuddyGroupMembersRemove(const std::vector<std::string>& jids, const std::string& groupId);
+    void didBuddyGroupMembersUpdate(const std::string& groupId);
+    // Action types of group results and notifications.
+    enum GroupAction : int32_t { kActionCreate = 1, kActionRename, kActionDelete, kActionAdd, kActionRemove, kActionMove };
 
-    // --- Contact-group requests -----------------------------------------------------
-    // Each starts the operation in the messenger and answers its request id;
-    // nothing (and no call of the completion) for a bad input, nothing with
-    // the completion called at once with an error when the messenger
-    // refuses. Otherwise the completion (optional) waits under the request
-    // id until the core's result, for at most 30 s. A copy is an add whose
-    // result listeners can tell apart (checkType kOperationCopy).
-    static constexpr float kGroupRequestTimeout = 30;
-    std::optional<std::string> addContactsToCustomBuddyGroup(const std::string& groupId,
-                                                            const std::vector<std::string>& jids, Listener completion);
-    std::optional<std::string> copyContactsToCustomBuddyGroup(const std::string& groupId,
-                                                             const std::vector<std::string>& jids, Listener completion);
-    std::optional<std::string> moveContactsToCustomBuddyGroup(const std::string& groupId, const std::string& fromGroup,
-                                                             const std::vector<std::string>& jids, Listener completion);
-    std::optional<std::string> removeContactsFromCustomBuddyGroup(const std::string& groupId,
-                                                                 const std::vector<std::string>& jids,
-                                                                 Listener completion);
-    // Drops the completion waiting under the request id without calling it.
-    void removeOperateCallbackByKey(const std::string& requestId);
-    // The messenger's custom contact groups (type 500), in core order.
-    std::vector<ns::Ref<KLBuddyGroupAdapter>> getAllCustomBuddyGroup() const;
-    // Whether the group of that id is one of the user's own groups (the
-    // messenger's record, else the one this module was told of).
-    bool isCustomBuddyGroup(const std::string& groupId) const;
-    // Sends a contact request to a known contact; false for an empty or
-    // unknown JID or when the messenger refuses.
-    bool addBuddyByJID(const std::string& jid);
-    // Sends a contact request with the name and email the request shows;
-    // false for an empty JID or when the messenger refuses.
-    bool addBuddyByJID(const std::string& jid, const std::string& name, const std::string& email);
+    // --- For tests -------------------------------------------------------------------------------
+    KLCallbackImpl& callbackImpl() { return *listeners_; }
+    // Hold records still held (expired ones go first).
+    size_t holdRecordCount();
+    size_t prepareRecordCount() const { return prepareRecords_.size(); }
 
 private:
-    // Sends a request through the messenger (send answers whether it was
-    // accepted and names the request), then registers the completion of an
-    // accepted request or answers a refused one at once; the request id
-    // when accepted.
+    struct PrepareRecord {
+        std::string groupId;
+        std::vector<std::string> jids;
+        int type = 0;
+        bool autoExecute = false;
+    };
+    struct HoldRecord {
+        int type = 0;
+        std::set<std::string> jids;
+        double since = 0;
+    };
+    // A JID waiting for the core's confirmation, since when.
+    struct Pending {
+        std::string jid;
+        double since = 0;
+    };
     using GroupRequestSend = std::function<bool(KLMessengerAdapter& messenger, std::string& requestId)>;
-    std::optional<std::string> sendGroupRequest(const char* what, Listener completion, const GroupRequestSend& send);
-    static const char* listenerTypeOfAction(int32_t actionType);
-    void refreshCard(const std::string& jid);
-    // unreadSubscribes_ := the messenger's count of unread contact requests
-    // (kept as it is without a messenger).
-    void refreshUnreadSubscribeCount();
+
     void addListen(const char* type, const ns::Object* target, Listener completion);
+    std::optional<std::string> sendGroupRequest(int32_t action, Listener completion, const GroupRequestSend& send);
+    int checkPrepareOperateRecordsWithRequestId(const std::string& requestId);
+    void setOperateType(int type, const std::string& groupId, const std::vector<std::string>& jids);
+    bool checkOperateType(int type, const std::string& groupId, const std::vector<std::string>& jids);
+    void removeOperateType(int type, const std::string& groupId, const std::vector<std::string>& jids);
+    void expireHoldRecords();
+    void confirmAccepts(const std::vector<std::string>& jids);
+    // The pending entries older than the confirmation time-out go.
+    static void expirePending(std::vector<Pending>& pending);
+    static bool takePending(std::vector<Pending>& pending, const std::string& jid);
+    static void addPending(std::vector<Pending>& pending, const std::string& jid, bool unique);
+    void buildIfEmpty();
 
     ns::Ref<KLCallbackImpl> listeners_;
-    uint32_t unreadSubscribeRequests_ = 0;
-    uint32_t unreadSubscribes_ = 0;
-    std::map<std::string, KLBuddyGroup> groups_;
-    std::string currentRequestId_;
-    std::map<std::string, std::string> lastSubscribes_;
-    std::set<std::tuple<int, std::string, std::vector<std::string>>> operations_;
-    // Contacts the user asked to remove, until the core's removal event.
-    std::vector<std::string> prepareRemoveBuddyJids_;
+    std::vector<ns::Ref<KLSubscribeRequestAdapter>> requests_;
+    // The first request of each JID, by JID.
+    std::unordered_map<std::string, size_t> requestIndexByJid_;
+    std::vector<Pending> addSameOrgJids_;
+    std::vector<Pending> prepareRemoveBuddyJids_;
+    std::vector<Pending> prepareAcceptRequestJids_;
+    std::map<std::string, PrepareRecord> prepareRecords_;
+    std::map<std::string, std::vector<HoldRecord>> holdRecords_;
+    std::map<std::string, ns::Ref<KLBuddyGroupAdapter>> holdDeleteGroups_;
+    std::string lastRequestId_;
+    int lastContactGroupOperateType_ = 0;
 };

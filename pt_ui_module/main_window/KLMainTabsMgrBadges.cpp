@@ -9,6 +9,7 @@
 #include "adapters/KXPTAppInterfaceAdapter.h"
 #include "chats/KLChatsMgr.h"
 #include "contacts/KLContactsMgr.h"
+#include "contacts/KLBuddyGroupAdapter.h"
 #include "contacts/KLContactsModule.h"
 #include "contacts/KLBuddyAdapter.h"
 #include "contacts/KLUserModule.h"
@@ -278,7 +279,7 @@ void KLMainTabsMgr::buddyGroupOperated(const std::string& groupId, int actionTyp
     // Only changes the user started.
     if (!contacts || contacts->currentRequestId().empty())
         return;
-    const KLBuddyGroup* group = contacts->getBuddyGroupByXmppId(groupId);
+    const ns::Ref<KLBuddyGroupAdapter> group = contacts->getBuddyGroupByXmppId(groupId);
     if (actionType != 1 && (!group || !group->isCustomGroup()))
         return;
     const std::string name = group ? group->m_gName : std::string();
@@ -315,7 +316,7 @@ void KLMainTabsMgr::buddyGroupMembersChange(const std::string& groupId, const st
         return;
     if (groupId.empty() || (isMove && fromGroupId.empty()))
         return;
-    const KLBuddyGroup* group = contacts->getBuddyGroupByXmppId(groupId);
+    const ns::Ref<KLBuddyGroupAdapter> group = contacts->getBuddyGroupByXmppId(groupId);
     if (!group || !group->isCustomGroup())
         return;
     if (error) {
@@ -324,7 +325,7 @@ void KLMainTabsMgr::buddyGroupMembersChange(const std::string& groupId, const st
     }
     if (!members.isArray() || members.count() == 0)
         return;
-    const std::string& name = group->m_gName;
+    const std::string name = group->m_gName;
     auto localized = [](const char* key) { return KXBundleHelper::localizedString(key); };
     std::string text;
     if (isAdd) {

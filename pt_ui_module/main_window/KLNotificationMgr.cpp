@@ -4,6 +4,7 @@
 #include "adapters/KXPTAppInterfaceAdapter.h"
 #include "contacts/KLBuddyAdapter.h"
 #include "contacts/KLContactsModule.h"
+#include "contacts/KLSubscribeRequestAdapter.h"
 #include "contacts/KLUserModule.h"
 #include "frame/KLPTUIApi.h"
 #include "frame/KLPTUIMgr.h"
@@ -295,7 +296,8 @@ void KLNotificationMgr::notifySubscribeRequestWithPeerJid(const std::string& jid
     KLContactsModule* contacts = KLContactsModule::shareInstance();
     std::string name = contact->m_screenName;
     if (name.empty() && contacts)
-        name = contacts->getLastSubscribeByJid(jid);
+        if (ns::Ref<KLSubscribeRequestAdapter> request = contacts->getLastSubscribeByJid(jid))
+            name = request->requestMsg;
     if (actionType == kSubscribeDeclined && !(contacts && contacts->isMyContact(jid)))
         name = contact->m_email;
     if (name.empty())

@@ -597,6 +597,37 @@ std::string nextCustomRequest(uint64_t& counter)
     return "sim-cg-req-" + std::to_string(++counter);
 }
 
+// What a custom-group request slot answers: refused ("no"), accepted with
+// a fresh request id (the default, "yes") or with the text given as its id
+// ("-" accepts it without one).
+enum class CustomAnswer { Refused, Fresh, Given };
+CustomAnswer customRequestAnswer(const SimCore& core, int slot, std::string& given)
+{
+    const ns::Value answer = core.answerFor(SimMessenger::kInterface, 0, slot, ns::Value(true));
+    if (answer.type() == ns::Value::Type::String) {
+        given = answer.toString();
+        return CustomAnswer::Given;
+    }
+    return answer.toBool() ? CustomAnswer::Fresh : CustomAnswer::Refused;
+}
+
+// Fills the request id of an accepted request; false when refused.
+bool answerCustomRequest(const SimCore& core, int slot, uint64_t& counter, Rnx::CStringT<char>& requestId)
+{
+    std::string given;
+    switch (customRequestAnswer(core, slot, given)) {
+    case CustomAnswer::Refused:
+        return false;
+    case CustomAnswer::Given:
+        requestId = given;
+        return true;
+    case CustomAnswer::Fresh:
+        break;
+    }
+    requestId = nextCustomRequest(counter);
+    return true;
+}
+
 void addMembers(std::vector<std::string>& members, const CoreList& jids)
 {
     for (const CoreText& jid : jids) {
@@ -617,23 +648,27 @@ bool SimMessenger::CreateCustomBuddyGroup(const Rnx::CStringT<char>& name, const
                                           Rnx::CStringT<char>& reserved, Rnx::CStringT<char>& requestId)
 {
     record(255, "CreateCustomBuddyGroup", {groupText(name), groupList(jids)});
-    if (name.empty() || !core_.answerFor(kInterface, 0, 255, ns::Value(true)).toBool())
+    if (name.empty() || !answerCustomRequest(core_, 255, customGroupRequests_, requestId))
         return false;
     const std::string id = "sim-cg-" + std::to_string(customGroups.size() + 1);
     CustomGroup& made = customGroups[id];
     made.name = name;
     addMembers(made.members, jids);
     reserved = id;
-    requestId = nextCustomRequest(customGroupRequests_);
     return true;
 }
 
 bool SimMessenger::DeleteCustomBuddyGroup(const Rnx::CStringT<char>& groupId, Rnx::CStringT<char>& requestId)
 {
     record(256, "DeleteCustomBuddyGroup", {groupText(groupId)});
-    if (!customGroups.erase(groupId))
+    adoptCustomBuddyGroup(groupId);
+    if (!customGroups.count(groupId) || !answerCustomRequest(core_, 256, customGroupRequests_, requestId))
         return false;
-    requestId = nextCustomRequest(customGroupRequests_);
+    customGroups.erase(groupId);
+    // The listed group goes with it (its record stays owned until the end).
+    if (SimBuddyGroup* listed = customBuddyGroupFor(groupId))
+        buddyGroupList_.erase(std::remove(buddyGroupList_.begin(), buddyGroupList_.end(), listed),
+                              buddyGroupList_.end());
     return true;
 }
 
@@ -644,8 +679,9 @@ bool SimMessenger::RenameCustomBuddyGroup(const Rnx::CStringT<char>& groupId, co
     const auto found = customGroups.find(groupId);
     if (found == customGroups.end() || name.empty())
         return false;
+    if (!answerCustomRequest(core_, 257, customGroupRequests_, requestId))
+        return false;
     found->second.name = name;
-    requestId = nextCustomRequest(customGroupRequests_);
     return true;
 }
 
@@ -657,9 +693,10 @@ bool SimMessenger::AddBuddiesToCustomGroup(const std::vector<Rnx::CStringT<char>
     const auto found = customGroups.find(groupId);
     if (found == customGroups.end())
         return false;
+    if (!answerCustomRequest(core_, 258, customGroupRequests_, requestId))
+        return false;
     addMembers(found->second.members, jids);
     mirrorCustomBuddyGroup(groupId);
-    requestId = nextCustomRequest(customGroupRequests_);
     return true;
 }
 
@@ -671,9 +708,10 @@ bool SimMessenger::RemoveBuddiesFromCustomGroup(const std::vector<Rnx::CStringT<
     const auto found = customGroups.find(groupId);
     if (found == customGroups.end())
         return false;
+    if (!answerCustomRequest(core_, 259, customGroupRequests_, requestId))
+        return false;
     removeMembers(found->second.members, jids);
     mirrorCustomBuddyGroup(groupId);
-    requestId = nextCustomRequest(customGroupRequests_);
     return true;
 }
 
@@ -688,11 +726,12 @@ bool SimMessenger::MoveBuddiesToCustomGroup(const std::vector<Rnx::CStringT<char
     const auto target = customGroups.find(targetGroupId);
     if (source == customGroups.end() || target == customGroups.end())
         return false;
+    if (!answerCustomRequest(core_, 260, customGroupRequests_, requestId))
+        return false;
     removeMembers(source->second.members, jids);
     addMembers(target->second.members, jids);
     mirrorCustomBuddyGroup(sourceGroupId);
     mirrorCustomBuddyGroup(targetGroupId);
-    requestId = nextCustomRequest(customGroupRequests_);
     return true;
 }
 

@@ -7,11 +7,16 @@
 //                                    is stored starred once the user
 //                                    unstarred it
 //   im-buddy-group GID FIELD=VALUE... a contact group (made when new): type
-//                                    (61 the installed apps), name, members
+//                                    (61 the installed apps, 500 the user's
+//                                    own), name, xmpp (its XMPP id), members
 //                                    (JIDs separated by ",", "-" none;
 //                                    contacts made when new)
-//   im-request JID [read]            a contact request from JID, unread
-//                                    unless "read" follows
+//   im-request JID [read] [FIELD=VALUE...]
+//                                    a contact request with JID, unread
+//                                    unless "read" follows; status (0
+//                                    pending, 1 accepted, 2 declined),
+//                                    type (0 received, 1 sent), time
+//                                    (seconds since 1970), message
 //
 // A bad line fails with a reason and changes nothing.
 #include "simcore/SimMessengerCallbackSlots.h"
@@ -71,14 +76,14 @@ bool imBuddyGroup(SimCore& core, const ListWords& words, std::string& error)
     const std::string id = words.empty() ? std::string() : textWord(words[0]);
     std::vector<std::pair<std::string, std::string>> pairs;
     if (id.empty()) {
-        error = "expected \"im-buddy-group GID FIELD=VALUE...\" (type, name, members)";
+        error = "expected \"im-buddy-group GID FIELD=VALUE...\" (type, name, xmpp, members)";
         return false;
     }
     if (!readPairs(words, 1, pairs, error))
         return false;
     // Read whole before anything changes.
     std::optional<int32_t> type;
-    std::optional<std::string> name;
+    std::optional<std::string> name, xmpp;
     std::optional<std::vector<std::string>> members;
     for (const auto& [key, value] : pairs) {
         if (key == "type") {
@@ -88,13 +93,15 @@ bool imBuddyGroup(SimCore& core, const ListWords& words, std::string& error)
             type = read;
         } else if (key == "name") {
             name = textWord(value);
+        } else if (key == "xmpp") {
+            xmpp = textWord(value);
         } else if (key == "members") {
             std::vector<std::string> jids;
             if (!readListJids(value, jids, error))
                 return false;
             members = std::move(jids);
         } else {
-            error = "no contact group field \"" + key + "\" (fields: type, name, members)";
+            error = "no contact group field \"" + key + "\" (fields: type, name, xmpp, members)";
             return false;
         }
     }
@@ -104,6 +111,8 @@ bool imBuddyGroup(SimCore& core, const ListWords& words, std::string& error)
         group.type = *type;
     if (name)
         group.name = Rnx::CStringT<char>(*name);
+    if (xmpp)
+        group.xmppId = Rnx::CStringT<char>(*xmpp);
     if (members) {
         group.members.clear();
         for (const std::string& jid : *members)
@@ -114,12 +123,43 @@ bool imBuddyGroup(SimCore& core, const ListWords& words, std::string& error)
 
 bool imRequest(SimCore& core, const ListWords& words, std::string& error)
 {
+    static const char* const usage = "expected \"im-request JID [read] [FIELD=VALUE...]\" (status, type, time, message)";
     const std::string jid = words.empty() ? std::string() : textWord(words[0]);
-    if (jid.empty() || words.size() > 2 || (words.size() == 2 && words[1] != "read")) {
-        error = "expected \"im-request JID [read]\"";
+    if (jid.empty()) {
+        error = usage;
         return false;
     }
-    core.messenger().addSubscribeRequest(jid).read = words.size() == 2;
+    const bool read = words.size() > 1 && words[1] == "read";
+    std::vector<std::pair<std::string, std::string>> pairs;
+    if (!readPairs(words, read ? 2 : 1, pairs, error))
+        return false;
+    // Everything is read before the request is made: a bad line changes nothing.
+    int32_t status = 0, type = 0;
+    int64_t time = 0;
+    std::string message;
+    for (const auto& [key, value] : pairs) {
+        bool ok = true;
+        if (key == "status")
+            ok = readInt32(value, status, error);
+        else if (key == "type")
+            ok = readInt32(value, type, error);
+        else if (key == "time")
+            ok = readInt64(value, time, error);
+        else if (key == "message")
+            message = textWord(value);
+        else {
+            error = "no contact request field \"" + key + "\" (fields: status, type, time, message)";
+            return false;
+        }
+        if (!ok)
+            return false;
+    }
+    SimSubscribeRequest& request = core.messenger().addSubscribeRequest(jid);
+    request.read = read;
+    request.status = status;
+    request.type = type;
+    request.timeStamp = time;
+    request.message = Rnx::CStringT<char>(message);
     return true;
 }
 
@@ -135,7 +175,8 @@ void installListEvents(SimCore& core)
 std::vector<std::string> listEventUsage()
 {
     return {"im-star ID 0|1 (the conversation's stored starred flag)",
-            "im-buddy-group GID FIELD=VALUE... (type, name, members)", "im-request JID [read]"};
+            "im-buddy-group GID FIELD=VALUE... (type, name, xmpp, members)",
+            "im-request JID [read] [FIELD=VALUE...] (status, type 0 received 1 sent, time, message)"};
 }
 
 } // namespace simcore

@@ -49,7 +49,7 @@ constexpr int64_t kChatGroupsMaxSpokenRequests = 99;
 
 int64_t chatGroupsUnreadContactRequests()
 {
-    const KLContactsModule* contacts = KLContactsModule::shareInstance();
+    KLContactsModule* contacts = KLContactsModule::shareInstance();
     return contacts ? int64_t(contacts->getUnreadSubscribeCount()) : 0;
 }
 
