@@ -75,6 +75,7 @@ public:
     using NewCommonAPITest::core;
     using NewCommonAPITest::fire;
     using NewCommonAPITest::takePosted;
+    using NewCommonAPITest::unreadContactRequests;
 
 protected:
     void SetUp() override
@@ -211,9 +212,7 @@ TEST_F(ChatSessionMenuTest, EachKindOfObjectGetsItsItemsInOrder)
         {"my notes", nothing, inList(me), {22}},
         {"contact requests (starred at first), none unread", nothing,
          inList(KLNewCommonAPIKeys::kContactRequestSessionID), {1, kSep, 11}},
-        {"contact requests, unread ones", [](ChatSessionMenuTest&) {
-             KLContactsModule::shareInstance()->setUnreadSubscribeCounts(0, 2);
-         },
+        {"contact requests, unread ones", [](ChatSessionMenuTest& t) { t.unreadContactRequests(2); },
          inList(KLNewCommonAPIKeys::kContactRequestSessionID), {11}},
         {"one-to-one chat", nothing, inList("ann@x"), {1, kSep, 3, 4, kSep, 30, kSep, 8, 9, 10, kSep, 20, 22}},
         {"one-to-one chat with unread messages, in a meeting",
@@ -281,7 +280,7 @@ TEST_F(ChatSessionMenuTest, EachKindOfObjectGetsItsItemsInOrder)
         // Back to the neutral state for the next row.
         menu_->setIsSession(true);
         core().clearAnswers();
-        KLContactsModule::shareInstance()->setUnreadSubscribeCounts(0, 0);
+        unreadContactRequests(0);
         im().blocked.clear();
         line({"buddy", "ann@x", "robot=0", "room=0", "pending=0", "removable=0", "contact=1", "alert=0"});
         line({"session", "ann@x", "unread=0"});

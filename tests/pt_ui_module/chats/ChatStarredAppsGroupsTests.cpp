@@ -266,7 +266,7 @@ TEST_F(ChatSpecialGroupsTest, TheContactRequestRowGoesToTheGroupOfItsPseudoSessi
     list_->addSystenNotificationNode();
     EXPECT_FALSE(list_->getNodeByID(ids::kContactRequest));
     // An unread request switches it on again.
-    contacts->setUnreadSubscribeCounts(0, 1);
+    unreadContactRequests(1);
     list_->addSystenNotificationNode();
     EXPECT_TRUE(KLNewCommonAPI::needShowSystemNotification());
     EXPECT_TRUE(list_->isSession(ids::kContactRequest, list_->getGroupNodeByType(List::kGroupRecent)));
@@ -275,7 +275,7 @@ TEST_F(ChatSpecialGroupsTest, TheContactRequestRowGoesToTheGroupOfItsPseudoSessi
     // starred group's.
     list_->removeSession(ids::kContactRequest, List::kMaskRecent);
     star(ids::kContactRequest, true);
-    contacts->notifyListeners(KLContactsModule::kSubscribeRequest, "zed@x", {}, nullptr);
+    fire("im-callback", {"31", "zed@x"});
     row = list_->getNodeByID(ids::kContactRequest);
     ASSERT_TRUE(row);
     EXPECT_EQ(row->parentNode(), list_->getGroupNodeByType(List::kGroupStarred));
@@ -290,10 +290,10 @@ TEST_F(ChatSpecialGroupsTest, ContactRequestsAreSpokenOnce4SecondsAfterTheLastEv
     ASSERT_TRUE(list_->getNodeByID(ids::kContactRequest));
     KLAXHelper::setVoiceOverOn(true);
     KLSpeecher::resetForTesting();
-    const auto event = [&] { contacts->notifyListeners(KLContactsModule::kSubscribeRequest, "zed@x", {}, nullptr); };
+    const auto event = [&] { fire("im-callback", {"31", "zed@x"}); };
 
     // Three events within 4 s: one announcement, 4 s after the last.
-    contacts->setUnreadSubscribeCounts(0, 3);
+    unreadContactRequests(3);
     for (int i = 0; i < 3; ++i) {
         event();
         ns::RunLoop::main().runFor(1.0);
@@ -323,7 +323,7 @@ TEST_F(ChatSpecialGroupsTest, ContactRequestsAreSpokenOnce4SecondsAfterTheLastEv
         SCOPED_TRACE(c.count);
         KLSpeecher::resetForTesting();
         KLAXHelper::setVoiceOverOn(c.voiceOver);
-        contacts->setUnreadSubscribeCounts(0, c.count);
+        unreadContactRequests(c.count);
         event();
         ns::RunLoop::main().runFor(4.1);
         EXPECT_EQ(KLSpeecher::spokenStrings(), c.said ? Ids{c.said} : Ids{});

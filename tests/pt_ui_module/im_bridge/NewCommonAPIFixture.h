@@ -19,6 +19,8 @@
 #include "ns/RunLoop.h"
 #include "sc/NetworkMonitor.h"
 #include "simcore/CallRecorder.h"
+#include "simcore/SimMessenger.h"
+#include "simcore/SimSubscribeRequest.h"
 
 #include <gtest/gtest.h>
 
@@ -63,6 +65,15 @@ protected:
     {
         std::string error;
         ASSERT_TRUE(core().fireEvent(event, std::move(words), error)) << event << ": " << error;
+    }
+    // The core holds `count` unread contact requests (those before are read).
+    void unreadContactRequests(uint32_t count)
+    {
+        simcore::SimMessenger& m = core().messenger();
+        for (size_t i = 0; i < m.subscribeRequestCount(); ++i)
+            m.subscribeRequestAt(i)->read = true;
+        for (uint32_t i = 0; i < count; ++i)
+            m.addSubscribeRequest("request" + std::to_string(i) + "@x");
     }
     // An "im-set" line whose buddy or group the modules refresh at once, as
     // the core's update callbacks would make them.

@@ -26,6 +26,7 @@
 #include "ns/Image.h"
 #include "simcore/SimChat.h"
 #include "simcore/SimMessenger.h"
+#include "simcore/SimSubscribeRequest.h"
 
 namespace ptuitest {
 namespace {
@@ -66,6 +67,26 @@ protected:
         core().setAnswer("IKeloMessenger", 0, 117, ns::Value(bySetting));
         core().setAnswer("IKeloMessenger", 0, 118, ns::Value(marked));
         core().setAnswer("IKeloMessenger", 0, 116, ns::Value(unread));
+    }
+    void fire(const std::string& event, std::vector<std::string> words)
+    {
+        std::string error;
+        ASSERT_TRUE(core().fireEvent(event, std::move(words), error)) << event << ": " << error;
+    }
+    // The core's contact requests: `received` unread pending ones from
+    // people it knows and `sent` unread ones of the user's own; the
+    // contacts module reads them again.
+    void contactRequests(uint32_t received, uint32_t sent = 0)
+    {
+        simcore::SimMessenger& m = core().messenger();
+        while (m.subscribeRequestCount() > 0)
+            m.DeleteSubscribeRequest(0);
+        for (uint32_t i = 0; i < received + sent; ++i) {
+            const std::string jid = "requester" + std::to_string(i) + "@xmpp.example";
+            m.contact(jid);
+            m.addSubscribeRequest(jid).type = i < received ? 0 : 1;
+        }
+        uiMgr()->contactModule()->buildSubscribeRequestData();
     }
     // The chats feature's "unread changed", as it posts it.
     void unreadChanged(bool shouldBounce = false)
@@ -152,7 +173,7 @@ TEST_F(UnreadBadgesTest, WithChatDisabledOnlyContactRequestsCount)
     KLNewCommonAPI::AccountSwitches switches;
     switches.chatDisabledByPolicy = true;
     KLNewCommonAPI::setAccountSwitches(switches);
-    uiMgr()->contactModule()->setUnreadSubscribeCounts(4, 6);
+    contactRequests(4, 2);
     counts(20, 2, 22);
     unreadChanged();
     EXPECT_EQ(contactsTab()->badgeValue(), 4);
@@ -273,7 +294,7 @@ TEST_F(UnreadBadgesTest, ContactRequestsAreSpokenWhenOnlyContactsAreAvailable)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.requests);
         KLSpeecher::resetForTesting();
-        uiMgr()->contactModule()->setUnreadSubscribeCounts(c.requests, 0);
+        contactRequests(uint32_t(c.requests));
         tabs()->onContactSubscribeRequest();
         EXPECT_EQ(contactsTab()->badgeValue(), c.requests);
         EXPECT_EQ(KLSpeecher::spokenStrings(),
@@ -317,11 +338,24 @@ protected:
         UnreadBadgesTest::SetUp();
         if (HasFatalFailure())
             return;
-        contacts()->setBuddyGroup({"g-custom", "Design", true});
-        contacts()->setBuddyGroup({"g-system", "Favorites", false});
-        contacts()->setCurrentRequestId("req-1");
+        // Signed in to messaging: the core's callbacks reach the modules.
+        fire("app-event", {"0", "0"});
+        runFor(0.1);
+        fire("im-buddy-group", {"c1", "type=500", "name=Design", "xmpp=g-custom"});
+        fire("im-buddy-group", {"s1", "type=0", "name=Favorites", "xmpp=g-system"});
     }
     static KLContactsModule* contacts() { return uiMgr()->contactModule(); }
+    // The core's result of this client's request req-1 (empty fields left out).
+    void result(int action, const std::string& group, const std::string& members, int code = 0,
+                const std::string& request = "req-1")
+    {
+        std::vector<std::string> words{"148", "action=" + std::to_string(action), "request=" + request,
+                                       "result=" + std::to_string(code), "members=" + members, "max40=9"};
+        words.push_back((action == 6 ? "target=" : "group=") + group);
+        if (action == 6)
+            words.push_back("source=g-system");
+        fire("im-callback", words);
+    }
     // The toasts shown since the last call, as "type text".
     static std::vector<std::string> takeToasts()
     {
@@ -341,53 +375,49 @@ protected:
 
 TEST_F(GroupToastTest, GroupChangesOfTheUserShowToastsForCustomGroupsOnly)
 {
-    contacts()->notifyListeners(KLContactsModule::kGroupUpdate, "g-system", {}, nullptr);
-    contacts()->notifyListeners(KLContactsModule::kGroupsRemove, "g-missing", {}, nullptr);
+    result(2, "g-system", "-");
+    result(3, "g-missing", "-");
     EXPECT_EQ(takeToasts(), std::vector<std::string>{});
 
-    contacts()->notifyListeners(KLContactsModule::kGroupUpdate, "g-custom", {}, nullptr);
-    contacts()->notifyListeners(KLContactsModule::kGroupsRemove, "g-custom", {}, nullptr);
-    // Creating reaches its text even for a group not known yet.
-    contacts()->notifyListeners(KLContactsModule::kGroupAdd, "g-new", {}, nullptr);
-    ns::Error failed{"KLBuddyGroupOpreateDomian", 0, "The group could not be created."};
-    contacts()->notifyListeners(KLContactsModule::kGroupAdd, "g-new", {}, &failed);
-    EXPECT_EQ(takeToasts(), (std::vector<std::string>{"0 " + fmt("LN_Renamed_to_43362", "Design"),
-                                                      "0 " + fmt("LN_Deleted_Group_43362", "Design"),
-                                                      "0 " + fmt("LN_Created_group_43362", ""),
-                                                      "2 The group could not be created."}));
+    result(2, "g-custom", "-");
+    result(3, "g-custom", "-");
+    // Creating reaches its text even for a group the core does not list yet.
+    result(1, "g-new", "-");
+    result(1, "g-new", "-", 5);
+    EXPECT_EQ(takeToasts(), (std::vector<std::string>{
+                                "0 " + fmt("LN_Renamed_to_43362", "Design"),
+                                "0 " + fmt("LN_Deleted_Group_43362", "Design"),
+                                "0 " + fmt("LN_Created_group_43362", ""),
+                                "2 " + KXBundleHelper::localizedString("LN_Create_a_Contact_Group_Error_43362")}));
 
-    // Changes the user did not start show nothing.
-    contacts()->setCurrentRequestId("");
-    contacts()->notifyListeners(KLContactsModule::kGroupUpdate, "g-custom", {}, nullptr);
+    // Changes the user did not start (notifications) show nothing.
+    fire("im-callback", {"150", "2", "g-custom"});
     EXPECT_EQ(takeToasts(), std::vector<std::string>{});
 }
 
-TEST_F(GroupToastTest, MemberChangesNameOneContactCountSeveralAndTellCopiesAndMoves)
+TEST_F(GroupToastTest, MemberChangesNameOneContactCountSeveralAndTellCopiesMovesAndLimits)
 {
     core().messenger().contact("ann@xmpp.example").screenName = "Ann Lee";
-    const ns::Value one(ns::Array{"ann@xmpp.example"});
-    const ns::Value three(ns::Array{"ann@xmpp.example", "bo@xmpp.example", "cy@xmpp.example"});
+    result(4, "g-custom", "ann@xmpp.example");
+    result(4, "g-custom", "ann@xmpp.example,bo@xmpp.example,cy@xmpp.example");
+    const std::optional<std::string> copy = contacts()->copyContactsToCustomBuddyGroup("g-custom", {"bo@xmpp.example"}, nullptr);
+    ASSERT_TRUE(copy);
+    result(4, "g-custom", "bo@xmpp.example", 0, *copy);
+    result(5, "g-custom", "ann@xmpp.example");
+    result(6, "g-custom", "ann@xmpp.example");
+    result(4, "g-custom", "ann@xmpp.example", 40);
+    EXPECT_EQ(takeToasts(), (std::vector<std::string>{
+                                "0 " + fmt("LN_Added_%@_to_%@_43362", "Ann Lee", "Design"),
+                                "0 " + fmt("LN_Added_%ld_Contacts_to_%@_43362", 3, "Design"),
+                                "0 " + fmt("LN_Copied_to_43362", "Design"),
+                                "0 " + fmt("LN_Removed_from_43362", "Design"),
+                                "0 " + fmt("LN_Move_To_%@_43362", "Design"),
+                                "2 " + fmt("LN_Maximum_Of_%ld_Contact_added_43362", 9)}));
 
-    contacts()->notifyListeners(KLContactsModule::kGroupMembersAdd, "g-custom", one, nullptr);
-    contacts()->notifyListeners(KLContactsModule::kGroupMembersAdd, "g-custom", three, nullptr);
-    contacts()->recordOperation(KLContactsModule::kOperationCopy, "g-custom", {"bo@xmpp.example"});
-    contacts()->notifyListeners(KLContactsModule::kGroupMembersAdd, "g-custom", ns::Value(ns::Array{"bo@xmpp.example"}),
-                                nullptr);
-    contacts()->notifyListeners(KLContactsModule::kGroupMembersRemove, "g-custom", one, nullptr);
-    contacts()->notifyListeners(KLContactsModule::kGroupMembersMove, "g-custom",
-                                ns::Value(ns::Dict{{"fromGroupId", "g-system"}, {"jids", one}}), nullptr);
-    EXPECT_EQ(takeToasts(), (std::vector<std::string>{"0 " + fmt("LN_Added_%@_to_%@_43362", "Ann Lee", "Design"),
-                                                      "0 " + fmt("LN_Added_%ld_Contacts_to_%@_43362", 3, "Design"),
-                                                      "0 " + fmt("LN_Copied_to_43362", "Design"),
-                                                      "0 " + fmt("LN_Removed_from_43362", "Design"),
-                                                      "0 " + fmt("LN_Move_To_%@_43362", "Design")}));
-
-    // A move without its source group, an empty member list or a group
-    // that is not the user's own shows nothing.
-    contacts()->notifyListeners(KLContactsModule::kGroupMembersMove, "g-custom", ns::Value(ns::Dict{{"jids", one}}),
-                                nullptr);
-    contacts()->notifyListeners(KLContactsModule::kGroupMembersAdd, "g-custom", ns::Value(ns::Array{}), nullptr);
-    contacts()->notifyListeners(KLContactsModule::kGroupMembersAdd, "g-system", one, nullptr);
+    // An empty member list or a group that is not the user's own shows
+    // nothing.
+    result(4, "g-custom", "-");
+    result(4, "g-system", "ann@xmpp.example");
     EXPECT_EQ(takeToasts(), std::vector<std::string>{});
 }
 
@@ -396,8 +426,8 @@ TEST_F(GroupToastTest, AContactRequestReachesTheCountsThroughItsListener)
     KLNewCommonAPI::AccountSwitches switches;
     switches.chatDisabledByPolicy = true;
     KLNewCommonAPI::setAccountSwitches(switches);
-    contacts()->setUnreadSubscribeCounts(2, 0);
-    contacts()->notifyListeners(KLContactsModule::kSubscribeRequest, "zed@xmpp.example", {}, nullptr);
+    contactRequests(2);
+    fire("im-callback", {"31", "zed@xmpp.example"});
     EXPECT_EQ(contactsTab()->badgeValue(), 2);
     EXPECT_EQ(dockLabel(), "2");
 }

@@ -25,6 +25,7 @@
 #include "simcore/SimCVPTAppAPI.h"
 #include "simcore/SimChat.h"
 #include "simcore/SimMessenger.h"
+#include "simcore/SimSubscribeRequest.h"
 
 namespace ptuitest {
 namespace {
@@ -408,7 +409,8 @@ TEST_F(NotificationMgrTest, ContactRequestsAndTheirAnswersAreAnnouncedWithTheBes
         // A new person each time: the contacts module keeps what it read.
         const std::string jid = "carol" + std::to_string(index++) + "@xmpp";
         addContact(jid, c.screenName, c.email, c.isContact);
-        contacts->setLastSubscribe(jid, c.requestMessage);
+        core().messenger().addSubscribeRequest(jid).message = Rnx::CStringT<char>(c.requestMessage);
+        contacts->buildSubscribeRequestData();
         contacts->notifyListeners(c.type, jid, {}, nullptr);
         ASSERT_NE(only(), nullptr);
         EXPECT_EQ(only()->title, "");
