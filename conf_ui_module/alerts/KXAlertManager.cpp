@@ -121,6 +121,10 @@ void KXAlertManager::buttonDidClickedWithAlertType(int type, int tag)
         hostAskUnmuteAnswered(tag);
         return;
     }
+    if (type >= kFirstRequestControlAlertType && type <= kLastRequestControlAlertType) {
+        requestControlAnswered(type, tag);
+        return;
+    }
     if (type != kCloseOtherMeetingAlertType)
         return;
     if (tag == KXAlert::kFirstButtonTag) {

@@ -212,6 +212,12 @@ public:
     // Closes the common alert when it is a remote-support request (types 28
     // to 30).
     void closeRequestControlAlert();
+    // A support centre asks for control of my desktop (1) or of an
+    // application (2), or for a restart of my computer (3): the general
+    // alert names the requester and what granting lets him do; granting
+    // hands the request to the share manager, denying answers the core.
+    // Nothing for another type or a requester without a name.
+    void showRequestControlAlertWithUserId(uint32_t userId, int type);
     // Asks the host for the right to record. Least form: the recording
     // alerts come with recording's alerts.
     virtual void showRequestRecordPrivilegeAlert() {}
@@ -236,6 +242,7 @@ private:
     void signToJoinAnswered(int tag);
     void multi2SingleShareAnswered(int tag);
     void hostAskUnmuteAnswered(int tag);
+    void requestControlAnswered(int type, int tag);
     void showAlert(Kind kind, const std::string& message, const std::string& informative);
 
     ns::Ref<KXAlert> normalAlert_;

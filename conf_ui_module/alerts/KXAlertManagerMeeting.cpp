@@ -2,12 +2,17 @@
 #include "alerts/KXAlertManager.h"
 
 #include "Audio/KLAudioMgr.h"
+#include "annotation/KLRemoteControlMgr.h"
 #include "frame/helpers/KXConfHelper.h"
 #include "frame/loader/KXConfUIMgr.h"
+#include "participants/KLUserHelper.h"
 #include "share/KLShareMgr.h"
 
 #include "KCommonUI/KXAlert.h"
 #include "KCommonUI/KXBundleHelper.h"
+#include "ns/Format.h"
+
+#include <iterator>
 
 namespace {
 
@@ -16,6 +21,24 @@ void closeKept(ns::Ref<KXAlert>& alert)
     if (auto held = std::move(alert))
         held->cleanUp();
 }
+
+// The remote-support requests: what the requester may do once granted,
+// and the button that grants it.
+struct RequestControlText {
+    const char* title;
+    const char* message;
+    const char* grant;
+};
+constexpr RequestControlText kRequestControlTexts[] = {
+    {"Request to control your desktop", "%@ is asking for permission to remotely control your desktop.",
+     "Grant Permission"},
+    {"Request to control your application", "%@ is asking for permission to remotely control your application.",
+     "Grant Permission"},
+    {"Request to restart your computer",
+     "%@ is asking for permission to restart your computer. After your computer restarted, you will be auto "
+     "rejoined into this meeting again.",
+     "Restart Computer"},
+};
 
 } // namespace
 
@@ -97,4 +120,34 @@ void KXAlertManager::closeRequestControlAlert()
         commonAlert_->type() > kLastRequestControlAlertType)
         return;
     closeKept(commonAlert_);
+}
+
+void KXAlertManager::showRequestControlAlertWithUserId(uint32_t userId, int type)
+{
+    if (type < 1 || type > int(std::size(kRequestControlTexts)))
+        return;
+    const std::string name = KLUserHelper::getUserNameById(int(userId));
+    if (name.empty())
+        return;
+    const RequestControlText& text = kRequestControlTexts[type - 1];
+    showCommonAlertWithUserId(userId, kFirstRequestControlAlertType + type - 1,
+                              KXBundleHelper::localizedString(text.title),
+                              ns::str::formatv(KXBundleHelper::localizedString(text.message), name), nullptr,
+                              KXBundleHelper::localizedString(text.grant), KXBundleHelper::localizedString("Deny"));
+}
+
+void KXAlertManager::requestControlAnswered(int type, int tag)
+{
+    const uint32_t requester = commonAlertUserId_;
+    const int request = type - kFirstRequestControlAlertType + 1;
+    KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
+    auto share = ns::protect(registry ? registry->shareMgr() : nullptr);
+    if (!share)
+        return;
+    if (tag == KXAlert::kFirstButtonTag) {
+        share->prepareStartShareWithRequestUserId(requester, request);
+        return;
+    }
+    if (auto remote = ns::protect(share->getRemoteControlMgr()))
+        remote->onSupportCenterResponseRemoteControlWithUserId(requester, request, false);
 }

@@ -3,6 +3,7 @@
 #include "annotation/KLRemoteControlUserListWindowController.h"
 #include "annotation/KLRemoteControlWindowController.h"
 
+#include "alerts/KXAlertManager.h"
 #include "frame/helpers/KLConfHelper.h"
 #include "frame/helpers/KXConfHelper.h"
 #include "frame/loader/KXConfUIMgr.h"
@@ -61,6 +62,17 @@ bool KLRemoteControlMgr::amIHasPrivilegeWithShareSourceId(uint32_t sourceUserId)
     if (!share)
         return false;
     return share->HasRemoteControlPrivilege(sourceUserId, uint32_t(helper->getMyUserID())) != 0;
+}
+
+bool KLRemoteControlMgr::amIControllingShareSource(uint32_t sourceUserId) const
+{
+    KXConfHelper* helper = KXConfHelper::sharedConfHelper();
+    if (helper->isViewOnly())
+        return false;
+    IRnxShareAPI* share = KLConfHelper::getShareApi();
+    if (!share)
+        return false;
+    return share->IsRemoteControlling(sourceUserId, uint32_t(helper->getMyUserID())) != 0;
 }
 
 uint32_t KLRemoteControlMgr::getHasPrivilegeUserForShareSourceId(uint32_t sourceUserId) const
@@ -212,14 +224,51 @@ void KLRemoteControlMgr::hideUserListWindow()
         picker->close();
 }
 
-int KLRemoteControlMgr::supportCenterRequestRemoteControlReceivedWithUserId(uint32_t, int)
+int KLRemoteControlMgr::supportCenterRequestRemoteControlReceivedWithUserId(uint32_t userId, int type)
 {
-    return 0;
+    auto protect = ns::protect(this);
+    KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
+    if (!registry)
+        return 0;
+    if (type == kSupportStop) {
+        // The support ends without asking: my share stops.
+        auto share = ns::protect(registry->shareMgr());
+        if (!share)
+            return 0;
+        share->stopShare();
+        return 1;
+    }
+    auto alerts = ns::protect(registry->alertManager());
+    if (!alerts || type < kSupportDesktopControl || type > kSupportRestart)
+        return 0;
+    alerts->showRequestControlAlertWithUserId(userId, type);
+    return 1;
 }
 
-int KLRemoteControlMgr::supportCenterResponseRemoteControlReceivedWithUserId(uint32_t, int, bool)
+int KLRemoteControlMgr::supportCenterResponseRemoteControlReceivedWithUserId(uint32_t userId, int type,
+                                                                             bool isApporved)
 {
-    return 0;
+    // What the host asked for, approved and denied.
+    static constexpr const char* kAnswers[][2] = {
+        {"%@ approved your request for desktop control.", "%@ denied your request for desktop control."},
+        {"%@ approved your request for application control.", "%@ denied your request for application control."},
+        {"%@ approved your request for computer restart.", "%@ denied your request for computer restart."},
+    };
+    if (type < kSupportDesktopControl || type > kSupportRestart)
+        return 0;
+    const std::string name = KLUserHelper::getUserNameById(int(userId));
+    if (name.empty())
+        return 0;
+    const char* format = kAnswers[type - kSupportDesktopControl][isApporved ? 0 : 1];
+    KXConfHelper::sharedConfHelper()->poppingUpConfTipName(
+        std::nullopt, ns::str::formatv(KXBundleHelper::localizedString(format), name), 2, std::nullopt);
+    return 1;
+}
+
+void KLRemoteControlMgr::onSupportCenterResponseRemoteControlWithUserId(uint32_t userId, int type, bool isApproved)
+{
+    if (IRnxConfMgrAPI* api = KLConfHelper::getConfApi())
+        api->RespondSupportCenterRequest(userId, type, isApproved ? 1 : 0);
 }
 
 void KLRemoteControlMgr::setRemoteControlUserListWindowController(

@@ -5,7 +5,7 @@
 // the support centre's requests and keeps the windows that choose users
 // (the remote-control list and the support centre's picker). Each change of
 // control it asks for refreshes the meeting's Touch Bar. The request and
-// grant alerts are not built yet.
+// grant alerts of a received share are not built yet.
 
 #include "ns/Object.h"
 
@@ -19,12 +19,11 @@ class KLRemoteControlWindowController;
 
 class KLRemoteControlMgr : public ns::Object {
 public:
-    // Mouse monitors: whether this client controls the share source (NO
-    // until remote control is built), and a mouse event anywhere while I
-    // share: my own user's press takes the control of my share back from
-    // whoever controls it; what the core injects for them never does.
-    // Least form: answers NO; the core's slot 116 is not asked yet.
-    virtual bool amIControllingShareSource(uint32_t) const { return false; }
+    // Whether this client controls the share source now (NO for a view-only
+    // client and without the share interface), and a mouse event anywhere
+    // while I share: my own user's press takes the control of my share back
+    // from whoever controls it; what the core injects for them never does.
+    virtual bool amIControllingShareSource(uint32_t sourceUserId) const;
     virtual void receiveEvent(ns::Event& event);
 
     ~KLRemoteControlMgr() override;
@@ -115,9 +114,15 @@ public:
     virtual void attendeeStartedRemoteControlWithShareSourceId(int) {}
     virtual void attendeeStoppedRemoteControlWithShareSourceId(int) {}
 
-    // A support centre asks to control this computer; its answer about it.
+    // A support centre asks to control this computer (1 desktop, 2 an
+    // application, 3 a restart: the request alert) or ends its remote
+    // support (4: my share stops). Answers 1 when the request was taken.
     virtual int supportCenterRequestRemoteControlReceivedWithUserId(uint32_t userId, int type);
+    // The asked participant answered my request: a tip names him and says
+    // whether he approved. Answers 1 when a tip was shown.
     virtual int supportCenterResponseRemoteControlReceivedWithUserId(uint32_t userId, int type, bool isApporved);
+    // My answer to a support centre's request reaches the core.
+    void onSupportCenterResponseRemoteControlWithUserId(uint32_t userId, int type, bool isApproved);
 
 private:
     ns::Ref<KLRemoteControlUserListWindowController> remoteControlUserListWindowController_;

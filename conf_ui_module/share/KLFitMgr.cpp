@@ -4,12 +4,18 @@
 #include "frame/loader/KXConfUIMgr.h"
 #include "share/KLFitStatusWindow.h"
 #include "share/KLFitToolbarWindow.h"
+#include "share/KXConfSendingSharingController.h"
 #include "toolbar/KLShortcuts.h"
 
 #include "core/IRnxShareAPI.h"
 #include "ns/Screen.h"
 
+#include <cmath>
+
 namespace {
+
+// The status window's kind while I send a share.
+constexpr int kSendingStatusType = 0;
 
 void setEscForFitWindows(bool registered)
 {
@@ -67,6 +73,32 @@ void KLFitMgr::showToolbarWindow()
     auto protect = ns::protect(this);
     setEscForFitWindows(false);
     toolbarWindow()->orderFront();
+    showSendingStatusWindow();
+}
+
+void KLFitMgr::showSendingStatusWindow()
+{
+    if (!statusWindow_) {
+        statusWindow_ = ns::make<KLFitStatusWindow>(kSendingStatusType);
+        // Above every window, like the toolbar it belongs to.
+        statusWindow_->setLevel(ns::WindowLevel::Floating);
+    }
+    auto status = statusWindow_;
+    // Least form: the placement and docking of the floating controls are
+    // not built; the pill hangs from the top of the shared screen's visible
+    // area, centred.
+    KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
+    KXConfSendingSharingController* sending = registry ? registry->sharingSendingController() : nullptr;
+    ns::Ref<ns::Screen> screen = sending ? sending->getSharedScreen() : nullptr;
+    if (!screen)
+        screen = ns::Screen::mainScreen();
+    if (screen) {
+        const ns::Rect area = screen->visibleFrame();
+        const ns::Size size = status->frame().size;
+        status->setFrameOrigin(ns::Point(std::floor(area.origin.x + (area.size.width - size.width) / 2),
+                                         area.origin.y + area.size.height - size.height));
+    }
+    status->orderFront();
 }
 
 void KLFitMgr::showToolbarWindowForNotify()
@@ -80,6 +112,8 @@ void KLFitMgr::hideToolbarWindow()
     setEscForFitWindows(false);
     if (toolbarWindow_)
         toolbarWindow_->orderOut();
+    if (auto status = statusWindow_)
+        status->orderOut();
 }
 
 void KLFitMgr::cleanUp()
@@ -88,6 +122,10 @@ void KLFitMgr::cleanUp()
     if (auto toolbar = toolbarWindow_) {
         toolbar->orderOut();
         toolbarWindow_.reset();
+    }
+    if (auto status = std::move(statusWindow_)) {
+        status->orderOut();
+        status->cleanUp();
     }
 }
 

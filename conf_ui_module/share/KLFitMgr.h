@@ -55,10 +55,14 @@ public:
     // Esc to bring them back).
     void showFitWindow();
     void hideFitWindow();
+    // Shows the toolbar and, for as long as my share runs, the sending
+    // status window with its Stop Share button.
     void showToolbarWindow();
     // Shows the toolbar for a notice (a chat, a hand) while I share.
     void showToolbarWindowForNotify();
     void hideToolbarWindow();
+    // Hides the toolbar and the sending status window: no share is sent any
+    // more.
     // Withdraws Esc and closes the windows; the owner calls it before
     // releasing the manager.
     void cleanUp();
@@ -99,6 +103,8 @@ public:
     ns::Ref<ns::Screen> getFITScreen() const;
 
 private:
+    void showSendingStatusWindow();
+
     ns::Ref<KLFitStatusWindow> statusWindow_;
     ns::Ref<KLFitToolbarWindow> toolbarWindow_;
     int chatFlashTicket_ = 0;

@@ -6,6 +6,7 @@
 #include "frame/loader/KXConfUIMgr.h"
 #include "frame/main_window/KLMainUIMgr.h"
 #include "frame/second_window/KLAuxUIMgr.h"
+#include "share/KLShareMgr.h"
 #include "share/KXConfSharingMainViewController.h"
 #include "toolbar/KXConfMainTouchBar.h"
 #include "toolbar/KXConfToolbarController.h"
@@ -21,6 +22,7 @@
 #include "ns/Font.h"
 #include "ns/Format.h"
 #include "ns/Perform.h"
+#include "ns/Button.h"
 
 #include "ns/Color.h"
 #include "ns/Event.h"
@@ -38,11 +40,23 @@ constexpr double kFitStatusWidth = 100;
 constexpr double kFitStatusAutoHideInterval = 5.0;
 // One above the status bar's level, over a full-screen meeting window.
 constexpr int kFitStatusFullScreenLevel = 26;
+// The kind that shows while I send a share.
+constexpr int kFitStatusSendingType = 0;
+constexpr double kStopShareFontSize = 11;
+constexpr double kStopShareLeftMargin = 12;
+constexpr double kStopShareRightMargin = 13;
 
 bool fitStatusIsAudioKind(int type)
 {
     return (type | 2) == 3;
 }
+
+// The floating controls never take the key window from the meeting, so
+// their buttons act on the first click.
+class KLFitStopShareButton : public ns::Button {
+public:
+    bool acceptsFirstMouse(ns::Event*) const override { return true; }
+};
 
 } // namespace
 
@@ -70,11 +84,53 @@ void KLFitStatusWindow::setUpContent()
     statusView_ = ns::make<KLFitStatusView>(ns::Rect(0, 0, size.width, size.height));
     statusView_->setAutoresizingMask(ns::AutoresizingMask::WidthSizable | ns::AutoresizingMask::HeightSizable);
     contentView()->addSubview(statusView_);
+    if (fitbarType_ == kFitStatusSendingType)
+        addStopShareButton();
     if (NSTouchBarAvaliable()) {
         auto bar = ns::protect(KXConfMainTouchBar::sharedMainTouchBar());
         setTouchBar(bar);
         bar->update();
     }
+}
+
+void KLFitStatusWindow::addStopShareButton()
+{
+    auto style = ns::ParagraphStyle::defaultStyle();
+    style->alignment = ns::TextAlignment::Center;
+    const std::string title = KXBundleHelper::localizedString("Stop Share");
+    // Made inside the constructor, before the window can be referred to:
+    // the click finds its window through the button.
+    stopShareButton_ = ns::make<KLFitStopShareButton>();
+    stopShareButton_->setButtonType(ns::ButtonType::MomentaryPushIn);
+    stopShareButton_->setTitle(title);
+    stopShareButton_->setActionHandler([](ns::Object* sender) {
+        auto* button = dynamic_cast<ns::Button*>(sender);
+        if (auto status = ns::protect(dynamic_cast<KLFitStatusWindow*>(button ? button->window() : nullptr)))
+            status->onStopShareButtonClicked();
+    });
+    stopShareButton_->setAttributedTitle(ns::AttributedString::create(
+        title, ns::Dict{{ns::ForegroundColorAttributeName, ns::Value(ns::Color::white())},
+                        {ns::FontAttributeName, ns::Value(ns::Font::systemFont(kStopShareFontSize))},
+                        {ns::ParagraphStyleAttributeName, ns::Value(style)}}));
+    stopShareButton_->setBezelColor(ns::Color::rgb(255 / 255.0, 66 / 255.0, 66 / 255.0));
+    stopShareButton_->sizeToFit();
+    const ns::Size buttonSize = stopShareButton_->frame().size;
+    const double width = kStopShareLeftMargin + buttonSize.width + kStopShareRightMargin;
+    const ns::Rect bar = frame();
+    setFrame(ns::Rect(bar.origin.x, bar.origin.y, std::max(bar.size.width, width), bar.size.height), false);
+    const ns::Size content = contentView()->frame().size;
+    stopShareButton_->setFrame(ns::Rect(content.width - kStopShareRightMargin - buttonSize.width,
+                                        std::floor((content.height - buttonSize.height) / 2), buttonSize.width,
+                                        buttonSize.height));
+    stopShareButton_->setAutoresizingMask(ns::AutoresizingMask::MinXMargin);
+    statusView_->addSubview(stopShareButton_);
+}
+
+void KLFitStatusWindow::onStopShareButtonClicked()
+{
+    KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
+    if (auto share = ns::protect(registry ? registry->shareMgr() : nullptr))
+        share->stopShare();
 }
 
 ns::Window* KLFitStatusWindow::attachedWindow() const

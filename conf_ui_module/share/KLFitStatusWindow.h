@@ -19,6 +19,7 @@ class KXConfSharingMainViewController;
 class KLTipWindow;
 
 namespace ns {
+class Button;
 class Timer;
 }
 
@@ -42,6 +43,12 @@ public:
     std::string className() const override { return "KLFitStatusWindow"; }
     bool canBecomeKeyWindow() const override { return true; }
     KLFitStatusView* statusView() const { return statusView_.get(); }
+    // The sending kind's Stop Share button (null for the other kinds). It
+    // stays on the window for as long as my share runs, so that whoever I
+    // let control my share can always be cut off.
+    ns::Button* stopShareButton() const { return stopShareButton_.get(); }
+    // Stop Share: the share manager's stop of my share.
+    void onStopShareButtonClicked();
 
     int fitbarType() const { return fitbarType_; }
     // The meeting window it attaches to (held weakly).
@@ -109,12 +116,14 @@ public:
 
 private:
     void setUpContent();
+    void addStopShareButton();
     bool keptByState() const;
 
     int fitbarType_ = 2;
     bool needAttachShareWnd_ = false;
     std::weak_ptr<ns::Object> attachedWindow_;
     ns::Ref<KLFitStatusView> statusView_;
+    ns::Ref<ns::Button> stopShareButton_;
     double relativePosition_ = 0.5;
     bool dragging_ = false;
     ns::Ref<ns::Timer> autoHideTimer_;

@@ -49,6 +49,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -204,6 +205,10 @@ void KLShareMgr::startSendingShare()
     resetWindowFilterStatus();
     if (uiMgr)
         updateAttention(*uiMgr);
+    // A support centre whose request I granted gets control only now that
+    // the core runs my share, never of a share still being set up.
+    if (tmpRequestControlUserId_ != 0)
+        setAutoShareControllerId(tmpRequestControlUserId_);
 }
 
 void KLShareMgr::stopSendingShare()
@@ -215,6 +220,9 @@ void KLShareMgr::stopSendingShare()
             loader->leaveConfWithoutConfirm();
         return;
     }
+    // The control granted with the share ends with it.
+    if (const uint32_t requester = std::exchange(tmpRequestControlUserId_, 0); requester != 0)
+        setAutoShareControllerId(0);
     helper->writeMonitorLog("UI", "SAS, stop");
     isEnableShareKeloWindows_ = helper->isEnabledShareKeloWindows();
     auto uiMgr = ns::protect(registry());

@@ -9,6 +9,7 @@
 #include "share/KLFitBar.h"
 #include "share/KLFitBarMgr.h"
 #include "share/KLShareMgr.h"
+#include "share/KXConfSharingContent.h"
 #include "video/KLSplitViewOnMainViewController.h"
 
 #include "KCommonUI/KLBackgroundView.h"
@@ -32,6 +33,10 @@ void KXConfSharingMainViewController::initWithParentView(ns::View* parent)
     sharingVideo_ = ns::make<ns::View>();
     sharingVideo_->setAutoresizingMask(ns::AutoresizingMask::WidthSizable | ns::AutoresizingMask::HeightSizable);
     root->addSubview(sharingVideo_);
+    sharingContent_ = ns::make<KXConfSharingContent>();
+    sharingContent_->setShareMgr(this);
+    sharingContent_->setAutoresizingMask(ns::AutoresizingMask::WidthSizable | ns::AutoresizingMask::HeightSizable);
+    sharingVideo_->addSubview(sharingContent_);
     if (parent)
         parent->addSubview(root);
     relayoutUI();
@@ -43,6 +48,8 @@ void KXConfSharingMainViewController::cleanUp()
         root->removeFromSuperview();
         root->cleanUp();
     }
+    if (auto content = std::move(sharingContent_))
+        content->cleanUp();
     sharingVideo_.reset();
     KXViewController::cleanUp();
 }
@@ -149,6 +156,8 @@ void KXConfSharingMainViewController::relayoutUI()
         root->setFrame(*rect);
     if (sharingVideo_)
         sharingVideo_->setFrame(ns::Rect(0, 0, root->frame().size.width, root->frame().size.height));
+    if (sharingContent_ && sharingVideo_)
+        sharingContent_->setFrame(sharingVideo_->bounds());
 }
 
 bool KXConfSharingMainViewController::isInRemoteControllingOther() const

@@ -17,6 +17,7 @@
 class KLFitBar;
 class KLFitStatusWindow;
 class KLRemoteControlMgr;
+class KXConfSharingContent;
 
 namespace ns {
 class View;
@@ -52,6 +53,9 @@ public:
     uint32_t lastSubscribedUserId() const { return lastSubscribedUserId_; }
     // The share view (null before initWithParentView).
     ns::View* sharingVideo() const { return sharingVideo_.get(); }
+    // The surface over the share view that takes first responder (null
+    // before initWithParentView).
+    KXConfSharingContent* sharingContent() const { return sharingContent_.get(); }
 
     KLRemoteControlMgr* remoteControlMgr() const { return remoteControlMgr_.get(); }
     void setRemoteControlMgr(ns::Ref<KLRemoteControlMgr> mgr) { remoteControlMgr_ = std::move(mgr); }
@@ -124,4 +128,5 @@ private:
     bool isShowingSharing_ = false;
     ns::Ref<KLRemoteControlMgr> remoteControlMgr_;
     ns::Ref<ns::View> sharingVideo_;
+    ns::Ref<KXConfSharingContent> sharingContent_;
 };

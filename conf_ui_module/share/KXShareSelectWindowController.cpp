@@ -3,6 +3,7 @@
 #include "frame/helpers/KXConfHelper.h"
 #include "frame/loader/KXConfUIMgr.h"
 #include "share/KLShareMgr.h"
+#include "share/KXConfSendingSharingController.h"
 #include "share/KXShareSelectWindowModel.h"
 
 #include "ns/Screen.h"
@@ -13,6 +14,8 @@ constexpr double kShareSelectWindowWidth = 800;
 constexpr double kShareSelectWindowHeight = 560;
 // Share setting type: only the host may share.
 constexpr int kShareSettingHostOnly = 1;
+// A support centre's request for control of my desktop.
+constexpr int kRequestedDesktop = 1;
 }
 
 KXShareSelectWindowController::~KXShareSelectWindowController()
@@ -75,8 +78,21 @@ void KXShareSelectWindowController::prepareScreenShareWithModel(ns::Ref<KXShareS
 
 void KXShareSelectWindowController::prepareShowSelectionsWithType(int type)
 {
+    auto protect = ns::protect(this);
+    KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
+    auto sending = ns::protect(registry ? registry->sharingSendingController() : nullptr);
+    if (!sending)
+        return;
     preparedRequestType_ = type;
-    showSelections(0);
+    if (type != kRequestedDesktop) {
+        showSelections(type);
+        return;
+    }
+    const auto screens = ns::Screen::screens();
+    if (screens.empty() || !screens.front())
+        return;
+    sending->startShareWithWindowID(0, screens.front()->screenNumber(), KXConfSendingSharingController::kSharingTypeDesktop,
+                                    true);
 }
 
 void KXShareSelectWindowController::shareWebDeepLinkWithAppName(const std::string& name, const std::string&, bool)

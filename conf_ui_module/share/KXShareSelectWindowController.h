@@ -43,9 +43,11 @@ public:
     // The item last handed to prepareScreenShareWithModel; null for none.
     KXShareSelectWindowModel* preparedModel() const { return preparedModel_.get(); }
     int selectedTab() const { return selectedTab_; }
-    // A support request I accepted (1 desktop, 2 application control): the
-    // choices open for it. Least form: the items for a support share come
-    // with the selection window's items; the basic choices open.
+    // A support request I accepted: 1 shares the first screen at once (the
+    // window does not show), 2 opens the choices for an application. The
+    // requester gets control once the core runs the share (the share
+    // manager's start). Least form: the screen-recording permission alert
+    // comes with the selection window's items, so it is not checked here.
     virtual void prepareShowSelectionsWithType(int type);
     int preparedRequestType() const { return preparedRequestType_; }
     // A cloud file a web link asked for. Least form: the cloud-file share

@@ -183,7 +183,9 @@ public:
     virtual int HasRemoteControlPrivilege(uint32_t sourceUserId, uint32_t userId) = 0;
     // Slot 115: someone controls the share of sourceUserId now.
     virtual int IsSomeoneControlling(uint32_t sourceUserId) = 0;
-    CV_RESERVED_SLOT(116) CV_RESERVED_SLOT(117) CV_RESERVED_SLOT(118)
+    // Slot 116: non-zero when the user controls the share of sourceUserId now.
+    virtual int IsRemoteControlling(uint32_t sourceUserId, uint32_t userId) = 0;
+    CV_RESERVED_SLOT(117) CV_RESERVED_SLOT(118)
     CV_RESERVED_SLOT(119) CV_RESERVED_SLOT(120) CV_RESERVED_SLOT(121)
     // Slots 122, 123.
     virtual int IsSendingComputerAudio() = 0;

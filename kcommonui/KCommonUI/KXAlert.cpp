@@ -13,6 +13,7 @@
 #include "ns/View.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace kcommonui_alert_detail {
@@ -121,14 +122,17 @@ void KXAlert::showAlert()
     // Buttons from the right edge, first added rightmost.
     double x = d::kAlertWidth - d::kMargin;
     for (const auto& entry : buttons_) {
-        x -= d::kButtonWidth;
         int tag = entry.tag;
         auto button = ns::Button::buttonWithTitle(entry.title, [weak, tag](ns::Object*) {
             if (auto self = weak.lock())
                 self->buttonClicked(tag);
         });
+        // A title longer than the usual width widens its button rather
+        // than being cut.
+        const double width = std::max(d::kButtonWidth, std::ceil(button->frame().size.width));
+        x -= width;
         button->setTag(tag);
-        button->setFrame(ns::Rect(x, d::kMargin, d::kButtonWidth, d::kButtonHeight));
+        button->setFrame(ns::Rect(x, d::kMargin, width, d::kButtonHeight));
         if (entry.isDefault)
             button->setKeyEquivalent("\r");
         content->addSubview(button);

@@ -513,9 +513,12 @@ public:
     int IsRemoteController(uint32_t userId) override;
     void AssignRemoteControlPrivilege(uint32_t sourceUserId, uint32_t userId, int32_t allow) override;
     void GrabRemoteControl(uint32_t sourceUserId, uint32_t userId, int32_t grab) override;
+    // Default: the user is the source's controller (its slot 12).
     int HasRemoteControlPrivilege(uint32_t sourceUserId, uint32_t userId) override;
     // Default 0.
     int IsSomeoneControlling(uint32_t sourceUserId) override;
+    // Default: the source is being controlled, by that user.
+    int IsRemoteControlling(uint32_t sourceUserId, uint32_t userId) override;
     int IsSendingComputerAudio() override;
     int IsReceivingComputerAudio() override;
 

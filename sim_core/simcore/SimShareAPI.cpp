@@ -476,12 +476,21 @@ void SimShareAPI::GrabRemoteControl(uint32_t sourceUserId, uint32_t userId, int3
 
 int SimShareAPI::HasRemoteControlPrivilege(uint32_t sourceUserId, uint32_t userId)
 {
-    return site_.answerInt(114, "HasRemoteControlPrivilege", {sourceUserId, userId}, 0);
+    const SimShareSource* shared = source(sourceUserId);
+    const bool holds = shared && userId != 0 && shared->controller == userId;
+    return site_.answerInt(114, "HasRemoteControlPrivilege", {sourceUserId, userId}, holds ? 1 : 0);
 }
 
 int SimShareAPI::IsSomeoneControlling(uint32_t sourceUserId)
 {
     return site_.answerInt(115, "IsSomeoneControlling", {sourceUserId}, 0);
+}
+
+int SimShareAPI::IsRemoteControlling(uint32_t sourceUserId, uint32_t userId)
+{
+    const SimShareSource* shared = source(sourceUserId);
+    const bool controls = shared && shared->controlled != 0 && shared->controller == userId;
+    return site_.answerInt(116, "IsRemoteControlling", {sourceUserId, userId}, controls ? 1 : 0);
 }
 
 int SimShareAPI::IsSendingComputerAudio()

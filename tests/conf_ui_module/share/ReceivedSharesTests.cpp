@@ -12,7 +12,9 @@
 #include "share/KLFitStatusWindow.h"
 #include "share/KLShareEventSink.h"
 #include "share/KXConfSendingSharingController.h"
+#include "share/KXConfSharingContent.h"
 #include "share/KXConfSharingMainViewController.h"
+#include "frame/main_window/KLMainUIMgr.h"
 
 #include "KCommonUI/KLTipWindow.h"
 #include "ns/Event.h"
@@ -198,6 +200,26 @@ TEST_F(ReceivedSharesTest, FocusReachesTheCoreOnlyWhileIControlTheShownShare)
     line("share 7 on");
     share()->windowDidBecomeKey(window());
     EXPECT_TRUE(shareCalls(70).empty());
+
+    // Privilege alone is not control; with both, the key window and the
+    // share's surface taking first responder each sync the focus.
+    KXConfSharingMainViewController* shown = registry()->mainUIMgr()->sharingViewController();
+    ASSERT_NE(shown, nullptr);
+    ASSERT_NE(shown->sharingContent(), nullptr);
+    line("share-source 7 controller=1");
+    share()->windowDidBecomeKey(window());
+    EXPECT_TRUE(shareCalls(70).empty());
+    line("share-source 7 controlled=1");
+    auto focus = [this] {
+        std::vector<int64_t> flags;
+        for (const auto& call : shareCalls(70))
+            flags.push_back(call.at(1));
+        return flags;
+    };
+    share()->windowDidResignKey(window());
+    EXPECT_EQ(focus(), (std::vector<int64_t>{0}));
+    ASSERT_TRUE(window()->makeFirstResponder(shown->sharingContent()));
+    EXPECT_EQ(focus(), (std::vector<int64_t>{0, 1}));
 }
 
 TEST_F(ReceivedSharesTest, AVanishedSourceEndsAContentTypeChange)

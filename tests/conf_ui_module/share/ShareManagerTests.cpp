@@ -20,6 +20,7 @@
 #include "ns/NotificationCenter.h"
 #include "ns/Permissions.h"
 #include "ns/ProcessInfo.h"
+#include "ns/Button.h"
 #include "ns/Screen.h"
 #include "ns/SimulatedPermissionsBackend.h"
 
@@ -277,6 +278,134 @@ TEST_F(ShareManagerTest, TheAutomaticControllerAsksForAccessibilityTrustFirst)
     EXPECT_EQ(shareCalls(60), (ShareCalls{{0}, {int64_t(kAnn)}}));
     ns::ProcessInfo::processInfo().resetOperatingSystemVersion();
     ns::Permissions::resetForTesting();
+}
+
+// A support centre's request as the core delivers it (meeting callback
+// slot 60): the alert names the requester and what he may do.
+TEST_F(ShareManagerTest, ASupportRequestAsksNamingTheRequesterAndWhatGrantingLetsHimDo)
+{
+    struct Case {
+        int type;
+        int alertType;
+        const char* title;
+        const char* text;
+        const char* grant;
+    };
+    const Case cases[] = {
+        {1, 28, "Request to control your desktop", "Ann is asking for permission to remotely control your desktop.",
+         "Grant Permission"},
+        {2, 29, "Request to control your application",
+         "Ann is asking for permission to remotely control your application.", "Grant Permission"},
+        {3, 30, "Request to restart your computer",
+         "Ann is asking for permission to restart your computer. After your computer restarted, you will be auto "
+         "rejoined into this meeting again.",
+         "Restart Computer"},
+    };
+    KXAlertManager* alerts = registry()->alertManager();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        line("conf-ui 60 7 " + std::to_string(c.type));
+        KXAlert* alert = alerts->commonAlert();
+        ASSERT_NE(alert, nullptr);
+        EXPECT_EQ(alert->type(), c.alertType);
+        EXPECT_EQ(alert->title(), c.title);
+        EXPECT_EQ(alert->alertContent(), c.text);
+        ASSERT_NE(alert->buttonWithTag(KXAlert::kFirstButtonTag), nullptr);
+        EXPECT_EQ(alert->buttonWithTag(KXAlert::kFirstButtonTag)->title(), c.grant);
+        EXPECT_EQ(alert->buttonWithTag(KXAlert::kSecondButtonTag)->title(), "Deny");
+        // Denying answers the core with the request refused.
+        clearCalls();
+        alert->buttonWithTag(KXAlert::kSecondButtonTag)->performClick();
+        const auto answers = core().recorder().callsTo("IRnxConfMgrAPI", 0, 225);
+        ASSERT_EQ(answers.size(), 1u);
+        EXPECT_EQ(answers[0].arguments, (ns::Array{kAnn, c.type, 0}));
+        EXPECT_TRUE(shareCalls(23).empty());
+    }
+    // A requester without a name, or a type beyond the three, asks nothing.
+    for (const char* request : {"conf-ui 60 99 1", "conf-ui 60 7 5"}) {
+        SCOPED_TRACE(request);
+        alerts->closeRequestControlAlert();
+        line(request);
+        EXPECT_EQ(alerts->commonAlert(), nullptr);
+    }
+}
+
+TEST_F(ShareManagerTest, AGrantedDesktopRequestGetsControlOnlyOnceMyShareRunsAndStopShareRevokesIt)
+{
+    ns::Permissions::resetForTesting();
+    ns::ProcessInfo::processInfo().setOperatingSystemVersion({14, 14, 0});
+    line("conf-ui 60 7 1");
+    KXAlert* alert = registry()->alertManager()->commonAlert();
+    ASSERT_NE(alert, nullptr);
+    clearCalls();
+    alert->buttonWithTag(KXAlert::kFirstButtonTag)->performClick();
+    // The first screen is shared at once, the selection window stays shut,
+    // and nobody controls a share that is only starting.
+    EXPECT_EQ(shareCalls(23).size(), 1u);
+    EXPECT_FALSE(share()->isSelectShareWindowShowing());
+    EXPECT_TRUE(shareCalls(60).empty());
+    EXPECT_EQ(ns::Permissions::simulated()->promptsShown(), 0);
+
+    runFor(0.05);
+    ASSERT_EQ(conf().shareSim().myStatus(), 2);
+    EXPECT_EQ(shareCalls(60), (ShareCalls{{int64_t(kAnn)}}));
+    EXPECT_EQ(conf().shareSim().autoShareControllerId(), kAnn);
+    EXPECT_EQ(ns::Permissions::simulated()->promptsShown(), 1);
+
+    // Stop Share stays on the status window while he controls my screen.
+    KLFitStatusWindow* status = share()->getFitMgr()->statusWindow();
+    ASSERT_NE(status, nullptr);
+    ASSERT_NE(status->stopShareButton(), nullptr);
+    EXPECT_TRUE(status->isVisible());
+    EXPECT_FALSE(status->stopShareButton()->isHidden());
+    EXPECT_EQ(status->stopShareButton()->title(), "Stop Share");
+    runFor(10);
+    EXPECT_TRUE(status->isVisible());
+    status->stopShareButton()->performClick();
+    runFor(0.05);
+    EXPECT_EQ(conf().shareSim().myStatus(), 0);
+    EXPECT_EQ(shareCalls(60), (ShareCalls{{int64_t(kAnn)}, {0}}));
+    EXPECT_EQ(share()->tmpRequestControlUserId(), 0u);
+    EXPECT_FALSE(status->isVisible());
+
+    // A share of my own later hands control to nobody.
+    clearCalls();
+    startMyShare();
+    EXPECT_TRUE(shareCalls(60).empty());
+    ns::ProcessInfo::processInfo().resetOperatingSystemVersion();
+    ns::Permissions::resetForTesting();
+}
+
+TEST_F(ShareManagerTest, TheEndOfRemoteSupportStopsMyShareAndTheAnswerToMyRequestIsATip)
+{
+    startMyShare();
+    line("conf-ui 60 7 4");
+    EXPECT_EQ(conf().shareSim().myStatus(), 0);
+    EXPECT_EQ(registry()->alertManager()->commonAlert(), nullptr);
+
+    struct Case {
+        const char* line;
+        const char* tip;  // null: none
+    };
+    const Case cases[] = {
+        {"conf-ui 61 7 1 1", "Ann approved your request for desktop control."},
+        {"conf-ui 61 7 2 0", "Ann denied your request for application control."},
+        {"conf-ui 61 7 3 1", "Ann approved your request for computer restart."},
+        {"conf-ui 61 7 4 1", nullptr},
+        {"conf-ui 61 99 1 1", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        NotificationLog tips({"Noti_ConfPoppingUpTipRequest"});
+        line(c.line);
+        if (!c.tip) {
+            EXPECT_EQ(tips.size(), 0u);
+            continue;
+        }
+        ASSERT_EQ(tips.size(), 1u);
+        EXPECT_EQ(tips.entries()[0].userInfo.at("Param_ConfPoppingUpTipMessage").toString(), c.tip);
+        EXPECT_EQ(tips.entries()[0].userInfo.at("Param_ConfPoppingUpTipType").toInt64(), 2);
+    }
 }
 
 TEST_F(ShareManagerTest, TheHostsStopEndsMyShareWithATip)
