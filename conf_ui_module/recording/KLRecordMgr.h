@@ -91,6 +91,10 @@ public:
     // recording view). Least form: the share controls' indicator and the
     // participants' recording marks follow with their views.
     virtual void updateRecordUI();
+    // My share starts capturing: the recording learns the screen's
+    // resolution. Least form: the recording interface has no slot for it
+    // yet, so nothing is passed.
+    virtual void setScreenResolution() {}
 
     // --- Lifecycle the registry calls ----------------------------------------------
 

@@ -129,6 +129,19 @@ void KLFitMgr::cleanUp()
     }
 }
 
+void KLFitMgr::sendingSharePausedWithReason(int reason)
+{
+    sendingSharePaused_ = true;
+    sendingSharePausedReason_ = reason;
+    updateUI();
+}
+
+void KLFitMgr::sendingShareResumed()
+{
+    sendingSharePaused_ = false;
+    updateUI();
+}
+
 bool KLFitMgr::isSendingSharePaused(bool* paused) const
 {
     IRnxShareAPI* share = KLConfHelper::getShareApi();

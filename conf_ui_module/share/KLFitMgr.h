@@ -95,6 +95,12 @@ public:
     // the share interface or when the core does not answer).
     bool isSendingSharePaused(bool* paused = nullptr) const;
 
+    // My share was paused (1: by me) / resumed: the controls follow.
+    void sendingSharePausedWithReason(int reason);
+    void sendingShareResumed();
+    bool sendingSharePaused() const { return sendingSharePaused_; }
+    int sendingSharePausedReason() const { return sendingSharePausedReason_; }
+
     // The floating share status window while I share; null until sharing
     // shows one.
     KLFitStatusWindow* statusWindow() const { return statusWindow_.get(); }
@@ -107,6 +113,8 @@ private:
 
     ns::Ref<KLFitStatusWindow> statusWindow_;
     ns::Ref<KLFitToolbarWindow> toolbarWindow_;
+    bool sendingSharePaused_ = false;
+    int sendingSharePausedReason_ = 0;
     int chatFlashTicket_ = 0;
     int participantFlashTicket_ = 0;
 };

@@ -39,6 +39,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -440,6 +441,12 @@ public:
     // fail; off clears both.
     void failStart(int32_t code) { failStartCode_ = code; }
     void failCapture(bool fail) { failCapture_ = fail; }
+    // The capture of my share paused (yes) or resumed (no); none leaves it.
+    void capturePaused(std::optional<bool> paused)
+    {
+        if (paused)
+            paused_ = *paused;
+    }
     IRnxShareEventSink* eventSink() const { return sink_; }
     SimShareSource* source(uint32_t userId) const;
     int32_t myStatus() const { return myStatus_; }

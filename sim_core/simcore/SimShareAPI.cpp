@@ -272,7 +272,13 @@ int SimShareAPI::StopShare()
     myStatus_ = 0;
     paused_ = false;
     autoShareController_ = 0;
-    reportLater([](IRnxShareEventSink& sink) { sink.OnMyShareStopped(); });
+    // My share source goes with my share, as the other participants' do.
+    const uint32_t me = mine_ ? mine_->userId() : 0;
+    reportLater([me](IRnxShareEventSink& sink) {
+        sink.OnMyShareStopped();
+        if (me != 0)
+            sink.OnShareSourceStopped(me);
+    });
     return stopped;
 }
 

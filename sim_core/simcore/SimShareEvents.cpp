@@ -6,7 +6,12 @@
 #include "simcore/SimVideoEvents.h"
 
 #include "core/IRnxShareEventSink.h"
+#include "ns/DistributedNotificationCenter.h"
+#include "ns/LocalConnection.h"
+#include "ns/NotificationCenter.h"
 #include "rnx/CStringT.h"
+
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -205,6 +210,70 @@ bool shareEvent(SimCore& core, const Words& words, std::string& error)
     return true;
 }
 
+// What the capture of my share reports, as the core's side of the process
+// posts it on the default centre.
+struct CaptureEvent {
+    const char* word;
+    const char* notification;
+    bool takesReason;
+};
+constexpr CaptureEvent kCaptureEvents[] = {
+    {"window-closed", "Noti_Shared_Window_Closed", false},
+    {"paused", "Noti_Shared_Window_Paused", true},
+    {"resumed", "Noti_Shared_Window_Resumed", false},
+    {"screen-disconnected", "Noti_Shared_Screen_Disconnected", false},
+    {"process-quit", "Noti_Shared_Capture_Process_Quit", false},
+};
+
+bool captureEvent(SimCore& core, const Words& words, std::string& error)
+{
+    const CaptureEvent* event = nullptr;
+    for (const CaptureEvent& each : kCaptureEvents) {
+        if (!words.empty() && words[0] == each.word)
+            event = &each;
+    }
+    if (!event || words.size() != (event->takesReason ? 2u : 1u)) {
+        error = "expected \"capture window-closed|paused REASON|resumed|screen-disconnected|process-quit\"";
+        return false;
+    }
+    int64_t reason = 0;
+    if (event->takesReason && !readField(words[1], "a pause reason", 0, INT32_MAX, reason, error))
+        return false;
+    SimShareAPI& share = core.confApp().shareSim();
+    if (share.myStatus() == 0) {
+        error = "my share is not running";
+        return false;
+    }
+    ns::Dict info;
+    if (event->takesReason)
+        info["param"] = reason;
+    share.capturePaused(event->takesReason ? std::optional<bool>(true)
+                                           : std::string(event->word) == "resumed" ? std::optional<bool>(false)
+                                                                                   : std::nullopt);
+    ns::NotificationCenter::defaultCenter().postNotificationName(event->notification, nullptr, std::move(info));
+    return true;
+}
+
+// Another instance of this client, run by this user, starts a share and
+// broadcasts its process id; the executable defaults to this client's own.
+bool otherClientEvent(const Words& words, std::string& error)
+{
+    int64_t pid = 0;
+    if (words.size() < 2 || words.size() > 3 || words[0] != "start-share") {
+        error = "expected \"other-client start-share PID [EXECUTABLE]\"";
+        return false;
+    }
+    if (!readField(words[1], "a process id", 1, INT32_MAX, pid, error))
+        return false;
+    ns::PeerCredentials sender;
+    sender.pid = pid_t(pid);
+    sender.uid = ::getuid();
+    sender.executable = words.size() == 3 ? words[2] : ns::LocalConnectionServer::selfExecutable();
+    ns::DistributedNotificationCenter::defaultCenter().postFromOtherProcess(
+        "KeloStartNewSendSharingAndStopOldOne", std::nullopt, ns::Dict{{"ProcessID", pid}}, sender, true);
+    return true;
+}
+
 } // namespace
 
 void installShareEvents(SimCore& core)
@@ -270,6 +339,11 @@ void installShareEvents(SimCore& core)
         share.failStart(int32_t(code));
         return true;
     });
+    core.addEvent("capture", [](SimCore& c, const Words& words, std::string& error) {
+        return captureEvent(c, words, error);
+    });
+    core.addEvent("other-client",
+                  [](SimCore&, const Words& words, std::string& error) { return otherClientEvent(words, error); });
     core.addEvent("share-event",
                   [](SimCore& c, const Words& words, std::string& error) { return shareEvent(c, words, error); });
 }
@@ -283,6 +357,9 @@ std::vector<std::string> shareEventUsage()
         "controller, controlled, content-status, active=yes|no)",
         "share-fail start CODE|capture|off",
         "share-event NAME ARG... (an operation of the share event sink by name)",
+        "capture window-closed|paused REASON|resumed|screen-disconnected|process-quit (my share's capture reports it)",
+        "other-client start-share PID [EXECUTABLE] (another instance of this client, by default this client's own "
+        "executable run by this user, starts a share)",
     };
 }
 

@@ -10,7 +10,12 @@
 #include "ns/RunLoop.h"
 #include "support/VirtualTime.h"
 
+#include "ns/DistributedNotificationCenter.h"
+#include "ns/LocalConnection.h"
+
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -120,7 +125,9 @@ TEST_F(SimShareTest, MyShareStartsOnePassAfterTheRequestAndStopsTheSameWay)
     EXPECT_EQ(api().StopShare(), 1);
     EXPECT_EQ(api().GetShareStatus(), 0);
     ns::RunLoop::main().runUntilIdle();
-    EXPECT_EQ(sink_.events.back(), "OnMyShareStopped()");
+    // My share source goes with my share, as a participant's does.
+    EXPECT_EQ(sink_.events, (std::vector<std::string>{"OnMyShareStarted()", "OnMyShareStopped()",
+                                                      "OnShareSourceStopped(1)"}));
     EXPECT_EQ(api().GetMyShareSource(), nullptr);
     EXPECT_EQ(api().IsWindowFilterActive(), 0);
 }
@@ -187,6 +194,24 @@ TEST_F(SimShareTest, AnySinkOperationByName)
                                                       "OnReserved()"}));
 }
 
+TEST_F(SimShareTest, AnotherClientsStartArrivesWithItsCredentials)
+{
+    std::vector<ns::DistributedNotification> heard;
+    auto token = ns::DistributedNotificationCenter::defaultCenter().addObserverForName(
+        "KeloStartNewSendSharingAndStopOldOne", std::nullopt,
+        [&heard](const ns::DistributedNotification& note) { heard.push_back(note); });
+    ASSERT_TRUE(fire("other-client", {"start-share", "4242"}));
+    ASSERT_TRUE(fire("other-client", {"start-share", "77", "/opt/other"}));
+    ns::RunLoop::main().runUntilIdle();
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard[0].userInfo.at("ProcessID").toInt64(), 4242);
+    ASSERT_TRUE(heard[0].sender.has_value());
+    EXPECT_EQ(heard[0].sender->pid, 4242);
+    EXPECT_EQ(heard[0].sender->uid, ::getuid());
+    EXPECT_EQ(heard[0].sender->executable, ns::LocalConnectionServer::selfExecutable());
+    EXPECT_EQ(heard[1].sender->executable, "/opt/other");
+}
+
 TEST_F(SimShareTest, ALineWrittenWrongFailsWithItsReasonAndChangesNothing)
 {
     ASSERT_TRUE(fire("share", {"7", "on"}));
@@ -208,6 +233,12 @@ TEST_F(SimShareTest, ALineWrittenWrongFailsWithItsReasonAndChangesNothing)
         {"share-event", {"OnMyShareBegan"}, "no share event sink operation \"OnMyShareBegan\""},
         {"share-event", {"OnCaptureWindowChanged", "12"}, "OnCaptureWindowChanged takes 2 argument(s), not 1"},
         {"share-event", {"OnShareSourceAnnotationSupportPropertyChanged", "7", "2"}, "a flag is a number from 0 to 1"},
+        {"capture", {"window-closed"}, "my share is not running"},
+        {"capture", {"paused"}, "expected \"capture window-closed|paused REASON"},
+        {"capture", {"frozen"}, "expected \"capture window-closed|paused REASON"},
+        {"other-client", {"start-share"}, "expected \"other-client start-share PID [EXECUTABLE]\""},
+        {"other-client", {"start-share", "-3"}, "a process id is a number from 1 to"},
+        {"other-client", {"stop-share", "42"}, "expected \"other-client start-share PID [EXECUTABLE]\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.event);

@@ -221,7 +221,10 @@ void KXConfUIMgr::initUI()
     step(s, "createUserMeetingPreferences", [this] { userMeetingPreferences_ = makeMgr<KLUserMeetingPreferences>(); });
     step(s, "createLayoutMgr", [this] { layoutMgr_ = makeMgr<KXConfLayoutMgr>(); });
     step(s, "createSharingSendingController",
-         [this] { sharingSendingController_ = makeMgr<KXConfSendingSharingController>(); });
+         [this] {
+             sharingSendingController_ = makeMgr<KXConfSendingSharingController>();
+             sharingSendingController_->init();
+         });
     step(s, "createDisplayStyleHelper", [this] {
         displayStyleHelper_ = makeMgr<KLMeetingDisplayStyleHelper>();
         displayStyleHelper_->init();

@@ -721,7 +721,7 @@ TEST_F(SecondWindowTest, MovesOffTheSharedScreenCentredAndNoLargerThanTheOtherSc
         SCOPED_TRACE(c.name);
         setSending(c.sending);
         sending->setSharingType(c.sending ? KXConfSendingSharingController::kSharingTypeDesktop : 0);
-        sending->setSharedScreen(c.sharedScreen ? screens[c.sharedScreen - 1] : nullptr);
+        sending->setSharedDisplayId(c.sharedScreen ? screens[c.sharedScreen - 1]->screenNumber() : 0);
         auxWindow()->setFrame(c.frame, false);
         aux()->try2UpdateAuxWindowScreenPosition();
         EXPECT_EQ(auxWindow()->frame(), c.expected);

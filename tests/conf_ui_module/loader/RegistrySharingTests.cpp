@@ -125,9 +125,8 @@ TEST_F(RegistrySharingTest, AnOptimisedScreenShareTurnsProjectorModeOnAndOff)
     KXConfSendingSharingController* sending = registry()->sharingSendingController();
     KXConfVideoMgr* video = registry()->videoMgr();
     ASSERT_NE(video, nullptr);
-    sending->onStartSharingCapture();
-    sending->setSharingType(KXConfSendingSharingController::kSharingTypeDesktop);
-    sending->setIsVideoShareEnabled(true);
+    sending->startShareWithWindowID(0, 1, KXConfSendingSharingController::kSharingTypeDesktop, true);
+    sending->enableVideoShare(true, false);
     registry()->updateProjectModeForOptimizeScreenShare();
     EXPECT_TRUE(video->isProjectMode());
     EXPECT_TRUE(video->isAutoHideFloatingVideo());
@@ -135,7 +134,7 @@ TEST_F(RegistrySharingTest, AnOptimisedScreenShareTurnsProjectorModeOnAndOff)
     registry()->updateProjectModeForOptimizeScreenShare();
     EXPECT_EQ(posted.size(), 1u) << "already in projector mode";
 
-    sending->setIsVideoShareEnabled(false);
+    sending->enableVideoShare(false, false);
     registry()->updateProjectModeForOptimizeScreenShare();
     EXPECT_FALSE(video->isProjectMode());
 

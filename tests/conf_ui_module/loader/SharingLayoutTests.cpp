@@ -228,7 +228,8 @@ TEST_F(SharingLayoutTest, SendingMyShareHidesTheWindowAndStoppingBringsTheVideos
     EXPECT_FALSE(window()->isVisible());
     EXPECT_EQ(sharing()->getShareViewUserId(), 0u) << "a received share stops while I send";
     EXPECT_FALSE(main()->isWindowShowingSharing());
-    EXPECT_TRUE(registry()->sharingSendingController()->isSendingSharing());
+    // The confirmed share's capture target reached the core.
+    EXPECT_EQ(core().recorder().callsTo("IRnxShareAPI", 0, 25).size(), 1u);
 
     setSending(false);
     core().setAnswer("IRnxShareAPI", 0, 20, 0);

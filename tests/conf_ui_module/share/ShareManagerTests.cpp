@@ -47,7 +47,7 @@ protected:
     void startMyShare()
     {
         ASSERT_NE(sending(), nullptr);
-        ASSERT_TRUE(sending()->startShareWithWindowID(0, 1, 2, true));
+        sending()->startShareWithWindowID(0, 1, 2, true);
         runFor(0.05);
         ASSERT_EQ(conf().shareSim().myStatus(), 2);
     }
@@ -87,8 +87,11 @@ TEST_F(ShareManagerTest, MyShareStartsAsTheCoreReportsItAndEndsTheSameWay)
 
         clearCalls();
         sending()->stopSharing();
+        EXPECT_TRUE(sending()->isSendingSharing()) << "until the core confirms";
         runFor(0.05);
-        EXPECT_EQ(monitorLog(), (std::vector<std::string>{"SAS, stop"}));
+        // My share source goes with it.
+        EXPECT_EQ(monitorLog(), (std::vector<std::string>{"SAS, stop", "RAS, stopAS, 1"}));
+        EXPECT_FALSE(sending()->isSendingSharing());
         EXPECT_FALSE(share()->getFitMgr()->isToolbarShowing());
     }
 }
@@ -100,7 +103,7 @@ TEST_F(ShareManagerTest, ADirectShareClientLeavesAMomentAfterItsShareEnds)
     clearCalls();
     sending()->stopSharing();
     runFor(0.05);
-    EXPECT_TRUE(monitorLog().empty());
+    EXPECT_EQ(monitorLog(), (std::vector<std::string>{"RAS, stopAS, 1"})) << "no SAS, stop";
     auto leaves = [this] { return core().recorder().callsTo("IRnxConfMgrAPI", 0, 17).size(); };
     EXPECT_EQ(leaves(), 0u);
     runFor(0.1);
@@ -206,9 +209,11 @@ TEST_F(ShareManagerTest, TheDefaultMonitorIsSharedAtOnceInSingleShareModeUnlessM
         clearCalls();
         share()->shareDefaultMonitor();
         EXPECT_EQ(shareCalls(57), type == 3 ? ShareCalls{} : ShareCalls{{1}});
-        EXPECT_EQ(shareCalls(25), (ShareCalls{{2, int64_t(ns::Screen::screens().front()->screenNumber()), 1}}));
         EXPECT_EQ(shareCalls(23).size(), 1u);
+        // The capture target follows the core's confirmation.
+        EXPECT_TRUE(shareCalls(25).empty());
         runFor(0.05);
+        EXPECT_EQ(shareCalls(25), (ShareCalls{{2, int64_t(ns::Screen::screens().front()->screenNumber()), 1}}));
         EXPECT_EQ(monitorLog().back(), "SAS, start");
         sending()->stopSharing();
         runFor(0.05);

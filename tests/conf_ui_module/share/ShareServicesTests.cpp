@@ -239,7 +239,7 @@ TEST_F(ShareServicesTest, TheSettingsWindowIsMadeOnFirstShowAndOnlyHiddenByClose
 TEST_F(ShareServicesTest, StopShareStopsOnlyASendingShareAndSaysSo)
 {
     auto sending = ns::protect(registry()->sharingSendingController());
-    sending->onStartSharingCapture();
+    sending->setUIState(KXConfSendingSharingController::kStartRequested);
     share()->stopShare();
     EXPECT_TRUE(sending->isSendingSharing()) << "the core says I send nothing";
     EXPECT_TRUE(KLSpeecher::spokenStrings().empty());
@@ -250,7 +250,7 @@ TEST_F(ShareServicesTest, StopShareStopsOnlyASendingShareAndSaysSo)
     ASSERT_TRUE(captions->getCCOptionWindowVisible());
     share()->stopShare();
     EXPECT_FALSE(captions->getCCOptionWindowVisible());
-    EXPECT_FALSE(sending->isSendingSharing());
+    EXPECT_EQ(sending->sharingSendStatus(), KXConfSendingSharingController::kStopRequested);
     EXPECT_EQ(KLSpeecher::spokenStrings(), std::vector<std::string>{"You have stopped screen share"});
 }
 

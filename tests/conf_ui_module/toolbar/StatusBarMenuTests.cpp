@@ -16,6 +16,7 @@
 #include "participants/KXMuteAllWindowController.h"
 #include "qa_poll/KLQAUIMgr.h"
 #include "share/KLShareMgr.h"
+#include "share/KXConfSendingSharingController.h"
 #include "toolbar/KLShortcuts.h"
 #include "toolbar/KLStatusBarMenuMgr.h"
 
@@ -407,10 +408,13 @@ TEST_F(StatusBarMenuTest, EachMeetingItemIsOfferedOnceReadyAndReachesItsFeature)
         {"stop my share",
          [this] {
              sending(true);
-             registry()->sharingSendingController()->onStartSharingCapture();
+             registry()->sharingSendingController()->setUIState(KXConfSendingSharingController::kStartRequested);
          },
          L("Stop Share"),
-         [this] { return called("LogClientAction") && !registry()->sharingSendingController()->isSendingSharing(); },
+         [this] {
+             return called("LogClientAction") && registry()->sharingSendingController()->sharingSendStatus() ==
+                                                     KXConfSendingSharingController::kStopRequested;
+         },
          [this] { sending(false); }},
         {"audio options", nothing, L("Audio Options..."), [&] { return heard->infoWindows == 1; }, nothing},
         {"video settings", nothing, L("Video Settings..."), [&] { return pages(settings) == std::vector<int>{2}; },
