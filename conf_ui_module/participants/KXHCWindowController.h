@@ -239,6 +239,8 @@ public:
     bool updateActiveTalkingArray();
     void updateRecordingArray();
     void resortUserArray();
+    // A timed re-sort: the list shown (unless it is the attendees') reloads.
+    void resortAndReloadShownList();
     KLParticipantSortContext sortContext() const;
     // The key of one entry under the context (read from the core now).
     static KLParticipantSortKey sortKeyFor(const KLUser* user, const KLParticipantSortContext& context);

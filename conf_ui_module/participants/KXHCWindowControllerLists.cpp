@@ -706,10 +706,15 @@ void KXHCWindowController::activeSpeakerChanged()
         auto self = weak.lock();
         if (!self)
             return;
-        self->resortUserArray();
-        if (self->isPlistViewShowing() && !self->isAttendeeTabSelected())
-            self->reloadData();
+        self->resortAndReloadShownList();
     });
+}
+
+void KXHCWindowController::resortAndReloadShownList()
+{
+    resortUserArray();
+    if (isPlistViewShowing() && !isAttendeeTabSelected())
+        reloadData();
 }
 
 void KXHCWindowController::userRaiseHandWithId(uint32_t userId)

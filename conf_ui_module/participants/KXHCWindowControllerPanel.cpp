@@ -657,9 +657,7 @@ void KXHCWindowController::scheduleSortPanelist()
         auto self = weak.lock();
         if (!self)
             return;
-        self->resortUserArray();
-        if (self->isPlistViewShowing() && !self->isAttendeeTabSelected())
-            self->reloadData();
+        self->resortAndReloadShownList();
         self->updateTabBar();
     });
 }
