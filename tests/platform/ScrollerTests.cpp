@@ -196,8 +196,6 @@ TEST_F(ScrollerTest, OverlayScrollersShowWhileScrolledOrHoveredAndFadeAfterwards
 
 } // namespace
 
-namespace {
-
 TEST_F(ScrollerTest, SmallerControlSizesTakeLessRoomBesideTheDocument)
 {
     struct Case {
@@ -216,5 +214,3 @@ TEST_F(ScrollerTest, SmallerControlSizesTakeLessRoomBesideTheDocument)
     scroll->setScrollerStyle(ns::ScrollerStyle::Overlay);
     EXPECT_EQ(scroll->contentView()->frame().size.width, 200);
 }
-
-} // namespace
