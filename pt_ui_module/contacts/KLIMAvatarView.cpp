@@ -1,12 +1,7 @@
 #include "contacts/KLIMAvatarView.h"
 
-#include "contacts/KXAvatarLoader.h"
-
-#include "KCommonUI/KLExtensions.h"
-
 #include "ns/BezierPath.h"
 #include "ns/Color.h"
-#include "ns/GraphicsContext.h"
 #include "ns/Image.h"
 
 #include <algorithm>
@@ -22,18 +17,6 @@ void KLIMAvatarView::drawRect(ns::Rect dirtyRect)
 {
     // The request icon sits on the row's fill, centred at two thirds of the
     // avatar; the other kinds draw as the contact rows draw them.
-    if (avatarType == 0 && !picture && !drawsPresence) {
-        const ns::Rect b = bounds();
-        auto clip = ns::BezierPath::withRoundedRect(b, cornerRadius, cornerRadius);
-        ns::GraphicsContext::saveCurrentGraphicsState();
-        clip->addClip();
-        NSColorFromHex(0xBABACC)->setFill();
-        clip->fill();
-        if (ns::Ref<ns::Image> fallback = KXAvatarLoader::imageWithPath(KXAvatarLoader::defaultAvatarPath()))
-            fallback->drawInRect(b);
-        ns::GraphicsContext::restoreCurrentGraphicsState();
-        return;
-    }
     if (avatarType != 1 || !fillColor_) {
         KLUserAvatarView::drawRect(dirtyRect);
         return;

@@ -4,11 +4,8 @@
 // contact-request entry), with rounded corners and the highlighted look of
 // its row. Owned by its row; main thread only.
 //
-// A person without a picture shows the default avatar, never an empty
-// disk.
-//
-// Least form: draws the kinds the search and message rows show; the avatar
-// loader's remote pictures and cache are not part of it.
+// Least form: draws the kinds the search rows show; the avatar loader's
+// remote pictures and cache are not part of it.
 
 #include "contacts/KLUserAvatarView.h"
 

@@ -912,8 +912,7 @@ bool SimChatSession::GetPrePageMessages(const Rnx::CStringT<char>& messageId, st
     ids.clear();
     requestId = data.pageRequest;
     status = data.prePageStatus;
-    // The list names the oldest message it holds by its XMPP guid.
-    SimMessage* message = markTarget(messageId);
+    SimMessage* message = findMessage(messageId);
     if (!message)
         return false;
     const size_t end = positions_[message];

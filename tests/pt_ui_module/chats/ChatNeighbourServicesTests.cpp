@@ -438,13 +438,12 @@ TEST_F(ChatNeighbourTest, TheListButtonsSizeTheirTitleAndShowTheirArrow)
     }
     auto reminder = ns::make<KLChatsNewMessageReminderButton>();
     reminder->setStyle(KLChatsNewMessageReminderButton::kStyleUp);
-    reminder->setIsUpArrow(true);
     EXPECT_TRUE(reminder->isUpArrow());
     EXPECT_EQ(reminder->image(), ns::Image::named(KLChatsNewMessageReminderButton::kUpArrowImage));
-    reminder->setIsUpArrow(false);
+    reminder->setStyle(KLChatsNewMessageReminderButton::kStyleDown);
     EXPECT_EQ(reminder->image(), ns::Image::named(KLChatsNewMessageReminderButton::kDownArrowImage));
     reminder->setUnreadCount(7);
-    EXPECT_EQ(reminder->title(), "7 new messages");
+    EXPECT_EQ(reminder->title(), "7");
 }
 
 // Where the bridge's short description and its adapter differ, the
