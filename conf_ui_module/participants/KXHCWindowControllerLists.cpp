@@ -6,6 +6,7 @@
 #include "breakout/KLBreakoutSessionMgr.h"
 #include "frame/entry/KLTimerMgr.h"
 #include "frame/helpers/KXConfHelper.h"
+#include "frame/loader/KLInvisibleWindow.h"
 #include "frame/loader/KXConfUIMgr.h"
 #include "frame/main_window/KLMainUIMgr.h"
 #include "participants/KLHCTableView.h"
