@@ -31,10 +31,10 @@ void KLPListTab::initSubviews()
         double x;
         const char* title;
     } items[] = {{kPanelistTag, 20, "Panelists"}, {kAttendeeTag, 200, "Attendees"}};
-    for (const auto& spec : items) {
-        auto item = ns::make<KLPListTabItem>(ns::Rect(spec.x, y, kTabItemWidth, kTabItemHeight));
-        item->setTag(spec.tag);
-        item->setTitle(KXBundleHelper::localizedString(spec.title));
+    for (const auto& tab : items) {
+        auto item = ns::make<KLPListTabItem>(ns::Rect(tab.x, y, kTabItemWidth, kTabItemHeight));
+        item->setTag(tab.tag);
+        item->setTitle(KXBundleHelper::localizedString(tab.title));
         item->setActionHandler([weak = ns::weakRef(this)](ns::Object* sender) {
             if (auto self = weak.lock())
                 self->onTabItemClicked(dynamic_cast<KLPListTabItem*>(sender));
