@@ -166,7 +166,12 @@ void checkMerge(const MergeList::SearchItems& current, const MergeList::SearchIt
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzzbytes::FuzzBytes in(data, size);
-    modulefuzz::runPTModuleLife(true, [&](simcore::SimCore& core) {
+    // The people, the channel and the Chats tab are there once a life: the
+    // inputs only search, and each ends with the search mode left.
+    modulefuzz::LifeStart start = modulefuzz::ptLifeStart(true);
+    start.kind = 2;
+    start.afterInit = [signIn = start.afterInit](simcore::SimCore& core, Rnx::IRnxMessageQueueClient* client) {
+        signIn(core, client);
         std::string error;
         modulefuzz::addPeerChats(core, {"ann@x", "anna@x", "bob@x"});
         core.fireEvent("im-set", {"buddy", "stranger@x", "name=Annabel", "listed=0"}, error);
@@ -174,11 +179,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         core.fireEvent("im-set", {"session", "team@conference.x", "group=yes"}, error);
         // The directory answers only when the input says so.
         core.setAnswer("IKeloMessenger", 0, 45, ns::Value(false));
+        if (KLChatsMgr* chats = KLNewCommonAPI::chatMgr())
+            chats->view();
+        ns::RunLoop::main().runFor(0.6);
+    };
+    modulefuzz::runInLife(modulefuzz::ptModule(), start, [&](simcore::SimCore&, Rnx::IRnxMessageQueueClient*) {
         KLChatsMgr* chats = KLNewCommonAPI::chatMgr();
         if (!chats)
             return;
         chats->view();
-        ns::RunLoop::main().runFor(0.6);
         KLChatsMainListViewController* list = chats->listViewCtrl();
         if (!list)
             return;

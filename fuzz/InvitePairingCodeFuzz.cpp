@@ -19,6 +19,7 @@
 #include "KCommonUI/KLButtons.h"
 #include "ns/Application.h"
 #include "ns/Event.h"
+#include "ns/RunLoop.h"
 #include "ns/Window.h"
 #include "simcore/SimCore.h"
 
@@ -46,7 +47,7 @@ void runInput(simcore::SimCore& core, fuzzbytes::FuzzBytes& in)
     if (!ui)
         return;
     ui->showInvite();
-    modulefuzz::passTime(0.1);
+    ns::RunLoop::main().runFor(0.1);
     KLInviteMgr* invite = ui->inviteMgr();
     if (!invite || !invite->pairingField(0))
         return;
@@ -75,7 +76,8 @@ void runInput(simcore::SimCore& core, fuzzbytes::FuzzBytes& in)
             break;
         }
         }
-        modulefuzz::passTime(0);
+        // The fields are drawn once, at the input's end.
+        ns::RunLoop::main().runFor(0);
         std::string code;
         for (size_t index = 0; index < 5; ++index) {
             const std::string field = invite->pairingField(index)->stringValue();
@@ -89,10 +91,11 @@ void runInput(simcore::SimCore& core, fuzzbytes::FuzzBytes& in)
     }
     for (const simcore::RecordedCall& call : core.recorder().callsTo("IRnxConfMgrAPI", 0, 196))
         check(KLInviteCalloutInput::isValidPairingCode(call.arguments.at(0).toString()));
+    modulefuzz::passTime(0);
     // Closed now and then; else the next input of the life finds it open.
     if (in.byte() & 1) {
         invite->window()->close();
-        modulefuzz::passTime(0);
+        ns::RunLoop::main().runFor(0);
     }
 }
 

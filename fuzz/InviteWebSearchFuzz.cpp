@@ -63,7 +63,7 @@ void type(const std::string& text)
         ns::Application::shared().postKeyEvent(ns::EventType::KeyDown, 0, std::string(1, c));
         ns::Application::shared().postKeyEvent(ns::EventType::KeyUp, 0, std::string(1, c));
     }
-    modulefuzz::passTime(0);
+    ns::RunLoop::main().runFor(0);
 }
 
 std::vector<ns::Ref<KLBuddyAdapter>> shown(KLInviteView* picker)
@@ -83,8 +83,10 @@ bool invitable(const KLBuddyAdapter& b)
            (!b.m_screenName.empty() || !b.m_email.empty());
 }
 
-// A few inputs' worth of people besides the account's own contacts.
-constexpr size_t kMostPeople = 80;
+// A few inputs' worth of people besides the account's own contacts: every
+// key typed lists the matches again, so the life's later inputs cost more
+// with each person kept.
+constexpr size_t kMostPeople = 32;
 
 void runInput(simcore::SimCore& core, fuzzbytes::FuzzBytes& in)
 {
@@ -120,7 +122,9 @@ void runInput(simcore::SimCore& core, fuzzbytes::FuzzBytes& in)
     if (!ui)
         return;
     ui->showInvite();
-    modulefuzz::passTime(1.1);
+    // The window is drawn once an input, with the merged list: every
+    // drawing before it would only be replaced.
+    ns::RunLoop::main().runFor(1.1);
     KLInviteMgr* invite = ui->inviteMgr();
     KLInviteView* picker = invite ? invite->inviteContactView() : nullptr;
     if (!picker)
@@ -130,7 +134,7 @@ void runInput(simcore::SimCore& core, fuzzbytes::FuzzBytes& in)
     const bool overtaken = in.byte() & 1;
     type(overtaken ? key.substr(0, key.size() - 1) : key);
     if (overtaken) {
-        modulefuzz::passTime(0.3);
+        ns::RunLoop::main().runFor(0.3);
         type(key.substr(key.size() - 1));
     }
     const auto local = shown(picker);
@@ -176,7 +180,7 @@ void runInput(simcore::SimCore& core, fuzzbytes::FuzzBytes& in)
             check(listed.count(buddy->m_jID) == 1);
     }
     invite->window()->close();
-    modulefuzz::passTime(0);
+    ns::RunLoop::main().runFor(0);
 }
 
 } // namespace
