@@ -193,6 +193,11 @@ public:
     KXAlert* multi2SingleShareAlert() const { return multi2SingleShareAlert_.get(); }
     // Closes the switch-to-single-share alert when it exists.
     void closeMulti2SingleShareAlert();
+    // Close the remote-control request alerts (declined, received, sent).
+    // Least form: those alerts are not built, so there is none to close.
+    void closeRemoteControlRequestDeclineAlert() {}
+    void closeRemoteControlRequestReceiveAlert() {}
+    void closeRemoteControlRequestSendAlert() {}
 
     // --- Audio alerts (KXAlertManagerAudio.cpp) ------------------------------------------
     // The host muted me and does not let me unmute myself.

@@ -53,6 +53,23 @@ KLRemoteControlMgr::~KLRemoteControlMgr()
         picker->cleanUp();
 }
 
+KXConfSharingMainViewController* KLRemoteControlMgr::shareMgr() const
+{
+    return static_cast<KXConfSharingMainViewController*>(shareMgr_.lock().get());
+}
+
+void KLRemoteControlMgr::setShareMgr(KXConfSharingMainViewController* controller)
+{
+    shareMgr_ = controller ? controller->weak_from_this() : ns::Weak<ns::Object>();
+}
+
+void KLRemoteControlMgr::cleanUp()
+{
+    closeRemoteControlWindow();
+    hideUserListWindow();
+    shareMgr_.reset();
+}
+
 bool KLRemoteControlMgr::amIHasPrivilegeWithShareSourceId(uint32_t sourceUserId) const
 {
     KXConfHelper* helper = KXConfHelper::sharedConfHelper();

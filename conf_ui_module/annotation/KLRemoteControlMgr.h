@@ -16,6 +16,7 @@ class Event;
 }
 class KLRemoteControlUserListWindowController;
 class KLRemoteControlWindowController;
+class KXConfSharingMainViewController;
 
 class KLRemoteControlMgr : public ns::Object {
 public:
@@ -27,6 +28,12 @@ public:
     virtual void receiveEvent(ns::Event& event);
 
     ~KLRemoteControlMgr() override;
+
+    // The received-share area that owns this manager (held weakly).
+    KXConfSharingMainViewController* shareMgr() const;
+    void setShareMgr(KXConfSharingMainViewController* controller);
+    // At the area's teardown: the windows close and the back reference goes.
+    void cleanUp();
 
     // --- Queries (NO, 0 or nil without the core's share interface) ------------------
 
@@ -125,6 +132,7 @@ public:
     void onSupportCenterResponseRemoteControlWithUserId(uint32_t userId, int type, bool isApproved);
 
 private:
+    ns::Weak<ns::Object> shareMgr_;
     ns::Ref<KLRemoteControlUserListWindowController> remoteControlUserListWindowController_;
     ns::Ref<KLRemoteControlWindowController> remoteControlWindow_;
 };

@@ -112,6 +112,19 @@ public:
     // for 6 s (none in single-stream mode or for an unknown name).
     void showNewViewShareTipByUserId(uint32_t userId);
     void hideNewViewShareTip();
+    // The tips that offer the other view mode when a share larger than
+    // the screen is shown in full screen. Least form: the view-options
+    // tips are not built, so none is shown and none is there to hide.
+    void showSwitchToOriginalSizeTip() {}
+    void showSwitchToFitToWindowTip() {}
+    void hideSwitchToOriginalSizeTip() {}
+    void hideSwitchToFitToWindowTip() {}
+    // Following the presenter's pointer. Least form: the status window
+    // offers no pointer following yet, so it is never supported.
+    bool isSupportCursorFollow() const { return false; }
+    bool isMouseFollowingByAutoScrollingDisabled() const { return mouseFollowingDisabled_; }
+    void setMouseFollowingByAutoScrollingDisabled(bool disabled) { mouseFollowingDisabled_ = disabled; }
+    void showTipForFollowPresenterPointer() {}
     KLTipWindow* newViewShareTip() const { return newViewShareTip_.get(); }
 
 private:
@@ -128,4 +141,5 @@ private:
     bool dragging_ = false;
     ns::Ref<ns::Timer> autoHideTimer_;
     ns::Ref<KLTipWindow> newViewShareTip_;
+    bool mouseFollowingDisabled_ = false;
 };

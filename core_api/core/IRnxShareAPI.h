@@ -148,9 +148,10 @@ public:
     virtual void SetShareViewFrameRate(void* view, uint8_t level) = 0;
     // Slot 66: the core forgets its drawing in that view.
     virtual void DestroyShareRender(void* view) = 0;
-    // Slots 67, 68: the view's frame / visible part, in points.
-    virtual void SetShareViewRect(void* view, double x, double y, double width, double height, int32_t flags) = 0;
-    virtual void SetShareVisibleRect(void* view, double x, double y, double width, double height, int32_t flags) = 0;
+    // Slots 67, 68: the view's frame / visible part, in whole points; the
+    // flags are 16.
+    virtual void SetShareViewRect(void* view, int32_t x, int32_t y, int32_t width, int32_t height, int32_t flags) = 0;
+    virtual void SetShareVisibleRect(void* view, int32_t x, int32_t y, int32_t width, int32_t height, int32_t flags) = 0;
     // Slot 69: 0 scaled, 2 fit, 4 video, given twice.
     virtual void SetShareViewMode(void* view, int32_t mode, int32_t mode2) = 0;
     // Slot 70: the controlled share's view has (1) or lost (0) the focus.

@@ -31,7 +31,9 @@ static_assert(offsetof(RnxUserVideoStatus, cameraControlCaps) == 56);
 // a screen share.
 struct RnxUserShareStatus {
     int32_t isSendingScreenShare;
-    int32_t reserved[3];
+    int32_t reserved1;
+    int32_t isVideoShare;  // the share is optimised for video
+    int32_t reserved2;
 };
 
 // Audio status record (slot 15). Only the low byte of the two flags counts.

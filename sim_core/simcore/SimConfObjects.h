@@ -28,6 +28,7 @@
 #include "core/IRnxShareAPI.h"
 #include "core/IRnxShareEventSink.h"
 #include "core/IRnxShareSource.h"
+#include "simcore/SimShareRender.h"
 #include "core/IRnxUser.h"
 #include "core/IRnxUserList.h"
 #include "core/IRnxVideoAPI.h"
@@ -406,6 +407,7 @@ public:
     uint32_t controller = 0;
     int32_t controlled = 0;
     int32_t contentStatus = 0;
+    int32_t videoShare = 0;  // the sender optimises the share for video
 
 private:
     SimAnswerSite site_;
@@ -460,6 +462,22 @@ public:
     void setWindowFilterActive(int32_t active) { windowFilterActive_ = active; }
     void setSingleStream(int32_t single) { singleStream_ = single; }
 
+    // --- The renderer ----------------------------------------------------------------
+
+    // What the renderer keeps for a view the module subscribed; null for a
+    // view it never heard of or whose render was destroyed.
+    const SimShareRender* render(const void* view) const;
+    // The views subscribed to that user's share now (every subscribed view
+    // in single-stream mode, whose source is 1).
+    std::vector<void*> viewsShowing(uint32_t userId) const;
+    // Retina rendering: on, the renderer reports the main screen's scale
+    // when asked; off, -1.
+    void setRetina(bool on) { retina_ = on; }
+    // Hands a command to every view showing that user's share, as the
+    // renderer does (by name, as a mutable array); answers the arrays as the
+    // module left them. A factor the module appends to command 2 is kept.
+    std::vector<ns::Array> sendCommand(uint32_t userId, const ns::Array& command);
+
     // --- IRnxShareAPI ---------------------------------------------------------------
     void SetEventSink(IRnxShareEventSink* sink) override;
     void SetShareSettingType(int32_t type) override;
@@ -509,8 +527,8 @@ public:
     int IsSingleShareStream() override;
     void SetShareViewFrameRate(void* view, uint8_t level) override;
     void DestroyShareRender(void* view) override;
-    void SetShareViewRect(void* view, double x, double y, double width, double height, int32_t flags) override;
-    void SetShareVisibleRect(void* view, double x, double y, double width, double height, int32_t flags) override;
+    void SetShareViewRect(void* view, int32_t x, int32_t y, int32_t width, int32_t height, int32_t flags) override;
+    void SetShareVisibleRect(void* view, int32_t x, int32_t y, int32_t width, int32_t height, int32_t flags) override;
     void SetShareViewMode(void* view, int32_t mode, int32_t mode2) override;
     void SyncRemoteControlFocus(void* view, int32_t focused) override;
     int SendRemoteControlEvent(void* view, int32_t kind, void* event, int32_t flags) override;
@@ -559,6 +577,13 @@ private:
     IRnxShareEventSink* sink_ = nullptr;
     // Reports scheduled for a later pass die with the model.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    std::map<const void*, SimShareRender> renders_;
+    bool retina_ = true;
+    ns::Ref<ns::Object> retinaObserver_;
+
+    uint32_t shownUser(uint32_t sourceId) const;
+    void redraw(SimShareRender& render);
+    void answerRetinaRequests();
 };
 
 class SimVideoVirtualBkMgr final : public IRnxVideoVirtualBkMgr {

@@ -13,7 +13,12 @@ const RnxUserShareStatus* SimConfUser::GetShareStatus()
 {
     site_.record(17, "GetShareStatus");
     share_ = RnxUserShareStatus{};
-    share_.isSendingScreenShare = get(17).toInt32();
+    // A participant's share source says that he shares, unless the
+    // record's slot was set.
+    const SimShareSource* source = site_.core().confApp().shareSim().source(userId_);
+    const ns::Value set = get(17);
+    share_.isSendingScreenShare = set.isNil() ? (source ? 1 : 0) : set.toInt32();
+    share_.isVideoShare = source ? source->videoShare : 0;
     return &share_;
 }
 

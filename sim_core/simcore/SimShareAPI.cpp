@@ -7,7 +7,13 @@
 #include "simcore/SimCore.h"
 #include "simcore/SimRnxConfMgrAPI.h"
 
+#include "ns/MutableArray.h"
+#include "ns/Notification.h"
+#include "ns/NotificationCenter.h"
+#include "ns/Number.h"
 #include "ns/RunLoop.h"
+#include "ns/Screen.h"
+#include "ns/View.h"
 
 #include <algorithm>
 
@@ -68,6 +74,12 @@ int SimShareSource::HasSelectableMonitors()
 SimShareAPI::~SimShareAPI()
 {
     *alive_ = false;
+    if (retinaObserver_)
+        ns::NotificationCenter::defaultCenter().removeObserver(retinaObserver_.get());
+    for (auto& [view, render] : renders_) {
+        if (render.drawing && !render.view.expired())
+            render.drawing->removeFromSuperview();
+    }
 }
 
 void SimShareAPI::reportLater(std::function<void(IRnxShareEventSink&)> report)
@@ -135,6 +147,10 @@ void SimShareAPI::contentChanged(uint32_t userId, uint32_t width, uint32_t heigh
     changed->contentSize = (width & 0xFFFF) | ((height & 0xFFFF) << 16);
     const bool first = changed->contentStatus == 0;
     changed->contentStatus = 1;
+    for (auto& [view, render] : renders_) {
+        if (render.sourceId != 0 && shownUser(render.sourceId) == userId)
+            redraw(render);
+    }
     if (!sink_)
         return;
     if (first)
@@ -384,6 +400,33 @@ void SimShareAPI::AttachRemoteControlView(void* view)
 void SimShareAPI::SubscribeShareView(void* view, uint32_t sourceId, int32_t subscribe)
 {
     site_.record(63, "SubscribeShareView", {pointerValue(view), sourceId, subscribe});
+    auto* target = static_cast<ns::View*>(view);
+    if (!target)
+        return;
+    answerRetinaRequests();
+    SimShareRender& render = renders_[view];
+    render.view = target->weak_from_this();
+    if (!subscribe) {
+        render.sourceId = 0;
+        if (render.drawing)
+            render.drawing->removeFromSuperview();
+        return;
+    }
+    render.sourceId = sourceId;
+    ++render.subscriptions;
+    if (!render.drawing)
+        render.drawing = ns::make<SimShareDrawingView>(target->bounds());
+    if (render.drawing->superview() != target) {
+        render.drawing->setAutoresizingMask(ns::AutoresizingMask::WidthSizable | ns::AutoresizingMask::HeightSizable);
+        // Under the module's own subviews (its waiting page and watermark).
+        target->addSubview(render.drawing, ns::WindowOrderingMode::Below, nullptr);
+    }
+    render.drawing->setFrame(target->bounds());
+    redraw(render);
+    // The renderer reads the module's scale factor back.
+    const uint32_t user = shownUser(sourceId);
+    if (user != 0)
+        sendCommand(user, ns::Array{ns::Value(2)});
 }
 
 int SimShareAPI::IsSingleShareStream()
@@ -394,26 +437,127 @@ int SimShareAPI::IsSingleShareStream()
 void SimShareAPI::SetShareViewFrameRate(void* view, uint8_t level)
 {
     site_.record(65, "SetShareViewFrameRate", {pointerValue(view), int(level)});
+    if (const auto it = renders_.find(view); it != renders_.end())
+        it->second.frameRate = level;
 }
 
 void SimShareAPI::DestroyShareRender(void* view)
 {
     site_.record(66, "DestroyShareRender", {pointerValue(view)});
+    const auto it = renders_.find(view);
+    if (it == renders_.end())
+        return;
+    if (it->second.drawing)
+        it->second.drawing->removeFromSuperview();
+    renders_.erase(it);
 }
 
-void SimShareAPI::SetShareViewRect(void* view, double x, double y, double width, double height, int32_t flags)
+void SimShareAPI::SetShareViewRect(void* view, int32_t x, int32_t y, int32_t width, int32_t height, int32_t flags)
 {
     site_.record(67, "SetShareViewRect", {pointerValue(view), x, y, width, height, flags});
+    if (const auto it = renders_.find(view); it != renders_.end()) {
+        it->second.viewRect = ns::Rect(x, y, width, height);
+        redraw(it->second);
+    }
 }
 
-void SimShareAPI::SetShareVisibleRect(void* view, double x, double y, double width, double height, int32_t flags)
+void SimShareAPI::SetShareVisibleRect(void* view, int32_t x, int32_t y, int32_t width, int32_t height, int32_t flags)
 {
     site_.record(68, "SetShareVisibleRect", {pointerValue(view), x, y, width, height, flags});
+    if (const auto it = renders_.find(view); it != renders_.end()) {
+        it->second.visibleRect = ns::Rect(x, y, width, height);
+        redraw(it->second);
+    }
 }
 
 void SimShareAPI::SetShareViewMode(void* view, int32_t mode, int32_t mode2)
 {
     site_.record(69, "SetShareViewMode", {pointerValue(view), mode, mode2});
+    if (const auto it = renders_.find(view); it != renders_.end()) {
+        it->second.mode = mode;
+        it->second.mode2 = mode2;
+        redraw(it->second);
+    }
+}
+
+// --- The renderer ---------------------------------------------------------------------------
+
+const SimShareRender* SimShareAPI::render(const void* view) const
+{
+    const auto it = renders_.find(view);
+    return it == renders_.end() ? nullptr : &it->second;
+}
+
+uint32_t SimShareAPI::shownUser(uint32_t sourceId) const
+{
+    if (sourceId == 1 && singleStream_ != 0)
+        return order_.empty() ? 0 : order_.front();
+    return source(sourceId) ? sourceId : 0;
+}
+
+std::vector<void*> SimShareAPI::viewsShowing(uint32_t userId) const
+{
+    std::vector<void*> views;
+    for (const auto& [view, render] : renders_) {
+        if (render.sourceId != 0 && !render.view.expired() && shownUser(render.sourceId) == userId)
+            views.push_back(const_cast<void*>(view));
+    }
+    return views;
+}
+
+void SimShareAPI::redraw(SimShareRender& render)
+{
+    if (!render.drawing)
+        return;
+    const uint32_t user = render.sourceId != 0 ? shownUser(render.sourceId) : 0;
+    const SimShareSource* shared = user != 0 ? source(user) : nullptr;
+    SimConfUser* person = user != 0 ? site_.core().confApp().user(user) : nullptr;
+    const uint32_t size = shared && shared->contentStatus != 0 ? shared->contentSize : 0;
+    render.drawing->setShare(person ? person->get(19).toString() : std::string(), size & 0xFFFF, size >> 16);
+    render.drawing->setMode(render.mode);
+    render.drawing->setVisibleRect(render.visibleRect);
+    render.drawing->setFactor(render.factor);
+}
+
+std::vector<ns::Array> SimShareAPI::sendCommand(uint32_t userId, const ns::Array& command)
+{
+    std::vector<ns::Array> answers;
+    for (void* view : viewsShowing(userId)) {
+        auto target = ns::protect(static_cast<ns::View*>(view));
+        auto items = ns::make<ns::MutableArray>(command);
+        target->perform("receiveCommand:", ns::Value(items));
+        const ns::Array& answer = items->items();
+        // Command 2 comes back with the factor appended.
+        if (!command.empty() && command[0].toInt64() == 2 && answer.size() == 2 && answer[1].toDouble() > 0) {
+            if (const auto it = renders_.find(view); it != renders_.end()) {
+                it->second.factor = answer[1].toDouble();
+                redraw(it->second);
+            }
+        }
+        answers.push_back(answer);
+    }
+    return answers;
+}
+
+void SimShareAPI::answerRetinaRequests()
+{
+    if (retinaObserver_)
+        return;
+    // Asked to report retina support again, the renderer posts its backing
+    // scale (-1 with retina rendering off).
+    retinaObserver_ = ns::NotificationCenter::defaultCenter().addObserverForName(
+        "KLUpdateRetinaSupportNotification", nullptr, [this, alive = std::weak_ptr<bool>(alive_)](const ns::Notification&) {
+            const auto living = alive.lock();
+            if (!living || !*living)
+                return;
+            double scale = -1;
+            if (retina_) {
+                auto screen = ns::Screen::mainScreen();
+                scale = screen ? screen->backingScaleFactor() : 1.0;
+            }
+            auto number = ns::Number::numberWithValue(ns::Value(scale));
+            ns::NotificationCenter::defaultCenter().postNotificationName("KLCASViewResetReitaSupport", number.get());
+        });
 }
 
 void SimShareAPI::SyncRemoteControlFocus(void* view, int32_t focused)

@@ -88,6 +88,7 @@ bool parseFieldChange(const std::string& word, FieldChange& change, std::string&
         {"cursor-follow", &SimShareSource::cursorFollow},
         {"controlled", &SimShareSource::controlled},
         {"content-status", &SimShareSource::contentStatus},
+        {"video", &SimShareSource::videoShare},
     };
     if (field == "controller") {
         if (!readField(value, "controller", 0, UINT32_MAX, number, error))
@@ -99,7 +100,7 @@ bool parseFieldChange(const std::string& word, FieldChange& change, std::string&
     if (found == kIntFields.end()) {
         error = "no share-source field \"" + field +
                 "\" (type, view-state, view-value, screen-selectable, monitors, cursor-follow, controller, controlled, "
-                "content-status, active)";
+                "content-status, video, active)";
         return false;
     }
     if (!readField(value, field.c_str(), INT32_MIN, INT32_MAX, number, error))
@@ -344,6 +345,38 @@ void installShareEvents(SimCore& core)
     });
     core.addEvent("other-client",
                   [](SimCore&, const Words& words, std::string& error) { return otherClientEvent(words, error); });
+    core.addEvent("share-retina", [](SimCore& c, const Words& words, std::string& error) {
+        if (words.size() != 1 || (words[0] != "on" && words[0] != "off")) {
+            error = "expected \"share-retina on|off\"";
+            return false;
+        }
+        c.confApp().shareSim().setRetina(words[0] == "on");
+        return true;
+    });
+    core.addEvent("share-command", [](SimCore& c, const Words& words, std::string& error) {
+        const bool scroll = words.size() == 4 && words[1] == "1";
+        if (!scroll && !(words.size() == 2 && words[1] == "2")) {
+            error = "expected \"share-command USER 1 DX DY\" or \"share-command USER 2\"";
+            return false;
+        }
+        SimShareSource* source = sharingUser(c, words[0], error);
+        if (!source)
+            return false;
+        ns::Array command{ns::Value(scroll ? 1 : 2)};
+        for (size_t i = 2; i < words.size(); ++i) {
+            int64_t offset = 0;
+            if (!readField(words[i], "an offset", INT32_MIN, INT32_MAX, offset, error))
+                return false;
+            command.push_back(ns::Value(offset));
+        }
+        SimShareAPI& share = c.confApp().shareSim();
+        if (share.viewsShowing(source->userId()).empty()) {
+            error = "no view shows the share of participant " + words[0];
+            return false;
+        }
+        share.sendCommand(source->userId(), command);
+        return true;
+    });
     core.addEvent("share-event",
                   [](SimCore& c, const Words& words, std::string& error) { return shareEvent(c, words, error); });
 }
@@ -354,9 +387,12 @@ std::vector<std::string> shareEventUsage()
         "share-setting 0|1|2|3",
         "share-content USER WIDTH HEIGHT",
         "share-source USER FIELD=VALUE... (type, view-state, view-value, screen-selectable, monitors, cursor-follow, "
-        "controller, controlled, content-status, active=yes|no)",
+        "controller, controlled, content-status, video, active=yes|no)",
         "share-fail start CODE|capture|off",
         "share-event NAME ARG... (an operation of the share event sink by name)",
+        "share-retina on|off (the renderer reports the screen's scale, or -1, when asked for retina support)",
+        "share-command USER 1 DX DY|2 (the renderer's command to the views showing the share: scroll by an "
+        "offset, or read the scale factor back)",
         "capture window-closed|paused REASON|resumed|screen-disconnected|process-quit (my share's capture reports it)",
         "other-client start-share PID [EXECUTABLE] (another instance of this client, by default this client's own "
         "executable run by this user, starts a share)",

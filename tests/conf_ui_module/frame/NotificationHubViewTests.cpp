@@ -495,6 +495,7 @@ TEST_F(NotificationHubViewTest, TheSecondWindowIgnoresSpeakersWhileItShowsARecei
 {
     auto aux = addAux();
     auto sharing = ns::make<KXConfSharingMainViewController>();
+    sharing->initWithParentView(nullptr);
     sharing->startSharingViewWithUserId(8);
     aux->setViewSharingController(sharing);
     post(kNotiUserActiveVideoFor2ndView, param(5));

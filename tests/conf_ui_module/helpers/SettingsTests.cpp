@@ -175,7 +175,7 @@ TEST_F(SettingsTest, ToolbarStaysWhileRemoteControllingAShareWhenTheUserSaysSo)
     KXConfUIMgr::initUIMgr();
     auto mainUI = ns::make<KLMainUIMgr>();
     auto sharing = ns::make<KXConfSharingMainViewController>();
-    sharing->init();
+    sharing->initWithParentView(nullptr);
     mainUI->setSharingViewController(sharing);
     KXConfUIMgr::sharedUIMgr()->setMainUIMgr(mainUI);
     sharing->startSharingViewWithUserId(7);

@@ -435,7 +435,7 @@ TEST_F(StateQueryTest, SharingFacts)
     ASSERT_TRUE(core().fireEvent("meeting-ui", {}, error)) << error;
     auto main = ns::make<KLMainUIMgr>();
     auto sharing = ns::make<KXConfSharingMainViewController>();
-    sharing->init();
+    sharing->initWithParentView(nullptr);
     main->setSharingViewController(sharing);
     KXConfUIMgr::sharedUIMgr()->setMainUIMgr(main);
     EXPECT_FALSE(helper().isReceivingSharing2MainWnd());
@@ -591,7 +591,7 @@ protected:
         registry_->setMainUIMgr(main_);
         aux_ = ns::make<KLAuxUIMgr>();
         auxSharing_ = ns::make<KXConfSharingMainViewController>();
-        auxSharing_->init();
+        auxSharing_->initWithParentView(nullptr);
         aux_->setViewSharingController(auxSharing_);
         registry_->setAuxUIMgr(aux_);
         share_ = ns::make<KLShareMgr>();

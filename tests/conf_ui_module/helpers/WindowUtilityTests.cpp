@@ -215,6 +215,7 @@ TEST_F(WindowUtilityTest, AReceivedShareIsFoundInTheWindowThatShowsIt)
     aux->setAuxWindow(second);
     auto auxSharing = ns::make<KXConfSharingMainViewController>();
     aux->setViewSharingController(auxSharing);
+    auxSharing->initWithParentView(nullptr);
     ASSERT_NE(main()->sharingViewController(), nullptr);
 
     EXPECT_EQ(helper().getRecvShareWindowWithUserId(kAnn), nullptr);

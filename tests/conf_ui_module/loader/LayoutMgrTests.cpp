@@ -13,6 +13,7 @@
 #include "share/KLFitBarMgr.h"
 #include "share/KLFitStatusWindow.h"
 #include "share/KXConfSharingMainViewController.h"
+#include "share/KXConfSharingView.h"
 #include "toolbar/KLQuickStartMgr.h"
 #include "toolbar/KXConfButtonContainer.h"
 #include "toolbar/KXConfInfoViewController.h"
@@ -233,7 +234,7 @@ TEST_F(LayoutMgrTest, CurrentRectanglesAreTheRegionsFramesNow)
     EXPECT_NE(layout()->getSharingViewCurrentRect(window()), ns::Rect());
     EXPECT_EQ(layout()->getTopbarViewCurrentRect(window()), toolbar->topbarView()->frame());
     auto regionView = [] { return ns::make<ns::View>(ns::Rect(1, 2, 3, 4)); };
-    main()->sharingViewController()->setSharingVideo(regionView());
+    main()->sharingViewController()->setSharingVideo(ns::make<KXConfSharingView>(ns::Rect(1, 2, 3, 4)));
     main()->confInfoViewController()->setView(regionView());
     toolbar->setToolbarView(ns::make<KXConfToolbarView>(ns::Rect(1, 2, 3, 4)));
     toolbar->setTopbarView(regionView());

@@ -269,13 +269,14 @@ TEST_F(ShareBarsTest, AShareWithTheVideosFollowsFullScreen)
     ASSERT_TRUE(main()->isWindowShowingVideo());
     ASSERT_TRUE(main()->isWindowShowingSharing());
     out.calls.clear();
+    KXConfSharingMainViewController* sharing = main()->sharingViewController();
+    const ns::Rect picture = sharing->view()->frame();
 
     toggleFullScreen();
     ASSERT_TRUE(main()->isFullScreen());
     EXPECT_EQ(out.calls, (std::vector<std::string>{"strip videos on"}));
-    // The share area was fitted to the screen-sized window.
-    KXConfSharingMainViewController* sharing = main()->sharingViewController();
-    EXPECT_EQ(sharing->view()->frame(), layout()->getSharingViewResizingRect(window()));
+    // Beside the videos in full screen the share stays the small picture.
+    EXPECT_EQ(sharing->view()->frame().size, picture.size);
 
     out.calls.clear();
     toggleFullScreen();

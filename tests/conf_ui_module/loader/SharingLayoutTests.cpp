@@ -129,10 +129,13 @@ TEST_F(SharingLayoutTest, WithTheSplitSettingTheShareSitsBesideTheVideos)
     EXPECT_TRUE(main()->isWindowShowingVideo());
     EXPECT_TRUE(main()->isWindowShowingSharing());
     // The share in the left pane, the speaker in the right one, both filling
-    // their panes; the split view fills the main view.
+    // their panes (the share one point narrower); the split view fills the
+    // main view.
     EXPECT_EQ(sharing()->view()->superview(), static_cast<ns::View*>(split()->sharingViewSuperView()));
     EXPECT_EQ(activeFrame()->view()->superview(), static_cast<ns::View*>(split()->videoViewSuperView()));
-    EXPECT_EQ(sharing()->view()->frame(), split()->sharingViewSuperView()->bounds());
+    ns::Rect sharePane = split()->sharingViewSuperView()->bounds();
+    sharePane.size.width -= 1;
+    EXPECT_EQ(sharing()->view()->frame(), sharePane);
     EXPECT_EQ(split()->view()->frame(), mainView()->bounds());
     EXPECT_TRUE(speakerShown());
     EXPECT_TRUE(shareShown());
@@ -403,7 +406,7 @@ protected:
         registry()->initAuxUI();
         ASSERT_NE(aux(), nullptr);
         auxSharing_ = ns::make<KXConfSharingMainViewController>();
-        auxSharing_->init();
+        auxSharing_->initWithParentView(nullptr);
         aux()->setViewSharingController(auxSharing_);
     }
     KLAuxUIMgr* aux() const { return registry()->auxUIMgr(); }
