@@ -206,10 +206,18 @@ TEST_F(SharingViewTest, AutomaticFullScreenUntilLeftByHandThenMaximised)
     EXPECT_FALSE(window()->isFullScreen());
     EXPECT_TRUE(share()->isManualExitFullscreen());
     EXPECT_FALSE(registry()->userMeetingPreferences()->meetingMainWindowFullscreenStatusByUser());
-    // A later share does not enter it again; with the setting on the window
-    // is maximised instead.
-    KXConfHelper::sharedConfHelper()->setSettingBoolValueForKey(kKeloEnterMaxWndWhenViewShare, true);
+    // A later share does not enter it again.
     line("share 7 off");
+    annShares();
+    EXPECT_EQ(sharing()->getShareViewUserId(), kAnn);
+    EXPECT_TRUE(render()->everShownSharingContent());
+    EXPECT_FALSE(window()->isFullScreen());
+}
+
+TEST_F(SharingViewTest, TheSettingMaximisesTheWindowWithoutFullScreenByPolicy)
+{
+    startReadyMeeting();
+    KXConfHelper::sharedConfHelper()->setSettingBoolValueForKey(kKeloEnterMaxWndWhenViewShare, true);
     annShares();
     EXPECT_FALSE(window()->isFullScreen());
     EXPECT_TRUE(window()->isZoomed());
@@ -226,10 +234,9 @@ TEST_F(SharingViewTest, DoubleClickTogglesTheVideosWhileTheyShowAndNothingWhileC
     EXPECT_FALSE(main()->isWindowShowingVideo()) << "back to the share alone";
     EXPECT_FALSE(window()->isFullScreen());
     line("share-source 7 controller=1 controlled=1");
-    core().setAnswer("IRnxShareAPI", 0, 116, 1);
     doubleClick();
     EXPECT_FALSE(window()->isFullScreen());
-    core().clearAnswers();
+    line("share-source 7 controller=0 controlled=0");
     doubleClick();
     EXPECT_TRUE(window()->isFullScreen());
     EXPECT_TRUE(registry()->userMeetingPreferences()->meetingMainWindowFullscreenStatusByUser());
@@ -266,7 +273,7 @@ TEST_F(SharingViewTest, RendererCommandsRetinaAndFrameRate)
     EXPECT_FLOAT_EQ(sharing()->fBackingScaleFactor(), 1.0f);
 
     // Frame rate: 0 beside the videos without dual-monitor capability, else 3.
-    core().setAnswer("IRnxVideoAPI", 0, 22, ns::Array{1, 1, 0, 1});
+    core().setAnswer("IRnxVideoAPI", 1, 22, ns::Array{1, 1, 0, 1});
     main()->toggleShowVideoWhenSharing();
     EXPECT_EQ(renderCalls(65).back(), (std::vector<int64_t>{0}));
     core().clearAnswers();
