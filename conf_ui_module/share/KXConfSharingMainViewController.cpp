@@ -28,6 +28,7 @@
 #include "video/KXConfVideoActiveFrameViewController.h"
 #include "video/KLSplitViewOnMainViewController.h"
 
+#include "KCommonUI/KLBackgroundView.h"
 #include "core/IRnxShareAPI.h"
 #include "core/IRnxUser.h"
 #include "core/IRnxVideoAPI.h"
