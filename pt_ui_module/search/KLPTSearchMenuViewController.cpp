@@ -84,7 +84,7 @@ void KLPTSearchMenuViewController::init()
 
 void KLPTSearchMenuViewController::setup()
 {
-    auto row = ns::make<KLBaseView>(ns::Rect(0, 0, kRowWidth, kRowHeight));
+    auto row = ns::make<KLPTSearchMenuRowView>(ns::Rect(0, 0, kRowWidth, kRowHeight));
     row->setWantsLayer(true);
     setView(row);
     avatarView();
@@ -306,8 +306,11 @@ void KLPTSearchMenuViewController::setIsSelected(bool selected)
     if (selected == isSelected_)
         return;
     isSelected_ = selected;
-    if (auto* row = dynamic_cast<KLBaseView*>(view()))
+    if (auto* row = dynamic_cast<KLPTSearchMenuRowView*>(view())) {
         row->setBackgroundColor(selected ? kl_color::klBlue() : ns::Color::clear());
+        row->highlighted = selected;
+        row->dumpDidChange();
+    }
     const bool recent = itemType_ == kRecent;
     deleteButton()->setHidden(!(recent && selected));
     enterView()->setHidden(recent || !selected);

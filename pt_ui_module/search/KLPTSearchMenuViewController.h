@@ -28,6 +28,16 @@ class LayoutConstraint;
 class TextField;
 } // namespace ns
 
+// The line's view; it shows in dumps whether the line is highlighted.
+class KLPTSearchMenuRowView : public KLBaseView {
+public:
+    using KLBaseView::KLBaseView;
+    std::string className() const override { return "KLPTSearchMenuRowView"; }
+    std::string dumpSummary() const override { return highlighted ? "selected=yes" : "selected=no"; }
+
+    bool highlighted = false;
+};
+
 class KLPTSearchMenuViewController : public KLBaseViewController {
 public:
     // Item types.

@@ -18,6 +18,7 @@ public:
     // borderless and deferred.
     KLPTSearchMenuWindow(ns::Rect contentRect, bool defer);
 
+    std::string className() const override { return "KLPTSearchMenuWindow"; }
     bool canBecomeKeyWindow() const override { return false; }
     bool canBecomeMainWindow() const override { return false; }
     // Marker read by screen sharing; no behaviour of its own.
