@@ -38,6 +38,7 @@ ns::Ref<ns::TextField> makeLabel(ns::Ref<ns::TextField> field, ns::Rect frame)
 {
     field->setFrame(frame);
     field->setBordered(false);
+    field->setBezeled(false);
     field->setSelectable(false);
     field->setEditable(false);
     field->setFont(ns::Font::systemFont(13));
