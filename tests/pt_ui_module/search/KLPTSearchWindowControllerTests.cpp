@@ -10,6 +10,7 @@
 
 #include "frame/KLPTUIMgr.h"
 #include "main_window/widgets/KLAutoShowToolTipTextField.h"
+#include "main_window/widgets/KLIMOnlyImageButton.h"
 #include "search/KLPTSearchField.h"
 #include "search/KLPTSearchMenuViewController.h"
 #include "search/KLPTSearchMenuWindow.h"
