@@ -197,6 +197,7 @@ void KLPTUIMgr::cleanUp()
     uiMgrCleanUpAndRelease(fileManager_);
     starredMesssageMgr_.reset();
     uiMgrCloseAndRelease(settingMgr_);
+    uiMgrCleanUpAndRelease(searchManager_);
     uiMgrCleanUpAndRelease(searchModule_);
     uiMgrCleanUpAndRelease(deepLinkInfo_);
 }
@@ -309,7 +310,7 @@ void KLPTUIMgr::didLogout()
     // work, which would keep the module alive.
     uiMgrCleanUpAndRelease(userModule_);
     uiMgrCleanUpAndRelease(userManager_);
-    searchManager_.reset();
+    uiMgrCleanUpAndRelease(searchManager_);
     channelManager_.reset();
     fileManager_.reset();
     shareManager_.reset();

@@ -29,6 +29,12 @@ KLSearchManager::KLSearchManager()
 
 KLSearchManager::~KLSearchManager()
 {
+    cleanUp();
+    pttrace::record("delete KLSearchManager");
+}
+
+void KLSearchManager::cleanUp()
+{
     ns::cancelPerforms(this);
     if (KLSearchModule* module = KLSearchModule::shareInstance(); module && !lastSearchRemoteKey_.empty())
         module->cancelSearchRemoteBuddyByKey(lastSearchRemoteKey_);
@@ -38,7 +44,8 @@ KLSearchManager::~KLSearchManager()
     }
     if (KLPTSearchField* field = trustSearchField(); field && field->delegate() == this)
         field->setDelegate(nullptr);
-    pttrace::record("delete KLSearchManager");
+    trustSearchField_.reset();
+    lastSearchRemoteKey_.clear();
 }
 
 KLSearchManager* KLSearchManager::sharedManager()

@@ -29,6 +29,9 @@ public:
 
     KLSearchManager();
     ~KLSearchManager() override;
+    // Cancels the pending directory search and delayed requests (which keep
+    // the manager alive), closes the drop-down and lets go of the field.
+    void cleanUp();
 
     // The manager becomes the field's delegate (and stops being the old one's).
     void setTrustSearchField(KLPTSearchField* field);
