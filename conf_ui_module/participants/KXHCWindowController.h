@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 // What the participants order knows of one entry, read from the core once
@@ -312,6 +313,9 @@ private:
     std::optional<Users> waitingUsersArray_;
     std::vector<uint32_t> voipTalkingArray_;
     std::vector<uint32_t> teleTalkingArray_;
+    // The two talker lists by id, for the rows' look-ups on every flash tick.
+    std::unordered_set<uint32_t> voipTalkingIds_;
+    std::unordered_set<uint32_t> teleTalkingIds_;
     std::optional<std::vector<uint32_t>> activeTalkingArray_;
     std::vector<uint32_t> recordingArray_;
     std::string searchText_;

@@ -384,6 +384,8 @@ void KXHCWindowController::updateSpeakingArray()
         return;
     voipTalkingArray_.clear();
     teleTalkingArray_.clear();
+    voipTalkingIds_.clear();
+    teleTalkingIds_.clear();
     for (int32_t index = 0; index < list->GetCount(); ++index) {
         IRnxUser* user = list->GetUserAt(index);
         if (!user || !plistTalksUnmuted(*user))
@@ -393,6 +395,10 @@ void KXHCWindowController::updateSpeakingArray()
         else
             teleTalkingArray_.push_back(user->GetUserID());
     }
+    for (uint32_t id : voipTalkingArray_)
+        voipTalkingIds_.insert(id);
+    for (uint32_t id : teleTalkingArray_)
+        teleTalkingIds_.insert(id);
     // Least form: the talking rows flash with the table (updateAudioFlashTimer).
 }
 

@@ -581,16 +581,16 @@ void KXHCWindowController::mouseExitedView(KLTrackingScrollView* scrollView, ns:
 
 bool KXHCWindowController::isUserVoipTalkingById(uint32_t userId) const
 {
-    return std::any_of(voipTalkingArray_.begin(), voipTalkingArray_.end(), [userId](uint32_t id) {
-        return KXConfHelper::sharedConfHelper()->isSameUser(int(id), int(userId));
-    });
+    // The talkers are listed by the ids of the core's list, which the rows
+    // carry too: a look-up by id, confirmed by the core, as the rows' index.
+    return voipTalkingIds_.count(userId) != 0 &&
+           KXConfHelper::sharedConfHelper()->isSameUser(int(userId), int(userId));
 }
 
 bool KXHCWindowController::isUserTeleTalkingById(uint32_t userId) const
 {
-    return std::any_of(teleTalkingArray_.begin(), teleTalkingArray_.end(), [userId](uint32_t id) {
-        return KXConfHelper::sharedConfHelper()->isSameUser(int(id), int(userId));
-    });
+    return teleTalkingIds_.count(userId) != 0 &&
+           KXConfHelper::sharedConfHelper()->isSameUser(int(userId), int(userId));
 }
 
 // --- Window and side panel ------------------------------------------------------------------------------
@@ -806,6 +806,8 @@ void KXHCWindowController::cleanUp()
     displayUsersArray_.clear();
     voipTalkingArray_.clear();
     teleTalkingArray_.clear();
+    voipTalkingIds_.clear();
+    teleTalkingIds_.clear();
     activeTalkingArray_.reset();
     recordingArray_.clear();
     waitingListTipAttr_.reset();
