@@ -11,6 +11,7 @@
 #include "frame/main_window/KLMainUIMgr.h"
 #include "toolbar/KLQuickStartMgr.h"
 #include "participants/KLUserHelper.h"
+#include "participants/KXHCWindowController.h"
 #include "toolbar/KXConfButtonContainer.h"
 #include "toolbar/KXConfToolbarController.h"
 #include "toolbar/KXConfToolbarTipsMgr.h"
@@ -327,16 +328,26 @@ void audioMgrBannerFollows(uint32_t userId)
         container->updateNoVideoTalkingUserWhenAudioChanged(userId);
 }
 
+// The participants panel's row and talker lists follow.
+void audioMgrPlistFollows(uint32_t userId)
+{
+    KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
+    if (auto plist = ns::protect(main ? main->plistMgr() : nullptr))
+        plist->updateUserAudioStatusById(userId);
+}
+
 } // namespace
 
 void KLAudioMgr::userAudioStatusChangedWithId(uint32_t userId)
 {
     audioMgrBannerFollows(userId);
+    audioMgrPlistFollows(userId);
 }
 
 void KLAudioMgr::userAudioTypeChangedWithId(uint32_t userId)
 {
     audioMgrBannerFollows(userId);
+    audioMgrPlistFollows(userId);
     IRnxUser* me = KLUserHelper::getMySelf();
     if (!me || !KXConfHelper::sharedConfHelper()->isSameUser(int(userId), int(me->GetUserID())))
         return;

@@ -1,12 +1,12 @@
 #pragma once
 // KLHCTableItemView: one row of the participants tables: a participant, a
 // webinar attendee, a waiting user or the row standing for the phone
-// attendees. The table makes it, reuses it by identifier and drives its
-// state; the row reads its user from the core when it refreshes.
-//
-// Least form: it shows the user's name alone; the avatar, the state icons,
-// the hover buttons and the menus, the flashes and the attention clock come
-// with the row view's own work.
+// attendees. It makes its subviews once (found by tag), shows the user's
+// avatar, name with role words and state icons, or on the hovered row the
+// action buttons in their place, lays them out itself and animates the
+// talking and recording icons as the table's timers tick. The table makes
+// it, reuses it by identifier and drives its state; the row reads its user
+// afresh from the core at each update and keeps no core object.
 
 #include "ns/TableRowView.h"
 
@@ -14,9 +14,16 @@
 #include <optional>
 #include <string>
 
+struct RnxUserAudioStatus;
+
 namespace ns {
+class Image;
+class Menu;
 class TextField;
 }
+
+class KLButton;
+class KLHCImageView;
 
 class KLHCTableItemView : public ns::TableRowView {
 public:
@@ -26,42 +33,125 @@ public:
     static constexpr int kAttendee = 2;
     static constexpr int kPhoneCount = 3;
 
-    using ns::TableRowView::TableRowView;
+    // Subview tags.
+    static constexpr int kTagAttention = 31;
+    static constexpr int kTagAvatar = 32;
+    static constexpr int kTagName = 33;
+    static constexpr int kTagRecord = 34;
+    static constexpr int kTagAudio = 35;
+    static constexpr int kTagVideo = 36;
+    static constexpr int kTagHand = 37;
+    static constexpr int kTagCaption = 38;
+    static constexpr int kTagTipArea = 39;
+    static constexpr int kTagShare = 40;
+    static constexpr int kTagLanguage = 41;
+    static constexpr int kTagMute = 51;
+    static constexpr int kTagAdmit = 52;
+    static constexpr int kTagRemove = 53;
+    static constexpr int kTagRename = 54;
+    static constexpr int kTagMore = 55;
+    static constexpr int kTagPromote = 56;
+    static constexpr int kTagHandButton = 57;
+    static constexpr int kTagChat = 58;
+    static constexpr int kTagAllowTalk = 59;
+    static constexpr int kTagLinkedIn = 60;
+
+    explicit KLHCTableItemView(ns::Rect frame = {});
     ~KLHCTableItemView() override;
 
-    // Called right after make: the row's views.
+    // Makes the subviews once (nothing when made already).
     void initSubviews();
 
     void setUserInfo(const std::optional<std::string>& jid, uint32_t userId);
     uint32_t userId() const { return userId_; }
+    void setUserId(uint32_t userId) { userId_ = userId; }
     const std::optional<std::string>& userJid() const { return userJid_; }
+    void setJid(const std::optional<std::string>& jid) { userJid_ = jid; }
     int itemType() const { return itemType_; }
     void setItemType(int type) { itemType_ = type; }
+    // Kept for the table; the row itself goes by its selection.
     bool isTracking() const { return isTracking_; }
-    void setIsTracking(bool tracking);
-    // Reads the user again and shows him.
-    void updateUI();
-    // The selected (hover) look follows the selection.
-    void updateState();
-    // Least form: the row has no menu yet.
-    void closeMenuIfNeed() {}
-    // Least form: the row has no audio, record or attention icons yet.
-    void updateAudioFlashIcon() {}
-    void updateVoipAudioFlashIcon(int) {}
-    void updateTeleAudioFlashIcon(int) {}
-    void updateRecordFlashIcon(int) {}
-    void updateAttentionTrackIcon() {}
+    void setIsTracking(bool tracking) { isTracking_ = tracking; }
+    ns::Menu* moreMenu() const { return moreMenu_.get(); }
+    void setMoreMenu(ns::Ref<ns::Menu> menu) { moreMenu_ = std::move(menu); }
+    bool isShowingButton() const { return isShowingButton_; }
 
-    ns::TextField* nameTextField() const { return nameTextField_.get(); }
-    // What the row shows, for dumps and tests.
+    // Reads the user again by the row's kind, then updateState.
+    void updateUI();
+    // The show and hide rules of the row's kind, then layoutUI.
+    void updateState();
+    // Places the subviews, right to left from the row's end.
+    void layoutUI();
+    // An image view shows only while it holds an image.
+    void showViewWithTag(int tag);
+    void hideViewWithTag(int tag);
+    void closeMenuIfNeed();
+    // Icons the table refreshes on the made rows.
+    void updateAttentionTrackIcon();
+    void updateAudioFlashIcon();
+    void updateVoipAudioFlashIcon(int frame);
+    void updateTeleAudioFlashIcon(int frame);
+    void updateRecordFlashIcon(int frame);
+    bool isMyself() const;
+    bool isTalking() const;
+    // Lets go of what the row holds; the table's pool may drop it after.
+    void cleanUp();
+
+    // A row button was pressed. Least form: the buttons' commands and the
+    // More menu come with the row's actions; a press does nothing yet.
+    void onButtonClick(ns::Object* sender);
+
+    // The image and texts of the hand or feedback icon (null: none, the
+    // texts untouched).
+    ns::Ref<ns::Image> getFeedbackImage(std::optional<std::string>& description,
+                                        std::optional<std::string>& state) const;
+    ns::Ref<ns::Image> getRecordImage(bool firstFrame) const;
+    // "Total %d phone call-in listener(s)".
+    std::optional<std::string> getTeleUserCountString() const;
+    bool enableShowButtonView() const;
+    bool enableShowLinkedIn() const;
+    // The name and role words of a panelist row ("%@%@").
+    std::string panelistDisplayText() const;
+
+    ns::View* subviewWithTag(int tag) const;
+    KLHCImageView* imageViewWithTag(int tag) const;
+    KLButton* buttonWithTag(int tag) const;
+    ns::TextField* nameTextField() const;
+    // What the row shows as its name, for dumps and tests.
     std::string displayName() const;
 
+    bool acceptsFirstMouse(ns::Event*) const override { return true; }
+    ns::View* hitTest(ns::Point pointInSuperview) override;
+    void mouseDown(ns::Event& event) override;
+    void drawSelectionInRect(ns::Rect dirtyRect) override;
+    void drawBackgroundInRect(ns::Rect dirtyRect) override;
+    ns::BackgroundStyle interiorBackgroundStyle() const override;
+    std::vector<ns::Ref<ns::Object>> accessibilityChildren() const override;
     std::string className() const override { return "KLHCTableItemView"; }
 
 private:
+    void updatePanelistUI();
+    void updateAttendeeUI();
+    void updateWaitingListUI();
+    void updateTELCountUI();
+    void updatePanelistStateUI();
+    void updateAttendeeStateUI();
+    void updateWaitingListStateUI();
+    void updateTELCountStateUI();
+    void updateAudioAccessibility(const RnxUserAudioStatus& audio);
+    void showAudioIcon();
+    void showRecordIcon(bool show);
+    // Sets the avatar when the image object changed.
+    void setAvatar(const ns::Ref<ns::Image>& image, double alpha);
+    void hideAll(std::initializer_list<int> tags);
+    void showAll(std::initializer_list<int> tags);
+
     uint32_t userId_ = 0;
     std::optional<std::string> userJid_;
     int itemType_ = kParticipant;
     bool isTracking_ = false;
-    ns::Ref<ns::TextField> nameTextField_;
+    bool isShowingButton_ = false;
+    bool isAttendeeCanTempTalking_ = false;
+    bool built_ = false;
+    ns::Ref<ns::Menu> moreMenu_;
 };

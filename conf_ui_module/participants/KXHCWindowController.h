@@ -134,6 +134,16 @@ public:
     virtual void userShareStatusChangedById(uint32_t userId);
     // The made rows refresh their attention icons.
     virtual void updateAllAttentionTrack();
+    // A user's audio status or type changed (the audio manager): his row
+    // refreshes, a talker who stopped leaves the talker lists, and one
+    // re-sort follows 0.8 s after the first change of a burst.
+    virtual void updateUserAudioStatusById(uint32_t userId);
+    // Unless forced, nothing while the user still talks unmuted; else his
+    // last entry leaves each talker list.
+    void updateSpeakerStatusById(uint32_t userId, bool forceRemove);
+    // Least form: the button bar's rules come with the panel's buttons;
+    // until then there is nothing on the bar to update.
+    virtual void updateTopView() {}
     virtual void onUserAvatarUpdate(uint32_t userId);
     // The user's state changed: he moves to the list it calls for.
     virtual void onPanelistUserUpdate(uint32_t userId);
@@ -182,6 +192,16 @@ public:
     virtual void updateTabBar();
     virtual void becomeHost() {}
     virtual void loseHost() {}
+
+    // --- Avatars and chat (KXHCWindowControllerAvatars.cpp) ------------------------------
+    // A meeting user's avatar: a room system's or a phone caller's mark, his
+    // picture, else his initials; null without the user or a name. Cached
+    // by key, so the first size made for a key is kept.
+    ns::Ref<ns::Image> getDisplayAvatarByUserId(uint32_t userId, ns::Size size);
+    // A webinar attendee's avatar, by his record's JID; null without one.
+    ns::Ref<ns::Image> getDisplayAvatarByJid(const std::string& jid, ns::Size size);
+    // Opens the meeting chat with that user.
+    void onChatById(uint32_t userId);
 
     // --- Hands (KXHCWindowControllerHands.cpp) -----------------------------------------
     // Raises that user's hand (0: mine) by user command 36; when the meeting
@@ -357,5 +377,6 @@ private:
     std::optional<ns::Dict> waitingListTipAttr_;
     ns::Ref<ns::View> waitingListTip_;
     ns::Ref<ns::Object> topViewObserver_;
+    std::optional<std::unordered_map<std::string, ns::Ref<ns::Image>>> avatarCache_;
     bool built_ = false;
 };

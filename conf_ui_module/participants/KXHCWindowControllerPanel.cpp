@@ -29,6 +29,7 @@
 #include "KCommonUI/KLUtil.h"
 #include "KCommonUI/KXBundleHelper.h"
 #include "core/IRnxAttentionTrackMgrAPI.h"
+#include "core/IRnxUser.h"
 #include "ns/AttributedString.h"
 #include "ns/Color.h"
 #include "ns/Font.h"
@@ -56,6 +57,7 @@ constexpr double kPlistRowHeight = 40;
 constexpr double kPlistWebinarMaxWidth = 480;
 constexpr size_t kPlistSearchMinimumUsers = 7;
 constexpr const char* kPlistSortPanelistTimer = "kKLTimerPlistSortPanelist";
+constexpr const char* kPlistSortAudioStatusTimer = "kKLTimerPlistSortPanelistAudioStatusChange";
 constexpr const char* kPlistUserListItem = "userlistItem";
 constexpr const char* kPlistWaitingListItem = "waitingListItem";
 constexpr uint32_t kPlistEveryUser = 0xFFFFFFFF;
@@ -634,6 +636,54 @@ void KXHCWindowController::updatePanelistItemUI(uint32_t userId)
 {
     if (tableView_ && !isAttendeeTabSelected())
         ns::protect(tableView_.get())->updateItemViewByRow(getUserRowById(userId, &displayUsersArray_));
+}
+
+void KXHCWindowController::updateUserAudioStatusById(uint32_t userId)
+{
+    auto protect = ns::protect(this);
+    if (isAttendeeTabSelected())
+        updateAttendeeItemUI(userId);
+    else
+        updatePanelistItemUI(userId);
+    updateSpeakerStatusById(userId, false);
+    KLTimerMgr* timer = KLTimerMgr::shareTimer_0_1();
+    if (timer && !timer->isExistTimer(this, kPlistSortAudioStatusTimer)) {
+        timer->addTimer(this, kPlistSortAudioStatusTimer, 0.8, 1, [weak = ns::weakRef(this)](bool*) {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            self->resortUserArray();
+            if (!self->isAttendeeTabSelected() && self->isPlistViewShowing())
+                self->reloadData();
+        });
+    }
+    if (isPlistViewShowing() && KLUserHelper::isMySelfForUserId(int(userId))) {
+        updateTopView();
+        relayout();
+    }
+}
+
+void KXHCWindowController::updateSpeakerStatusById(uint32_t userId, bool forceRemove)
+{
+    if (!forceRemove) {
+        IRnxUser* user = KLUserHelper::getRnxUserById(int(userId));
+        const RnxUserAudioStatus* audio = user ? user->GetAudioStatus() : nullptr;
+        if (audio && audio->audioType != 2 && (audio->isTalking & 0xff) != 0 && (audio->isMuted & 0xff) == 0)
+            return;
+    }
+    auto removeLast = [userId](std::vector<uint32_t>& talkers, std::unordered_set<uint32_t>& ids) {
+        for (size_t i = talkers.size(); i-- > 0;) {
+            if (KXConfHelper::sharedConfHelper()->isSameUser(int(talkers[i]), int(userId))) {
+                const uint32_t gone = talkers[i];
+                talkers.erase(talkers.begin() + std::ptrdiff_t(i));
+                if (std::find(talkers.begin(), talkers.end(), gone) == talkers.end())
+                    ids.erase(gone);
+                return;
+            }
+        }
+    };
+    removeLast(voipTalkingArray_, voipTalkingIds_);
+    removeLast(teleTalkingArray_, teleTalkingIds_);
 }
 
 void KXHCWindowController::updateAttendeeItemUI(uint32_t userId)

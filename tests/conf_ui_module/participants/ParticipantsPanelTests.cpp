@@ -48,6 +48,7 @@ protected:
     // Me, Ann and `more` others, then the meeting ready.
     void joinOthers(int more)
     {
+        core().setAnswer("IRnxAudioAPI", 0, 8, 0);  // I joined by computer
         for (int i = 0; i < more; ++i)
             fire("join", {std::to_string(20 + i), "P" + std::to_string(i)});
         meetingReady();
@@ -85,7 +86,7 @@ TEST_F(ParticipantsPanelTest, TheOwnWindowIsAFloatingPanelKeptOutOfShares)
     openOwnWindow();
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->title(), "Participants (4)");
-    EXPECT_EQ(shownNames(), (std::vector<std::string>{"Me", "Ann", "P0", "P1"}));
+    EXPECT_EQ(shownNames(), (std::vector<std::string>{"Me (me)", "Ann", "P0", "P1"}));
 }
 
 TEST_F(ParticipantsPanelTest, RelayoutStacksFromTheTopAndSkipsHiddenViews)
@@ -137,7 +138,7 @@ TEST_F(ParticipantsPanelTest, TheSearchStripShowsFromSevenUsersAndClearsBackAtSi
     ns::SearchField* field = plist()->searchField();
     field->setStringValue("zo");
     plist()->controlTextDidChange(ns::Notification("NSControlTextDidChangeNotification", field));
-    EXPECT_EQ(shownNames(), (std::vector<std::string>{"Me", "Zoe"}));
+    EXPECT_EQ(shownNames(), (std::vector<std::string>{"Me (me)", "Zoe"}));
     // Back at six: the text goes, the whole list comes back, the strip hides.
     fire("leave", {"40"});
     plist()->updateUI();
