@@ -24,6 +24,9 @@ struct RnxAudioDeviceList {
     const RnxAudioDeviceInfo* const* entries;
 };
 
+// A test recording's or test sound's handle that names none.
+inline constexpr uint32_t kRnxAudioNoHandle = 0xFFFFFFFF;
+
 class IRnxAudioAPI {
 public:
     CV_RESERVED_SLOT(0) CV_RESERVED_SLOT(1) CV_RESERVED_SLOT(2) CV_RESERVED_SLOT(3)
@@ -34,24 +37,51 @@ public:
     virtual int JoinComputerAudio(int32_t join) = 0;
     // Slot 10: the microphone's level, 0 when silent.
     virtual int32_t GetMicLevel() = 0;
-    CV_RESERVED_SLOT(11) CV_RESERVED_SLOT(12) CV_RESERVED_SLOT(13)
-    CV_RESERVED_SLOT(14) CV_RESERVED_SLOT(15)
+    // Slot 11: uses that speaker; non-zero when the core took it.
+    virtual int SelectSpeaker(const Rnx::CStringT<char>& deviceId, const Rnx::CStringT<char>& name) = 0;
+    CV_RESERVED_SLOT(12)
+    // Slot 13: my audio is fit to be recorded.
+    virtual int IsAudioGoodForRecording() = 0;
+    // Slots 14, 15: the audio status codes for a local and a cloud recording.
+    virtual int32_t GetAudioStatusForLocalRecording() = 0;
+    virtual int32_t GetAudioStatusForCloudRecording() = 0;
     // Slot 16: reads the speaker volume (0 to 1) into volume; non-zero on
     // success. The flag is 0.
     virtual int GetSpeakerVolume(float* volume, int32_t flag) = 0;
     // Slots 17, 18: 1 once my audio is unmuted / muted.
     virtual int IsMyAudioUnmuted() = 0;
     virtual int IsMyAudioMuted() = 0;
-    CV_RESERVED_SLOT(19) CV_RESERVED_SLOT(20) CV_RESERVED_SLOT(21)
+    // Slot 19: uses that microphone; 1 when the core took it.
+    virtual int SelectMic(const Rnx::CStringT<char>& deviceId, const Rnx::CStringT<char>& name) = 0;
+    // Slot 20: 0 before, 1 after a test recording was made.
+    virtual int32_t SetMicTestFlag(int32_t flag) = 0;
+    CV_RESERVED_SLOT(21)
     // Slot 22: turns the echo-cancellation option on (1) or off (0).
     virtual void SetAECOption(int32_t option) = 0;
-    CV_RESERVED_SLOT(23) CV_RESERVED_SLOT(24) CV_RESERVED_SLOT(25) CV_RESERVED_SLOT(26)
+    CV_RESERVED_SLOT(23)
+    // Slot 24: the virtual audio device for sharing computer sound is there.
+    virtual int IsAudioDeviceInstalled() = 0;
+    // Slots 25, 26: records a test on that microphone (flag 0; 1 when
+    // recording) and stops it.
+    virtual int StartMicTestRecording(const Rnx::CStringT<char>& micId, int32_t flag) = 0;
+    virtual int StopMicTestRecording() = 0;
     // Slots 27, 28: the microphones and the speakers; never null.
     virtual const RnxAudioDeviceList* GetMicList() = 0;
     virtual const RnxAudioDeviceList* GetSpeakerList() = 0;
-    CV_RESERVED_SLOT(29)
-    CV_RESERVED_SLOT(30) CV_RESERVED_SLOT(31) CV_RESERVED_SLOT(32) CV_RESERVED_SLOT(33)
-    CV_RESERVED_SLOT(34) CV_RESERVED_SLOT(35) CV_RESERVED_SLOT(36)
+    // Slot 29: plays the test recording; handle gets it (non-zero: started).
+    virtual int PlayMicTestRecording(uint32_t* handle) = 0;
+    // Slot 30: stops the test sound with that handle.
+    virtual int StopTestPlayback(uint32_t handle) = 0;
+    // Slot 31: plays the test sound on that speaker (flag 0; 1 when playing).
+    virtual int PlaySpeakerTestSound(const Rnx::CStringT<char>& speakerId, uint32_t* handle, int32_t flag) = 0;
+    // Slot 32: how many speakers there are.
+    virtual int32_t GetSpeakerCount() = 0;
+    // Slot 33: 1 while the host's mute-all holds.
+    virtual int32_t GetMuteAllState() = 0;
+    // Slots 34 to 36: the join-audio page opened first.
+    virtual int IsDefaultAudioCallIn() = 0;
+    virtual int IsDefaultAudioCallMe() = 0;
+    virtual int IsDefaultAudioComputer() = 0;
     // Slot 37: mutes (1) or unmutes (0) my audio.
     virtual int MuteMyAudio(int32_t mute) = 0;
     // Slots 38, 39: non-zero while the microphone / speaker follows the
@@ -87,8 +117,15 @@ public:
     // working; the microphone also 5, no sound). name goes in empty.
     virtual int32_t GetSpeakerStatus(Rnx::CStringT<char>& name) = 0;
     virtual int32_t GetMicrophoneStatus(Rnx::CStringT<char>& name) = 0;
-    CV_RESERVED_SLOT(90) CV_RESERVED_SLOT(91) CV_RESERVED_SLOT(92) CV_RESERVED_SLOT(93)
-    CV_RESERVED_SLOT(94)
+    // Slot 90: sends a keypad digit ("0" to "9", "*", "#") to a room system.
+    virtual int SendDTMF(uint32_t userId, const Rnx::CStringT<char>& digit) = 0;
+    // Slots 91, 92: computer audio is joined by itself on entry (0 asks).
+    virtual int IsAutoJoinVoip(int32_t which) = 0;
+    virtual void SetAutoJoinVoip(int32_t on) = 0;
+    CV_RESERVED_SLOT(93)
+    // Slot 94: lets the user switch original sound (0 asks for the current
+    // microphone).
+    virtual void SetOriginalSoundChangeable(int32_t which, int32_t on) = 0;
     // Slot 95: non-zero when the user may switch original sound (0 asks for
     // the current microphone).
     virtual int IsOriginalSoundChangeable(int32_t which) = 0;

@@ -110,6 +110,10 @@ public:
     CV_RESERVED_SLOT(58)
     // Slot 59.
     virtual int NeedShowBandwidthLimit() = 0;
+    // Slot 60: the number the meeting called me at; empty when I dialled in.
+    virtual Rnx::CStringT<char> GetMyCallOutNumber() = 0;
+    // Slot 61: non-zero while changes of my audio are not announced with tips.
+    virtual int ShouldSuppressChangeTips() = 0;
 
 protected:
     ~IRnxConfStatus() = default;

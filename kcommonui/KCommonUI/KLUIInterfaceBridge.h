@@ -40,6 +40,13 @@ public:
     virtual void setDeviceCallState(uint8_t) {}
     // Sets the headset's microphone mute to my meeting audio's.
     virtual void syncMeetingAudioStatus2Device() {}
+    // The microphone in use: the headset of that name is targeted.
+    virtual void updateDefaultMicName(const std::string&) {}
+    // Sent to the headset only when it differs from what it shows.
+    virtual void setDeviceMicMuted(bool) {}
+    // A headset is in use; its microphone reports muted.
+    virtual bool isUsingExternalDevice() const { return false; }
+    virtual bool isDeviceMicMuted() const { return false; }
 };
 
 // The main-window module's window controller, as the meeting module reaches

@@ -43,10 +43,10 @@ public:
     // --- Device ----------------------------------------------------------------
     // The device the user chose as microphone: the host targets it and it
     // learns the call and mute state of a running meeting or phone call.
-    void updateDefaultMicName(const std::string& name);
+    void updateDefaultMicName(const std::string& name) override;
     const std::string& externalDeviceID() const { return externalDeviceID_; }
     // A device name is set (supported or not).
-    bool isUsingExternalDevice() const { return !externalDeviceID_.empty(); }
+    bool isUsingExternalDevice() const override { return !externalDeviceID_.empty(); }
     // The supported devices: name pattern to plug-in id.
     const std::map<std::string, std::string>& deviceDictionary() const { return deviceDictionary_; }
     KXAudioExternalDeviceMgr* getExternalDeviceMgr() const { return mgr_.get(); }
@@ -55,9 +55,9 @@ public:
     // The meeting's own mute state to the device.
     void syncMeetingAudioStatus2Device() override;
     // Sent only when it differs from what the device shows.
-    void setDeviceMicMuted(bool muted);
+    void setDeviceMicMuted(bool muted) override;
     // NO without a device, a host or an answer.
-    bool isDeviceMicMuted() const;
+    bool isDeviceMicMuted() const override;
     void setDeviceCallState(uint8_t state) override;
     // Asks the device to restart; NO without a host.
     bool onRestartDevice();

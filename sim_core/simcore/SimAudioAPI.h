@@ -7,18 +7,32 @@
 // 0.75 (slot 16 answers its value, a negative one failing the read). Owned
 // by SimRnxConfMgrAPI.
 //
-// My audio type (slot 8) answers 2, not joined, until the table says
-// otherwise; joining or leaving computer audio (slot 9) and muting (slot 37)
-// are recorded only: scenarios set what the core then reports. The device
-// lists (slots 27, 28) answer from the table as an array of dictionaries
-// {"id", "name", "selected"}; an entry that is not a dictionary comes out
-// null and a missing key a null field, as a damaged core list would. Without
-// an answer each list holds the built-in device, selected.
+// The audio model: my audio type and muted flag live in my participant's
+// audio record (IRnxUser slot 15), so the audio interface and the user list
+// agree. Slot 8 answers my record's type (2, not joined, without a record)
+// unless the table says otherwise. Joining or leaving computer audio (slot
+// 9) and muting (slot 37) change my record when the table lets the call
+// succeed, and the core then tells the module as a real core does, on the
+// next run-loop pass: user event 21 for a join or leave, the audio list
+// (type 9) for a mute. The other states (mute-all, default page, mute on
+// entry, auto-join, original sound, device statuses with names, levels,
+// recording codes) are the model's fields, set by the module's calls and by
+// the scenario line "audio-set" (SimAudioEvents.h); the table still wins.
+//
+// The device lists (slots 27, 28) answer from the table as an array of
+// dictionaries {"id", "name", "selected"}; an entry that is not a
+// dictionary comes out null and a missing key a null field, as a damaged
+// core list would. Without an answer they list the simulated machine's
+// input or output devices (av::AudioDeviceManager), the selected one being
+// the chosen device, or the system's default while the choice follows the
+// system (slots 38, 39); a machine without devices gives the built-in one.
 
 #include "core/IRnxAudioAPI.h"
 
 #include "simcore/SimConfObjects.h"
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,15 +75,56 @@ public:
     void SetMuteOnEntry(int32_t on) override;
     uint8_t IsMuteOnEntry() override;
 
+    int SelectSpeaker(const Rnx::CStringT<char>& deviceId, const Rnx::CStringT<char>& name) override;
+    int IsAudioGoodForRecording() override;
+    int32_t GetAudioStatusForLocalRecording() override;
+    int32_t GetAudioStatusForCloudRecording() override;
+    int SelectMic(const Rnx::CStringT<char>& deviceId, const Rnx::CStringT<char>& name) override;
+    int32_t SetMicTestFlag(int32_t flag) override;
+    int IsAudioDeviceInstalled() override;
+    int StartMicTestRecording(const Rnx::CStringT<char>& micId, int32_t flag) override;
+    int StopMicTestRecording() override;
+    int PlayMicTestRecording(uint32_t* handle) override;
+    int StopTestPlayback(uint32_t handle) override;
+    int PlaySpeakerTestSound(const Rnx::CStringT<char>& speakerId, uint32_t* handle, int32_t flag) override;
+    int32_t GetSpeakerCount() override;
+    int32_t GetMuteAllState() override;
+    int IsDefaultAudioCallIn() override;
+    int IsDefaultAudioCallMe() override;
+    int IsDefaultAudioComputer() override;
+    int SendDTMF(uint32_t userId, const Rnx::CStringT<char>& digit) override;
+    int IsAutoJoinVoip(int32_t which) override;
+    void SetAutoJoinVoip(int32_t on) override;
+    void SetOriginalSoundChangeable(int32_t which, int32_t on) override;
+
+    // --- The model, as the scenario lines change it --------------------------------------
+
+    // My audio type (0 computer, 1 phone, 2 none) in my record; false
+    // without my participant.
+    bool setMyAudioType(int32_t type);
+    bool setMyAudioMuted(bool muted);
+    // A field of "audio-set": false with the reason when the name is
+    // unknown or the value does not fit (audioFieldUsage() lists them).
+    bool setField(const std::string& name, const std::string& value, std::string& error);
+    static std::vector<std::string> audioFieldUsage();
+
 private:
-    int32_t muteOnEntry_ = 0;
+    // A model field: a number, or for the statuses [code, name].
+    ns::Value field(const char* name) const;
     // The status slots: the table answers a number, or [status, name].
-    int32_t deviceStatus(int slot, const char* name, Rnx::CStringT<char>& deviceName);
+    int32_t deviceStatus(int slot, const char* name, const char* field, Rnx::CStringT<char>& deviceName);
+    const RnxAudioDeviceList* deviceList(int slot, const char* name, bool input, SimDeviceList& kept);
+    // Tells the module on the next pass, unless the core is gone by then.
+    void later(std::function<void(SimCore&)> tell);
 
     SimAnswerSite site_;
     SimDeviceList mics_;
     SimDeviceList speakers_;
     uint32_t nextHandle_ = 1;
+    std::map<std::string, ns::Value> fields_;
+    std::string selectedMic_;
+    std::string selectedSpeaker_;
+    std::shared_ptr<int> lifeToken_ = std::make_shared<int>(0);
 };
 
 } // namespace simcore

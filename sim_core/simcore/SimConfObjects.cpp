@@ -1,4 +1,5 @@
 #include "simcore/SimConfObjects.h"
+#include "simcore/SimRnxConfMgrAPI.h"
 #include "simcore/SimConfQAPoll.h"
 
 #include "simcore/CallRecorder.h"
@@ -749,9 +750,14 @@ void SimConfStatus::SetTelephonyLanguage(const char* languageCode)
 
 int SimConfStatus::HasAudioStatus(uint32_t userId)
 {
-    // An array answer names the users the slot is true for.
+    // An array answer names the users the slot is true for; without an
+    // answer the core keeps the audio status of my own user.
     site_.record(9, "HasAudioStatus", {userId});
-    const ns::Value answer = site_.answer(9, 0);
+    const ns::Value answer = site_.answer(9, ns::Value());
+    if (answer.isNil()) {
+        const uint32_t me = site_.core().confApp().myUserId();
+        return me != 0 && userId == me ? 1 : 0;
+    }
     if (!answer.isArray())
         return answer.toInt32();
     for (const ns::Value& id : answer.arrayValue()) {
@@ -876,6 +882,17 @@ int SimConfStatus::GetBandwidthLimit(RnxBandwidthLimit& limit)
 int SimConfStatus::IsStartVideoDisabled()
 {
     return site_.answerInt(29, "IsStartVideoDisabled", {}, 0);
+}
+
+Rnx::CStringT<char> SimConfStatus::GetMyCallOutNumber()
+{
+    site_.record(60, "GetMyCallOutNumber");
+    return Rnx::CStringT<char>(site_.answer(60, "").toString().c_str());
+}
+
+int SimConfStatus::ShouldSuppressChangeTips()
+{
+    return site_.answerInt(61, "ShouldSuppressChangeTips", {}, 0);
 }
 
 int SimConfStatus::NeedShowBandwidthLimit()

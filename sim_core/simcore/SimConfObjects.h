@@ -231,6 +231,8 @@ public:
     int IsStartVideoDisabled() override;
     int GetBandwidthLimit(RnxBandwidthLimit& limit) override;
     int NeedShowBandwidthLimit() override;
+    Rnx::CStringT<char> GetMyCallOutNumber() override;
+    int ShouldSuppressChangeTips() override;
     // Default 0.
     int HasLiveOnStream() override;
     // Answered by an array of channels, each an array of key, name, viewer

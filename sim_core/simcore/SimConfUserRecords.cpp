@@ -141,17 +141,6 @@ uint32_t SimShareAPI::GetPureComputerAudioSharingUserID()
     return uint32_t(site_.answerInt(124, "GetPureComputerAudioSharingUserID", {}, int(sharing)));
 }
 
-void SimAudioAPI::SetMuteOnEntry(int32_t on)
-{
-    site_.record(76, "SetMuteOnEntry", {on});
-    muteOnEntry_ = on != 0 ? 1 : 0;
-}
-
-uint8_t SimAudioAPI::IsMuteOnEntry()
-{
-    return uint8_t(site_.answerInt(77, "IsMuteOnEntry", {}, muteOnEntry_));
-}
-
 void SimRnxConfMgrAPI::SetPlayChime(int32_t on)
 {
     site_.record(42, "SetPlayChime", {on});

@@ -13,6 +13,7 @@
 #include "simcore/SimMeetingAnswers.h"
 #include "simcore/SimCoreModule.h"
 #include "simcore/SimRnxConfMgrAPI.h"
+#include "simcore/SimAudioEvents.h"
 #include "simcore/SimVideoEvents.h"
 #include "simcore/SimParticipantEvents.h"
 #include "simcore/SimShareEvents.h"
@@ -62,6 +63,7 @@ SimCore::SimCore()
     installSystemEvents(*this);
     installMachineEvents(*this);
     installVideoEvents(*this);
+    installAudioEvents(*this);
     installParticipantEvents(*this);
     installShareEvents(*this);
     installMessengerEvents(*this);
@@ -247,6 +249,7 @@ std::vector<std::string> SimCore::eventUsage()
     add(systemEventUsage());
     add(machineEventUsage());
     add(videoEventUsage());
+    add(audioEventUsage());
     add(participantEventUsage());
     add(shareEventUsage());
     // The two callback lines take any slot: each slot's own line says more.

@@ -58,6 +58,7 @@ public:
     SimShareAPI& shareSim() { return *share_; }
     SimQAComponent& qaSim() { return *qa_; }
     SimVideoAPI& videoSim() { return *video_; }
+    SimAudioAPI& audioSim() { return *audio_; }
 
     IRnxDeviceUIAPI* deviceUI() const { return deviceUI_; }
 

@@ -42,7 +42,7 @@ bool readUserId(const std::string& word, int64_t low, const char* usage, int64_t
     return false;
 }
 
-bool userEvent(SimCore& core, int32_t code, uint32_t userId, std::string& error)
+bool videoUserEvent(SimCore& core, int32_t code, uint32_t userId, std::string& error)
 {
     int64_t result = 0;
     return fireConfUISlot(core, 6, {std::to_string(code), std::to_string(userId)}, result, error);
@@ -78,7 +78,7 @@ void installVideoEvents(SimCore& core)
         // The speaker's name follows, as the meeting core names who talks.
         if (SimConfUser* speaking = c.confApp().user(uint32_t(user)))
             c.setAnswer("IRnxConfMgrAPI", 0, 21, ns::Value(std::string(speaking->GetScreenName())));
-        return userEvent(c, kUserEventActiveVideo, uint32_t(user), error);
+        return videoUserEvent(c, kUserEventActiveVideo, uint32_t(user), error);
     });
     // The window's active video changed without a new speaker (as after a
     // pin): the module asks the core whom to show.
@@ -90,7 +90,7 @@ void installVideoEvents(SimCore& core)
         }
         if (!readUserId(words[0], 0, "active-video USER", user, error))
             return false;
-        return userEvent(c, kUserEventActiveVideo, uint32_t(user), error);
+        return videoUserEvent(c, kUserEventActiveVideo, uint32_t(user), error);
     });
     core.addEvent("video", [](SimCore& c, const std::vector<std::string>& words, std::string& error) {
         int64_t user = 0;
@@ -111,7 +111,7 @@ void installVideoEvents(SimCore& core)
         fields[0] = 1;
         fields[1] = words[1] == "on" ? 1 : 0;
         participant->set(16, fields);
-        return userEvent(c, kUserEventVideoStatus, uint32_t(user), error);
+        return videoUserEvent(c, kUserEventVideoStatus, uint32_t(user), error);
     });
     // A participant's audio: computer, phone or none, optionally muted and
     // talking; the core reports it in its audio list (type 9). Talking

@@ -265,11 +265,12 @@ TEST_F(ShortcutsTest, PushToTalkStartsOnceAfterTheHoldAndEndsOnRelease)
     EXPECT_FALSE(audio()->isUsingPushToTalk());
     EXPECT_EQ(muteCalls(), (std::vector<std::string>{"0", "1"})) << "unmuted once, muted on release";
 
-    // A short tap still talks, and ends at once.
+    // A short tap still talks, and ends at once: the core unmuted me, so
+    // the release mutes me again.
     joinAudio(true);
     clearCalls();
     press(space);
-    EXPECT_EQ(muteCalls(), (std::vector<std::string>{"0"}));
+    EXPECT_EQ(muteCalls(), (std::vector<std::string>{"0", "1"}));
     EXPECT_FALSE(audio()->isUsingPushToTalk());
 
     // Refused: while typing, without audio, unmuted, in the waiting room;
