@@ -1,10 +1,14 @@
 #pragma once
-// KLAudioMgr: meeting audio of one meeting, owned by the registry. It keeps
-// no copy of the audio state: every answer is asked of the meeting core at
-// the moment of the question (its audio interface, my user record, the
-// context and the meeting item), and is NO, 0 or empty when what it reads is
-// missing. The join-audio window and the audio test wizard are not built
-// yet; the operations that would show them do nothing more than they can.
+// KLAudioMgr: meeting audio of one meeting, owned by the registry, which
+// calls init after making it and cleanUp before dropping it. It keeps no
+// copy of the audio state: every answer is asked of the meeting core at the
+// moment of the question (its audio interface, my user record, the status,
+// the context and the meeting item), and is NO, 0 or empty when what it
+// reads is missing. It turns my audio's changes and the device events of
+// the main-window module into the toolbar's refreshes, tips, indicators,
+// alerts and spoken announcements. The join-audio window and the audio
+// test wizard are not built yet; the operations that would show them do
+// nothing more than they can.
 
 #include "ns/Geometry.h"
 #include "ns/Object.h"
@@ -22,9 +26,24 @@ struct KLAudioDevice {
     bool selected = false;
 };
 
+namespace ns {
+class Notification;
+}
+class KLTipWindow;
+
 class KLAudioMgr : public ns::Object {
 public:
-    // The main client's phone call status changed.
+    // --- Lifecycle the registry calls ----------------------------------------------
+
+    // Observes the audio notifications and hands the microphone in use to
+    // the headset helper.
+    void init();
+    void onConfReady() {}
+    // Ends observations, delayed calls and push-to-talk's timer handler.
+    void cleanUp();
+
+    // The main client's phone call status changed: the join-audio window
+    // and the toolbars' audio buttons follow, once the meeting is ready.
     virtual void onPTSIPStatusChanged();
     // Shows the low-speaker-volume tip.
     virtual void lowSpeakerVolumeDetected();
@@ -37,6 +56,22 @@ public:
     bool isJoinAudioByVoip() const;
     // Audio type 1.
     bool isJoinAudioByTelephone() const;
+    // Joined by phone: I dialled in (the status has no call-out number for
+    // me; NO without the status) or the meeting called me.
+    bool isDialIn() const;
+    bool isJoinAudioByCallIn() const { return isJoinAudioByTelephone() && isDialIn(); }
+    bool isJoinAudioByCallOut() const { return isJoinAudioByTelephone() && !isDialIn(); }
+    // The host's mute-all holds; there is a speaker.
+    bool isHostMuteAll() const;
+    bool hasSpeaker() const;
+    // The audio's fitness and status codes for recording (6 without the
+    // audio interface).
+    bool isAudioGoodForRecording() const;
+    int getAudioStatusForLocalRecording() const;
+    int getAudioStatusForCloudRecording() const;
+    // My audio's changes are shown through the meeting's popping-up tips:
+    // while I send a share, in gallery view or the minimal video window.
+    bool shouldShowTipWhenAudioTypeChanged() const;
     // The muted flag of my audio status record.
     bool isSelfMuted() const;
     // The meeting offers computer audio / telephone audio.
@@ -75,6 +110,14 @@ public:
     // On computer audio only: YES when the microphone does not work or gives
     // no sound, or the speaker does not work; text gets the localised reason.
     bool checkAudioDeviceError(std::string* text) const;
+    // The full diagnosis of both devices: YES with the message, the text
+    // before the names went in (only for texts with names) and the type (1
+    // a switch to another device, 0 a problem); NO when both work or the
+    // pair has no message.
+    bool checkAudioVoipDeviceError(std::string* message, std::string* tip, int* type) const;
+    // The same diagnosis over given status codes and names.
+    static bool diagnoseAudioDevices(int speaker, const std::string& speakerName, int mic,
+                                     const std::string& micName, std::string* message, std::string* tip, int* type);
     // The original-sound control is offered: not view-only, the meeting
     // allows it, the core lets it change, and joined to audio.
     bool shouldShowOriginalSoundControl() const;
@@ -131,32 +174,73 @@ public:
 
     // --- Participant events and the main-window module's requests ----------------------
 
-    // A participant joined, left or switched audio; for me the audio state
-    // follows. Either change may end the no-video banner's talker.
+    // A participant joined, left or switched audio; for me the audio state,
+    // the windows and one tip a second after the last change follow.
     void userAudioTypeChangedWithId(uint32_t userId);
-    // Least form: the toolbar's and the participants list's audio refresh
-    // come with the audio controls; the status row's banner follows.
+    // A participant's mute or talking state changed: his row and the
+    // talker banner follow; for me also the audio buttons and the headset.
     void userAudioStatusChangedWithId(uint32_t userId);
-    // Least form: the audio controls do not build the audio-error tip
-    // (indicator tag 8) yet, so there is no tip to show or hide.
-    void updateAudioErrorTipState() {}
-    // The toolbar moved: a shown audio error tip follows it (the tip comes
-    // with the audio controls).
-    virtual void updateAudioErrorTip() {}
+    // The tip about my new audio type, about the state when it fires.
+    void showMyAudioTypeChangedTipAfterDelay();
+    // Somebody else muted or unmuted me (the notification's "param").
+    void myAudioMutedByOthers(const ns::Notification& notification);
     // The host's request that I unmute, shown and withdrawn.
     void showHostAskUnmuteAlert();
     void closeHostAskUnmuteAlert();
+
+    // --- Device events, tips and announcements (KLAudioMgrEvents.cpp) ----------------
+
+    // The main-window module's audio events (bridge type 2) by subtype.
+    void eventChangedWithSubType(int subType, const ns::Value& param);
+    // A device tip of the main-window module: "Param_ConfPoppingUpTipMessage"
+    // and "Param_ConfPoppingUpTipType".
+    void showAudioStatusChanged(const ns::Value& info);
+    // The microphone's state: 1 or 3 refresh the wizard, 102 is howling.
+    void onMicStateChanged(const ns::Value& state);
+    void speakerStatusChanged();
+    void micStatusChanged();
+    // The full diagnosis as an alert (a problem) or a tip (a switch).
+    void checkAudioDeviceState();
+    // The audio-error indicator (tag 8) under the audio button.
+    void updateAudioErrorTipState();
+    void showAudioErrorTip();
+    void hideAudioErrorTip();
+    // The toolbar showed or hid: a shown indicator follows it.
+    virtual void updateAudioErrorTip();
+    ns::Ref<KLTipWindow> getAudioErrorTip();
+    bool audioErrorTipDidShown() const { return audioErrorTipDidShown_; }
+    // Speaks a device's failure or recovery (subtypes 34 to 37; device type
+    // 0 speaker, 1 microphone).
+    void accessibilityForAudioDeviceErrorCmd(int subType, const ns::Value& deviceType);
+    // The tip (tag 4) pointing at the audio menu when there are devices to
+    // choose from.
+    bool shouldShowSelectDeviceIndicatorTip() const;
+    void showSelectDeviceIndicatorTip();
+    void removeSelectDeviceIndicatorTip();
+    // Suggests the phone when others cannot hear me, or I them.
+    void suggestUsingTeleNotification(const ns::Notification& notification);
+    // The join-audio window, the audio buttons of the toolbar, the FIT
+    // toolbar and the minimal video window follow a device change.
+    void updateAudioUI();
+    // An echo (command 1, param 10) disconnected computer audio.
+    void deviceStatusChangedWithCmd(int command, int param, int handle);
+
+    // --- Windows still to come -----------------------------------------------------------
+
     // The speaker and microphone test, outside the waiting room: closes the
     // join-audio window and tells the main-window module, whose audio
     // settings page closes.
     void startAudioWizard();
+    // Least form: the test window is not built yet, so there is no wizard
+    // to close.
+    void closeAudioWizard() {}
     // Least form: the test window itself is not built yet, so there is no
     // window controller to answer and nothing to start or close in it.
     ns::Object* audioWizardWindowController() const { return nullptr; }
+    // Least form: the join-audio window is not built yet: nothing to
+    // refresh, it is never visible, and there is none to show or close.
     void update() {}
     bool isAudioInfoWindowVisible() const { return false; }
-    // Least form: the join-audio window is not built yet, so there is none
-    // to show or close.
     virtual void showAudioInfoWindow() {}
     // The join-audio window's page: 123 joining by phone.
     static constexpr int kAudioInfoJoinByPhone = 123;
@@ -167,32 +251,26 @@ public:
     virtual void changeWizardMicrophone(const ns::Dict&) {}
     virtual void changeWizardSpeaker(const ns::Dict&) {}
     void closeAudioInfoWindow() {}
+    // Least form: the join-audio window and its feedback line are not built.
+    void showFeedbackErrorInfo(const std::string&) {}
     // The join-by-computer button's screen rectangle; zero while there is
     // no join-audio window.
     ns::Rect joinComputerButtonFrame() const { return {}; }
-    bool isNeedShowAudioErrAlertAndTip() const { return false; }
-    void checkAudioDeviceState() {}
-    // An audio setting or device changed in the main-window module: the
-    // original-sound settings (subtypes 3 and 6) refresh the meeting's
-    // original-sound control. Least form: the audio status, wizard and
-    // device-error subtypes come with the audio settings.
-    void eventChangedWithSubType(int subType, const ns::Value& param);
+    // Least form: the audio service is never restarted yet, so device
+    // alerts and tips are always due.
+    bool isNeedShowAudioErrAlertAndTip() const { return true; }
     bool isAudioDeviceInstalled() const { return true; }
     void installAudioDevice() {}
     bool isCoreAudioJustKilled() const { return false; }
-    // A headset command, passed through unchanged.
-    void deviceStatusChangedWithCmd(int, int, int) {}
-
-    // --- Lifecycle the registry calls ----------------------------------------------
-
-    void onConfReady() {}
-    // Ends push-to-talk's timer handler.
-    void cleanUp();
 
 private:
     void endPushToTalk();
 
+    // The tips of a type change, a muting by others and the toolbar's.
+    void showAudioTip(const std::string& text, bool poppingUp);
+
     bool usingPushToTalk_ = false;
+    bool audioErrorTipDidShown_ = false;
     bool usedTempTalk_ = false;
     // Set the first time I am seen joined to audio; never cleared.
     bool joinedAudioBefore_ = false;

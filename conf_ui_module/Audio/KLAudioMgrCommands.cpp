@@ -11,16 +11,27 @@
 #include "frame/main_window/KLMainUIMgr.h"
 #include "toolbar/KLQuickStartMgr.h"
 #include "participants/KLUserHelper.h"
-#include "participants/KXHCWindowController.h"
 #include "toolbar/KXConfButtonContainer.h"
 #include "toolbar/KXConfToolbarController.h"
 #include "toolbar/KXConfToolbarTipsMgr.h"
+
+#include "frame/entry/KXConfEventHandler.h"
+#include "participants/KXHCWindowController.h"
+#include "share/KLFitMgr.h"
+#include "share/KLShareMgr.h"
+#include "toolbar/KXConfToolbarView.h"
+#include "video/KLConfMinimalVideoMgr.h"
 
 #include "KCommonUI/KLSpeecher.h"
 #include "KCommonUI/KLUIInterfaceBridge.h"
 #include "KCommonUI/KXBundleHelper.h"
 #include "core/IRnxAudioAPI.h"
 #include "core/IRnxConfMgrAPI.h"
+#include "core/IRnxConfStatus.h"
+#include "ns/Font.h"
+#include "ns/NotificationCenter.h"
+#include "ns/Perform.h"
+#include "ns/Screen.h"
 #include "core/IRnxUser.h"
 
 namespace {
@@ -32,10 +43,6 @@ constexpr uint32_t kCommandsAllUsers = 0xFFFFFFFF;
 constexpr int32_t kCommandsAudioTypeNone = 2;
 constexpr int kCommandsTempUnmuteTipTag = 7;
 constexpr const char* kCommandsPushToTalkTimer = "kKLTimerPushToTalk";
-// The main-window module's original-sound setting and microphone choice.
-constexpr int kAudioMgrOriginalSoundSubType = 3;
-constexpr int kAudioMgrOriginalSoundMicSubType = 6;
-
 void audioMgrUpdateOriginalSound()
 {
     KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
@@ -318,60 +325,214 @@ bool KLAudioMgr::needShowJoinAudioTip() const
     return !isJoinAudio() && KLUserHelper::getPureTelephoneUserCount() <= 0 && !helper->isDirectShareClient();
 }
 
+// --- Per-user events ------------------------------------------------------------------------
+
 namespace {
 
-void audioMgrBannerFollows(uint32_t userId)
+constexpr int32_t kCommandsAudioTypeVoip = 0;
+constexpr int32_t kCommandsAudioTypeTelephone = 1;
+constexpr double kCommandsTypeTipDelay = 1.0;
+constexpr const char* kCommandsTypeTipPerform = "showMyAudioTypeChangedTipAfterDelay";
+constexpr const char* kCommandsTipFont = "Lucida Grande";
+constexpr double kCommandsTipFontSize = 22;
+constexpr const char* kCommandsPhoneTip = "You are now using your phone for audio in this meeting";
+constexpr const char* kCommandsComputerTip = "You are using the computer audio";
+
+// A muting by someone else: its tip, and whether it ends push-to-talk
+// (the host's mutes) or closes the allow-to-talk alert (his unmutes).
+struct MutedByOthersRow {
+    int64_t action;
+    const char* tip;
+    bool endsPushToTalk;
+};
+
+constexpr MutedByOthersRow kMutedByOthersRows[] = {
+    {5, "You are muted by host", true},
+    {6, "The host has muted all participants", true},
+    {7, "You are unmuted by host", false},
+    {8, "The host has unmuted all participants", false},
+};
+
+KLMainUIMgr* audioMgrMain()
 {
-    KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
-    KXConfToolbarController* toolbar = main ? main->toolbarController() : nullptr;
+    return KXConfUIMgr::sharedMainUIMgr();
+}
+
+KXConfToolbarController* audioMgrToolbar()
+{
+    KLMainUIMgr* main = audioMgrMain();
+    return main ? main->toolbarController() : nullptr;
+}
+
+// The row and the talker banner: for every participant's change.
+void audioMgrRowAndBannerFollow(uint32_t userId)
+{
+    KLMainUIMgr* main = audioMgrMain();
+    if (auto plist = ns::protect(main ? main->plistMgr() : nullptr)) {
+        if (plist->isPlistViewShowing())
+            plist->updateUserAudioStatusById(userId);
+    }
+    KXConfToolbarController* toolbar = audioMgrToolbar();
     if (auto container = ns::protect(toolbar ? toolbar->buttonContainer() : nullptr))
         container->updateNoVideoTalkingUserWhenAudioChanged(userId);
 }
 
-// The participants panel's row and talker lists follow.
-void audioMgrPlistFollows(uint32_t userId)
+void audioMgrFitAudioFollows()
 {
-    KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
-    if (auto plist = ns::protect(main ? main->plistMgr() : nullptr))
-        plist->updateUserAudioStatusById(userId);
+    KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
+    KLShareMgr* share = registry ? registry->shareMgr() : nullptr;
+    if (auto fit = ns::protect(share ? share->getFitMgr() : nullptr))
+        fit->updateAudio();
+}
+
+void audioMgrMinimalAudioFollows()
+{
+    KLMainUIMgr* main = audioMgrMain();
+    if (auto minimal = ns::protect(main ? main->minimalVideoMgr() : nullptr))
+        minimal->updateAudio();
+}
+
+void audioMgrQuickStartFollows()
+{
+    KLMainUIMgr* main = audioMgrMain();
+    if (auto quickStart = ns::protect(main ? main->quickStartMgr() : nullptr))
+        quickStart->updateUI();
+}
+
+bool audioMgrSuppressesChangeTips()
+{
+    IRnxConfStatus* status = KLConfHelper::getConfStatusObject();
+    return status && status->ShouldSuppressChangeTips() != 0;
+}
+
+ns::Ref<KLExternalDeviceHelperProtocol> audioMgrHeadset()
+{
+    return KLUIInterfaceBridge::sharedBridge()->klPExternalDeviceHelper();
 }
 
 } // namespace
 
 void KLAudioMgr::userAudioStatusChangedWithId(uint32_t userId)
 {
-    audioMgrBannerFollows(userId);
-    audioMgrPlistFollows(userId);
+    auto protect = ns::protect(this);
+    if (audioMgrIsMine(userId)) {
+        KXConfToolbarController* toolbar = audioMgrToolbar();
+        if (auto view = ns::protect(toolbar ? toolbar->toolbarView() : nullptr))
+            view->updateAudio();
+        audioMgrFitAudioFollows();
+        audioMgrMinimalAudioFollows();
+        update();
+        if (KXConfHelper::sharedConfHelper()->isShareOnlyMeeting())
+            audioMgrQuickStartFollows();
+        if (auto headset = audioMgrHeadset())
+            headset->setDeviceMicMuted(isSelfMuted());
+    }
+    audioMgrRowAndBannerFollow(userId);
 }
 
 void KLAudioMgr::userAudioTypeChangedWithId(uint32_t userId)
 {
-    audioMgrBannerFollows(userId);
-    audioMgrPlistFollows(userId);
+    auto protect = ns::protect(this);
+    audioMgrRowAndBannerFollow(userId);
     IRnxUser* me = KLUserHelper::getMySelf();
     if (!me || !KXConfHelper::sharedConfHelper()->isSameUser(int(userId), int(me->GetUserID())))
         return;
-    auto protect = ns::protect(this);
     update();
     updateAudioErrorTipState();
-    KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
-    // The quick-start panel's Join Audio button names the connection.
-    if (auto quickStart = ns::protect(main ? main->quickStartMgr() : nullptr))
-        quickStart->updateUI();
-    if (main)
+    audioMgrQuickStartFollows();
+    audioMgrFitAudioFollows();
+    audioMgrMinimalAudioFollows();
+    if (KLMainUIMgr* main = audioMgrMain())
         main->updateWindowTitle();
+    showSelectDeviceIndicatorTip();
     audioMgrUpdateOriginalSound();
     if (!isJoinAudio())
         return;
     joinedAudioBefore_ = true;
-    if (isJoinAudioByTelephone())
+    if (KXConfToolbarController* toolbar = audioMgrToolbar())
+        toolbar->hideAudioTip();
+    IRnxAudioAPI* audio = KLConfHelper::getAudioApi();
+    const int32_t type = audio ? audio->GetAudioType() : kCommandsAudioTypeNone;
+    if (type == kCommandsAudioTypeTelephone) {
         closeAudioInfoWindow();
+    } else if (type == kCommandsAudioTypeVoip) {
+        if (getCurrentSpeakerStatus(nullptr) == 0 && getCurrentMicStatus(nullptr) == 0)
+            closeAudioInfoWindow();
+        auto headset = audioMgrHeadset();
+        if (headset && headset->isUsingExternalDevice() && headset->isDeviceMicMuted() != isSelfMuted())
+            headset->syncMeetingAudioStatus2Device();
+    }
+    // Several changes within a second give one tip, about the last state.
+    ns::cancelPerforms(this, kCommandsTypeTipPerform);
+    if (audioMgrSuppressesChangeTips())
+        return;
+    ns::perform(this, kCommandsTypeTipPerform, kCommandsTypeTipDelay,
+                [weak = ns::weakRef(this)] {
+                    if (auto self = weak.lock())
+                        self->showMyAudioTypeChangedTipAfterDelay();
+                });
 }
 
-void KLAudioMgr::eventChangedWithSubType(int subType, const ns::Value&)
+void KLAudioMgr::showMyAudioTypeChangedTipAfterDelay()
 {
-    if (subType == kAudioMgrOriginalSoundSubType || subType == kAudioMgrOriginalSoundMicSubType)
-        audioMgrUpdateOriginalSound();
+    KXAlertManager* alerts = audioMgrAlerts();
+    if (alerts && alerts->isBindAduioBeforRaiseHandAlertShowed())
+        return;
+    IRnxUser* me = KLUserHelper::getMySelf();
+    IRnxAudioAPI* audio = KLConfHelper::getAudioApi();
+    if (!me || !audio)
+        return;
+    const int32_t type = audio->GetAudioType();
+    const char* text = nullptr;
+    if (type == kCommandsAudioTypeTelephone)
+        text = kCommandsPhoneTip;
+    else if (type == kCommandsAudioTypeVoip && !audioMgrSuppressesChangeTips())
+        text = kCommandsComputerTip;
+    if (!text)
+        return;
+    const std::string tip = KXBundleHelper::localizedString(text);
+    if (tip.empty())
+        return;
+    KXConfHelper* helper = KXConfHelper::sharedConfHelper();
+    if (!shouldShowTipWhenAudioTypeChanged() &&
+        ((helper->isShareOnlyMeeting() && helper->isNoOneSendingVideo()) || helper->isInSilentMode() ||
+         helper->isViewOnly()))
+        return;
+    showAudioTip(tip, shouldShowTipWhenAudioTypeChanged());
+}
+
+void KLAudioMgr::showAudioTip(const std::string& text, bool poppingUp)
+{
+    if (poppingUp) {
+        KXConfHelper::sharedConfHelper()->requestPoppingUpConfTipName(std::nullopt, text, 0, std::nullopt);
+        return;
+    }
+    const ns::Ref<ns::Font> font = ns::Font::named(kCommandsTipFont, kCommandsTipFontSize);
+    if (auto tips = ns::protect(audioMgrTips()))
+        tips->showWithTip(text, font.get(), ns::Screen::mainScreen().get());
+}
+
+void KLAudioMgr::myAudioMutedByOthers(const ns::Notification& notification)
+{
+    auto protect = ns::protect(this);
+    if (!isJoinAudio())
+        return;
+    const int64_t action = KXConfEventHandler::parseNotifyInt(notification);
+    const MutedByOthersRow* row = nullptr;
+    for (const MutedByOthersRow& candidate : kMutedByOthersRows) {
+        if (candidate.action == action)
+            row = &candidate;
+    }
+    if (!row)
+        return;
+    const std::string tip = KXBundleHelper::localizedString(row->tip);
+    if (row->endsPushToTalk)
+        onCancelPushToTalk();
+    else
+        audioMgrCloseAllowTalkAlertWhenViewOnly();
+    showAudioTip(tip, shouldShowTipWhenAudioTypeChanged());
+    if (auto headset = audioMgrHeadset())
+        headset->setDeviceMicMuted(isSelfMuted());
 }
 
 void KLAudioMgr::startAudioWizard()
@@ -384,8 +545,45 @@ void KLAudioMgr::startAudioWizard()
         data->eventChangedWithType(kCommandsBridgeTypeAudio, kCommandsBridgeSubTypeWizardStarted, ns::Value());
 }
 
+// --- Lifecycle -------------------------------------------------------------------------------
+
+namespace {
+
+// Notifications the manager follows while it lives.
+struct AudioMgrObservation {
+    const char* name;
+    void (KLAudioMgr::*handler)(const ns::Notification&);
+};
+
+constexpr AudioMgrObservation kAudioMgrObservations[] = {
+    {"Noti_User_MyAudioMutedByOther", &KLAudioMgr::myAudioMutedByOthers},
+    {"Noti_Suggest_Using_Telephone", &KLAudioMgr::suggestUsingTeleNotification},
+};
+
+} // namespace
+
+void KLAudioMgr::init()
+{
+    ns::NotificationCenter& center = ns::NotificationCenter::defaultCenter();
+    for (const AudioMgrObservation& observation : kAudioMgrObservations) {
+        center.addObserver(this, observation.name, nullptr,
+                           [weak = ns::weakRef(this), handler = observation.handler](const ns::Notification& n) {
+                               if (auto self = weak.lock())
+                                   (self.get()->*handler)(n);
+                           });
+    }
+    audioErrorTipDidShown_ = false;
+    std::string micName;
+    if (!getCurrentMicrophoneName(&micName, nullptr))
+        return;
+    if (auto headset = audioMgrHeadset())
+        headset->updateDefaultMicName(micName);
+}
+
 void KLAudioMgr::cleanUp()
 {
+    ns::NotificationCenter::defaultCenter().removeObserver(this);
+    ns::cancelPerforms(this);
     usingPushToTalk_ = false;
     KLTimerMgr::removeTimerWithTarget(this);
 }

@@ -2,11 +2,15 @@
 #include "Audio/KLAudioMgr.h"
 
 #include "frame/helpers/KLConfHelper.h"
+#include "frame/helpers/KXConfHelper.h"
+#include "frame/loader/KXConfUIMgr.h"
+#include "frame/main_window/KLMainUIMgr.h"
 #include "participants/KLUserHelper.h"
 
 #include "core/ICVMeetingItem.h"
 #include "core/IRnxAudioAPI.h"
 #include "core/IRnxConfContext.h"
+#include "core/IRnxConfStatus.h"
 #include "core/IRnxUser.h"
 
 namespace {
@@ -14,6 +18,8 @@ namespace {
 constexpr int32_t kStateAudioTypeVoip = 0;
 constexpr int32_t kStateAudioTypeTelephone = 1;
 constexpr int32_t kStateAudioTypeNone = 2;
+// What the recording asks of a meeting without audio.
+constexpr int kStateRecordingStatusNoAudio = 6;
 
 // My audio type from the audio interface; "not joined" without it.
 int32_t audioMgrMyAudioType()
@@ -37,6 +43,50 @@ bool KLAudioMgr::isJoinAudioByVoip() const
 bool KLAudioMgr::isJoinAudioByTelephone() const
 {
     return audioMgrMyAudioType() == kStateAudioTypeTelephone;
+}
+
+bool KLAudioMgr::isDialIn() const
+{
+    IRnxConfStatus* status = KLConfHelper::getConfStatusObject();
+    return status && status->GetMyCallOutNumber().IsEmpty();
+}
+
+bool KLAudioMgr::isHostMuteAll() const
+{
+    IRnxAudioAPI* audio = KLConfHelper::getAudioApi();
+    return audio && audio->GetMuteAllState() == 1;
+}
+
+bool KLAudioMgr::hasSpeaker() const
+{
+    IRnxAudioAPI* audio = KLConfHelper::getAudioApi();
+    return audio && audio->GetSpeakerCount() != 0;
+}
+
+bool KLAudioMgr::isAudioGoodForRecording() const
+{
+    IRnxAudioAPI* audio = KLConfHelper::getAudioApi();
+    return audio && audio->IsAudioGoodForRecording() != 0;
+}
+
+int KLAudioMgr::getAudioStatusForLocalRecording() const
+{
+    IRnxAudioAPI* audio = KLConfHelper::getAudioApi();
+    return audio ? audio->GetAudioStatusForLocalRecording() : kStateRecordingStatusNoAudio;
+}
+
+int KLAudioMgr::getAudioStatusForCloudRecording() const
+{
+    IRnxAudioAPI* audio = KLConfHelper::getAudioApi();
+    return audio ? audio->GetAudioStatusForCloudRecording() : kStateRecordingStatusNoAudio;
+}
+
+bool KLAudioMgr::shouldShowTipWhenAudioTypeChanged() const
+{
+    if (KXConfHelper::sharedConfHelper()->isSendingSharing())
+        return true;
+    KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
+    return main && (main->isWallViewMode() || main->isMinimalVideoMode());
 }
 
 bool KLAudioMgr::isSelfMuted() const

@@ -202,6 +202,12 @@ public:
     // --- Audio alerts (KXAlertManagerAudio.cpp) ------------------------------------------
     // The host muted me and does not let me unmute myself.
     void showForbidUnmuteAudioWhenAudioSharingAlert();
+    // A device problem of my computer audio, and the suggestion to switch
+    // to the phone: one-button notices with the message.
+    void showAudioDeviceErrorAlert(const std::string& message);
+    void showSuggestTeleAlertWithString(const std::string& text);
+    // The alert asking to join audio before raising a hand is up.
+    bool isBindAduioBeforRaiseHandAlertShowed() const;
     // The host asks me to unmute: the general alert, whose "Unmute Now"
     // unmutes me. Closing touches the general alert only while it is this
     // request.

@@ -14,6 +14,23 @@ void KXAlertManager::showForbidUnmuteAudioWhenAudioSharingAlert()
     showNormalAlertWithString(KXBundleHelper::localizedString(kForbidUnmuteText));
 }
 
+void KXAlertManager::showAudioDeviceErrorAlert(const std::string& message)
+{
+    if (!message.empty())
+        showNormalAlertWithString(message);
+}
+
+void KXAlertManager::showSuggestTeleAlertWithString(const std::string& text)
+{
+    if (!text.empty())
+        showNormalAlertWithString(text);
+}
+
+bool KXAlertManager::isBindAduioBeforRaiseHandAlertShowed() const
+{
+    return participantAlert_ && participantAlert_->type() == kBindAudioBeforeRaiseHandAlertType;
+}
+
 void KXAlertManager::showHostAskUnmuteAlert()
 {
     const std::string text = KXBundleHelper::localizedString(kHostAskUnmuteText);

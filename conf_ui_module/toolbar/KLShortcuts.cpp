@@ -23,6 +23,7 @@
 #include "video/KLConfWallViewController.h"
 #include "video/KXConfVideoMgr.h"
 
+#include "KCommonUI/KLHostActions.h"
 #include "KCommonUI/KLHotkey.h"
 #include "KCommonUI/KLHotkeyCombo.h"
 
@@ -419,10 +420,40 @@ bool isSingleKeyPushToTalk(const KLHotkey* hotkey)
 
 } // namespace
 
+namespace {
+
+// A way in for the host while the hot-key settings page is not built: the
+// push-to-talk key ("space" or a combo such as "ctrl+t"), or "off".
+constexpr const char* kHostActionPushToTalk = "push-to-talk";
+
+bool shortcutsSetPushToTalk(const std::vector<std::string>& arguments, std::string& error)
+{
+    if (arguments.size() != 1) {
+        error = "expected \"push-to-talk KEYS|off\"";
+        return false;
+    }
+    if (arguments[0] == "off") {
+        KLHotkeyCombo::setHotkeyState(kKLHotkeyPushToTalk, false, false);
+        return true;
+    }
+    const std::optional<KLHotkeyCombo> combo =
+        KLHotkeyCombo::fromString(arguments[0] == "space" ? std::string(" ") : arguments[0]);
+    if (!combo || combo->key.empty()) {
+        error = "not a key combination: " + arguments[0];
+        return false;
+    }
+    KLHotkeyCombo::setHotkeyCombo(kKLHotkeyPushToTalk, *combo);
+    KLHotkeyCombo::setHotkeyState(kKLHotkeyPushToTalk, false, true);
+    return true;
+}
+
+} // namespace
+
 void KLShortcuts::init()
 {
     KLHotkeyCenter::init();
     setDelegate(this);
+    KLHostActions::shared()->setAction(kHostActionPushToTalk, shortcutsSetPushToTalk);
 }
 
 void KLShortcuts::onConfReady()
@@ -435,6 +466,7 @@ void KLShortcuts::onConfReady()
 
 void KLShortcuts::cleanUp()
 {
+    KLHostActions::shared()->removeAction(kHostActionPushToTalk);
     KLHotkeyCenter::cleanUp();
 }
 

@@ -156,6 +156,9 @@ public:
     void removeIndicatorTipWithWindow(KLTipWindow* window);
     void removeAllIndicatorTip();
     ns::Rect getTipArrowBaseRectWithTag(int tag) const;
+    // A white-bordered dark tip with the text in 13 points and an arrow.
+    ns::Ref<KLTipWindow> buildStandardIndicatorTip(const std::string& text, ns::Point point, ns::Window* parent,
+                                                   int side, double arrowMargin, int tag);
     void onIndicatorTipAction(int tag);
     void showCannotJoinAudioTipInToolBar();
     void hideCannotJoinAudioTipInToolBar();
@@ -234,8 +237,6 @@ private:
     void startChatTipTimer();
     void stopChatTipTimer();
     void onChatTipTimer();
-    ns::Ref<KLTipWindow> buildStandardIndicatorTip(const std::string& text, ns::Point point, ns::Window* parent,
-                                                   int side, double arrowMargin, int tag);
     void removeIndicatorAt(size_t index);
     void showCannotJoinAudioTip(int tag, ns::Window* parent, int side, double arrowMargin, bool bottomAnchor);
     bool hasQueuedTip(const std::string& text) const;

@@ -247,7 +247,10 @@ void KXConfUIMgr::initUI()
         confStyleHelper_ = makeMgr<KLConfStyleHelper>();
         confStyleHelper_->init();
     });
-    step(s, "createAudioMgr", [this] { audioMgr_ = makeMgr<KLAudioMgr>(); });
+    step(s, "createAudioMgr", [this] {
+        audioMgr_ = makeMgr<KLAudioMgr>();
+        audioMgr_->init();
+    });
     step(s, "createRecordMgr", [this] { recordMgr_ = makeMgr<KLRecordMgr>(); });
     step(s, "createQAMgr", [this] { qaMgr_ = makeMgr<KLQAUIMgr>(); });
     step(s, "createGliderMgr", [this] { gliderMgr_ = makeMgr<KLGliderMgr>(); });

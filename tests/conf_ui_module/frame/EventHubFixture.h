@@ -622,6 +622,9 @@ protected:
     void holdPushToTalk(uint32_t me)
     {
         setMyAudio(me, 0, true);
+        // The core records my mutes without taking them, so that it reports
+        // no change besides the case's own event.
+        core().setAnswer("IRnxAudioAPI", 0, 37, 0);
         audio()->onStartPushToTalk();
         EXPECT_TRUE(audio()->isUsingPushToTalk());
         setMyAudio(me, 0, false);

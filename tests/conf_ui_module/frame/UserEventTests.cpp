@@ -228,9 +228,8 @@ TEST_F(UserEventTest, UserEventsReachTheirManagersInOrder)
              holdPushToTalk(5);
              setMyAudio(5, 2, false);
          },
-         // The audio manager refreshes the user's participants row, then my
-         // audio type: the quick-start panel names the connection first.
-         withHub({"plist.updatePanelistItemUI(5)", "quick.updateUI", "ui.updateVideoWithId(5,4)"}, "Join Audio"),
+         // My audio type: the quick-start panel names the connection first.
+         withHub({"quick.updateUI", "fit.updateAudio", "ui.updateVideoWithId(5,4)"}, "Join Audio"),
          [this] {
              EXPECT_FALSE(audio()->isUsingPushToTalk());
              EXPECT_TRUE(myMutesSent().empty()) << "no audio left to mute";
@@ -240,8 +239,7 @@ TEST_F(UserEventTest, UserEventsReachTheirManagersInOrder)
              setOwnUsers({5});
              holdPushToTalk(5);
          },
-         withHub({"plist.updatePanelistItemUI(5)", "quick.updateUI", "ui.updateVideoWithId(5,4)"}, "Mute"),
-         stillTalking},
+         withHub({"quick.updateUI", "fit.updateAudio", "ui.updateVideoWithId(5,4)"}, "Mute"), stillTalking},
         // 5 takes a silent one's place on the gallery's first page.
         {"audio type of another user", 21,
          [&] {
@@ -250,8 +248,7 @@ TEST_F(UserEventTest, UserEventsReachTheirManagersInOrder)
              setMyAudio(6, 2, false);
              fiveTalksOnPageTwo();
          },
-         withHub({"plist.updatePanelistItemUI(5)", "ui.updateVideoWithId(5,4)"}, "Join Audio", "25 cells: 5"),
-         stillTalking},
+         withHub({"ui.updateVideoWithId(5,4)"}, "Join Audio", "25 cells: 5"), stillTalking},
         {"moderator", 25, {}, {"bo.onBOModeratorChanged", "alert.closeRenameAlertIfNeed"}},
         {"temporary talk for me", 28, me, {"toolbar: Mute; spans the window", "alert.showAllowTemporaryTalkAlert"}},
         {"temporary talk for another", 28, {}, {}},
@@ -401,10 +398,8 @@ TEST_F(UserEventTest, AudioStatesQueueMyMuteBeforeEveryUsersStatus)
         {kNotiUserAudioStatus, param(6)},
     };
     EXPECT_EQ(posted_, expected);
-    // The hub hands each status to the audio manager (which refreshes the
-    // user's participants row) and the user's video.
-    const Calls hub = {"plist.updatePanelistItemUI(5)", "ui.updateVideoWithId(5,4)", "plist.updatePanelistItemUI(6)",
-                       "ui.updateVideoWithId(6,4)"};
+    // The hub hands each status to the audio manager and the user's video.
+    const Calls hub = {"ui.updateVideoWithId(5,4)", "ui.updateVideoWithId(6,4)"};
     EXPECT_EQ(calls_, hub);
 }
 
