@@ -1,0 +1,102 @@
+// The simulated core's audio model: my audio type and mute live in my
+// record and change with joins and mutes, the fields of "audio-set" answer
+// their slots, the audio lines refuse words that do not fit and change
+// nothing then, and the interface's operations sit at their slots.
+#include "simcore/SimConfObjects.h"
+#include "simcore/SimCore.h"
+#include "simcore/SimRnxConfMgrAPI.h"
+
+#include "core/IRnxAudioAPI.h"
+#include "support/ProcessState.h"
+#include "rnxlib/RnxTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class SimAudioTest : public testsupport::ProcessStateTest {
+protected:
+    void SetUp() override
+    {
+        core.confApp().addUser(1, "Me");
+        core.confApp().setMyUserId(1);
+    }
+    IRnxAudioAPI& api() { return core.confApp().audioSim(); }
+    bool fire(const char* name, std::vector<std::string> words)
+    {
+        error.clear();
+        return core.fireEvent(name, words, error);
+    }
+    simcore::SimCore core;
+    std::string error;
+};
+
+TEST_F(SimAudioTest, JoinsAndMutesChangeMyRecord)
+{
+    EXPECT_EQ(api().GetAudioType(), 2);
+    EXPECT_EQ(api().JoinComputerAudio(1), 1);
+    EXPECT_EQ(api().GetAudioType(), 0);
+    EXPECT_EQ(api().MuteMyAudio(1), 1);
+    EXPECT_EQ(api().IsMyAudioMuted(), 1);
+    EXPECT_EQ(api().IsMyAudioUnmuted(), 0);
+    EXPECT_EQ(core.confApp().user(1)->get(15).at(2).toInt64(), 1);
+    // A refused join changes nothing.
+    core.setAnswer("IRnxAudioAPI", 0, 9, 0);
+    EXPECT_EQ(api().JoinComputerAudio(0), 0);
+    EXPECT_EQ(api().GetAudioType(), 0);
+    // The table still wins over the model.
+    core.setAnswer("IRnxAudioAPI", 0, 8, 1);
+    EXPECT_EQ(api().GetAudioType(), 1);
+}
+
+TEST_F(SimAudioTest, FieldsAnswerTheirSlotsAndBadLinesChangeNothing)
+{
+    ASSERT_TRUE(fire("audio-set", {"mute-all=1", "mic-status=3:USB", "default=2"})) << error;
+    EXPECT_EQ(api().GetMuteAllState(), 1);
+    EXPECT_EQ(api().IsDefaultAudioCallMe(), 1);
+    EXPECT_EQ(api().IsDefaultAudioComputer(), 0);
+    Rnx::CStringT<char> name;
+    EXPECT_EQ(api().GetMicrophoneStatus(name), 3);
+    EXPECT_STREQ(name.GetString(), "USB");
+    struct Case {
+        const char* line;
+        std::vector<std::string> words;
+    };
+    const Case cases[] = {
+        {"audio-set", {"mute-all=0", "loud=1"}},
+        {"audio-set", {"mute-all=0", "mic-level=x"}},
+        {"audio-set", {"=1"}},
+        {"audio-join", {"1", "radio"}},
+        {"audio-join", {"9", "phone"}},
+        {"audio-mute", {"1"}},
+        {"audio-muted-by", {"-1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_FALSE(fire(c.line, c.words));
+        EXPECT_FALSE(error.empty());
+    }
+    EXPECT_EQ(api().GetMuteAllState(), 1);
+    EXPECT_EQ(api().GetAudioType(), 2);
+}
+
+TEST(SimAudioSlotTest, OperationsSitAtTheirSlots)
+{
+    using rnxtest::VtableSlot;
+    EXPECT_EQ(VtableSlot(&IRnxAudioAPI::SelectSpeaker), 11u);
+    EXPECT_EQ(VtableSlot(&IRnxAudioAPI::IsAudioGoodForRecording), 13u);
+    EXPECT_EQ(VtableSlot(&IRnxAudioAPI::SelectMic), 19u);
+    EXPECT_EQ(VtableSlot(&IRnxAudioAPI::IsAudioDeviceInstalled), 24u);
+    EXPECT_EQ(VtableSlot(&IRnxAudioAPI::PlayMicTestRecording), 29u);
+    EXPECT_EQ(VtableSlot(&IRnxAudioAPI::GetSpeakerCount), 32u);
+    EXPECT_EQ(VtableSlot(&IRnxAudioAPI::IsDefaultAudioComputer), 36u);
+    EXPECT_EQ(VtableSlot(&IRnxAudioAPI::MuteMyAudio), 37u);
+    EXPECT_EQ(VtableSlot(&IRnxAudioAPI::SendDTMF), 90u);
+    EXPECT_EQ(VtableSlot(&IRnxAudioAPI::SetOriginalSoundChangeable), 94u);
+    EXPECT_EQ(VtableSlot(&IRnxAudioAPI::SetOriginalSoundMicrophoneId), 99u);
+}
+
+} // namespace
