@@ -21,6 +21,7 @@
 #include "ns/DatePicker.h"
 #include "ns/Date.h"
 #include "ns/TextField.h"
+#include "ns/TimeZone.h"
 #include "ns/Value.h"
 
 #include <cstdint>
@@ -157,6 +158,8 @@ public:
     // The start (end) day with the start (end) time of day, in the pickers' zone.
     ns::Date getStartDate() const;
     ns::Date getEndDate() const;
+    // Whole minutes from start to end; 0 when the end is not after the start.
+    uint32_t getMeetingDurationMinutes() const;
     // The offset text of a zone now: "+05:30", "-03:30", "-00:00" at GMT.
     static std::string offsetTextOfTimeZone(const ns::TimeZone& zone, ns::Date at);
     // Selects the title of that menu row; past the end nothing happens.
@@ -168,6 +171,53 @@ public:
     const std::vector<ns::Dict>& meetingTimeZoneArray() const { return meetingTimeZoneArray_; }
     // Sorted insertion of a row while the list is built.
     void insertObjectWithArray(std::vector<ns::Dict>& rows, const ns::Dict& row);
+    // Selects the menu row of exactly that title; NO when none has it.
+    bool timezoneSelectItemWithTitle(const std::string& title);
+    // The zone of the selected row (the default zone for an identifier that
+    // names none); nullopt only while no row is selected.
+    std::optional<ns::TimeZone> getSelectedTimeZone() const;
+
+    // --- Calendar helpers (each in the calendar given) ------------------------------------------
+    // A day value: the first moment of the date's day.
+    static ns::Date extractDayFromDate(ns::Date date, const ns::Calendar& calendar);
+    // A time value: a date of the hour, minute and second alone.
+    static ns::Date extractTimeFromDate(ns::Date date, const ns::Calendar& calendar);
+    // The first moment of day plus the hour and minute of time.
+    static ns::Date joinTime(ns::Date time, ns::Date day, const ns::Calendar& calendar);
+    static bool isSameDayWithDate1(ns::Date date1, ns::Date date2, const ns::Calendar& calendar);
+    // Whole hours from date (its second 1 when 0) to the next day's first moment.
+    static int64_t hoursBeforeMidnight(ns::Date date, const ns::Calendar& calendar);
+    // 00:00, 00:30 ... 23:30 of day, as time values.
+    static void getDataArrayWithAllDay(ns::Date day, const ns::Calendar& calendar, std::vector<ns::Date>& array);
+    // Every half-hour boundary strictly after date up to 23:30, as time values.
+    static void getDataArrayBeforMidnight(ns::Date date, const ns::Calendar& calendar, std::vector<ns::Date>& array);
+
+    // --- The half-hour menus and the pickers ------------------------------------------------------
+    // The start-time menu for a day: the rest of the opening day, else 48 rows.
+    void refreshStartTimeMenuWithDay(ns::Date day, bool select);
+    // The end-time menu: the rest of the start's day when the end is on it, else 48 rows.
+    void refreshEndTimeMenuWithStartDate(ns::Date start, ns::Date end, bool select);
+    void refreshEndTimeMenuWithStartDate(ns::Date start, bool select);
+    // The end day picker's minimum and value.
+    void refreshEndDayPickerWithDay(std::optional<ns::Date> day);
+    // The time of that menu row to the picker; past the end nothing happens.
+    void startTimeSelectItemAtIndex(size_t index);
+    void endTimeSelectItemAtIndex(size_t index);
+    // Shows a moment on a day and time picker pair in a zone, kept at or
+    // after the minimum when one is given.
+    void updateDateValue(ns::Date value, std::optional<ns::Date> minimum, const ns::TimeZone& zone,
+                         ns::DatePicker* dayPicker, ns::DatePicker* timePicker, const ns::Calendar& calendar);
+    KLCMenu* meetingStartTimeMenu() const { return meetingStartTimeMenu_.get(); }
+    KLCMenu* meetingEndTimeMenu() const { return meetingEndTimeMenu_.get(); }
+    const std::vector<ns::Date>& meetingStartTimeDateArray() const { return meetingStartTimeDateArray_; }
+    const std::vector<ns::Date>& meetingEndTimeDateArray() const { return meetingEndTimeDateArray_; }
+    ns::View* mainWhenDateBox() const { return mainWhenDateBox_.get(); }
+    ns::View* recurringTipBox() const { return recurringTipBox_.get(); }
+    ns::View* whenBox() const { return whenBox_.get(); }
+    KLIMImageButton* meetingTimeZoneImage() const { return meetingTimeZoneImage_.get(); }
+    static constexpr double kRequiredWhenBoxHeight = 106;
+    static constexpr double kTimeMenuRowHeight = 28;
+    static constexpr int kTimeMenuVisibleRows = 10;
     KLCMenu* meetingTimezoneMenu() const { return meetingTimezoneMenu_.get(); }
     bool datePickerInitialized() const { return datePickerInitialized_; }
     std::optional<ns::Date> meetingOpenDate() const { return meetingOpenDate_; }
@@ -310,8 +360,6 @@ private:
     // A handler that calls the member on the living form.
     std::function<void(ns::Object*)> action(void (KLScheduleMainView::*member)(ns::Object*));
     void showDates(ns::Date start, ns::Date end);
-    static void setPickerDate(ns::DatePicker* picker, ns::Date date, std::optional<ns::Date> minimum,
-                              const ns::TimeZone& zone);
 
     // --- Neighbours' steps (each names the behaviour it stands for) ---------------------------------
     // Alternative hosts and schedule-for.
@@ -327,6 +375,15 @@ private:
     void refreshStartTimeMenuWithSelectItem(bool select);
     void refreshEndTimeMenuWithSelectItem(bool select);
     void updateRecurringButtonAndBox();
+    void adjustWhenBox();
+    // The start and end shown again in a zone, the menus rebuilt unselected.
+    void reshowDatesInTimeZone(const ns::TimeZone& zone);
+    // A time menu's rows for its list, titled in the zone.
+    std::vector<ns::Ref<KLCMenuItem>> timeMenuItems(const std::vector<ns::Date>& times, const ns::TimeZone& zone,
+                                                    void (KLScheduleMainView::*member)(ns::Object*));
+    static ns::Calendar calendarOfPicker(const ns::DatePicker* picker);
+    // Whether the end lies after the start (a recurring meeting has no fixed times).
+    bool endFollowsStart() const;
     // Video and audio.
     void updateTSPAccounts();
     void initHostVideoOption();
@@ -350,7 +407,6 @@ private:
     // Filling, editing and the calendar choice.
     void fillAudioIntoItem(KXMeetingItemAdapter* item);
     void fillTspAccountIntoItem(KXMeetingItemAdapter* item);
-    uint32_t getMeetingDurationMinutes() const;
     std::vector<ns::Ref<KLScheduleInterpreterItem>> interpreters() const;
     bool isInterpretationLegal() const;
     void setInterpreterItemsWithArray(const std::vector<ns::Ref<KLScheduleInterpreterItem>>& items);
@@ -362,7 +418,6 @@ private:
     void updateScheduleForEditingContent(int64_t meetingNumber);
     void updateTimeZoneItem(const std::string& zoneID);
     void updateDate(uint32_t minutes, std::optional<ns::Date> start, const ns::TimeZone& zone);
-    ns::TimeZone getSelectedTimeZone() const;
     int64_t getTspAudioOption() const;
     void selectedTSPAccountChanged(KLCMenuItem* item);
     void clearAllOptions();
@@ -390,6 +445,8 @@ private:
     void clickRecurringButton(ns::Object* sender);
     void clickStartTimeImageButton(ns::Object* sender);
     void clickEndTimeImageButton(ns::Object* sender);
+    void onStartTimeMenuClicked(ns::Object* sender);
+    void onEndTimeMenuClicked(ns::Object* sender);
     void clickTimezoneButton(ns::Object* sender);
     void onTimeZoneMenuClicked(ns::Object* sender);
     void clickUsePMIMeetingNumberButton(ns::Object* sender);

@@ -230,14 +230,6 @@ std::vector<ns::Ref<KLScheduleInterpreterItem>> KLScheduleMainView::interpreters
     return {};  // Least form: no interpreter rows yet, so none are listed.
 }
 
-uint32_t KLScheduleMainView::getMeetingDurationMinutes() const
-{
-    // Least form: whole minutes from start to end; the end-before-start rule
-    // comes with the date and time rules (a negative span gives 0).
-    const double seconds = getEndDate().timeIntervalSince1970() - getStartDate().timeIntervalSince1970();
-    return seconds > 0 ? uint32_t(seconds / 60) : 0;
-}
-
 // --- The Schedule button ------------------------------------------------------------------------------------
 
 void KLScheduleMainView::checkScheduleButtonStatus()
@@ -253,7 +245,8 @@ void KLScheduleMainView::checkScheduleButtonStatus()
                               util->checkDomainsError(specifiedDomainsTextView_->string());
     const bool trackingMissing = fillShown(trackingFieldsBox_.get()) && trackingFieldsController_ &&
                                  trackingFieldsController_->missedRequiredTrackingFields();
-    if (thirdPartyEmpty || passwordEmpty || domainsWrong || trackingMissing || checkAlternateHostError()) {
+    if (thirdPartyEmpty || passwordEmpty || domainsWrong || trackingMissing || checkAlternateHostError() ||
+        !endFollowsStart()) {
         scheduleButton_->setEnabled(false);
         return;
     }
@@ -545,7 +538,8 @@ void KLScheduleMainView::initByMeetingNumber(int64_t meetingNumber)
     if (subjectField_)
         subjectField_->setStringValue(edited->getMeetingTopic());
     updateTimeZoneItem(edited->getTimeZone());
-    updateDate(edited->getDurationInMinutes(), edited->getStartTime(), getSelectedTimeZone());
+    updateDate(edited->getDurationInMinutes(), edited->getStartTime(),
+               getSelectedTimeZone().value_or(ns::TimeZone::defaultZone()));
     if (edited->getScheduleType() == kScheduleTypeRecurring)
         fillSetOn(recurringButton_.get(), true);
     if (fillShown(listAsPublicEventButton_.get())) {

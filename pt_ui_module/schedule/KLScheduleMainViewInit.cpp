@@ -265,59 +265,6 @@ ns::Date KLScheduleMainView::getMeetingStartDateFromDate(ns::Date date, const ns
     return later.dateByAddingTimeInterval(-double(seconds) - fraction);
 }
 
-void KLScheduleMainView::setPickerDate(ns::DatePicker* picker, ns::Date date, std::optional<ns::Date> minimum,
-                                       const ns::TimeZone& zone)
-{
-    if (!picker)
-        return;
-    picker->setTimeZone(zone);
-    picker->setMinDate(minimum);
-    picker->setDateValue(date);
-}
-
-void KLScheduleMainView::showDates(ns::Date start, ns::Date end)
-{
-    const ns::TimeZone zone = ns::TimeZone::defaultZone();
-    setPickerDate(startDayPicker_.get(), start, meetingOpenDate_, zone);
-    setPickerDate(startTimePicker_.get(), start, meetingOpenDate_, zone);
-    setPickerDate(endDayPicker_.get(), end, start, zone);
-    setPickerDate(endTimePicker_.get(), end, start, zone);
-}
-
-namespace {
-
-// The day of one picker with the time of day of another, in the day's zone.
-ns::Date initDayWithTime(const ns::DatePicker* day, const ns::DatePicker* time)
-{
-    if (!day || !time)
-        return ns::Date::now();
-    ns::Calendar calendar = ns::Calendar::current();
-    if (const auto zone = day->timeZone())
-        calendar.setTimeZone(*zone);
-    const ns::DateComponents d = calendar.components(day->dateValue());
-    const ns::DateComponents t = calendar.components(time->dateValue());
-    ns::DateComponents parts;
-    parts.year = d.year;
-    parts.month = d.month;
-    parts.day = d.day;
-    parts.hour = t.hour;
-    parts.minute = t.minute;
-    parts.second = 0;
-    return calendar.dateFromComponents(parts).value_or(day->dateValue());
-}
-
-} // namespace
-
-ns::Date KLScheduleMainView::getStartDate() const
-{
-    return initDayWithTime(startDayPicker_.get(), startTimePicker_.get());
-}
-
-ns::Date KLScheduleMainView::getEndDate() const
-{
-    return initDayWithTime(endDayPicker_.get(), endTimePicker_.get());
-}
-
 void KLScheduleMainView::clickStartDateImageButton(ns::Object*)
 {
     if (startDayPicker_)

@@ -281,11 +281,11 @@ TEST_F(ScheduleFormTest, ANewMeetingStartsFromTheAccountAndTheStoredChoices)
     const ns::Calendar utc(ns::TimeZone::gmt(), ns::Locale("en_US"));
     const ns::DateComponents start = utc.components(*f->startDate());
     EXPECT_EQ(start.hour, 9);
-    EXPECT_EQ(start.minute, 47);
+    EXPECT_EQ(start.minute, 30);  // the first half hour after 09:17:42
     EXPECT_EQ(start.second, 0);
     EXPECT_EQ(f->endDate()->timeIntervalSince1970() - f->startDate()->timeIntervalSince1970(), 30 * 60);
-    EXPECT_EQ(f->startDayPicker()->minDate(), now);
-    EXPECT_EQ(f->endDayPicker()->minDate(), f->startDate());
+    EXPECT_EQ(f->startDayPicker()->minDate(), utc.startOfDayForDate(now));
+    EXPECT_EQ(f->endDayPicker()->minDate(), utc.startOfDayForDate(*f->startDate()));
     EXPECT_TRUE(f->datePickerInitialized());
     EXPECT_EQ(f->recurringButton()->state(), 0);
     EXPECT_EQ(f->hostVideoOptionMatrix()->selectedColumn(), 0);

@@ -1,0 +1,322 @@
+// The schedule form's date-and-time section through the main window and the
+// simulated core, with the clock (a Monday, 09:00 UTC), the locale (en_US)
+// and the zone fixed: the half-hour lists, the menus of the opening day and
+// of other days, how the end follows the start, a chosen or new system
+// zone showing the same moments, a stored meeting's times and zone, and
+// recurrence.
+#include "pt_ui_module/home/MeetingTestSupport.h"
+
+#include "frame/KLPTUIMgr.h"
+#include "main_window/KLMasterWindow.h"
+#include "main_window/KLPTMainWindowMgr.h"
+#include "schedule/KLDatePicker.h"
+#include "schedule/KLScheduleMainView.h"
+#include "schedule/KLScheduleMgr.h"
+
+#include "KCommonUI/KLButtons.h"
+#include "KCommonUI/KLCMenu.h"
+
+#include "ns/Button.h"
+#include "ns/Calendar.h"
+#include "ns/DatePicker.h"
+#include "ns/DateFormatter.h"
+#include "ns/TextField.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace ptuitest {
+namespace {
+
+ns::Calendar calendarIn(const char* zone)
+{
+    return ns::Calendar(*ns::TimeZone::withName(zone), ns::Locale("en_US"));
+}
+
+// A moment given as local "yyyy-MM-dd HH:mm:ss" in a zone.
+ns::Date at(const char* text, const char* zone = "UTC")
+{
+    auto f = ns::make<ns::DateFormatter>();
+    f->setLocale(ns::Locale("en_US_POSIX"));
+    f->setTimeZone(*ns::TimeZone::withName(zone));
+    f->setDateFormat("yyyy-MM-dd HH:mm:ss");
+    return *f->dateFromString(text);
+}
+
+std::string hhmm(ns::Date date, const char* zone = "UTC")
+{
+    const ns::DateComponents c = calendarIn(zone).components(date);
+    return ns::str::formatv("%02d:%02d", *c.hour, *c.minute);
+}
+
+std::vector<std::string> titles(const KLCMenu* menu)
+{
+    std::vector<std::string> out;
+    // ICU writes a narrow no-break space before AM/PM in newer versions.
+    for (const auto& item : menu->items()) {
+        std::string title = item->title();
+        if (const size_t nnbsp = title.find("\u202f"); nnbsp != std::string::npos)
+            title.replace(nnbsp, 3, " ");
+        out.push_back(title);
+    }
+    return out;
+}
+
+TEST(ScheduleTimeListsTest, RestOfDayAndAllDayListsInTheCalendarsZone)
+{
+    struct Case {
+        const char* moment;
+        const char* zone;
+        size_t rows;
+        const char* first;
+    };
+    const Case cases[] = {
+        {"2026-06-01 10:17:42", "UTC", 27, "10:30"},
+        {"2026-06-01 10:30:00", "UTC", 26, "11:00"},
+        {"2026-06-01 23:10:00", "UTC", 1, "23:30"},
+        {"2026-06-01 22:40:00", "UTC", 2, "23:00"},
+        {"2026-06-01 23:30:00", "UTC", 0, ""},
+        {"2026-06-01 00:00:00", "Asia/Kolkata", 47, "00:30"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.moment);
+        const ns::Calendar calendar = calendarIn(c.zone);
+        std::vector<ns::Date> rows;
+        KLScheduleMainView::getDataArrayBeforMidnight(at(c.moment, c.zone), calendar, rows);
+        ASSERT_EQ(rows.size(), c.rows);
+        if (!rows.empty()) {
+            EXPECT_EQ(hhmm(rows.front(), c.zone), c.first);
+            EXPECT_EQ(hhmm(rows.back(), c.zone), "23:30");
+        }
+    }
+    std::vector<ns::Date> day;
+    KLScheduleMainView::getDataArrayWithAllDay(at("2026-06-01 15:12:00"), calendarIn("UTC"), day);
+    ASSERT_EQ(day.size(), 48u);
+    EXPECT_EQ(hhmm(day[0]), "00:00");
+    EXPECT_EQ(hhmm(day[1]), "00:30");
+    EXPECT_EQ(hhmm(day[47]), "23:30");
+
+    // Berlin's spring change skips 02:00-03:00: the hours are added to the
+    // day's start, so the rows after it are shifted, never before 00:00.
+    const ns::Calendar berlin = calendarIn("Europe/Berlin");
+    KLScheduleMainView::getDataArrayWithAllDay(at("2026-03-29 12:00:00", "Europe/Berlin"), berlin, day);
+    ASSERT_EQ(day.size(), 48u);
+    EXPECT_EQ(hhmm(day[3], "Europe/Berlin"), "01:30");
+    EXPECT_EQ(hhmm(day[4], "Europe/Berlin"), "03:00");
+    std::vector<ns::Date> rest;
+    KLScheduleMainView::getDataArrayBeforMidnight(at("2026-03-29 01:10:00", "Europe/Berlin"), berlin, rest);
+    EXPECT_LE(rest.size(), 48u);
+    EXPECT_EQ(hhmm(rest.front(), "Europe/Berlin"), "01:30");
+    EXPECT_EQ(hhmm(rest.back(), "Europe/Berlin"), "23:30");
+
+    // Joining keeps the day and takes the hour and minute of the time.
+    const ns::Calendar utc = calendarIn("UTC");
+    const ns::Date time = KLScheduleMainView::extractTimeFromDate(at("2020-02-02 14:45:31"), utc);
+    EXPECT_EQ(KLScheduleMainView::joinTime(time, at("2026-06-01 03:00:00"), utc), at("2026-06-01 14:45:00"));
+    EXPECT_EQ(KLScheduleMainView::hoursBeforeMidnight(at("2026-06-01 11:00:00"), utc), 12);
+}
+
+class ScheduleTimesTest : public MeetingTest {
+protected:
+    void SetUp() override
+    {
+        MeetingTest::SetUp();
+        signIn();
+    }
+    KLPTMainWindowMgr* mainMgr() { return KLPTUIMgr::UIMgr()->ptMainWindowMgr(); }
+    KLScheduleMainView* open()
+    {
+        mainMgr()->scheduleNewMeeting();
+        runUntilIdle();
+        return dynamic_cast<KLScheduleMainView*>(mainMgr()->masterWindow()->alertView());
+    }
+    // A value typed or picked into a picker: through its cell, as the user's.
+    static void pick(ns::DatePicker* picker, ns::Date value)
+    {
+        picker->setDateValue(value);
+    }
+    size_t zoneRow(KLScheduleMainView* f, const std::string& id)
+    {
+        const auto& rows = f->meetingTimeZoneArray();
+        for (size_t k = 1; k < rows.size(); ++k)
+            if (rows[k].begin()->second.toString() == id)
+                return k;
+        ADD_FAILURE() << "no row for " << id;
+        return 0;
+    }
+};
+
+TEST_F(ScheduleTimesTest, TheOpeningDaysMenusOfferOnlyLaterHalfHours)
+{
+    runFor(17 * 60 + 42);  // 09:17:42
+    KLScheduleMainView* f = open();
+    ASSERT_NE(f, nullptr);
+    // The start is the first half hour after the opening moment, the end the next.
+    EXPECT_EQ(hhmm(*f->startDate()), "09:30");
+    EXPECT_EQ(hhmm(*f->endDate()), "10:00");
+    const std::vector<std::string> start = titles(f->meetingStartTimeMenu());
+    ASSERT_EQ(start.size(), 29u);
+    EXPECT_EQ(start.front(), "9:30 AM");
+    EXPECT_EQ(start.back(), "11:30 PM");
+    EXPECT_EQ(f->meetingStartTimeMenu()->maxVisibleItemCount(), 10);
+    EXPECT_EQ(titles(f->meetingEndTimeMenu()).front(), "10:00 AM");
+
+    // A later start day: 48 rows; the end moves to that day, 30 minutes on.
+    pick(f->startDayPicker(), at("2026-06-03 00:00:00") );
+    const ns::Date day = f->startDayPicker()->dateValue();
+    EXPECT_EQ(f->meetingStartTimeDateArray().size(), 48u);
+    EXPECT_EQ(f->endDayPicker()->dateValue(), day);
+    EXPECT_EQ(f->getEndDate().timeIntervalSince1970() - f->getStartDate().timeIntervalSince1970(), 30 * 60);
+    EXPECT_TRUE(f->scheduleButton()->isEnabled());
+
+    // The start time past the end moves the end; an earlier start keeps it.
+    f->meetingStartTimeMenu()->chooseRow(30);  // 15:00
+    EXPECT_EQ(hhmm(f->getStartDate()), "15:00");
+    EXPECT_EQ(hhmm(f->getEndDate()), "15:30");
+    f->meetingStartTimeMenu()->chooseRow(20);  // 10:00
+    EXPECT_EQ(hhmm(f->getEndDate()), "15:30");
+    EXPECT_EQ(f->getMeetingDurationMinutes(), 330u);
+
+    // A later end day offers the whole day and picks 00:00.
+    pick(f->endDayPicker(), f->startDayPicker()->dateValue().dateByAddingTimeInterval(86400));
+    EXPECT_EQ(f->meetingEndTimeDateArray().size(), 48u);
+    EXPECT_EQ(hhmm(f->getEndDate()), "00:00");
+    EXPECT_EQ(hhmm(*f->endDate()), "00:00");
+}
+
+TEST_F(ScheduleTimesTest, TheEndNeverStaysBeforeTheStart)
+{
+    KLScheduleMainView* f = open();
+    ASSERT_NE(f, nullptr);
+    f->subjectField()->setStringValue("Late");
+    pick(f->startDayPicker(), at("2026-06-03 00:00:00"));
+    f->meetingStartTimeMenu()->chooseRow(44);  // 22:00, past the end: the end follows
+    EXPECT_EQ(f->getEndDate(), at("2026-06-03 22:30:00"));
+    // 23:30 leaves no later half hour that day: the end cannot follow, and
+    // Schedule waits rather than send a meeting that ends as it starts.
+    f->meetingStartTimeMenu()->chooseRow(47);
+    runUntilIdle();
+    EXPECT_TRUE(f->meetingEndTimeDateArray().empty());
+    EXPECT_EQ(f->getStartDate(), at("2026-06-03 23:30:00"));
+    // The end picker's minimum, the start, holds it there.
+    EXPECT_EQ(f->getEndDate(), f->getStartDate());
+    EXPECT_FALSE(f->scheduleButton()->isEnabled());
+    EXPECT_EQ(f->getMeetingDurationMinutes(), 0u);
+    // Recurring meetings have no fixed times to check.
+    f->recurringButton()->performClick();
+    EXPECT_TRUE(f->scheduleButton()->isEnabled());
+    f->recurringButton()->performClick();
+    EXPECT_FALSE(f->scheduleButton()->isEnabled());
+
+    // A start day change at 23:30: the end moves on with the start to the
+    // next day's first row.
+    pick(f->startDayPicker(), at("2026-06-04 00:00:00"));
+    runUntilIdle();
+    EXPECT_EQ(f->getStartDate(), at("2026-06-04 23:30:00"));
+    EXPECT_EQ(f->getEndDate(), at("2026-06-05 00:00:00"));
+    EXPECT_EQ(*f->endDate(), at("2026-06-05 00:00:00"));
+    EXPECT_TRUE(f->scheduleButton()->isEnabled());
+    EXPECT_EQ(f->getMeetingDurationMinutes(), 30u);
+}
+
+TEST_F(ScheduleTimesTest, AnotherZoneShowsTheSameMoments)
+{
+    useTimeZone("Europe/Paris");
+    mainMgr()->scheduleMgr()->cleanUp();
+    KLScheduleMainView* f = open();
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(f->getSelectedTimeZone()->name(), "Europe/Paris");
+    pick(f->startDayPicker(), at("2026-01-13 00:00:00", "Europe/Paris"));
+    f->meetingStartTimeMenu()->chooseRow(20);  // 10:00, before the end, which stays
+    const ns::Date start = f->getStartDate();
+    const ns::Date end = f->getEndDate();
+    EXPECT_EQ(hhmm(start, "Europe/Paris"), "10:00");
+    EXPECT_EQ(hhmm(end, "Europe/Paris"), "11:00");
+
+    f->meetingTimezoneMenu()->chooseRow(zoneRow(f, "Asia/Tokyo"));
+    EXPECT_EQ(f->getSelectedTimeZone()->name(), "Asia/Tokyo");
+    EXPECT_EQ(f->meetingTimeZoneTitle()->stringValue(), "Time Zone:  Osaka, Sapporo, Tokyo");
+    EXPECT_EQ(f->getStartDate(), start);
+    EXPECT_EQ(f->getEndDate(), end);
+    EXPECT_EQ(hhmm(f->getStartDate(), "Asia/Tokyo"), "18:00");
+    EXPECT_EQ(f->startTimePicker()->timeZone()->name(), "Asia/Tokyo");
+    EXPECT_EQ(f->endDayPicker()->timeZone()->name(), "Asia/Tokyo");
+
+    // The system's zone changes: its own row is selected and the pickers
+    // take it; a zone the list lacks retitles row 0.
+    fire("time-zone", {"Asia/Kolkata"});
+    EXPECT_EQ(f->getSelectedTimeZone()->name(), "Asia/Kolkata");
+    EXPECT_EQ(f->startTimePicker()->timeZone()->name(), "Asia/Kolkata");
+    EXPECT_EQ(f->getStartDate(), start);
+    fire("time-zone", {"Pacific/Marquesas"});
+    EXPECT_EQ(f->selectedTimezoneItemTitle(), "(GMT-09:30) Pacific/Marquesas");
+    EXPECT_EQ(f->meetingTimezoneMenu()->items().front()->title(), "(GMT-09:30) Pacific/Marquesas");
+    EXPECT_EQ(f->getStartDate(), start);
+    useTimeZone("UTC");
+}
+
+TEST_F(ScheduleTimesTest, AStoredMeetingsTimesAndZoneAreShown)
+{
+    KLScheduleMainView* f = open();
+    ASSERT_NE(f, nullptr);
+    struct Case {
+        const char* name;
+        const char* start;
+        uint32_t minutes;
+        const char* zone;
+        const char* shownStart;
+        const char* shownEnd;
+        const char* selected;
+    };
+    const Case cases[] = {
+        {"95 minutes from 09:00", "2026-06-10 09:00:00", 95, "", "09:00", "10:35", nullptr},
+        {"a past start shows the opening moment", "2020-01-01 09:00:00", 60, "", "09:00", "10:00", nullptr},
+        {"its zone's row", "2026-06-10 09:00:00", 30, "Asia/Tokyo", "18:00", "18:30", "(GMT+09:00) Osaka, Sapporo, Tokyo"},
+        {"a zone no row holds", "2026-06-10 09:00:00", 30, "Pacific/Marquesas", "23:30", "00:00",
+         "(GMT-09:30) Pacific/Marquesas"},
+    };
+    int64_t number = 81200000001;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        simcore::SimMeetingItem& m =
+            helper().addMeeting(number, "Stored", int64_t(at(c.start).timeIntervalSince1970()), c.minutes);
+        m.texts[76] = c.zone;
+        mainMgr()->editMeetingWithID(number++);
+        const char* zone = *c.zone ? c.zone : "UTC";
+        EXPECT_EQ(hhmm(f->getStartDate(), zone), c.shownStart);
+        EXPECT_EQ(hhmm(f->getEndDate(), zone), c.shownEnd);
+        if (c.selected) {
+            EXPECT_EQ(f->selectedTimezoneItemTitle(), c.selected);
+        }
+    }
+}
+
+TEST_F(ScheduleTimesTest, RecurrenceHidesTheDateRowAndShowsTheReminder)
+{
+    KLScheduleMainView* f = open();
+    ASSERT_NE(f, nullptr);
+    EXPECT_FALSE(f->mainWhenDateBox()->isHidden());
+    EXPECT_TRUE(f->recurringTipBox()->isHidden());
+    f->recurringButton()->performClick();
+    EXPECT_TRUE(f->mainWhenDateBox()->isHidden());
+    EXPECT_TRUE(f->meetingTimeZoneTitle()->isHidden());
+    EXPECT_FALSE(f->recurringTipBox()->isHidden());
+    EXPECT_EQ(f->whenBox()->frame().size.height, 106);
+    EXPECT_EQ(ns::maxY(f->recurringButton()->frame()), 106);
+    f->recurringButton()->performClick();
+    EXPECT_FALSE(f->mainWhenDateBox()->isHidden());
+    EXPECT_FALSE(f->meetingTimeZoneTitle()->isHidden());
+    EXPECT_TRUE(f->recurringTipBox()->isHidden());
+    EXPECT_EQ(f->recurringButton()->frame().origin.y, 21);
+
+    // A long zone title is cut at 270 points with the whole text as tip.
+    f->setSelectedTimezoneItemTitle("(GMT+05:30) " + std::string(80, 'W'));
+    EXPECT_EQ(f->meetingTimeZoneTitle()->frame().size.width, 270);
+    EXPECT_EQ(ns::maxX(f->meetingTimeZoneTitle()->frame()), 470);
+    EXPECT_FALSE(f->meetingTimeZoneTitle()->toolTip().empty());
+}
+
+} // namespace
+} // namespace ptuitest
