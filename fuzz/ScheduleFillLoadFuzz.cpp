@@ -1,8 +1,8 @@
 // The schedule form filled from random states and the stored meeting loaded
 // back, through the simulated core and the module's real entry points: a
 // topic, password, video, join before host, mute, recurrence, recording,
-// watermark and the join restrictions with their domain list, set as a
-// person sets them (the audio choice stays the account's: a stored
+// watermark, the join restrictions with their domain list, the start day
+// and the rows of the half-hour menus, set as a person sets them (the audio choice stays the account's: a stored
 // meeting's audio is shown by the audio options' own rules, which take the
 // 3rd-party text from the account). A state that may be
 // scheduled is written into a meeting of the core's list, the form opened
@@ -14,6 +14,7 @@
 #include "main_window/KLMasterWindow.h"
 #include "main_window/KLPTMainWindowMgr.h"
 #include "schedule/KLScheduleMainView.h"
+#include "schedule/KLDatePicker.h"
 #include "schedule/KLScheduleMgr.h"
 
 #include "FuzzBytes.h"
@@ -21,6 +22,7 @@
 #include "PTModuleFuzz.h"
 
 #include "KCommonUI/KLButtons.h"
+#include "KCommonUI/KLCMenu.h"
 #include "KCommonUI/KLTextField.h"
 #include "KCommonUI/KXBundleHelper.h"
 #include "ns/Button.h"
@@ -48,13 +50,22 @@ void fillLoadCheck(bool holds)
 
 constexpr int64_t kFillLoadMeeting = 81299900001;
 
+// Text as a person types it: pieces of several scripts, and printable
+// characters from raw bytes (no NUL, no broken UTF-8, which no keyboard
+// gives).
 std::string fillLoadText(fuzzbytes::FuzzBytes& in)
 {
     static const char* const kTexts[] = {"Review", " ", "", "a.com", ";", "b.org", "x", "\xf0\x9f\x98\x80",
                                          "e\xcc\x81", "\xd0\x96", "Dial 555", "\n", "k3Rt9w", "\t", "9"};
     std::string out;
-    for (uint32_t count = in.pick(6); count > 0 && !in.empty(); --count)
-        out += (in.byte() % 5 == 0) ? in.text() : kTexts[in.pick(std::size(kTexts))];
+    for (uint32_t count = in.pick(6); count > 0 && !in.empty(); --count) {
+        if (in.byte() % 5 != 0) {
+            out += kTexts[in.pick(std::size(kTexts))];
+            continue;
+        }
+        for (char c : in.text())
+            out += char(0x20 + (static_cast<unsigned char>(c) % 0x5f));
+    }
     return out;
 }
 
@@ -83,6 +94,15 @@ void fillLoadSetForm(fuzzbytes::FuzzBytes& in, KLScheduleMainView* form)
     fillLoadToggle(in, form->onlySpecifiedDomainsJoin());
     if (!form->specifiedDomainScrollView()->isHidden())
         form->specifiedDomainsTextView()->setString(fillLoadText(in));
+    // The times: a later start day, and rows of the half-hour menus.
+    if (const uint32_t days = in.pick(4); days > 0)
+        form->startDayPicker()->setDateValue(form->startDayPicker()->dateValue().dateByAddingTimeInterval(
+            double(days) * 86400));
+    if (KLCMenu* start = form->meetingStartTimeMenu(); start && !start->items().empty() && in.byte() % 2)
+        start->chooseRow(in.pick(uint32_t(start->items().size())));
+    if (KLCMenu* end = form->meetingEndTimeMenu(); end && !end->items().empty() && in.byte() % 2)
+        end->chooseRow(in.pick(uint32_t(end->items().size())));
+    modulefuzz::passTime(0);
     form->checkScheduleButtonStatus();
 }
 
@@ -121,8 +141,9 @@ void fillLoadRun(simcore::SimCore& core, fuzzbytes::FuzzBytes& in)
     }
     const std::string topic = form->subjectField()->stringValue();
     const std::string password = form->needPasswordButton()->state() ? form->passwordField()->stringValue() : "";
-    const int64_t start = int64_t(form->startDate()->timeIntervalSince1970());
-    const int64_t span = int64_t(form->endDate()->timeIntervalSince1970()) - start;
+    // What the item receives: the pickers' moments.
+    const int64_t start = int64_t(form->getStartDate().timeIntervalSince1970());
+    const int64_t span = int64_t(form->getEndDate().timeIntervalSince1970()) - start;
 
     simcore::SimMeetingItem& stored = core.meetingHelper().addMeeting(kFillLoadMeeting, "", 0, 0);
     const std::vector<std::string> written = fillLoadWrite(form, stored);
@@ -134,8 +155,9 @@ void fillLoadRun(simcore::SimCore& core, fuzzbytes::FuzzBytes& in)
     fillLoadCheck(form->scheduleButton()->title() == KXBundleHelper::localizedString("Save"));
     fillLoadCheck(form->needPasswordButton()->state() == (password.empty() ? 0 : 1));
     fillLoadCheck(form->passwordField()->stringValue() == password);
-    fillLoadCheck(int64_t(form->startDate()->timeIntervalSince1970()) == start);
-    fillLoadCheck(int64_t(form->endDate()->timeIntervalSince1970()) - start == span);
+    fillLoadCheck(int64_t(form->getStartDate().timeIntervalSince1970()) == start);
+    fillLoadCheck(int64_t(form->getEndDate().timeIntervalSince1970()) - start == span);
+    fillLoadCheck(form->startDate() == form->getStartDate() && form->endDate() == form->getEndDate());
     form->checkScheduleButtonStatus();
     fillLoadCheck(form->scheduleButton()->isEnabled());
 

@@ -1,6 +1,6 @@
 // A plain main for the fuzz targets, for builds without libFuzzer: the first
 // argument names the target, and every file named after it (or found in a
-// folder named) is fed to that target once, in name order, so that CI
+// folder named, or below it) is fed to that target once, in name order, so that CI
 // replays the seed corpus with the normal compiler and its sanitisers. A
 // target that fails at start, on an input or at exit fails the run.
 #include "replay/FuzzReplayTargets.h"
@@ -58,7 +58,9 @@ int main(int argc, char** argv)
         const std::filesystem::path arg(argv[i]);
         std::error_code ec;
         if (std::filesystem::is_directory(arg, ec)) {
-            for (const auto& entry : std::filesystem::directory_iterator(arg, ec)) {
+            // Sub-folders too: a target keeps the reproducers of what it
+            // found under its corpus's regressions/.
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(arg, ec)) {
                 if (entry.is_regular_file())
                     inputs.push_back(entry.path());
             }
