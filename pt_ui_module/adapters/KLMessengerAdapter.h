@@ -315,9 +315,9 @@ public:
     // The read flag of the request carrying that index; YES without a
     // messenger or when no request carries it.
     bool isSubscribeRequestIsReadByIndex(int64_t index);
-    // The read flags of every request by the index it carries, in one walk
-    // of the core's list (empty without a messenger).
-    std::map<int64_t, bool> getSubscribeRequestReadFlags();
+    // The read flag of the request at that position of the core's list;
+    // YES without a messenger or a request there.
+    bool isSubscribeRequestReadAt(int64_t position);
     bool deleteSubscribeRequest(int64_t index);
     uint32_t getBuddyGroupCount();
     ns::Ref<KLBuddyGroupAdapter> getBuddyGroupAt(int64_t index);

@@ -207,16 +207,13 @@ bool KLMessengerAdapter::isSubscribeRequestIsReadByIndex(int64_t index)
     return true;
 }
 
-std::map<int64_t, bool> KLMessengerAdapter::getSubscribeRequestReadFlags()
+bool KLMessengerAdapter::isSubscribeRequestReadAt(int64_t position)
 {
-    std::map<int64_t, bool> flags;
     IKeloMessenger* messenger = getMessenger();
-    const uint32_t count = messenger ? messenger->GetSubscribeRequestCount() : 0;
-    for (uint32_t i = 0; i < count; ++i) {
-        if (IKeloSubscribeRequest* request = messenger->GetSubscribeRequestAt(i))
-            flags.try_emplace(int64_t{request->GetIndex()}, request->IsRead());
-    }
-    return flags;
+    if (!messenger || position < 0 || position > int64_t{UINT32_MAX})
+        return true;
+    IKeloSubscribeRequest* request = messenger->GetSubscribeRequestAt(static_cast<uint32_t>(position));
+    return !request || request->IsRead();
 }
 
 bool KLMessengerAdapter::deleteSubscribeRequest(int64_t index)

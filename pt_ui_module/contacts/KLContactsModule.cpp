@@ -53,8 +53,7 @@ KLContactsModule* KLContactsModule::shareInstance()
 void KLContactsModule::cleanUp()
 {
     listeners_->cleanUp();
-    requests_.clear();
-    requestIndexByJid_.clear();
+    clearSubscribeRequests();
     addSameOrgJids_.clear();
     prepareRemoveBuddyJids_.clear();
     prepareAcceptRequestJids_.clear();
@@ -254,22 +253,107 @@ bool KLContactsModule::isMyContact(const std::string& jid) const
 
 // --- Contact requests ----------------------------------------------------------------------------------
 
-void KLContactsModule::buildSubscribeRequestData()
+void KLContactsModule::clearSubscribeRequests()
 {
     requests_.clear();
-    requestIndexByJid_.clear();
+    requestPlacesByJid_.clear();
+    requestCounts_.clear();
+    unreadRequestCount_ = 0;
+    unreadStrangerRequests_.clear();
+}
+
+void KLContactsModule::appendSubscribeRequest(ns::Ref<KLSubscribeRequestAdapter> request, bool read)
+{
+    requestPlacesByJid_[request->requestID].push_back(requests_.size());
+    requests_.push_back(std::move(request));
+    requestCounts_.emplace_back();
+    countSubscribeRequestAt(requests_.size() - 1, read);
+}
+
+void KLContactsModule::countSubscribeRequestAt(size_t at, bool read)
+{
+    const KLSubscribeRequestAdapter& request = *requests_[at];
+    RequestCount& count = requestCounts_[at];
+    count.unread = !read && request.requestStatus == KLSubscribeRequestAdapter::kPending &&
+                   request.requestType == KLSubscribeRequestAdapter::kReceived;
+    count.hasBuddy = false;
+    if (!count.unread)
+        return;
+    KLUserModule* users = KLUserModule::shareInstance();
+    count.hasBuddy = users && users->getBuddyByJId(request.requestID);
+    if (count.hasBuddy)
+        ++unreadRequestCount_;
+    else
+        unreadStrangerRequests_.insert(at);
+}
+
+void KLContactsModule::uncountSubscribeRequestAt(size_t at)
+{
+    RequestCount& count = requestCounts_[at];
+    if (count.unread && count.hasBuddy)
+        --unreadRequestCount_;
+    unreadStrangerRequests_.erase(at);
+    count = RequestCount{};
+}
+
+void KLContactsModule::buildSubscribeRequestData()
+{
+    clearSubscribeRequests();
     KLMessengerAdapter* messenger = contactsMessenger();
     if (!messenger)
         return;
     const uint32_t count = messenger->getSubscribeRequestCount();
     requests_.reserve(count);
+    requestCounts_.reserve(count);
     for (uint32_t i = 0; i < count; ++i) {
         ns::Ref<KLSubscribeRequestAdapter> request = messenger->getSubscribeRequestAt(i);
         if (!request)
             continue;
-        requestIndexByJid_.try_emplace(request->requestID, requests_.size());
-        requests_.push_back(std::move(request));
+        appendSubscribeRequest(std::move(request), messenger->isSubscribeRequestReadAt(i));
     }
+}
+
+bool KLContactsModule::followSubscribeRequestsOfJid(const std::string& jid)
+{
+    KLMessengerAdapter* messenger = contactsMessenger();
+    if (jid.empty() || !messenger || requests_.empty())
+        return false;
+    const auto sameRequest = [](const ns::Ref<KLSubscribeRequestAdapter>& a, const KLSubscribeRequestAdapter& b) {
+        return a && a->index == b.index && a->requestID == b.requestID;
+    };
+    const size_t cached = requests_.size();
+    const uint32_t count = messenger->getSubscribeRequestCount();
+    std::vector<size_t> places;
+    if (const auto found = requestPlacesByJid_.find(jid); found != requestPlacesByJid_.end())
+        places = found->second;
+    if (count != cached && count != cached + 1)
+        return false;
+    // The core appends new requests: the cached last must still be in its
+    // place, else the list moved and is read again.
+    if (!sameRequest(messenger->getSubscribeRequestAt(int64_t(cached) - 1), *requests_.back()))
+        return false;
+    if (count == cached + 1) {
+        ns::Ref<KLSubscribeRequestAdapter> added = messenger->getSubscribeRequestAt(int64_t(cached));
+        if (!added || added->requestID != jid)
+            return false;
+        appendSubscribeRequest(std::move(added), messenger->isSubscribeRequestReadAt(int64_t(cached)));
+    }
+    // The JID's earlier requests may have changed in place (answered, read).
+    for (const size_t at : places) {
+        ns::Ref<KLSubscribeRequestAdapter> fresh = messenger->getSubscribeRequestAt(int64_t(at));
+        if (!sameRequest(fresh, *requests_[at]))
+            return false;
+        uncountSubscribeRequestAt(at);
+        requests_[at] = std::move(fresh);
+        countSubscribeRequestAt(at, messenger->isSubscribeRequestReadAt(int64_t(at)));
+    }
+    return true;
+}
+
+void KLContactsModule::updateSubscribeRequestsOfJid(const std::string& jid)
+{
+    if (!followSubscribeRequestsOfJid(jid))
+        buildSubscribeRequestData();
 }
 
 void KLContactsModule::buildIfEmpty()
@@ -289,23 +373,19 @@ uint32_t KLContactsModule::getUnreadSubscribeRequestCount()
 {
     buildIfEmpty();
     KLUserModule* users = KLUserModule::shareInstance();
-    KLMessengerAdapter* messenger = contactsMessenger();
-    if (!users || !messenger)
+    if (!users || !contactsMessenger())
         return 0;
-    // One walk of the core's list for every request's read flag: asking
-    // request by request would walk it once each.
-    const std::map<int64_t, bool> read = messenger->getSubscribeRequestReadFlags();
-    uint32_t count = 0;
-    for (const ns::Ref<KLSubscribeRequestAdapter>& request : requests_) {
-        if (request->requestStatus != KLSubscribeRequestAdapter::kPending ||
-            request->requestType != KLSubscribeRequestAdapter::kReceived)
+    // Someone unknown when the request came may have a buddy record now.
+    for (auto it = unreadStrangerRequests_.begin(); it != unreadStrangerRequests_.end();) {
+        if (!users->getBuddyByJId(requests_[*it]->requestID)) {
+            ++it;
             continue;
-        const auto flag = read.find(request->index);
-        if ((flag == read.end() || flag->second) || !users->getBuddyByJId(request->requestID))
-            continue;
-        ++count;
+        }
+        requestCounts_[*it].hasBuddy = true;
+        ++unreadRequestCount_;
+        it = unreadStrangerRequests_.erase(it);
     }
-    return count;
+    return unreadRequestCount_;
 }
 
 ns::Ref<KLSubscribeRequestAdapter> KLContactsModule::getLastSubscribe()
@@ -319,8 +399,8 @@ ns::Ref<KLSubscribeRequestAdapter> KLContactsModule::getLastSubscribeByJid(const
     if (jid.empty())
         return nullptr;
     buildIfEmpty();
-    const auto found = requestIndexByJid_.find(jid);
-    return found == requestIndexByJid_.end() ? nullptr : requests_[found->second];
+    const auto found = requestPlacesByJid_.find(jid);
+    return found == requestPlacesByJid_.end() ? nullptr : requests_[found->second.front()];
 }
 
 int KLContactsModule::getSubscribeRequestTypeByJid(const std::string& jid)
@@ -405,7 +485,7 @@ void KLContactsModule::didBuddySubscribeRequest(const std::string& jid)
     auto protect = ns::protect(this);
     if (KLUserModule* users = KLUserModule::shareInstance())
         users->refreshBuddyVCard(jid);
-    buildSubscribeRequestData();
+    updateSubscribeRequestsOfJid(jid);
     callbackListenByTypekey(kSubscribeRequest, jid, ns::Value());
 }
 
@@ -419,7 +499,7 @@ void KLContactsModule::didBuddySubscriptionAccepted(const std::string& jid)
         users->refreshBuddyVCard(jid);
     if (KLMessengerAdapter* messenger = contactsMessenger())
         messenger->subscribeContactsPresence_v2({jid}, 1);
-    buildSubscribeRequestData();
+    updateSubscribeRequestsOfJid(jid);
     callbackListenByTypekey(kSubscribeAccepted, jid, ns::Value());
 }
 
@@ -429,7 +509,7 @@ void KLContactsModule::didBuddySubscriptionDenied(const std::string& jid)
     auto protect = ns::protect(this);
     if (KLUserModule* users = KLUserModule::shareInstance())
         users->refreshBuddyVCard(jid);
-    buildSubscribeRequestData();
+    updateSubscribeRequestsOfJid(jid);
     callbackListenByTypekey(kSubscribeDenied, jid, ns::Value());
 }
 
@@ -437,7 +517,7 @@ void KLContactsModule::didBuddySubscriptionUpdate(const std::string& jid)
 {
     pttrace::record("KLContactsModule.didBuddySubscriptionUpdate(" + jid + ")");
     auto protect = ns::protect(this);
-    buildSubscribeRequestData();
+    updateSubscribeRequestsOfJid(jid);
     callbackListenByTypekey(kSubscribeUpdate, jid, ns::Value());
 }
 

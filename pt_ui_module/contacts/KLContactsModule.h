@@ -10,7 +10,10 @@
 // the module's records, complete the request waiting under its id (group
 // operations, 30 s at most) and fire the listeners of their type. The
 // request list is a cache of the core's list, rebuilt after every request
-// event, answer and deletion. While the result of a group request is
+// event, answer and deletion; a request event re-reads only the requests
+// of its JID (and a new request the core appended), so it costs the same
+// whatever the list's length, and the unread count is kept as it goes.
+// While the result of a group request is
 // delivered, currentRequestId() and currentOpeateType() name it, and a
 // copy is told from a plain add by checkType(). Pending removals, accepts
 // and same-organisation adds are matched by JID when the core confirms
@@ -271,11 +274,32 @@ private:
     static bool takePending(std::vector<Pending>& pending, const std::string& jid);
     static void addPending(std::vector<Pending>& pending, const std::string& jid, bool unique);
     void buildIfEmpty();
+    // Follows a request event of one JID in the cache, else rebuilds it.
+    void updateSubscribeRequestsOfJid(const std::string& jid);
+    // False when the core's list changed in a way the cache cannot follow
+    // from that JID alone.
+    bool followSubscribeRequestsOfJid(const std::string& jid);
+    void clearSubscribeRequests();
+    void appendSubscribeRequest(ns::Ref<KLSubscribeRequestAdapter> request, bool read);
+    // Counts the request at that place of the list, or takes it out of the count.
+    void countSubscribeRequestAt(size_t at, bool read);
+    void uncountSubscribeRequestAt(size_t at);
 
     ns::Ref<KLCallbackImpl> listeners_;
     std::vector<ns::Ref<KLSubscribeRequestAdapter>> requests_;
-    // The first request of each JID, by JID.
-    std::unordered_map<std::string, size_t> requestIndexByJid_;
+    // The places of each JID's requests in requests_ (the core's positions), in order.
+    std::unordered_map<std::string, std::vector<size_t>> requestPlacesByJid_;
+    // Beside each request: pending, received and unread when it was read
+    // from the core; with a buddy record then.
+    struct RequestCount {
+        bool unread = false;
+        bool hasBuddy = false;
+    };
+    std::vector<RequestCount> requestCounts_;
+    // Unread requests from people with a buddy record; the places of
+    // unread ones whose person had none, looked up again at each count.
+    uint32_t unreadRequestCount_ = 0;
+    std::set<size_t> unreadStrangerRequests_;
     std::vector<Pending> addSameOrgJids_;
     std::vector<Pending> prepareRemoveBuddyJids_;
     std::vector<Pending> prepareAcceptRequestJids_;

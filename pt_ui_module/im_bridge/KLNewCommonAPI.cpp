@@ -10,6 +10,7 @@
 #include "chats/KLChatsMgr.h"
 #include "chats/message_view/KLChatsSessionViewCtrl.h"
 #include "contacts/KLBuddyAdapter.h"
+#include "contacts/KLContactsModule.h"
 #include "contacts/KLUserModule.h"
 #include "frame/KLPTUIApi.h"
 #include "frame/KLPTUIMgr.h"
@@ -452,6 +453,9 @@ void KLNewCommonAPI::setNeedShowSystemNotification(bool show)
     if (KLMessengerAdapter* messenger = api_detail::messenger()) {
         messenger->setAllRequestAsRead();
         messenger->syncAllSubScribeReqAsReaded();
+        // The cached requests keep the read flags they were read with.
+        if (KLContactsModule* contacts = KLContactsModule::shareInstance())
+            contacts->buildSubscribeRequestData();
     }
 }
 

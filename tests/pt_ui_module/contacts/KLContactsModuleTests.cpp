@@ -14,6 +14,7 @@
 #include "contacts/KLSubscribeRequestAdapter.h"
 #include "contacts/KLUserModule.h"
 #include "frame/KLCallbackImpl.h"
+#include "im_bridge/KLNewCommonAPI.h"
 
 #include "KCommonUI/KXBundleHelper.h"
 
@@ -168,6 +169,81 @@ TEST_F(KLContactsModuleTest, TheRequestListCountsOnlyUnreadPendingRequestsReceiv
     EXPECT_EQ(contacts()->subscribeRequests().size(), 5u);
     EXPECT_EQ(contacts()->getUnreadSubscribeRequestCount(), 0u);
     EXPECT_FALSE(contacts()->deleteSubscribeWithIndex(40));
+}
+
+TEST_F(KLContactsModuleTest, ARequestEventReadsOnlyItsPersonsRequestsAndCountsAsARebuildWould)
+{
+    SimMessenger& m = core().messenger();
+    constexpr int kListed = 40;
+    for (int i = 0; i < kListed; ++i) {
+        const std::string jid = "p" + std::to_string(i) + "@x";
+        m.contact(jid);
+        m.addSubscribeRequest(jid).read = i % 2 == 0;
+    }
+    fire("im-request", {"ann@x"});
+    callback({"31", "ann@x"});
+    ASSERT_EQ(contacts()->subscribeRequests().size(), size_t(kListed) + 1);
+    // What the list and its count say, and what a rebuild from the core says.
+    const auto listed = [] {
+        std::string text;
+        for (const ns::Ref<KLSubscribeRequestAdapter>& r : contacts()->subscribeRequests())
+            text += r->requestID + ":" + std::to_string(r->requestStatus) + std::to_string(r->requestType) + " ";
+        return text + "unread=" + std::to_string(contacts()->getUnreadSubscribeRequestCount());
+    };
+    const auto rebuilt = [&listed] {
+        contacts()->buildSubscribeRequestData();
+        return listed();
+    };
+    auto requestOf = [&m](const std::string& jid) -> simcore::SimSubscribeRequest& {
+        for (size_t i = m.subscribeRequestCount(); i-- > 0;) {
+            if (std::string(m.subscribeRequestAt(i)->jid.c_str()) == jid)
+                return *m.subscribeRequestAt(i);
+        }
+        ADD_FAILURE() << "no request of " << jid;
+        return *m.subscribeRequestAt(0);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        Strings event;
+        int64_t unread;
+        bool followed; // the core's list was not read again
+    };
+    const Case cases[] = {
+        {"a new request of a known person", [&] { fire("im-request", {"p100@x"}); }, {"31", "p100@x"}, 22, true},
+        {"a second request of the same person", [&] { fire("im-request", {"p100@x", "read"}); }, {"31", "p100@x"},
+         22, true},
+        {"a stranger's request", [&] { fire("im-request", {"stranger@x"}); }, {"31", "stranger@x"}, 22, true},
+        {"accepted in place", [&] { requestOf("p1@x").status = 1; }, {"32", "p1@x"}, 21, true},
+        {"read in place", [&] { requestOf("p3@x").read = true; }, {"35", "p3@x"}, 20, true},
+        {"an event of someone without a request", [] {}, {"33", "nobody@x"}, 20, true},
+        {"the first deleted behind the list's back, one appended",
+         [&] {
+             m.DeleteSubscribeRequest(0);
+             fire("im-request", {"p101@x"});
+         },
+         {"31", "p101@x"}, 21, false},
+        {"a request appended that is not the event's", [&] { fire("im-request", {"p102@x"}); }, {"31", "p5@x"}, 22,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        core().recorder().clear();
+        callback(c.event);
+        const size_t reads = calls(200);
+        const std::string after = listed();
+        EXPECT_EQ(contacts()->getUnreadSubscribeRequestCount(), uint32_t(c.unread));
+        EXPECT_EQ(reads <= 8, c.followed) << reads << " requests read";
+        EXPECT_EQ(after, rebuilt());
+    }
+    // The stranger's request counts once the core knows the person.
+    m.contact("stranger@x");
+    EXPECT_EQ(contacts()->getUnreadSubscribeRequestCount(), 23u);
+    // Marking every request read from this client: none is counted.
+    KLNewCommonAPI::setNeedShowSystemNotification(false);
+    EXPECT_EQ(contacts()->getUnreadSubscribeRequestCount(), 0u);
+    KLNewCommonAPI::setNeedShowSystemNotification(true);
 }
 
 TEST_F(KLContactsModuleTest, RequestEventsRebuildTheListAndReachTheirListeners)
