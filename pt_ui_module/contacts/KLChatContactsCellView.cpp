@@ -119,7 +119,7 @@ void KLChatContactsCellView::setup()
     avatarImageView_ = ns::make<KLUserAvatarView>(ns::Rect{0, 0, avatar.width, avatar.height});
     avatarImageView_->setTranslatesAutoresizingMaskIntoConstraints(false);
     avatarImageView_->setRadius(8);
-    avatarImageView_->setInset(3, 3);
+    avatarImageView_->setInset({3, 3});
     avatarImageView_->setIdentifier("contactAvatar");
 
     nameTextField_ = kl_view::createTextField();

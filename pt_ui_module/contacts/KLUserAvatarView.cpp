@@ -1,62 +1,57 @@
 #include "contacts/KLUserAvatarView.h"
 
-KLUserAvatarView::KLUserAvatarView(ns::Rect frame) : KLChatsRowAvatarView(frame) {}
+#include "im_bridge/KLNewCommonAPI.h"
 
-void KLUserAvatarView::setRadius(double radius)
+#include "ns/Accessibility.h"
+#include "ns/BezierPath.h"
+#include "ns/Event.h"
+
+namespace {
+
+constexpr uint16_t kSpaceKeyCode = 49;
+
+} // namespace
+
+std::string KLUserAvatarView::getPresenceString() const
 {
-    if (cornerRadius == radius)
+    return KLNewCommonAPI::buddyPresenceString(int64_t(presenceType()));
+}
+
+std::string KLUserAvatarView::accessibilityRole() const
+{
+    return ns::AccessibilityRole::Button;
+}
+
+bool KLUserAvatarView::accessibilityPerformPress()
+{
+    auto protect = ns::protect(this);
+    if (hasAction())
+        sendAction();
+    return true;
+}
+
+std::string KLUserAvatarView::accessibilityLabel() const
+{
+    return klAccessibilityLabel.empty() ? getPresenceString() : klAccessibilityLabel;
+}
+
+bool KLUserAvatarView::canBecomeKeyView() const
+{
+    return ns::Control::isFullKeyboardAccessEnabled();
+}
+
+void KLUserAvatarView::keyDown(ns::Event& event)
+{
+    if (event.keyCode() == kSpaceKeyCode && canBecomeKeyView() && hasAction()) {
+        auto protect = ns::protect(this);
+        sendAction();
         return;
-    cornerRadius = radius;
-    setNeedsDisplay(true);
+    }
+    KLIMAvatarView::keyDown(event);
 }
 
-void KLUserAvatarView::setInset(double horizontal, double vertical)
+void KLUserAvatarView::drawFocusRingMask() const
 {
-    if (inset_.width == horizontal && inset_.height == vertical)
-        return;
-    inset_ = {horizontal, vertical};
-    setNeedsDisplay(true);
-}
-
-void KLUserAvatarView::setJid(const std::string& value)
-{
-    jid = value;
-}
-
-void KLUserAvatarView::setType(uint64_t type)
-{
-    if (avatarType == type)
-        return;
-    avatarType = type;
-    setNeedsDisplay(true);
-}
-
-void KLUserAvatarView::setImage(ns::Ref<ns::Image> image)
-{
-    picture = std::move(image);
-    setNeedsDisplay(true);
-}
-
-void KLUserAvatarView::setPresenceType(uint64_t type)
-{
-    if (presenceType == type)
-        return;
-    presenceType = type;
-    setNeedsDisplay(true);
-}
-
-void KLUserAvatarView::setIsHighlighted(bool highlighted)
-{
-    if (isHighlighted == highlighted)
-        return;
-    isHighlighted = highlighted;
-    setNeedsDisplay(true);
-}
-
-void KLUserAvatarView::setNeedShowPresence(bool show)
-{
-    if (needShowPresence_ == show)
-        return;
-    needShowPresence_ = show;
-    setNeedsDisplay(true);
+    const ns::Rect ring = ns::insetRect(bounds(), inset().width, inset().height);
+    ns::BezierPath::withRoundedRect(ring, radius(), radius())->fill();
 }

@@ -1,36 +1,35 @@
 #pragma once
-// KLUserAvatarView: a person's avatar in a contact row: the picture with
-// rounded corners inset in its frame, a presence badge, and the hover that
-// shows the person's profile (0.2 s of resting pointer). Screen readers see
-// a button. Owned by its row; main thread only.
+// KLUserAvatarView: the avatar of contact rows, member rows and chat rows:
+// the avatar control made a button to screen readers (its label, else the
+// person's presence in words) that the space bar presses while the keyboard
+// reaches every control. Owned by its row; main thread only.
 
-#include "chats/list/KLChatsSessionCellView.h"
+#include "contacts/KLIMAvatarView.h"
 
-class KLUserAvatarView : public KLChatsRowAvatarView {
+class KLUserAvatarView : public KLIMAvatarView {
 public:
-    explicit KLUserAvatarView(ns::Rect frame = {});
-
-    // Each setter redraws on a change.
-    void setRadius(double radius);
-    void setInset(double horizontal, double vertical);
-    ns::Size inset() const { return inset_; }
-    void setJid(const std::string& value);
-    void setType(uint64_t type);
-    uint64_t type() const { return avatarType; }
-    void setImage(ns::Ref<ns::Image> image);
-    ns::Image* image() const { return picture.get(); }
-    void setPresenceType(uint64_t type);
-    void setIsHighlighted(bool highlighted);
-    void setNeedShowPresence(bool show);
-    bool needShowPresence() const { return needShowPresence_; }
+    using KLIMAvatarView::KLIMAvatarView;
 
     std::string klAccessibilityLabel;
     std::string klAccessibilityRoleDescription;
-    std::string accessibilityLabel() const override { return klAccessibilityLabel; }
-    std::string accessibilityRoleDescription() const override { return klAccessibilityRoleDescription; }
-    std::string className() const override { return "KLUserAvatarView"; }
 
-private:
-    ns::Size inset_{0, 0};
-    bool needShowPresence_ = true;
+    // The presence value's text.
+    std::string getPresenceString() const;
+
+    // --- Accessibility and keyboard ------------------------------------------------------
+    std::string accessibilityRole() const override;
+    // YES always; sends the action when there is one.
+    bool accessibilityPerformPress() override;
+    std::string accessibilityRoleDescription() const override { return klAccessibilityRoleDescription; }
+    std::string accessibilityTitle() const override { return {}; }
+    std::string accessibilityLabel() const override;
+    bool isAccessibilityElement() const override { return true; }
+    // Only with full keyboard access.
+    bool canBecomeKeyView() const override;
+    // Space sends the action while the view can be key and has one.
+    void keyDown(ns::Event& event) override;
+    void drawFocusRingMask() const override;
+    ns::Rect focusRingMaskBounds() const override { return bounds(); }
+
+    std::string className() const override { return "KLUserAvatarView"; }
 };

@@ -252,7 +252,7 @@ void KLPTSearchMenuViewController::initWithSearchResultItem(const KLSearchResult
         setTitle(KXBundleHelper::localizedString(KLSearchModule::kContactRequestNameKey));
         KLIMAvatarView* avatar = avatarView();
         avatar->setImage(ns::Image::named("NewIM_Chats_ContactRequest_white"));
-        avatar->setFillColor(kl_color::klBlue());
+        avatar->setAvatarFillColor(kl_color::klBlue());
         avatar->setType(1);
     }
 }
@@ -383,7 +383,7 @@ void KLPTSearchMenuViewController::relayoutUI()
         break;
     case kContact:
         avatar->setRadius(8);
-        avatar->setInset(3, 3);
+        avatar->setInset({3, 3});
         place(13, 30);
         titleLeadingToSuperView_->setConstant(48);
         break;

@@ -33,7 +33,7 @@ void KLChatsAtListRowView::build()
         return;
     const double top = std::floor((kHeight - kAvatarSide) / 2);
     avatar_ = ns::make<KLUserAvatarView>(ns::Rect{kAvatarLeading, top, kAvatarSide, kAvatarSide});
-    avatar_->setRadius(kAvatarSide / 2);
+    avatar_->setRadius(int32_t(kAvatarSide / 2));
     avatar_->setType(0);
     avatar_->setNeedShowPresence(false);
     addSubview(avatar_);

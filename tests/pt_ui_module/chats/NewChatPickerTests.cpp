@@ -319,7 +319,7 @@ TEST_F(NewChatPickerTest, TheListDrawsItsMembersAndReturnStartsTheChatWithTheCli
         SCOPED_TRACE(buddy.m_jID);
         EXPECT_EQ(row->nameField()->stringValue(), buddy.m_screenName);
         EXPECT_EQ(row->accessibilityLabel(), buddy.m_screenName);
-        EXPECT_EQ(row->avatarView()->jid, buddy.m_jID);
+        EXPECT_EQ(row->avatarView()->jid(), buddy.m_jID);
         EXPECT_EQ(row->isSelected(), row->row() == 0);
         if (buddy.m_jID == "anna@x")
             anna = row.get();

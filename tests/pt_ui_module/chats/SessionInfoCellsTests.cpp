@@ -781,11 +781,11 @@ TEST_F(SessionInfoMemberCellTest, AMemberRowShowsTheBuddyWithThePanelsMetrics)
     KLUserAvatarView* avatar = cell->avatarImageView();
     EXPECT_EQ(avatar->frame().size, ns::Size(28, 28));
     EXPECT_DOUBLE_EQ(avatar->frame().origin.x, 16);
-    EXPECT_DOUBLE_EQ(avatar->cornerRadius, 7);
+    EXPECT_EQ(avatar->radius(), 7);
     EXPECT_EQ(avatar->inset(), ns::Size(4, 4));
-    EXPECT_EQ(avatar->jid, kPeer);
+    EXPECT_EQ(avatar->jid(), kPeer);
     EXPECT_EQ(avatar->type(), 0u);
-    EXPECT_EQ(avatar->presenceType, cell->getBuddy()->presenceType);
+    EXPECT_EQ(avatar->presenceType(), cell->getBuddy()->presenceType);
     EXPECT_EQ(cell->getBuddy(), row->buddy.get());
 
     // A channel admin is tagged; elsewhere not.
@@ -820,7 +820,7 @@ TEST_F(SessionInfoMemberCellTest, HoverIsTheSelectionAndShowsTheToolButtons)
     const ns::Rect buttons = cell->buttonsContainarView()->frame();
     EXPECT_DOUBLE_EQ(buttons.origin.x + buttons.size.width, 280 - 20) << "20 points from the trailing edge";
     EXPECT_DOUBLE_EQ(buttons.size.height, 24);
-    EXPECT_TRUE(cell->avatarImageView()->isHighlighted);
+    EXPECT_TRUE(cell->avatarImageView()->isHighlighted());
 
     // The blue hover fill, inset 12 points.
     run(0.05);

@@ -100,7 +100,7 @@ TEST_F(SearchMenuRowTest, ContactsMeAndTheContactRequestEntryHaveTheirTitlesAndA
     EXPECT_EQ(contact->itemType(), Row::kContact);
     EXPECT_EQ(contact->jid(), "ann@x");
     EXPECT_EQ(contact->avatarView()->frame(), ns::Rect(13, 5, 30, 30));
-    EXPECT_EQ(contact->avatarView()->jid, "ann@x");
+    EXPECT_EQ(contact->avatarView()->jid(), "ann@x");
     EXPECT_DOUBLE_EQ(contact->titleLeadingToSuperView()->constant(), 48);
 
     fire("im-set", {"me", "name=Demo Conway"});
@@ -115,7 +115,7 @@ TEST_F(SearchMenuRowTest, ContactsMeAndTheContactRequestEntryHaveTheirTitlesAndA
     EXPECT_EQ(request->jid(), "ContactRequestSessionID");
     EXPECT_EQ(request->itemType(), Row::kContact);
     EXPECT_EQ(request->avatarView()->type(), 1u);
-    EXPECT_EQ(hex(request->avatarView()->fillColor()), hex(kl_color::klBlue()));
+    EXPECT_EQ(hex(request->avatarView()->avatarFillColor()), hex(kl_color::klBlue()));
 
     // Any other fixed entry makes an empty line.
     auto other = resultRow(KLSearchResultItem::Kind::FixedEntry, ns::Value(std::string("Elsewhere")));
@@ -161,7 +161,7 @@ TEST_F(SearchMenuRowTest, TheHighlightShowsEnterOrDeleteAndTurnsTheTitleWhite)
     row->setIsSelected(true);
     EXPECT_TRUE(row->enterView()->isHidden());
     EXPECT_FALSE(row->deleteButton()->isHidden());
-    EXPECT_EQ(named(row->avatarView()->image()), "NewUI_Search_file_selected");
+    EXPECT_EQ(named(row->avatarView()->image().get()), "NewUI_Search_file_selected");
     row->deleteButton()->performClick(nullptr);
     EXPECT_EQ(deleted, recent.get());
 }

@@ -44,7 +44,7 @@ void KLChatsGroupInfoMemberCellView::updateUI()
         return;
     KLUserAvatarView* avatar = avatarImageView();
     avatar->setRadius(kAvatarRadius);
-    avatar->setInset(4, 4);
+    avatar->setInset({4, 4});
     avatar->setJid(buddy->m_jID);
     avatar->setType(0);
     avatar->setImage(KLNewCommonAPI::getUserAvatarByID(buddy->m_jID));

@@ -12,7 +12,7 @@ class KLChatsSessionInfoMembersInfo;
 class KLChatsGroupInfoMemberCellView : public KLChannelMemberCellView, public KLChatsGroupInfoCellProtocol {
 public:
     static constexpr double kAvatarSize = 28;
-    static constexpr double kAvatarRadius = 7;
+    static constexpr int32_t kAvatarRadius = 7;
 
     explicit KLChatsGroupInfoMemberCellView(ns::Rect frame = {});
     ~KLChatsGroupInfoMemberCellView() override;
