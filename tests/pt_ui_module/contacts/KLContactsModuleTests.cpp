@@ -210,7 +210,11 @@ TEST_F(KLContactsModuleTest, ARequestEventReadsOnlyItsPersonsRequestsAndCountsAs
         bool followed; // the core's list was not read again
     };
     const Case cases[] = {
-        {"a new request of a known person", [&] { fire("im-request", {"p100@x"}); }, {"31", "p100@x"}, 22, true},
+        {"a new request of a known person",
+         [&] {
+             m.contact("p100@x");
+             fire("im-request", {"p100@x"});
+         }, {"31", "p100@x"}, 22, true},
         {"a second request of the same person", [&] { fire("im-request", {"p100@x", "read"}); }, {"31", "p100@x"},
          22, true},
         {"a stranger's request", [&] { fire("im-request", {"stranger@x"}); }, {"31", "stranger@x"}, 22, true},
@@ -220,10 +224,15 @@ TEST_F(KLContactsModuleTest, ARequestEventReadsOnlyItsPersonsRequestsAndCountsAs
         {"the first deleted behind the list's back, one appended",
          [&] {
              m.DeleteSubscribeRequest(0);
+             m.contact("p101@x");
              fire("im-request", {"p101@x"});
          },
          {"31", "p101@x"}, 21, false},
-        {"a request appended that is not the event's", [&] { fire("im-request", {"p102@x"}); }, {"31", "p5@x"}, 22,
+        {"a request appended that is not the event's",
+         [&] {
+             m.contact("p102@x");
+             fire("im-request", {"p102@x"});
+         }, {"31", "p5@x"}, 22,
          false},
     };
     for (const Case& c : cases) {

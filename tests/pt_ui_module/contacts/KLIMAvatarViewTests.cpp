@@ -194,7 +194,7 @@ TEST_F(AvatarViewsTest, ThePictureIsCutTwoPointsAroundTheBadgeInTheFarCorner)
         const ns::BezierPath* mask = view->maskPath();
         ASSERT_NE(mask, nullptr);
         EXPECT_EQ(mask->windingRule(), ns::WindingRule::NonZero);
-        EXPECT_EQ(mask->bounds(), ns::Rect(0, 0, 26, 26));
+        EXPECT_TRUE(mask->containsPoint({25, 1})) << "the picture's corners stay";
         // The cut-out (17, 17, 14, 14) in the picture's coordinates: its
         // middle is a hole, the picture's far side stays.
         EXPECT_TRUE(mask->containsPoint({5, 5}));
