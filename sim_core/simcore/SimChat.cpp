@@ -912,7 +912,8 @@ bool SimChatSession::GetPrePageMessages(const Rnx::CStringT<char>& messageId, st
     ids.clear();
     requestId = data.pageRequest;
     status = data.prePageStatus;
-    SimMessage* message = findMessage(messageId);
+    // The list names the oldest message it holds by its XMPP guid.
+    SimMessage* message = markTarget(messageId);
     if (!message)
         return false;
     const size_t end = positions_[message];

@@ -195,3 +195,22 @@ TEST_F(ScrollerTest, OverlayScrollersShowWhileScrolledOrHoveredAndFadeAfterwards
 }
 
 } // namespace
+
+TEST_F(ScrollerTest, SmallerControlSizesTakeLessRoomBesideTheDocument)
+{
+    struct Case {
+        ns::ControlSize size;
+        double width;
+    };
+    for (const Case c : {Case{ns::ControlSize::Regular, 15}, Case{ns::ControlSize::Small, 11},
+                         Case{ns::ControlSize::Mini, 9}}) {
+        bar().setControlSize(c.size);
+        EXPECT_EQ(bar().controlSize(), c.size);
+        EXPECT_EQ(bar().frame().size.width, c.width);
+        EXPECT_EQ(bar().frame().origin.x, 200 - c.width);
+        EXPECT_EQ(scroll->contentView()->frame().size.width, 200 - c.width) << "the clip view takes the rest";
+    }
+    // Overlay scrollers take no room at any size.
+    scroll->setScrollerStyle(ns::ScrollerStyle::Overlay);
+    EXPECT_EQ(scroll->contentView()->frame().size.width, 200);
+}

@@ -299,12 +299,15 @@ void ScrollView::tile()
     area = Rect(minX(area) + left, isFlipped() ? minY(area) + top : minY(area), std::max(0.0, area.size.width - left),
                 std::max(0.0, area.size.height - top));
     const double thickness = Scroller::scrollerWidthForStyle(style_);
+    // A vertical scroller of a smaller control size takes less room.
+    const double verticalThickness =
+        vertical_ ? Scroller::scrollerWidthForControlSize(vertical_->controlSize(), style_) : thickness;
     // A legacy scroller narrows the room of the other axis, which may then
     // need its own scroller: two rounds settle it.
     bool showV = showsScroller(true, area.size);
-    bool showH = showsScroller(false, Size(area.size.width - (showV ? thickness : 0), area.size.height));
+    bool showH = showsScroller(false, Size(area.size.width - (showV ? verticalThickness : 0), area.size.height));
     showV = showsScroller(true, Size(area.size.width, area.size.height - (showH ? thickness : 0)));
-    const double right = showV ? thickness : 0;
+    const double right = showV ? verticalThickness : 0;
     const double bottom = showH ? thickness : 0;
     const Size room(std::max(0.0, area.size.width - right), std::max(0.0, area.size.height - bottom));
     clip()->setFrame(Rect(minX(area), minY(area) + (isFlipped() ? 0 : bottom), room.width, room.height));
@@ -313,7 +316,8 @@ void ScrollView::tile()
     const double bar = Scroller::scrollerWidthForStyle(ScrollerStyle::Legacy);
     if (showV || vertical_) {
         Scroller* s = verticalScroller();
-        s->setFrame(Rect(maxX(area) - bar, minY(area) + (isFlipped() ? 0 : bottom), bar, room.height));
+        const double verticalBar = Scroller::scrollerWidthForControlSize(s->controlSize(), ScrollerStyle::Legacy);
+        s->setFrame(Rect(maxX(area) - verticalBar, minY(area) + (isFlipped() ? 0 : bottom), verticalBar, room.height));
         s->setHidden(!showV);
     }
     if (showH || horizontal_) {

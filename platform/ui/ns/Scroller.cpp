@@ -25,6 +25,13 @@ double Scroller::scrollerWidthForStyle(ScrollerStyle style)
     return style == ScrollerStyle::Legacy ? 15 : 0;
 }
 
+double Scroller::scrollerWidthForControlSize(ControlSize size, ScrollerStyle style)
+{
+    if (style != ScrollerStyle::Legacy)
+        return 0;
+    return size == ControlSize::Small ? 11 : size == ControlSize::Mini ? 9 : 15;
+}
+
 ScrollerStyle Scroller::preferredScrollerStyle()
 {
     return preferredStyle;
@@ -80,6 +87,16 @@ void Scroller::setEnabled(bool on)
     if (on == enabled_)
         return;
     enabled_ = on;
+    setNeedsDisplay(true);
+}
+
+void Scroller::setControlSize(ControlSize size)
+{
+    if (size == controlSize_)
+        return;
+    controlSize_ = size;
+    if (ScrollView* scroll = enclosingScrollView())
+        scroll->tile();
     setNeedsDisplay(true);
 }
 

@@ -18,6 +18,7 @@
 // worked, and fades out kOverlayLinger seconds after the last of these. A
 // legacy scroller always shows.
 
+#include "ns/Cell.h"
 #include "ns/View.h"
 
 #include <functional>
@@ -46,6 +47,9 @@ public:
     // The room a legacy scroller takes across its axis; overlay ones take
     // none.
     static double scrollerWidthForStyle(ScrollerStyle style);
+    // The same for a control size: small and mini legacy scrollers are
+    // narrower.
+    static double scrollerWidthForControlSize(ControlSize size, ScrollerStyle style);
     // The style the system prefers; tests may change it.
     static ScrollerStyle preferredScrollerStyle();
     static void setPreferredScrollerStyleForTesting(ScrollerStyle style);
@@ -62,6 +66,9 @@ public:
     void setKnobStyle(ScrollerKnobStyle style);
     bool isEnabled() const { return enabled_; }
     void setEnabled(bool on);
+    // Its enclosing scroll view lays it out again at its new width.
+    ControlSize controlSize() const { return controlSize_; }
+    void setControlSize(ControlSize size);
 
     // Geometry ---------------------------------------------------------------------
     bool isVertical() const { return frame().size.height >= frame().size.width; }
@@ -120,6 +127,7 @@ private:
     bool tracksHover_ = false;  // the hover tracking area is in place
     Point heldPoint_;  // where the pointer is while a page part is held
     bool enabled_ = true;
+    ControlSize controlSize_ = ControlSize::Regular;
     ScrollerPart hitPart_ = ScrollerPart::NoPart;
     double grabOffset_ = 0;  // from the knob's start to where it was grabbed
     std::function<void(Object*)> action_;

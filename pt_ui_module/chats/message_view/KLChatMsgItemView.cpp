@@ -4,6 +4,10 @@
 #include "adapters/KXPTAppInterfaceAdapter.h"
 #include "chats/message_view/KLChatMessageOpener.h"
 #include "chats/message_view/KLChatMsgItemInfo.h"
+#include "contacts/KLBuddyAdapter.h"
+#include "contacts/KLIMAvatarView.h"
+#include "contacts/KLUserModule.h"
+#include "contacts/KXAvatarLoader.h"
 #include "im_bridge/KLMessageAdapter.h"
 #include "im_bridge/KLMessageSessionAdapter.h"
 
@@ -165,6 +169,23 @@ void KLChatMsgItemView::showMessageContent(KLChatMessageOpener* opener)
     senderName_ = label;
     addSubview(label);
 
+    const ns::Size avatarSize = avatarLayoutSize();
+    const Insets avatarInsets = avatarLayoutInsets();
+    auto avatar = ns::make<KLIMAvatarView>(ns::Rect{avatarInsets.left, bounds.size.height - avatarInsets.top - avatarSize.height,
+                                                    avatarSize.width, avatarSize.height});
+    avatar->setIdentifier("senderAvatar");
+    avatar->setAutoresizingMask(ns::AutoresizingMask::MinYMargin);
+    avatar->setRadius(std::min(avatarSize.width, avatarSize.height) / 2);
+    if (message && !message->m_senderID.empty())
+        avatar->setJid(message->m_senderID);
+    KLUserModule* users = KLUserModule::shareInstance();
+    ns::Ref<KLBuddyAdapter> sender = users && !message->m_senderID.empty() ? users->getBuddyByJId(message->m_senderID)
+                                                                            : nullptr;
+    if (sender && !sender->m_localPicturePath.empty())
+        avatar->setImage(KXAvatarLoader::imageWithPath(sender->m_localPicturePath));
+    avatar_ = avatar;
+    addSubview(avatar);
+
     // The text is as wide as it needs, up to the row's width.
     auto measured = ns::make<ns::AttributedString>(message->m_msgBody,
                                                    ns::Dict{{ns::FontAttributeName, ns::Value(ns::Font::systemFont(13))}});
@@ -193,6 +214,8 @@ void KLChatMsgItemView::updateHeadHideFlag()
     const bool hide = item_ && item_->isHideHead();
     if (senderName_)
         senderName_->setHidden(hide);
+    if (avatar_)
+        avatar_->setHidden(hide);
 }
 
 void KLChatMsgItemView::updateUI()

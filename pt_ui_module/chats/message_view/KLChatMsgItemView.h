@@ -16,6 +16,7 @@
 
 class KLChatMessageOpener;
 class KLChatMsgItemInfo;
+class KLIMAvatarView;
 class KLMessageAdapter;
 class KLTextView;
 namespace ns {
@@ -52,8 +53,8 @@ public:
     void unselect() { hasSelection_ = false; }
 
     // --- Content -----------------------------------------------------------------------------
-    // Least form of the message row: the sender's name (hidden while the
-    // row continues its sender's rows) over the message's text, its links
+    // Least form of the message row: the sender's picture and name (hidden
+    // while the row continues its sender's rows) beside the message's text, its links
     // marked and opened through the opener (weak).
     void showMessageContent(KLChatMessageOpener* opener);
     // The sender's name follows the row model's isHideHead.
@@ -63,6 +64,8 @@ public:
     // Least form: the time field has no place of its own yet.
     void updateDateLocation() {}
     KLTextView* messageTextView() const { return textView_.get(); }
+    // The sender's picture, shown with the name.
+    KLIMAvatarView* avatarView() const { return avatar_.get(); }
 
     // --- Actions ----------------------------------------------------------------------------
     void starButtonClicked(ns::Object* sender);
@@ -96,6 +99,7 @@ private:
     ns::Ref<ns::Button> starButton_;
     ns::Ref<ns::Button> moreButton_;
     ns::Ref<ns::View> senderName_;
+    ns::Ref<KLIMAvatarView> avatar_;
     ns::Ref<KLTextView> textView_;
     ns::Ref<ns::Object> linkDelegate_;
     bool highlighted_ = false;

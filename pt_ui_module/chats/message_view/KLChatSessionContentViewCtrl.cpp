@@ -12,6 +12,8 @@
 #include "chats/message_view/KLChatsSessionViewCtrl.h"
 #include "chats/message_view/KLIMAudioMgr.h"
 #include "chats/message_view/KLIMCellAnimationMgr.h"
+#include "contacts/KLBuddyAdapter.h"
+#include "contacts/KLIMPresenceView.h"
 #include "contacts/KLUserModule.h"
 #include "frame/KLPTUIMgr.h"
 #include "frame/KLPTUIApi.h"
@@ -31,6 +33,8 @@
 #include "KCommonUI/KLBaseViews.h"
 #include "KCommonUI/KLButtons.h"
 #include "KCommonUI/KLExtensions.h"
+#include "KCommonUI/KLStackView.h"
+#include "KCommonUI/KLViewExtensions.h"
 #include "KCommonUI/KLUtil.h"
 #include "KCommonUI/KXBundleHelper.h"
 
@@ -159,6 +163,10 @@ void KLChatSessionContentViewCtrl::buildView()
     sessionTitle_->setIdentifier("sessionTitle");
     sessionTitle_->setFrame(ns::Rect{16, 18, 300, 20});
     titleBarView_->addSubview(sessionTitle_);
+    buddyStatusStackView_ = ns::make<KLStackView>(ns::Rect{320, 18, 16, 18});
+    buddyStatusStackView_->setIdentifier("buddyStatusStackView");
+    buddyStatusStackView_->setHidden(true);
+    titleBarView_->addSubview(buddyStatusStackView_);
     e2eImageView_ = ns::make<ns::ImageView>(ns::Rect{320, 20, 11, 15});
     e2eImageView_->setIdentifier("e2eImageView");
     titleBarView_->addSubview(e2eImageView_);
@@ -184,7 +192,7 @@ void KLChatSessionContentViewCtrl::buildView()
     titleBarView_->addSubview(showSessionInfoButton_);
     view_->addSubview(titleBarView_);
 
-    scrollView_ = ns::make<ns::ScrollView>(ns::Rect{0, 0, frame.size.width, frame.size.height - kTitleBarHeight});
+    scrollView_ = KLPTMessagesScrollView::create(ns::Rect{0, 0, frame.size.width, frame.size.height - kTitleBarHeight});
     scrollView_->setIdentifier("messagesScrollView");
     scrollView_->setHasVerticalScroller(true);
     scrollView_->setAutoresizingMask(ns::AutoresizingMask::WidthSizable | ns::AutoresizingMask::HeightSizable);
@@ -196,8 +204,19 @@ void KLChatSessionContentViewCtrl::buildView()
     scrollView_->setDocumentView(outline_);
     view_->addSubview(scrollView_);
 
-    reminderButton_ = ns::make<KLChatsNewMessageReminderButton>(ns::Rect{frame.size.width / 2 - 80, 16, 160, 28});
+    reminderButton_ = ns::make<KLChatsNewMessageReminderButton>(ns::Rect{frame.size.width / 2 - 60, 16, 120, 22});
     reminderButton_->setIdentifier("reminderButton");
+    reminderButton_->setStyle(KLChatsNewMessageReminderButton::kStyleRounded);
+    reminderButton_->setIsUpArrow(false);
+    reminderButton_->setAtType(KLChatsNewMessageReminderButton::kAtTypeNewMessages);
+    reminderButton_->setHidden(true);
+    {
+        const ns::Weak<KLChatSessionContentViewCtrl> weakSelf = ns::weakRef(this);
+        reminderButton_->setActionHandler([weakSelf](ns::Object* sender) {
+            if (auto self = weakSelf.lock())
+                self->reminderButtonClicked(sender);
+        });
+    }
     view_->addSubview(reminderButton_);
     notifyBanner_ = ns::make<KLNotifyBanner>(ns::Rect{0, frame.size.height - kTitleBarHeight - 40, frame.size.width, 40});
     notifyBanner_->setIdentifier("notifyBanner");
@@ -328,8 +347,9 @@ void KLChatSessionContentViewCtrl::customViewDidLoad()
     addObservers();
 
     outline_->setSelectionHighlightStyle(ns::TableViewSelectionHighlightStyle::None);
-    // The platform's scroller has one size; the mini scroller of the list
-    // waits for the list's own scroll view.
+    scrollView_->verticalScroller()->setControlSize(ns::ControlSize::Mini);
+    scrollView_->setDelegate(this);
+    scrollView_->setType(KLPTMessagesScrollView::kMessageListType);
 
     initMenu();
     initMarkUnreadComponent();
@@ -438,8 +458,10 @@ void KLChatSessionContentViewCtrl::cleanUp()
         outline_->setLoadMoreAction(nullptr);
         outline_->setInterceptKeyDownBlock(nullptr);
         // The list leaves its scroll view, so neither keeps watching the other while this controller lingers.
-        if (scrollView_)
+        if (scrollView_) {
+            scrollView_->cleanUp();
             scrollView_->setDocumentView(nullptr);
+        }
         steps_.record("scrollView.cleanUp");
     }
     if (isStarMessageView_)
@@ -553,7 +575,88 @@ void KLChatSessionContentViewCtrl::setSipcallBtnImage() { steps_.record("setSipc
 void KLChatSessionContentViewCtrl::updateVideoButton() { steps_.record("updateVideoButton"); }
 void KLChatSessionContentViewCtrl::updateDragButton() { steps_.record("updateDragButton"); }
 void KLChatSessionContentViewCtrl::updateDragButtonLayout() { steps_.record("updateDragButtonLayout"); }
-void KLChatSessionContentViewCtrl::updateBuddyPresenceView() { steps_.record("updateBuddyPresenceView"); }
+
+bool KLChatSessionContentViewCtrl::showsBuddyPresence() const
+{
+    if (!sessionAdapter_ || sessionAdapter_->isGroup() || isStarMessageView_ || sessionId_ == kKLChatsNewChatSessionID)
+        return false;
+    KLUserModule* users = KLUserModule::shareInstance();
+    ns::Ref<KLBuddyAdapter> buddy = users ? users->getBuddyByJId(sessionId_) : nullptr;
+    return buddy && !buddy->isRobot;
+}
+
+KLIMPresenceView* KLChatSessionContentViewCtrl::buddyPresenceView()
+{
+    if (!buddyPresenceView_) {
+        buddyPresenceView_ = ns::make<KLIMPresenceView>(ns::Rect{0, 0, 16, 18});
+        buddyPresenceView_->setIdentifier("buddyPresenceView");
+        buddyPresenceView_->setType(0);
+        buddyPresenceView_->setAligment(0);
+        buddyPresenceView_->setIsIgnoreAccessibility(true);
+    }
+    return buddyPresenceView_.get();
+}
+
+ns::TextField* KLChatSessionContentViewCtrl::buddyStatusTextField()
+{
+    if (!buddyStatusTextField_) {
+        buddyStatusTextField_ = kl_view::createTextField();
+        buddyStatusTextField_->setIdentifier("buddyStatusTextField");
+        buddyStatusTextField_->setFrame(ns::Rect{0, 0, 100, 16});
+        buddyStatusTextField_->setTextColor(NSColorFromHex(0xE02828));
+        buddyStatusTextField_->setFont(ns::Font::systemFont(13));
+        buddyStatusTextField_->setStringValue(localized("LN_Presenting_93139"));
+        buddyStatusTextField_->sizeToFit();
+    }
+    return buddyStatusTextField_.get();
+}
+
+void KLChatSessionContentViewCtrl::updateBuddyPresenceView()
+{
+    steps_.record("updateBuddyPresenceView");
+    iChatViewFlag_ &= ~kFlagPresenceChanged;
+    KLStackView* stack = buddyStatusStackView_.get();
+    if (!stack)
+        return;
+    if (!showsBuddyPresence()) {
+        stack->setHidden(true);
+        return;
+    }
+    KLIMPresenceView* badge = buddyPresenceView();
+    ns::TextField* status = buddyStatusTextField();
+    if (!badge->superview()) {
+        stack->setOrientation(ns::UserInterfaceLayoutOrientation::Horizontal);
+        stack->setAlignment(ns::LayoutAttribute::CenterY);
+        stack->setSpacing(2.0);
+        status->setHidden(true);
+        stack->addArrangedSubview(ns::protect(badge));
+        badge->setHidden(false);
+    }
+    if (!status->superview())
+        stack->addArrangedSubview(ns::protect(status));
+    stack->setHidden(false);
+
+    KLUserModule* users = KLUserModule::shareInstance();
+    ns::Ref<KLBuddyAdapter> buddy = users ? users->getBuddyByJId(sessionId_) : nullptr;
+    KLMessengerAdapter* messenger = contentMessenger();
+    const uint64_t presence = buddy ? buddy->presenceType : 0;
+    if (messenger && messenger->isUserBlocked(sessionId_)) {
+        badge->setIsBlocked(true);
+    } else if (users && users->isDeactivedBuddy(sessionId_)) {
+        badge->setPresenceType(2);
+    } else {
+        badge->setIsBlocked(false);
+        badge->setPresenceType(presence);
+    }
+    status->setHidden(presence != 12);
+    stack->relayoutUsingFrameCalculation();
+    // Beside the title's text, raised a little less for the meeting badges.
+    const double offset = presence == 8 || presence == 12 ? 1.0 : 2.0;
+    const double titleWidth =
+        sessionTitle_ ? std::min(sessionTitle_->frame().size.width, sessionTitle_->font()->widthOfString(sessionTitle_->stringValue())) : 0;
+    const double titleX = sessionTitle_ ? sessionTitle_->frame().origin.x : 16;
+    stack->setFrameOrigin({std::round(titleX + titleWidth + 6), 18 + offset});
+}
 // Least form: answers NO (the drag button stays hidden) until the header
 // bar decides when it may show.
 bool KLChatSessionContentViewCtrl::isNotAllowHideBtn() const { return false; }
@@ -672,20 +775,10 @@ void KLChatSessionContentViewCtrl::onSessionActiveChanged(bool active)
     calls_.record("onSessionActiveChanged", {Log::flag(active)});
 }
 
-void KLChatSessionContentViewCtrl::setBuddyPresenceDirtyFlag() { calls_.record("setBuddyPresenceDirtyFlag"); }
-
-void KLChatSessionContentViewCtrl::setOffline()
+void KLChatSessionContentViewCtrl::setBuddyPresenceDirtyFlag()
 {
-    iChatViewFlag_ |= kFlagOffline;
-    calls_.record("cancelHistoryRequest");
-}
-
-void KLChatSessionContentViewCtrl::reloadNewestPage() { calls_.record("reloadNewestPage"); }
-
-
-void KLChatSessionContentViewCtrl::receiveMessage(KLMessageAdapter* message)
-{
-    calls_.record("receiveMessage", {contentMessageId(message)});
+    calls_.record("setBuddyPresenceDirtyFlag");
+    iChatViewFlag_ |= kFlagPresenceChanged;
 }
 
 
@@ -694,6 +787,11 @@ void KLChatSessionContentViewCtrl::receiveMessage(KLMessageAdapter* message)
 void KLChatSessionContentViewCtrl::cleanUpUnreadMessages()
 {
     calls_.record("cleanUpUnreadMessages");
+    clearUnreadMessages();
+}
+
+void KLChatSessionContentViewCtrl::clearUnreadMessages()
+{
     if (sessionId_.empty())
         return;
     KLMessageSessionAdapter::withSessionID(sessionId_)->cleanUnreadMessageCount();
@@ -735,8 +833,6 @@ void KLChatSessionContentViewCtrl::updateE2EMessageWithID(const std::string& mes
     calls_.record("updateE2EMessageWithID", {messageId, Log::flag(isDecoding)});
 }
 
-void KLChatSessionContentViewCtrl::onChatSessionUnreadCountReady() { calls_.record("onChatSessionUnreadCountReady"); }
-
 void KLChatSessionContentViewCtrl::updateVisableAvatar(const std::vector<std::string>& jids)
 {
     calls_.record("updateVisableAvatar", {contentJoinedIds(jids)});
@@ -777,10 +873,6 @@ void KLChatSessionContentViewCtrl::deleteMessageWithID(const std::string& messag
 }
 
 void KLChatSessionContentViewCtrl::onMessageRevoked(const ns::Dict& /*userInfo*/) { calls_.record("onMessageRevoked"); }
-void KLChatSessionContentViewCtrl::onSyncMessagesBack(const ns::Dict& /*userInfo*/)
-{
-    calls_.record("onSyncMessagesBack");
-}
 void KLChatSessionContentViewCtrl::onMessageEditedBack(const ns::Dict& /*userInfo*/)
 {
     calls_.record("onMessageEditedBack");
@@ -865,31 +957,6 @@ void KLChatSessionContentViewCtrl::onCancelFileDownload(const std::string& sessi
 
 // --- Loading and arrivals ---------------------------------------------------------------------
 
-// Least form: the newest page of the session as the core holds it, each
-// message under its day and the blank row at the end; paging, sync answers
-// and the send-failed group's announcements join with message loading.
-void KLChatSessionContentViewCtrl::initMessages()
-{
-    steps_.record("initMessages");
-    if (!sessionAdapter_)
-        return;
-    std::string requestId;
-    std::optional<KLMessageSessionAdapter::Messages> page = sessionAdapter_->getNewestMessagesPageWithRequestID(&requestId);
-    if (page) {
-        for (const ns::Ref<KLMessageAdapter>& message : *page)
-            insertMessageUnderItsDay(message, false);
-    }
-    if (!getNodeByType(KLChatMsgItemInfo::kInfoTypeBlank))
-        addBlankNode(false);
-    if (outline_) {
-        outlineViewFrameDidChange();
-        outline_->reloadData();
-        for (ns::TreeNode* day : messagesNode_->childNodes())
-            outline_->expandItem(day);
-        scrollToEndOfDocument();
-    }
-}
-
 bool KLChatSessionContentViewCtrl::insertMessageUnderItsDay(const ns::Ref<KLMessageAdapter>& message, bool doInsert)
 {
     if (!message)
@@ -900,30 +967,6 @@ bool KLChatSessionContentViewCtrl::insertMessageUnderItsDay(const ns::Ref<KLMess
     else if (message->m_timeStamp)
         day = getNodeWithDate(*message->m_timeStamp, true, doInsert);
     return day && addMessage(message, day, doInsert);
-}
-
-void KLChatSessionContentViewCtrl::onMessageRecieved(const std::string& messageId)
-{
-    calls_.record("onMessageRecieved", {messageId});
-    ns::Ref<KLMessageAdapter> message = sessionAdapter_ && !messageId.empty() ? sessionAdapter_->getMessageByID(messageId)
-                                                                              : nullptr;
-    if (message && insertMessageUnderItsDay(message, outline_ != nullptr))
-        scrollToEndOfDocument();
-}
-
-void KLChatSessionContentViewCtrl::removeAllMessages()
-{
-    calls_.record("removeAllMessages");
-    if (!messagesNode_)
-        return;
-    messagesNode_->removeAllChildren();
-    resetTreeIndexes();
-    selectedNode_ = nullptr;
-    undecodedMessages_.clear();
-    atMessageArray_.clear();
-    addBlankNode(false);
-    if (outline_)
-        outline_->reloadData();
 }
 
 // Least form: rows carry no link-preview records until link previews are

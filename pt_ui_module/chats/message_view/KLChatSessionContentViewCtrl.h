@@ -18,6 +18,8 @@
 // the sender's name and the message's text.
 
 #include "chats/KLChatCallLog.h"
+#include "chats/message_view/KLPTMessagesScrollView.h"
+#include "im_bridge/KLMessageSessionAdapter.h"
 
 #include "ns/Date.h"
 #include "ns/IndexSet.h"
@@ -26,6 +28,7 @@
 #include "ns/Value.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -43,8 +46,9 @@ class KLChatsSessionViewCtrl;
 class KLButton;
 class KLDrawingView;
 class KLIMOnlyImageButton;
+class KLIMPresenceView;
+class KLStackView;
 class KLMessageAdapter;
-class KLMessageSessionAdapter;
 class KLNotifyBanner;
 class KLPTUserOutlineView;
 namespace ns {
@@ -77,13 +81,15 @@ private:
 
 class KLChatSessionContentViewCtrl : public ns::Object,
                                      public ns::OutlineViewDataSource,
-                                     public ns::OutlineViewDelegate {
+                                     public ns::OutlineViewDelegate,
+                                     public KLPTMessagesScrollViewDelegate {
 public:
     // Bits of iChatViewFlag: refreshes waiting until the list is shown.
     static constexpr int64_t kFlagReloadHistory = 0x1;
     static constexpr int64_t kFlagOffline = 0x2;
     static constexpr int64_t kFlagReloadFiles = 0x4;
     static constexpr int64_t kFlagCodeSnippetStyle = 0x8;
+    static constexpr int64_t kFlagPresenceChanged = 0x10;
     // Where the send-failed group and the blank end row stand: that far
     // after the list is made.
     static constexpr double kErrorGroupOffset = 252288000;
@@ -152,7 +158,7 @@ public:
 
     // --- Views --------------------------------------------------------------------------
     KLPTUserOutlineView* messagesOutlineView() const { return outline_.get(); }
-    ns::ScrollView* messagesScrollView() const { return scrollView_.get(); }
+    ns::ScrollView* messagesScrollView() const;
     KLDrawingView* titleBarView() const { return titleBarView_.get(); }
     ns::ImageView* e2eImageView() const { return e2eImageView_.get(); }
     KLButton* participantBtn() const { return participantBtn_.get(); }
@@ -161,6 +167,13 @@ public:
     KLNotifyBanner* notifyBanner() const { return notifyBanner_.get(); }
     ns::ProgressIndicator* loadingIndicator() const { return loadingIndicator_.get(); }
     KLChatsNewMessageReminderButton* reminderButton() const { return reminderButton_.get(); }
+    // The header's presence badge and "presenting" text beside the title
+    // (one-to-one chats with a known person who is no bot).
+    KLStackView* buddyStatusStackView() const { return buddyStatusStackView_.get(); }
+    KLIMPresenceView* buddyPresenceView();
+    ns::TextField* buddyStatusTextField();
+    // Clears the presence-changed flag and shows the peer's presence.
+    void updateBuddyPresenceView();
     double scrollViewTop() const { return scrollViewTop_; }
     double inviteViewHeight() const { return inviteViewHeight_; }
 
@@ -234,6 +247,9 @@ public:
     void jumpToLastSuccessMessage();
     void noteHeightOfRowsWithIndexesChangedWithoutAnimation(const ns::IndexSet& rows);
 
+    // A node's row model; null for the root and for nodes of another kind.
+    static KLChatMsgItemInfo* rowModelOf(const ns::TreeNode* node) { return itemOf(node); }
+
     // The in-session search variant answers YES: its rows carry flag 8.
     virtual bool isSearchView() const { return false; }
 
@@ -258,19 +274,87 @@ public:
     void setOffline();
     void reloadNewestPage();
 
-    // --- Messages -----------------------------------------------------------------------
-    // Loads the session's newest messages into the tree.
+    // --- Messages: loading, paging and sync ------------------------------------------------
+    using Messages = KLMessageSessionAdapter::Messages;
+    // Newest pages hold the unread count doubled, at least this many and at most 80.
+    static constexpr int64_t kMinPageCount = 20;
+    // A page request the server does not answer this long is given up.
+    static constexpr double kSyncTimeOut = 15;
+    static constexpr const char* kSyncTimeOutName = "timeOutOfSyncMessage";
+    // Within this many points of its end the list follows new messages.
+    static constexpr double kFollowDistance = 70;
+    // Past this many unread messages a pending newest page is asked again,
+    // sized by the new count.
+    static constexpr int64_t kRerequestUnreadCount = 20;
+    static constexpr double kLoadMoreRowHeight = 28;
+    static constexpr double kLoadMoreBottomOffset = 315360010;
+
+    // The first load: the newest page by the unread count, the failed sends
+    // in their group, the bottom kept unless the list opens at its first
+    // unread message.
     void initMessages();
+    // The newest page again (after being offline, or when reloads wait);
+    // NO while offline or while a request is pending.
+    bool reqestNewPageAfterOnlineAgain();
+    // Puts a page into the tree (failed sends are left to their group) and reloads.
+    void loadMoreMessages(const Messages& messages);
+    // Adds messages under their days without telling the outline.
+    void addMessages(const Messages& messages);
+    void updateOldestMessageID();
+    const std::string& oldestMessageID() const { return oldestMessageID_; }
+    void decodeAllMessages();
+    // The load-more row at the top (up) or the bottom.
+    void addLoadMoreAnimation();
+    void addLoadMoreAnimationWithDirectory(bool up);
+    void stopLoadMoreAnimation();
+    // The answer to a page request ("kIM_SyncHistoryMessages_back").
+    void onSyncMessagesBack(const ns::Dict& userInfo);
+    void updateMessagesAfterSync(const Messages& messages, bool isFirstTime);
+    // 15 s without an answer: the request is cancelled and what came with it applies.
+    void timeOutOfSyncMessage();
+    void onChatSessionUnreadCountReady();
+    void onOfflineMsgReady(const ns::Value& /*info*/) {}
     // A message of this session arrived: its row joins the tree.
     void onMessageRecieved(const std::string& messageId);
     void receiveMessage(KLMessageAdapter* message);
+    void addMessageWithId(const std::string& messageId);
+    // Adds a message or refreshes its row; a failed send moves to its group.
+    void addMessage(const ns::Ref<KLMessageAdapter>& message);
     void removeAllMessages();
+    void loadSendErrorMessage();
+    void updateUnreadCount();
+    void onOutlineRowCountChanged();
+    void onMsgCountChanged();
+    bool isContainedLastMessage(const Messages& messages) const;
+    // The messages not yet in the tree (same id and server time); nil when none.
+    std::optional<Messages> messagesNotInLocalFromArray(const Messages& messages) const;
+    // The older page before the oldest loaded message (the scroll view asks
+    // when the wheel passes the top); YES when a request was made.
+    bool scrollToShowMoreMessages() override;
+    bool respondsToScrollToShowMoreMessages() const override { return true; }
+    const std::string& syncRequestID() const { return syncRequestID_; }
+    bool isRequestPending() const { return !syncRequestID_.empty(); }
+    bool synced() const { return synced_; }
+    bool isSyncDoneWhenInit() const { return isSyncDoneWhenInit_; }
+    int64_t unreadCount() const { return unreadCount_; }
+    const Messages& dirtyMessages() const { return dirtyMessages_; }
+    void setRecoverLastSelectedRow(std::function<void(long)> block) { recoverLastSelectedRow_ = std::move(block); }
+    KLPTMessagesScrollView* messagesContentScrollView() const;
+    KLPTMessagesClipView* messagesClipView() const;
+
+    // --- New-message reminder -------------------------------------------------------------
+    // Shows or hides the reminder 0.1 s later.
+    void checkRemindInfoView();
+    void checkRemindInfoViewVisible();
+    // The kind of mention out of view (0 none, 1 me, 2 all); *up: above it.
+    uint64_t checkUnvisableAtMessagesWithDirection(bool* up);
+    void reminderButtonClicked(ns::Object* sender);
+    void setReminderButtonToVisible(bool visible);
     void cleanUpUnreadMessages();
     void markAllMsgRead();
     void markReadStateWithMessage(KLMessageAdapter* message, bool unread);
     void inputStatusChangedWithStatus(uint32_t status);
     void updateE2EMessageWithID(const std::string& messageId, bool isDecoding);
-    void onChatSessionUnreadCountReady();
     void updateVisableAvatar(const std::vector<std::string>& jids);
     void updateVisableAvatar();
     void decodeWhenSomeoneOnline();
@@ -282,7 +366,6 @@ public:
     void updateMessageWithID(const std::string& messageId, bool isTimeout);
     void deleteMessageWithID(const std::string& messageId);
     void onMessageRevoked(const ns::Dict& userInfo);
-    void onSyncMessagesBack(const ns::Dict& userInfo);
     void onMessageEditedBack(const ns::Dict& userInfo);
     void onSessionMarkUnreadUpdate();
     void sessionUnreadCountReset();
@@ -316,6 +399,8 @@ public:
     const KLChatCallLog& calls() const { return calls_; }
     // The steps of set-up and teardown that later features fill in, in order.
     const KLChatCallLog& steps() const { return steps_; }
+    // The work of later features that loading and arrivals reached, in order.
+    const KLChatCallLog& reached() const { return reached_; }
 
 private:
     // --- Set-up steps (later features complete them) -----------------------------------
@@ -329,8 +414,8 @@ private:
     void updateVideoButton();
     void updateDragButton();
     void updateDragButtonLayout();
-    void updateBuddyPresenceView();
     bool isNotAllowHideBtn() const;
+    bool showsBuddyPresence() const;
     void addObservers();
     void initMenu();
     void initMarkUnreadComponent();
@@ -360,6 +445,33 @@ private:
     void scrollViewWillStartLiveScroll();
     void checkForLinkPreview(KLChatMsgItemInfo* item);
     bool isNeedInsertUnreadHint(size_t index, ns::TreeNode* parent);
+    void emptyList();
+    // cleanUpUnreadMessages without its record, for the list's own use.
+    void clearUnreadMessages();
+    void applyNewestPage(const Messages& page);
+    bool isInMainWindow() const;
+    void cancelSyncTimeOut();
+    void scheduleSyncTimeOut();
+    // Steps of later features that loading reaches (least forms).
+    void onSyncDone();
+    void setReadedMsgTimeWithForce(bool force);
+    bool isStartAtFirstUnread() const;
+    void addUnreadHintMsgWithSchedule(bool schedule);
+    void jumpToUnreadHintWithIsSchedule(bool schedule);
+    void removeUnreadHintMsg();
+    void resetUnreadHint();
+    void addTimedChatMessage();
+    void removeTimedChatMessage();
+    void initStarredMessages();
+    void showSayHiView();
+    bool isSayHiViewVisible() const;
+    void closeTipView();
+    void showNoteTipView();
+    void showStarTipView();
+    void resetMarkUnreadWhenViewDidShow();
+    bool jumpToBtnCanVisible() const;
+    void updateJumpToBtnPositionAfterScroll();
+    void updateJumpToBtnVisible(bool visible);
 
     // --- Tree storage ------------------------------------------------------------------
     struct Tree;
@@ -368,6 +480,10 @@ private:
     void unindexNode(ns::TreeNode* node);
     // The node's row model; null for the root and for nodes of another kind.
     static KLChatMsgItemInfo* itemOf(const ns::TreeNode* node);
+    // Where a message goes among its day's rows (see addMessage).
+    size_t walkPlaceInDay(const KLMessageAdapter& message, const ns::TreeNode* day, bool isHint) const;
+    std::optional<size_t> searchPlaceInDay(const KLMessageAdapter& message, const ns::TreeNode* day) const;
+    void noteOrderInDay(const ns::TreeNode* day, size_t index);
     ns::TreeNode* errorGroupNode() const;
     long rowOfNode(ns::TreeNode* node) const;
     ns::Ref<ns::View> makeMessageRowView(KLChatMsgItemInfo* item, double width);
@@ -408,16 +524,32 @@ private:
     ns::Ref<KLButton> participantBtn_;
     ns::Ref<KLIMOnlyImageButton> showSessionInfoButton_;
     ns::Ref<KLIMOnlyImageButton> dragBtn_;
-    ns::Ref<ns::ScrollView> scrollView_;
+    ns::Ref<KLPTMessagesScrollView> scrollView_;
     ns::Ref<KLPTUserOutlineView> outline_;
     ns::Ref<ns::ProgressIndicator> loadingIndicator_;
     ns::Ref<KLNotifyBanner> notifyBanner_;
     ns::Ref<KLChatsNewMessageReminderButton> reminderButton_;
+    ns::Ref<KLStackView> buddyStatusStackView_;
+    ns::Ref<KLIMPresenceView> buddyPresenceView_;
+    ns::Ref<ns::TextField> buddyStatusTextField_;
     double scrollViewTop_ = kTitleBarHeight;
     ns::Ref<KLChatsInviteContainerViewCtrl> memberPicker_;
     double inviteViewHeight_ = 0;
     KLChatCallLog calls_;
     KLChatCallLog steps_;
+    KLChatCallLog reached_;
+    // Paging.
+    std::string syncRequestID_;
+    std::string oldestMessageID_;
+    Messages dirtyMessages_;
+    bool isSyncDoneWhenInit_ = false;
+    bool shouldReloadAgainForFaild_ = false;
+    bool shouldReloadAgainForNoResult_ = false;
+    bool isFirstSessionActived_ = false;
+    bool isScrolling_ = false;
+    int64_t unreadCount_ = 0;
+    int64_t readedMsgTime_ = 0;
+    std::function<void(long)> recoverLastSelectedRow_;
     int64_t iChatViewFlag_ = 0;
     bool inSingleChatWindow_ = false;
     bool active_ = false;

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_set>
 
 // Indexes kept beside the nodes. A node is listed from its insertion to its
 // removal; each list names the nodes in no particular order, so a question
@@ -32,6 +33,10 @@ struct KLChatSessionContentViewCtrl::Tree {
     std::unordered_map<int64_t, std::vector<ns::TreeNode*>> bySortKey;
     // Start of the calendar day → the date-level rows dated that day.
     std::map<double, std::vector<ns::TreeNode*>> byDay;
+    // Date rows whose rows no longer stand in the order of both their time
+    // stamps and their server times (a sender's clock against the
+    // server's): a place in them is found by walking, not by searching.
+    std::unordered_set<const ns::TreeNode*> unorderedDays;
 };
 
 namespace {
@@ -134,6 +139,7 @@ void KLChatSessionContentViewCtrl::unindexNode(ns::TreeNode* node)
                 tree_->byMessageID.erase(found);
         }
     }
+    tree_->unorderedDays.erase(node);
     // A day's rows leave with it.
     for (ns::TreeNode* child : node->childNodes())
         unindexNode(child);
@@ -260,25 +266,11 @@ bool KLChatSessionContentViewCtrl::addMessage(const ns::Ref<KLMessageAdapter>& m
         item->setInfoType(Item::kInfoTypeUnreadHint);
     checkForLinkPreview(item.get());
 
-    // The place: up from the bottom of the day, below the first row that
-    // is not later than the message.
-    size_t d = dateNode->childCount();
-    for (; d > 0; --d) {
-        const KLChatMsgItemInfo* above = itemOf(dateNode->childAt(d - 1));
-        const KLMessageAdapter* c = above ? above->messageInfo().get() : nullptr;
-        if (!c)
-            continue;
-        const bool bothStamped = m.svrSideTime != 0 && c->svrSideTime != 0;
-        if (bothStamped && m.svrSideTime >= c->svrSideTime)
-            break;
-        if (isHint) {
-            const double seconds = timeStampSeconds(*c);
-            if (c->isSystemMessage() && c->svrSideTime == 0 && seconds > 0 && seconds * 1000 <= double(m.svrSideTime))
-                break;
-        } else if (timeStampSeconds(*c) <= timeStampSeconds(m)) {
-            break;
-        }
-    }
+    // The place: below the lowest row of the day that is not later than
+    // the message. While the day's rows stand in time order that row is
+    // found by a binary search; else by walking up from the bottom.
+    std::optional<size_t> searched = isHint ? std::nullopt : searchPlaceInDay(m, dateNode);
+    size_t d = searched ? *searched : walkPlaceInDay(m, dateNode, isHint);
     if (isHint && !isNeedInsertUnreadHint(d, dateNode))
         return false;
     if (m.isE2EMessage && m.m_msgState != 8 && !m.isE2EMessageDecoded())
@@ -313,11 +305,121 @@ bool KLChatSessionContentViewCtrl::addMessage(const ns::Ref<KLMessageAdapter>& m
     ns::Ref<ns::TreeNode> node = ns::TreeNode::treeNodeWithRepresentedObject(ns::Value(ns::Ref<ns::Object>(item)));
     dateNode->insertChild(node, d);
     indexNode(node.get());
+    noteOrderInDay(dateNode, d);
     if (doInsert && outline_)
         outline_->insertItemsAtIndexes(ns::IndexSet(d), dateNode, ns::TableViewAnimation::EffectNone);
     if (m.m_isUnread && (m.m_atMe || m.m_atEveryone))
         addAtMessageInfo(item.get());
     return true;
+}
+
+// --- Where a row goes in its day -----------------------------------------------------------------
+
+namespace {
+
+const KLMessageAdapter* messageAt(const ns::TreeNode* day, size_t index)
+{
+    const KLChatMsgItemInfo* row = KLChatSessionContentViewCtrl::rowModelOf(day->childAt(index));
+    return row ? row->messageInfo().get() : nullptr;
+}
+
+} // namespace
+
+size_t KLChatSessionContentViewCtrl::walkPlaceInDay(const KLMessageAdapter& m, const ns::TreeNode* day,
+                                                   bool isHint) const
+{
+    size_t d = day->childCount();
+    for (; d > 0; --d) {
+        const KLMessageAdapter* c = messageAt(day, d - 1);
+        if (!c)
+            continue;
+        const bool bothStamped = m.svrSideTime != 0 && c->svrSideTime != 0;
+        if (bothStamped && m.svrSideTime >= c->svrSideTime)
+            break;
+        if (isHint) {
+            const double seconds = timeStampSeconds(*c);
+            if (c->isSystemMessage() && c->svrSideTime == 0 && seconds > 0 && seconds * 1000 <= double(m.svrSideTime))
+                break;
+        } else if (timeStampSeconds(*c) <= timeStampSeconds(m)) {
+            break;
+        }
+    }
+    return d;
+}
+
+// The walk stops at the lowest row whose time stamp is not later, or whose
+// server time is not later when both are stamped. In a day kept in order of
+// both, the first is where the time stamps pass the message's, and no row
+// below it can meet the second unless the first stamped row below it does;
+// then (the message breaks the order) the walk decides.
+std::optional<size_t> KLChatSessionContentViewCtrl::searchPlaceInDay(const KLMessageAdapter& m,
+                                                                     const ns::TreeNode* day) const
+{
+    if (!tree_ || tree_->unorderedDays.count(day))
+        return std::nullopt;
+    const double stamp = timeStampSeconds(m);
+    size_t low = 0;
+    size_t high = day->childCount();
+    while (low < high) {
+        const size_t middle = (low + high) / 2;
+        const KLMessageAdapter* c = messageAt(day, middle);
+        if (!c)
+            return std::nullopt;
+        if (timeStampSeconds(*c) <= stamp)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    if (m.svrSideTime == 0)
+        return low;
+    for (size_t below = low; below < day->childCount(); ++below) {
+        const KLMessageAdapter* c = messageAt(day, below);
+        if (!c)
+            return std::nullopt;
+        if (c->svrSideTime == 0)
+            continue;
+        if (c->svrSideTime <= m.svrSideTime)
+            return std::nullopt;
+        break;
+    }
+    return low;
+}
+
+// A row that breaks the day's order of time stamps or of server times
+// (against its nearest stamped neighbours) sends the day's later places to
+// the walk; removals never break the order.
+void KLChatSessionContentViewCtrl::noteOrderInDay(const ns::TreeNode* day, size_t index)
+{
+    if (!tree_ || tree_->unorderedDays.count(day))
+        return;
+    const KLMessageAdapter* m = messageAt(day, index);
+    bool ordered = m != nullptr;
+    if (ordered && index > 0) {
+        const KLMessageAdapter* above = messageAt(day, index - 1);
+        ordered = above && timeStampSeconds(*above) <= timeStampSeconds(*m);
+    }
+    if (ordered && index + 1 < day->childCount()) {
+        const KLMessageAdapter* below = messageAt(day, index + 1);
+        ordered = below && timeStampSeconds(*m) <= timeStampSeconds(*below);
+    }
+    if (ordered && m->svrSideTime != 0) {
+        for (size_t above = index; ordered && above > 0; --above) {
+            const KLMessageAdapter* c = messageAt(day, above - 1);
+            if (c && c->svrSideTime == 0)
+                continue;
+            ordered = c && c->svrSideTime <= m->svrSideTime;
+            break;
+        }
+        for (size_t below = index + 1; ordered && below < day->childCount(); ++below) {
+            const KLMessageAdapter* c = messageAt(day, below);
+            if (c && c->svrSideTime == 0)
+                continue;
+            ordered = c && m->svrSideTime <= c->svrSideTime;
+            break;
+        }
+    }
+    if (!ordered)
+        tree_->unorderedDays.insert(day);
 }
 
 void KLChatSessionContentViewCtrl::addAtMessageInfo(const KLChatMsgItemInfo* item)
@@ -810,8 +912,8 @@ bool KLChatSessionContentViewCtrl::jumpToMessageID(const std::string& messageId)
 
 void KLChatSessionContentViewCtrl::scrollToEndOfDocument()
 {
-    // Least form: the clip view's keep-the-bottom mode joins with the list's
-    // scroll views; the outline is scrolled to its end now.
+    if (KLPTMessagesClipView* clip = messagesClipView())
+        clip->setShouldKeepBottom(true);
     if (outline_ && outline_->numberOfRows() > 0)
         outline_->scrollRowToVisible(outline_->numberOfRows() - 1);
 }

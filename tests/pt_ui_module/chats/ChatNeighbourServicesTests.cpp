@@ -438,12 +438,13 @@ TEST_F(ChatNeighbourTest, TheListButtonsSizeTheirTitleAndShowTheirArrow)
     }
     auto reminder = ns::make<KLChatsNewMessageReminderButton>();
     reminder->setStyle(KLChatsNewMessageReminderButton::kStyleUp);
+    reminder->setIsUpArrow(true);
     EXPECT_TRUE(reminder->isUpArrow());
     EXPECT_EQ(reminder->image(), ns::Image::named(KLChatsNewMessageReminderButton::kUpArrowImage));
-    reminder->setStyle(KLChatsNewMessageReminderButton::kStyleDown);
+    reminder->setIsUpArrow(false);
     EXPECT_EQ(reminder->image(), ns::Image::named(KLChatsNewMessageReminderButton::kDownArrowImage));
     reminder->setUnreadCount(7);
-    EXPECT_EQ(reminder->title(), "7");
+    EXPECT_EQ(reminder->title(), "7 new messages");
 }
 
 // Where the bridge's short description and its adapter differ, the

@@ -305,8 +305,9 @@ TEST_F(ChatsTabControllerTest, CommandsOnTheSelectedRow)
     // Close: only a read row of the recent chats.
     tabs->selectItemWithAssociatedMgr(chats_);
     ns::RunLoop::main().runFor(0.1);
-    line({"session", "bob@x", "unread=2"});
     select(list, "bob@x");
+    // (Opening a chat reads it: the new messages come after.)
+    line({"session", "bob@x", "unread=2"});
     List::infoOf(list->selectedItem())->updateNotiInfo(nullptr);
     chats_->closeCurrentSession();
     EXPECT_TRUE(list->getNodeByID("bob@x"));

@@ -28,11 +28,11 @@
 namespace ptuitest {
 namespace {
 
-constexpr const char* kAnn = "ann@xmpp.corvane.example";
-constexpr const char* kBob = "bob@xmpp.corvane.example";
+constexpr const char* kTreeAnn = "ann@xmpp.corvane.example";
+constexpr const char* kTreeBob = "bob@xmpp.corvane.example";
 // 2023-11-14 22:13:20 UTC, and a day later.
-constexpr int64_t kT0 = 1700000000000;
-constexpr int64_t kDay = 86400000;
+constexpr int64_t kTreeT0 = 1700000000000;
+constexpr int64_t kTreeDay = 86400000;
 
 struct Msg {
     const char* id;
@@ -49,7 +49,7 @@ protected:
         ChatsTabTest::SetUp();
         fire("app-event", {"0", "0"});
         fire("im-connect", {"0"});
-        addPeers({kAnn, kBob});
+        addPeers({kTreeAnn, kTreeBob});
     }
     void TearDown() override
     {
@@ -58,7 +58,7 @@ protected:
         lists_.clear();
         ChatsTabTest::TearDown();
     }
-    void store(const Msg& m, const std::string& session = kAnn)
+    void store(const Msg& m, const std::string& session = kTreeAnn)
     {
         std::vector<std::string> words{"message", session, m.id, std::string("sender=") + m.sender,
                                        "time=" + std::to_string(m.time), "server-time=" + std::to_string(m.server),
@@ -71,7 +71,7 @@ protected:
         }
         fire("im-set", words);
     }
-    KLChatSessionContentViewCtrl* open(const std::string& session = kAnn)
+    KLChatSessionContentViewCtrl* open(const std::string& session = kTreeAnn)
     {
         auto list = ns::make<KLChatSessionContentViewCtrl>(session);
         list->initWithSessionID();
@@ -114,27 +114,27 @@ TEST_F(MessageTreeTest, ArrivalsTakeTheirPlaceAndTheHeaderRuleJoinsCloseTextsOfO
     };
     const std::vector<Case> cases = {
         {"equal server times: the later arrival below",
-         {{"a", kAnn, kT0, kT0, ""}, {"b", kBob, kT0, kT0, ""}},
+         {{"a", kTreeAnn, kTreeT0, kTreeT0, ""}, {"b", kTreeBob, kTreeT0, kTreeT0, ""}},
          "a b"},
         {"server time 0 goes by its time stamp",
-         {{"a", kAnn, kT0, kT0, ""}, {"c", kBob, kT0 + 20000, kT0 + 20000, ""}, {"b", kBob, kT0 + 10000, 0, ""}},
+         {{"a", kTreeAnn, kTreeT0, kTreeT0, ""}, {"c", kTreeBob, kTreeT0 + 20000, kTreeT0 + 20000, ""}, {"b", kTreeBob, kTreeT0 + 10000, 0, ""}},
          "a b c"},
-        {"an older arrival goes up", {{"b", kAnn, kT0 + 5000, kT0 + 5000, ""}, {"a", kBob, kT0, kT0, ""}}, "a b"},
+        {"an older arrival goes up", {{"b", kTreeAnn, kTreeT0 + 5000, kTreeT0 + 5000, ""}, {"a", kTreeBob, kTreeT0, kTreeT0, ""}}, "a b"},
         {"299 s after a header row hides the header",
-         {{"a", kAnn, kT0, kT0, ""}, {"b", kAnn, kT0 + 299000, kT0 + 299000, ""}},
+         {{"a", kTreeAnn, kTreeT0, kTreeT0, ""}, {"b", kTreeAnn, kTreeT0 + 299000, kTreeT0 + 299000, ""}},
          "a ^b"},
-        {"at 300 s the header shows", {{"a", kAnn, kT0, kT0, ""}, {"b", kAnn, kT0 + 300000, kT0 + 300000, ""}}, "a b"},
-        {"at 301 s the header shows", {{"a", kAnn, kT0, kT0, ""}, {"b", kAnn, kT0 + 301000, kT0 + 301000, ""}}, "a b"},
+        {"at 300 s the header shows", {{"a", kTreeAnn, kTreeT0, kTreeT0, ""}, {"b", kTreeAnn, kTreeT0 + 300000, kTreeT0 + 300000, ""}}, "a b"},
+        {"at 301 s the header shows", {{"a", kTreeAnn, kTreeT0, kTreeT0, ""}, {"b", kTreeAnn, kTreeT0 + 301000, kTreeT0 + 301000, ""}}, "a b"},
         {"a run compares with its header row",
-         {{"a", kAnn, kT0, kT0, ""}, {"b", kAnn, kT0 + 200000, kT0 + 200000, ""},
-          {"c", kAnn, kT0 + 350000, kT0 + 350000, ""}},
+         {{"a", kTreeAnn, kTreeT0, kTreeT0, ""}, {"b", kTreeAnn, kTreeT0 + 200000, kTreeT0 + 200000, ""},
+          {"c", kTreeAnn, kTreeT0 + 350000, kTreeT0 + 350000, ""}},
          "a ^b c"},
         {"an edited message keeps its header",
-         {{"a", kAnn, kT0, kT0, ""}, {"b", kAnn, kT0 + 10000, kT0 + 10000, "edit-time=1700000020000"}},
+         {{"a", kTreeAnn, kTreeT0, kTreeT0, ""}, {"b", kTreeAnn, kTreeT0 + 10000, kTreeT0 + 10000, "edit-time=1700000020000"}},
          "a b"},
-        {"another sender shows the header", {{"a", kAnn, kT0, kT0, ""}, {"b", kBob, kT0 + 10000, kT0 + 10000, ""}}, "a b"},
+        {"another sender shows the header", {{"a", kTreeAnn, kTreeT0, kTreeT0, ""}, {"b", kTreeBob, kTreeT0 + 10000, kTreeT0 + 10000, ""}}, "a b"},
         {"after a file the header shows",
-         {{"a", kAnn, kT0, kT0, "type=10"}, {"b", kAnn, kT0 + 10000, kT0 + 10000, ""}},
+         {{"a", kTreeAnn, kTreeT0, kTreeT0, "type=10"}, {"b", kTreeAnn, kTreeT0 + 10000, kTreeT0 + 10000, ""}},
          "a b"},
     };
     int number = 0;
@@ -147,7 +147,7 @@ TEST_F(MessageTreeTest, ArrivalsTakeTheirPlaceAndTheHeaderRuleJoinsCloseTextsOfO
             store(m, session);
             list->onMessageRecieved(m.id);
         }
-        ns::TreeNode* day = dayOf(list, kT0);
+        ns::TreeNode* day = dayOf(list, kTreeT0);
         ASSERT_TRUE(day);
         EXPECT_EQ(rowsOf(day), c.rows);
         for (ns::TreeNode* node : day->childNodes()) {
@@ -161,12 +161,12 @@ TEST_F(MessageTreeTest, ArrivalsTakeTheirPlaceAndTheHeaderRuleJoinsCloseTextsOfO
 
 TEST_F(MessageTreeTest, AKnownIdIsRefusedAndADaysLastRowLeavesWithItsDay)
 {
-    store({"a1", kAnn, kT0, kT0, ""});
-    store({"a2", kAnn, kT0 + 100000, kT0 + 100000, ""});
-    store({"a3", kBob, kT0 + 200000, kT0 + 200000, ""});
-    store({"b1", kAnn, kT0 + kDay, kT0 + kDay, ""});
+    store({"a1", kTreeAnn, kTreeT0, kTreeT0, ""});
+    store({"a2", kTreeAnn, kTreeT0 + 100000, kTreeT0 + 100000, ""});
+    store({"a3", kTreeBob, kTreeT0 + 200000, kTreeT0 + 200000, ""});
+    store({"b1", kTreeAnn, kTreeT0 + kTreeDay, kTreeT0 + kTreeDay, ""});
     KLChatSessionContentViewCtrl* list = open();
-    ns::TreeNode* first = dayOf(list, kT0);
+    ns::TreeNode* first = dayOf(list, kTreeT0);
     ASSERT_TRUE(first);
     EXPECT_EQ(rowsOf(first), "a1 ^a2 a3");
     EXPECT_EQ(list->getMessageCount(), 4);
@@ -179,11 +179,11 @@ TEST_F(MessageTreeTest, AKnownIdIsRefusedAndADaysLastRowLeavesWithItsDay)
     list->removeMessageWithMessageID("a1", first);
     EXPECT_EQ(rowsOf(first), "a2 a3");
     // The next day's only row takes its date row with it.
-    ns::TreeNode* second = dayOf(list, kT0 + kDay);
+    ns::TreeNode* second = dayOf(list, kTreeT0 + kTreeDay);
     ASSERT_TRUE(second);
     const size_t topLevel = list->messagesNode()->childCount();
     list->removeNodeAtIndex(0, second);
-    EXPECT_EQ(dayOf(list, kT0 + kDay), nullptr);
+    EXPECT_EQ(dayOf(list, kTreeT0 + kTreeDay), nullptr);
     EXPECT_EQ(list->messagesNode()->childCount(), topLevel - 1);
     EXPECT_EQ(list->getNodeByMessageID("b1"), nullptr);
     EXPECT_EQ(list->getMessageCount(), 2);
@@ -193,9 +193,9 @@ TEST_F(MessageTreeTest, AKnownIdIsRefusedAndADaysLastRowLeavesWithItsDay)
 
 TEST_F(MessageTreeTest, FailedSendsGatherInTheirGroupBeforeTheBlankRowAndAreFoundThere)
 {
-    store({"a1", kAnn, kT0, kT0, ""});
+    store({"a1", kTreeAnn, kTreeT0, kTreeT0, ""});
     KLChatSessionContentViewCtrl* list = open();
-    store({"f1", kAnn, kT0 + 1000, 0, "state=4"});
+    store({"f1", kTreeAnn, kTreeT0 + 1000, 0, "state=4"});
     list->onMessageRecieved("f1");
     ns::TreeNode* root = list->messagesNode();
     // Day, send-failed group, blank row.
@@ -211,17 +211,17 @@ TEST_F(MessageTreeTest, FailedSendsGatherInTheirGroupBeforeTheBlankRowAndAreFoun
     EXPECT_EQ(list->getNodeByMessageID("f1"), failed);
     EXPECT_EQ(list->getNodeByMessage(itemAt(failed)->messageInfo().get()), failed);
     EXPECT_EQ(list->getNodeByMessageInfo(itemAt(failed)), failed);
-    EXPECT_EQ(dayOf(list, kT0 + 1000)->childCount(), 1u);
+    EXPECT_EQ(dayOf(list, kTreeT0 + 1000)->childCount(), 1u);
     // The group's own row takes no room.
     EXPECT_DOUBLE_EQ(list->heightOfRowByItem(list->messagesOutlineView(), root->childAt(1)), 0.01);
     // Look-ups of nothing answer nothing.
     EXPECT_EQ(list->getNodeByMessageID(""), nullptr);
     EXPECT_EQ(list->getErrorMessageNodeWithMessageID("a1"), nullptr);
     EXPECT_EQ(list->getNextNodeWithCurrentNode(root), nullptr);
-    EXPECT_EQ(list->getLastMessageNode(), dayOf(list, kT0)->childAt(0));
-    EXPECT_EQ(list->getNodeByIndex(kT0), dayOf(list, kT0)->childAt(0));
-    EXPECT_EQ(list->getIndexOfRow(1), kT0);
-    EXPECT_EQ(list->getRowOfIndex(kT0), 1);
+    EXPECT_EQ(list->getLastMessageNode(), dayOf(list, kTreeT0)->childAt(0));
+    EXPECT_EQ(list->getNodeByIndex(kTreeT0), dayOf(list, kTreeT0)->childAt(0));
+    EXPECT_EQ(list->getIndexOfRow(1), kTreeT0);
+    EXPECT_EQ(list->getRowOfIndex(kTreeT0), 1);
     EXPECT_EQ(list->getIndexOfRow(99), -1);
 }
 
@@ -235,8 +235,8 @@ TEST_F(MessageTreeTest, ShuffledArrivalsEndInTimeOrderUnderTheirDays)
     ids.reserve(60);  // the messages point into it
     for (int i = 0; i < 60; ++i) {
         ids.push_back("m" + std::to_string(i));
-        const int64_t time = kT0 + int64_t(random() % 4) * kDay + int64_t(random() % 3600) * 1000;
-        messages.push_back({ids.back().c_str(), i % 3 ? kAnn : kBob, time, time, ""});
+        const int64_t time = kTreeT0 + int64_t(random() % 4) * kTreeDay + int64_t(random() % 3600) * 1000;
+        messages.push_back({ids.back().c_str(), i % 3 ? kTreeAnn : kTreeBob, time, time, ""});
     }
     for (int round = 0; round < 3; ++round) {
         const std::string session = "shuffle" + std::to_string(round) + "@conference.corvane.example";
@@ -267,13 +267,60 @@ TEST_F(MessageTreeTest, ShuffledArrivalsEndInTimeOrderUnderTheirDays)
     }
 }
 
+// Within a day a row goes below the lowest row not later than it (by time
+// stamp, or by server time when both are stamped). Clocks that disagree
+// with the server and rows not yet stamped, in random arrival order, must
+// give the order of that rule, however the place is found.
+TEST_F(MessageTreeTest, PlacesWithinADayFollowTheRuleWithSkewedClocksAndUnstampedRows)
+{
+    struct Model {
+        std::string id;
+        int64_t stamp;   // whole seconds
+        int64_t server;  // ms, 0: not stamped
+    };
+    std::mt19937 random(11);
+    std::vector<std::string> ids;
+    ids.reserve(3 * 50);
+    for (int round = 0; round < 3; ++round) {
+        const std::string session = "order" + std::to_string(round) + "@conference.corvane.example";
+        fire("im-set", {"session", session, "group=1"});
+        KLChatSessionContentViewCtrl* list = open(session);
+        std::vector<Model> expected;
+        for (int i = 0; i < 50; ++i) {
+            ids.push_back("r" + std::to_string(round) + "-" + std::to_string(i));
+            // One hour of one day, many rows in the same second.
+            const int64_t time = kTreeT0 - kTreeT0 % kTreeDay + 3600000 + int64_t(random() % 600) * 1000;
+            const unsigned kind = random() % 10;
+            // Mostly in step with the stamp; some unstamped, some skewed.
+            const int64_t server = kind < 2 ? 0 : kind < 4 ? time + int64_t(random() % 900000) - 450000 : time;
+            store({ids.back().c_str(), kTreeAnn, time, server, ""}, session);
+            list->onMessageRecieved(ids.back());
+            const Model m{ids.back(), time / 1000, server};
+            size_t d = expected.size();
+            for (; d > 0; --d) {
+                const Model& c = expected[d - 1];
+                if ((m.server != 0 && c.server != 0 && m.server >= c.server) || c.stamp <= m.stamp)
+                    break;
+            }
+            expected.insert(expected.begin() + long(d), m);
+        }
+        std::string want;
+        for (const Model& m : expected)
+            want += (want.empty() ? "" : " ") + m.id;
+        std::string got;
+        for (ns::TreeNode* row : dayOf(list, expected.front().stamp * 1000)->childNodes())
+            got += (got.empty() ? "" : " ") + itemAt(row)->messageInfo()->m_msgID;
+        EXPECT_EQ(got, want) << "round " << round;
+    }
+}
+
 TEST_F(MessageTreeTest, SetUpAndTeardownRunTheirStepsInOrder)
 {
     KLChatSessionContentViewCtrl* list = open();
     const std::vector<std::string> setUp = {
         "updateE2EStatus(NO)", "setSessionTitleValue()", "updateStarButton()", "setSipcallBtnImage()",
         "updateParticipantButton()", "updateVideoButton()", "updateSipcallBtn()", "updateDragButton()",
-        "updateDragButtonLayout()", "updateBuddyPresenceView()", "initMessages()", "initMenu()",
+        "updateDragButtonLayout()", "updateBuddyPresenceView()", "initMessages()", "clearLinkPreviewRecord()", "initMenu()",
         "initMarkUnreadComponent()", "setupReminderButtons()", "addListenEvent()"};
     EXPECT_EQ(list->steps().lines(), setUp);
     // A second awakeFromNib builds nothing more.
@@ -331,11 +378,11 @@ TEST_F(MessageTreeTest, OpenPeerChatPostsOnlyForAnotherReachableUser)
             asked = note.userInfo().at("sessionID").stringValue();
         });
     EXPECT_FALSE(list->openPeerChat(""));
-    EXPECT_FALSE(list->openPeerChat(kAnn));  // this session
+    EXPECT_FALSE(list->openPeerChat(kTreeAnn));  // this session
     EXPECT_EQ(posted, 0);
-    EXPECT_TRUE(list->openPeerChat(kBob));
+    EXPECT_TRUE(list->openPeerChat(kTreeBob));
     EXPECT_EQ(posted, 1);
-    EXPECT_EQ(asked, kBob);
+    EXPECT_EQ(asked, kTreeBob);
 }
 
 TEST_F(MessageTreeTest, AThousandListsOpenedAndCleanedUpLeaveNothingBehind)
@@ -345,7 +392,7 @@ TEST_F(MessageTreeTest, AThousandListsOpenedAndCleanedUpLeaveNothingBehind)
     const size_t performs = ns::pendingPerformCount();
     const size_t listeners = KLPTMeetingManager::shareInstance()->stateListenerCount();
     for (int i = 0; i < 1000; ++i) {
-        auto list = ns::make<KLChatSessionContentViewCtrl>(kAnn);
+        auto list = ns::make<KLChatSessionContentViewCtrl>(kTreeAnn);
         list->initWithSessionID();
         list->view();
         list->cleanUp();
