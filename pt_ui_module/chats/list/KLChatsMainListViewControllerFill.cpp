@@ -100,13 +100,17 @@ void KLChatsMainListViewController::setup()
     chatListPin(root, scroll, ns::LayoutAttribute::Bottom, root, 0);
     chatListPin(root, scroll, ns::LayoutAttribute::Top, root, kChatListTopInset);
     // 4, 5. The reminders of unread rows above and below.
+    // Both span the list: their titles must never pull the list's pane
+    // narrower than its chosen width.
     KLChatsNewMessageReminderButton* up = remindButton();
+    up->setContentHuggingPriority(1, ns::LayoutConstraintOrientation::Horizontal);
     root->addSubview(remindButton_);
     chatListPin(root, up, ns::LayoutAttribute::Height, nullptr, kChatListReminderHeight);
     chatListPin(root, up, ns::LayoutAttribute::Leading, root, kChatListReminderInset);
     chatListPin(root, up, ns::LayoutAttribute::Trailing, root, -kChatListReminderInset);
     chatListPin(root, up, ns::LayoutAttribute::Top, root, kChatListTopInset);
     KLChatsNewMessageReminderButton* down = downRemindButton();
+    down->setContentHuggingPriority(1, ns::LayoutConstraintOrientation::Horizontal);
     root->addSubview(downRemindButton_);
     chatListPin(root, down, ns::LayoutAttribute::Height, nullptr, kChatListReminderHeight);
     chatListPin(root, down, ns::LayoutAttribute::Leading, root, kChatListReminderInset);

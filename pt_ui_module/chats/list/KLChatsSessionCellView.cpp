@@ -23,6 +23,7 @@
 #include "ns/Color.h"
 #include "ns/DateFormatter.h"
 #include "ns/Font.h"
+#include "ns/GraphicsContext.h"
 #include "ns/Image.h"
 #include "ns/ImageView.h"
 #include "ns/LayoutAnchor.h"
@@ -158,8 +159,13 @@ void KLChatsRowAvatarView::drawRect(ns::Rect dirtyRect)
     if (avatarType == 0) {
         NSColorFromHex(0xBABACC)->setFill();
         clip->fill();
-        if (picture)
+        if (picture) {
+            // The picture takes the rounded shape too.
+            ns::GraphicsContext::saveCurrentGraphicsState();
+            clip->addClip();
             picture->drawInRect(b);
+            ns::GraphicsContext::restoreCurrentGraphicsState();
+        }
         return;
     }
     sessionCellTileColor(avatarType)->setFill();

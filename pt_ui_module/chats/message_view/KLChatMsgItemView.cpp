@@ -17,6 +17,7 @@
 #include "ns/AttributedString.h"
 #include "ns/Button.h"
 #include "ns/Font.h"
+#include "ns/Image.h"
 #include "ns/TextField.h"
 #include "ns/TextStorage.h"
 #include "ns/Event.h"
@@ -110,6 +111,18 @@ void KLChatMsgItemView::mouseDown(ns::Event& event)
     ns::View::mouseDown(event);
 }
 
+double KLChatMsgItemView::messageTextWidth() const
+{
+    return std::min(std::max(0.0, bounds().size.width - 72), textFitWidth_);
+}
+
+void KLChatMsgItemView::resizeSubviewsWithOldSize(ns::Size oldSize)
+{
+    ns::View::resizeSubviewsWithOldSize(oldSize);
+    if (textView_)
+        textView_->setFrameSize({messageTextWidth(), textView_->frame().size.height});
+}
+
 void KLChatMsgItemView::layout()
 {
     ns::View::layout();
@@ -181,16 +194,15 @@ void KLChatMsgItemView::showMessageContent(KLChatMessageOpener* opener)
     KLUserModule* users = KLUserModule::shareInstance();
     ns::Ref<KLBuddyAdapter> sender = users && !message->m_senderID.empty() ? users->getBuddyByJId(message->m_senderID)
                                                                             : nullptr;
-    if (sender && !sender->m_localPicturePath.empty())
-        avatar->setImage(KXAvatarLoader::imageWithPath(sender->m_localPicturePath));
+    // Someone without a picture shows the default avatar, never an empty disk.
+    avatar->setImage(KXAvatarLoader::normalImage(sender ? sender->m_localPicturePath : std::string()));
     avatar_ = avatar;
     addSubview(avatar);
 
-    // The text is as wide as it needs, up to the row's width.
     auto measured = ns::make<ns::AttributedString>(message->m_msgBody,
                                                    ns::Dict{{ns::FontAttributeName, ns::Value(ns::Font::systemFont(13))}});
-    const double textWidth = std::min(std::max(0.0, bounds.size.width - 72), KLUtil::widthForHeight(20, measured.get()) + 12);
-    auto text = ns::make<KLTextView>(ns::Rect{56, 2, textWidth, 20});
+    textFitWidth_ = KLUtil::widthForHeight(20, measured.get()) + 12;
+    auto text = ns::make<KLTextView>(ns::Rect{56, 2, messageTextWidth(), 20});
     text->setIdentifier("messageText");
     text->setEditable(false);
     text->setSelectable(true);

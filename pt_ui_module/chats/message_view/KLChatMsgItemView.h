@@ -82,6 +82,9 @@ public:
     virtual Insets avatarLayoutInsets() const { return {16, 23, 0, 0}; }
     virtual Insets dateLayoutInsets() const { return {17, 0, 0, 16}; }
     void layout() override;
+    // The text keeps its width rule when the row is sized after it was
+    // filled (rows may be made before the list has its width).
+    void resizeSubviewsWithOldSize(ns::Size oldSize) override;
 
     ns::View* buttonsView() const { return buttonsView_.get(); }
     ns::Button* starButton() const { return starButton_.get(); }
@@ -92,6 +95,9 @@ public:
     static constexpr double kButtonsLeading = 50;
 
 private:
+    // As wide as the text needs, up to the row's width.
+    double messageTextWidth() const;
+
     ns::Ref<KLChatMsgItemInfo> item_;
     std::function<void(KLChatMsgItemInfo*)> viewHeightDidChange_;
     ns::Dict appliedChanges_;
@@ -102,6 +108,7 @@ private:
     ns::Ref<KLIMAvatarView> avatar_;
     ns::Ref<KLTextView> textView_;
     ns::Ref<ns::Object> linkDelegate_;
+    double textFitWidth_ = 0;  // the text's own width in one line
     bool highlighted_ = false;
     bool hasSelection_ = false;
     bool starred_ = false;

@@ -56,6 +56,9 @@
 #include "ns/View.h"
 #include "ns/Window.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 using Log = KLChatCallLog;
@@ -459,6 +462,8 @@ void KLChatSessionContentViewCtrl::cleanUp()
         outline_->setInterceptKeyDownBlock(nullptr);
         // The list leaves its scroll view, so neither keeps watching the other while this controller lingers.
         if (scrollView_) {
+            if (auto* clip = dynamic_cast<KLPTMessagesClipView*>(scrollView_->contentView()))
+                clip->cleanUp();
             scrollView_->cleanUp();
             scrollView_->setDocumentView(nullptr);
         }

@@ -147,6 +147,8 @@ void KLChatsNewMessageReminderButton::drawRect(ns::Rect /*dirtyRect*/)
     const double width = std::min(b.size.width - x - i.width, t.width);
     title->drawWithRect(ns::Rect{b.origin.x + x, b.origin.y + std::floor((b.size.height - t.height) / 2), width, t.height},
                         ns::StringDrawingUsesLineFragmentOrigin);
+    // Upright in the button's flipped coordinates.
     arrow->drawInRect(ns::Rect{b.origin.x + x + width, b.origin.y + std::ceil((b.size.height - i.height) / 2), i.width,
-                               i.height});
+                               i.height},
+                      {}, ns::CompositingOperation::SourceOver, 1.0, true, ns::ImageInterpolation::None);
 }

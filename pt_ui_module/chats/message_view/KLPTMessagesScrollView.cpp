@@ -71,6 +71,13 @@ void KLPTMessagesClipView::setShouldKeepBottom(bool keep)
     scrollToPoint(bounds().origin);
 }
 
+void KLPTMessagesClipView::cleanUp()
+{
+    ns::cancelPerforms(this);
+    shouldKeepBottom_ = false;
+    shouldFixOriginPoint_ = false;
+}
+
 void KLPTMessagesClipView::resetShoulKeepBottom()
 {
     shouldKeepBottom_ = false;

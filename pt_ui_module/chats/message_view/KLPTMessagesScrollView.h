@@ -72,6 +72,9 @@ public:
     // YES pins the bottom until 0.5 s after the last YES; it scrolls there now.
     void setShouldKeepBottom(bool keep);
     void resetShoulKeepBottom();
+    // Drops the pending reset and unpins: the list's controller calls it at
+    // clean-up, since the view may outlive it (and the module).
+    void cleanUp();
     bool shouldFixOriginPoint() const { return shouldFixOriginPoint_; }
     void setShouldFixOriginPoint(bool fix);
     ns::Point fixedOriginPoint() const { return fixedOriginPoint_; }

@@ -7,10 +7,12 @@
 #include "chats/message_view/KLChatSessionContentViewCtrl.h"
 #include "contacts/KLIMAvatarView.h"
 #include "contacts/KLIMPresenceView.h"
+#include "contacts/KXAvatarLoader.h"
 #include "main_window/widgets/KLPTUserOutlineView.h"
 
 #include "KCommonUI/KLStackView.h"
 
+#include "ns/ImageView.h"
 #include "ns/TextField.h"
 
 namespace ptuitest {
@@ -66,6 +68,9 @@ TEST_F(MessageListPeopleTest, APeersPresenceShowsBesideTheTitleOfAOneToOneChatOn
         KLIMPresenceView* badge = list->buddyPresenceView();
         EXPECT_EQ(badge->superview(), list->buddyStatusStackView()) << c.name;
         EXPECT_EQ(badge->dumpSummary(), c.word) << c.name;
+        ASSERT_TRUE(badge->imageView()->image()) << c.name;
+        EXPECT_EQ(badge->imageView()->superview(), badge) << c.name;
+        EXPECT_EQ(badge->imageView()->frame().origin.x, 0) << "at the leading edge, " << c.name;
         EXPECT_FALSE(badge->isAccessibilityElement()) << "the title says it";
         EXPECT_EQ(list->buddyStatusTextField()->isHidden(), !c.presenting) << c.name;
         EXPECT_EQ(list->iChatViewFlag() & KLChatSessionContentViewCtrl::kFlagPresenceChanged, 0) << c.name;
@@ -99,7 +104,8 @@ TEST_F(MessageListPeopleTest, TheSendersAvatarShowsWithTheHeaderAndARoundDefault
     ASSERT_TRUE(head->avatarView());
     EXPECT_FALSE(head->avatarView()->isHidden());
     EXPECT_EQ(head->avatarView()->dumpSummary(), "type=0 radius=16") << "round";
-    EXPECT_EQ(head->avatarView()->image(), nullptr) << "no picture: the default avatar is drawn";
+    ASSERT_TRUE(head->avatarView()->image()) << "no picture: the default avatar";
+    EXPECT_EQ(head->avatarView()->image(), KXAvatarLoader::imageWithPath(KXAvatarLoader::defaultAvatarPath()).get());
     EXPECT_EQ(head->avatarView()->jid, kPresencePeer);
     EXPECT_TRUE(next->avatarView()->isHidden()) << "it continues the rows above";
 }

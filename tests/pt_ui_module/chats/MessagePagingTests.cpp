@@ -18,6 +18,8 @@
 #include "ns/NotificationCenter.h"
 #include "ns/TreeNode.h"
 
+#include <cmath>
+
 namespace ptuitest {
 namespace {
 

@@ -6,6 +6,7 @@
 #include "chats/message_view/KLChatMessageOpener.h"
 #include "chats/message_view/KLChatMsgItemInfo.h"
 #include "chats/message_view/KLChatSessionContentViewCtrl.h"
+#include "chats/message_view/KLPTMessagesScrollView.h"
 #include "chats/message_view/KLChatsNewMessageReminderButton.h"
 #include "contacts/KLUserModule.h"
 #include "home/KLPTMeetingManager.h"
@@ -391,11 +392,20 @@ TEST_F(MessageTreeTest, AThousandListsOpenedAndCleanedUpLeaveNothingBehind)
     const size_t observers = center.observerCount();
     const size_t performs = ns::pendingPerformCount();
     const size_t listeners = KLPTMeetingManager::shareInstance()->stateListenerCount();
+    // A first page pins the list's bottom for a while: clean-up ends that too.
+    store({"a", kTreeAnn, kTreeT0, kTreeT0, ""});
     for (int i = 0; i < 1000; ++i) {
         auto list = ns::make<KLChatSessionContentViewCtrl>(kTreeAnn);
         list->initWithSessionID();
         list->view();
+        auto* clip = dynamic_cast<KLPTMessagesClipView*>(list->messagesContentScrollView()->contentView());
+        ASSERT_TRUE(clip);
+        if (i == 0) {
+            EXPECT_TRUE(clip->shouldKeepBottom());
+        }
         list->cleanUp();
+        ASSERT_EQ(ns::pendingPerformCount(clip), 0u) << "the clip view's reset would outlive the list";
+        ASSERT_EQ(ns::pendingPerformCount(list.get()), 0u);
     }
     ns::RunLoop::main().runFor(0.2);
     EXPECT_EQ(center.observerCount(), observers);
