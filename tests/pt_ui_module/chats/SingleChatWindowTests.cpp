@@ -343,12 +343,13 @@ TEST_F(SingleChatWindowTest, TheBadgeCountsDockedOutSessionsBySettingAndMarked)
     EXPECT_EQ(total, 4u) << "no windows: the caller's value stays";
     EXPECT_EQ(chats_->unreadCountInSingleChatWindows(nullptr), 0u);
 
-    fire("im-set", {"session", "ann@x", "unread=5", "unread-by-setting=3", "marked=1700000000000,1700000001000"});
-    fire("im-set", {"session", "bob@x", "unread=1", "unread-by-setting=0", "marked=1700000002000"});
     for (const char* jid : {"ann@x", "bob@x"}) {
         chats_->createSessionViewCtrlBySessionID(jid, false);
         chats_->startSingleChatWindowWithSessionID(jid);
     }
+    // (Opening a chat reads it: these come after.)
+    fire("im-set", {"session", "ann@x", "unread=5", "unread-by-setting=3", "marked=1700000000000,1700000001000"});
+    fire("im-set", {"session", "bob@x", "unread=1", "unread-by-setting=0", "marked=1700000002000"});
     ASSERT_EQ(chats_->sigleChatWindows().size(), 2u);
     total = 4;
     // (3 + 2) + (0 + 1); the whole counts (5 + 2) + (1 + 1) go to total.
