@@ -4,6 +4,7 @@
 #include "adapters/KXPTAppInterfaceAdapter.h"
 #include "chats/message_view/KLChatMessageOpener.h"
 #include "chats/message_view/KLChatMsgItemInfo.h"
+#include "chats/message_view/KLSendMsgFailedView.h"
 #include "contacts/KLBuddyAdapter.h"
 #include "contacts/KLIMAvatarView.h"
 #include "contacts/KLUserModule.h"
@@ -121,6 +122,8 @@ void KLChatMsgItemView::resizeSubviewsWithOldSize(ns::Size oldSize)
     ns::View::resizeSubviewsWithOldSize(oldSize);
     if (textView_)
         textView_->setFrameSize({messageTextWidth(), textView_->frame().size.height});
+    if (sendFailedView_)
+        sendFailedView_->setFrame(sendFailedLineFrame());
 }
 
 void KLChatMsgItemView::layout()
@@ -218,7 +221,36 @@ void KLChatMsgItemView::showMessageContent(KLChatMessageOpener* opener)
     linkDelegate_ = holder;
     textView_ = text;
     addSubview(text);
+    if (message->isSendErrorMessage())
+        showSendFailedLine(*message);
     updateHeadHideFlag();
+}
+
+void KLChatMsgItemView::showSendFailedLine(const KLMessageAdapter& message)
+{
+    auto line = ns::make<KLSendMsgFailedView>(sendFailedLineFrame());
+    line->setIdentifier("sendFailedView");
+    line->setIsFileMessage(message.isFileMessge());
+    line->setupSubviews();
+    line->setAutoresizingMask(ns::AutoresizingMask::WidthSizable);
+    const ns::Weak<KLChatMsgItemView> weak = ns::weakRef(this);
+    const std::string messageId = message.m_msgID;
+    line->setOnRetryBtnClicked([weak, messageId] {
+        if (auto self = weak.lock(); self && self->onRetrySend_)
+            self->onRetrySend_(messageId);
+    });
+    line->setOnCancelBtnClicked([weak, messageId] {
+        if (auto self = weak.lock(); self && self->onDeleteFailed_)
+            self->onDeleteFailed_(messageId);
+    });
+    sendFailedView_ = line;
+    addSubview(line);
+}
+
+ns::Rect KLChatMsgItemView::sendFailedLineFrame() const
+{
+    const double x = 56 + messageTextWidth() + 8;
+    return ns::Rect{x, 2, std::max(0.0, bounds().size.width - x - 16), KLSendMsgFailedView::kLineHeight};
 }
 
 void KLChatMsgItemView::updateHeadHideFlag()

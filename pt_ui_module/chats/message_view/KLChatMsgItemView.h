@@ -18,6 +18,7 @@ class KLChatMessageOpener;
 class KLChatMsgItemInfo;
 class KLIMAvatarView;
 class KLMessageAdapter;
+class KLSendMsgFailedView;
 class KLTextView;
 namespace ns {
 class Button;
@@ -66,6 +67,11 @@ public:
     KLTextView* messageTextView() const { return textView_.get(); }
     // The sender's picture, shown with the name.
     KLIMAvatarView* avatarView() const { return avatar_.get(); }
+    // The red line of a message that failed to send, after its text; its
+    // Retry and Delete run these with the message's id.
+    KLSendMsgFailedView* sendFailedView() const { return sendFailedView_.get(); }
+    void setOnRetrySend(std::function<void(const std::string&)> block) { onRetrySend_ = std::move(block); }
+    void setOnDeleteFailed(std::function<void(const std::string&)> block) { onDeleteFailed_ = std::move(block); }
 
     // --- Actions ----------------------------------------------------------------------------
     void starButtonClicked(ns::Object* sender);
@@ -97,6 +103,8 @@ public:
 private:
     // As wide as the text needs, up to the row's width.
     double messageTextWidth() const;
+    void showSendFailedLine(const KLMessageAdapter& message);
+    ns::Rect sendFailedLineFrame() const;
 
     ns::Ref<KLChatMsgItemInfo> item_;
     std::function<void(KLChatMsgItemInfo*)> viewHeightDidChange_;
@@ -107,6 +115,9 @@ private:
     ns::Ref<ns::View> senderName_;
     ns::Ref<KLIMAvatarView> avatar_;
     ns::Ref<KLTextView> textView_;
+    ns::Ref<KLSendMsgFailedView> sendFailedView_;
+    std::function<void(const std::string&)> onRetrySend_;
+    std::function<void(const std::string&)> onDeleteFailed_;
     ns::Ref<ns::Object> linkDelegate_;
     double textFitWidth_ = 0;  // the text's own width in one line
     bool highlighted_ = false;

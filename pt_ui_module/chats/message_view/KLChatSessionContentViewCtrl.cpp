@@ -9,6 +9,7 @@
 #include "chats/message_view/KLChatMsgItemView.h"
 #include "chats/message_view/KLChatsInviteContainerViewCtrl.h"
 #include "chats/message_view/KLChatsNewMessageReminderButton.h"
+#include "chats/message_view/KLJumpToBtn.h"
 #include "chats/message_view/KLChatsSessionViewCtrl.h"
 #include "chats/message_view/KLIMAudioMgr.h"
 #include "chats/message_view/KLIMCellAnimationMgr.h"
@@ -703,7 +704,16 @@ void KLChatSessionContentViewCtrl::releaseMenu() { steps_.record("releaseMenu");
 // Called again at destruction, where it finds nothing left to clean.
 void KLChatSessionContentViewCtrl::cleanMarkUnreadComponent() {}
 void KLChatSessionContentViewCtrl::cleanUpTipView() { steps_.record("cleanUpTipView"); }
-void KLChatSessionContentViewCtrl::cleanUpJumpToBtn() { steps_.record("cleanUpJumpToBtn"); }
+void KLChatSessionContentViewCtrl::cleanUpJumpToBtn()
+{
+    steps_.record("cleanUpJumpToBtn");
+    if (!jumpToBtn_)
+        return;
+    jumpToBtn_->setActionHandler(nullptr);
+    jumpToBtn_->cleanup();
+    jumpToBtn_->removeFromSuperview();
+    jumpToBtn_ = nullptr;
+}
 void KLChatSessionContentViewCtrl::cleanUpReminderButton()
 {
     steps_.record("cleanUpReminderButton");
@@ -870,6 +880,22 @@ void KLChatSessionContentViewCtrl::updateMessageWithID(const std::string& messag
 void KLChatSessionContentViewCtrl::updateMessageWithID(const std::string& messageId, bool isTimeout)
 {
     calls_.record("updateMessageWithID:isTimeout", {messageId, Log::flag(isTimeout)});
+}
+
+void KLChatSessionContentViewCtrl::resendFailedMessage(const std::string& messageId)
+{
+    calls_.record("resendFailedMessage", {messageId});
+    if (sessionAdapter_)
+        sessionAdapter_->resendPendingMessage(messageId);
+}
+
+void KLChatSessionContentViewCtrl::deleteFailedMessage(const std::string& messageId)
+{
+    calls_.record("deleteFailedMessage", {messageId});
+    if (!sessionAdapter_ || !sessionAdapter_->deleteMessage(messageId))
+        return;
+    if (ns::TreeNode* node = getNodeByMessageID(messageId))
+        removeMessageWithMessageID(messageId, node->parentNode());
 }
 
 void KLChatSessionContentViewCtrl::deleteMessageWithID(const std::string& messageId)
@@ -1043,6 +1069,15 @@ ns::Ref<ns::View> KLChatSessionContentViewCtrl::makeMessageRowView(KLChatMsgItem
     auto row = ns::make<KLChatMsgItemView>(ns::Rect{0, 0, width, item->height()});
     row->commonInit();
     row->setItem(ns::protect(item));
+    const ns::Weak<KLChatSessionContentViewCtrl> weak = ns::weakRef(this);
+    row->setOnRetrySend([weak](const std::string& messageId) {
+        if (auto self = weak.lock())
+            self->resendFailedMessage(messageId);
+    });
+    row->setOnDeleteFailed([weak](const std::string& messageId) {
+        if (auto self = weak.lock())
+            self->deleteFailedMessage(messageId);
+    });
     row->showMessageContent(messageOpener());
     return row;
 }

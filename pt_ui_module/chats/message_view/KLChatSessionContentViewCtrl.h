@@ -46,6 +46,7 @@ class KLChatsSessionViewCtrl;
 class KLButton;
 class KLDrawingView;
 class KLIMOnlyImageButton;
+class KLJumpToBtn;
 class KLIMPresenceView;
 class KLStackView;
 class KLMessageAdapter;
@@ -167,6 +168,12 @@ public:
     KLNotifyBanner* notifyBanner() const { return notifyBanner_.get(); }
     ns::ProgressIndicator* loadingIndicator() const { return loadingIndicator_.get(); }
     KLChatsNewMessageReminderButton* reminderButton() const { return reminderButton_.get(); }
+    // The jump button over the list's foot, made hidden on first use; its
+    // type follows the start mode (latest message, or first unread).
+    KLJumpToBtn* jumpToBtn();
+    void updateJumpToBtnStyle();
+    // Hides it, then jumps to the end or to the unread line.
+    void onJumpToButtonClicked(ns::Object* sender);
     // The header's presence badge and "presenting" text beside the title
     // (one-to-one chats with a known person who is no bot).
     KLStackView* buddyStatusStackView() const { return buddyStatusStackView_.get(); }
@@ -365,6 +372,10 @@ public:
     void updateMessageWithID(const std::string& messageId, const ns::Dict& changes);
     void updateMessageWithID(const std::string& messageId, bool isTimeout);
     void deleteMessageWithID(const std::string& messageId);
+    // The failed-send line's Retry and Delete: the core sends the message
+    // again, or deletes it and its row goes.
+    void resendFailedMessage(const std::string& messageId);
+    void deleteFailedMessage(const std::string& messageId);
     void onMessageRevoked(const ns::Dict& userInfo);
     void onMessageEditedBack(const ns::Dict& userInfo);
     void onSessionMarkUnreadUpdate();
@@ -472,6 +483,9 @@ private:
     bool jumpToBtnCanVisible() const;
     void updateJumpToBtnPositionAfterScroll();
     void updateJumpToBtnVisible(bool visible);
+    void jumpToUnreadHintMsg();
+    // Sized to its title and arrow, centred over the list's foot.
+    void placeJumpToBtn();
 
     // --- Tree storage ------------------------------------------------------------------
     struct Tree;
@@ -529,6 +543,8 @@ private:
     ns::Ref<ns::ProgressIndicator> loadingIndicator_;
     ns::Ref<KLNotifyBanner> notifyBanner_;
     ns::Ref<KLChatsNewMessageReminderButton> reminderButton_;
+    ns::Ref<KLJumpToBtn> jumpToBtn_;
+    bool jumpToBtnCanVisible_ = false;
     ns::Ref<KLStackView> buddyStatusStackView_;
     ns::Ref<KLIMPresenceView> buddyPresenceView_;
     ns::Ref<ns::TextField> buddyStatusTextField_;

@@ -8,6 +8,7 @@
 #include "adapters/KXPTAppInterfaceAdapter.h"
 #include "chats/message_view/KLChatMsgItemInfo.h"
 #include "chats/message_view/KLChatsNewMessageReminderButton.h"
+#include "chats/message_view/KLJumpToBtn.h"
 #include "frame/KXLoader.h"
 #include "im_bridge/KLIMMessageHelper.h"
 #include "im_bridge/KLIMMsgSinkWrapper.h"
@@ -818,13 +819,77 @@ void KLChatSessionContentViewCtrl::closeTipView() { reached_.record("closeTipVie
 void KLChatSessionContentViewCtrl::showNoteTipView() { reached_.record("showNoteTipView"); }
 void KLChatSessionContentViewCtrl::showStarTipView() { reached_.record("showStarTipView"); }
 void KLChatSessionContentViewCtrl::resetMarkUnreadWhenViewDidShow() { reached_.record("resetMarkUnreadWhenViewDidShow"); }
-// Least form: answers NO (no jump button) until the jump button is placed in the list.
-bool KLChatSessionContentViewCtrl::jumpToBtnCanVisible() const { return false; }
+bool KLChatSessionContentViewCtrl::jumpToBtnCanVisible() const { return jumpToBtnCanVisible_; }
+// Least form: leaves the decision alone until the unread line is built.
 void KLChatSessionContentViewCtrl::updateJumpToBtnPositionAfterScroll()
 {
     reached_.record("updateJumpToBtnPositionAfterScroll");
 }
+// Least form: records the call until the unread line is built.
+void KLChatSessionContentViewCtrl::jumpToUnreadHintMsg() { reached_.record("jumpToUnreadHintMsg"); }
+
 void KLChatSessionContentViewCtrl::updateJumpToBtnVisible(bool visible)
 {
     reached_.record("updateJumpToBtnVisible", {Log::flag(visible)});
+    // Never beside the new-message pill.
+    const bool hidden = !(visible && (!reminderButton_ || reminderButton_->isHidden()));
+    KLJumpToBtn* button = jumpToBtn();
+    if (!button || button->isHidden() == hidden)
+        return;
+    button->setHidden(hidden);
+}
+
+KLJumpToBtn* KLChatSessionContentViewCtrl::jumpToBtn()
+{
+    if (!jumpToBtn_ && view_) {
+        jumpToBtn_ = KLJumpToBtn::newJumpToBtn();
+        jumpToBtn_->setIdentifier("jumpToBtn");
+        const ns::Weak<KLChatSessionContentViewCtrl> weak = ns::weakRef(this);
+        jumpToBtn_->setActionHandler([weak](ns::Object* sender) {
+            if (auto self = weak.lock())
+                self->onJumpToButtonClicked(sender);
+        });
+        jumpToBtn_->setHidden(true);
+        // Over the list's foot, centred, where the new-message pill stands.
+        jumpToBtn_->setAutoresizingMask(ns::AutoresizingMask::MinXMargin | ns::AutoresizingMask::MaxXMargin);
+        view_->addSubview(jumpToBtn_);
+        const uint64_t wanted = isStartAtFirstUnread() ? 0 : 1;
+        if (jumpToBtn_->jumpType() != wanted)
+            jumpToBtn_->updateToType(wanted);
+        placeJumpToBtn();
+    }
+    return jumpToBtn_.get();
+}
+
+void KLChatSessionContentViewCtrl::placeJumpToBtn()
+{
+    if (!jumpToBtn_ || !view_)
+        return;
+    const double width = std::floor(jumpToBtn_->getFitWidth());
+    jumpToBtn_->setFrame(ns::Rect{std::round((view_->bounds().size.width - width) / 2), 16, width,
+                                  KLJumpToBtn::kHeight});
+}
+
+void KLChatSessionContentViewCtrl::updateJumpToBtnStyle()
+{
+    KLJumpToBtn* button = jumpToBtn();
+    const uint64_t wanted = isStartAtFirstUnread() ? 0 : 1;
+    if (!button || button->jumpType() == wanted)
+        return;
+    button->updateToType(wanted);
+    placeJumpToBtn();
+}
+
+void KLChatSessionContentViewCtrl::onJumpToButtonClicked(ns::Object* /*sender*/)
+{
+    calls_.record("onJumpToButtonClicked");
+    jumpToBtnCanVisible_ = false;
+    if (jumpToBtn_)
+        jumpToBtn_->setHidden(true);
+    if (isStartAtFirstUnread()) {
+        jumpToLastSuccessMessage();
+        cleanUpUnreadMessages();
+    } else {
+        jumpToUnreadHintMsg();
+    }
 }
