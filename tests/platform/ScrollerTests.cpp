@@ -194,8 +194,6 @@ TEST_F(ScrollerTest, OverlayScrollersShowWhileScrolledOrHoveredAndFadeAfterwards
     EXPECT_EQ(bar().alphaValue(), 1);
 }
 
-} // namespace
-
 TEST_F(ScrollerTest, SmallerControlSizesTakeLessRoomBesideTheDocument)
 {
     struct Case {
@@ -214,3 +212,5 @@ TEST_F(ScrollerTest, SmallerControlSizesTakeLessRoomBesideTheDocument)
     scroll->setScrollerStyle(ns::ScrollerStyle::Overlay);
     EXPECT_EQ(scroll->contentView()->frame().size.width, 200);
 }
+
+} // namespace

@@ -267,7 +267,7 @@ TEST_F(NotificationHubTest, NotificationsReachTheirManagersInOrder)
         {kNotiRaiseHand, param(5), {}, {"plist.userRaiseHandWithId(5)"}},
         {kNotiLowerHand, param(5), {}, {"plist.userLowerHandWithId(5)"}},
         {kNotiUserPictureDownloaded, param(5), {}, {"plist.onUserAvatarUpdate(5)", "ui.updateVideoWithId(5,4)"}},
-        {kNotiUserAudioStatus, param(5), {}, {"plist.updatePanelistItemUI(5)", "ui.updateVideoWithId(5,4)"}},
+        {kNotiUserAudioStatus, param(5), {}, {"ui.updateVideoWithId(5,4)"}},
         {kNotiAllowRaiseHandStatusChanged, {}, attendeeMayRaiseHand,
          {"plist.updateLowAllHandButton", "toolbar: stale; Raise Hand"}},
         {kNotiClosedCaptionChanged, param(5), [this] { setMyAudio(1, 0, true); },

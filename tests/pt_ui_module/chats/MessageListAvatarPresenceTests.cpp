@@ -105,8 +105,9 @@ TEST_F(MessageListPeopleTest, TheSendersAvatarShowsWithTheHeaderAndARoundDefault
     EXPECT_FALSE(head->avatarView()->isHidden());
     EXPECT_EQ(head->avatarView()->dumpSummary(), "type=0 radius=16") << "round";
     ASSERT_TRUE(head->avatarView()->image()) << "no picture: the default avatar";
-    EXPECT_EQ(head->avatarView()->image(), KXAvatarLoader::imageWithPath(KXAvatarLoader::defaultAvatarPath()).get());
-    EXPECT_EQ(head->avatarView()->jid, kPresencePeer);
+    EXPECT_EQ(head->avatarView()->image().get(),
+              KXAvatarLoader::imageWithPath(KXAvatarLoader::defaultAvatarPath()).get());
+    EXPECT_EQ(head->avatarView()->jid(), kPresencePeer);
     EXPECT_TRUE(next->avatarView()->isHidden()) << "it continues the rows above";
 }
 
