@@ -194,13 +194,7 @@ void KXConfSharingMainViewController::startSharingViewWithUserId(uint32_t userId
     if (getShareViewUserId() != 0)
         stopSharingView();
     sharingVideo_->setUserID(userId);
-    updateAttachOrDetachFitWindow();
-    ns::NotificationCenter::defaultCenter().postNotificationName(kUpdateRetinaSupportNotification);
-    if (ns::View* root = view())
-        root->setHidden(false);
-    if (auto render = sharingVideo_)
-        render->showSharingView(true);
-    startTrackingContentView();
+    revealSharingView();
     relayoutUI();
     IRnxShareAPI* share = KLConfHelper::getShareApi();
     if (!share || !sharingVideo_)
@@ -209,6 +203,18 @@ void KXConfSharingMainViewController::startSharingViewWithUserId(uint32_t userId
         share->AttachRemoteControlView(static_cast<ns::View*>(sharingVideo_.get()));
     else
         share->DetachRemoteControlView(static_cast<ns::View*>(sharingVideo_.get()));
+}
+
+// Both ways of showing a share bring up the same view and fit window.
+void KXConfSharingMainViewController::revealSharingView()
+{
+    updateAttachOrDetachFitWindow();
+    ns::NotificationCenter::defaultCenter().postNotificationName(kUpdateRetinaSupportNotification);
+    if (ns::View* root = view())
+        root->setHidden(false);
+    if (auto render = sharingVideo_)
+        render->showSharingView(true);
+    startTrackingContentView();
 }
 
 void KXConfSharingMainViewController::startSharingView()
@@ -224,13 +230,7 @@ void KXConfSharingMainViewController::startSharingView()
     }
     if (getShareViewUserId() == 0)
         sharingVideo_->setUserID(userId);
-    updateAttachOrDetachFitWindow();
-    ns::NotificationCenter::defaultCenter().postNotificationName(kUpdateRetinaSupportNotification);
-    if (ns::View* root = view())
-        root->setHidden(false);
-    if (auto render = sharingVideo_)
-        render->showSharingView(true);
-    startTrackingContentView();
+    revealSharingView();
     updateShareViewFrameRate();
     relayoutUI();
 }

@@ -163,6 +163,7 @@ private:
     bool amIControlling(uint32_t userId) const;
     void onResetRetinaSupport(double value);
     void onBackingPropertiesChanged(ns::Window* window);
+    void revealSharingView();
     void startTrackingContentView();
     void stopTrackingContentView();
     void onContentBoundsChanged();

@@ -201,16 +201,23 @@ ns::Ref<KLPTSearchMenuViewController> KLPTSearchWindowController::addRow(ns::Ref
     return row;
 }
 
+// Each layout starts from an empty panel and no rows.
+KLPTRoundedCornersView* KLPTSearchWindowController::emptiedPanel()
+{
+    cleanData();
+    KLPTRoundedCornersView* panel = contentView();
+    for (const auto& view : std::vector<ns::Ref<ns::View>>(panel->subviews()))
+        view->removeFromSuperview();
+    return panel;
+}
+
 void KLPTSearchWindowController::relayoutWindowAfterAppendData(bool keepSelected)
 {
     searchType_ = 1;
     if (!window_ || !window_->isVisible())
         return;
     auto protect = ns::protect(this);
-    cleanData();
-    KLPTRoundedCornersView* panel = contentView();
-    for (const auto& view : std::vector<ns::Ref<ns::View>>(panel->subviews()))
-        view->removeFromSuperview();
+    KLPTRoundedCornersView* panel = emptiedPanel();
     const double w = panel->frame().size.width;
     const bool messageFileDisabled = KLNewCommonAPI::searchMessageFileDisable();
     const bool contents = isShowContentsOption() && !messageFileDisabled;
@@ -296,10 +303,7 @@ void KLPTSearchWindowController::showRecentSearch()
     if (!window_ || !window_->isVisible())
         return;
     auto protect = ns::protect(this);
-    cleanData();
-    KLPTRoundedCornersView* panel = contentView();
-    for (const auto& view : std::vector<ns::Ref<ns::View>>(panel->subviews()))
-        view->removeFromSuperview();
+    KLPTRoundedCornersView* panel = emptiedPanel();
     setSelectedViewCtrl(nullptr);
     const double w = panel->frame().size.width;
 

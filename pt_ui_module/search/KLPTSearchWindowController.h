@@ -141,6 +141,7 @@ private:
     void addSubscribeBuddyInfo();
     void updateBuddyInfoWithJids(const std::vector<std::string>& jids);
     void cleanData();
+    KLPTRoundedCornersView* emptiedPanel();
     ns::Ref<KLPTSearchMenuViewController> addRow(ns::Ref<KLPTSearchMenuViewController> row, ns::Rect frame);
     KLPTSearchMenuViewController* rowAtContentPoint(ns::Point point) const;
     void move(bool down);
