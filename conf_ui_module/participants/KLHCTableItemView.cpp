@@ -206,21 +206,21 @@ void KLHCTableItemView::initSubviews()
         button.setButtonStyle(1);
         button.setCornerRadius(3);
     };
-    struct ButtonSpec {
+    struct ButtonPlan {
         int tag;
         double width;
         const char* title;
     };
-    const ButtonSpec buttons[] = {
+    const ButtonPlan buttons[] = {
         {kTagAdmit, 70, "Admit"},        {kTagRemove, 70, "Remove"},        {kTagLinkedIn, 20, "LN_Plist_LinkedIn_35020"},
         {kTagHandButton, 80, "Raise Hand"}, {kTagMute, 80, "Mute"},        {kTagRename, 100, "Rename"},
         {kTagPromote, 70, "Promote to Panelist"}, {kTagChat, 70, "LN_Chat_15291"}, {kTagAllowTalk, 70, "LN_Allow_Talk_15291"},
         {kTagMore, 65, "More"},
     };
-    for (const ButtonSpec& spec : buttons) {
+    for (const ButtonPlan& plan : buttons) {
         ns::Ref<KLButton> button;
-        if (spec.tag == kTagMore) {
-            auto more = ns::make<KLIconButton>(ns::Rect(0, 0, spec.width, 20));
+        if (plan.tag == kTagMore) {
+            auto more = ns::make<KLIconButton>(ns::Rect(0, 0, plan.width, 20));
             more->setIconBordered(true);
             more->setMargins(8, 2, 8);
             more->setImage(itemImage("plist_more2"));
@@ -228,11 +228,11 @@ void KLHCTableItemView::initSubviews()
             more->setAccessibilityRoleDescription(itemText("LN_Accessibility_Menu_Item_58425"));
             button = more;
         } else {
-            button = ns::make<KLButton>(ns::Rect(0, 0, spec.width, 20));
+            button = ns::make<KLButton>(ns::Rect(0, 0, plan.width, 20));
         }
-        button->setTag(spec.tag);
-        button->setTitle(itemText(spec.title));
-        if (spec.tag == kTagRemove) {
+        button->setTag(plan.tag);
+        button->setTitle(itemText(plan.title));
+        if (plan.tag == kTagRemove) {
             button->setTitleColor(itemDeviceColor(100, 160, 225));
             button->setBorder(itemSRGBColor(91, 153, 218), 1);
             button->setBackgroundColor(ns::Color::white());
@@ -240,7 +240,7 @@ void KLHCTableItemView::initSubviews()
             button->setPressBackgoundColor(itemDeviceColor(60, 108, 168));
             button->setButtonStyle(1);
             button->setCornerRadius(3);
-        } else if (spec.tag == kTagLinkedIn) {
+        } else if (plan.tag == kTagLinkedIn) {
             button->setImage(KXBundleHelper::getImageByName("plist_linkedin_normal"));
             button->setHoverImage(KXBundleHelper::getImageByName("plist_linkedin_hover"));
             button->setPressImage(KXBundleHelper::getImageByName("plist_linkedin_press"));
@@ -252,7 +252,7 @@ void KLHCTableItemView::initSubviews()
         } else {
             blueStyle(*button);
         }
-        if (spec.tag == kTagChat || spec.tag == kTagAllowTalk)
+        if (plan.tag == kTagChat || plan.tag == kTagAllowTalk)
             button->widthToFitWithMinWidth(50, 0);
         button->setAutoresizingMask(pinRight);
         button->setHidden(true);
