@@ -7,6 +7,7 @@
 #include "schedule/KLScheduleMainView.h"
 
 #include "schedule/KLDatePicker.h"
+#include "schedule/KLScheduleScrollView.h"
 #include "schedule/KLTimeZoneList.h"
 
 #include "KCommonUI/KLButtons.h"
@@ -19,6 +20,7 @@
 #include "ns/ClipView.h"
 #include "ns/DateFormatter.h"
 #include "ns/Locale.h"
+#include "ns/Perform.h"
 #include "ns/ScrollView.h"
 #include "ns/TextField.h"
 #include "ns/Window.h"

@@ -15,11 +15,13 @@
 
 #include "KCommonUI/KLButtons.h"
 #include "KCommonUI/KLCMenu.h"
+#include "KCommonUI/KLTextField.h"
 
 #include "ns/Button.h"
 #include "ns/Calendar.h"
 #include "ns/DatePicker.h"
 #include "ns/DateFormatter.h"
+#include "ns/Format.h"
 #include "ns/TextField.h"
 
 #include <gtest/gtest.h>
