@@ -431,7 +431,7 @@ TEST_F(ChatNeighbourTest, TheListButtonsSizeTheirTitleAndShowTheirArrow)
     header->setTitle("RECENT");
     header->setHideImage(true);
     for (double size : {5.0, 7.0, 12.0}) {
-        header->setFont(ns::Font::systemFont(size));
+        header->setFontSize(size);
         const double expected = size <= 7 ? 11 : size;
         EXPECT_EQ(header->fitSize().width, ns::Font::systemFont(expected)->widthOfString("RECENT") + 16);
         EXPECT_EQ(header->fitSize().height, 24);
