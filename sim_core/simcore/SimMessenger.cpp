@@ -1090,6 +1090,20 @@ bool SimMessenger::HasUpOrDownloadingFileRequest()
     return transferring;
 }
 
+void SimMessenger::followSendState(SimChatSession& session, const std::string& messageId, int32_t state)
+{
+    std::vector<Rnx::CStringT<char>>& errors = session.data.sendErrors;
+    const Rnx::CStringT<char> id(messageId);
+    const auto known = std::find(errors.begin(), errors.end(), id);
+    const bool failed = state >= 4 && state <= 6;
+    if (failed && known == errors.end()) {
+        errors.push_back(id);
+        noteSendErrors(session);
+    } else if (!failed && known != errors.end()) {
+        errors.erase(known);
+    }
+}
+
 bool SimMessenger::GetSendErrorMessages(std::map<Rnx::CStringT<char>, std::vector<Rnx::CStringT<char>>>& messages,
                                         int32_t reserved)
 {

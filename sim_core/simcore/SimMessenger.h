@@ -247,6 +247,10 @@ public:
     // Slot 275 lists only the conversations noted here (im-set notes every
     // one given send-errors), so its cost follows them, not all conversations.
     void noteSendErrors(SimChatSession& session) { sendErrorSessions_.insert(&session); }
+    // A message given a send state joins its conversation's send errors
+    // when the state is a failed send (4 to 6) and leaves them otherwise,
+    // as a core lists what it could not send.
+    void followSendState(SimChatSession& session, const std::string& messageId, int32_t state);
     // The channel member reader and the unsupported-message service the app
     // interface hands out (its slots 28 and 30).
     SimGroupMemberReader& memberReader() { return *memberReader_; }

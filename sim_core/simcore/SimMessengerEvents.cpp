@@ -363,7 +363,13 @@ bool setMessage(SimCore& core, const Words& words, std::string& error)
     }
     if (!readPairs(words, 3, pairs, error) || !checkMessageFields(pairs, error))
         return false;
-    return setMessageFields(core.messenger().session(session).message(id), pairs, error);
+    SimChatSession& chat = core.messenger().session(session);
+    SimMessage& message = chat.message(id);
+    if (!setMessageFields(message, pairs, error))
+        return false;
+    if (std::any_of(pairs.begin(), pairs.end(), [](const auto& pair) { return pair.first == "state"; }))
+        core.messenger().followSendState(chat, id, message.data.state);
+    return true;
 }
 
 // im-set opened ID...: the last-opened conversations, in order (none: empty).

@@ -159,6 +159,19 @@ TEST_F(SimChatTest, SessionLinesSetWhatTheConversationAnswersAndABadOneChangesNo
     EXPECT_TRUE(messenger().GetSendErrorMessages(errors, 0));
     EXPECT_EQ(errors.size(), 1u);
     EXPECT_EQ(messenger().GetSessionCount(), 1u);
+    // A message given a failed send state joins the list; another state
+    // takes it off; a line without a state leaves the list alone.
+    using Ids = std::vector<Rnx::CStringT<char>>;
+    for (const char* id : {"f1", "f2"})
+        ASSERT_TRUE(fire({"message", "f@x", id, "body=x", "state=4"})) << error_;
+    ASSERT_TRUE(fire({"message", "f@x", "f1", "body=y"})) << error_;
+    messenger().GetSendErrorMessages(errors, 0);
+    EXPECT_EQ(errors["f@x"], (Ids{"f1", "f2"}));
+    EXPECT_EQ(errors["p@x"], (Ids{"m2"}));
+    for (const char* id : {"f1", "f2"})
+        ASSERT_TRUE(fire({"message", "f@x", id, "state=3"})) << error_;
+    messenger().GetSendErrorMessages(errors, 0);
+    EXPECT_EQ(errors.count("f@x"), 0u);
     // Starred messages by server time, and the syncs that fetch them.
     std::map<Rnx::CStringT<char>, std::vector<int64_t>> starred;
     EXPECT_TRUE(messenger().GetAllStarredMessages(starred));
