@@ -176,6 +176,15 @@ public:
     // The text between the first and the last quote; nil without one.
     static std::optional<std::string> getBodyMessageFromString(std::string_view text);
 
+    // --- Built-in image emoji -------------------------------------------------------------
+    // Twenty, by index: the picture's image name ("kl_emoji_N"), the
+    // shortcode and the typed alias (":)", ":D", ":P", ":(" for 0, 2, 3, 5;
+    // empty otherwise). Null (the alias: empty) past the table.
+    static constexpr uint32_t kBuiltInEmojiCount = 20;
+    static const char* builtInEmojiImageName(uint32_t index);
+    static const char* builtInEmojiShortcode(uint32_t index);
+    static std::string_view builtInEmojiAlias(uint32_t index);
+
     // --- Emoji fonts --------------------------------------------------------------------
     static constexpr double kEmojiCombinedWithTextSize = 22;
     static constexpr double kEmojiOnlySize = 30;

@@ -302,6 +302,41 @@ std::optional<std::string> KLNewCommonAPI::getBodyMessageFromString(std::string_
 
 // --- Emoji fonts ----------------------------------------------------------------------------
 
+namespace {
+
+struct BuiltInEmoji {
+    const char* image;
+    const char* shortcode;
+    const char* alias;
+};
+
+constexpr BuiltInEmoji kBuiltInEmoji[KLNewCommonAPI::kBuiltInEmojiCount] = {
+    {"kl_emoji_0", ":smile:", ":)"},      {"kl_emoji_1", ":giggling:", ""},  {"kl_emoji_2", ":laugh:", ":D"},
+    {"kl_emoji_3", ":tongue_out:", ":P"}, {"kl_emoji_4", ":blushing:", ""},  {"kl_emoji_5", ":sad:", ":("},
+    {"kl_emoji_6", ":cry:", ""},          {"kl_emoji_7", ":angry:", ""},     {"kl_emoji_8", ":cold_sweat:", ""},
+    {"kl_emoji_9", ":sleepy:", ""},       {"kl_emoji_10", ":yes:", ""},      {"kl_emoji_11", ":no:", ""},
+    {"kl_emoji_12", ":handshake:", ""},   {"kl_emoji_13", ":cool:", ""},     {"kl_emoji_14", ":surprised:", ""},
+    {"kl_emoji_15", ":star:", ""},        {"kl_emoji_16", ":heart:", ""},    {"kl_emoji_17", ":beer:", ""},
+    {"kl_emoji_18", ":cake:", ""},        {"kl_emoji_19", ":party:", ""},
+};
+
+} // namespace
+
+const char* KLNewCommonAPI::builtInEmojiImageName(uint32_t index)
+{
+    return index < kBuiltInEmojiCount ? kBuiltInEmoji[index].image : nullptr;
+}
+
+const char* KLNewCommonAPI::builtInEmojiShortcode(uint32_t index)
+{
+    return index < kBuiltInEmojiCount ? kBuiltInEmoji[index].shortcode : nullptr;
+}
+
+std::string_view KLNewCommonAPI::builtInEmojiAlias(uint32_t index)
+{
+    return index < kBuiltInEmojiCount ? kBuiltInEmoji[index].alias : std::string_view();
+}
+
 bool KLNewCommonAPI::isFilterEmojiString(std::string_view text)
 {
     if (text.empty() || text == " " || text == "*" || text == "#")

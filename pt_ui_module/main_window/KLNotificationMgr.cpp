@@ -92,16 +92,15 @@ bool splitsSurrogatePair(const std::u16string& text, size_t index)
 // and cuts no character in half; the others are dropped.
 std::string notificationPreviewWithEmoji(const std::string& body, const KLMessageExtension& extension)
 {
-    constexpr size_t kEmojiCount = std::size(KLNotificationMgr::kBuiltInEmojiShortcodes);
     std::u16string text = ns::str::toUtf16(body);
     for (auto it = extension.emojiRanges.rbegin(); it != extension.emojiRanges.rend(); ++it) {
         const KLMessageEmojiRange& range = *it;
-        if (range.start >= range.end || range.end > text.size() || range.emojiIndex >= kEmojiCount)
+        if (range.start >= range.end || range.end > text.size() || range.emojiIndex >= KLNewCommonAPI::kBuiltInEmojiCount)
             continue;
         if (splitsSurrogatePair(text, range.start) || splitsSurrogatePair(text, range.end))
             continue;
         text.replace(range.start, range.end - range.start,
-                     ns::str::toUtf16(KLNotificationMgr::kBuiltInEmojiShortcodes[range.emojiIndex]));
+                     ns::str::toUtf16(KLNewCommonAPI::builtInEmojiShortcode(uint32_t(range.emojiIndex))));
     }
     return ns::str::fromUtf16(text);
 }

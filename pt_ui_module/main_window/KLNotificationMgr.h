@@ -49,12 +49,6 @@ public:
     static constexpr int kSubscribeRequest = 0;
     static constexpr int kSubscribeAccepted = 1;
     static constexpr int kSubscribeDeclined = 2;
-    // Built-in image emoji: the index is the position in this list.
-    static constexpr const char* kBuiltInEmojiShortcodes[] = {
-        ":smile:",      ":giggling:", ":laugh:", ":tongue_out:", ":blushing:", ":sad:",  ":cry:",
-        ":angry:",      ":cold_sweat:", ":sleepy:", ":yes:",     ":no:",       ":handshake:", ":cool:",
-        ":surprised:",  ":star:",     ":heart:", ":beer:",       ":cake:",     ":party:",
-    };
 
     static KLNotificationMgr* sharedInstance();
     // cleanUp, then drops the shared manager.

@@ -30,11 +30,6 @@ namespace {
 
 namespace ids = KLChatsSessionIDs;
 
-constexpr std::array<const char*, KLChatsSessionHeadInfo::kBuiltInEmojiCount> kHeadInfoEmojiShortcodes = {
-    ":smile:", ":giggling:", ":laugh:",     ":tongue_out:", ":blushing:", ":sad:",      ":cry:",
-    ":angry:", ":cold_sweat:", ":sleepy:",  ":yes:",        ":no:",       ":handshake:", ":cool:",
-    ":surprised:", ":star:",  ":heart:",    ":beer:",       ":cake:",     ":party:"};
-
 // The fixed label of a message type, tested in this order; null: the body.
 struct HeadInfoTypeLabel {
     std::initializer_list<int32_t> types;
@@ -78,11 +73,6 @@ std::string headInfoSenderName(const KLMessageAdapter& message)
 }
 
 } // namespace
-
-const char* KLChatsSessionHeadInfo::builtInEmojiShortcode(uint32_t index)
-{
-    return index < kHeadInfoEmojiShortcodes.size() ? kHeadInfoEmojiShortcodes[index] : nullptr;
-}
 
 KLChatsSessionHeadInfo::~KLChatsSessionHeadInfo() = default;
 
@@ -257,7 +247,7 @@ std::string KLChatsSessionHeadInfo::replaceBuiltInEmoji(std::string body,
     std::u16string units = ns::str::toUtf16(body);
     // From the back, so each replacement leaves the earlier ranges in place.
     for (auto it = emoji.rbegin(); it != emoji.rend(); ++it) {
-        const char* shortcode = builtInEmojiShortcode(it->emojiIndex);
+        const char* shortcode = KLNewCommonAPI::builtInEmojiShortcode(it->emojiIndex);
         if (!shortcode || it->start >= it->end || it->end > units.size())
             continue;
         units.replace(it->start, it->end - it->start, ns::str::toUtf16(shortcode));

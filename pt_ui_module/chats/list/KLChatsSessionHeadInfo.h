@@ -61,10 +61,6 @@ public:
     // How long after the last unread refresh the row speaks.
     static constexpr double kAnnounceDelay = 4.0;
     static constexpr const char* kAnnounceSelector = "onVoiceAnnounceWhenMsgComing";
-    // The 20 built-in image emoji, by index.
-    static constexpr size_t kBuiltInEmojiCount = 20;
-    static const char* builtInEmojiShortcode(uint32_t index);
-
     // A plain row (group header or placeholder): the list sets its fields.
     KLChatsSessionHeadInfo() = default;
     ~KLChatsSessionHeadInfo() override;

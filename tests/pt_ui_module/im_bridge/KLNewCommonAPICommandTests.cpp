@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sys/stat.h>
 
 namespace ptuitest {
@@ -205,6 +206,28 @@ TEST_F(NewCommonAPIEmojiTest, FilteredStringsAndTheEmojiTable)
     EXPECT_FALSE(KLNewCommonAPI::isInEmojiFont("\U0001F600\U0001F600"));
     EXPECT_FALSE(KLNewCommonAPI::isInEmojiFont("a"));
     EXPECT_FALSE(KLNewCommonAPI::isInEmojiFont(""));
+}
+
+TEST(NewCommonAPIBuiltInEmoji, TwentyPicturesWithTheirShortcodesAndFourAliases)
+{
+    std::set<std::string> shortcodes;
+    for (uint32_t i = 0; i < KLNewCommonAPI::kBuiltInEmojiCount; ++i) {
+        const std::string image = KLNewCommonAPI::builtInEmojiImageName(i);
+        EXPECT_EQ(image, "kl_emoji_" + std::to_string(i));
+        EXPECT_TRUE(ns::Image::named(image)) << image;
+        shortcodes.insert(KLNewCommonAPI::builtInEmojiShortcode(i));
+    }
+    EXPECT_EQ(shortcodes.size(), 20u);
+    EXPECT_STREQ(KLNewCommonAPI::builtInEmojiShortcode(0), ":smile:");
+    EXPECT_STREQ(KLNewCommonAPI::builtInEmojiShortcode(19), ":party:");
+    const std::vector<std::pair<uint32_t, std::string_view>> aliases = {{0, ":)"}, {2, ":D"}, {3, ":P"}, {5, ":("},
+                                                                        {1, ""},   {19, ""}};
+    for (const auto& [index, alias] : aliases)
+        EXPECT_EQ(KLNewCommonAPI::builtInEmojiAlias(index), alias) << index;
+    // Past the table: nothing, whatever a message claims.
+    EXPECT_EQ(KLNewCommonAPI::builtInEmojiImageName(20), nullptr);
+    EXPECT_EQ(KLNewCommonAPI::builtInEmojiShortcode(UINT32_MAX), nullptr);
+    EXPECT_EQ(KLNewCommonAPI::builtInEmojiAlias(20), "");
 }
 
 TEST_F(NewCommonAPITest, AvatarsAre24PointsForRoomsAnd32ForPeople)
