@@ -14,6 +14,7 @@
 #include "schedule/KLAlternateHostController.h"
 #include "schedule/KLAlternateHostTextView.h"
 #include "schedule/KLScheduleMainView.h"
+#include "schedule/KLScheduleMgr.h"
 
 #include "ns/AttributedString.h"
 #include "ns/RunLoop.h"
@@ -33,7 +34,7 @@ public:
         ns::RunLoop::main().runFor(0);
         KLPTMainWindowMgr* main = KLPTMainWindowMgr::sharedMgr();
         auto* window = main ? dynamic_cast<KLMasterWindow*>(main->window()) : nullptr;
-        form_ = window ? dynamic_cast<KLScheduleMainView*>(window->alertView()) : nullptr;
+        form_ = window && window->alertView() == main->scheduleMgr()->view() ? main->scheduleMgr()->mainView() : nullptr;
         if (!form_)
             return;
         ns::TextStorage& text = form_->alternateHostField()->textStorage();

@@ -139,6 +139,30 @@ void BM_MeetingsAndCalendarToDays(benchmark::State& state)
     state.SetComplexityN(state.range(0));
 }
 
+// The calendar delivers 10,000 events, half of them meetings of an organiser
+// who is none of the user's H schedule-for hosts, so each of those asks
+// whether the organiser is one. The hosts' e-mails are read once per
+// delivery: H = 1,000 must cost about what H = 0 does plus H reads, not
+// 5,000 times H.
+void BM_CalendarDeliveryWithScheduleForHosts(benchmark::State& state)
+{
+    Meetings meetings(10000, true);
+    std::string error;
+    for (long i = 0; i < state.range(0); ++i)
+        meetings.core().fireEvent("schedule-for",
+                                  {"add", "host-" + std::to_string(i), "Host", std::to_string(i),
+                                   " Host" + std::to_string(i) + "@Corvane.example "},
+                                  error);
+    long lists = 0;
+    for (auto _ : state) {
+        meetings.core().meetingHelper().announceCalendarEvents(simcore::SimMeetingHelper::kGoogleCalendar, 0);
+        ns::RunLoop::main().runFor(0);
+        ++lists;
+    }
+    state.counters["hosts"] = double(state.range(0));
+    state.counters["updates_per_list"] = double(meetings.updates()) / double(lists);
+}
+
 // 1k, 10k and 100k meetings, five runs each, fitted to N log N.
 void meetingSizes(benchmark::internal::Benchmark* bench)
 {
@@ -155,3 +179,9 @@ void meetingSizes(benchmark::internal::Benchmark* bench)
 
 BENCHMARK(BM_MeetingListToDays)->Apply(meetingSizes);
 BENCHMARK(BM_MeetingsAndCalendarToDays)->Apply(meetingSizes);
+BENCHMARK(BM_CalendarDeliveryWithScheduleForHosts)
+    ->Arg(0)
+    ->Arg(1000)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);

@@ -128,7 +128,8 @@ void fillLoadRun(simcore::SimCore& core, fuzzbytes::FuzzBytes& in)
     main->scheduleMgr()->cleanUp();
     main->scheduleNewMeeting();
     modulefuzz::passTime(0);
-    auto* form = dynamic_cast<KLScheduleMainView*>(main->masterWindow()->alertView());
+    KLScheduleMainView* form =
+        main->masterWindow()->alertView() == main->scheduleMgr()->view() ? main->scheduleMgr()->mainView() : nullptr;
     if (!form)
         return;
     auto protect = ns::protect(form);
@@ -149,7 +150,7 @@ void fillLoadRun(simcore::SimCore& core, fuzzbytes::FuzzBytes& in)
     const std::vector<std::string> written = fillLoadWrite(form, stored);
     main->editMeetingWithID(kFillLoadMeeting);
     modulefuzz::passTime(0);
-    fillLoadCheck(main->masterWindow()->alertView() == form);
+    fillLoadCheck(main->masterWindow()->alertView() == main->scheduleMgr()->view());
     fillLoadCheck(form->isEditing() && form->meetingNumberforEdit() == kFillLoadMeeting);
     fillLoadCheck(form->subjectField()->stringValue() == topic);
     fillLoadCheck(form->scheduleButton()->title() == KXBundleHelper::localizedString("Save"));

@@ -13,9 +13,11 @@
 #include "core/ICVPTMeetingHelper.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 namespace {
 
@@ -39,37 +41,56 @@ bool equalIgnoringCase(std::string_view a, std::string_view b)
            });
 }
 
-// Whether the organizer is one of the hosts the user may schedule for.
-bool IsEventOrganizerScheduleForHost(ICVPTAppAPI* app, std::string_view organizer)
+std::string foldedCase(std::string_view text)
 {
-    if (organizer.empty() || !app)
-        return false;
-    const uint32_t count = app->GetScheduleForHostsCount();
-    for (uint32_t i = 0; i < count; ++i) {
-        CVScheduleForHostRecord host;
-        if (!app->GetScheduleForHostAt(i, host))
-            continue;
-        if (equalIgnoringCase(trimmed(std::string_view(host.email.data(), host.email.size())), organizer))
-            return true;
-    }
-    return false;
+    std::string folded(text);
+    for (char& c : folded)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return folded;
 }
+
+// The e-mails of the hosts the user may schedule for, trimmed and case-folded,
+// read from the core once per delivery and only when an event needs them.
+class ScheduleForHostEmails {
+public:
+    explicit ScheduleForHostEmails(ICVPTAppAPI* app) : app_(app) {}
+
+    bool contains(std::string_view organizer)
+    {
+        if (organizer.empty() || !app_)
+            return false;
+        if (!read_) {
+            read_ = true;
+            const uint32_t count = app_->GetScheduleForHostsCount();
+            for (uint32_t i = 0; i < count; ++i) {
+                CVScheduleForHostRecord host;
+                if (app_->GetScheduleForHostAt(i, host))
+                    emails_.insert(foldedCase(trimmed(std::string_view(host.email.data(), host.email.size()))));
+            }
+        }
+        return emails_.count(foldedCase(organizer)) != 0;
+    }
+
+private:
+    ICVPTAppAPI* app_;
+    bool read_ = false;
+    std::unordered_set<std::string> emails_;
+};
 
 // Whether the core keeps this event with its meeting instead of the list
 // showing it: the user (or a host the user schedules for) organises it, or
 // nobody is named, and the meeting is not of the kind that stays listed.
-bool coreTakesEvent(ICVPTAppAPI* app, ICVMeetingItem* meeting, const GOOGCalendarEvent_s& event)
+bool coreTakesEvent(ScheduleForHostEmails& hosts, const std::string& mine, ICVMeetingItem* meeting,
+                    const GOOGCalendarEvent_s& event)
 {
     if (meeting->GetMeetingKind() == kListedMeetingKind)
         return false;
     const std::string_view organizer(event.organizerEmail.data(), event.organizerEmail.size());
     if (organizer.empty())
         return true;
-    KXUserProfileAdapter* profile = KXPTAppInterfaceAdapter::sharedUserProfileInstance();
-    const std::string mine = profile ? profile->getEmail() : std::string();
     if (!mine.empty() && equalIgnoringCase(organizer, mine))
         return true;
-    return IsEventOrganizerScheduleForHost(app, organizer);
+    return hosts.contains(organizer);
 }
 
 // Puts list[order[i]] at i for every i, each record moving once (along
@@ -99,7 +120,14 @@ void arrangeInPlace(std::vector<GOOGCalendarEvent_s>& list, std::vector<uint32_t
 void CalendarDateToTimeT(time_t& out, int year, int month, int day, int hour, int minute, int second, bool local)
 {
     out = -1;
-    if (year < 1970 || month < 1 || month > 12 || day < 1 || day > 31)
+    if (year < 1970 || month < 1 || month > 12 || day < 1 || hour < 0 || hour > 23 || minute < 0 || minute > 59 ||
+        second < 0 || second > 59)
+        return;
+    // mktime and timegm would roll a day that does not exist into the next
+    // month; such a date is no date.
+    static constexpr int kDaysInMonth[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    if (day > kDaysInMonth[month - 1] + (month == 2 && leap ? 1 : 0))
         return;
     struct tm parts = {};
     parts.tm_year = year - 1900;
@@ -119,8 +147,11 @@ bool KLKeloCalendarType::FetchCalendarEvents()
     if (busy_)
         return false;
     busy_ = 1;
-    if (!KXAppAdapterBase::getptAppAPI() || !KXMeetingHelperAdapter::getMeetingHelper() || requestEvents() != 1)
+    if (!KXAppAdapterBase::getptAppAPI() || !KXMeetingHelperAdapter::getMeetingHelper() || requestEvents() != 1) {
+        // Refused or no core: no answer will come, so the caller must not wait for one.
         busy_ = 0;
+        return false;
+    }
     return true;
 }
 
@@ -147,6 +178,9 @@ void KLKeloCalendarType::OnCalendarEvent(int32_t event, int32_t result, void*)
                    std::string_view(events[b].lastModifiedTime.data(), events[b].lastModifiedTime.size());
         });
         // Kept places first, in order; the dropped ones after them.
+        ScheduleForHostEmails hosts(app);
+        KXUserProfileAdapter* profile = KXPTAppInterfaceAdapter::sharedUserProfileInstance();
+        const std::string mine = profile ? profile->getEmail() : std::string();
         size_t kept = 0;
         dropped_.clear();
         for (size_t i = 0; i < order_.size(); ++i) {
@@ -157,7 +191,7 @@ void KLKeloCalendarType::OnCalendarEvent(int32_t event, int32_t result, void*)
                 continue;
             }
             ICVMeetingItem* meeting = each.meetingNumber ? helper->GetMeetingItemOfCalendarEvent(each) : nullptr;
-            if (meeting && coreTakesEvent(app, meeting, each)) {
+            if (meeting && coreTakesEvent(hosts, mine, meeting, each)) {
                 helper->TakeCalendarEventOfMeeting(each, meeting);
                 dropped_.push_back(place);
                 continue;

@@ -97,6 +97,27 @@ void KLMeetingScheduleHelper::getScheduleForList() const
     // are read as the core has them.
 }
 
+void KLMeetingScheduleHelper::getAlternativeHostsPersonalMeetingDetailsForScheduler() const
+{
+    ICVPTAppAPI* app = getptAppAPI();
+    const uint32_t count = app ? app->GetScheduleForHostsCount() : 0;
+    std::vector<std::string> numbers;
+    for (uint32_t i = 0; i < count; ++i) {
+        CVScheduleForHostRecord host;
+        if (!app->GetScheduleForHostAt(i, host))
+            break;
+        numbers.push_back(std::to_string(host.personalMeetingId));
+    }
+    if (!numbers.empty())
+        getUsersPersonalMeetingDetails(numbers);
+}
+
+void KLMeetingScheduleHelper::getUsersPersonalMeetingDetails(const std::vector<std::string>&) const
+{
+    // Least form: the meeting helper's request for a personal meeting's
+    // details is not declared yet, so the core is not asked.
+}
+
 std::string KLMeetingScheduleHelper::getMeetingTitle4Schedule(int index) const
 {
     const std::string fallback = KXBundleHelper::localizedString("My Meeting");

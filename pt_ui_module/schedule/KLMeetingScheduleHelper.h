@@ -36,6 +36,12 @@ public:
     // --- The schedule form ---------------------------------------------------------------
     // Asks the core to fetch the schedule-for list again; nothing is read back.
     void getScheduleForList() const;
+    // The personal meeting IDs of every schedule-for host (up to the first
+    // record that cannot be read), as decimal strings, for
+    // getUsersPersonalMeetingDetails; nothing without the interface or hosts.
+    void getAlternativeHostsPersonalMeetingDetailsForScheduler() const;
+    // Asks the core for the personal meeting details of each number.
+    void getUsersPersonalMeetingDetails(const std::vector<std::string>& numbers) const;
     // The default topic of a meeting for the user (-1) or the host at the
     // index: "<name>'s Meeting" (or "<name>' Meeting" after a final s),
     // "My Meeting" without a name or without the core.

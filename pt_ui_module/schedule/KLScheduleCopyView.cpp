@@ -167,6 +167,14 @@ void KLScheduleCopyView::initWithScheduleMgr(KLScheduleMgr* scheduleMgr)
     });
 }
 
+void KLScheduleCopyView::initFields()
+{
+    if (copyTitle_)
+        copyTitle_->setString(std::string());
+    if (copyTextView_)
+        copyTextView_->setString(std::string());
+}
+
 void KLScheduleCopyView::adjustSubViewsSize()
 {
     if (!copyTitle_ || !copyPromptInfo_ || !copyScrollView_)
@@ -202,6 +210,9 @@ void KLScheduleCopyView::clickCopyCloseButton(ns::Object*)
         return;
     if (KLInvisiblePlainWindow* host = KLInvisiblePlainWindow::hostWindow(own)) {
         host->setAlertWindow(nullptr);
+        // Shown as the host window's overlay, the page goes with it.
+        if (ns::View* overlay = host->alertView(); overlay && (overlay == this || isDescendantOf(overlay)))
+            host->setAlertView(nullptr);
         return;
     }
     own->close();

@@ -33,6 +33,8 @@ public:
     // init, then the controller (not owned) is the Open button's target.
     void initWithScheduleMgr(KLScheduleMgr* scheduleMgr);
 
+    // Back to the state of a new opening: no heading, no invitation.
+    void initFields();
     // What the schedule window fills before adjustSubViewsSize.
     ns::TextView* copyTitle() const { return copyTitle_.get(); }
     ns::TextView* copyTextView() const { return copyTextView_.get(); }

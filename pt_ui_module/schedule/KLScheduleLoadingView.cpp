@@ -70,3 +70,8 @@ void KLScheduleLoadingView::stopAnimator()
     if (loadingIndicator_)
         loadingIndicator_->stopAnimation();
 }
+
+void KLScheduleLoadingView::initFields()
+{
+    stopAnimator();
+}

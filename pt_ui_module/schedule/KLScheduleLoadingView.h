@@ -22,6 +22,8 @@ public:
     void onScheduleAction();
     // Stops it.
     void stopAnimator();
+    // Back to the state of a new opening: the spinner stopped.
+    void initFields();
     ns::TextField* loadingScheduling() const { return loadingScheduling_.get(); }
     ns::ProgressIndicator* loadingIndicator() const { return loadingIndicator_.get(); }
     std::string className() const override { return "KLScheduleLoadingView"; }

@@ -315,6 +315,13 @@ public:
     void adjustWindow();
     void scrollToBeginning();
     void flashScroller();
+    // Closes the open menus and the alternative-host search list.
+    void closeMenu();
+
+    // --- Schedule-for (read by the schedule window) ----------------------------------------------
+    // Whether the meeting is the user's own; else the host is the menu's row.
+    bool isForMyself() const;
+    int optionScheduleForIndexOfSelectedItem() const;
 
     // --- Actions --------------------------------------------------------------------------------
     // The start and end days' arrows open their picker's calendar pop-up.
@@ -363,8 +370,6 @@ private:
 
     // --- Neighbours' steps (each names the behaviour it stands for) ---------------------------------
     // Alternative hosts and schedule-for.
-    bool isForMyself() const;
-    int optionScheduleForIndexOfSelectedItem() const;
     void initScheduleForOption(bool show);
     void updateScheduleForContent(bool editing);
     void updateScheduleForSchedulingContent();
@@ -424,7 +429,6 @@ private:
     void calendarOptionsStateChanged();
     void removeCalendarButtonsPreferKeyViews();
     // Layout and scrolling.
-    void closeMenu();
     void adjustMeetingOptionBoxForRearrangeSubItems();
     void relayout();
     void rearrangeMeetingCalendarSubItems();

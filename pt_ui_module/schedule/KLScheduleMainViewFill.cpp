@@ -398,8 +398,9 @@ void KLScheduleMainView::onCancel(ns::Object*)
         own->setAlertWindow(nullptr);
     if (KLInvisiblePlainWindow* host = KLInvisiblePlainWindow::hostWindow(w)) {
         host->setAlertWindow(nullptr);
-        // Here the form is the host window's overlay, not a window of its own.
-        if (host->alertView() == this)
+        // Here the form (or the panel holding it) is the host window's
+        // overlay, not a window of its own.
+        if (ns::View* overlay = host->alertView(); overlay && (overlay == this || isDescendantOf(overlay)))
             host->setAlertView(nullptr);
         return;
     }

@@ -3,11 +3,13 @@
 #include "simcore/CallRecorder.h"
 #include "simcore/SimCore.h"
 
+#include "core/AppSinkRecords.h"
 #include "core/ICVPTAppSink.h"
 
 #include "rnx/AppContext.h"
 
 #include "ns/Date.h"
+#include "ns/FileManager.h"
 #include "ns/RunLoop.h"
 
 #include <algorithm>
@@ -15,6 +17,7 @@
 #include <climits>
 #include <cstdint>
 #include <ctime>
+#include <fstream>
 #include <string>
 #include <utility>
 
@@ -35,6 +38,26 @@ int32_t calendarEventNumber(int32_t calendar)
 {
     return calendar == SimMeetingHelper::kOutlookCalendar ? kScheduleEventOutlookCalendar
                                                           : kScheduleEventGoogleCalendar;
+}
+
+// "2026-12-17 09:30 UTC" of a start time, as the invitation gives it.
+std::string invitationTime(int64_t start)
+{
+    const std::time_t moment = static_cast<std::time_t>(start);
+    std::tm parts{};
+    gmtime_r(&moment, &parts);
+    char written[32] = {};
+    std::strftime(written, sizeof written, "%Y-%m-%d %H:%M UTC", &parts);
+    return written;
+}
+
+// A text put on one line of a calendar file.
+std::string calendarLine(const std::string& text)
+{
+    std::string line;
+    for (char c : text)
+        line += c == '\r' || c == '\n' ? ' ' : c;
+    return line;
 }
 
 ns::Value text(const Rnx::CStringT<char>& value)
@@ -177,9 +200,42 @@ int SimMeetingHelper::ScheduleMeeting(ICVMeetingItem* item, const Rnx::CStringT<
     copy->texts[76] = timeZoneID;
     if (!hostID.empty())
         copy->hostID = hostID;
+    // The core writes the join link and the invitation of a new meeting.
+    const std::string number = std::to_string(copy->meetingNumber);
+    if (copy->texts[28].empty())
+        copy->texts[28] = "https://corvane.example/j/" + number;
+    if (copy->texts[57].empty())
+        copy->texts[57] = "Demo User is inviting you to a scheduled meeting.\n\nTopic: " + copy->text(20) +
+                          "\nTime: " + invitationTime(int64_t(copy->number(30))) + "\n\nJoin Meeting\n" +
+                          copy->text(28) + "\n\nMeeting ID: " + number.substr(0, 3) + " " + number.substr(3, 4) +
+                          " " + number.substr(std::min<size_t>(number.size(), 7)) + "\n";
+    const int64_t scheduled = copy->meetingNumber;
     meetings_.push_back(std::move(copy));
     indexStale_ = true;
+    answerScheduleRequest(0, scheduled);
     return answer;
+}
+
+void SimMeetingHelper::answerScheduleRequest(int32_t event, int64_t meetingNumber)
+{
+    if (!scheduleAnswer_)
+        return;
+    SimCore* core = &core_;
+    std::weak_ptr<int> alive = lifeToken_;
+    const ScheduleAnswer answer = *scheduleAnswer_;
+    ns::RunLoop::main().after(1.0, [core, alive, answer, event, meetingNumber] {
+        ICVPTAppSink* sink = alive.expired() ? nullptr : core->appSink();
+        if (!sink)
+            return;
+        ScheduleResult_s result;
+        if (answer.code == 0) {
+            result.pMeetingItem = core->meetingHelper().find(meetingNumber);
+        } else if (!answer.errorText.empty()) {
+            result.nKind = ScheduleResult_s::kKindErrorText;
+            result.strErrorText = answer.errorText;
+        }
+        sink->OnScheduleEvent(event, answer.code, &result);
+    });
 }
 
 int SimMeetingHelper::UpdateMeeting(ICVMeetingItem* item, const Rnx::CStringT<char>& timeZoneID,
@@ -198,7 +254,10 @@ int SimMeetingHelper::UpdateMeeting(ICVMeetingItem* item, const Rnx::CStringT<ch
         (*listed)->texts[76] = timeZoneID;
         indexStale_ = true;
     }
-    return flagAnswer(11, 1);
+    const int answer = flagAnswer(11, 1);
+    if (answer)
+        answerScheduleRequest(2, source->meetingNumber);
+    return answer;
 }
 
 int SimMeetingHelper::DeleteMeeting(int64_t meetingNumber)
@@ -233,9 +292,31 @@ int SimMeetingHelper::CreateIcsFile(ICVMeetingItem* item, Rnx::CStringT<char>& p
     core_.recorder().record({kInterface, 0, 18, "CreateIcsFile", {pointerValue(item), text(timeZoneID)}});
     if (!item)
         return 0;
-    const std::string fallback = "/tmp/meeting-" + std::to_string(item->GetMeetingNumber()) + ".ics";
-    path = core_.answerFor(kInterface, 0, 18, ns::Value(fallback)).toString();
-    return path.empty() ? 0 : 1;
+    // Unless a path is scripted, the core writes the file into the
+    // temporary folder, as the real one does.
+    const ns::Value scripted = core_.answerFor(kInterface, 0, 18, ns::Value());
+    if (!scripted.isNil()) {
+        path = scripted.toString();
+        return path.empty() ? 0 : 1;
+    }
+    const std::string file = ns::FileManager::defaultManager().temporaryDirectory() + "/meeting-" +
+                             std::to_string(item->GetMeetingNumber()) + ".ics";
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    const int64_t start = item->GetStartTime();
+    char stamp[20] = {};
+    const std::time_t moment = static_cast<std::time_t>(start);
+    std::tm parts{};
+    gmtime_r(&moment, &parts);
+    std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &parts);
+    const Rnx::CStringT<char> topic = item->GetTopic();
+    out << "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:" << item->GetMeetingNumber()
+        << "\r\nDTSTART:" << stamp << "\r\nSUMMARY:" << calendarLine(std::string(topic.data(), topic.size()))
+        << "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+    out.close();
+    if (!out)
+        return 0;
+    path = file;
+    return 1;
 }
 
 int SimMeetingHelper::AddToCalendar(ICVMeetingItem* item)
@@ -730,6 +811,21 @@ void installMeetingEvents(SimCore& core)
     core.addEvent("meeting", meetingEvent);
     core.addEvent("calendar-event", calendarEvent);
     core.addEvent("room-device", roomDeviceEvent);
+    core.addEvent("schedule-answer", [](SimCore& core, const std::vector<std::string>& words, std::string& error) {
+        SimMeetingHelper& helper = core.meetingHelper();
+        if (words.size() == 1 && words[0] == "off") {
+            helper.setScheduleAnswer(std::nullopt);
+            return true;
+        }
+        int64_t code = 0;
+        const bool withText = words.size() == 2 && words[1].rfind("error:", 0) == 0;
+        if ((words.size() != 1 && !withText) || !meetingWord(words[0], code) || code < INT32_MIN || code > INT32_MAX) {
+            error = "expected \"schedule-answer CODE [error:TEXT]\" or \"schedule-answer off\"";
+            return false;
+        }
+        helper.setScheduleAnswer(SimMeetingHelper::ScheduleAnswer{int32_t(code), withText ? words[1].substr(6) : ""});
+        return true;
+    });
 }
 
 std::vector<std::string> meetingEventUsage()
@@ -745,6 +841,8 @@ std::vector<std::string> meetingEventUsage()
         "calendar-event fail google|outlook RESULT",
         "calendar-event clear google|outlook",
         "calendar-event connect google|outlook EMAIL",
+        "schedule-answer CODE [error:TEXT] (the core answers each later schedule and update request a second after it: 0 "
+        "the meeting, else that error), schedule-answer off (no answer: the default)",
         "calendar-event connect none",
         "room-device add NAME ADDRESS h323|sip (- for an empty text)",
         "room-device clear",

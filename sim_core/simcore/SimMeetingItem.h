@@ -359,8 +359,18 @@ public:
     // 10): result 0 renumbers the personal meeting, any other leaves it as
     // it was. Either ends the change; without one nothing happens.
     void settlePersonalMeetingIDChange(int32_t result);
+    // How the core answers the schedule and update requests taken from now
+    // on, a second after each (schedule event 0, update event 2): with the
+    // code (0: the meeting, else the error text when one is given); nullopt
+    // (the default) answers none, as when the answer never arrives.
+    struct ScheduleAnswer {
+        int32_t code = 0;
+        std::string errorText;
+    };
+    void setScheduleAnswer(std::optional<ScheduleAnswer> answer) { scheduleAnswer_ = std::move(answer); }
 
 private:
+    void answerScheduleRequest(int32_t event, int64_t meetingNumber);
     SimMeetingItem* find(int64_t number) const;
     int flagAnswer(int slot, int fallback) const;
     int requestCalendarEvents(int slot, const char* name, int32_t calendar);
@@ -380,6 +390,7 @@ private:
     mutable std::unordered_map<int64_t, SimMeetingItem*> index_;
     mutable bool indexStale_ = true;
     std::shared_ptr<int> lifeToken_ = std::make_shared<int>(0);
+    std::optional<ScheduleAnswer> scheduleAnswer_;
 };
 
 // "meeting add NUMBER TOPIC START-IN-SECONDS MINUTES [pmi|recurring|allday]",

@@ -475,6 +475,7 @@ TEST_F(KLPTUIEventCenterTest, TheLastRowsReachWhatTheyName)
     // (6, any): a new meeting is scheduled in the main window.
     KLScheduleMgr* schedule = ui()->ptMainWindowMgr()->scheduleMgr();
     ASSERT_NE(schedule, nullptr);
+    core().meetingHelper().addMeeting(42, "Planning", 0, 30);
     ui()->ptMainWindowMgr()->editMeetingWithID(42);
     EXPECT_EQ(schedule->editingMeetingNumber(), 42);
     pair(6, 3);

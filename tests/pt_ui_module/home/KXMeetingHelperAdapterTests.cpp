@@ -13,8 +13,11 @@
 #include "schedule/KLScheduleInterpreterItem.h"
 #include "schedule/klTrackingFieldContent.h"
 
+#include "ns/FileManager.h"
 #include "ns/RecordingWorkspaceBackend.h"
 #include "ns/Workspace.h"
+
+#include <unistd.h>
 
 #include <functional>
 
@@ -56,7 +59,12 @@ TEST_F(KXMeetingHelperAdapterTest, EveryOperationReachesItsHelperSlot)
         {"delete", 15, [](auto& m) { EXPECT_TRUE(m.deleteMeeting(81234567890)); }},
         {"info", 16, [](auto& m) { EXPECT_TRUE(m.getMeetingInfo("a", "b")); }},
         {"status", 17, [](auto& m) { EXPECT_TRUE(m.getMeetingStatus("123", "pw")); }},
-        {"ics", 18, [](auto& m) { EXPECT_EQ(m.createIcsFileFromMeeting(m.getMeetingItemByNO(5550001234).get()), "/tmp/meeting-5550001234.ics"); }},
+        {"ics", 18, [](auto& m) {
+             // The simulated core writes the file into the temporary folder.
+             const std::string path = m.createIcsFileFromMeeting(m.getMeetingItemByNO(5550001234).get());
+             EXPECT_EQ(path, ns::FileManager::defaultManager().temporaryDirectory() + "/meeting-5550001234.ics");
+             EXPECT_EQ(::unlink(path.c_str()), 0);
+         }},
         {"calendar", 19, [](auto& m) { EXPECT_TRUE(m.addToGoogleCalendar(m.getMeetingItemByNO(5550001234).get())); }},
         {"list", 20, [](auto& m) { EXPECT_TRUE(m.listMeetingUpcoming()); }},
         {"loading", 21, [](auto& m) { EXPECT_FALSE(m.isLoadingMeetingList()); }},

@@ -11,6 +11,8 @@
 #include "adapters/KXPTAppInterfaceAdapter.h"
 #include "contacts/KXFriend.h"
 #include "frame/KLPTUIApi.h"
+#include "frame/KLPTUIMgr.h"
+#include "main_window/KLPTMainWindowMgr.h"
 #include "schedule/KLAlternateHostCell.h"
 #include "schedule/KLAlternateHostController.h"
 #include "schedule/KLAlternateHostHelper.h"
@@ -18,6 +20,7 @@
 #include "schedule/KLAlternateHostSearchListWindowController.h"
 #include "schedule/KLAlternateHostTextView.h"
 #include "schedule/KLScheduleMainView.h"
+#include "schedule/KLScheduleMgr.h"
 
 #include "KCommonUI/KXBundleHelper.h"
 #include "ns/Color.h"
@@ -85,7 +88,8 @@ protected:
     {
         KLPTUIApi::scheduleMeeting();
         runUntilIdle();
-        auto* form = dynamic_cast<KLScheduleMainView*>(window_->alertView());
+        KLScheduleMgr* schedule = KLPTUIMgr::UIMgr()->ptMainWindowMgr()->scheduleMgr();
+        KLScheduleMainView* form = window_->alertView() == schedule->view() ? schedule->mainView() : nullptr;
         if (form) {
             // The field sits low in the scrolling form: scrolled to, as a person would.
             form->alternateHostScrollView()->scrollRectToVisible(form->alternateHostScrollView()->bounds());

@@ -233,21 +233,34 @@ TEST_F(CalendarIntegrationTest, ASecondFetchWhileOneIsPendingAsksNothing)
     core().setAnswer(SimMeetingHelper::kInterface, 0, 80, ns::Value(int64_t{0}));
     calendars()->refreshCalendarList();
     EXPECT_FALSE(adapter->isCalendarBusy());
+    // ...and says that no answer is coming.
+    KLCalendarHelper direct(nullptr);
+    direct.SetCalendarType(SimMeetingHelper::kGoogleCalendar);
+    EXPECT_FALSE(direct.FetchCalendarEvents());
+    EXPECT_FALSE(direct.IsCalendarBusy());
+    core().setAnswer(SimMeetingHelper::kInterface, 0, 80, ns::Value(int64_t{1}));
+    EXPECT_TRUE(direct.FetchCalendarEvents());
+    EXPECT_TRUE(direct.IsCalendarBusy());
 }
 
 TEST_F(CalendarIntegrationTest, CalendarDatesOutsideTheRangeGiveMinusOne)
 {
     struct Case {
-        int year, month, day;
+        int year, month, day, hour, minute, second;
         time_t expected;
     };
-    const Case cases[] = {{1969, 12, 31, -1}, {2020, 13, 1, -1}, {2020, 1, 0, -1},
-                          {2020, 2, 30, 1583020800},  // normalised to 1 March
-                          {1970, 1, 1, 0}};
+    const Case cases[] = {
+        {1969, 12, 31, 0, 0, 0, -1},        {2020, 13, 1, 0, 0, 0, -1},   {2020, 1, 0, 0, 0, 0, -1},
+        {2020, 2, 30, 0, 0, 0, -1},         {2021, 2, 29, 0, 0, 0, -1},   {2021, 4, 31, 0, 0, 0, -1},
+        {2020, 1, 1, 24, 0, 0, -1},         {2020, 1, 1, 0, 60, 0, -1},   {2020, 1, 1, 0, 0, 60, -1},
+        {2020, 1, 1, -1, 0, 0, -1},         {2020, 2, 29, 0, 0, 0, 1582934400},
+        {2000, 2, 29, 12, 30, 15, 951827415}, {1970, 1, 1, 0, 0, 0, 0},
+    };
     for (const Case& c : cases) {
         time_t out = 7;
-        CalendarDateToTimeT(out, c.year, c.month, c.day, 0, 0, 0, false);
-        EXPECT_EQ(out, c.expected) << c.year << "-" << c.month << "-" << c.day;
+        CalendarDateToTimeT(out, c.year, c.month, c.day, c.hour, c.minute, c.second, false);
+        EXPECT_EQ(out, c.expected) << c.year << "-" << c.month << "-" << c.day << " " << c.hour << ":" << c.minute
+                                   << ":" << c.second;
     }
 }
 

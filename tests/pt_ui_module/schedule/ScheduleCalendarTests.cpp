@@ -1,8 +1,8 @@
-// After the core answers a schedule with success, the meeting's calendar
-// file goes to the calendar: kept for the result page's Open with "Other
-// Calendars", handed to an application only when the machine has one that
-// opens calendar files, else to the calendar applications by identifier as
-// the steps say.
+// The calendar steps after a successful schedule: the meeting's calendar
+// file goes to an application only when the machine has one that opens
+// calendar files, else to the calendar applications by identifier. (The
+// whole flow, "Other Calendars" and the result page included, is in
+// ScheduleFlowTests.)
 #include "pt_ui_module/home/MeetingTestSupport.h"
 
 #include "adapters/KXMeetingHelperAdapter.h"
@@ -17,7 +17,8 @@
 
 #include "support/TempFolder.h"
 
-#include <filesystem>
+#include <cstdlib>
+#include <optional>
 
 namespace ptuitest {
 namespace {
@@ -31,6 +32,10 @@ protected:
 
     void SetUp() override
     {
+        // The calendar files are handed on only from the temporary folder.
+        const char* before = std::getenv("TMPDIR");
+        tmpdirBefore = before ? std::optional<std::string>(before) : std::nullopt;
+        ::setenv("TMPDIR", folder.path().c_str(), 1);
         MeetingTest::SetUp();
         signIn();
         helper().addMeeting(kMeeting, "Design review", int64_t(ns::Date::now().timeIntervalSince1970()) + 600, 45);
@@ -60,42 +65,20 @@ protected:
         return lines;
     }
 
+    void TearDown() override
+    {
+        MeetingTest::TearDown();
+        if (tmpdirBefore)
+            ::setenv("TMPDIR", tmpdirBefore->c_str(), 1);
+        else
+            ::unsetenv("TMPDIR");
+    }
+
     testsupport::TempFolder folder;
+    std::optional<std::string> tmpdirBefore;
     std::string icsFile;
     ns::Ref<ns::RecordingWorkspaceBackend> recorder;
 };
-
-TEST_F(ScheduleCalendarTest, ASuccessfulAnswerKeepsTheFileAndOpenHandsItToTheCalendarApplication)
-{
-    ASSERT_TRUE(schedule());
-    fire("schedule-event", {"0", "1", "result:" + std::to_string(kMeeting) + ":0"});
-    runUntilIdle();
-    EXPECT_EQ(schedule()->icsFilePathForOtherCal(), "") << "an error answer writes no file";
-
-    fire("schedule-event", {"0", "0", "result:" + std::to_string(kMeeting) + ":0"});
-    runUntilIdle();
-    EXPECT_EQ(schedule()->icsFilePathForOtherCal(), icsFile);
-    EXPECT_EQ(helperCalls(kIcsSlot), 1u);
-
-    // No application opens calendar files: nothing is opened at all.
-    schedule()->clickOpenICSFileButton(nullptr);
-    EXPECT_TRUE(opened().empty());
-    calendarApplicationInstalled();
-    schedule()->clickOpenICSFileButton(nullptr);
-    EXPECT_EQ(opened(), std::vector<std::string>{icsFile + " with org.example.Agenda"});
-    std::filesystem::remove(icsFile);
-    schedule()->clickOpenICSFileButton(nullptr);
-    EXPECT_TRUE(opened().empty()) << "a deleted file is not opened";
-
-    // An update answer caused elsewhere still writes the file; one without
-    // a path keeps the earlier one.
-    core().setAnswer(simcore::SimMeetingHelper::kInterface, 0, kIcsSlot, ns::Value(std::string()));
-    fire("schedule-event", {"2", "0", "result:" + std::to_string(kMeeting) + ":0"});
-    runUntilIdle();
-    EXPECT_EQ(schedule()->icsFilePathForOtherCal(), icsFile);
-    schedule()->cleanUp();
-    EXPECT_EQ(schedule()->icsFilePathForOtherCal(), "");
-}
 
 TEST_F(ScheduleCalendarTest, TheCalendarStepsOpenOnlyThroughACalendarApplication)
 {

@@ -60,7 +60,8 @@ protected:
     {
         mainMgr()->scheduleNewMeeting();
         runUntilIdle();
-        return dynamic_cast<KLScheduleMainView*>(mainWindow()->alertView());
+        return mainWindow()->alertView() == mainMgr()->scheduleMgr()->view() ? mainMgr()->scheduleMgr()->mainView()
+                                                                             : nullptr;
     }
     KLScheduleMainView* openAnew()
     {
@@ -373,7 +374,7 @@ TEST_F(ScheduleFillTest, AStoredMeetingLoadsIntoTheFormAndSavesWithItsOwnSharing
     KLScheduleMainView* f = open();
     ASSERT_NE(f, nullptr);
     mainMgr()->editMeetingWithID(81234567890);
-    ASSERT_EQ(mainWindow()->alertView(), f);
+    ASSERT_EQ(mainWindow()->alertView(), mainMgr()->scheduleMgr()->view());
     EXPECT_TRUE(f->isEditing());
     EXPECT_EQ(f->meetingNumberforEdit(), 81234567890);
     EXPECT_EQ(f->subjectField()->stringValue(), "Budget");

@@ -95,13 +95,14 @@ protected:
 
     KLPTMainWindowMgr* mainMgr() { return KLPTUIMgr::UIMgr()->ptMainWindowMgr(); }
     KLMasterWindow* mainWindow() { return mainMgr()->masterWindow(); }
-    KLScheduleMainView* form() { return dynamic_cast<KLScheduleMainView*>(mainMgr()->scheduleMgr()->view()); }
+    KLScheduleMainView* form() { return mainMgr()->scheduleMgr()->mainView(); }
     // Opens the form as the main menu's "Schedule Meeting..." does.
     KLScheduleMainView* open()
     {
         mainMgr()->scheduleNewMeeting();
         runUntilIdle();
-        return dynamic_cast<KLScheduleMainView*>(mainWindow()->alertView());
+        return mainWindow()->alertView() == mainMgr()->scheduleMgr()->view() ? mainMgr()->scheduleMgr()->mainView()
+                                                                             : nullptr;
     }
     // A form made anew, so that what it reads at construction is read again.
     KLScheduleMainView* openAnew()

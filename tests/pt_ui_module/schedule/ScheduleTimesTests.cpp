@@ -132,7 +132,8 @@ protected:
     {
         mainMgr()->scheduleNewMeeting();
         runUntilIdle();
-        return dynamic_cast<KLScheduleMainView*>(mainMgr()->masterWindow()->alertView());
+        KLScheduleMgr* schedule = mainMgr()->scheduleMgr();
+        return mainMgr()->masterWindow()->alertView() == schedule->view() ? schedule->mainView() : nullptr;
     }
     // A value typed or picked into a picker: through its cell, as the user's.
     static void pick(ns::DatePicker* picker, ns::Date value)
