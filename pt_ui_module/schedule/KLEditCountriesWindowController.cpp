@@ -22,6 +22,7 @@
 #include "ns/Perform.h"
 #include "ns/String.h"
 #include "ns/TableColumn.h"
+#include "ns/TextBoundary.h"
 #include "ns/TextField.h"
 #include "ns/Window.h"
 
@@ -534,7 +535,11 @@ void KLEditCountriesWindowController::controlTextDidChange(const ns::Notificatio
     auto protect = ns::protect(this);
     std::string text = searchField_->stringValue();
     if (ns::str::utf16Length(text) > kMaxSearchLength) {
-        text = ns::str::substringTo(text, kMaxSearchLength);
+        // Cut on a character boundary: half a surrogate pair or a base
+        // without its marks would leave a broken character behind.
+        const std::u16string units = ns::str::toUtf16(text);
+        text = ns::str::fromUtf16(
+            std::u16string_view(units).substr(0, ns::text_boundary::previousCharacter(units, kMaxSearchLength + 1)));
         searchField_->setStringValue(text);
     }
     // A space typed into the field toggles the highlighted row instead of

@@ -35,7 +35,9 @@ ns::Ref<KLButton> copyMakePageButton(const char* identifier, const std::string& 
     button->setIdentifier(identifier);
     button->setAutoresizingMask(ns::AutoresizingMask::MaxXMargin | ns::AutoresizingMask::MaxYMargin);
     button->setAlignment(ns::TextAlignment::Center);
-    button->setBordered(true);
+    // The button draws its own fill and border; a platform bezel over them
+    // would paint the copy button's white title on white.
+    button->setBordered(false);
     button->setButtonStyle(1);
     button->setTitleMargins(16, 16);
     button->setCornerRadius(12);

@@ -284,6 +284,14 @@ TEST_F(EditCountriesWindowTest, SearchingMatchesAnyCaseAndASpaceTicksTheHighligh
     EXPECT_EQ(c->searchField()->stringValue(), std::string(256, 'x'));
     EXPECT_EQ(c->allCountriesView()->numberOfRows(), 0);
     EXPECT_EQ(c->allCountriesView()->enteredRow(), -1);
+    // ...on a character boundary: a pair of units or a base with its mark
+    // across the cut goes whole.
+    const std::string grinning = "\xf0\x9f\x98\x80", accented = "e\xcc\x81";
+    for (const std::string& across : {grinning, accented}) {
+        c->searchField()->setStringValue("");
+        c->searchField()->currentEditor()->insertText(std::string(255, 'x') + across + "yy");
+        EXPECT_EQ(c->searchField()->stringValue(), std::string(255, 'x'));
+    }
 }
 
 TEST_F(EditCountriesWindowTest, KeysMoveTheHighlightAndReturnTicks)

@@ -23,6 +23,7 @@
 #include "KCommonUI/KLTextField.h"
 #include "KCommonUI/KXBundleHelper.h"
 
+#include "ns/Format.h"
 #include "ns/Pasteboard.h"
 #include "ns/ProgressIndicator.h"
 #include "ns/RecordingWorkspaceBackend.h"
