@@ -34,9 +34,8 @@ public:
         simcore::SimMessenger& model = core().messenger();
         for (long i = 0; i < requests; ++i) {
             model.contact(jid(i)).screenName = "Person " + std::to_string(i);
-            simcore::SimSubscribeRequest& request = model.addSubscribeRequest(jid(i));
+            simcore::SimSubscribeRequest& request = model.addSubscribeRequest(jid(i), i % 2 == 0);
             request.type = i % 3 == 0 ? 1 : 0;
-            request.read = i % 2 == 0;
         }
         for (long g = 0; g < 500; ++g) {
             simcore::SimBuddyGroup& group = model.buddyGroup("cg" + std::to_string(g));

@@ -153,7 +153,7 @@ void event(simcore::SimCore& core, ns_kelo_messager::IKeloMessengerUI& sink, fuz
             simcore::SimSubscribeRequest& request = core.messenger().addSubscribeRequest(jid);
             request.status = numberOf(in) % 4;
             request.type = numberOf(in) % 3;
-            request.read = in.byte() % 2;
+            core.messenger().setSubscribeRequestRead(request, in.byte() % 2);
         }
         sink.OnSubscribeRequest(CoreText(jid));
         break;

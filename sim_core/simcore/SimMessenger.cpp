@@ -672,12 +672,27 @@ SimBuddyGroup& SimMessenger::buddyGroup(const std::string& id)
     return *group;
 }
 
-SimSubscribeRequest& SimMessenger::addSubscribeRequest(const std::string& jid)
+SimSubscribeRequest& SimMessenger::addSubscribeRequest(const std::string& jid, bool read)
 {
     // Deleted requests keep their index: a new one never reuses it.
     const auto index = static_cast<uint32_t>(requests_.size() + deletedRequests_.size());
     requests_.push_back(std::make_unique<SimSubscribeRequest>(core_, index, jid));
-    return *requests_.back();
+    SimSubscribeRequest& request = *requests_.back();
+    request.read_ = read;
+    unreadRequests_ += read ? 0 : 1;
+    return request;
+}
+
+void SimMessenger::setSubscribeRequestRead(SimSubscribeRequest& request, bool read)
+{
+    if (request.read_ == read)
+        return;
+    request.read_ = read;
+    // A deleted request is no longer counted either way.
+    const bool listed = std::any_of(requests_.begin(), requests_.end(),
+                                    [&request](const auto& held) { return held.get() == &request; });
+    if (listed)
+        unreadRequests_ += read ? uint32_t(-1) : 1u;
 }
 
 bool SimMessenger::RemoveBuddy(const Rnx::CStringT<char>& jid, const Rnx::CStringT<char>& extra)
@@ -931,7 +946,8 @@ bool SimMessenger::SetAllRequestAsRead()
 {
     record(202, "SetAllRequestAsRead", {});
     for (auto& request : requests_)
-        request->read = true;
+        request->read_ = true;
+    unreadRequests_ = 0;
     return true;
 }
 

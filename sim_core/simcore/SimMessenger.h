@@ -231,7 +231,10 @@ public:
     // a new contact request from that JID, indexed in the order added. Like
     // contacts, they live as long as the core.
     SimBuddyGroup& buddyGroup(const std::string& id);
-    SimSubscribeRequest& addSubscribeRequest(const std::string& jid);
+    SimSubscribeRequest& addSubscribeRequest(const std::string& jid, bool read = false);
+    // A request read or unread elsewhere (another device of the user); the
+    // unread count (slot 197) follows.
+    void setSubscribeRequestRead(SimSubscribeRequest& request, bool read);
 
     // The group (slot 90) and the conversation (slots 114, 115) of that
     // id, made (empty) on first use; the find forms give null when there
@@ -749,6 +752,9 @@ private:
     std::vector<SimGroup*> groupList_;
     std::vector<SimBuddyGroup*> buddyGroupList_;
     std::vector<std::unique_ptr<SimSubscribeRequest>> deletedRequests_;
+    // The listed requests not read, kept as they are added, read and
+    // deleted: the badges ask for it on every request event.
+    uint32_t unreadRequests_ = 0;
     std::unique_ptr<SimPendingBuddyList> pendingList_;
     uint64_t groupRequests_ = 0, channelsMade_ = 0, customGroupRequests_ = 0, profileRequests_ = 0;
     // Fires the core's later answer to the UI sink while this core lives.

@@ -160,10 +160,7 @@ int32_t SimMessenger::RefreshBuddyBigPicture(const Rnx::CStringT<char>& jid)
 uint32_t SimMessenger::GetUnreadRequestCount()
 {
     record(197, "GetUnreadRequestCount");
-    uint32_t count = 0;
-    for (const auto& request : requests_)
-        count += request->read ? 0 : 1;
-    return count;
+    return unreadRequests_;
 }
 
 uint32_t SimMessenger::GetPendingRequestCount(int32_t kind)
@@ -192,6 +189,7 @@ bool SimMessenger::DeleteSubscribeRequest(uint32_t index)
     record(201, "DeleteSubscribeRequest", {ns::Value(int64_t{index})});
     if (index >= requests_.size())
         return false;
+    unreadRequests_ -= requests_[index]->read_ ? 0 : 1;
     deletedRequests_.push_back(std::move(requests_[index]));
     requests_.erase(requests_.begin() + index);
     return true;

@@ -154,8 +154,7 @@ bool imRequest(SimCore& core, const ListWords& words, std::string& error)
         if (!ok)
             return false;
     }
-    SimSubscribeRequest& request = core.messenger().addSubscribeRequest(jid);
-    request.read = read;
+    SimSubscribeRequest& request = core.messenger().addSubscribeRequest(jid, read);
     request.status = status;
     request.type = type;
     request.timeStamp = time;

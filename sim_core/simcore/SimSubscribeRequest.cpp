@@ -22,6 +22,6 @@ const Rnx::CStringT<char>& SimSubscribeRequest::GetRequestMessage() { return ans
 int32_t SimSubscribeRequest::GetRequestStatus() { return answer(3, "GetRequestStatus", status); }
 int32_t SimSubscribeRequest::GetRequestType() { return answer(4, "GetRequestType", type); }
 int64_t SimSubscribeRequest::GetTimeStamp() { return answer(5, "GetTimeStamp", timeStamp); }
-bool SimSubscribeRequest::IsRead() { return answer(6, "IsRead", read); }
+bool SimSubscribeRequest::IsRead() { return answer(6, "IsRead", read_); }
 
 } // namespace simcore

@@ -2,7 +2,8 @@
 // SimSubscribeRequest: one contact request of the simulated messenger's
 // model, kept by SimMessenger (addSubscribeRequest()); what its
 // IKeloSubscribeRequest slots answer. Every slot call is recorded; the
-// fields are changed by tests without being recorded. Main thread only.
+// fields are changed by tests without being recorded, except the read flag,
+// which the messenger keeps (its unread count follows it). Main thread only.
 
 #include "core/IKeloSubscribeRequest.h"
 
@@ -23,7 +24,8 @@ public:
     Rnx::CStringT<char> jid, message;
     int32_t status = 0, type = 0;
     int64_t timeStamp = 0;
-    bool read = false;
+    // Set through SimMessenger::setSubscribeRequestRead, which counts it.
+    bool read() const { return read_; }
 
     // --- IKeloSubscribeRequest (recorded) ----------------------------------------------
     uint32_t GetIndex() override;
@@ -35,10 +37,13 @@ public:
     bool IsRead() override;
 
 private:
+    friend class SimMessenger;
+
     template <class T>
     const T& answer(int slot, const char* slotName, const T& value);
 
     SimCore& core_;
+    bool read_ = false;
 };
 
 } // namespace simcore

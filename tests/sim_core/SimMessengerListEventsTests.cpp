@@ -8,9 +8,11 @@
 #include "simcore/SimBuddyGroup.h"
 #include "simcore/SimCore.h"
 #include "simcore/SimMessenger.h"
+#include "simcore/SimSubscribeRequest.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -58,6 +60,54 @@ TEST_F(SimListEventsTest, StarsGroupsAndRequestsReachTheMessengersSlots)
     ASSERT_TRUE(fire("im-request", {"xia@x"}));
     EXPECT_EQ(m().GetUnreadRequestCount(), 2u);
     EXPECT_EQ(m().subscribeRequestCount(), 3u);
+}
+
+TEST_F(SimListEventsTest, TheUnreadRequestCountFollowsAddingReadingAndDeleting)
+{
+    // Each step, then what a walk over the listed requests would count.
+    const auto walked = [this] {
+        uint32_t count = 0;
+        for (size_t i = 0; i < m().subscribeRequestCount(); ++i)
+            count += m().subscribeRequestAt(i)->read() ? 0 : 1;
+        return count;
+    };
+    SimSubscribeRequest* deleted = nullptr;
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        uint32_t unread;
+    };
+    const Step steps[] = {
+        {"three added, one read", [this] {
+             m().addSubscribeRequest("a@x");
+             m().addSubscribeRequest("b@x", true);
+             m().addSubscribeRequest("c@x");
+         }, 2},
+        {"read elsewhere", [this] { m().setSubscribeRequestRead(*m().subscribeRequestAt(0), true); }, 1},
+        {"read twice", [this] { m().setSubscribeRequestRead(*m().subscribeRequestAt(0), true); }, 1},
+        {"unread again", [this] { m().setSubscribeRequestRead(*m().subscribeRequestAt(1), false); }, 2},
+        {"an unread one deleted", [this] { EXPECT_TRUE(m().DeleteSubscribeRequest(2)); }, 1},
+        {"a read one deleted", [&] {
+             deleted = m().subscribeRequestAt(0);
+             EXPECT_TRUE(m().DeleteSubscribeRequest(0));
+         }, 1},
+        {"a bad index", [this] { EXPECT_FALSE(m().DeleteSubscribeRequest(9)); }, 1},
+        {"every one read", [this] {
+             m().addSubscribeRequest("d@x");
+             EXPECT_TRUE(m().SetAllRequestAsRead());
+         }, 0},
+        {"one unread after all", [this] { ASSERT_TRUE(fire("im-request", {"e@x"})); }, 1},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        EXPECT_EQ(m().GetUnreadRequestCount(), step.unread);
+        EXPECT_EQ(walked(), step.unread);
+    }
+    // A request marked after it left the list changes no count.
+    ASSERT_NE(deleted, nullptr);
+    m().setSubscribeRequestRead(*deleted, false);
+    EXPECT_EQ(m().GetUnreadRequestCount(), 1u);
 }
 
 TEST_F(SimListEventsTest, BadLinesFailAndChangeNothing)

@@ -103,7 +103,7 @@ protected:
 TEST_F(MessengerGroupsTest, ContactRequestsAndBuiltInGroupsReachTheirSlots)
 {
     SimMessenger& m = core().messenger();
-    m.addSubscribeRequest("cy@x").read = true;
+    m.addSubscribeRequest("cy@x", true);
     m.addSubscribeRequest("dee@x");
     m.addSubscribeRequest("eve@x").type = 1;
     const std::string request = "{\"screenname\":\"Demo User\"}\n";
@@ -180,7 +180,7 @@ TEST_F(MessengerGroupsTest, ContactRequestsAndBuiltInGroupsReachTheirSlots)
 TEST_F(MessengerGroupsTest, ARequestsReadFlagIsYesWhenNoIndexMatches)
 {
     SimMessenger& m = core().messenger();
-    m.addSubscribeRequest("cy@x").read = true;
+    m.addSubscribeRequest("cy@x", true);
     m.addSubscribeRequest("dee@x");
     EXPECT_TRUE(messenger()->isSubscribeRequestIsReadByIndex(0));
     EXPECT_FALSE(messenger()->isSubscribeRequestIsReadByIndex(1));

@@ -198,12 +198,12 @@ TEST_F(ContactListModelsTest, TheRequestLineNamesWhoAndWhatByDirectionAndStatus)
 
     // The read flag is the messenger's, by index.
     simcore::SimSubscribeRequest& held = core().messenger().addSubscribeRequest("ann@x");
-    held.read = true;
+    core().messenger().setSubscribeRequestRead(held, true);
     ns::Ref<KLSubscribeRequestAdapter> request =
         KXPTAppInterfaceAdapter::sharedMessengerAdapter()->getSubscribeRequestAt(0);
     ASSERT_NE(request, nullptr);
     EXPECT_TRUE(request->isRead());
-    held.read = false;
+    core().messenger().setSubscribeRequestRead(held, false);
     EXPECT_FALSE(request->isRead());
 }
 

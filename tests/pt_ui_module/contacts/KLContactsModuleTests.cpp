@@ -178,7 +178,7 @@ TEST_F(KLContactsModuleTest, ARequestEventReadsOnlyItsPersonsRequestsAndCountsAs
     for (int i = 0; i < kListed; ++i) {
         const std::string jid = "p" + std::to_string(i) + "@x";
         m.contact(jid);
-        m.addSubscribeRequest(jid).read = i % 2 == 0;
+        m.addSubscribeRequest(jid, i % 2 == 0);
     }
     fire("im-request", {"ann@x"});
     callback({"31", "ann@x"});
@@ -219,7 +219,7 @@ TEST_F(KLContactsModuleTest, ARequestEventReadsOnlyItsPersonsRequestsAndCountsAs
          22, true},
         {"a stranger's request", [&] { fire("im-request", {"stranger@x"}); }, {"31", "stranger@x"}, 22, true},
         {"accepted in place", [&] { requestOf("p1@x").status = 1; }, {"32", "p1@x"}, 21, true},
-        {"read in place", [&] { requestOf("p3@x").read = true; }, {"35", "p3@x"}, 20, true},
+        {"read in place", [&] { m.setSubscribeRequestRead(requestOf("p3@x"), true); }, {"35", "p3@x"}, 20, true},
         {"an event of someone without a request", [] {}, {"33", "nobody@x"}, 20, true},
         {"the first deleted behind the list's back, one appended",
          [&] {

@@ -195,7 +195,7 @@ TEST_F(NewCommonAPITest, SwitchingSystemNotificationsOffMarksContactRequestsRead
     EXPECT_TRUE(KLNewCommonAPI::needShowSystemNotification());
     KLNewCommonAPI::setNeedShowSystemNotification(true);
     EXPECT_EQ(calls(SimMessenger::kInterface, 0, 202), 0u);
-    EXPECT_FALSE(request.read);
+    EXPECT_FALSE(request.read());
     EXPECT_TRUE(KLNewCommonAPI::needShowSystemNotification());
 
     KLNewCommonAPI::setNeedShowSystemNotification(false);
@@ -203,7 +203,7 @@ TEST_F(NewCommonAPITest, SwitchingSystemNotificationsOffMarksContactRequestsRead
     EXPECT_TRUE(ns::UserDefaults::standardUserDefaults()->boolForKey(keys::kRemoveSystemNotification));
     EXPECT_EQ(calls(SimMessenger::kInterface, 0, 202), 1u);
     EXPECT_EQ(calls(SimMessenger::kInterface, 0, 235), 1u);
-    EXPECT_TRUE(request.read);
+    EXPECT_TRUE(request.read());
 }
 
 TEST_F(NewCommonAPITest, MembersComeByRankThenByNameIgnoringCaseKeepingTheCoresOrderForEquals)

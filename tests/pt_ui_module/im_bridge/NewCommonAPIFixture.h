@@ -71,7 +71,7 @@ protected:
     {
         simcore::SimMessenger& m = core().messenger();
         for (size_t i = 0; i < m.subscribeRequestCount(); ++i)
-            m.subscribeRequestAt(i)->read = true;
+            m.setSubscribeRequestRead(*m.subscribeRequestAt(i), true);
         for (uint32_t i = 0; i < count; ++i)
             m.addSubscribeRequest("request" + std::to_string(i) + "@x");
     }
