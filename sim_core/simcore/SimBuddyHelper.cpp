@@ -1,0 +1,89 @@
+#include "simcore/SimBuddyHelper.h"
+
+#include "simcore/SimCore.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace simcore {
+
+namespace {
+
+bool beginsIgnoringCase(const std::string& text, const std::string& prefix)
+{
+    return text.size() >= prefix.size() &&
+           std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+           });
+}
+
+} // namespace
+
+SimBuddyItem& SimBuddyHelper::addItem(const std::string& jid, const std::string& resourceId)
+{
+    items_.push_back(std::make_unique<SimBuddyItem>());
+    items_.back()->jid = jid;
+    items_.back()->resourceId = resourceId;
+    return *items_.back();
+}
+
+int32_t SimBuddyHelper::GetBuddyItemCount()
+{
+    core_.recorder().record({kInterface, 0, 0, "GetBuddyItemCount", {}});
+    return int32_t(items_.size());
+}
+
+ICVBuddyItem* SimBuddyHelper::GetBuddyItemByIndex(int32_t index)
+{
+    core_.recorder().record({kInterface, 0, 1, "GetBuddyItemByIndex", {ns::Value(int64_t{index})}});
+    return index >= 0 && size_t(index) < items_.size() ? items_[size_t(index)].get() : nullptr;
+}
+
+int32_t SimBuddyHelper::GetIndexByBuddyItem(ICVBuddyItem* item)
+{
+    core_.recorder().record({kInterface, 0, 2, "GetIndexByBuddyItem", {}});
+    const auto found =
+        std::find_if(items_.begin(), items_.end(), [item](const auto& held) { return held.get() == item; });
+    return found == items_.end() ? -1 : int32_t(found - items_.begin());
+}
+
+ICVBuddyItem* SimBuddyHelper::GetBuddyMyself()
+{
+    core_.recorder().record({kInterface, 0, 3, "GetBuddyMyself", {}});
+    if (myJid_.empty())
+        return nullptr;
+    for (const auto& item : items_) {
+        if (item->jid == myJid_)
+            return item.get();
+    }
+    return nullptr;
+}
+
+ICVBuddyItem* SimBuddyHelper::GetBuddyItemByJidAndRes(const Rnx::CStringT<char>& jid, const Rnx::CStringT<char>& resourceId)
+{
+    const std::string wanted(jid.c_str(), jid.length()), resource(resourceId.c_str(), resourceId.length());
+    core_.recorder().record({kInterface, 0, 4, "GetBuddyItemByJidAndRes", {ns::Value(wanted), ns::Value(resource)}});
+    for (const auto& item : items_) {
+        if (item->jid == wanted && item->resourceId == resource)
+            return item.get();
+    }
+    return nullptr;
+}
+
+bool SimBuddyHelper::FilterBuddyWithInput(const Rnx::CStringT<char>& input, const std::vector<ICVBuddyItem*>& items)
+{
+    const std::string typed(input.c_str(), input.length());
+    core_.recorder().record(
+        {kInterface, 0, 5, "FilterBuddyWithInput", {ns::Value(typed), ns::Value(int64_t(items.size()))}});
+    if (typed.empty())
+        return false;
+    return std::any_of(items.begin(), items.end(), [&typed](ICVBuddyItem* item) {
+        if (!item)
+            return false;
+        const Rnx::CStringT<char> name = item->GetScreenName(), jid = item->GetJid();
+        return beginsIgnoringCase(std::string(name.c_str(), name.length()), typed) ||
+               beginsIgnoringCase(std::string(jid.c_str(), jid.length()), typed);
+    });
+}
+
+} // namespace simcore
