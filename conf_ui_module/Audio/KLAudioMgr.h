@@ -15,6 +15,7 @@
 #include "ns/Value.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,20 @@ public:
     // asks it by.
     bool isJoin3rdPartyTele() const;
     bool isSupport3rdParty() const { return isJoin3rdPartyTele(); }
+    // Dial-in is offered: telephone audio, and a call-in or toll-free number.
+    bool isSupportDialIn() const;
+    // Call me is offered: telephone audio, and the meeting item's call-out
+    // type is not 0.
+    bool isSupportCallMe() const;
+    // The meeting item's call-out type (0 none, 1 the default country only,
+    // 2 any country); 0 without telephone audio.
+    int32_t getCalloutType() const;
+    // Somebody is in the meeting by telephone.
+    bool hasTelephonyUserInMeeting() const;
+    // The meeting has a password for phones and room systems, and that
+    // password (nothing when it is empty).
+    bool hasPSTNPassword() const;
+    std::optional<std::string> getPSTNPassword() const;
     // The microphone level, 0 when silent.
     int getMicLevel() const;
 

@@ -12,6 +12,7 @@
 #include "core/IRnxConfContext.h"
 #include "core/IRnxConfStatus.h"
 #include "core/IRnxUser.h"
+#include "core/IRnxUserList.h"
 
 namespace {
 
@@ -112,6 +113,48 @@ bool KLAudioMgr::isJoin3rdPartyTele() const
 {
     ICVMeetingItem* item = KLConfHelper::getMeetingItem();
     return item && item->IsSelfTelephonyOn() != 0;
+}
+
+bool KLAudioMgr::isSupportDialIn() const
+{
+    IRnxConfContext* context = KLConfHelper::getConfContext();
+    if (!context || !isSupportTelephony())
+        return false;
+    return !context->GetCallInNumber().IsEmpty() || !context->GetTollFreeNumber().IsEmpty();
+}
+
+bool KLAudioMgr::isSupportCallMe() const
+{
+    return getCalloutType() != 0;
+}
+
+int32_t KLAudioMgr::getCalloutType() const
+{
+    ICVMeetingItem* item = KLConfHelper::getMeetingItem();
+    if (!item || !isSupportTelephony())
+        return 0;
+    return item->GetCallOutType();
+}
+
+bool KLAudioMgr::hasTelephonyUserInMeeting() const
+{
+    IRnxUserList* users = KLUserHelper::getRnxUserList();
+    return users && users->HasTelephonyUser() != 0;
+}
+
+bool KLAudioMgr::hasPSTNPassword() const
+{
+    IRnxConfContext* context = KLConfHelper::getConfContext();
+    return context && context->HasH323Password() != 0;
+}
+
+std::optional<std::string> KLAudioMgr::getPSTNPassword() const
+{
+    IRnxConfContext* context = KLConfHelper::getConfContext();
+    const Rnx::CStringT<char> password = context ? context->GetH323Password() : Rnx::CStringT<char>();
+    if (password.IsEmpty())
+        return std::nullopt;
+    return std::string(password.GetString());
 }
 
 int KLAudioMgr::getMicLevel() const

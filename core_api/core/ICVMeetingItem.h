@@ -388,4 +388,8 @@ public:
     // Slot 259: the link the calendar plug-in that started the meeting
     // wants opened when it is left; empty for none.
     virtual Rnx::CStringT<char> GetPluginIntegrationURL() { return {}; }
+    // The meeting's call-me offer: 0 none, 1 with the default country only,
+    // 2 any country. Its number is not known: it is kept after the numbered
+    // slots.
+    virtual int32_t GetCallOutType() { return 0; }
 };

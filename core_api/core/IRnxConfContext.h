@@ -288,6 +288,9 @@ public:
     // when none. Its number is not known: it is kept after the numbered
     // slots.
     virtual Rnx::CStringT<char> GetInvitedRoomSystemName() = 0;
+    // Non-zero when the meeting has a password for room systems and phones
+    // (the text of slot 10). Its number is not known either: it follows.
+    virtual int HasH323Password() = 0;
 
 protected:
     ~IRnxConfContext() = default;

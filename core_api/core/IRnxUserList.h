@@ -27,6 +27,9 @@ public:
     CV_RESERVED_SLOT(15) CV_RESERVED_SLOT(16) CV_RESERVED_SLOT(17) CV_RESERVED_SLOT(18)
     // Slot 19: the user signed in with that e-mail (UTF-8), or null.
     virtual IRnxUser* GetUserByEmail(const char* email) = 0;
+    // Non-zero while a participant is in the meeting by telephone. Its number
+    // is not known: it is kept after the numbered slots.
+    virtual int HasTelephonyUser() = 0;
 
 protected:
     ~IRnxUserList() = default;

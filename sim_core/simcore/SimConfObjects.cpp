@@ -710,6 +710,15 @@ Rnx::CStringT<char> SimConfContext::GetInvitedRoomSystemName()
     return text(254, "GetInvitedRoomSystemName");
 }
 
+int SimConfContext::HasH323Password()
+{
+    // A number answers as its digits, as slot 10 does.
+    const ns::Value password = site_.answer(10, ns::Value());
+    const bool any = password.type() == ns::Value::Type::Int || password.type() == ns::Value::Type::UInt ||
+                     (password.isString() && !password.stringValue().empty());
+    return site_.answerInt(255, "HasH323Password", {}, any ? 1 : 0);
+}
+
 std::vector<RnxVanityURLInfo> SimConfContext::GetVanityURLList()
 {
     site_.record(253, "GetVanityURLList");
@@ -1195,6 +1204,11 @@ int SimConfMeetingItem::IsSelfTelephonyOn()
 int SimConfMeetingItem::IsOtherTeleConfAudio()
 {
     return site_.answerInt(156, "IsOtherTeleConfAudio", {}, 0);
+}
+
+int32_t SimConfMeetingItem::GetCallOutType()
+{
+    return site_.answerInt(260, "GetCallOutType", {}, 0);
 }
 
 } // namespace simcore

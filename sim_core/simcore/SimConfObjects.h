@@ -183,6 +183,8 @@ public:
     IRnxUser* GetPeerUser(int32_t reserved1, int32_t reserved2, int32_t reserved3) override;
     // The first member whose e-mail equals it; null for an empty e-mail.
     IRnxUser* GetUserByEmail(const char* email) override;
+    // Someone's audio record says telephone (slot 15, type 1).
+    int HasTelephonyUser() override;
 
 private:
     std::vector<SimConfUser*> members() const;
@@ -350,6 +352,8 @@ public:
     std::vector<RnxVanityURLInfo> GetVanityURLList() override;
     // Default none.
     Rnx::CStringT<char> GetInvitedRoomSystemName() override;
+    // Default: the room-system password (slot 10) is not empty.
+    int HasH323Password() override;
     // Default 2: a member without the owner's or an admin's role.
     int32_t GetMyAccountRole() override;
     // Defaults 0.
@@ -933,6 +937,8 @@ public:
     // Default 0: the meeting's own audio.
     int IsSelfTelephonyOn() override;
     int IsOtherTeleConfAudio() override;
+    // Default 0: no call-me.
+    int32_t GetCallOutType() override;
 
 private:
     const Rnx::CStringT<char>& text(int slot, const char* name);

@@ -110,6 +110,15 @@ IRnxUser* SimConfUserList::GetUserByEmail(const char* email)
     return nullptr;
 }
 
+int SimConfUserList::HasTelephonyUser()
+{
+    // A participant whose audio record says telephone (type 1).
+    bool any = false;
+    for (SimConfUser* user : members())
+        any = any || user->get(15).at(0).toInt32() == 1;
+    return site_.answerInt(20, "HasTelephonyUser", {}, any ? 1 : 0);
+}
+
 } // namespace simcore
 
 namespace simcore {

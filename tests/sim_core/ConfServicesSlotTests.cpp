@@ -48,6 +48,7 @@ TEST(ConfServicesSlotTest, ContextAndSupportRequests)
         RNX_EXPECTED_SLOT(IRnxConfMgrAPI, ChangeMeetingTopic, 244),
     });
     rnxtest::expectSlots({RNX_EXPECTED_SLOT(C, GetInvitedRoomSystemName, 254)});
+    rnxtest::expectSlots({RNX_EXPECTED_SLOT(C, HasH323Password, 255)});
 }
 
 TEST(ConfServicesSlotTest, QAAndPolls)

@@ -70,6 +70,7 @@ TEST(MeetingSlotTest, MeetingItemFieldsAndTheAppInterface)
         RNX_EXPECTED_SLOT(I, GetAvailableDialinCountries, 222), RNX_EXPECTED_SLOT(I, GetSelectedTspAccount, 228),
         RNX_EXPECTED_SLOT(I, SetInterpreters, 255), RNX_EXPECTED_SLOT(I, IsAllDayEvent, 258),
         RNX_EXPECTED_SLOT(I, GetPluginIntegrationURL, 259),
+        RNX_EXPECTED_SLOT(I, GetCallOutType, 260),
         RNX_EXPECTED_SLOT(ICVPTAppHelperAPI, NavigateVendorURL, 116),
         RNX_EXPECTED_SLOT(ICVPTAppHelperAPI, GetJoinURL, 119),
         RNX_EXPECTED_SLOT(ICVPTUICommandLogAPI, CallingWindow, 10),

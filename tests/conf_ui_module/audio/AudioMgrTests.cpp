@@ -110,6 +110,72 @@ TEST_F(AudioMgrTest, MeetingOffersAndMyMuteComeFromContextItemAndRecord)
     EXPECT_FALSE(audio()->isSelfMuted());
 }
 
+TEST_F(AudioMgrTest, DialInAndCallMeNeedTelephonyAndANumberOrACallOutType)
+{
+    struct Case {
+        int telephonyOff;
+        const char* callIn;
+        const char* tollFree;
+        int calloutType;
+        bool dialIn, callMe;
+        int type;
+    };
+    const Case cases[] = {
+        {0, "+1 555 0100", "", 0, true, false, 0},
+        // The toll-free number alone is enough.
+        {0, "", "800 555 0100", 2, true, true, 2},
+        {0, "", "", 1, false, true, 1},
+        // Without telephony neither is offered, whatever the meeting has.
+        {1, "+1 555 0100", "800 555 0100", 2, false, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.calloutType + 10 * c.telephonyOff);
+        core().setAnswer("IRnxConfContext", 0, 62, c.telephonyOff);
+        core().setAnswer("IRnxConfContext", 0, 3, c.callIn);
+        core().setAnswer("IRnxConfContext", 0, 4, c.tollFree);
+        core().setAnswer("ICVMeetingItem", 0, 260, c.calloutType);
+        EXPECT_EQ(audio()->isSupportDialIn(), c.dialIn);
+        EXPECT_EQ(audio()->isSupportCallMe(), c.callMe);
+        EXPECT_EQ(audio()->getCalloutType(), c.type);
+    }
+    // Without the meeting item: no call me, though dial-in still stands.
+    core().setAnswer("IRnxConfContext", 0, 62, 0);
+    core().setAnswer("IRnxConfContext", 0, 44, false);
+    EXPECT_FALSE(audio()->isSupportCallMe());
+    EXPECT_EQ(audio()->getCalloutType(), 0);
+    EXPECT_TRUE(audio()->isSupportDialIn());
+    // Without the context: nothing is offered.
+    hide(101);
+    EXPECT_FALSE(audio()->isSupportDialIn());
+    EXPECT_FALSE(audio()->isSupportCallMe());
+    EXPECT_EQ(audio()->getCalloutType(), 0);
+}
+
+TEST_F(AudioMgrTest, PhonePasswordAndTelephoneParticipants)
+{
+    // The core's default: the flag follows the password's text.
+    EXPECT_FALSE(audio()->hasPSTNPassword());
+    EXPECT_EQ(audio()->getPSTNPassword(), std::nullopt);
+    core().setAnswer("IRnxConfContext", 0, 10, "804213");
+    EXPECT_TRUE(audio()->hasPSTNPassword());
+    EXPECT_EQ(audio()->getPSTNPassword(), std::optional<std::string>("804213"));
+    // Each is the core's own answer.
+    core().setAnswer("IRnxConfContext", 0, 255, 0);
+    EXPECT_FALSE(audio()->hasPSTNPassword());
+    EXPECT_EQ(audio()->getPSTNPassword(), std::optional<std::string>("804213"));
+
+    EXPECT_FALSE(audio()->hasTelephonyUserInMeeting());
+    conf().user(kAnn)->set(15, ns::Array{1, 0, 0, 0});
+    EXPECT_TRUE(audio()->hasTelephonyUserInMeeting());
+
+    hide(101);
+    EXPECT_FALSE(audio()->hasPSTNPassword());
+    EXPECT_EQ(audio()->getPSTNPassword(), std::nullopt);
+    // Without the meeting core there is no participant list to ask.
+    core().setAnswer("IRnxConfMgrAPI", 0, 99, false);
+    EXPECT_FALSE(audio()->hasTelephonyUserInMeeting());
+}
+
 TEST_F(AudioMgrTest, DeviceListsSkipEntriesWithAMissingField)
 {
     core().setAnswer("IRnxAudioAPI", 0, 27,
