@@ -634,8 +634,19 @@ void KXHCWindowController::plistViewWillInvisible()
 
 void KXHCWindowController::updatePanelistItemUI(uint32_t userId)
 {
-    if (tableView_ && !isAttendeeTabSelected())
-        ns::protect(tableView_.get())->updateItemViewByRow(getUserRowById(userId, &displayUsersArray_));
+    if (!tableView_ || isAttendeeTabSelected())
+        return;
+    // With no search the table shows the list as it is: the list's index
+    // finds the row without asking the core about every participant.
+    int64_t row = kNotFound;
+    if (searchText_.empty() && displayUsersArray_.size() == usersArray_.size()) {
+        row = panelistRowById(userId);
+        if (row != kNotFound && displayUsersArray_[size_t(row)].get() != usersArray_[size_t(row)].get())
+            row = getUserRowById(userId, &displayUsersArray_);
+    } else {
+        row = getUserRowById(userId, &displayUsersArray_);
+    }
+    ns::protect(tableView_.get())->updateItemViewByRow(row);
 }
 
 void KXHCWindowController::updateUserAudioStatusById(uint32_t userId)
