@@ -6,10 +6,12 @@
 // the context and the meeting item), and is NO, 0 or empty when what it
 // reads is missing. It turns my audio's changes and the device events of
 // the main-window module into the toolbar's refreshes, tips, indicators,
-// alerts and spoken announcements. The join-audio window and the audio
-// test wizard are not built yet; the operations that would show them do
-// nothing more than they can.
+// alerts and spoken announcements. It owns the join-audio window for the
+// whole meeting and is the only way the meeting opens, places, refreshes
+// and closes it. The audio test wizard is not built yet; the operations
+// that would show it do nothing more than they can.
 
+#include "ns/Animation.h"
 #include "ns/Geometry.h"
 #include "ns/Object.h"
 #include "ns/Value.h"
@@ -29,18 +31,24 @@ struct KLAudioDevice {
 
 namespace ns {
 class Notification;
+class ViewAnimation;
+class Window;
 }
+class KLAudioInfoWindowController;
 class KLTipWindow;
 
-class KLAudioMgr : public ns::Object {
+class KLAudioMgr : public ns::Object, public ns::AnimationDelegate {
 public:
     // --- Lifecycle the registry calls ----------------------------------------------
 
-    // Observes the audio notifications and hands the microphone in use to
-    // the headset helper.
+    // Makes the join-audio window, observes the audio notifications and
+    // hands the microphone in use to the headset helper.
     void init();
-    void onConfReady() {}
-    // Ends observations, delayed calls and push-to-talk's timer handler.
+    // The join-audio window's ready steps, the outside provider's overlay
+    // and the microphone permission.
+    void onConfReady();
+    // Ends observations, delayed calls and push-to-talk's timer handler,
+    // and lets the join-audio window go.
     void cleanUp();
 
     // The main client's phone call status changed: the join-audio window
@@ -252,25 +260,61 @@ public:
     // Least form: the test window itself is not built yet, so there is no
     // window controller to answer and nothing to start or close in it.
     ns::Object* audioWizardWindowController() const { return nullptr; }
-    // Least form: the join-audio window is not built yet: nothing to
-    // refresh, it is never visible, and there is none to show or close.
-    void update() {}
-    bool isAudioInfoWindowVisible() const { return false; }
-    virtual void showAudioInfoWindow() {}
     // The join-audio window's page: 123 joining by phone.
     static constexpr int kAudioInfoJoinByPhone = 123;
-    virtual void showAudioInfoWithTag(int) {}
     // A device was chosen in the toolbar's audio menu ("Same as System":
     // an empty choice). Least form: the test window is not built, so no
     // running speaker or microphone test switches to the device yet.
     virtual void changeWizardMicrophone(const ns::Dict&) {}
     virtual void changeWizardSpeaker(const ns::Dict&) {}
-    void closeAudioInfoWindow() {}
-    // Least form: the join-audio window and its feedback line are not built.
-    void showFeedbackErrorInfo(const std::string&) {}
-    // The join-by-computer button's screen rectangle; zero while there is
-    // no join-audio window.
-    ns::Rect joinComputerButtonFrame() const { return {}; }
+
+    // --- The join-audio window (KLAudioMgrWindow.cpp) --------------------------------------
+
+    // Refreshes the window's pages and tabs.
+    void update();
+    // Nothing in silent mode; closes the wizard; the first showing of the
+    // meeting opens on the default tab, a later one on the tab left; placed
+    // over the meeting, refreshed, and the toolbar's join tip hidden.
+    virtual void showAudioInfoWindow();
+    virtual void showAudioInfoWithTag(int tag);
+    void showCallinWindow();
+    void selecteAudioTabWithTag(int tag);
+    // The first showing's tab by the core's default page and the meeting's
+    // offers; 0 once the window was shown.
+    int getDefaultTab() const;
+    void closeAudioInfoWindow();
+    bool isAudioInfoWindowVisible() const;
+    // Where the window opens: over the meeting, further right while quick
+    // start shows.
+    ns::Rect calcuteAudioDialogFrame() const;
+    // The audio option button of the toolbar, or of the floating toolbar
+    // while I send a share; zero without it.
+    ns::Rect getAudioOptionButtonFrame() const;
+    // The join-by-computer button's screen rectangle; zero without it.
+    ns::Rect joinComputerButtonFrame() const;
+    void setAudioInfoWindowPosition(ns::Point origin);
+    // Opened by the meeting itself: closing without audio asks first,
+    // unless the outside provider's overlay shows.
+    void showAudioSelectionWindow(const ns::Notification& notification);
+    // Auto-join changed: the window follows once the meeting is ready.
+    void autoJoinAudioChanged(const ns::Notification& notification);
+    // Call-me progress (the notification's "param") goes to the window.
+    void calloutStatusChanged(const ns::Notification& notification);
+    // The outside provider's instructions over the window, when the
+    // meeting's audio is theirs.
+    void update3rdPartyTeleInfo();
+    void showFeedbackErrorInfo(const std::string& text);
+    void hideFeedbackErrorInfo();
+    void hideCallStatusTip();
+    void setShouldShowNoAudioWarning(bool on);
+    // Fading the window in from the audio option button and out to it.
+    void animateToShow();
+    void animateToClose();
+    void animationDidEnd(ns::Animation* animation) override;
+    KLAudioInfoWindowController* audioInfoWindowController() const { return audioInfoWindowController_.get(); }
+    // Least form: the microphone permission and its alerts are not built
+    // yet, so nothing is asked of the system.
+    void p_checkMicrophoneAuthorization() {}
     // Least form: the audio service is never restarted yet, so device
     // alerts and tips are always due.
     bool isNeedShowAudioErrAlertAndTip() const { return true; }
@@ -280,6 +324,8 @@ public:
 
 private:
     void endPushToTalk();
+    ns::Ref<ns::ViewAnimation> fadeAnimation(const ns::Ref<ns::Window>& window, ns::Rect start, ns::Rect end,
+                                             const char* effect);
 
     // The tips of a type change, a muting by others and the toolbar's.
     void showAudioTip(const std::string& text, bool poppingUp);
@@ -289,4 +335,9 @@ private:
     bool usedTempTalk_ = false;
     // Set the first time I am seen joined to audio; never cleared.
     bool joinedAudioBefore_ = false;
+    ns::Ref<KLAudioInfoWindowController> audioInfoWindowController_;
+    // The next showing of the window selects its default tab.
+    bool isFirstTimeShowAudioWindow_ = true;
+    ns::Ref<ns::ViewAnimation> audioShowAnimate_;
+    ns::Ref<ns::ViewAnimation> audioCloseAnimate_;
 };

@@ -2,6 +2,8 @@
 // others and push-to-talk.
 #include "Audio/KLAudioMgr.h"
 
+#include "Audio/KLAudioInfoWindowController.h"
+
 #include "alerts/KXAlertManager.h"
 #include "breakout/KLBreakoutSessionMgr.h"
 #include "frame/entry/KLTimerMgr.h"
@@ -446,18 +448,24 @@ void KLAudioMgr::userAudioTypeChangedWithId(uint32_t userId)
         main->updateWindowTitle();
     showSelectDeviceIndicatorTip();
     audioMgrUpdateOriginalSound();
-    if (!isJoinAudio())
+    if (!isJoinAudio()) {
+        hideCallStatusTip();
         return;
+    }
     joinedAudioBefore_ = true;
     if (KXConfToolbarController* toolbar = audioMgrToolbar())
         toolbar->hideAudioTip();
+    setShouldShowNoAudioWarning(false);
     IRnxAudioAPI* audio = KLConfHelper::getAudioApi();
     const int32_t type = audio ? audio->GetAudioType() : kCommandsAudioTypeNone;
     if (type == kCommandsAudioTypeTelephone) {
         closeAudioInfoWindow();
+        hideFeedbackErrorInfo();
     } else if (type == kCommandsAudioTypeVoip) {
         if (getCurrentSpeakerStatus(nullptr) == 0 && getCurrentMicStatus(nullptr) == 0)
             closeAudioInfoWindow();
+        hideFeedbackErrorInfo();
+        hideCallStatusTip();
         auto headset = audioMgrHeadset();
         if (headset && headset->isUsingExternalDevice() && headset->isDeviceMicMuted() != isSelfMuted())
             headset->syncMeetingAudioStatus2Device();
@@ -557,13 +565,17 @@ struct AudioMgrObservation {
 
 constexpr AudioMgrObservation kAudioMgrObservations[] = {
     {"Noti_User_MyAudioMutedByOther", &KLAudioMgr::myAudioMutedByOthers},
+    {"Noti_Auto_Join_Audio", &KLAudioMgr::autoJoinAudioChanged},
     {"Noti_Suggest_Using_Telephone", &KLAudioMgr::suggestUsingTeleNotification},
+    {"Noti_Callout_Status_changed", &KLAudioMgr::calloutStatusChanged},
+    {"Noti_AutoShowAudioSelection", &KLAudioMgr::showAudioSelectionWindow},
 };
 
 } // namespace
 
 void KLAudioMgr::init()
 {
+    audioInfoWindowController_ = KLAudioInfoWindowController::initWithMgr(this);
     ns::NotificationCenter& center = ns::NotificationCenter::defaultCenter();
     for (const AudioMgrObservation& observation : kAudioMgrObservations) {
         center.addObserver(this, observation.name, nullptr,
@@ -572,6 +584,7 @@ void KLAudioMgr::init()
                                    (self.get()->*handler)(n);
                            });
     }
+    isFirstTimeShowAudioWindow_ = true;
     audioErrorTipDidShown_ = false;
     std::string micName;
     if (!getCurrentMicrophoneName(&micName, nullptr))
@@ -586,4 +599,7 @@ void KLAudioMgr::cleanUp()
     ns::cancelPerforms(this);
     usingPushToTalk_ = false;
     KLTimerMgr::removeTimerWithTarget(this);
+    closeAudioWizard();
+    if (auto controller = std::move(audioInfoWindowController_))
+        controller->cleanUp();
 }

@@ -206,6 +206,10 @@ public:
     // to the phone: one-button notices with the message.
     void showAudioDeviceErrorAlert(const std::string& message);
     void showSuggestTeleAlertWithString(const std::string& text);
+    // The join-audio window was closed without audio while its warning was
+    // armed: the continue-without-audio sheet on it. Least form: the sheet
+    // is not built yet, so the window stays open with nothing on it.
+    virtual void showCLoseAudioWithoutJoinAlertWithParentWindow(ns::Window*) {}
     // The alert asking to join audio before raising a hand is up.
     bool isBindAduioBeforRaiseHandAlertShowed() const;
     // The host asks me to unmute: the general alert, whose "Unmute Now"

@@ -114,6 +114,10 @@ public:
     virtual Rnx::CStringT<char> GetMyCallOutNumber() = 0;
     // Slot 61: non-zero while changes of my audio are not announced with tips.
     virtual int ShouldSuppressChangeTips() = 0;
+    // The meeting's conference state (1 joining, 4 in the meeting; the
+    // extended information may be asked for only then). Its number is not
+    // known: it is kept after the numbered slots.
+    virtual int32_t GetConfState() = 0;
 
 protected:
     ~IRnxConfStatus() = default;

@@ -14,7 +14,7 @@
 #include "home/KLInviteMoreButton.h"
 #include "home/KLInvitePairingCodeTextField.h"
 #include "home/KLPopupTipWindow.h"
-#include "home/KLProgressIndicatorView.h"
+#include "KCommonUI/KLProgressIndicatorView.h"
 #include "home/KXHangoutScriptObject.h"
 #include "utility/KXPTUtilHelper.h"
 

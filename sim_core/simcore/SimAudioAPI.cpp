@@ -28,7 +28,7 @@ struct AudioField {
 
 constexpr AudioField kAudioFields[] = {
     {"mute-all", "1 while the host's mute-all holds (slot 33)", false, 0},
-    {"default", "the join page opened first: 0 computer, 1 call in, 2 call me (slots 34-36)", false, 0},
+    {"default", "the join page opened first: 0 or computer, 1 or callin, 2 or callme (slots 34-36)", false, 0},
     {"mute-on-entry", "new participants join muted (slot 77)", false, 0},
     {"auto-join", "computer audio is joined on entry (slot 91)", false, 0},
     {"original-sound", "original sound is on (slot 97)", false, 0},
@@ -95,6 +95,14 @@ bool SimAudioAPI::setField(const std::string& name, const std::string& value, st
         return false;
     }
     const size_t colon = known->status ? value.find(':') : std::string::npos;
+    // The join page may be named as well as numbered.
+    static const std::pair<const char*, int64_t> kDefaultPages[] = {{"computer", 0}, {"callin", 1}, {"callme", 2}};
+    for (const auto& [page, code] : kDefaultPages) {
+        if (name == "default" && value == page) {
+            fields_[name] = code;
+            return true;
+        }
+    }
     int64_t number = 0;
     if (!readEventNumber(value.substr(0, colon), INT32_MIN, INT32_MAX, number)) {
         error = "the audio field " + name + " takes " + (known->status ? "CODE[:NAME]" : "a number") + ", not " + value;

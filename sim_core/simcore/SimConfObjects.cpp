@@ -904,6 +904,11 @@ int SimConfStatus::ShouldSuppressChangeTips()
     return site_.answerInt(61, "ShouldSuppressChangeTips", {}, 0);
 }
 
+int32_t SimConfStatus::GetConfState()
+{
+    return site_.answerInt(62, "GetConfState", {}, 4);
+}
+
 int SimConfStatus::NeedShowBandwidthLimit()
 {
     return site_.answerInt(59, "NeedShowBandwidthLimit", {}, 0);

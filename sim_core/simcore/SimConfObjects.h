@@ -235,6 +235,8 @@ public:
     int NeedShowBandwidthLimit() override;
     Rnx::CStringT<char> GetMyCallOutNumber() override;
     int ShouldSuppressChangeTips() override;
+    // Default 4: in the meeting.
+    int32_t GetConfState() override;
     // Default 0.
     int HasLiveOnStream() override;
     // Answered by an array of channels, each an array of key, name, viewer

@@ -10,7 +10,7 @@
 #include "home/KLInviteMgr.h"
 #include "home/KLInviteView.h"
 #include "home/KLPopupTipWindow.h"
-#include "home/KLProgressIndicatorView.h"
+#include "KCommonUI/KLProgressIndicatorView.h"
 #include "home/KXHangoutScriptObject.h"
 #include "main_window/widgets/KLTokenView.h"
 

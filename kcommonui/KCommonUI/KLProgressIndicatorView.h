@@ -1,8 +1,8 @@
 #pragma once
 // KLProgressIndicatorView: a white cover with a spinner in its middle,
-// placed over content that is still loading. Its owner adds it in the
-// content's place and removes it once the content is ready. Main thread
-// only.
+// placed over content that is still loading (the invitation window's pages,
+// the join-audio window). Its owner adds it in the content's place and
+// removes it once the content is ready. Main thread only.
 
 #include "ns/View.h"
 
@@ -20,6 +20,8 @@ public:
     void startAnimation();
     void stopAnimation();
     bool isAnimating() const;
+    // The spinner turns: the cover is up for content still loading.
+    bool isShowing() const { return isAnimating(); }
     ns::ProgressIndicator* indicator() const { return indicator_.get(); }
 
     void drawRect(ns::Rect dirtyRect) override;

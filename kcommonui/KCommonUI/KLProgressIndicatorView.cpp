@@ -1,4 +1,4 @@
-#include "home/KLProgressIndicatorView.h"
+#include "KCommonUI/KLProgressIndicatorView.h"
 
 #include "ns/BezierPath.h"
 #include "ns/Color.h"
