@@ -26,7 +26,10 @@
 //   MuteAllBurst    330k / 271k / 174k events/s | 75k / 12k / 1.3k events/s
 // With the panel open every event looked its row up by asking the core
 // about each participant in turn; the panel now finds the row through its
-// index while no search filters it (not measured again yet).
+// index while no search filters it. Since then, panel open:
+//   OtherUserMute   15.1 / 19.3 / 70.0 us (exponent 0.33: still above 0.2)
+//   OtherUserType   24.0 / 52.2 / 62.9 us (0.21)
+//   MuteAllBurst    97k / 134k / 91k events/s (O(N))
 #include "ConfBenchModule.h"
 
 #include "frame/loader/KXConfUIMgr.h"
