@@ -148,6 +148,9 @@ public:
     bool doesMicAlwaysUseOriginalSoundWithDeviceId(const std::string& deviceId) const;
     // YES unless the user denied or restricted the microphone.
     bool isMicrophoneAuthorized() const;
+    // Computer sound goes with my screen share (the core's share setting; NO
+    // without the share interface).
+    bool isAudioShareEnabled() const;
 
     // --- Joining, muting and push-to-talk (KLAudioMgrCommands.cpp) -------------------
 

@@ -11,6 +11,7 @@
 #include "core/IRnxAudioAPI.h"
 #include "core/IRnxConfContext.h"
 #include "core/IRnxConfStatus.h"
+#include "core/IRnxShareAPI.h"
 #include "core/IRnxUser.h"
 #include "core/IRnxUserList.h"
 
@@ -161,4 +162,10 @@ int KLAudioMgr::getMicLevel() const
 {
     IRnxAudioAPI* audio = KLConfHelper::getAudioApi();
     return audio ? audio->GetMicLevel() : 0;
+}
+
+bool KLAudioMgr::isAudioShareEnabled() const
+{
+    IRnxShareAPI* share = KLConfHelper::getShareApi();
+    return share && share->IsAudioShareEnabled() != 0;
 }
