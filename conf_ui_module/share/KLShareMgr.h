@@ -86,6 +86,11 @@ public:
     bool isScreenShareDisabled() const;
     bool isMultiShareDisabled() const;
     bool isSharSettingTypeLocked() const;
+    // The kinds of share the meeting allows beside screens and windows (NO
+    // without the conference context).
+    bool canShareCamera() const;
+    bool canShareFrame() const;
+    bool canShareComputerAudioOnly() const;
     // The core reports a new setting type: the switch-to-single alert
     // closes unless multi-share stays, the selection window closes when
     // the rights no longer allow a share, the filters are set again.

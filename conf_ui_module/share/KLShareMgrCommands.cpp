@@ -40,6 +40,21 @@ bool KLShareMgr::isMultiShareDisabled() const
     return contextFlag(&IRnxConfContext::IsMultiShareDisabled);
 }
 
+bool KLShareMgr::canShareCamera() const
+{
+    return contextFlag(&IRnxConfContext::CanShareCamera);
+}
+
+bool KLShareMgr::canShareFrame() const
+{
+    return contextFlag(&IRnxConfContext::CanShareFrame);
+}
+
+bool KLShareMgr::canShareComputerAudioOnly() const
+{
+    return contextFlag(&IRnxConfContext::CanShareComputerAudioOnly);
+}
+
 bool KLShareMgr::isSharSettingTypeLocked() const
 {
     return contextFlag(&IRnxConfContext::IsShareSettingTypeLocked);

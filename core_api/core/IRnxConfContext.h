@@ -291,6 +291,14 @@ public:
     // Non-zero when the meeting has a password for room systems and phones
     // (the text of slot 10). Its number is not known either: it follows.
     virtual int HasH323Password() = 0;
+    // Without numbers of their own either, kept after it in this order: the
+    // whiteboard may not be shared; "Share computer sound" starts ticked; a
+    // camera, a portion of the screen and computer sound alone may be shared.
+    virtual int IsWhiteboardDisabled() = 0;
+    virtual int IsShareComputerSoundOnByDefault() = 0;
+    virtual int CanShareCamera() = 0;
+    virtual int CanShareFrame() = 0;
+    virtual int CanShareComputerAudioOnly() = 0;
 
 protected:
     ~IRnxConfContext() = default;

@@ -719,6 +719,31 @@ int SimConfContext::HasH323Password()
     return site_.answerInt(255, "HasH323Password", {}, any ? 1 : 0);
 }
 
+int SimConfContext::IsWhiteboardDisabled()
+{
+    return site_.answerInt(256, "IsWhiteboardDisabled", {}, 0);
+}
+
+int SimConfContext::IsShareComputerSoundOnByDefault()
+{
+    return site_.answerInt(257, "IsShareComputerSoundOnByDefault", {}, 0);
+}
+
+int SimConfContext::CanShareCamera()
+{
+    return site_.answerInt(258, "CanShareCamera", {}, 1);
+}
+
+int SimConfContext::CanShareFrame()
+{
+    return site_.answerInt(259, "CanShareFrame", {}, 1);
+}
+
+int SimConfContext::CanShareComputerAudioOnly()
+{
+    return site_.answerInt(260, "CanShareComputerAudioOnly", {}, 1);
+}
+
 std::vector<RnxVanityURLInfo> SimConfContext::GetVanityURLList()
 {
     site_.record(253, "GetVanityURLList");

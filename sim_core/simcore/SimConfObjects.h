@@ -356,6 +356,14 @@ public:
     Rnx::CStringT<char> GetInvitedRoomSystemName() override;
     // Default: the room-system password (slot 10) is not empty.
     int HasH323Password() override;
+    // Defaults 0: the whiteboard may be shared, the sound box starts unticked.
+    int IsWhiteboardDisabled() override;
+    int IsShareComputerSoundOnByDefault() override;
+    // Defaults 1: a camera, a portion of the screen and computer sound alone
+    // may be shared.
+    int CanShareCamera() override;
+    int CanShareFrame() override;
+    int CanShareComputerAudioOnly() override;
     // Default 2: a member without the owner's or an admin's role.
     int32_t GetMyAccountRole() override;
     // Defaults 0.
