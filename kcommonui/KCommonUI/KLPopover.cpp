@@ -2,9 +2,12 @@
 
 #include "ns/Application.h"
 #include "ns/Perform.h"
+#include "ns/TextField.h"
 #include "ns/View.h"
 #include "ns/Window.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -49,6 +52,32 @@ void KLPopover::showAtView(ns::View* view, bool makeKey)
     popover().showRelativeToRect(ns::Rect(), view, view->isFlipped() ? ns::RectEdge::MinY : ns::RectEdge::MaxY);
     if (makeKey && popover().popoverWindow())
         popover().popoverWindow()->makeKeyAndOrderFront();
+}
+
+ns::Ref<KLPopover> KLPopover::initWithContent(const std::string& content, ns::TextAlignment alignment,
+                                              double xMargin, double yMargin, double maxTextWidth)
+{
+    auto label = ns::TextField::wrappingLabelWithString(content);
+    label->setAlignment(alignment);
+    label->setPreferredMaxLayoutWidth(maxTextWidth);
+    const ns::Size text = label->intrinsicContentSize();
+    const double width = std::min(maxTextWidth, std::ceil(text.width));
+    const double height = std::ceil(text.height);
+    label->setFrame(ns::Rect(xMargin, yMargin, width, height));
+    auto view = ns::make<ns::View>(ns::Rect(0, 0, width + 2 * xMargin, height + 2 * yMargin));
+    view->addSubview(label);
+    auto popover = ns::make<KLPopover>();
+    popover->setContentView(view);
+    return popover;
+}
+
+void KLPopover::showRelativeToRect(ns::Rect rect, ns::View* view, ns::RectEdge preferredEdge)
+{
+    if (!view || !content_)
+        return;
+    auto protect = ns::protect(this);  // the delegate calls out
+    ns::cancelPerforms(this, kDisappear);
+    popover().showRelativeToRect(rect, view, preferredEdge);
 }
 
 bool KLPopover::isShown() const

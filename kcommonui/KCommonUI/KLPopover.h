@@ -11,7 +11,10 @@
 
 #include "ns/Delegate.h"
 #include "ns/Object.h"
+#include "ns/AttributedString.h"
 #include "ns/Popover.h"
+
+#include <string>
 
 namespace ns {
 class View;
@@ -42,6 +45,13 @@ public:
     // Shows the popover at the view (or moves it there), making its window
     // key when asked.
     void showAtView(ns::View* view, bool makeKey);
+    // A popover of a text: a label no wider than maxTextWidth (it wraps),
+    // inset by the margins on each side.
+    static ns::Ref<KLPopover> initWithContent(const std::string& content, ns::TextAlignment alignment, double xMargin,
+                                              double yMargin, double maxTextWidth);
+    // Shows the popover at a rect of the view, on the preferred edge where
+    // the screen has room.
+    void showRelativeToRect(ns::Rect rect, ns::View* view, ns::RectEdge preferredEdge);
     bool isShown() const;
     ns::Window* window() const;
     // Closes after `seconds` (see staysWhileMouseOver).

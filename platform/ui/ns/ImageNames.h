@@ -6,6 +6,7 @@ namespace ns {
 
 inline constexpr const char* ImageNameStopProgressTemplate = "NSStopProgressTemplate";
 inline constexpr const char* ImageNameActionTemplate = "NSActionTemplate";
+inline constexpr const char* ImageNameIconViewTemplate = "NSIconViewTemplate";
 // Touch Bar images.
 inline constexpr const char* ImageNameTouchBarAudioInputTemplate = "NSTouchBarAudioInputTemplate";
 inline constexpr const char* ImageNameTouchBarCommunicationVideoTemplate = "NSTouchBarCommunicationVideoTemplate";
