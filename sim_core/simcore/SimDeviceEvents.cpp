@@ -248,7 +248,15 @@ bool otherWindow(const Words& words, std::string& error)
             return false;
         return sim->closeWindow(*number) || fail(error, "cannot close " + words[1]);
     }
-    return fail(error, "expected \"other-window open|move|show|hide|close NAME ...\"");
+    if (verb == "alpha") {
+        if (!expectWords(words, 3, "other-window alpha NAME ALPHA", error))
+            return false;
+        const auto alpha = coordinate(words[2]);
+        if (!alpha || *alpha < 0 || *alpha > 1)
+            return fail(error, "an opacity is a number from 0 to 1, not " + words[2]);
+        return sim->setAlpha(*number, *alpha) || fail(error, "cannot change " + words[1]);
+    }
+    return fail(error, "expected \"other-window open|move|show|hide|close|alpha NAME ...\"");
 }
 
 bool screenRecording(const Words& words, std::string& error)
@@ -408,6 +416,7 @@ std::vector<std::string> deviceEventUsage()
         "other-window open NAME OWNER X Y WIDTH HEIGHT",
         "other-window move NAME X Y WIDTH HEIGHT",
         "other-window show|hide|close NAME",
+        "other-window alpha NAME ALPHA (the window's opacity, 0 to 1)",
         "screen-recording allow|deny",
         "screens WIDTH HEIGHT [WIDTH HEIGHT]... (side by side from the left, the first the main screen)",
         "hid plug VENDOR PRODUCT NAME (hexadecimal ids; the device ids count from 1 in plug order)",
