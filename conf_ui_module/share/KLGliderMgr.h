@@ -21,6 +21,9 @@ public:
     // The helper finished installing: the download window closes and the
     // share from the device starts.
     virtual void gliderDidInstalled() {}
+    // Closes the download window. Least form: the download window is not
+    // built, so there is nothing to close.
+    virtual void closeWindow() {}
 
     // --- Lifecycle the registry calls ----------------------------------------------
 

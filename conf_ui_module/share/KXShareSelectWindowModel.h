@@ -1,22 +1,39 @@
 #pragma once
-// KXShareSelectWindowModel: one thing the user may pick to share. So far
-// only screens are offered, each known by its name and display; window
-// items, thumbnails and the sharing type come with the selection window.
+// KXShareSelectWindowModel: one thing the selection window offers to share
+// (a screen, a window, the whiteboard, a device, the camera, a portion of
+// the screen, computer sound, a cloud file, or the empty placeholder): a
+// capture record with the kind of share it starts and its help text.
 
-#include "ns/Object.h"
+#include "KCommonUI/KLCaptureModel.h"
 
 #include <cstdint>
 #include <string>
 
-class KXShareSelectWindowModel : public ns::Object {
+// Kinds of share the selection window's items stand for.
+inline constexpr int64_t kShareSelectTypePlaceholder = -1;
+inline constexpr int64_t kShareSelectTypeWindow = 1;
+inline constexpr int64_t kShareSelectTypeDesktop = 2;
+inline constexpr int64_t kShareSelectTypeWhiteboard = 3;
+inline constexpr int64_t kShareSelectTypeAirPlay = 4;
+inline constexpr int64_t kShareSelectTypeCamera = 5;
+inline constexpr int64_t kShareSelectTypeCable = 7;
+inline constexpr int64_t kShareSelectTypeFrame = 8;
+inline constexpr int64_t kShareSelectTypeComputerAudio = 10;
+
+class KXShareSelectWindowModel : public KLCaptureModel {
 public:
-    KXShareSelectWindowModel(std::string name, uint32_t displayId) : name_(std::move(name)), displayId_(displayId) {}
+    KXShareSelectWindowModel() = default;
+    // A screen item of that name and display (what the touch bar lists).
+    KXShareSelectWindowModel(std::string screenName, uint32_t display);
 
-    const std::string& name() const { return name_; }
-    // The screen's display; 0 for an item that is not a screen.
-    uint32_t displayId() const { return displayId_; }
+    // Copies name, model type, frame, order, image, PID, application and
+    // window names, display, window, level and alpha, in that order.
+    void initWithCaptureModel(const KLCaptureModel& model);
+    // Such a copy; one with only the defaults for null.
+    static ns::Ref<KXShareSelectWindowModel> modelWithCaptureModel(const KLCaptureModel* model);
 
-private:
-    std::string name_;
-    uint32_t displayId_ = 0;
+    int64_t sharingType = 0;
+    std::string toolTip;
+
+    void cleanUp() override;
 };

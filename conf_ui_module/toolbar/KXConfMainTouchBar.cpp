@@ -665,7 +665,7 @@ void KXConfMainTouchBar::onShareButtonClicked(ns::Object* sender)
     std::vector<std::string> names;
     std::vector<ns::Ref<tb::TouchBarItem>> items;
     for (size_t index = 0; index < screens.size(); ++index) {
-        const std::string& name = screens[index]->name();
+        const std::string& name = screens[index]->name;
         auto item = tb::ButtonTouchBarItem::buttonTouchBarItem(name, name, this, "onScreenShare:");
         item->button()->setTag(int64_t(index));
         names.push_back(name);

@@ -296,7 +296,7 @@ TEST_F(TouchBarTest, ShareStartsOnTheOnlyScreenOffersSeveralAndStopsMine)
         share->performClick(share);
         if (screens == 1) {
             ASSERT_NE(selection->preparedModel(), nullptr);
-            EXPECT_EQ(selection->preparedModel()->name(), "Built-in");
+            EXPECT_EQ(selection->preparedModel()->name, "Built-in");
             EXPECT_FALSE(popover(Bar::kItemShareScreen)->isPopoverShown());
         } else {
             EXPECT_EQ(selection->preparedModel(), nullptr);
@@ -308,7 +308,7 @@ TEST_F(TouchBarTest, ShareStartsOnTheOnlyScreenOffersSeveralAndStopsMine)
             studio->touch();
             EXPECT_FALSE(item->isPopoverShown());
             ASSERT_NE(selection->preparedModel(), nullptr);
-            EXPECT_EQ(selection->preparedModel()->name(), "Studio");
+            EXPECT_EQ(selection->preparedModel()->name, "Studio");
             EXPECT_EQ(bar()->selectedModel()->name(), "Studio");
         }
         terminate();
