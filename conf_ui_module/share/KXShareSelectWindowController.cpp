@@ -398,8 +398,8 @@ void KXShareSelectWindowController::prepareShowSelectionsWithType(int type)
     const auto screens = ns::Screen::screens();
     if (screens.empty() || !screens.front())
         return;
-    if (auto share = ns::protect(shareMgr()))
-        share->setAutoShareControllerId(share->tmpRequestControlUserId());
+    // The requester gets control once the core runs the share (the share
+    // manager's start), not while it is only asked for.
     sending->startShareWithWindowID(0, screens.front()->screenNumber(), KXConfSendingSharingController::kSharingTypeDesktop,
                                     true);
 }

@@ -24,6 +24,9 @@
 #include "ns/Screen.h"
 #include "ns/SimulatedPermissionsBackend.h"
 
+#include "ns/SimulatedWindowListBackend.h"
+#include "ns/WindowList.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -253,6 +256,8 @@ TEST_F(ShareManagerTest, AnAcceptedSupportRequestPicksAShareOrRestartsForTheRequ
         size_t restarts;
     };
     const Case cases[] = {{1, kAnn, 1, 0}, {2, kAnn, 2, 0}, {3, 0, 0, 1}, {4, 0, 0, 0}};
+    // Picking a share needs the screen-recording permission.
+    ns::WindowList::simulated()->setScreenCaptureAccess(true);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         share()->setTmpRequestControlUserId(0);
@@ -338,6 +343,7 @@ TEST_F(ShareManagerTest, ASupportRequestAsksNamingTheRequesterAndWhatGrantingLet
 TEST_F(ShareManagerTest, AGrantedDesktopRequestGetsControlOnlyOnceMyShareRunsAndStopShareRevokesIt)
 {
     ns::Permissions::resetForTesting();
+    ns::WindowList::simulated()->setScreenCaptureAccess(true);
     ns::ProcessInfo::processInfo().setOperatingSystemVersion({14, 14, 0});
     line("conf-ui 60 7 1");
     KXAlert* alert = registry()->alertManager()->commonAlert();

@@ -76,10 +76,14 @@ TEST_F(ShareServicesTest, SharingRightsAreTheConferenceContextsAndNoWithoutIt)
         {184, [](KLShareMgr& s) { return s.isScreenShareDisabled(); }},
         {185, [](KLShareMgr& s) { return s.isMultiShareDisabled(); }},
         {186, [](KLShareMgr& s) { return s.isSharSettingTypeLocked(); }},
+        {257, [](KLShareMgr& s) { return s.canShareCamera(); }},
+        {258, [](KLShareMgr& s) { return s.canShareFrame(); }},
+        {259, [](KLShareMgr& s) { return s.canShareComputerAudioOnly(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.slot);
         core().clearAnswers();
+        core().setAnswer("IRnxConfContext", 0, c.slot, 0);
         EXPECT_FALSE(c.query(*share()));
         core().setAnswer("IRnxConfContext", 0, c.slot, 1);
         EXPECT_TRUE(c.query(*share()));

@@ -309,7 +309,7 @@ TEST_F(TouchBarTest, ShareStartsOnTheOnlyScreenOffersSeveralAndStopsMine)
             EXPECT_FALSE(item->isPopoverShown());
             ASSERT_NE(selection->preparedModel(), nullptr);
             EXPECT_EQ(selection->preparedModel()->name, "Studio");
-            EXPECT_EQ(bar()->selectedModel()->name(), "Studio");
+            EXPECT_EQ(bar()->selectedModel()->name, "Studio");
         }
         terminate();
         ResetConfUIModuleForTesting();
