@@ -448,7 +448,7 @@ bool KXShareSelectWindowController::isShareableWindowRecord(const KLCaptureModel
         if (title.empty() || title == owner)
             return false;
     }
-    if (record.appName == kHelperOwnerName || record.appName == kCaptureHostName)
+    if (owner == kHelperOwnerName || owner == kCaptureHostName)
         return false;
     return !(record.alphaValue < kMinimumAlpha);
 }

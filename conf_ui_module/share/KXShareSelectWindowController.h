@@ -98,7 +98,7 @@ public:
     // The window record a share may list: layer 0, not a document-less
     // word processor or spreadsheet window, not the device helper's or the
     // capture host's, not transparent (this client's own windows are left
-    // out apart).
+    // out apart). Names are compared trimmed of white space, whole.
     static bool isShareableWindowRecord(const KLCaptureModel& record);
     // The size fitted into the thumbnail box: unchanged when it fits, else
     // scaled down along its longer side (width when at least twice the

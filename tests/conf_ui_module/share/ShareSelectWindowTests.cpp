@@ -166,6 +166,7 @@ TEST_F(ShareSelectWindowTest, WindowsAreFilteredByLayerOwnerTitleAlphaAndProcess
         {"Microsoft Excel", " Microsoft Excel ", 0, 1.0, false},
         {"glider", "Mirror", 0, 1.0, false},
         {"Fennix", "Capture", 0, 1.0, false},
+        {" glider\t", "Mirror", 0, 1.0, false},
         {"Slides", "Ghost", 0, 0.000005, false},
         {"Slides", "Faint", 0, 0.00001, true},
     };
