@@ -36,6 +36,7 @@
 #include "ns/Button.h"
 #include "ns/CollectionViewFlowLayout.h"
 #include "ns/Color.h"
+#include "ns/Font.h"
 #include "ns/Format.h"
 #include "ns/GraphicsContext.h"
 #include "ns/Image.h"
@@ -94,7 +95,6 @@ constexpr FixedItem kComputerAudioItem{"LN_Share_Sound_Only_21795", "share_audio
                                        "LN_Share_Sound_Tooltip_21795"};
 
 // --- Rules ------------------------------------------------------------------------------------------
-constexpr int kShareSettingMultiShare = 3;
 constexpr int kShareSettingOptionsOff = 3;
 // The cable item needs system 10 or later.
 constexpr long long kCableMinimumSystem = 10;
