@@ -25,6 +25,7 @@ namespace {
 
 constexpr int32_t kUserEventVideoStatus = 3;
 constexpr int32_t kUserEventActiveVideo = 10;
+constexpr int32_t kUserEventActiveAudio = 12;
 constexpr int32_t kConfStatusBandwidthLimit = 150;
 
 // A user id: a number from low to 4294967295. A number out of that range
@@ -147,9 +148,15 @@ void installVideoEvents(SimCore& core)
         if (talking)
             lastSpoke = c.confApp().nextSpeakingTime();
         const int type = words[1] == "computer" ? 0 : words[1] == "phone" ? 1 : 2;
+        const bool wasTalking = before.at(3).toInt64() != 0;
         participant->set(15, ns::Array{type, 0, muted ? 1 : 0, talking ? 1 : 0, lastSpoke});
         int64_t result = 0;
-        return fireConfUISlot(c, 7, {"9", "1", words[0] + ":0"}, result, error);
+        if (!fireConfUISlot(c, 7, {"9", "1", words[0] + ":0"}, result, error))
+            return false;
+        // Who talks changed: the core reports the active audio as well.
+        if (talking == wasTalking)
+            return true;
+        return videoUserEvent(c, kUserEventActiveAudio, uint32_t(user), error);
     });
     // The layout the user chose last, as the core keeps it for the next
     // meeting.
