@@ -240,7 +240,12 @@ public:
     // Slot 196: sends the pairing code of a room system; true when sent.
     virtual bool SendPairingCode(const Rnx::CStringT<char>& code) = 0;
     CV_RESERVED_SLOT(197)
-    CV_RESERVED_SLOT(198) CV_RESERVED_SLOT(199) CV_RESERVED_SLOT(200) CV_RESERVED_SLOT(201)
+    CV_RESERVED_SLOT(198)
+    // Slot 199: a webinar attendee (by JID) rejoins as a panelist; true when asked.
+    virtual bool ChangeAttendeeToPanelist(const Rnx::CStringT<char>& jid) = 0;
+    // Slot 200: a panelist (by JID) rejoins as an attendee; true when asked.
+    virtual bool ChangePanelistToAttendee(const Rnx::CStringT<char>& jid) = 0;
+    CV_RESERVED_SLOT(201)
     CV_RESERVED_SLOT(202) CV_RESERVED_SLOT(203)
     // Slot 204: joins the meeting of the personal link the user chose.
     virtual void SelectVanityURLMeeting(const Rnx::CStringT<char>& meetingNO) = 0;

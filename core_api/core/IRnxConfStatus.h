@@ -98,7 +98,8 @@ public:
     virtual int GetLiveStreamChannels(std::vector<RnxLiveChannel>& channels) = 0;
     // Slot 48: live transcription's status (0 off, 1 on, others in between).
     virtual int32_t GetLiveTranscriptionStatus() = 0;
-    CV_RESERVED_SLOT(49)
+    // Slot 49: sets what attendees see (the values of slot 50).
+    virtual void SetAttendeeVideoControlMode(int32_t mode) = 0;
     // Slot 50: what attendees see (0 active speaker, 1 gallery, 2 the host's layout).
     virtual int32_t GetAttendeeVideoMode() = 0;
     CV_RESERVED_SLOT(51) CV_RESERVED_SLOT(52) CV_RESERVED_SLOT(53)

@@ -9,6 +9,8 @@
 class IRnxFeedbackMgrAPI {
 public:
     CV_RESERVED_SLOT(0)
+    // Slot 1: clears everybody's feedback, raised hands included.
+    virtual void ClearAllFeedback() = 0;
 
 protected:
     ~IRnxFeedbackMgrAPI() = default;

@@ -806,6 +806,12 @@ int SimConfStatus::IsHostChangeTipHidden()
     return site_.answerInt(42, "IsHostChangeTipHidden", {}, 0);
 }
 
+void SimConfStatus::SetAttendeeVideoControlMode(int32_t mode)
+{
+    site_.record(49, "SetAttendeeVideoControlMode", {mode});
+    site_.core().setAnswer("IRnxConfStatus", 0, 50, ns::Value(mode));
+}
+
 int SimConfStatus::IsMeetingLocked()
 {
     return site_.answerInt(15, "IsMeetingLocked", {}, 0);
@@ -838,7 +844,11 @@ int SimConfStatus::NeedShowAttendeeNumber()
 
 int SimConfStatus::HasHostInMeeting()
 {
-    return site_.answerInt(30, "HasHostInMeeting", {}, 0);
+    // A host among the participants, unless the table says otherwise.
+    const auto& users = site_.core().confApp().users();
+    const bool host =
+        std::any_of(users.begin(), users.end(), [](const auto& user) { return user && user->get(37).toBool(); });
+    return site_.answerInt(30, "HasHostInMeeting", {}, host ? 1 : 0);
 }
 
 int32_t SimConfStatus::GetMeetingDuration()

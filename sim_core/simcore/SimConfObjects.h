@@ -219,6 +219,7 @@ public:
     int32_t GetMessageAndFeedbackNotify() override;
     int IsAttendeeRaiseHandAllowed() override;
     int NeedShowAttendeeNumber() override;
+    // Whether a participant is host, unless the table answers.
     int HasHostInMeeting() override;
     int32_t GetMeetingDuration() override;
     int32_t GetElapsedSeconds(int32_t which) override;
@@ -248,6 +249,8 @@ public:
     int StopLiveStream() override;
     // Default 0 (off).
     int32_t GetLiveTranscriptionStatus() override;
+    // Recorded; slot 50 answers the mode from then on.
+    void SetAttendeeVideoControlMode(int32_t mode) override;
 
 private:
     SimAnswerSite site_;

@@ -221,6 +221,22 @@ bool setAttendeeField(SimQAAttendee& attendee, const std::string& word, std::str
     return false;
 }
 
+void lowerAllHands(SimCore& core, bool feedback)
+{
+    std::vector<uint32_t> lowered;
+    for (const auto& user : core.confApp().users()) {
+        if (feedback)
+            user->set(72, 0);
+        if (user->get(55).toBool()) {
+            setHand(core, *user, false);
+            lowered.push_back(user->userId());
+        }
+    }
+    std::string ignored;
+    for (uint32_t id : lowered)
+        userEvent(core, kUserEventLowerHand, id, ignored);
+}
+
 void applyUserCommand(SimCore& core, int32_t command, uint32_t userId)
 {
     SimRnxConfMgrAPI& conf = core.confApp();
@@ -252,6 +268,9 @@ void applyUserCommand(SimCore& core, int32_t command, uint32_t userId)
     case 37:
         setHand(core, *target, command == 36);
         userEvent(core, command == 36 ? kUserEventRaiseHand : kUserEventLowerHand, id, ignored);
+        break;
+    case 38:
+        lowerAllHands(core, false);
         break;
     case 42:
     case 43:

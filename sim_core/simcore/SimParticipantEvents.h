@@ -21,8 +21,10 @@
 //
 // The user commands the module sends (IRnxConfMgrAPI slot 16) change the
 // same model and fire the same events: 28/29 temporary talk, 30 expel, 31
-// make host, 32/33 recording allowed or not, 36/37 hands, 42/43 waiting
-// room, 47/48 mute and unmute (applyUserCommand).
+// make host, 32/33 recording allowed or not, 36/37 hands, 38 every hand
+// down, 42/43 waiting room, 47/48 mute and unmute (applyUserCommand). Only a
+// host or co-host may expel, make host, hold, admit or stop another's video:
+// from anyone else the core records the command and refuses it.
 
 #include <cstdint>
 #include <string>
@@ -46,5 +48,8 @@ bool setAttendeeField(SimQAAttendee& attendee, const std::string& word, std::str
 // What the core does on a user command of the module: changes the model
 // and fires the event a real core fires. Unknown commands change nothing.
 void applyUserCommand(SimCore& core, int32_t command, uint32_t userId);
+// Takes every raised hand down (and, with `feedback`, every feedback) and
+// reports each lowered hand (user event 37).
+void lowerAllHands(SimCore& core, bool feedback);
 
 } // namespace simcore

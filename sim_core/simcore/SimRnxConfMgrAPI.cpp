@@ -2,6 +2,8 @@
 #include "simcore/SimParticipantEvents.h"
 
 #include "simcore/CallRecorder.h"
+#include "simcore/SimConfObjects.h"
+#include "simcore/SimFeedbackMgr.h"
 #include "simcore/SimCore.h"
 #include "simcore/SimMeetingAnswers.h"
 
@@ -11,6 +13,7 @@
 #include "rnx/MessageQueue.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace simcore {
 
@@ -48,7 +51,7 @@ SimRnxConfMgrAPI::SimRnxConfMgrAPI(SimCore& core)
       webinarChat_(makeOpaqueConfPart<IKeloChatInWebinar>()),
       chat_(makeOpaqueConfPart<IRnxChatComponent>()),
       attention_(std::make_unique<SimAttentionTrackAPI>(core)),
-      feedback_(makeOpaqueConfPart<IRnxFeedbackMgrAPI>()),
+      feedback_(std::make_unique<SimFeedbackMgr>(core)),
       poll_(std::make_unique<SimPollAPI>(core)),
       breakout_(std::make_unique<SimBOMgrAPI>(core, userList_.get())),
       interpretation_(std::make_unique<SimInterpretationMgr>(core))
@@ -124,10 +127,28 @@ bool SimRnxConfMgrAPI::createMeetingUI(Rnx::IRnxMQService* service, std::string&
 int SimRnxConfMgrAPI::UserCommand(int32_t command, uint32_t userId)
 {
     site_.record(16, "UserCommand", {command, userId});
+    // A meeting core takes the host's commands about others only from a
+    // host or co-host, whatever a client's buttons offered.
+    if (isRefusedForMyRole(command, userId))
+        return 0;
     const int taken = site_.answer(16, 1).toInt32();
     if (taken != 0)
         applyUserCommand(site_.core(), command, userId);
     return taken;
+}
+
+bool SimRnxConfMgrAPI::isRefusedForMyRole(int32_t command, uint32_t userId) const
+{
+    // Expel, make host, silent mode in and out, and stopping someone's video.
+    constexpr int32_t kHostOnly[] = {30, 31, 42, 43, 62};
+    if (std::find(std::begin(kHostOnly), std::end(kHostOnly), command) == std::end(kHostOnly))
+        return false;
+    const SimConfUser* me = user(myUserId_);
+    if (!me)
+        return false;
+    if (command == 62 && (userId == 0 || userId == myUserId_))
+        return false;
+    return !me->get(37).toBool() && !me->get(38).toBool();
 }
 
 void SimRnxConfMgrAPI::ConfCommand(int32_t command, int32_t value)
@@ -461,6 +482,18 @@ void SimRnxConfMgrAPI::LogClientAction(const Rnx::CStringT<char>& category, cons
 {
     site_.record(193, "LogClientAction",
                  {confStringArgument(category), confStringArgument(action), confStringArgument(param)});
+}
+
+bool SimRnxConfMgrAPI::ChangeAttendeeToPanelist(const Rnx::CStringT<char>& jid)
+{
+    site_.record(199, "ChangeAttendeeToPanelist", {confStringArgument(jid)});
+    return site_.answer(199, true).toBool();
+}
+
+bool SimRnxConfMgrAPI::ChangePanelistToAttendee(const Rnx::CStringT<char>& jid)
+{
+    site_.record(200, "ChangePanelistToAttendee", {confStringArgument(jid)});
+    return site_.answer(200, true).toBool();
 }
 
 bool SimRnxConfMgrAPI::SendPairingCode(const Rnx::CStringT<char>& code)

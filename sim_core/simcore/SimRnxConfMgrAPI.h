@@ -32,6 +32,7 @@ class IRnxMQService;
 namespace simcore {
 
 class SimCore;
+class SimFeedbackMgr;
 
 class SimRnxConfMgrAPI final : public IRnxConfMgrAPI {
 public:
@@ -51,6 +52,9 @@ public:
     // This client's own user; 0 for none.
     void setMyUserId(uint32_t userId) { myUserId_ = userId; }
     uint32_t myUserId() const { return myUserId_; }
+    // A command about another user that only a host or co-host may give,
+    // while my own user is neither.
+    bool isRefusedForMyRole(int32_t command, uint32_t userId) const;
     // A last-speaking time later than every one handed out before.
     int64_t nextSpeakingTime() { return ++speakingTime_; }
     // A raise-hand order later than every one handed out before.
@@ -184,6 +188,9 @@ public:
     void SelectVanityURLMeeting(const Rnx::CStringT<char>& meetingNO) override;
     // Slot 196: true (sent) unless the answer says otherwise.
     bool SendPairingCode(const Rnx::CStringT<char>& code) override;
+    // Recorded; answer true unless set.
+    bool ChangeAttendeeToPanelist(const Rnx::CStringT<char>& jid) override;
+    bool ChangePanelistToAttendee(const Rnx::CStringT<char>& jid) override;
     void SendMeetingCommand(const Rnx::CStringT<char>& command) override;
     void AdmitAllSilentModeUsers() override;
     IRnxInterpretationMgr* GetInterpretationMgr() override;
@@ -236,7 +243,7 @@ private:
     std::unique_ptr<SimOpaqueInterface<IKeloChatInWebinar>> webinarChat_;
     std::unique_ptr<SimOpaqueInterface<IRnxChatComponent>> chat_;
     std::unique_ptr<SimAttentionTrackAPI> attention_;
-    std::unique_ptr<SimOpaqueInterface<IRnxFeedbackMgrAPI>> feedback_;
+    std::unique_ptr<SimFeedbackMgr> feedback_;
     std::unique_ptr<SimPollAPI> poll_;
     std::unique_ptr<SimBOMgrAPI> breakout_;
     std::unique_ptr<SimInterpretationMgr> interpretation_;

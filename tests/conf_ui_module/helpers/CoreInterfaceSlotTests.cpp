@@ -12,6 +12,7 @@
 #include "core/IRnxConfMgrAPI.h"
 #include "core/IRnxConfStatus.h"
 #include "core/IRnxConfUIAPI.h"
+#include "core/IRnxFeedbackMgrAPI.h"
 #include "core/IRnxRecordAPI.h"
 #include "core/IRnxShareAPI.h"
 #include "core/IRnxShareEventSink.h"
@@ -158,6 +159,9 @@ TEST(CoreInterfaceSlotTest, StateQueries)
     rnxtest::expectSlots({
         RNX_EXPECTED_SLOT(IRnxConfMgrAPI, OnRoomSystemCallFailed, 108),
         RNX_EXPECTED_SLOT(IRnxConfMgrAPI, ReportLeaveReason, 121),
+        RNX_EXPECTED_SLOT(IRnxConfMgrAPI, ChangeAttendeeToPanelist, 199),
+        RNX_EXPECTED_SLOT(IRnxConfMgrAPI, ChangePanelistToAttendee, 200),
+        RNX_EXPECTED_SLOT(IRnxFeedbackMgrAPI, ClearAllFeedback, 1),
         RNX_EXPECTED_SLOT(IRnxConfContext, GetCallInNumber, 3),
         RNX_EXPECTED_SLOT(IRnxConfContext, GetTollFreeNumber, 4),
         RNX_EXPECTED_SLOT(IRnxConfContext, GetMaxParticipantCount, 5),
@@ -228,6 +232,7 @@ TEST(CoreInterfaceSlotTest, StateQueries)
         RNX_EXPECTED_SLOT(IRnxConfStatus, SetSharingLayoutMode, 44),
         RNX_EXPECTED_SLOT(IRnxConfStatus, GetFollowLayoutFlags, 46),
         RNX_EXPECTED_SLOT(IRnxConfStatus, GetAttendeeVideoMode, 50),
+        RNX_EXPECTED_SLOT(IRnxConfStatus, SetAttendeeVideoControlMode, 49),
         RNX_EXPECTED_SLOT(IRnxConfStatus, GetHostVideoLayout, 45),
         RNX_EXPECTED_SLOT(IRnxConfStatus, IsBandwidthLimitEnabled, 56),
         RNX_EXPECTED_SLOT(IRnxConfStatus, GetBandwidthLimit, 57),
