@@ -43,3 +43,26 @@ void KLAutoTipButton::drawRect(ns::Rect dirtyRect)
     refreshToolTip();
     KLButton::drawRect(dirtyRect);
 }
+
+void KLAutoTipButton::setSelectTitleColor(ns::Ref<ns::Color> color)
+{
+    selectTitleColor_ = std::move(color);
+    setNeedsDisplay(true);
+}
+
+ns::Ref<ns::Color> KLAutoTipButton::getDisplayTitleColor() const
+{
+    if (isEnabled() && isSelected() && !isHighlighted() && selectTitleColor_)
+        return selectTitleColor_;
+    return KLButton::getDisplayTitleColor();
+}
+
+void KLAutoTipButton::drawBackground()
+{
+    const bool atRest = isEnabled() && !isHighlighted() && !hovered() && !isSelected();
+    if (!atRest || !backgroundDrawer_) {
+        KLButton::drawBackground();
+        return;
+    }
+    backgroundDrawer_(bounds().size);
+}

@@ -6,6 +6,7 @@
 
 #include "KCommonUI/KLButtons.h"
 
+#include <functional>
 #include <string>
 
 class KLAutoTipButton : public KLButton {
@@ -20,11 +21,24 @@ public:
     // The tip shown now: the custom one, else the cut title, else "".
     std::string autoToolTip() const;
 
+    // Draws the background at rest (enabled, not pressed, hovered or
+    // selected) in place of the normal colour; given the button's size.
+    using BackgroundDrawer = std::function<void(ns::Size size)>;
+    void setBackgroundDrawer(BackgroundDrawer drawer) { backgroundDrawer_ = std::move(drawer); }
+    // The title colour while selected; unset keeps the others.
+    void setSelectTitleColor(ns::Ref<ns::Color> color);
+    // Drops the hover look (a menu it opened took the pointer's exit).
+    void resetHoverState() { setHovered(false); }
+
     void setFrame(ns::Rect frame) override;
     void drawRect(ns::Rect dirtyRect) override;
     std::string className() const override { return "KLAutoTipButton"; }
 
 private:
     void refreshToolTip();
+    void drawBackground() override;
+    ns::Ref<ns::Color> getDisplayTitleColor() const override;
     std::string customToolTip_;
+    BackgroundDrawer backgroundDrawer_;
+    ns::Ref<ns::Color> selectTitleColor_;
 };

@@ -16,6 +16,7 @@
 #include "ns/Window.h"
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string>
@@ -53,6 +54,7 @@ class KLUser;
 
 namespace ns {
 class Image;
+class Menu;
 class TextField;
 class View;
 }
@@ -141,9 +143,9 @@ public:
     // Unless forced, nothing while the user still talks unmuted; else his
     // last entry leaves each talker list.
     void updateSpeakerStatusById(uint32_t userId, bool forceRemove);
-    // Least form: the button bar's rules come with the panel's buttons;
-    // until then there is nothing on the bar to update.
-    virtual void updateTopView() {}
+    // The nine button rules, then whether the bar shows, then placement;
+    // without the status object only the rules run.
+    virtual void updateTopView();
     virtual void onUserAvatarUpdate(uint32_t userId);
     // The user's state changed: he moves to the list it calls for.
     virtual void onPanelistUserUpdate(uint32_t userId);
@@ -158,8 +160,10 @@ public:
     // The row and the feedback strip refresh; one re-sort 0.8 s after the
     // first of a burst.
     virtual void userFeedbackChangedById(int userId);
-    virtual void hostChangedWithId(uint32_t) {}
-    virtual void coHostChangedWithId(uint32_t) {}
+    // Losing a role I had cancels the open per-user menu.
+    virtual void hostChangedWithId(uint32_t userId);
+    // A tip (only while someone else sends video), the toolbar and the hand marks follow.
+    virtual void coHostChangedWithId(uint32_t userId);
 
     // --- The whole list ----------------------------------------------------------------
 
@@ -169,11 +173,13 @@ public:
     virtual void updateAllUsersData(bool updateUI);
     // The talking lists follow; a changed recent-talkers list re-sorts 2 s later.
     virtual void activeSpeakerChanged();
-    virtual void muteAllStatusChangedWithResult(int) {}
-    // Least form: the status tips of the list's button bar come with the
-    // list; until then a confirmed mute-all has no tip to show.
-    virtual void showMuteAllStatusTip() {}
-    virtual void updateLowAllHandButton() {}
+    // Mute All shows selected while the core keeps everybody muted.
+    virtual void muteAllStatusChangedWithResult(int result);
+    // The tip over the table, hidden 2 s later.
+    virtual void showMuteAllStatusTip();
+    virtual void showUnmuteAllStatusTip();
+    void hideTipViewWithTimer();
+    virtual void updateLowAllHandButton();
     virtual void meetingLocked() {}
     virtual void meetingUnlocked() {}
     virtual void shareLocked() {}
@@ -185,13 +191,78 @@ public:
     // The whole panel refreshes: title, tabs, search strip, table, layout.
     virtual void updateUI();
 
-    // Least form: the button bar's buttons come with the panel's buttons.
-    virtual void showClaimHostButton() {}
-    virtual void hideClaimHostButton() {}
+    virtual void showClaimHostButton() { updateTopView(); }
+    virtual void hideClaimHostButton() { updateTopView(); }
     // Tabs in a webinar (not view-only): titles with counts, hand badges.
     virtual void updateTabBar();
-    virtual void becomeHost() {}
-    virtual void loseHost() {}
+    virtual void becomeHost();
+    virtual void loseHost();
+    // Every other user's hand mark on the gallery and the strip, by my role.
+    void updateAllUserRaiseHandStatus();
+
+    // --- The button bar (KXHCWindowControllerButtons.cpp) ----------------------------
+    void updateHandButton();
+    void updateRaiseHandButton();
+    void updateRenameButton();
+    void updateMuteUnmuteAllButton();
+    void updateClaimHostButton();
+    void updateMoreButton();
+    void updateMuteMySelfButton();
+    void updateDockToWindowButton();
+    void resetButtonsSizeToFit();
+    void resetLowAllHandsButtonSizeToFit();
+    void resetDockToWindowButtonSizeToFit();
+    // The visible buttons among all but lower-all-hands, and their widths.
+    int getShowingButtonsCount() const;
+    float getShowingButtonLength() const;
+    // One row with equal gaps, 15 points up; lower-all-hands centred, merge last.
+    void relayoutTopView();
+    void onMuteAll();
+    void onUnmuteAll();
+    void onClaimHost();
+    void onMoreButtonClicked(KLAutoTipButton* sender);
+    void onHandButtonClicked();
+    void onRenameButtonClicked();
+    void onLowerAllHandsButtonClicked();
+    void onMuteMySelfButtonClicked();
+    void onDockToMeetingWindow();
+    // Talking and recording icons blink only while the panel shows and
+    // someone talks or records.
+    void updateAudioFlashTimer(bool stop);
+    void updateRecordingFlashTimer(bool stop);
+    bool isUserTalkingById(uint32_t userId) const
+    {
+        return isUserVoipTalkingById(userId) || isUserTeleTalkingById(userId);
+    }
+    KLAutoTipButton* muteAllButton() const { return muteAllButton_.get(); }
+    KLAutoTipButton* unmuteAllButton() const { return unmuteAllButton_.get(); }
+    KLAutoTipButton* claimHostButton() const { return claimHostButton_.get(); }
+    KLAutoTipButton* moreButton() const { return moreButton_.get(); }
+    KLAutoTipButton* handButton() const { return handButton_.get(); }
+    KLAutoTipButton* renameButton() const { return renameButton_.get(); }
+    KLAutoTipButton* lowerAllHandButton() const { return lowAllHandsButton_.get(); }
+    KLAutoTipButton* muteMyselfButton() const { return muteMyselfButton_.get(); }
+    KLAutoTipButton* dockToWindowButton() const { return dockToWindowButton_.get(); }
+    bool isMoreShowing() const { return isMoreShowing_; }
+
+    // --- Commands (KXHCWindowControllerCommands.cpp) ------------------------------
+    void onMakeHostById(uint32_t userId);
+    void onExpelById(uint32_t userId);
+    void onAllowRecordById(uint32_t userId);
+    void onForbinRecordById(uint32_t userId);
+    void onMuteById(uint32_t userId);
+    void onUnmuteById(uint32_t userId);
+    void onLowerAllHands();
+    void onMakePanelistById(uint32_t userId);
+    void onMakePanelistWithJID(const std::string& jid);
+    void onMakeAttendeeById(uint32_t userId);
+    void onAllowTempTalkByJid(const std::string& jid);
+    void setAttendeeTempTalk(uint32_t userId, bool enableTalk);
+    void setAttendeeVideoControlMode(int mode);
+    void onAllowOrDisallowAttendeeRaiseHand();
+    void onLockMeeting();
+    void onLockShare();
+    void changeLockMeetingStatus();
 
     // --- Avatars and chat (KXHCWindowControllerAvatars.cpp) ------------------------------
     // A meeting user's avatar: a room system's or a phone caller's mark, his
@@ -204,9 +275,10 @@ public:
     void onChatById(uint32_t userId);
 
     // --- Hands (KXHCWindowControllerHands.cpp) -----------------------------------------
-    // Raises that user's hand (0: mine) by user command 36; when the meeting
-    // has telephone-only users and I have no audio, asks me to join audio
-    // instead. Nothing without the core.
+    // Raises that user's hand (0: mine) by user command 36; for my own hand,
+    // when people listen only by phone and I have no audio (and the meeting
+    // has no outside telephony), asks me to join audio instead. Nothing
+    // without the core.
     void onRaiseHandForUser(uint32_t userId);
     // Lowers that user's hand (0: mine) by user command 37; nothing without
     // the core.
@@ -298,6 +370,8 @@ public:
 
     // The row panelist events find a user at (kNotFound), for measuring.
     int64_t panelistRowByIdForBench(uint32_t userId) const { return panelistRowById(userId); }
+    // Full re-sorts so far, for measuring.
+    uint64_t resortCountForBench() const { return resortCount_; }
     const Users& usersArray() const { return usersArray_; }
     const Users& displayUsersArray() const { return displayUsersArray_; }
     const Users& attendeesArray() const { return attendeesArray_; }
@@ -341,6 +415,7 @@ private:
     std::string searchText_;
     int selectedTab_ = kPanelistTab;
     std::string title_;
+    uint64_t resortCount_ = 0;
 
     void initContainerView();
     void initWaitingListUI();
@@ -372,8 +447,34 @@ private:
     ns::Ref<ns::SearchField> searchField_;
     ns::Ref<KLPListTab> tabBar_;
     ns::Ref<ns::View> feedbackView_;
-    // The button bar's buttons (none until the panel's buttons are built).
+    // The button bar's buttons, in the order they are made.
     std::vector<ns::Ref<KLAutoTipButton>> buttons_;
+    ns::Ref<KLAutoTipButton> muteAllButton_;
+    ns::Ref<KLAutoTipButton> unmuteAllButton_;
+    ns::Ref<KLAutoTipButton> claimHostButton_;
+    ns::Ref<KLAutoTipButton> moreButton_;
+    ns::Ref<KLAutoTipButton> handButton_;
+    ns::Ref<KLAutoTipButton> renameButton_;
+    ns::Ref<KLAutoTipButton> lowAllHandsButton_;
+    ns::Ref<KLAutoTipButton> muteMyselfButton_;
+    ns::Ref<KLAutoTipButton> dockToWindowButton_;
+    ns::Ref<ns::Menu> moreMenu_;
+    // The More menu of the panel.
+    ns::Ref<ns::Menu> getMoreMenu();
+    bool isMoreShowing_ = false;
+    bool amIPrevHost_ = false;
+    bool amIPrevCoHost_ = false;
+    // Frames of the running flashes: each handler counts its own runs.
+    uint64_t voipFlashFrame_ = 0;
+    uint64_t teleFlashFrame_ = 0;
+    uint64_t recordFlashFrame_ = 0;
+    ns::Ref<KLAutoTipButton> makeBarButton(const char* title, std::function<void(KLAutoTipButton*)> action);
+    // Whether the nonverbal feedback strip offers the hand instead.
+    bool isFeedbackEnabled() const;
+    // The panel's root view is in its own window (not docked).
+    bool isInOwnWindow() const;
+    void resetWaitingLayout();
+    void updateWaitingList();
     std::optional<ns::Dict> waitingListTipAttr_;
     ns::Ref<ns::View> waitingListTip_;
     ns::Ref<ns::Object> topViewObserver_;

@@ -2,6 +2,7 @@
 #include "participants/KXHCWindowController.h"
 
 #include "Audio/KLAudioMgr.h"
+#include "alerts/KXAlertManager.h"
 #include "frame/helpers/KLConfHelper.h"
 #include "frame/helpers/KXConfHelper.h"
 #include "frame/loader/KXConfUIMgr.h"
@@ -36,11 +37,19 @@ void KXHCWindowController::onRaiseHandForUser(uint32_t userId)
         return;
     KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
     KLAudioMgr* audio = registry ? registry->audioMgr() : nullptr;
-    // A hand raised without audio cannot be called on where phones are in
-    // the meeting: join audio first.
-    if (audio && KXConfHelper::sharedConfHelper()->existsPureCallInUsers() && !audio->isJoinAudio()) {
-        audio->showAudioInfoWindow();
-        return;
+    // My hand raised without audio cannot be called on where people listen
+    // only by phone: join audio first.
+    const bool mine = userId == 0 || KLUserHelper::isMySelfForUserId(int(userId));
+    if (mine && audio && !audio->isJoin3rdPartyTele() && !audio->isJoinAudio()) {
+        KXConfHelper* helper = KXConfHelper::sharedConfHelper();
+        int64_t phoneOnly = KLUserHelper::getPureTelephoneUserCount();
+        if (helper->isWebinar())
+            phoneOnly += helper->getViewOnlyTelephoneUserCount();
+        KXAlertManager* alerts = registry->alertManager();
+        if (phoneOnly > 0 && alerts) {
+            ns::protect(alerts)->showBindAudioBeforRaiseHandAlert();
+            return;
+        }
     }
     api->UserCommand(kHandsUserCommandRaiseHand, userId);
 }

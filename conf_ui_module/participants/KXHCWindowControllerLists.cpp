@@ -26,6 +26,7 @@
 #include "core/IRnxUser.h"
 #include "core/IRnxUserList.h"
 #include "ns/Format.h"
+#include "ns/IndexSet.h"
 #include "ns/Perform.h"
 #include "ns/String.h"
 #include "ns/Window.h"
@@ -184,6 +185,7 @@ void KXHCWindowController::resortUserArray()
 {
     if (usersArray_.empty())
         return;
+    ++resortCount_;
     const KLParticipantSortContext context = sortContext();
     std::vector<KLParticipantSortKey> keys;
     keys.reserve(usersArray_.size());
@@ -399,7 +401,7 @@ void KXHCWindowController::updateSpeakingArray()
         voipTalkingIds_.insert(id);
     for (uint32_t id : teleTalkingArray_)
         teleTalkingIds_.insert(id);
-    // Least form: the talking rows flash with the table (updateAudioFlashTimer).
+    updateAudioFlashTimer(false);
 }
 
 bool KXHCWindowController::updateActiveTalkingArray()
@@ -474,7 +476,7 @@ void KXHCWindowController::updateRecordingArray()
         if (user->IsRecording() != 0 || (user->HasCoHostRole() != 0 && cloudRecording))
             recordingArray_.push_back(user->GetUserID());
     }
-    // Least form: the recording marks flash with the table (updateRecordingFlashTimer).
+    updateRecordingFlashTimer(false);
 }
 
 // --- Search, tabs and title ----------------------------------------------------------------------
@@ -619,7 +621,9 @@ void KXHCWindowController::userJoinById(uint32_t userId)
         waitingUserJoinById(userId);
     else
         panelistJoinById(userId);
-    updateTitle();
+    // The count others read stays current while the panel is hidden.
+    if (!isPlistViewShowing())
+        updateTitle();
 }
 
 void KXHCWindowController::panelistJoinById(uint32_t userId)
@@ -629,35 +633,52 @@ void KXHCWindowController::panelistJoinById(uint32_t userId)
         return;
     ns::Ref<KLUser> entry = KLUser::initWithRnxUser(user);
     const KLParticipantSortKey key = sortKeyFor(entry.get(), sortContext());
-    const bool display = !isAttendeeTabSelected() && matchUser(entry.get(), searchText_);
-    if (display) {
+    insertPanelist(entry, key);
+    if (!isAttendeeTabSelected() && matchUser(entry.get(), searchText_)) {
         const int64_t index = calcuteUserIndex(entry.get(), displayUsersArray_);
         const size_t at = std::min(size_t(index), displayUsersArray_.size());
         displayUsersArray_.insert(displayUsersArray_.begin() + ptrdiff_t(at), entry);
+        if (tableView_ && isPlistViewShowing())
+            ns::protect(tableView_.get())->insertRowsAtIndexes(ns::IndexSet(at));
     }
-    insertPanelist(entry, key);
+    updateUIWithoutReloadTable();
 }
 
 void KXHCWindowController::waitingUserJoinById(uint32_t userId)
 {
     if (!waitingUsersArray_ || getUserRowById(userId, &*waitingUsersArray_) != kNotFound)
         return;
-    if (IRnxUser* user = KLUserHelper::getRnxUserById(int(userId)))
-        waitingUsersArray_->push_back(KLUser::initWithRnxUser(user));
+    IRnxUser* user = KLUserHelper::getRnxUserById(int(userId));
+    if (!user)
+        return;
+    waitingUsersArray_->push_back(KLUser::initWithRnxUser(user));
+    if (!isPlistViewShowing())
+        return;
+    if (waitingTableView_)
+        ns::protect(waitingTableView_.get())->insertRowsAtIndexes(ns::IndexSet(waitingUsersArray_->size() - 1));
+    updateUIWithoutReloadTable();
 }
 
 void KXHCWindowController::userLeftById(uint32_t userId)
 {
+    auto protect = ns::protect(this);
+    // Least form: the waiting list's tip is not made yet, so no leave concerns it.
+    const bool showing = isPlistViewShowing();
     const int64_t row = panelistRowById(userId);
     if (row != kNotFound) {
         const KLUser* entry = usersArray_[size_t(row)].get();
-        if (!isAttendeeTabSelected()) {
+        if (!isAttendeeTabSelected() && showing) {
             // With no search the table shows the list as it is.
             const bool same = searchText_.empty() && displayUsersArray_.size() == usersArray_.size() &&
                               displayUsersArray_[size_t(row)].get() == entry;
             const int64_t shown = same ? row : getUserRowById(userId, &displayUsersArray_);
-            if (shown != kNotFound && displayUsersArray_[size_t(shown)].get() == entry)
+            if (shown != kNotFound && displayUsersArray_[size_t(shown)].get() == entry) {
                 displayUsersArray_.erase(displayUsersArray_.begin() + shown);
+                if (auto table = ns::protect(tableView_.get())) {
+                    table->closeMenuByRow(shown);
+                    table->removeRowsAtIndexes(ns::IndexSet(size_t(shown)));
+                }
+            }
         }
         usersIndex_.erase(entry->userId());
         usersArray_.erase(usersArray_.begin() + row);
@@ -666,10 +687,17 @@ void KXHCWindowController::userLeftById(uint32_t userId)
     }
     if (waitingUsersArray_) {
         const int64_t waitingRow = getUserRowById(userId, &*waitingUsersArray_);
-        if (waitingRow != kNotFound)
+        if (waitingRow != kNotFound) {
             waitingUsersArray_->erase(waitingUsersArray_->begin() + waitingRow);
+            if (auto table = ns::protect(showing ? waitingTableView_.get() : nullptr)) {
+                table->closeMenuByRow(waitingRow);
+                table->removeRowsAtIndexes(ns::IndexSet(size_t(waitingRow)));
+            }
+        }
     }
-    updateTitle();
+    updateUIWithoutReloadTable();
+    if (!showing)
+        updateTitle();
 }
 
 void KXHCWindowController::onPanelistUserUpdate(uint32_t userId)
@@ -717,6 +745,29 @@ void KXHCWindowController::activeSpeakerChanged()
     });
 }
 
+void KXHCWindowController::updateAllUserRaiseHandStatus()
+{
+    IRnxUserList* list = KLUserHelper::getRnxUserList();
+    if (!list)
+        return;
+    KLBreakoutSessionMgr* breakout = plistBreakout();
+    const bool marks = KLUserHelper::amIHostCoHost() || (breakout && breakout->isBOSession() && breakout->isBOModerator());
+    KXConfUIMgr* ui = KXConfUIMgr::sharedUIMgr();
+    auto wall = ns::protect(ui ? ui->getWallViewController() : nullptr);
+    auto strip = ns::protect(ui ? ui->thumbnailController() : nullptr);
+    for (int32_t index = 0; index < list->GetCount(); ++index) {
+        IRnxUser* user = list->GetUserAt(index);
+        if (!user || KLUserHelper::isMySelfForUserId(int(user->GetUserID())))
+            continue;
+        const uint32_t id = user->GetUserID();
+        const bool raised = marks && user->IsHandRaised() != 0;
+        if (wall)
+            raised ? wall->userRaiseHandById(id) : wall->userLowerHandById(id);
+        if (strip)
+            raised ? strip->userRaiseHandById(id) : strip->userLowerHandById(id);
+    }
+}
+
 void KXHCWindowController::resortAndReloadShownList()
 {
     resortUserArray();
@@ -753,7 +804,8 @@ void KXHCWindowController::userHandChanged(uint32_t userId, bool raised)
     if (mine) {
         if (toolbar)
             toolbar->updateHandButton(false);
-        // Least form: the panel's own hand button comes with its top view.
+        updateHandButton();
+        relayoutTopView();
         KLSpeecher::speakString(KXBundleHelper::localizedString(raised ? kHandRaisedSelf : kHandLoweredSelf));
     }
     if (!raised && toolbar)

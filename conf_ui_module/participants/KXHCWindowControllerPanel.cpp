@@ -20,6 +20,9 @@
 #include "participants/KLPListTab.h"
 #include "participants/KLUser.h"
 #include "participants/KLUserHelper.h"
+#include "participants/KXMenuWindowController.h"
+#include "alerts/KXAlertManager.h"
+#include "ns/Menu.h"
 #include "toolbar/KXConfToolbarController.h"
 #include "toolbar/KXConfToolbarView.h"
 
@@ -229,13 +232,6 @@ void KXHCWindowController::initTopView()
     containerView_->addSubview(topView_);
 }
 
-void KXHCWindowController::initButtons()
-{
-    // Least form: the button bar's buttons (mute all, claim host, more,
-    // hand, rename, lower all hands, mute myself, merge) come with the
-    // panel's buttons and host commands.
-}
-
 void KXHCWindowController::initTipView()
 {
     const ns::Rect bounds = containerView_->bounds();
@@ -274,8 +270,8 @@ void KXHCWindowController::addObservers()
 
 void KXHCWindowController::topViewFrameDidChange()
 {
-    // Least form: the button bar's buttons, re-fitted here while the panel
-    // shows, come with the panel's buttons.
+    resetButtonsSizeToFit();
+    relayoutTopView();
 }
 
 // --- Layout ------------------------------------------------------------------------------------
@@ -482,20 +478,84 @@ void KXHCWindowController::updateUI()
     // The counts of one refresh come from one walk of the user list.
     KLUserHelper::CountsPass pass;
     updateTitle();
+    updateWaitingList();
     updateTabBar();
     updateSearchView();
+    updateTopView();
+    resetButtonsSizeToFit();
+    relayoutTopView();
     reloadData();
+    // Least form: the feedback strip's detail comes with the strip.
     relayout();
+    if (ns::Window* window = containerView_ ? containerView_->window() : nullptr)
+        window->recalculateKeyViewLoop();
 }
 
 void KXHCWindowController::updateUIWithoutReloadTable()
 {
+    if (!isPlistViewShowing())
+        return;
     auto protect = ns::protect(this);
     KLUserHelper::CountsPass pass;
     updateTitle();
+    resetWaitingLayout();
     updateTabBar();
     updateSearchView();
+    updateTopView();
+    resetButtonsSizeToFit();
+    relayoutTopView();
+    // Least form: the feedback strip's detail comes with the strip.
     relayout();
+    if (ns::Window* window = containerView_ ? containerView_->window() : nullptr)
+        window->recalculateKeyViewLoop();
+}
+
+void KXHCWindowController::updateWaitingList()
+{
+    updateWaitlistArray();
+    if (waitingTableView_)
+        ns::protect(waitingTableView_.get())->reloadData();
+    resetWaitingLayout();
+}
+
+void KXHCWindowController::resetWaitingLayout()
+{
+    if (!waitingScrollView_ || !waitingTextField_ || !inMeetingTextField_)
+        return;
+    const long rows = waitingTableView_ ? waitingTableView_->numberOfRows() : 0;
+    if (rows == 0) {
+        waitingScrollView_->setHidden(true);
+        waitingTextField_->setHidden(true);
+        inMeetingTextField_->setHidden(true);
+        if (admitAllButton_)
+            admitAllButton_->setHidden(true);
+        return;
+    }
+    waitingScrollView_->setHidden(false);
+    waitingTextField_->setHidden(false);
+    inMeetingTextField_->setHidden(false);
+    const bool waitingRoom = KXConfHelper::sharedConfHelper()->isSupportWaitingOnEntry();
+    const int64_t waiting = waitingUsersArray_ ? int64_t(waitingUsersArray_->size()) : 0;
+    std::string caption;
+    if (waiting == 1)
+        caption = KXBundleHelper::localizedString(waitingRoom ? "1 person is waiting" : "1 person is on hold");
+    else
+        caption = ns::str::formatv(
+            KXBundleHelper::localizedString(waitingRoom ? "%d people are waiting" : "%d people are on hold").c_str(),
+            waiting);
+    waitingTextField_->setStringValue(caption);
+    int host = 0, coHost = 0, held = 0, tempTalk = 0;
+    const int64_t inMeeting = KLUserHelper::getAllUserCount(host, coHost, held, tempTalk) - held - tempTalk;
+    inMeetingTextField_->setStringValue(
+        inMeeting < 2 ? KXBundleHelper::localizedString("1 participant in the meeting")
+                      : ns::str::formatv(KXBundleHelper::localizedString("%d participants in the meeting").c_str(),
+                                         inMeeting));
+    inMeetingTextField_->setNeedsDisplay(true);
+    const ns::Rect frame = waitingScrollView_->frame();
+    waitingScrollView_->setFrame(ns::Rect(frame.origin.x, frame.origin.y, frame.size.width,
+                                          double(std::min<long>(rows, 3)) * kPlistRowHeight));
+    if (admitAllButton_)
+        admitAllButton_->setHidden(rows < 2);
 }
 
 // --- The table ---------------------------------------------------------------------------------------
@@ -526,8 +586,11 @@ ns::Ref<ns::TableRowView> KXHCWindowController::rowViewForRow(ns::TableView* tab
     // The row reads the panel's lists, which a call-out may have changed.
     const Users* array = main ? &displayUsersArray_ : (waitingUsersArray_ ? &*waitingUsersArray_ : nullptr);
     KLUser* user = getUserAtIndex(row, array);
-    if (!user || (user->userId() == 0 && !user->userJid()))
+    if (!user || (user->userId() == 0 && !user->userJid())) {
+        // A reused row past the list's end shows nobody.
+        item->setUserInfo(std::nullopt, 0);
         return item;
+    }
     if (main) {
         item->setUserInfo(user->userJid(), user->userId());
         int type = KLHCTableItemView::kParticipant;
@@ -626,8 +689,8 @@ void KXHCWindowController::plistViewDidVisible()
 
 void KXHCWindowController::plistViewWillInvisible()
 {
-    // Least form: the audio and recording flash timers come with the
-    // panel's buttons.
+    updateAudioFlashTimer(true);
+    updateRecordingFlashTimer(true);
 }
 
 // --- Refresh hooks ----------------------------------------------------------------------------------------
@@ -672,6 +735,76 @@ void KXHCWindowController::updateUserAudioStatusById(uint32_t userId)
         updateTopView();
         relayout();
     }
+}
+
+// --- Roles ------------------------------------------------------------------------------------------------
+
+void KXHCWindowController::hostChangedWithId(uint32_t)
+{
+    const bool host = KLUserHelper::amIHost();
+    if (!host && amIPrevHost_) {
+        if (auto menu = ns::protect(KXMenuWindowController::sharedMenuWindowController()))
+            menu->cancelMenuEvent();
+    }
+    amIPrevHost_ = host;
+}
+
+void KXHCWindowController::coHostChangedWithId(uint32_t userId)
+{
+    auto protect = ns::protect(this);
+    IRnxUser* me = KLUserHelper::getMySelf();
+    IRnxUser* user = KLUserHelper::getRnxUserById(int(userId));
+    if (!me || !user)
+        return;
+    KXConfHelper* helper = KXConfHelper::sharedConfHelper();
+    const bool coHost = me->IsCoHost() != 0;
+    if (helper->getVideoUserListCountWithoutMyself() != 0) {
+        std::optional<std::string> message;
+        if (coHost && KLUserHelper::isMySelfForUserId(int(userId))) {
+            message = KXBundleHelper::localizedString("You are the co-host now");
+        } else if (user->IsCoHost() != 0) {
+            const std::string shown = user->GetScreenName().c_str();
+            message = ns::str::formatv(KXBundleHelper::localizedString("%@ is the co-host now").c_str(), shown);
+        }
+        helper->requestPoppingUpConfTipName(std::nullopt, message, 0, std::nullopt);
+    }
+    KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
+    if (auto toolbar = ns::protect(main ? main->toolbarController() : nullptr))
+        toolbar->updateHost();
+    updateAllUserRaiseHandStatus();
+    if (!coHost && amIPrevCoHost_) {
+        if (auto menu = ns::protect(KXMenuWindowController::sharedMenuWindowController()))
+            menu->cancelMenuEvent();
+    }
+    amIPrevCoHost_ = coHost;
+}
+
+void KXHCWindowController::becomeHost()
+{
+    auto protect = ns::protect(this);
+    resortUserArray();
+    if (!isPlistViewShowing())
+        return;
+    reloadData();
+    updateUIWithoutReloadTable();
+}
+
+void KXHCWindowController::loseHost()
+{
+    auto protect = ns::protect(this);
+    KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
+    auto alerts = ns::protect(registry ? registry->alertManager() : nullptr);
+    if (alerts)
+        alerts->closeRenameAlertIfNeed();
+    resortUserArray();
+    if (isPlistViewShowing()) {
+        reloadData();
+        updateUIWithoutReloadTable();
+    }
+    if (!KLUserHelper::amIHostCoHost() && alerts)
+        alerts->closeMuteAllAlert();
+    if (isMoreShowing_ && moreMenu_)
+        ns::protect(moreMenu_.get())->cancelTracking();
 }
 
 void KXHCWindowController::updateSpeakerStatusById(uint32_t userId, bool forceRemove)
@@ -839,6 +972,10 @@ void KXHCWindowController::cleanUp()
         button->removeFromSuperview();
     }
     buttons_.clear();
+    for (auto* button : {&muteAllButton_, &unmuteAllButton_, &claimHostButton_, &moreButton_, &handButton_,
+                         &renameButton_, &lowAllHandsButton_, &muteMyselfButton_, &dockToWindowButton_})
+        button->reset();
+    moreMenu_.reset();
     if (auto admit = std::move(admitAllButton_)) {
         admit->setActionHandler({});
         admit->cleanup();

@@ -212,6 +212,9 @@ TEST_F(ParticipantsOrderTest, JoinsLeavesAndTheWaitingList)
     EXPECT_TRUE(plist()->waitingUsersArray()->empty());
     fire("leave", {"7"});
     EXPECT_EQ(ids(plist()->usersArray()), (std::vector<uint32_t>{1, 9, 10}));
+    // The panel is hidden: the shown list waits for its next reload.
+    EXPECT_EQ(ids(plist()->displayUsersArray()), (std::vector<uint32_t>{1, 7, 9, 10}));
+    plist()->reloadData();
     EXPECT_EQ(ids(plist()->displayUsersArray()), (std::vector<uint32_t>{1, 9, 10}));
     EXPECT_EQ(KXHCWindowController::getUserRowById(10, &plist()->usersArray()), 2);
     EXPECT_EQ(KXHCWindowController::getUserRowById(7, &plist()->usersArray()), KXHCWindowController::kNotFound);

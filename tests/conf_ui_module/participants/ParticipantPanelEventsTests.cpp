@@ -1,0 +1,355 @@
+// The participants panel kept current by the core's events and driven by its
+// button bar, through the real panel over the simulated core: joins and
+// leaves by the panel shown or hidden and the tab, the buttons my role and
+// the panel's place allow, the commands that reach the core (and what the
+// core refuses), the mute-all tips and the talking and recording flashes on
+// the virtual clock.
+#include "conf_ui_module/loader/MeetingUIFixture.h"
+
+#include "alerts/KXAlertManager.h"
+#include "frame/entry/KLTimerMgr.h"
+#include "frame/helpers/KXConfHelper.h"
+#include "frame/main_window/KLMainUIMgr.h"
+#include "participants/KLAutoTipButton.h"
+#include "participants/KLHCImageView.h"
+#include "participants/KLHCTableItemView.h"
+#include "participants/KLHCTableView.h"
+#include "participants/KLHCTipView.h"
+#include "participants/KLHCTopView.h"
+#include "participants/KLUser.h"
+#include "participants/KLUserHelper.h"
+#include "participants/KXHCWindowController.h"
+
+#include "KCommonUI/KLSpeecher.h"
+#include "ns/Image.h"
+#include "ns/TextField.h"
+#include "ns/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+namespace confuitest {
+namespace {
+
+using Row = KLHCTableItemView;
+
+class ParticipantPanelEventsTest : public MeetingUITest {
+protected:
+    void SetUp() override
+    {
+        MeetingUITest::SetUp();
+        startMeeting();
+        ASSERT_NE(plist(), nullptr);
+    }
+    KXHCWindowController* plist() const { return main() ? main()->plistMgr() : nullptr; }
+    void fire(const std::string& name, std::vector<std::string> words)
+    {
+        std::string error;
+        ASSERT_TRUE(core().fireEvent(name, words, error)) << error;
+    }
+    void ready()
+    {
+        meetingReady();
+        runFor(1.5);
+        core().setAnswer("IRnxConfMgrAPI", 0, 47, 1);
+    }
+    void open()
+    {
+        ready();
+        main()->openParticipantPanel();
+        runFor(0.1);
+    }
+    std::vector<std::string> shownNames() const
+    {
+        std::vector<std::string> names;
+        for (const auto& user : plist()->displayUsersArray())
+            names.push_back(KLUserHelper::getUserNameById(int(user->userId())));
+        return names;
+    }
+    std::vector<std::string> commands(int slot = 16)
+    {
+        std::vector<std::string> out;
+        for (const auto& call : core().recorder().callsTo("IRnxConfMgrAPI", 0, slot))
+            out.push_back(call.description());
+        return out;
+    }
+    static bool shown(const KLAutoTipButton* button) { return button && !button->isHidden(); }
+    Row* row(const std::string& namePrefix)
+    {
+        Row* found = nullptr;
+        plist()->tableView()->enumerateAvailableRowViews([&](ns::TableRowView* view, long) {
+            auto* item = dynamic_cast<Row*>(view);
+            if (item && item->displayName().rfind(namePrefix, 0) == 0)
+                found = item;
+        });
+        return found;
+    }
+    static std::string audioImage(Row* item)
+    {
+        KLHCImageView* icon = item ? item->imageViewWithTag(Row::kTagAudio) : nullptr;
+        return icon && icon->image() ? icon->image()->name() : std::string();
+    }
+};
+
+// Each entry point by the panel shown or hidden and the tab it shows.
+TEST_F(ParticipantPanelEventsTest, JoinsAndLeavesFollowThePanelAndItsTab)
+{
+    struct Case {
+        bool showing;
+        bool attendeeTab;
+        size_t rowsAfterJoin;     // table rows once Cy joined
+        bool cyShownAfterJoin;    // Cy in the shown list
+        bool annShownAfterLeave;  // Ann still in the shown list after her leave
+    };
+    const Case cases[] = {
+        {true, false, 3, true, false},
+        {false, false, 0, true, true},
+        {true, true, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.showing ? "shown" : "hidden") + (c.attendeeTab ? ", attendees" : ", panelists"));
+        TearDown();
+        SetUp();
+        ready();
+        if (c.attendeeTab)
+            plist()->didSelectedTab(KXHCWindowController::kAttendeeTab);
+        if (c.showing)
+            main()->openParticipantPanel();
+        runFor(0.1);
+        ASSERT_EQ(plist()->isPlistViewShowing(), c.showing);
+        fire("join", {"9", "Cy"});
+        runFor(0.1);
+        EXPECT_EQ(plist()->usersArray().size(), 3u);
+        const auto names = shownNames();
+        EXPECT_EQ(std::find(names.begin(), names.end(), "Cy") != names.end(), c.cyShownAfterJoin);
+        if (c.showing && !c.attendeeTab) {
+            // In the participants order: me first, then by name.
+            EXPECT_EQ(names, (std::vector<std::string>{"Me", "Ann", "Cy"}));
+            EXPECT_EQ(size_t(plist()->tableView()->numberOfRows()), c.rowsAfterJoin);
+        }
+        // A second join of the same user changes nothing.
+        plist()->userJoinById(9);
+        EXPECT_EQ(plist()->usersArray().size(), 3u);
+        plist()->userLeftById(kAnn);
+        EXPECT_EQ(plist()->usersArray().size(), 2u);
+        const auto after = shownNames();
+        EXPECT_EQ(std::find(after.begin(), after.end(), "Ann") != after.end(), c.annShownAfterLeave);
+    }
+}
+
+TEST_F(ParticipantPanelEventsTest, TheButtonBarFollowsMyRoleAndThePanelsPlace)
+{
+    struct Case {
+        const char* what;
+        const char* myRole;  // "host", "none"; nullptr: nobody is host
+        bool joinedAudio;
+        std::vector<const char*> shownButtons;
+        bool barShows;
+    };
+    const Case cases[] = {
+        {"host", "host", false, {"Mute All", "Unmute All", "More"}, true},
+        {"participant with audio", "none", true, {"Raise Hand", "Mute Me", "Merge to meeting window"}, true},
+        {"nobody is host", nullptr, false, {"Raise Hand", "Claim Host", "Merge to meeting window"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        if (c.myRole) {
+            fire("join", {"8", "Bob"});
+            fire("role", {"8", "host"});
+            if (std::string(c.myRole) == "host")
+                fire("role", {"1", "host"});
+        }
+        if (c.joinedAudio) {
+            fire("audio-join", {"1", "computer"});
+        }
+        open();
+        std::vector<std::string> visible;
+        for (KLAutoTipButton* button :
+             {plist()->muteAllButton(), plist()->unmuteAllButton(), plist()->claimHostButton(), plist()->moreButton(),
+              plist()->handButton(), plist()->renameButton(), plist()->lowerAllHandButton(),
+              plist()->muteMyselfButton(), plist()->dockToWindowButton()}) {
+            if (shown(button))
+                visible.push_back(button->title());
+        }
+        std::vector<std::string> expected(c.shownButtons.begin(), c.shownButtons.end());
+        std::sort(visible.begin(), visible.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(visible, expected);
+        EXPECT_EQ(!plist()->topView()->isHidden(), c.barShows);
+        // One row, 15 points up, equal gaps at both ends and between.
+        std::vector<ns::Rect> frames;
+        for (KLAutoTipButton* button : {plist()->muteAllButton(), plist()->unmuteAllButton(),
+                                        plist()->muteMyselfButton(), plist()->handButton(),
+                                        plist()->claimHostButton(), plist()->moreButton()}) {
+            if (shown(button))
+                frames.push_back(button->frame());
+        }
+        for (size_t i = 0; i < frames.size(); ++i) {
+            EXPECT_EQ(frames[i].origin.y, 15);
+            EXPECT_GE(frames[i].size.width, 60);
+            if (i > 0) {
+                EXPECT_EQ(frames[i].origin.x - ns::maxX(frames[i - 1]), frames[0].origin.x);
+            }
+        }
+    }
+}
+
+TEST_F(ParticipantPanelEventsTest, SevenButtonsOnANarrowBarAreEachAtLeastSixtyWide)
+{
+    fire("role", {"1", "host"});
+    open();
+    for (KLAutoTipButton* button : {plist()->claimHostButton(), plist()->handButton(), plist()->muteMyselfButton(),
+                                    plist()->renameButton()})
+        button->setHidden(false);
+    plist()->topView()->setFrameSize(ns::Size(200, 53));
+    plist()->resetButtonsSizeToFit();
+    plist()->relayoutTopView();
+    EXPECT_EQ(plist()->getShowingButtonsCount(), 7);
+    for (KLAutoTipButton* button : {plist()->muteAllButton(), plist()->unmuteAllButton(), plist()->claimHostButton(),
+                                    plist()->moreButton(), plist()->handButton(), plist()->renameButton(),
+                                    plist()->muteMyselfButton()})
+        EXPECT_GE(button->frame().size.width, 60) << button->title();
+}
+
+TEST_F(ParticipantPanelEventsTest, UnmuteAllSendsTheCommandAndItsTipHidesTwoSecondsLater)
+{
+    fire("role", {"1", "host"});
+    open();
+    plist()->unmuteAllButton()->performClick(nullptr);
+    EXPECT_EQ(commands().back(), "IRnxConfMgrAPI slot 16 UserCommand(50, 4294967295)");
+    EXPECT_FALSE(plist()->tipView()->isHidden());
+    EXPECT_EQ(plist()->tipView()->tipTextField()->stringValue(), "All participants are unmuted");
+    runFor(0.9);
+    EXPECT_FALSE(plist()->tipView()->isHidden());
+    runFor(1.2);
+    EXPECT_TRUE(plist()->tipView()->isHidden());
+    // A refused unmute-all shows no tip.
+    core().setAnswer("IRnxConfMgrAPI", 0, 16, 0);
+    plist()->unmuteAllButton()->performClick(nullptr);
+    EXPECT_TRUE(plist()->tipView()->isHidden());
+}
+
+TEST_F(ParticipantPanelEventsTest, MyHandGoesUpOnlyWhenTheCoresEventComesBackAndIsSpokenShort)
+{
+    fire("audio-join", {"1", "computer"});
+    open();
+    ASSERT_TRUE(shown(plist()->handButton()));
+    EXPECT_EQ(plist()->handButton()->title(), "Raise Hand");
+    KLSpeecher::resetForTesting();
+    core().setAnswer("IRnxConfMgrAPI", 0, 16, 0);  // the core does not take it
+    plist()->handButton()->performClick(nullptr);
+    EXPECT_EQ(commands().back(), "IRnxConfMgrAPI slot 16 UserCommand(36, 0)");
+    EXPECT_EQ(plist()->handButton()->title(), "Raise Hand");
+    core().setAnswer("IRnxConfMgrAPI", 0, 16, 1);
+    plist()->handButton()->performClick(nullptr);
+    runFor(0.1);
+    EXPECT_EQ(plist()->handButton()->title(), "Lower Hand");
+    EXPECT_EQ(KLSpeecher::spokenStrings(), (std::vector<std::string>{"Your hand is raised"}));
+    plist()->handButton()->performClick(nullptr);
+    runFor(0.1);
+    EXPECT_EQ(commands().back(), "IRnxConfMgrAPI slot 16 UserCommand(37, 0)");
+    EXPECT_EQ(plist()->handButton()->title(), "Raise Hand");
+}
+
+TEST_F(ParticipantPanelEventsTest, MyHandWithoutAudioWhilePhonesListenAsksToJoinAudioFirst)
+{
+    fire("join", {"9", "Phil"});
+    fire("user", {"9", "phone-only=1"});
+    open();
+    const size_t before = commands().size();
+    plist()->onRaiseHandForUser(0);
+    EXPECT_EQ(commands().size(), before);
+    EXPECT_NE(registry()->alertManager()->participantAlert(), nullptr);
+    // Another user's hand never asks.
+    plist()->onRaiseHandForUser(kAnn);
+    EXPECT_EQ(commands().back(), "IRnxConfMgrAPI slot 16 UserCommand(36, 7)");
+}
+
+TEST_F(ParticipantPanelEventsTest, CommandsCarryTheirCodesAndTheCoreRefusesHostCommandsFromOthers)
+{
+    fire("role", {"1", "host"});
+    open();
+    plist()->onMuteById(kMe);
+    plist()->onMuteById(kAnn);
+    plist()->onUnmuteById(kAnn);
+    plist()->onAllowRecordById(kAnn);
+    plist()->onForbinRecordById(kAnn);
+    plist()->setAttendeeTempTalk(kAnn, true);
+    plist()->onLowerAllHands();
+    const auto sent = commands();
+    ASSERT_GE(sent.size(), 7u);
+    EXPECT_EQ(std::vector<std::string>(sent.end() - 7, sent.end()),
+              (std::vector<std::string>{"IRnxConfMgrAPI slot 16 UserCommand(47, 0)", "IRnxConfMgrAPI slot 16 UserCommand(47, 7)",
+                                        "IRnxConfMgrAPI slot 16 UserCommand(48, 7)", "IRnxConfMgrAPI slot 16 UserCommand(32, 7)",
+                                        "IRnxConfMgrAPI slot 16 UserCommand(33, 7)", "IRnxConfMgrAPI slot 16 UserCommand(28, 7)",
+                                        "IRnxConfMgrAPI slot 16 UserCommand(38, 0)"}));
+    plist()->changeLockMeetingStatus();
+    EXPECT_EQ(commands(17).back(), "IRnxConfMgrAPI slot 17 ConfCommand(59, 0)");
+    // No longer host: the panel only hides the command, the core refuses it.
+    fire("role", {"1", "none"});
+    runFor(0.1);
+    plist()->onExpelById(kAnn);
+    runFor(0.6);
+    EXPECT_EQ(commands().back(), "IRnxConfMgrAPI slot 16 UserCommand(30, 7)");
+    EXPECT_NE(row("Ann"), nullptr);
+    EXPECT_EQ(plist()->usersArray().size(), 2u);
+}
+
+TEST_F(ParticipantPanelEventsTest, TalkingAndRecordingFlashOnlyWhileThePanelShows)
+{
+    open();
+    KLTimerMgr* fast = KLTimerMgr::shareTimer_0_01();
+    KLTimerMgr* slow = KLTimerMgr::shareTimer_0_1();
+    EXPECT_FALSE(fast->isExistTimer(plist(), "kKLTimerPlistVoipAudioFlash"));
+    fire("audio", {"7", "computer", "talking"});
+    runFor(1.0);
+    ASSERT_TRUE(fast->isExistTimer(plist(), "kKLTimerPlistVoipAudioFlash"));
+    // Frames 0 ... 14 and back, one every 0.03 s.
+    std::set<std::string> frames;
+    for (int i = 0; i < 30; ++i) {
+        runFor(0.03);
+        frames.insert(audioImage(row("Ann")));
+    }
+    EXPECT_EQ(frames.size(), 15u);
+    EXPECT_TRUE(frames.count("hostcontrol_mic_0") && frames.count("hostcontrol_mic_14"));
+    fire("audio", {"8", "phone", "talking"});
+    fire("user", {"1", "recording=1"});
+    plist()->userRecordStateChangedById(0xFFFFFFFF);
+    runFor(1.0);
+    EXPECT_TRUE(slow->isExistTimer(plist(), "kKLTimerPlistRecordFlash"));
+    // Quiet again: the still icon, and the computer flash stops.
+    fire("audio", {"7", "computer"});
+    runFor(1.0);
+    EXPECT_FALSE(fast->isExistTimer(plist(), "kKLTimerPlistVoipAudioFlash"));
+    EXPECT_EQ(audioImage(row("Ann")), "audio_normal");
+    // Hidden: nothing flashes.
+    fire("audio", {"7", "computer", "talking"});
+    runFor(1.0);
+    plist()->close();
+    runFor(0.1);
+    EXPECT_FALSE(fast->isExistTimer(plist(), "kKLTimerPlistVoipAudioFlash"));
+    EXPECT_FALSE(slow->isExistTimer(plist(), "kKLTimerPlistRecordFlash"));
+}
+
+TEST_F(ParticipantPanelEventsTest, ACoHostChangeTipsOnlyWhileSomeoneElseSendsVideo)
+{
+    fire("role", {"1", "host"});
+    open();
+    NotificationLog tips({kNotiConfPoppingUpTipRequest});
+    fire("role", {"7", "cohost"});
+    runFor(0.1);
+    EXPECT_EQ(tips.size(), 0u);
+    fire("video", {"7", "on"});
+    fire("role", {"7", "none"});
+    fire("role", {"7", "cohost"});
+    runFor(0.1);
+    ASSERT_GE(tips.size(), 1u);
+    EXPECT_EQ(tips.entries().back().userInfo.at("Param_ConfPoppingUpTipMessage").toString(), "Ann is the co-host now");
+}
+
+} // namespace
+} // namespace confuitest
