@@ -238,6 +238,8 @@ TEST_F(ParticipantRecordsTest, WithoutTheCoreEveryAnswerIsEmpty)
 TEST_F(ParticipantRecordsTest, UserCommandsChangeTheModelAndAnswer)
 {
     fire("join", {"9", "Bo"});
+    // A co-host may give the host's commands about others.
+    fire("role", {"1", "cohost"});
     ASSERT_NE(KLConfHelper::getConfApi(), nullptr);
     IRnxConfMgrAPI* api = KLConfHelper::getConfApi();
     EXPECT_EQ(api->UserCommand(36, kBo), 1);
