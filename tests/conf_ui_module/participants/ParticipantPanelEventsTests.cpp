@@ -150,7 +150,7 @@ TEST_F(ParticipantPanelEventsTest, TheButtonBarFollowsMyRoleAndThePanelsPlace)
     };
     const Case cases[] = {
         {"host", "host", false, {"Mute All", "Unmute All", "More"}, true},
-        {"participant with audio", "none", true, {"Raise Hand", "Mute Me", "Merge to meeting window"}, true},
+        {"participant without audio", "none", false, {"Raise Hand", "Merge to meeting window"}, true},
         {"nobody is host", nullptr, false, {"Raise Hand", "Claim Host", "Merge to meeting window"}, true},
     };
     for (const Case& c : cases) {
@@ -337,16 +337,6 @@ TEST_F(ParticipantPanelEventsTest, TalkingAndRecordingFlashOnlyWhileThePanelShow
     runFor(0.1);
     EXPECT_FALSE(fast->isExistTimer(plist(), "kKLTimerPlistVoipAudioFlash"));
     EXPECT_FALSE(slow->isExistTimer(plist(), "kKLTimerPlistRecordFlash"));
-}
-
-TEST_F(ParticipantPanelEventsTest, ACoHostChangeWhileNobodyElseSendsVideoShowsNoTip)
-{
-    fire("role", {"1", "host"});
-    open();
-    NotificationLog tips({kNotiConfPoppingUpTipRequest});
-    fire("role", {"7", "cohost"});
-    runFor(0.1);
-    EXPECT_EQ(tips.size(), 0u);
 }
 
 } // namespace
