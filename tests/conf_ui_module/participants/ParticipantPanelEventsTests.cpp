@@ -150,8 +150,9 @@ TEST_F(ParticipantPanelEventsTest, TheButtonBarFollowsMyRoleAndThePanelsPlace)
     };
     const Case cases[] = {
         {"host", "host", false, {"Mute All", "Unmute All", "More"}, true},
-        {"participant without audio", "none", false, {"Raise Hand", "Merge to meeting window"}, true},
-        {"nobody is host", nullptr, false, {"Raise Hand", "Claim Host", "Merge to meeting window"}, true},
+        // My user joins the simulated meeting on computer audio.
+        {"participant with audio", "none", false, {"Raise Hand", "Mute Me", "Merge to meeting window"}, true},
+        {"nobody is host", nullptr, false, {"Raise Hand", "Mute Me", "Claim Host", "Merge to meeting window"}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
