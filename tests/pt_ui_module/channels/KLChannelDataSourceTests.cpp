@@ -34,12 +34,13 @@ protected:
         MainWindowTest::SetUp();
         ASSERT_NE(signIn(), nullptr);
         set({"buddy", "ann@x", "name=Ann"});
-        // One starred channel, two others, a group chat and a channel I left.
+        // One starred channel, two others, a group chat and a channel I left
+        // (its members loaded: until then the user counts as in it).
         channel("zeta@conf", "zeta", true);
         channel("alpha@conf", "Alpha", false);
         channel("beta@conf", "beta", false);
         set({"group", "chat@conf", "name=Aardvarks", "in-group=1", "flag=80"});
-        set({"group", "gone@conf", "name=Gone", "in-group=0"});
+        set({"group", "gone@conf", "name=Gone", "in-group=0", "members=ann@x"});
         list_ = ns::make<KLChannelDataSource>();
         list_->init();
         list_->createChannel = [this](const ns::IndexSet& indexes, ns::TreeNode* node, ns::TreeNode* section) {
@@ -139,15 +140,15 @@ TEST_F(KLChannelDataSourceTest, CreatedJoinedAndLeftChannelsChangeTheirNodeInPla
     channels->didJoinPublicChannel(0, "ab@conf");
     channels->didCreateGroup(0, kListMe, "chat@conf", 0, "r2");
     channels->didJoinPublicChannel(4, "alpha@conf");
-    EXPECT_EQ(take(), (std::vector<std::string>{"create ab@conf at 1 in other", "create new@conf at 0 in starred"}));
-    EXPECT_EQ(tree(), "starred: new@conf zeta@conf | other: alpha@conf ab@conf beta@conf");
+    EXPECT_EQ(take(), (std::vector<std::string>{"create ab@conf at 0 in other", "create new@conf at 0 in starred"}));
+    EXPECT_EQ(tree(), "starred: new@conf zeta@conf | other: ab@conf alpha@conf beta@conf");
 
     // Left, disbanded, removed.
     channels->didLeaveGroup(0, kListMe, "ab@conf", 0, "AB");
     channels->didDisbandChannel(0, "zeta@conf");
     channels->didRemoveGroupMember(0, "ann@x", "beta@conf", {kListMe}, 0);
     channels->didLeaveGroup(0, kListMe, "chat@conf", 0, "Aardvarks");
-    EXPECT_EQ(take(), (std::vector<std::string>{"delete ab@conf from 1 in other", "delete zeta@conf from 1 in starred",
+    EXPECT_EQ(take(), (std::vector<std::string>{"delete ab@conf from 0 in other", "delete zeta@conf from 1 in starred",
                                                 "delete beta@conf from 1 in other"}));
     EXPECT_EQ(tree(), "starred: new@conf | other: alpha@conf");
     EXPECT_EQ(list_->getNodeByGroupId("ab@conf"), nullptr);
