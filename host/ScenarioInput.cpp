@@ -3,6 +3,8 @@
 #include "ScenarioTargets.h"
 #include "ScenarioWords.h"
 
+#include "ca/Layer.h"
+#include "ca/TextLayer.h"
 #include "ns/Application.h"
 #include "ns/Button.h"
 #include "ns/DraggingSession.h"
@@ -277,12 +279,43 @@ bool scenarioClick(ns::View& view, ScenarioClick kind, std::string& error)
     return true;
 }
 
+namespace {
+
+// A tab drawn by a text layer of the view's own layer (a custom switcher
+// whose tabs are no views): the layer whose text is label, in the view's
+// coordinates.
+std::optional<ns::Rect> textLayerTabRect(ns::View& view, const std::string& label)
+{
+    ca::Layer* layer = view.layer();
+    if (!layer)
+        return std::nullopt;
+    for (const auto& sublayer : layer->sublayers()) {
+        auto* text = dynamic_cast<ca::TextLayer*>(sublayer.get());
+        if (text && text->string() == label)
+            return text->frame();
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 bool scenarioClickSegment(ns::View& view, const std::string& label, std::string& error)
 {
     auto* control = dynamic_cast<ns::SegmentedControl*>(&view);
     if (!control) {
-        error = describeScenarioView(view) + " has no segments";
-        return false;
+        std::optional<ns::Rect> rect = textLayerTabRect(view, label);
+        if (!rect) {
+            error = describeScenarioView(view) + " has no segment \"" + label + "\"";
+            return false;
+        }
+        ns::Point point;
+        if (!pressPoint(view, point, error, &*rect))
+            return false;
+        ns::Application& app = ns::Application::shared();
+        app.moveMouseTo(point);
+        app.postMouseEvent(ns::EventType::LeftMouseDown, point, 0, 1);
+        app.postMouseEvent(ns::EventType::LeftMouseUp, point, 0, 1);
+        return true;
     }
     for (size_t segment = 0; segment < control->segmentCount(); ++segment) {
         if (control->labelForSegment(segment) != label && control->accessibilityLabelForSegment(segment) != label)

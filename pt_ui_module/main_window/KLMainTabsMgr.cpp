@@ -33,6 +33,7 @@
 #include "ns/Animator.h"
 #include "ns/Bundle.h"
 #include "ns/Image.h"
+#include "ns/LayoutConstraint.h"
 #include "ns/Color.h"
 #include "ns/Font.h"
 #include "ns/Notification.h"
@@ -151,6 +152,25 @@ ns::Ref<ns::View> KLMainTabsMgr::loadView()
     header->addSubview(txtHearderTip_);
     header->addSubview(searchField_);
     header->addSubview(btnUser_);
+    // The field's width is a constraint it animates; its right edge stays
+    // beside the avatar.
+    searchField_->setTranslatesAutoresizingMaskIntoConstraints(false);
+    const double fieldTrailing = bounds.size.width - (avatarX - d::kHeaderInset);
+    ns::LayoutConstraint::activateConstraints({
+        ns::LayoutConstraint::constraintWithItem(searchField_.get(), ns::LayoutAttribute::Trailing,
+                                                 ns::LayoutRelation::Equal, header.get(),
+                                                 ns::LayoutAttribute::Trailing, 1, -fieldTrailing),
+        ns::LayoutConstraint::constraintWithItem(searchField_.get(), ns::LayoutAttribute::CenterY,
+                                                 ns::LayoutRelation::Equal, header.get(),
+                                                 ns::LayoutAttribute::CenterY, 1, 0),
+        ns::LayoutConstraint::constraintWithItem(searchField_.get(), ns::LayoutAttribute::Height,
+                                                 ns::LayoutRelation::Equal, nullptr,
+                                                 ns::LayoutAttribute::NotAnAttribute, 1, 24),
+        ns::LayoutConstraint::constraintWithItem(searchField_.get(), ns::LayoutAttribute::Width,
+                                                 ns::LayoutRelation::Equal, nullptr,
+                                                 ns::LayoutAttribute::NotAnAttribute, 1,
+                                                 KLPTSearchField::kCollapsedWidth),
+    });
     setHeaderView(header);
 
     rootView_ = root;

@@ -491,3 +491,17 @@ ns::Ref<KLMasterWindow> makeMasterWindowFromNib(ns::Size size)
     window->center();
     return window;
 }
+
+void KLMasterWindow::increaseMask()
+{
+    if (++maskCount_ == 1)
+        setMasked(true);
+}
+
+void KLMasterWindow::decreaseMask()
+{
+    if (maskCount_ == 0)
+        return;
+    if (--maskCount_ == 0)
+        setMasked(false);
+}

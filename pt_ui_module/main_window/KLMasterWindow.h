@@ -163,6 +163,13 @@ public:
     void windowDidExitFullScreen();
     void windowDidBecomeKey();
 
+    // --- Dimming -------------------------------------------------------------------------
+    // Dims the content (the mask) while at least one caller asked for it;
+    // each increaseMask is undone by one decreaseMask.
+    void increaseMask();
+    void decreaseMask();
+    int maskCount() const { return maskCount_; }
+
 private:
     void replaceContent(ns::Ref<ns::View>& stored, ns::Ref<ns::View> view, ns::View* host);
     static bool atLeastSystem(int64_t minor);
@@ -176,6 +183,7 @@ private:
     bool toggling_ = false;
     double originWidth_ = 0;
     int ignoreClicks_ = 0;
+    int maskCount_ = 0;
 };
 
 // The window the main-window manager's nib builds: a master window with its

@@ -11,6 +11,7 @@
 #include "contacts/KLUserManager.h"
 #include "frame/KLPTUIApi.h"
 #include "home/KLStartMeetingHelper.h"
+#include "search/KLPTSearchField.h"
 #include "search/KLSearchManager.h"
 #include "main_window/KLMasterWindow.h"
 #include "main_window/KLPTMainWindowMgr.h"
@@ -198,9 +199,13 @@ TEST_F(KLPTUIApiTest, OwnNotesNeedTheNotesSessionAndUndockedChatsComeForward)
     // Opening a session in the main window closes the advanced search.
     KLSearchManager* search = KLSearchManager::sharedManager();
     ASSERT_NE(search, nullptr);
-    search->showAdvanceSearch();
+    search->showAdvanceSearchByText("deck", 1);
+    ns::RunLoop::main().runFor(0.3);
+    ASSERT_TRUE(search->isAdvanceSearchShown());
     KLPTUIApi::startChatBySessionId("s9");
     EXPECT_EQ(posted_, std::vector<std::string>{openSession("s9")});
+    // It slides out first.
+    ns::RunLoop::main().runFor(0.3);
     EXPECT_FALSE(search->isAdvanceSearchShown());
 }
 
@@ -294,9 +299,11 @@ TEST_F(KLPTUIApiTest, ProfilesAndTheSimpleSearchNeedASignedInUser)
 
     KLSearchManager* search = KLSearchManager::sharedManager();
     ASSERT_NE(search, nullptr);
-    EXPECT_FALSE(search->isSimpleSearchShown());
+    KLPTSearchField* field = search->trustSearchField();
+    ASSERT_NE(field, nullptr);
+    EXPECT_TRUE(field->isCollapsed());
     KLPTUIApi::startShowSearch();
-    EXPECT_TRUE(search->isSimpleSearchShown());
+    EXPECT_FALSE(field->isCollapsed());
 }
 
 } // namespace
