@@ -237,6 +237,14 @@ TEST_F(QuickSearchTest, TheKeyboardTableAndEscapeKeepingTheText)
     fire("im-callback", {"26", "ann", "0"});
     ns::RunLoop::main().runFor(0.1);
     EXPECT_FALSE(dropDownShown());
+    // Typing again reopens it and asks the directory.
+    core().recorder().clear();
+    type("i");
+    EXPECT_TRUE(dropDownShown());
+    press(main(), key::DownArrow);
+    ns::RunLoop::main().runFor(0.3);
+    EXPECT_EQ(directorySearches("anni"), 1u);
+    press(main(), key::Escape, "\x1b");
     // Return with the drop-down closed clears and collapses the field.
     press(main(), key::Return, "\r");
     ns::RunLoop::main().runFor(0.25);
