@@ -99,11 +99,21 @@ void CallRecorder::clear()
     dropped_ = 0;
 }
 
+namespace {
+
+// The numbers first: they tell most calls apart without reading a name.
+bool isCallTo(const RecordedCall& call, const std::string& interface, int base, int slot)
+{
+    return call.slot == slot && call.base == base && call.interface == interface;
+}
+
+} // namespace
+
 std::vector<RecordedCall> CallRecorder::callsTo(const std::string& interface, int base, int slot) const
 {
     std::vector<RecordedCall> matching;
     for (const auto& call : calls_) {
-        if (call.interface == interface && call.base == base && call.slot == slot)
+        if (isCallTo(call, interface, base, slot))
             matching.push_back(call);
     }
     return matching;
@@ -111,7 +121,8 @@ std::vector<RecordedCall> CallRecorder::callsTo(const std::string& interface, in
 
 size_t CallRecorder::count(const std::string& interface, int base, int slot) const
 {
-    return callsTo(interface, base, slot).size();
+    return size_t(std::count_if(calls_.begin(), calls_.end(),
+                                [&](const RecordedCall& call) { return isCallTo(call, interface, base, slot); }));
 }
 
 ns::Value pointerValue(const void* pointer)

@@ -185,9 +185,11 @@ void SimCore::setAnswer(const std::string& interface, int base, int slot, ns::Va
     answers_[{interface, base, slot}] = std::move(answer);
 }
 
-ns::Value SimCore::answerFor(const std::string& interface, int base, int slot, const ns::Value& fallback) const
+ns::Value SimCore::answerFor(std::string_view interface, int base, int slot, const ns::Value& fallback) const
 {
-    const auto it = answers_.find({interface, base, slot});
+    if (answers_.empty())
+        return fallback;
+    const auto it = answers_.find(std::tuple<std::string_view, int, int>(interface, base, slot));
     return it == answers_.end() ? fallback : it->second;
 }
 

@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <tuple>
 #include <vector>
@@ -87,7 +88,7 @@ public:
     // recorder names them); operations without an entry answer their default.
     void setAnswer(const std::string& interface, int base, int slot, ns::Value answer);
     void clearAnswers() { answers_.clear(); }
-    ns::Value answerFor(const std::string& interface, int base, int slot, const ns::Value& fallback) const;
+    ns::Value answerFor(std::string_view interface, int base, int slot, const ns::Value& fallback) const;
 
     // --- Interfaces -------------------------------------------------------------
 
@@ -149,7 +150,22 @@ private:
     std::unique_ptr<SimRnxConfMgrAPI> confMgrAPI_;
     std::vector<std::unique_ptr<ModuleEntry>> modules_;
     Rnx::CRnxMQServiceImp* service_ = nullptr;
-    std::map<std::tuple<std::string, int, int>, ns::Value> answers_;
+    // Looked up by every call the modules make: found without a key copy.
+    struct AnswerOrder {
+        using is_transparent = void;
+        using Key = std::tuple<std::string_view, int, int>;
+        static Key view(const std::tuple<std::string, int, int>& key)
+        {
+            return {std::get<0>(key), std::get<1>(key), std::get<2>(key)};
+        }
+        static const Key& view(const Key& key) { return key; }
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const
+        {
+            return view(a) < view(b);
+        }
+    };
+    std::map<std::tuple<std::string, int, int>, ns::Value, AnswerOrder> answers_;
     std::map<std::string, EventHandler> events_;
     std::unique_ptr<SimMeetingAnswers> meetingAnswers_;
     std::unique_ptr<SimContactsIntegration> contactsIntegration_;
