@@ -3,6 +3,7 @@
 #include "im_bridge/KLNewCommonAPI.h"
 
 #include "adapters/KLMessengerAdapter.h"
+#include "adapters/KXAppAdapterBase.h"
 #include "adapters/KXPTAppHelperAdapter.h"
 #include "adapters/KXPTAppInterfaceAdapter.h"
 #include "chats/composer/KLChatsInputContainerViewCtrl.h"
@@ -25,6 +26,8 @@
 #include "KCommonUI/KLUtil.h"
 #include "KCommonUI/KXBundleHelper.h"
 #include "core/ICVPTAppAPI.h"
+#include "core/IKeloBuddy.h"
+#include "core/IKeloMessenger.h"
 #include "ns/AttributedString.h"
 #include "ns/Format.h"
 #include "ns/NotificationCenter.h"
@@ -194,11 +197,14 @@ bool KLNewCommonAPI::isMyJid(const std::string& jid)
 
 std::string KLNewCommonAPI::myName()
 {
-    KLMessengerAdapter* messenger = api_detail::messenger();
-    const ns::Ref<KLBuddyAdapter> me = messenger ? messenger->getMyself() : nullptr;
+    // Asked on every key of the chat search (the note-to-self title): my
+    // name as my record would carry it, read without building the record.
+    IKeloMessenger* core = api_detail::messenger() ? KLMessengerAdapter::getMessenger() : nullptr;
+    IKeloBuddy* me = core ? core->GetMyself() : nullptr;
     if (!me)
         return {};
-    return me->m_screenName.empty() ? me->m_email : me->m_screenName;
+    std::string name = KXAppAdapterBase::fromCoreString(me->GetScreenName());
+    return name.empty() ? KXAppAdapterBase::fromCoreString(me->GetEmail()) : name;
 }
 
 std::string KLNewCommonAPI::myEmail()
