@@ -16,6 +16,7 @@
 
 #include "core/ICVMeetingItem.h"
 #include "core/IRnxAudioAPI.h"
+#include "ns/Perform.h"
 #include "ns/RunLoop.h"
 #include "ns/ViewAnimation.h"
 #include "ns/Window.h"
@@ -259,8 +260,9 @@ ns::Ref<ns::ViewAnimation> KLAudioMgr::fadeAnimation(const ns::Ref<ns::Window>& 
 
 void KLAudioMgr::animationDidEnd(ns::Animation* animation)
 {
-    // Not inside the animation's own callback: it may be released here.
-    ns::RunLoop::main().async([weak = ns::weakRef(this), animation] {
+    // Not inside the animation's own callback: it may be released here. A
+    // perform, so that clean-up cancels it before the module goes.
+    ns::perform(this, "animationDidEnd", 0, [weak = ns::weakRef(this), animation] {
         auto self = weak.lock();
         if (!self)
             return;

@@ -29,8 +29,6 @@ constexpr uint32_t kSelectedFill = 0x0E71EB;
 constexpr uint32_t kHoverStroke = 0x0E71EB;
 constexpr uint32_t kBorderLight = 0xEDEDF4;
 constexpr uint32_t kBorderDark = 0x3B3B40;
-constexpr uint32_t kTitleLight = 0x39394E;
-constexpr uint32_t kTitleDark = 0xF2F2F7;
 constexpr double kHelpRight = 26;
 constexpr double kHelpTop = 8;
 // A click this near the help icon counts as a click on it.

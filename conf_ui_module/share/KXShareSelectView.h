@@ -31,6 +31,9 @@ public:
     static constexpr double kTileHeight = 150;
     static constexpr double kTileRadius = 4;
     static constexpr double kHelpSize = 16;
+    // A tile's title, light and dark, unless its item names another colour.
+    static constexpr uint32_t kTitleLight = 0x39394E;
+    static constexpr uint32_t kTitleDark = 0xF2F2F7;
 
     explicit KXShareSelectView(ns::Rect frame = {});
     ~KXShareSelectView() override;

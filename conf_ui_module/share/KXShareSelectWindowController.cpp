@@ -136,8 +136,6 @@ constexpr double kButtonHeight = 30;
 constexpr double kBoxHeight = 18;
 constexpr uint32_t kShareButtonColour = 0x0E72ED;
 constexpr uint32_t kScreenTitleColour = 0x2E8CFF;
-constexpr uint32_t kTitleLight = 0x39394E;
-constexpr uint32_t kTitleDark = 0xF2F2F7;
 constexpr uint32_t kWindowLight = 0xFFFFFF;
 constexpr uint32_t kWindowDark = 0x232333;
 
@@ -830,7 +828,7 @@ ns::Ref<ns::CollectionViewItem> KXShareSelectWindowController::itemForRepresente
     tile->imageView = ns::weakRef(dynamic_cast<ns::ImageView*>(tile->viewWithTag(kShareSelectImageViewTag)));
     tile->nameField = ns::weakRef(dynamic_cast<ns::TextField*>(tile->viewWithTag(kShareSelectNameFieldTag)));
     tile->normalTitleColor =
-        model->displayID != 0 ? KLHexColor(kScreenTitleColour, kScreenTitleColour) : KLHexColor(kTitleLight, kTitleDark);
+        model->displayID != 0 ? KLHexColor(kScreenTitleColour, kScreenTitleColour) : KLHexColor(KXShareSelectView::kTitleLight, KXShareSelectView::kTitleDark);
     tile->isValid = model->displayID != 0 || model->windowID != 0 || isFixedKind(model->sharingType) ||
                     KLShareFileStorageMgr::containShareType(model->sharingType);
     item->sharingType = model->sharingType;

@@ -235,8 +235,10 @@ TEST_F(NotificationHubTest, TheEndOfARosterBatchRefreshesEverythingOnceAndAUserU
     calls_.noteViews();
     expected.insert(expected.end(), {// The host's refresh: spotlight and practice bar (shown
                                      // stale) go.
+                                     // and the list's lower-hands button, as host.
+                                     "plist.updateLowAllHandButton",
                                      "toolbar: Manage Participants (3); End Meeting; spans the window",
-                                     "buttons: camera stand", "fit.updateUI",
+                                     "buttons: camera stand", "plist.updateLowAllHandButton", "fit.updateUI",
                                      // The status row's user update asks its camera stand.
                                      "buttons: none", "plist.updateAllUsersData(1)",
                                      "remotelist.updateUI", "ui.updateVideoList"});
@@ -378,7 +380,13 @@ TEST_F(NotificationHubTest, AHostChangeTellsEveryFeatureAndTipsWhoIsHost)
                                 "alert.hostKeyVerifiedWithResult(0)", "ui.forceUpdateAllVideos(7)",
                                 "polls.onHostChanged(5)",    "main.sendSharingLayoutModeToAttendee",
                                 "interpretation.onHostChanged"};
-        EXPECT_EQ(calls_, expected);
+        // The list's own host refresh redraws its lower-hands button once,
+        // wherever the toolbar's refresh falls.
+        Calls seen = calls_;
+        const auto hands = std::remove(seen.begin(), seen.end(), std::string("plist.updateLowAllHandButton"));
+        EXPECT_EQ(seen.end() - hands, 1);
+        seen.erase(hands, seen.end());
+        EXPECT_EQ(seen, expected);
     }
 }
 

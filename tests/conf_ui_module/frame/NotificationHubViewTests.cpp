@@ -245,7 +245,8 @@ TEST_F(NotificationHubViewTest, VideoStatusBurstsRefreshOnceHalfASecondAfterTheL
     EXPECT_TRUE(calls_.empty());
     runFor(0.1);
     calls_.noteViews();
-    EXPECT_EQ(calls_, (Calls{"info.userVideoStatusChanged", "toolbar: Leave Meeting", "fit.updateUI",
+    EXPECT_EQ(calls_, (Calls{"info.userVideoStatusChanged", "toolbar: Leave Meeting", "plist.updateLowAllHandButton",
+                             "fit.updateUI",
                              "buttons: none", "plist.updateAllUsersData(1)", "gallery: 3 cells: 5, 6",
                              "record.setRecordContent(0)"}));
 }

@@ -109,7 +109,7 @@ TEST_F(ShareSelectWindowTest, BasicItemsFollowTheScreensTheWhiteboardAndTheSyste
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         event("screens", c.screens);
-        core().setAnswer("IRnxConfContext", 0, 255, c.whiteboardDisabled ? 1 : 0);
+        core().setAnswer("IRnxConfContext", 0, 256, c.whiteboardDisabled ? 1 : 0);
         ns::ProcessInfo::processInfo().setOperatingSystemVersion({10, c.system, 0});
         select()->showSelections(kShareSelectModeNormal);
         EXPECT_EQ(types(), c.expected);
@@ -238,7 +238,7 @@ TEST_F(ShareSelectWindowTest, ThumbnailsFitTheirBoxAndComeAfterTheWindowShows)
 TEST_F(ShareSelectWindowTest, OptionBoxesFollowTheCoreTheVideoBoxAndTheSelection)
 {
     // The core's default ticks the sound box once.
-    core().setAnswer("IRnxConfContext", 0, 256, 1);
+    core().setAnswer("IRnxConfContext", 0, 257, 1);
     select()->showSelections(kShareSelectModeNormal);
     EXPECT_EQ(select()->audioShareCheckBox()->state(), ns::ControlStateValue::On);
     select()->close();
