@@ -809,7 +809,6 @@ void installMessengerEvents(SimCore& core)
     installSearchEvents(core);
     installContentEvents(core);
     installListEvents(core);
-    installChannelEvents(core);
 }
 
 std::string messengerSettingNames()
@@ -850,8 +849,6 @@ std::vector<std::string> messengerEventUsage()
     for (std::string& line : SimMessenger::contentEventUsage())
         lines.push_back(std::move(line));
     for (std::string& line : listEventUsage())
-        lines.push_back(std::move(line));
-    for (std::string& line : channelEventUsage())
         lines.push_back(std::move(line));
     return lines;
 }
