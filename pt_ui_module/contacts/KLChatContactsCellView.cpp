@@ -4,17 +4,9 @@
 #include "adapters/KXPTAppHelperAdapter.h"
 #include "adapters/KXPTAppInterfaceAdapter.h"
 #include "contacts/KLBuddyAdapter.h"
-#include "contacts/KLContactsInfo.h"
-#include "contacts/KLContactsModule.h"
 #include "contacts/KLUserAvatarView.h"
-#include "contacts/KLUserManager.h"
-#include "contacts/KLUserModule.h"
-#include "frame/KLPTUIApi.h"
 #include "home/KLStartMeetingHelper.h"
 #include "im_bridge/KLNewCommonAPI.h"
-#include "phone/KLSipContactItem.h"
-
-#include "KCommonUI/KLAXHelper.h"
 
 #include "KCommonUI/KLButtons.h"
 #include "KCommonUI/KLViewExtensions.h"
@@ -24,8 +16,6 @@
 #include "ns/Image.h"
 #include "ns/LayoutAnchor.h"
 #include "ns/LayoutConstraint.h"
-#include "ns/ImageView.h"
-#include "ns/String.h"
 #include "ns/TextField.h"
 
 #include <algorithm>
@@ -36,11 +26,6 @@ constexpr uint32_t kSignColor = 0x747487;
 constexpr uint32_t kToolHover = 0xE4E4ED;
 constexpr uint32_t kToolHoverSelected = 0xC0DCFF;
 constexpr uint32_t kToolPress = 0xE0F0FE;
-constexpr uint32_t kBlockedTagColor = 0xE02828;
-constexpr uint32_t kNoMailAvatarFill = 0x00A48C;
-// The section type of contact requests.
-constexpr int64_t kSubscribeRequestGroupType = 4;
-constexpr double kInitialsAvatarSide = 32;
 // The call status of the app while the user is in a meeting.
 constexpr uint32_t kInMeetingCallStatus = 2;
 
@@ -49,21 +34,17 @@ std::string contactCellText(const char* key)
     return KXBundleHelper::localizedString(key);
 }
 
-// The pictures of a tool button: normal and hover, plain or in the selected
-// look, and disabled in both looks (chat only).
+// The pictures of a tool button: normal and hover, plain or in the selected look.
 struct ToolPictures {
     const char* normal;
     const char* selected;
     const char* hoverSelected;
-    const char* disabled = nullptr;
-    const char* disabledSelected = nullptr;
 };
 constexpr ToolPictures kMeetVideoPictures{"NewUI_contacts_video", "NewUI_contacts_video_selected",
                                   "NewUI_contacts_video_highlight"};
 constexpr ToolPictures kMeetNoVideoPictures{"NewUI_contacts_without_video", "NewUI_contacts_without_video_selected",
                                     "NewUI_contacts_without_video_highlight"};
-constexpr ToolPictures kChatPictures{"NewUI_contacts_chat", "NewUI_contacts_chat_selected", "NewUI_contacts_chat_highlight",
-                                     "NewUI_contacts_chat_disable", "NewUI_contacts_chat_selected_disable"};
+constexpr ToolPictures kChatPictures{"NewUI_contacts_chat", "NewUI_contacts_chat_selected", "NewUI_contacts_chat_highlight"};
 constexpr ToolPictures kMorePictures{"NewUI_contacts_more", "NewUI_contacts_more_selected", "NewUI_contacts_more_highlight"};
 constexpr ToolPictures kCallPictures{"NewUI_contacts_call", "NewUI_contacts_call_selected", "NewUI_contacts_call_highlight"};
 
@@ -74,8 +55,6 @@ void applyPictures(ns::Button* button, const ToolPictures& pictures, bool select
         return;
     tool->setImage(ns::Image::named(selectedLook ? pictures.selected : pictures.normal));
     tool->setHoverImage(ns::Image::named(selectedLook ? pictures.hoverSelected : pictures.normal));
-    if (pictures.disabled)
-        tool->setDisableImage(ns::Image::named(selectedLook ? pictures.disabledSelected : pictures.disabled));
     tool->setHoverBackgroundColor(ns::Color::fromHex(selectedLook ? kToolHoverSelected : kToolHover));
     tool->setNeedsDisplay(true);
 }
@@ -83,26 +62,6 @@ void applyPictures(ns::Button* button, const ToolPictures& pictures, bool select
 bool isMeetWithVideo(const KLBuddyAdapter* buddy)
 {
     return KLStartMeetingHelper::defaultMeetStartWithVideo() || (buddy && buddy->isRoomDevice);
-}
-
-// The first entry whose number is not blank once spaces are taken out.
-std::string firstUsableNumber(const ns::Array& entries)
-{
-    for (const ns::Value& entry : entries) {
-        if (!entry.isDict())
-            continue;
-        const ns::Dict& fields = entry.dictValue();
-        const auto number = fields.find(KLSipContactItem::kPhoneNumberKey);
-        if (number != fields.end() && number->second.isString() &&
-            !ns::str::replaceAll(number->second.stringValue(), " ", "").empty())
-            return number->second.stringValue();
-    }
-    return {};
-}
-
-bool hasPhoneNumber(const KLSipContactItem* cloud)
-{
-    return !cloud->phoneArray.empty() || !cloud->customPhoneTypeArray.empty();
 }
 } // namespace
 
@@ -118,26 +77,11 @@ KLChatContactsCellView::~KLChatContactsCellView() = default;
 
 KLBuddyAdapter* KLChatContactsCellView::getBuddy() const
 {
-    auto* info = dynamic_cast<KLContactsInfo*>(objectValue().objectPointer());
-    return info ? info->buddy() : nullptr;
-}
-
-KLSipContactItem* KLChatContactsCellView::getCloudBuddy() const
-{
-    auto* info = dynamic_cast<KLContactsInfo*>(objectValue().objectPointer());
-    return info ? info->cloudBuddy() : nullptr;
-}
-
-bool KLChatContactsCellView::isSubscribeRequest() const
-{
-    auto* info = dynamic_cast<KLContactsInfo*>(objectValue().objectPointer());
-    return info && info->groupType == kSubscribeRequestGroupType;
+    return nullptr;
 }
 
 bool KLChatContactsCellView::isHoverSelected() const
 {
-    if (auto* info = dynamic_cast<KLContactsInfo*>(objectValue().objectPointer()))
-        return info->isHoverSelected;
     return KLBaseTableCellView::isHoverSelected();
 }
 
@@ -153,22 +97,6 @@ ns::Ref<ns::Button> KLChatContactsCellView::getToolButton(void (KLChatContactsCe
     button->setPressBackgoundColor(ns::Color::fromHex(kToolPress));
     button->setCornerRadius(8);
     button->setImagePosition(ns::CellImagePosition::ImageOnly);
-    const ns::Weak<ns::Object> weak = weak_from_this();
-    button->setActionHandler([weak, action](ns::Object* sender) {
-        if (auto self = std::static_pointer_cast<KLChatContactsCellView>(weak.lock()))
-            ((*self).*action)(sender);
-    });
-    return button;
-}
-
-ns::Ref<KLButton> KLChatContactsCellView::getRequestButton(ns::Ref<KLButton> button, const char* titleKey,
-                                                           void (KLChatContactsCellView::*action)(ns::Object*))
-{
-    button->setTranslatesAutoresizingMaskIntoConstraints(false);
-    button->setTitle(contactCellText(titleKey));
-    button->setCornerRadius(8);
-    button->widthToFit();
-    button->setHidden(true);
     const ns::Weak<ns::Object> weak = weak_from_this();
     button->setActionHandler([weak, action](ns::Object* sender) {
         if (auto self = std::static_pointer_cast<KLChatContactsCellView>(weak.lock()))
@@ -193,13 +121,6 @@ void KLChatContactsCellView::setup()
     avatarImageView_->setRadius(8);
     avatarImageView_->setInset({3, 3});
     avatarImageView_->setIdentifier("contactAvatar");
-    {
-        const ns::Weak<ns::Object> weak = weak_from_this();
-        avatarImageView_->setActionHandler([weak](ns::Object* sender) {
-            if (auto self = std::static_pointer_cast<KLChatContactsCellView>(weak.lock()))
-                self->avatarClick(sender);
-        });
-    }
 
     nameTextField_ = kl_view::createTextField();
     nameTextField_->setTranslatesAutoresizingMaskIntoConstraints(false);
@@ -207,14 +128,6 @@ void KLChatContactsCellView::setup()
     nameTextField_->setTextColor(nameNormalTextColor);
     nameTextField_->setLineBreakMode(ns::LineBreakMode::TruncatingTail);
     nameTextField_->setIdentifier("contactName");
-
-    namePendingTextField_ = kl_view::createTextField();
-    namePendingTextField_->setTranslatesAutoresizingMaskIntoConstraints(false);
-    namePendingTextField_->setFont(ns::Font::systemFont(13));
-    namePendingTextField_->setTextColor(ns::Color::fromHex(kNameColor));
-    namePendingTextField_->setLineBreakMode(ns::LineBreakMode::TruncatingTail);
-    namePendingTextField_->setHidden(true);
-    namePendingTextField_->setIdentifier("contactTag");
 
     signTextField_ = kl_view::createTextField();
     signTextField_->setTranslatesAutoresizingMaskIntoConstraints(false);
@@ -237,35 +150,13 @@ void KLChatContactsCellView::setup()
     callButton_->setHidden(true);
     moreButton_ = getToolButton(&KLChatContactsCellView::moreButtonClick);
     moreButton_->setToolTip(contactCellText("More"));
-    moreButton_->setAccessibilityLabel(contactCellText("More Options") + ", " + contactCellText("LN_collapsed_NewIM"));
-    moreButton_->setAccessibilityRoleDescription(contactCellText("LN_Accessibility_Menu_Button"));
     for (const auto& button : {chatButton_, meetButton_, callButton_, moreButton_})
         buttonsContainarView_->addSubview(button);
 
-    resendInvitedButton_ = getRequestButton(ns::make<KLButton>(), "LN_Contact_Resend_Invitation_NewIM",
-                                            &KLChatContactsCellView::resendInviteButtonClick);
-    resendInvitedButton_->setButtonStyle(0);
-    acceptSubcribeButton_ =
-        getRequestButton(ns::make<KLButton>(), "Accept", &KLChatContactsCellView::acceptButtonClick);
-    acceptSubcribeButton_->setButtonStyle(0);
-    acceptSubcribeButton_->setColorStyle(0);
-    ignoreSubcribeButton_ = getRequestButton(KLButton::createBorderFillBlueButton(), "LN_Contact_Ignore_NewIM",
-                                             &KLChatContactsCellView::ignoreButtonClick);
-    reminderBellView_ = ns::ImageView::imageViewWithImage(ns::Image::named("NewUI_Chats_Bell"));
-    reminderBellView_->setTranslatesAutoresizingMaskIntoConstraints(false);
-    reminderBellView_->setFrame({0, 0, 8, 8});
-    reminderBellView_->setAccessibilityLabel(contactCellText("LN_AlertWhenAvailable_65418"));
-    reminderBellView_->setHidden(true);
-
     addSubview(avatarImageView_);
     addSubview(nameTextField_);
-    addSubview(namePendingTextField_);
     addSubview(signTextField_);
     addSubview(buttonsContainarView_);
-    addSubview(resendInvitedButton_);
-    addSubview(acceptSubcribeButton_);
-    addSubview(ignoreSubcribeButton_);
-    addSubview(reminderBellView_);
 
     const double leading = avatarLeadingConstant() > 0 ? avatarLeadingConstant() : 40;
     nameConstraintCenterY_ = centerYAnchor().constraintEqualToAnchor(nameTextField_->centerYAnchor(), 0);
@@ -282,8 +173,6 @@ void KLChatContactsCellView::setup()
         nameTextField_->leadingAnchor().constraintEqualToAnchor(avatarImageView_->trailingAnchor(), title2AvatarSpace()),
         nameConstraintTrailing_,
         nameConstraintCenterY_,
-        namePendingTextField_->centerYAnchor().constraintEqualToAnchor(nameTextField_->centerYAnchor()),
-        namePendingTextField_->leadingAnchor().constraintEqualToAnchor(nameTextField_->trailingAnchor()),
         signTextField_->leadingAnchor().constraintEqualToAnchor(nameTextField_->leadingAnchor()),
         signTextField_->centerYAnchor().constraintEqualToAnchor(centerYAnchor(), 8),
         signConstraintTrailing_,
@@ -291,19 +180,6 @@ void KLChatContactsCellView::setup()
         trailingAnchor().constraintEqualToAnchor(buttonsContainarView_->trailingAnchor(), toolButtonTrailingConstant()),
         buttonsContainarView_->heightAnchor().constraintEqualToConstant(toolButtonHeightConstant()),
         buttonsWidth_,
-        ignoreSubcribeButton_->heightAnchor().constraintEqualToConstant(24),
-        ignoreSubcribeButton_->centerYAnchor().constraintEqualToAnchor(centerYAnchor()),
-        ignoreSubcribeButton_->trailingAnchor().constraintEqualToAnchor(trailingAnchor(), -16),
-        acceptSubcribeButton_->heightAnchor().constraintEqualToConstant(24),
-        acceptSubcribeButton_->centerYAnchor().constraintEqualToAnchor(centerYAnchor()),
-        acceptSubcribeButton_->trailingAnchor().constraintEqualToAnchor(ignoreSubcribeButton_->leadingAnchor(), -4),
-        resendInvitedButton_->heightAnchor().constraintEqualToConstant(24),
-        resendInvitedButton_->centerYAnchor().constraintEqualToAnchor(centerYAnchor()),
-        resendInvitedButton_->trailingAnchor().constraintEqualToAnchor(trailingAnchor(), -16),
-        reminderBellView_->widthAnchor().constraintEqualToConstant(8),
-        reminderBellView_->heightAnchor().constraintEqualToConstant(8),
-        reminderBellView_->centerYAnchor().constraintEqualToAnchor(centerYAnchor()),
-        trailingAnchor().constraintEqualToAnchor(reminderBellView_->trailingAnchor(), toolButtonTrailingConstant()),
     });
 }
 
@@ -314,110 +190,36 @@ void KLChatContactsCellView::updateUI()
     ensureSetup();
     KLBaseTableCellView::updateUI();
     KLBuddyAdapter* buddy = getBuddy();
-    KLSipContactItem* cloud = getCloudBuddy();
-    if (!buddy && !cloud)
+    if (!buddy)
         return;
     updateTextColor();
-    if (buddy)
-        updateBuddyContent(buddy);
-    else
-        updateCloudContent(cloud);
-    // The name sits 8 points above the centre when the signature shows below it.
-    nameConstraintCenterY_->setConstant(signTextField_->isHidden() ? 0 : 8);
-    updateButtonStateWhenHover();
-}
-
-void KLChatContactsCellView::showTag(const std::string& text, ns::Ref<ns::Color> color)
-{
-    namePendingTextField_->setHidden(false);
-    namePendingTextField_->setTextColor(std::move(color));
-    namePendingTextField_->setStringValue("(" + text + ")");
-    namePendingTextField_->sizeToFit();
-}
-
-void KLChatContactsCellView::updateBuddyContent(KLBuddyAdapter* buddy)
-{
-    const bool pending = needShowPending && buddy->isPending;
-    const bool request = needShowAcceptButtons && isSubscribeRequest();
-    namePendingTextField_->setHidden(true);
-    nameTextField_->setStringValue(pending && !buddy->m_email.empty() ? buddy->m_email : buddy->m_screenName);
-    KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
-    if (pending) {
-        showTag(contactCellText("LN_Contact_Pending_NewIM"), ns::Color::fromHex(kNameColor));
-    } else if (buddy->isDeactivated) {
-        if (const std::string status = buddy->buddyDeactivatedStatusString(); !status.empty())
-            showTag(status, nameTextField_->textColor());
-    } else if (needShowBlocked && messenger && messenger->isUserBlocked(buddy->m_jID)) {
-        showTag(contactCellText("LN_Contact_Blocked_NewIM"), ns::Color::fromHex(kBlockedTagColor));
-    }
-
-    const bool showSign = !pending && !request && needShowSign_ && !buddy->statusString.empty();
+    nameTextField_->setStringValue(buddy->m_screenName);
+    const bool showSign = needShowSign_ && !buddy->statusString.empty();
     signTextField_->setHidden(!showSign);
     signTextField_->setStringValue(showSign ? buddy->statusString : std::string());
-
-    KLContactsModule* contacts = KLContactsModule::shareInstance();
-    const bool stranger = request && !(contacts && contacts->isMyContact(buddy->m_jID));
-    if (pending || stranger)
-        avatarImageView_->setImage(KLPTRoundImageView::generateFixedSizeImageWithName(
-            buddy->m_screenName, buddy->m_jID, {kInitialsAvatarSide, kInitialsAvatarSide}));
-    else
-        avatarImageView_->setImage(KLNewCommonAPI::getUserAvatarByBuddyInfo(buddy));
+    avatarImageView_->setImage(KLNewCommonAPI::getUserAvatarByBuddyInfo(buddy));
     avatarImageView_->setJid(buddy->m_jID);
-    avatarImageView_->setIsBlocked(messenger && messenger->isUserBlocked(buddy->m_jID));
     avatarImageView_->setPresenceType(buddy->presenceType);
     if (buddy->isRoomDevice)
         needShowAvatarPresence = false;
     updateAvatar();
-}
-
-void KLChatContactsCellView::updateCloudContent(KLSipContactItem* cloud)
-{
-    const std::string displayName = cloud->firstName + " " + cloud->lastName;
-    const ns::Size side{kInitialsAvatarSide, kInitialsAvatarSide};
-    if (ns::str::replaceAll(displayName, " ", "").empty())
-        avatarImageView_->setImage(KLPTRoundImageView::generateImageWithIcon(
-            ns::Image::named("NewUI_avatar_nomail_min"), ns::Color::fromHex(kNoMailAvatarFill), side));
-    else
-        avatarImageView_->setImage(KLPTRoundImageView::generateFixedSizeImageWithName(displayName, "", side));
-    avatarImageView_->setJid(cloud->sipContactID);
-    avatarImageView_->setNeedShowPresence(false);
-    avatarImageView_->setPresenceType(0);
-    nameTextField_->setStringValue(cloud->userName);
-    signTextField_->setHidden(true);
-    namePendingTextField_->setHidden(true);
-    reminderBellView_->setHidden(true);
+    // The name sits 8 points above the centre when the signature shows below it.
+    nameConstraintCenterY_->setConstant(showSign ? 8 : 0);
+    updateButtonStateWhenHover();
 }
 
 void KLChatContactsCellView::updateTextColor()
 {
     if (!nameTextField_)
         return;
-    if (!showsSelectedLook()) {
-        nameTextField_->setTextColor(nameNormalTextColor);
-        signTextField_->setTextColor(signNormalTextColor);
-        return;
-    }
-    const bool active = kl_view::isTableViewFirstResponse(this);
-    nameTextField_->setTextColor(active || !nameInactiveSelectedTextColor ? nameSelectedTextColor
-                                                                          : nameInactiveSelectedTextColor);
-    signTextField_->setTextColor(active || !signInactiveSelectedTextColor ? signSelectedTextColor
-                                                                          : signInactiveSelectedTextColor);
-}
-
-bool KLChatContactsCellView::isHoveredForButtons() const
-{
-    return isHoverSelected() || (isSelected() && KLAXHelper::isVoiceOverOn());
+    const bool selected = showsSelectedLook();
+    nameTextField_->setTextColor(selected ? nameSelectedTextColor : nameNormalTextColor);
+    signTextField_->setTextColor(selected ? signSelectedTextColor : signNormalTextColor);
 }
 
 void KLChatContactsCellView::updateButtonStateWhenHover()
 {
-    KLBuddyAdapter* buddy = getBuddy();
-    if (needShowPending && buddy && buddy->isPending)
-        return;
-    if (needShowAcceptButtons && isSubscribeRequest())
-        updateFuncButtons();
-    else
-        updateToolButtons();
+    updateToolButtons();
 }
 
 void KLChatContactsCellView::updateToolButtons()
@@ -425,44 +227,16 @@ void KLChatContactsCellView::updateToolButtons()
     if (!buttonsContainarView_)
         return;
     KLBuddyAdapter* buddy = getBuddy();
-    const bool hovered = isHoveredForButtons();
-    const bool alert = buddy && buddy->isAvailableAlert;
-    resendInvitedButton_->setHidden(true);
-    acceptSubcribeButton_->setHidden(true);
-    ignoreSubcribeButton_->setHidden(true);
-    if (!needShowToolButtons_ || (buddy && KLNewCommonAPI::isMyJid(buddy->m_jID))) {
+    const bool hovered = isHoverSelected();
+    if (!needShowToolButtons_ || !buddy || KLNewCommonAPI::isMyJid(buddy->m_jID)) {
         buttonsContainarView_->setHidden(true);
-        reminderBellView_->setHidden(!alert);
     } else {
         buttonsContainarView_->setHidden(!hovered);
-        reminderBellView_->setHidden(hovered || !alert);
         if (hovered)
             updateButtonState();
     }
-    setTrailingConstraints();
-}
-
-void KLChatContactsCellView::updateFuncButtons()
-{
-    if (!buttonsContainarView_)
-        return;
-    KLBuddyAdapter* buddy = getBuddy();
-    const bool hovered = isHoveredForButtons();
-    buttonsContainarView_->setHidden(true);
-    resendInvitedButton_->setHidden(true);
-    if (!needShowPending)
-        namePendingTextField_->setHidden(true);
-    acceptSubcribeButton_->setHidden(!hovered);
-    ignoreSubcribeButton_->setHidden(!hovered);
-    reminderBellView_->setHidden(hovered || !(buddy && buddy->isAvailableAlert));
-    setTrailingConstraints();
-}
-
-void KLChatContactsCellView::setTrailingConstraints()
-{
     const double trailing = nameTrailingConstraint();
-    const double tag = namePendingTextField_->isHidden() ? 0 : namePendingTextField_->frame().size.width;
-    nameConstraintTrailing_->setConstant(trailing + tag);
+    nameConstraintTrailing_->setConstant(trailing);
     signConstraintTrailing_->setConstant(trailing);
 }
 
@@ -476,18 +250,8 @@ bool KLChatContactsCellView::isShowCallButton() const
 void KLChatContactsCellView::updateButtonState()
 {
     KLBuddyAdapter* buddy = getBuddy();
-    KLSipContactItem* cloud = getCloudBuddy();
-    if ((!buddy && !cloud) || !chatButton_)
+    if (!buddy || !chatButton_)
         return;
-    if (!buddy) {
-        chatButton_->setHidden(true);
-        meetButton_->setHidden(true);
-        moreButton_->setHidden(true);
-        callButton_->setHidden(!(hasPhoneNumber(cloud) && KLNewCommonAPI::sipIsRegisted()));
-        updateButtonWhenSelected();
-        layoutToolButtons();
-        return;
-    }
     const bool chatOff = KLNewCommonAPI::chatDisable();
     chatButton_->setHidden(buddy->isRoomDevice || buddy->isKeloRoom || (chatOff && KLNewCommonAPI::accountChatDisable()));
     chatButton_->setEnabled(!chatOff);
@@ -495,8 +259,7 @@ void KLChatContactsCellView::updateButtonState()
 
     KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
     const bool blocked = messenger && messenger->isUserBlocked(buddy->m_jID);
-    KLUserModule* users = KLUserModule::shareInstance();
-    meetButton_->setHidden(buddy->isRobot || blocked || (users && users->isDeactivedBuddy(buddy->m_jID)));
+    meetButton_->setHidden(buddy->isRobot || blocked || buddy->isDeactivated);
     if (!meetButton_->isHidden()) {
         KXPTAppHelperAdapter* helper = KXPTAppInterfaceAdapter::sharedDARavHelperInstance();
         const bool inMeeting = helper && helper->getCallStatus() == kInMeetingCallStatus;
@@ -559,17 +322,8 @@ double KLChatContactsCellView::visibleToolButtonsWidth() const
 double KLChatContactsCellView::nameTrailingConstraint() const
 {
     const double t = toolButtonTrailingConstant();
-    if (buttonsContainarView_ && !buttonsContainarView_->isHidden()) {
-        const double buttons = visibleToolButtonsWidth();
-        return buttons > 0 ? t + 5 + buttons : t;
-    }
-    if (resendInvitedButton_ && !resendInvitedButton_->isHidden())
-        return resendInvitedButton_->frame().size.width + 5 + 20;
-    if (acceptSubcribeButton_ && (!acceptSubcribeButton_->isHidden() || !ignoreSubcribeButton_->isHidden()))
-        return acceptSubcribeButton_->frame().size.width + 5 + 4 + ignoreSubcribeButton_->frame().size.width + 20;
-    if (reminderBellView_ && !reminderBellView_->isHidden())
-        return reminderBellView_->frame().size.width + 5 + t;
-    return t;
+    const double buttons = visibleToolButtonsWidth();
+    return buttons > 0 ? t + 5 + buttons : t;
 }
 
 void KLChatContactsCellView::updateAvatar()
@@ -591,27 +345,8 @@ void KLChatContactsCellView::backgroundColorDidChange()
 void KLChatContactsCellView::viewWillMoveToWindow(ns::Window* newWindow)
 {
     KLBaseTableCellView::viewWillMoveToWindow(newWindow);
-    if (!buttonsContainarView_)
-        return;
-    buttonsContainarView_->setHidden(true);
-    resendInvitedButton_->setHidden(true);
-    acceptSubcribeButton_->setHidden(true);
-    ignoreSubcribeButton_->setHidden(true);
-}
-
-std::vector<ns::Ref<ns::Object>> KLChatContactsCellView::accessibilityChildren() const
-{
-    std::vector<ns::Ref<ns::Object>> children = KLBaseTableCellView::accessibilityChildren();
-    const auto add = [&children](ns::Ref<ns::Object> child) {
-        if (child && std::find(children.begin(), children.end(), child) == children.end())
-            children.push_back(std::move(child));
-    };
-    if (nameTextField_)
-        add(nameTextField_->cell() ? nameTextField_->cell()->shared_from_this() : nullptr);
-    if (signTextField_ && !signTextField_->isHidden())
-        add(signTextField_->cell() ? signTextField_->cell()->shared_from_this() : nullptr);
-    add(avatarImageView_);
-    return children;
+    if (buttonsContainarView_)
+        buttonsContainarView_->setHidden(true);
 }
 
 void KLChatContactsCellView::onMouseEntered()
@@ -646,58 +381,10 @@ void KLChatContactsCellView::meetButtonClick(ns::Object* /*sender*/)
 void KLChatContactsCellView::callButtonClick(ns::Object* /*sender*/)
 {
     KLBuddyAdapter* buddy = getBuddy();
-    KLSipContactItem* cloud = getCloudBuddy();
-    if (buddy && !cloud) {
-        KLPTUIApi::startSipCallByBuddy(buddy);
-        return;
-    }
-    if (!cloud)
-        return;
-    // Custom numbers count only for a contact without typed ones.
-    const std::string number = cloud->phoneArray.empty() ? firstUsableNumber(cloud->customPhoneTypeArray)
-                                                         : firstUsableNumber(cloud->phoneArray);
-    if (!number.empty())
-        KLPTUIApi::startSipCallBySipnumber(number);
-}
-
-void KLChatContactsCellView::avatarClick(ns::Object* /*sender*/)
-{
-    KLBuddyAdapter* buddy = getBuddy();
-    if (!buddy || (needShowPending && buddy->isPending))
-        return;
-    if (needShowAcceptButtons && isSubscribeRequest()) {
-        KLContactsModule* contacts = KLContactsModule::shareInstance();
-        if (!contacts || !contacts->isMyContact(buddy->m_jID))
-            return;
-    }
-    KLUserManager::showUserProfilePannel(buddy->m_jID, avatarImageView_.get(), false);
-}
-
-void KLChatContactsCellView::resendInviteButtonClick(ns::Object* /*sender*/)
-{
-    KLBuddyAdapter* buddy = getBuddy();
-    if (!buddy || !resendToBuddy)
+    if (!buddy || !callToBuddy)
         return;
     auto protect = ns::protect(this);
-    resendToBuddy(buddy);
-}
-
-void KLChatContactsCellView::acceptButtonClick(ns::Object* /*sender*/)
-{
-    KLBuddyAdapter* buddy = getBuddy();
-    if (!buddy || !acceptToBuddy)
-        return;
-    auto protect = ns::protect(this);
-    acceptToBuddy(buddy);
-}
-
-void KLChatContactsCellView::ignoreButtonClick(ns::Object* /*sender*/)
-{
-    KLBuddyAdapter* buddy = getBuddy();
-    if (!buddy || !ignoreToBuddy)
-        return;
-    auto protect = ns::protect(this);
-    ignoreToBuddy(buddy);
+    callToBuddy(buddy);
 }
 
 void KLChatContactsCellView::moreButtonClick(ns::Object* /*sender*/)

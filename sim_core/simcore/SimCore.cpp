@@ -213,11 +213,6 @@ SimNotificationSettingMgr& SimCore::notificationSettingMgr()
     return appAPI_->profileHelpers().notificationSettingMgr;
 }
 
-SimBuddyHelper& SimCore::buddyHelper()
-{
-    return appAPI_->profileHelpers().buddyHelper;
-}
-
 IRnxConfMgrAPI* SimCore::confMgrAPI()
 {
     return confMgrAPI_.get();

@@ -15,7 +15,6 @@
 #include "core/IFBAuthHelper.h"
 #include "core/IKeloUserService.h"
 #include "ns/Value.h"
-#include "simcore/SimBuddyHelper.h"
 #include "simcore/SimMessenger.h"
 #include "simcore/SimNotificationSettingMgr.h"
 
@@ -101,7 +100,7 @@ private:
 struct SimProfileHelpers {
     explicit SimProfileHelpers(SimCore& core)
         : settingHelper(core), fbAuthHelper(core), userService(core), featureOption(core), messenger(core),
-          notificationSettingMgr(core), buddyHelper(core)
+          notificationSettingMgr(core)
     {
     }
 
@@ -111,7 +110,6 @@ struct SimProfileHelpers {
     SimFeatureOption featureOption;
     SimMessenger messenger;
     SimNotificationSettingMgr notificationSettingMgr;
-    SimBuddyHelper buddyHelper;
 };
 
 } // namespace simcore

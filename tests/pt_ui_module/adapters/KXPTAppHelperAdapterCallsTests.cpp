@@ -12,7 +12,6 @@
 #include "core/InvitationItem.h"
 #include "core/IRnxConfMgrAPI.h"
 #include "simcore/CallRecorder.h"
-#include "simcore/SimBuddyHelper.h"
 #include "simcore/SimMeetingItem.h"
 
 namespace ptuitest {
@@ -25,7 +24,7 @@ using ns::Array;
 using ns::Dict;
 using ns::Value;
 
-using AppHelperTestBuddy = simcore::SimBuddyItem;
+struct AppHelperTestBuddy : ICVBuddyItem {};
 
 constexpr int64_t kDemoPersonal = SimCVPTAppAPI::kDemoPersonalMeetingNumber;
 constexpr int64_t kDemoScheduled = SimCVPTAppAPI::kDemoScheduledMeetingNumber;

@@ -840,7 +840,7 @@ TEST_F(SessionInfoMemberCellTest, HoverIsTheSelectionAndShowsTheToolButtons)
     cell->meetButtonClick(cell->meetButton());
     cell->callButtonClick(cell->callButton());
     EXPECT_EQ(meets, std::vector<std::string>{kPeer});
-    EXPECT_TRUE(calls.empty()) << "the call button dials by itself";
+    EXPECT_EQ(calls, std::vector<std::string>{kPeer});
 
     cell->updateUIWhenSelectionChange(false);
     EXPECT_FALSE(row->isSelected);

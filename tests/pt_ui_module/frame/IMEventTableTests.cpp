@@ -9,7 +9,6 @@
 
 #include "core/AppSinkRecords.h"
 #include "core/ICVBuddyItem.h"
-#include "simcore/SimBuddyHelper.h"
 #include "core/ICVIMSubscription.h"
 #include "core/ISCVIMMessage.h"
 #include "core/InvitationItem.h"
@@ -17,7 +16,7 @@
 namespace ptuitest {
 namespace {
 
-using IMTableBuddyItem = simcore::SimBuddyItem;
+struct IMTableBuddyItem final : ICVBuddyItem {};
 struct IMTableMessage final : ISCVIMMessage {
     Rnx::CStringT<char> GetFromScreenName() override { return {}; }
     Rnx::CStringT<char> GetToScreenName() override { return {}; }
