@@ -6,57 +6,12 @@
 #include "ns/CollectionViewFlowLayout.h"
 #include "ns/IndexPath.h"
 
-#include <optional>
-#include <unordered_map>
-
 namespace {
 
 std::string cardIdentifierOf(const ns::Object* object)
 {
     const auto* candidate = dynamic_cast<const KLInviteModelObject*>(object);
     return candidate ? candidate->identifier() : std::string();
-}
-
-// The paths to delete (old places) and insert (new places) that turn one
-// list of entries into the other, when the entries both hold appear in the
-// same order in each and none is listed twice; none otherwise.
-struct EntryChanges {
-    ns::IndexPathSet deleted;
-    ns::IndexPathSet inserted;
-    size_t kept = 0;
-};
-
-std::optional<EntryChanges> entryChanges(const std::vector<ns::Ref<ns::Object>>& before,
-                                         const std::vector<ns::Ref<ns::Object>>& after)
-{
-    std::unordered_map<const ns::Object*, size_t> oldPlaces;
-    oldPlaces.reserve(before.size());
-    for (size_t index = 0; index < before.size(); ++index)
-        if (!oldPlaces.emplace(before[index].get(), index).second)
-            return std::nullopt;
-    EntryChanges changes;
-    std::vector<bool> stays(before.size(), false);
-    size_t lastKept = 0;
-    std::unordered_map<const ns::Object*, size_t> newPlaces;
-    newPlaces.reserve(after.size());
-    for (size_t index = 0; index < after.size(); ++index) {
-        if (!newPlaces.emplace(after[index].get(), index).second)
-            return std::nullopt;
-        const auto found = oldPlaces.find(after[index].get());
-        if (found == oldPlaces.end()) {
-            changes.inserted.insert(ns::IndexPath::forItem(index, 0));
-            continue;
-        }
-        if (changes.kept > 0 && found->second < lastKept)
-            return std::nullopt;
-        lastKept = found->second;
-        stays[found->second] = true;
-        ++changes.kept;
-    }
-    for (size_t index = 0; index < before.size(); ++index)
-        if (!stays[index])
-            changes.deleted.insert(ns::IndexPath::forItem(index, 0));
-    return changes;
 }
 
 } // namespace
@@ -92,31 +47,6 @@ void KLInviteContentCollectionView::setEntries(std::vector<ns::Ref<ns::Object>> 
 {
     entries_ = std::move(entries);
     reloadData();
-}
-
-void KLInviteContentCollectionView::updateEntries(std::vector<ns::Ref<ns::Object>> entries)
-{
-    const std::optional<EntryChanges> changes = entryChanges(entries_, entries);
-    entries_ = std::move(entries);
-    if (!changes || changes->kept == 0) {
-        reloadData();
-        return;
-    }
-    if (!changes->deleted.empty() || !changes->inserted.empty())
-        performBatchUpdates([&] {
-            if (!changes->deleted.empty())
-                deleteItemsAtIndexPaths(changes->deleted);
-            if (!changes->inserted.empty())
-                insertItemsAtIndexPaths(changes->inserted);
-        });
-    // A kept card shows what a new one would: its candidate may have
-    // changed in place, or been chosen or given up meanwhile.
-    for (ns::CollectionViewItem* item : visibleItems()) {
-        auto* card = dynamic_cast<KLInviteContentCollectionViewItem*>(item);
-        const std::optional<ns::IndexPath> path = card ? indexPathForItem(card) : std::nullopt;
-        if (path && changes->inserted.count(*path) == 0)
-            card->refreshKeptCard();
-    }
 }
 
 KLInviteContentCollectionViewItem* KLInviteContentCollectionView::cardAtIndex(size_t index) const

@@ -37,11 +37,6 @@ public:
     // The candidates shown, in order; setting them shows them afresh.
     const std::vector<ns::Ref<ns::Object>>& entries() const { return entries_; }
     void setEntries(std::vector<ns::Ref<ns::Object>> entries);
-    // Shows the candidates as setEntries does, but the cards of candidates
-    // that stay, in the same order among themselves, are kept and only
-    // brought up to date: typing narrows or widens the list by a few
-    // candidates at a time, and the web search only appends.
-    void updateEntries(std::vector<ns::Ref<ns::Object>> entries);
     // The live card of an entry (null when it is out of view).
     KLInviteContentCollectionViewItem* cardAtIndex(size_t index) const;
     // Un-chooses the card of the first entry with the candidate's

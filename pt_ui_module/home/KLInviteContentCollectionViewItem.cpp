@@ -207,27 +207,6 @@ void KLInviteContentCollectionViewItem::updateItemState()
     applyBadge(buddy->status(), true);
 }
 
-void KLInviteContentCollectionViewItem::refreshKeptCard()
-{
-    if (!isViewLoaded())
-        return;
-    const KLInviteModelObject* object = candidate();
-    const std::string title = object ? object->title() : std::string();
-    txtTitle_->setIdentifier(object ? object->identifier() : std::string());
-    if (txtTitle_->stringValue() != title) {
-        txtTitle_->setStringValue(title);
-        view()->setAccessibilityLabel(title);
-    }
-    ns::Ref<ns::Image> image = object ? object->image() : nullptr;
-    if (avatarLayer_->contents() != image)
-        avatarLayer_->setContents(std::move(image));
-    applyBadge(object ? object->status() : uint64_t{Offline}, false);
-    KLInviteContentCollectionViewItemDelegate* target = delegate();
-    const bool chosen = target && target->collectionViewItemIsSelectedWhenCreated(this);
-    if (chosen != isSelected())
-        setSelected(chosen);
-}
-
 void KLInviteContentCollectionViewItem::updateDescriptionColor()
 {
     if (txtDescription_)

@@ -62,10 +62,6 @@ public:
     void setSelected(bool selected) override;
     // Refreshes the badge from the buddy's presence now.
     void updateItemState();
-    // Brings a card kept for the same candidate up to date as a fresh one
-    // would show it (title, picture, badge, chosen state), touching only
-    // what differs.
-    void refreshKeptCard();
 
     // --- Parts ---------------------------------------------------------------
     ns::TextField* txtTitle() const { return txtTitle_.get(); }

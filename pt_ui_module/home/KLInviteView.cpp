@@ -99,8 +99,7 @@ void KLInviteView::setContent(const Candidates* content)
     auto protect = ns::protect(this);
     hasContent_ = content != nullptr;
     content_ = content ? *content : Candidates{};
-    // New content starts with nothing chosen: every card afresh.
-    collectionView_->setEntries(content_);
+    showEntries(content_);
     tokenView_->endEditing();
     tokenView_->arrangedObjects().clear();
     tokenView_->reflect();
@@ -154,7 +153,7 @@ ns::ProgressIndicator* KLInviteView::indicator()
 
 void KLInviteView::showEntries(Candidates entries)
 {
-    collectionView_->updateEntries(std::move(entries));
+    collectionView_->setEntries(std::move(entries));
 }
 
 // --- Actions -----------------------------------------------------------------------------

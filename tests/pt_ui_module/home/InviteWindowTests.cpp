@@ -359,54 +359,6 @@ TEST_F(InviteWindowTest, TypingFiltersLocallyAndSearchesTheWebHalfASecondAfterTh
     EXPECT_EQ(shown(contacts()).size(), 2u);
 }
 
-TEST_F(InviteWindowTest, NarrowingWideningAndTheWebAnswerKeepTheCardsOfCandidatesThatStay)
-{
-    person("abcde@x", "Abcde");
-    person("abcdf@x", "Abcdf");
-    person("abq@x", "Abq");
-    simcore::SimBuddy& stranger = person("abcd.far@x", "Abcd Far");
-    core().messenger().change(stranger, [](simcore::SimBuddy& b) { b.listed = false; });
-    open();
-    select(KLInviteMgr::kContactsTab);
-    type("ab");
-    ASSERT_EQ(shown(contacts()), (std::vector<std::string>{"Abcde", "Abcdf", "Abq"}));
-    KLInviteContentCollectionViewItem* abcde = card(contacts(), "Abcde");
-    KLInviteContentCollectionViewItem* abcdf = card(contacts(), "Abcdf");
-    ASSERT_TRUE(abcde && abcdf);
-    abcdf->box()->performClick();
-    ASSERT_TRUE(abcdf->isSelected());
-
-    // Narrowed: the card that left goes, the others are the same cards.
-    type("cd");
-    EXPECT_EQ(shown(contacts()), (std::vector<std::string>{"Abcde", "Abcdf"}));
-    EXPECT_EQ(card(contacts(), "Abcde"), abcde);
-    EXPECT_EQ(card(contacts(), "Abcdf"), abcdf);
-    EXPECT_TRUE(abcdf->isSelected());
-    EXPECT_FALSE(abcde->isSelected());
-    // The web's stranger is appended as a new card of its own.
-    runUntilIdle();
-    ASSERT_EQ(shown(contacts()), (std::vector<std::string>{"Abcde", "Abcdf", "Abcd Far"}));
-    EXPECT_EQ(card(contacts(), "Abcde"), abcde);
-    KLInviteContentCollectionViewItem* far = card(contacts(), "Abcd Far");
-    ASSERT_NE(far, nullptr);
-    EXPECT_NE(far, abcde);
-    EXPECT_NE(far, abcdf);
-    EXPECT_EQ(far->txtTitle()->stringValue(), "Abcd Far");
-    EXPECT_FALSE(far->isSelected());
-
-    // Giving up the choice through its token, then widening the key: the
-    // kept card shows what a new card would, not what it showed before.
-    contacts()->tokenView()->arrangedObjects().clear();
-    ns::Application::shared().postKeyEvent(ns::EventType::KeyDown, ns::KeyCode::Delete, "\x7f");
-    ns::Application::shared().postKeyEvent(ns::EventType::KeyUp, ns::KeyCode::Delete, "\x7f");
-    runFor(0);
-    EXPECT_EQ(shown(contacts()), (std::vector<std::string>{"Abcde", "Abcdf"}));
-    EXPECT_EQ(card(contacts(), "Abcdf"), abcdf);
-    EXPECT_FALSE(abcdf->isSelected());
-    for (const char* name : {"Abcde", "Abcdf"})
-        EXPECT_EQ(card(contacts(), name)->txtTitle()->stringValue(), name);
-}
-
 TEST_F(InviteWindowTest, AWebResultForAnOlderKeyIsDropped)
 {
     person("abcde@x", "Abcde");
