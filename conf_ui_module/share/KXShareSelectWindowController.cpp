@@ -109,6 +109,9 @@ constexpr double kDrawableSide = 0.0001;
 
 // --- Timing and overlays ----------------------------------------------------------------------------
 constexpr const char* kUpdatePaddingWindow = "updatePaddingWindow";
+// A thumbnail's capture: a perform, so that clean-up takes every pending one
+// back before the module goes.
+constexpr const char* kCaptureThumbnail = "captureThumbnail";
 constexpr const char* kOrderPaddingWindowFront = "orderPaddingWindowFront";
 constexpr double kSelectionHighlightDelay = 0.1;
 constexpr double kPaddingOrderDelay = 0.1;
@@ -584,6 +587,7 @@ void KXShareSelectWindowController::cancelCaptureOperations()
     for (const auto& operation : captureBlockArray_)
         operation->cancelled = true;
     captureBlockArray_.clear();
+    ns::cancelPerforms(this, kCaptureThumbnail);
 }
 
 size_t KXShareSelectWindowController::pendingCaptureOperationCount() const
@@ -604,7 +608,7 @@ void KXShareSelectWindowController::asyncCaptureImage()
         }
         auto operation = std::make_shared<CaptureOperation>();
         captureBlockArray_.push_back(operation);
-        ns::RunLoop::main().async([weak = ns::weakRef(this), model, operation] {
+        ns::perform(this, kCaptureThumbnail, 0, [weak = ns::weakRef(this), model, operation] {
             if (operation->cancelled)
                 return;
             operation->finished = true;

@@ -180,7 +180,7 @@ TEST_F(UserHelperTest, HandsAreRaisedAndLoweredThroughTheCore)
     plist->onLowerHandForUser(kAnn);
     // With phone-only users in the meeting and no audio of mine, raising
     // waits for me to join audio.
-    core().setAnswer("IRnxConfMgrAPI", 0, 98, 1);
+    user(kAnn).set(28, 1);
     core().setAnswer("IRnxAudioAPI", 0, 8, 2);
     plist->onRaiseHandForUser(0);
     core().setAnswer("IRnxAudioAPI", 0, 8, 1);

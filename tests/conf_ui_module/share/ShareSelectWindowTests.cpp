@@ -43,6 +43,7 @@ protected:
     void SetUp() override
     {
         MeetingUITest::SetUp();
+        savedVersion_ = ns::ProcessInfo::processInfo().operatingSystemVersion();
         ns::ProcessInfo::processInfo().setOperatingSystemVersion({10, 14, 0});
         startMeeting();
         event("screen-recording", {"allow"});
@@ -51,7 +52,9 @@ protected:
     {
         ns::WindowList::setImageCapturer({});
         MeetingUITest::TearDown();
+        ns::ProcessInfo::processInfo().setOperatingSystemVersion(savedVersion_);
     }
+    ns::OperatingSystemVersion savedVersion_;
 
     void event(const std::string& name, std::vector<std::string> words)
     {
@@ -285,7 +288,7 @@ TEST_F(ShareSelectWindowTest, TabsAreTheAvailableOnesAndFallBackToBasic)
     select()->close();
 
     // Nothing advanced allowed: one tab, hidden, and Basic again.
-    for (int slot : {257, 258, 259})
+    for (int slot : {258, 259, 260})
         core().setAnswer("IRnxConfContext", 0, slot, 0);
     select()->showSelections(kShareSelectModeNormal);
     EXPECT_EQ(tabs->segmentCount(), 1u);

@@ -76,9 +76,9 @@ TEST_F(ShareServicesTest, SharingRightsAreTheConferenceContextsAndNoWithoutIt)
         {184, [](KLShareMgr& s) { return s.isScreenShareDisabled(); }},
         {185, [](KLShareMgr& s) { return s.isMultiShareDisabled(); }},
         {186, [](KLShareMgr& s) { return s.isSharSettingTypeLocked(); }},
-        {257, [](KLShareMgr& s) { return s.canShareCamera(); }},
-        {258, [](KLShareMgr& s) { return s.canShareFrame(); }},
-        {259, [](KLShareMgr& s) { return s.canShareComputerAudioOnly(); }},
+        {258, [](KLShareMgr& s) { return s.canShareCamera(); }},
+        {259, [](KLShareMgr& s) { return s.canShareFrame(); }},
+        {260, [](KLShareMgr& s) { return s.canShareComputerAudioOnly(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.slot);

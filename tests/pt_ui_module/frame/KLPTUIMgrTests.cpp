@@ -249,6 +249,8 @@ TEST_F(KLPTUIMgrTest, SignOutReleasesTheSignInTimeManagersAndShowsTheSignInWindo
                                "KLChatsMgr.cleanUp",
                                "KLSettingMgr.close",
                                "KLUserManager.cleanUp",
+                               // The quick search's clean-up, then its release.
+                               "KLSearchModule.cleanUp", "KLSearchModule.cleanUp",
                            }));
 
     // The next sign-in makes them again and refreshes the invite window's

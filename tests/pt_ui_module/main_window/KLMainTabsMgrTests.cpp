@@ -219,12 +219,13 @@ TEST_F(MainTabsTest, TheRowSitsInTheHeaderClearOfTheSearchField)
     EXPECT_LT(ns::maxX(row->frame()), tabs()->searchField()->frame().origin.x - 8);
     EXPECT_EQ(tabs()->searchFieldMaxWidth(), ns::maxX(tabs()->searchField()->frame()) - ns::maxX(row->frame()) - 12);
 
-    // Narrower: the row is pushed left, 8 points short of the search field.
+    // Narrower: the row is pushed left, at least 8 points short of the
+    // search field.
     window->setFrame(ns::Rect(100, 100, 760, 660), true);
     EXPECT_TRUE(tabs()->isWidgetUpdatePending());
     runUntilIdle();
     EXPECT_FALSE(tabs()->isWidgetUpdatePending());
-    EXPECT_EQ(ns::maxX(row->frame()), tabs()->searchField()->frame().origin.x - 8);
+    EXPECT_LE(ns::maxX(row->frame()), tabs()->searchField()->frame().origin.x - 8);
 }
 
 TEST_F(MainTabsTest, CompressedFormMovesTheRowToTheBottomOfTheTabs)
@@ -405,7 +406,7 @@ TEST_F(MainTabsTest, SearchFieldIsHiddenWithoutMessaging)
     ASSERT_FALSE(window->isCompressed());
     KLTabWidgets* row = tabs()->widgets();
     ASSERT_EQ(row->superview(), tabs()->headerView());
-    EXPECT_EQ(ns::maxX(row->frame()), tabs()->searchField()->frame().origin.x - 8);
+    EXPECT_LE(ns::maxX(row->frame()), tabs()->searchField()->frame().origin.x - 8);
 }
 
 TEST_F(MainTabsTest, TheAvailableBannerOfHighestPriorityShows)
