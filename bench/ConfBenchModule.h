@@ -13,6 +13,7 @@
 #include "ns/RunLoop.h"
 #include "rnx/MessageQueue.h"
 #include "rnx/RnxMessage.h"
+#include "simcore/SimConfObjects.h"
 #include "simcore/SimCore.h"
 #include "simcore/SimRnxConfMgrAPI.h"
 
@@ -76,6 +77,24 @@ public:
         startReadyMeeting();
         ns::RunLoop::main().runFor(0.1);
         core().recorder().setLimit(4096);
+    }
+    // Me (1) and `participants` others (100 on) on computer audio, one in
+    // twenty talking, in a ready meeting whose participant list is shown,
+    // recording one call.
+    void startMeetingWithParticipants(int participants)
+    {
+        core().recorder().setLimit(1);
+        core().confApp().addUser(1, "Me");
+        core().confApp().setMyUserId(1);
+        for (int i = 0; i < participants; ++i) {
+            simcore::SimConfUser& user = core().confApp().addUser(uint32_t(100 + i), "User " + std::to_string(i));
+            const bool talking = i % 20 == 0;
+            user.set(15, ns::Array{0, 0, 0, talking ? 1 : 0, talking ? int64_t(i) : int64_t(0)});
+            user.set(16, ns::Array{1, 0});
+        }
+        startReadyMeeting();
+        ns::RunLoop::main().runFor(1.5);
+        core().setAnswer("IRnxConfMgrAPI", 0, 47, 1);
     }
 
 private:

@@ -33,18 +33,7 @@ class OpenPanel : public ConfBenchModule {
 public:
     explicit OpenPanel(int participants) : ConfBenchModule("participants-panel-bench")
     {
-        core().recorder().setLimit(1);
-        core().confApp().addUser(1, "Me");
-        core().confApp().setMyUserId(1);
-        for (int i = 0; i < participants; ++i) {
-            simcore::SimConfUser& user = core().confApp().addUser(uint32_t(100 + i), "User " + std::to_string(i));
-            const bool talking = i % 20 == 0;
-            user.set(15, ns::Array{0, 0, 0, talking ? 1 : 0, talking ? int64_t(i) : int64_t(0)});
-            user.set(16, ns::Array{1, 0});
-        }
-        startReadyMeeting();
-        ns::RunLoop::main().runFor(1.5);
-        core().setAnswer("IRnxConfMgrAPI", 0, 47, 1);
+        startMeetingWithParticipants(participants);
         if (KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr())
             main->openParticipantPanel();
         ns::RunLoop::main().runFor(0.1);
