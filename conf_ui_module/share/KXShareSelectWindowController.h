@@ -224,7 +224,6 @@ private:
     int supportCenterShareType_ = kShareSelectModeNormal;
     std::vector<std::shared_ptr<CaptureOperation>> captureBlockArray_;
     bool isDuringFileStorageSharing_ = false;
-    int64_t fileStorageSharingType_ = 0;
     ns::Ref<KLShareSelectFileStorageItem> fileStorageItem_;
     ns::Ref<KLShareFileStorageMgr> shareFileStorageMgr_;
     bool onceCheckedShareAudioForScreenShare_ = false;
