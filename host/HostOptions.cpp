@@ -148,7 +148,7 @@ std::string hostUsage()
            "Account lines of \"core\": dialin-countries HASH SELECTED ALL TOLLFREE SHOW-TOLLFREE (codes\n"
            "separated by commas, - for none; yes|no), tracking-field add ID NAME VALUES VALUE\n"
            "required|optional (VALUES joined by ^^^, - for empty), tracking-field clear, schedule-for add\n"
-           "HOSTID FIRST LAST EMAIL (a host the user may schedule for; - for empty), schedule-for clear.\n"
+           "HOSTID FIRST LAST EMAIL [PMI] (a host the user may schedule for; - for empty), schedule-for clear.\n"
            "Messaging lines of \"core\": im-set buddy JID FIELD=VALUE..., im-set me FIELD=VALUE...,\n"
            "im-set messenger KEY=VALUE... (also policies: chat=0, copy=2...), im-set group GID\n"
            "FIELD=VALUE..., im-set public-room GID FIELD=VALUE... (a public channel: name, owner,\n"

@@ -29,6 +29,7 @@
 #include "KCommonUI/KLAXHelper.h"
 #include "KCommonUI/KLBackgroundView.h"
 #include "KCommonUI/KLButtons.h"
+#include "KCommonUI/KLExtensions.h"
 #include "KCommonUI/KLUtil.h"
 #include "KCommonUI/KXBundleHelper.h"
 #include "core/IRnxAttentionTrackMgrAPI.h"
@@ -953,7 +954,7 @@ void KXHCWindowController::cleanUp()
         if (IRnxAttentionTrackMgrAPI* attention = KLConfHelper::getAttentionTrackApi())
             attention->SetEventSink(nullptr);
     }
-    // Least form: the screen-share mirror view is not made for this window.
+    removeNSScrollViewMirrorViewFromNSWindow(window_.get());
     if (auto tip = std::move(tipView_)) {
         tip->cleanUp();
         tip->removeFromSuperview();

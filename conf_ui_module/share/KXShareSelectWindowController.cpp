@@ -20,6 +20,7 @@
 #include "share/KXShareSelectWindowModel.h"
 #include "video/KXConfVideoMgr.h"
 
+#include "KCommonUI/KLAXHelper.h"
 #include "KCommonUI/KLButtons.h"
 #include "KCommonUI/KLCaptureHelper.h"
 #include "KCommonUI/KLCaptureModel.h"
@@ -295,6 +296,8 @@ void KXShareSelectWindowController::buildLayout()
     scrollView_->setHasVerticalScroller(true);
     scrollView_->setDrawsBackground(false);
     scrollView_->setAutoresizingMask(ns::AutoresizingMask::WidthSizable | ns::AutoresizingMask::HeightSizable);
+    scrollView_->setFocusRingType(KLAXHelper::isTabToAllControlOptionOn() ? ns::FocusRingType::Exterior
+                                                                          : ns::FocusRingType::Default);
     collectionView_ = ns::make<KXShareSelectCollectionView>(ns::Rect(0, 0, kWindowWidth - 2 * kMargin, 0));
     collectionView_->setIdentifier("collectionView");
     scrollView_->setDocumentView(collectionView_);
@@ -1091,6 +1094,8 @@ void KXShareSelectWindowController::cleanUp()
 {
     auto protect = ns::protect(this);
     ns::cancelPerforms(this);
+    if (window_)
+        removeNSScrollViewMirrorViewFromNSWindow(window_.get());
     KXShareSelectView::closeHelpTip();
     if (window_) {
         window_->setDelegate(nullptr);

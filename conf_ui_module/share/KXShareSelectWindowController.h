@@ -77,6 +77,7 @@ public:
     // The window is loaded and visible.
     bool isWindowShowing() const;
     KLShareSelectWindow* window() const { return window_.get(); }
+    ns::ScrollView* scrollView() const { return scrollView_.get(); }
 
     // --- Items -------------------------------------------------------------------------------------
 

@@ -130,6 +130,10 @@ public:
     virtual int GetOutlookCalendarEvents(std::vector<GOOGCalendarEvent_s>& events) = 0;
     virtual ICVMeetingItem* GetMeetingItemOfCalendarEvent(const GOOGCalendarEvent_s& event) = 0;
     virtual void TakeCalendarEventOfMeeting(const GOOGCalendarEvent_s& event, ICVMeetingItem* item) = 0;
+    // Asks for the details of the personal meeting of that number (written
+    // as text); they arrive as schedule event 24. Its number is not known:
+    // it follows the numbered slots (87).
+    virtual int RequestPersonalMeetingDetails(const Rnx::CStringT<char>& number) = 0;
 
 protected:
     ~ICVPTMeetingHelper() = default;

@@ -283,3 +283,9 @@ void setFrameSizeAnchorCorner(ns::Window* window, ns::Size size, int anchorCorne
 }
 
 } // namespace kl_window
+
+void removeNSScrollViewMirrorViewFromNSWindow(ns::Window* window)
+{
+    if (window)
+        window->removeScrollViewMirrorViews();
+}

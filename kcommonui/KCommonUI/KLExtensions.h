@@ -151,6 +151,11 @@ enum AnchorCorner : int { kAnchorBottomLeft = 0, kAnchorTopLeft = 1, kAnchorTopR
 void setFrameSizeAnchorCorner(ns::Window* window, ns::Size size, int anchorCorner, bool animate);
 } // namespace kl_window
 
+// Takes off the mirror views that scroll views leave in the window (and
+// with them the scroll views they hold); for windows that outlive their
+// views. Null does nothing.
+void removeNSScrollViewMirrorViewFromNSWindow(ns::Window* window);
+
 // --- Capture devices ------------------------------------------------------------
 namespace kl_capture {
 // The privacy authorisation of the media type as a number (0 not

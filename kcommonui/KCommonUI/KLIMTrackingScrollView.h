@@ -58,8 +58,6 @@ public:
     bool isStopForMenuPopup() const { return stopForMenuPopup_; }
     void setStopForMenuPopup(bool stop) { stopForMenuPopup_ = stop; }
 
-    ns::FocusRingType focusRingType() const { return focusRingType_; }
-    void setFocusRingType(ns::FocusRingType type) { focusRingType_ = type; }
 
     // --- Hover --------------------------------------------------------------------------
     long hoveredRow() const { return hoveredRow_; }
@@ -97,5 +95,4 @@ private:
     bool stopForMenuPopup_ = false;
     long hoveredRow_ = -1;
     long heldRow_ = -1;
-    ns::FocusRingType focusRingType_ = ns::FocusRingType::Default;
 };

@@ -11,6 +11,7 @@
 
 #include "core/AppAdapterRecords.h"
 #include "core/ICVPTAppAPI.h"
+#include "core/ICVPTMeetingHelper.h"
 
 namespace {
 
@@ -112,10 +113,13 @@ void KLMeetingScheduleHelper::getAlternativeHostsPersonalMeetingDetailsForSchedu
         getUsersPersonalMeetingDetails(numbers);
 }
 
-void KLMeetingScheduleHelper::getUsersPersonalMeetingDetails(const std::vector<std::string>&) const
+void KLMeetingScheduleHelper::getUsersPersonalMeetingDetails(const std::vector<std::string>& numbers) const
 {
-    // Least form: the meeting helper's request for a personal meeting's
-    // details is not declared yet, so the core is not asked.
+    ICVPTMeetingHelper* helper = getptAppAPI() ? KXMeetingHelperAdapter::getMeetingHelper() : nullptr;
+    if (!helper)
+        return;
+    for (const std::string& number : numbers)
+        helper->RequestPersonalMeetingDetails(Rnx::CStringT<char>(number.c_str()));
 }
 
 std::string KLMeetingScheduleHelper::getMeetingTitle4Schedule(int index) const

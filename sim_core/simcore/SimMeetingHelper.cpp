@@ -609,6 +609,45 @@ void SimMeetingHelper::TakeCalendarEventOfMeeting(const GOOGCalendarEvent_s& eve
     core_.recorder().record({kInterface, 0, 86, "TakeCalendarEventOfMeeting", {text(event.eventID), pointerValue(item)}});
 }
 
+int SimMeetingHelper::RequestPersonalMeetingDetails(const Rnx::CStringT<char>& number)
+{
+    core_.recorder().record({kInterface, 0, 87, "RequestPersonalMeetingDetails", {text(number)}});
+    const int answer = flagAnswer(87, 1);
+    if (answer != 1)
+        return answer;
+    const std::string digits = text(number).toString();
+    int64_t personalMeetingID = 0;
+    const auto [end, failure] = std::from_chars(digits.data(), digits.data() + digits.size(), personalMeetingID);
+    if (failure != std::errc() || end != digits.data() + digits.size() || personalMeetingID <= 0)
+        return answer;
+    SimCore* core = &core_;
+    std::weak_ptr<int> alive = lifeToken_;
+    ns::RunLoop::main().async([core, alive, personalMeetingID] {
+        ICVPTAppSink* sink = alive.expired() ? nullptr : core->appSink();
+        if (!sink)
+            return;
+        const ns::Value hosts = core->answerFor("ICVPTAppAPI", 1, 150, ns::Value(ns::Array{}));
+        for (size_t i = 0; i < hosts.count(); ++i) {
+            const ns::Value host = hosts.at(i);
+            if (!host.isDict() || ns::valueFor(host.dictValue(), "pmi").toInt64() != personalMeetingID)
+                continue;
+            auto* item = new SimMeetingItem();
+            item->meetingNumber = personalMeetingID;
+            item->personalMeetingID = true;
+            item->hostID = ns::valueFor(host.dictValue(), "hostId").toString();
+            item->texts[20] = "Personal Meeting Room";
+            MeetingDetail_s detail;
+            detail.pMeetingItem = item;
+            sink->OnScheduleEvent(24, 0, &detail);
+            // The receiver takes the item only when it posts it on.
+            if (SimMeetingItem::isAlive(item))
+                delete item;
+            return;
+        }
+    });
+    return answer;
+}
+
 } // namespace simcore
 
 namespace simcore {

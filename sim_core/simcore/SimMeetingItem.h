@@ -330,6 +330,11 @@ public:
     int GetOutlookCalendarEvents(std::vector<GOOGCalendarEvent_s>& events) override;
     ICVMeetingItem* GetMeetingItemOfCalendarEvent(const GOOGCalendarEvent_s& event) override;
     void TakeCalendarEventOfMeeting(const GOOGCalendarEvent_s& event, ICVMeetingItem* item) override;
+    // Slot 87: accepted unless answered otherwise; on the next pass the core
+    // fires schedule event 24 with a new personal-meeting item of the
+    // schedule-for host whose personal meeting ID it is (the receiver owns
+    // it). A number no host has gets no event.
+    int RequestPersonalMeetingDetails(const Rnx::CStringT<char>& number) override;
 
     // --- The core's data, for tests and scenario events -----------------------
 

@@ -4,6 +4,9 @@
 #include "simcore/CallRecorder.h"
 #include "simcore/SimCore.h"
 
+#include <charconv>
+#include <system_error>
+
 namespace simcore {
 
 namespace {
@@ -99,25 +102,36 @@ bool trackingFieldEvent(SimCore& core, const std::vector<std::string>& words, st
     return false;
 }
 
-// schedule-for add HOSTID FIRST LAST EMAIL | schedule-for clear: the hosts
-// the app interface lists for scheduling (base 1, slot 150; slot 149 counts them).
+// schedule-for add HOSTID FIRST LAST EMAIL [PMI] | schedule-for clear: the
+// hosts the app interface lists for scheduling (base 1, slot 150; slot 149
+// counts them), each with its personal meeting ID (0 when not given).
 bool scheduleForEvent(SimCore& core, const std::vector<std::string>& words, std::string& error)
 {
     if (words.size() == 1 && words[0] == "clear") {
         core.setAnswer(kAppInterface, 1, kScheduleForHostsSlot, ns::Value(ns::Array{}));
         return true;
     }
-    if (words.size() == 5 && words[0] == "add") {
+    int64_t personalMeetingID = 0;
+    if (words.size() == 6) {
+        const std::string& digits = words[5];
+        const auto [end, failure] = std::from_chars(digits.data(), digits.data() + digits.size(), personalMeetingID);
+        if (failure != std::errc() || end != digits.data() + digits.size() || personalMeetingID <= 0) {
+            error = "schedule-for add: the personal meeting ID \"" + digits + "\" is not a positive number";
+            return false;
+        }
+    }
+    if ((words.size() == 5 || words.size() == 6) && words[0] == "add") {
         const ns::Value current = core.answerFor(kAppInterface, 1, kScheduleForHostsSlot, ns::Value(ns::Array{}));
         ns::Array hosts = current.isArray() ? current.arrayValue() : ns::Array{};
         hosts.emplace_back(ns::Dict{{"hostId", ns::Value(simProfileWord(words[1]))},
                                     {"firstName", ns::Value(simProfileWord(words[2]))},
                                     {"lastName", ns::Value(simProfileWord(words[3]))},
-                                    {"email", ns::Value(simProfileWord(words[4]))}});
+                                    {"email", ns::Value(simProfileWord(words[4]))},
+                                    {"pmi", ns::Value(personalMeetingID)}});
         core.setAnswer(kAppInterface, 1, kScheduleForHostsSlot, ns::Value(std::move(hosts)));
         return true;
     }
-    error = "expected \"schedule-for add HOSTID FIRST LAST EMAIL\" (- for an empty text) or \"schedule-for clear\"";
+    error = "expected \"schedule-for add HOSTID FIRST LAST EMAIL [PMI]\" (- for an empty text) or \"schedule-for clear\"";
     return false;
 }
 
@@ -137,7 +151,8 @@ std::vector<std::string> profileEventUsage()
         "none; toll-free numbers included, the choice offered)",
         "tracking-field add ID NAME VALUES VALUE required|optional (VALUES joined by ^^^, - for an empty text)",
         "tracking-field clear",
-        "schedule-for add HOSTID FIRST LAST EMAIL (a host the user may schedule for; - for an empty text)",
+        "schedule-for add HOSTID FIRST LAST EMAIL [PMI] (a host the user may schedule for, with their personal "
+        "meeting ID; - for an empty text)",
         "schedule-for clear",
     };
 }

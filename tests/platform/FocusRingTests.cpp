@@ -110,6 +110,16 @@ TEST_F(FocusRingTest, NoMaskOrNoRingTypeShowsNone)
     EXPECT_EQ(ns::FocusRing::recordFor(*field).size(), 1u);
     field->setFocusRingType(ns::FocusRingType::None);
     EXPECT_TRUE(ns::FocusRing::recordFor(*field).empty());
+
+    // Any view may refuse the ring, not only a control.
+    auto masked = ns::make<Focusable>(ns::Rect(10, 80, 50, 20), true);
+    window->contentView()->addSubview(masked);
+    ASSERT_TRUE(window->makeFirstResponder(masked.get()));
+    EXPECT_EQ(rings().size(), 1u);
+    masked->setFocusRingType(ns::FocusRingType::None);
+    EXPECT_TRUE(ns::FocusRing::recordFor(*masked).empty());
+    masked->setFocusRingType(ns::FocusRingType::Exterior);
+    EXPECT_EQ(ns::FocusRing::recordFor(*masked).size(), 1u);
 }
 
 } // namespace

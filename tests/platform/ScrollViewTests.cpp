@@ -464,4 +464,36 @@ TEST_F(ScrollViewTest, ResizingAScrolledViewKeepsTheTopOfWhatItShows)
     }
 }
 
+TEST_F(ScrollViewTest, OverlayScrollersLeaveOneMirrorViewInTheWindowUntilItIsTakenOff)
+{
+    struct Case {
+        const char* name;
+        ns::ScrollerStyle style;
+        size_t mirrors;
+    };
+    for (const Case& c : {Case{"overlay", ns::ScrollerStyle::Overlay, 1}, Case{"legacy", ns::ScrollerStyle::Legacy, 0}}) {
+        SCOPED_TRACE(c.name);
+        auto shown = ns::make<ns::ScrollView>(ns::Rect(10, 10, 200, 100));
+        window->contentView()->addSubview(shown);
+        shown->setScrollerStyle(c.style);
+        shown->setHasVerticalScroller(true);
+        shown->setDocumentView(ns::make<FlippedView>(ns::Rect(0, 0, 200, 1000)));
+        for (int i = 0; i < 2; ++i)
+            shown->scrollWheel(*wheel(-7));
+        ASSERT_EQ(window->scrollViewMirrorViews().size(), c.mirrors);
+        if (c.mirrors == 0)
+            continue;
+        EXPECT_EQ(window->scrollViewMirrorViews()[0]->className(), "NSScrollViewMirrorView");
+
+        // The mirror outlives the scroll view's place in the window, and keeps it.
+        ns::Weak<ns::ScrollView> gone = ns::weakRef(shown.get());
+        shown->removeFromSuperview();
+        shown = nullptr;
+        EXPECT_TRUE(gone.lock());
+        ASSERT_EQ(window->scrollViewMirrorViews().size(), 1u);
+        window->removeScrollViewMirrorViews();
+        EXPECT_TRUE(window->scrollViewMirrorViews().empty());
+        EXPECT_FALSE(gone.lock());
+    }
+}
 } // namespace

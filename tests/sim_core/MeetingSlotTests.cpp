@@ -38,6 +38,7 @@ TEST(MeetingSlotTest, MeetingHelper)
         RNX_EXPECTED_SLOT(H, CancelCallRoomDevice, 77), RNX_EXPECTED_SLOT(H, IsCallingRoomDevice, 78),
         RNX_EXPECTED_SLOT(H, GetCallingRoomDeviceStatus, 79), RNX_EXPECTED_SLOT(H, RequestGoogleCalendarEvents, 80),
         RNX_EXPECTED_SLOT(H, GetOutlookCalendarEvents, 84), RNX_EXPECTED_SLOT(H, TakeCalendarEventOfMeeting, 86),
+        RNX_EXPECTED_SLOT(H, RequestPersonalMeetingDetails, 87),
     });
 }
 

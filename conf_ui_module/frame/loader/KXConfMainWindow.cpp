@@ -10,6 +10,7 @@
 
 #include "toolbar/KXConfMainTouchBar.h"
 
+#include "KCommonUI/KLExtensions.h"
 #include "KCommonUI/KLTouchBarSupport.h"
 #include "KCommonUI/KXBundleHelper.h"
 #include "ns/Button.h"
@@ -104,6 +105,7 @@ void KXConfMainWindow::cleanUp()
     if (wndDelegate_)
         wndDelegate_->cleanUp();
     wndDelegate_.reset();
+    removeNSScrollViewMirrorViewFromNSWindow(this);
     forgetMinimizeButtonAction();
     orderOut();
     removeChildWindows();

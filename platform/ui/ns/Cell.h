@@ -19,6 +19,7 @@
 // insets.
 
 #include "ns/AttributedString.h"
+#include "ns/FocusRingType.h"
 #include "ns/Geometry.h"
 #include "ns/Object.h"
 #include "ns/Value.h"
@@ -41,7 +42,6 @@ class View;
 // Numeric values as on the platform.
 enum class CellType : int { Null = 0, Text = 1, Image = 2 };
 enum class ControlSize : int { Regular = 0, Small = 1, Mini = 2, Large = 3 };
-enum class FocusRingType : int { Default = 0, None = 1, Exterior = 2 };
 enum class BackgroundStyle : int { Normal = 0, Emphasized = 1, Raised = 2, Lowered = 3 };
 enum class CellImagePosition : int {
     NoImage = 0,

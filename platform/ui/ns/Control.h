@@ -126,8 +126,8 @@ public:
     void setControlSize(ControlSize size);
     bool refusesFirstResponder() const;
     void setRefusesFirstResponder(bool refuses);
-    FocusRingType focusRingType() const;
-    void setFocusRingType(FocusRingType type);
+    FocusRingType focusRingType() const override;
+    void setFocusRingType(FocusRingType type) override;
     bool allowsExpansionToolTips() const;
     void setAllowsExpansionToolTips(bool on);
 

@@ -2,7 +2,6 @@
 
 #include "ns/BezierPath.h"
 #include "ns/Color.h"
-#include "ns/Control.h"
 #include "ns/GraphicsContext.h"
 #include "ns/View.h"
 
@@ -10,7 +9,7 @@ namespace ns {
 
 std::vector<DrawOp> FocusRing::recordFor(View& view)
 {
-    if (auto* control = dynamic_cast<Control*>(&view); control && control->focusRingType() == FocusRingType::None)
+    if (view.focusRingType() == FocusRingType::None)
         return {};
     const Rect maskBounds = view.focusRingMaskBounds();
     if (maskBounds.size.width <= 0 || maskBounds.size.height <= 0)

@@ -8,6 +8,7 @@
 #include "ns/NotificationCenter.h"
 #include "ns/Perform.h"
 #include "ns/RulerView.h"
+#include "ns/Window.h"
 
 #include <algorithm>
 #include <utility>
@@ -330,9 +331,14 @@ void ScrollView::tile()
 
 void ScrollView::flashScrollers()
 {
+    bool overlayShown = false;
     for (Scroller* s : {vertical_.get(), horizontal_.get()})
-        if (s && !s->isHidden())
+        if (s && !s->isHidden()) {
             s->flash();
+            overlayShown = overlayShown || s->scrollerStyle() == ScrollerStyle::Overlay;
+        }
+    if (Window* shownIn = overlayShown ? window() : nullptr)
+        shownIn->attachScrollViewMirrorView(*this);
 }
 
 void ScrollView::reflectScrolledClipView(ClipView* clipView)

@@ -14,6 +14,7 @@
 #include "ns/Accessibility.h"
 #include "ns/Animator.h"
 #include "ns/DraggingDestination.h"
+#include "ns/FocusRingType.h"
 #include "ns/Geometry.h"
 #include "ns/Responder.h"
 #include "ns/Value.h"
@@ -311,6 +312,10 @@ public:
     // focusRingMaskBounds (empty: the view shows no ring).
     virtual Rect focusRingMaskBounds() const { return {}; }
     virtual void drawFocusRingMask() const {}
+    // None: the view shows no ring even as first responder. A control keeps
+    // its cell's.
+    virtual FocusRingType focusRingType() const { return focusRingType_; }
+    virtual void setFocusRingType(FocusRingType type) { focusRingType_ = type; }
     // After the look changed (dynamic colours already follow it); for what
     // was resolved to fixed colours, layers' say.
     virtual void viewDidChangeEffectiveAppearance() {}
@@ -565,6 +570,7 @@ private:
     std::vector<std::string> draggedTypes_;
     bool translatesMask_ = true;
     bool needsUpdateConstraints_ = false;
+    FocusRingType focusRingType_ = FocusRingType::Default;
     float hugging_[2] = {250, 250};
     float compressionResistance_[2] = {750, 750};
     std::vector<Ref<TrackingArea>> trackingAreas_;

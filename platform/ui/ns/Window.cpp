@@ -16,6 +16,7 @@
 #include "ns/RunLoop.h"
 #include "ns/Screen.h"
 #include "ns/ScreenReader.h"
+#include "ns/ScrollView.h"
 #include "ns/Sound.h"
 #include "ns/TextView.h"
 #include "ns/Thread.h"
@@ -774,6 +775,41 @@ void Window::removeChildWindow(Window* child)
 std::vector<Ref<Window>> Window::childWindows() const
 {
     return children_;
+}
+
+namespace {
+
+// Stands over a scroll view's area for the overlay scrollers' drawing; it
+// keeps the scroll view alive.
+class ScrollViewMirrorView : public View {
+public:
+    explicit ScrollViewMirrorView(Ref<ScrollView> source)
+        : View(source->frame())
+        , source_(std::move(source))
+    {
+    }
+    std::string className() const override { return "NSScrollViewMirrorView"; }
+    ScrollView* source() const { return source_.get(); }
+
+private:
+    Ref<ScrollView> source_;
+};
+
+} // namespace
+
+void Window::attachScrollViewMirrorView(ScrollView& scrollView)
+{
+    for (const Ref<View>& mirror : scrollViewMirrors_)
+        if (static_cast<ScrollViewMirrorView*>(mirror.get())->source() == &scrollView)
+            return;
+    scrollViewMirrors_.push_back(make<ScrollViewMirrorView>(protect(&scrollView)));
+}
+
+void Window::removeScrollViewMirrorViews()
+{
+    // Released after the list is empty: a scroll view going may reach back.
+    std::vector<Ref<View>> mirrors = std::move(scrollViewMirrors_);
+    scrollViewMirrors_.clear();
 }
 
 Window* Window::parentWindow() const

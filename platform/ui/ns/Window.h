@@ -31,6 +31,7 @@ namespace ns {
 
 class Button;
 class Color;
+class ScrollView;
 class View;
 class Screen;
 class GraphicsContext;
@@ -338,6 +339,15 @@ public:
     bool isZoomed() const { return zoomed_; }
     uint64_t occlusionState() const;
 
+    // Scroll-view mirrors ------------------------------------------------------------------
+    // What a scroll view leaves in its window once its overlay scrollers have
+    // shown: one mirror view per scroll view, kept (with the scroll view
+    // alive) until removeScrollViewMirrorViews, even after the scroll view has
+    // left the window. Long-lived windows that swap scroll views take them off.
+    std::vector<Ref<View>> scrollViewMirrorViews() const { return scrollViewMirrors_; }
+    void attachScrollViewMirrorView(ScrollView& scrollView);
+    void removeScrollViewMirrorViews();
+
     // Child windows and sheets ------------------------------------------------------------
     void addChildWindow(Ref<Window> child, WindowOrderingMode place);
     void removeChildWindow(Window* child);
@@ -636,6 +646,7 @@ private:
     uint64_t occlusion_ = 0;
     Weak<Window> parent_;
     std::vector<Ref<Window>> children_;
+    std::vector<Ref<View>> scrollViewMirrors_;
     Ref<Window> sheet_;
     Weak<Window> sheetParent_;
     std::function<void(int64_t)> sheetHandler_;

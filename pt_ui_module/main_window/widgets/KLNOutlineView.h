@@ -62,9 +62,6 @@ public:
     bool hasHandlers() const { return interceptKeyDownBlock_ || becomeBlock_; }
     bool ignoreDoubleClick() const { return ignoreDoubleClick_; }
     void setIgnoreDoubleClick(bool ignore) { ignoreDoubleClick_ = ignore; }
-    // The focus ring the outline draws while it has the keyboard.
-    ns::FocusRingType focusRingType() const { return focusRingType_; }
-    void setFocusRingType(ns::FocusRingType type) { focusRingType_ = type; }
     // Cell views of exactly these classes (not subclasses) are hidden from
     // accessibility.
     std::vector<std::type_index>& accessibilityIgnoredClasses() { return ignoredClasses_; }
@@ -98,6 +95,5 @@ private:
     InterceptKeyDownBlock interceptKeyDownBlock_;
     BecomeFirstResponderBlock becomeBlock_;
     bool ignoreDoubleClick_ = false;
-    ns::FocusRingType focusRingType_ = ns::FocusRingType::Default;
     std::vector<std::type_index> ignoredClasses_;
 };

@@ -21,9 +21,12 @@
 
 #include "ca/Layer.h"
 #include "ns/Button.h"
+#include "ns/Control.h"
 #include "ns/Image.h"
 #include "ns/IndexSet.h"
 #include "ns/ProcessInfo.h"
+#include "ns/ScrollView.h"
+#include "ns/Scroller.h"
 #include "ns/SimulatedWindowListBackend.h"
 #include "ns/TextField.h"
 #include "ns/WindowList.h"
@@ -295,6 +298,29 @@ TEST_F(ShareSelectWindowTest, TabsAreTheAvailableOnesAndFallBackToBasic)
     EXPECT_TRUE(tabs->isHidden());
     EXPECT_EQ(select()->currentShareSelectType(), kShareSelectTabBasic);
     EXPECT_EQ(types().front(), kShareSelectTypeDesktop);
+}
+
+// The grid's focus ring follows full keyboard access; clean-up takes the
+// scroll view's mirror views off the window.
+TEST_F(ShareSelectWindowTest, TheGridsRingFollowsKeyboardAccessAndCleanUpTakesItsMirrorsOff)
+{
+    const bool accessBefore = ns::Control::isFullKeyboardAccessEnabled();
+    for (bool access : {true, false}) {
+        SCOPED_TRACE(access ? "full keyboard access" : "pointer only");
+        ns::Control::setFullKeyboardAccessEnabled(access);
+        share()->setSelectShareMgr(ns::make<KXShareSelectWindowController>());
+        select()->showSelections(kShareSelectModeNormal);
+        ns::ScrollView* grid = select()->scrollView();
+        ASSERT_TRUE(grid);
+        EXPECT_EQ(grid->focusRingType(), access ? ns::FocusRingType::Exterior : ns::FocusRingType::Default);
+
+        grid->setScrollerStyle(ns::ScrollerStyle::Overlay);
+        grid->flashScrollers();
+        ASSERT_EQ(select()->window()->scrollViewMirrorViews().size(), 1u);
+        select()->cleanUp();
+        EXPECT_TRUE(select()->window()->scrollViewMirrorViews().empty());
+    }
+    ns::Control::setFullKeyboardAccessEnabled(accessBefore);
 }
 
 TEST_F(ShareSelectWindowTest, TheSharedItemIsPreselectedAndTheShareButtonNeedsARealItem)

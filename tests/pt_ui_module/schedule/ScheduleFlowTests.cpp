@@ -7,6 +7,8 @@
 #include "adapters/KXMeetingHelperAdapter.h"
 #include "adapters/KXPTAppInterfaceAdapter.h"
 #include "frame/KLPTUIMgr.h"
+#include "frame/KXPTSinkEventHandler.h"
+#include "frame/PTAppSinkNotifications.h"
 #include "home/KXMeetingItemAdapter.h"
 #include "main_window/KLMasterWindow.h"
 #include "main_window/KLPTMainWindowMgr.h"
@@ -186,6 +188,33 @@ TEST_F(ScheduleFlowTest, OpeningForANewOrAStoredMeeting)
     }
     // The form was left as the new meeting had it.
     EXPECT_EQ(form()->meetingNumberforEdit(), 0);
+}
+
+// Opening the window asks the core for the personal meeting of each host the
+// user may schedule for; the core's details reach the form's observers.
+TEST_F(ScheduleFlowTest, OpeningAsksForEveryScheduleForHostsPersonalMeeting)
+{
+    fire("schedule-for", {"add", "host-ann", "Ann", "Lee", "ann@corvane.example", "5551230001"});
+    fire("schedule-for", {"add", "host-bo", "Bo", "Ek", "bo@corvane.example", "5551230002"});
+    fire("schedule-for", {"add", "host-cy", "Cy", "-", "cy@corvane.example"});
+    std::vector<std::string> details;
+    auto token = ns::NotificationCenter::defaultCenter().addObserverForName(
+        kNoti_PT_Get_Meeting_Detail, nullptr, [&](const ns::Notification& n) {
+            auto item = KXPTSinkEventHandler::parseNotify(n).objectAs<KXMeetingItemAdapter>();
+            details.push_back(item ? std::to_string(item->getMeetingNumber()) + " of " + item->getMeetingHostID()
+                                   : "no item");
+        });
+    core().recorder().clear();
+    mainMgr()->scheduleNewMeeting();
+    runUntilIdle();
+    ns::NotificationCenter::defaultCenter().removeObserver(token.get());
+
+    std::vector<std::string> asked;
+    for (const auto& call : callsTo(simcore::SimMeetingHelper::kInterface, 0, 87))
+        asked.push_back(call.arguments.at(0).toString());
+    // A host without a personal meeting is asked for as 0, and gets nothing.
+    EXPECT_EQ(asked, (std::vector<std::string>{"5551230001", "5551230002", "0"}));
+    EXPECT_EQ(details, (std::vector<std::string>{"5551230001 of host-ann", "5551230002 of host-bo"}));
 }
 
 // --- Answers ---------------------------------------------------------------------------------------------------
