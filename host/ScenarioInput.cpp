@@ -20,6 +20,8 @@
 #include "ns/SegmentedControl.h"
 #include "ns/TextInputClient.h"
 #include "ns/TextInputContext.h"
+#include "ns/String.h"
+#include "ns/TextField.h"
 #include "ns/TextView.h"
 #include "ns/UTType.h"
 #include "ns/Value.h"
@@ -297,6 +299,29 @@ std::optional<ns::Rect> textLayerTabRect(ns::View& view, const std::string& labe
     return std::nullopt;
 }
 
+// The linked words of a selectable text field (a click there follows the
+// link), in the field's coordinates: where its field editor lays them out.
+std::optional<ns::Rect> linkedWordsRect(ns::View& view, const std::string& label)
+{
+    auto* field = dynamic_cast<ns::TextField*>(&view);
+    ns::Window* window = view.window();
+    if (!field || !window || !field->isSelectable() || label.empty())
+        return std::nullopt;
+    ns::Ref<ns::AttributedString> text = field->attributedStringValue();
+    if (!text)
+        return std::nullopt;
+    const ns::Range found = ns::str::rangeOf(text->string(), label, ns::str::NoOptions, ns::Range{0, text->length()});
+    if (found.location == ns::NotFound || found.length == 0 ||
+        text->attributeAt(ns::LinkAttributeName, found.location).isNil())
+        return std::nullopt;
+    if (!field->currentEditor())
+        window->makeFirstResponder(field);
+    ns::TextView* editor = field->currentEditor();
+    if (!editor)
+        return std::nullopt;
+    return field->convertRectFromView(editor->boundingRectForRange(found), editor);
+}
+
 } // namespace
 
 bool scenarioClickSegment(ns::View& view, const std::string& label, std::string& error)
@@ -304,6 +329,8 @@ bool scenarioClickSegment(ns::View& view, const std::string& label, std::string&
     auto* control = dynamic_cast<ns::SegmentedControl*>(&view);
     if (!control) {
         std::optional<ns::Rect> rect = textLayerTabRect(view, label);
+        if (!rect)
+            rect = linkedWordsRect(view, label);
         if (!rect) {
             error = describeScenarioView(view) + " has no segment \"" + label + "\"";
             return false;

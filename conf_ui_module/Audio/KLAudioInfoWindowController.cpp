@@ -12,6 +12,8 @@
 #include "toolbar/KXConfToolbarController.h"
 
 #include "KCommonUI/KLBackgroundView.h"
+#include "KCommonUI/KLButtons.h"
+#include "KCommonUI/KLHyperLinkTextFieldExtend.h"
 #include "KCommonUI/KLProductBuildMgr.h"
 #include "KCommonUI/KLProgressIndicatorView.h"
 #include "KCommonUI/KLUtil.h"
@@ -19,12 +21,15 @@
 #include "core/IRnxAudioAPI.h"
 #include "core/IRnxConfMgrAPI.h"
 #include "core/IRnxConfStatus.h"
+#include "ns/Button.h"
 #include "ns/Color.h"
 #include "ns/Font.h"
 #include "ns/Perform.h"
 #include "ns/TextField.h"
 #include "ns/TextView.h"
 #include "ns/View.h"
+
+#include <initializer_list>
 
 namespace {
 
@@ -61,6 +66,10 @@ ns::Ref<KLAudioInfoWindowController> KLAudioInfoWindowController::initWithMgr(KL
     auto controller = ns::make<KLAudioInfoWindowController>();
     controller->buildWindow();
     controller->audioMgr_ = mgr ? ns::weakRef(mgr) : ns::Weak<KLAudioMgr>();
+    // Remembering the call-me number is on until the user turns it off.
+    KXConfHelper* helper = KXConfHelper::sharedConfHelper();
+    if (!helper->isSettingValueExistForKey(kRememberPhoneKey))
+        helper->setSettingBoolValueForKey(kRememberPhoneKey, true);
     controller->windowDidLoad();
     controller->shouldShowNoAudioWarning_ = false;
     return controller;
@@ -111,6 +120,8 @@ void KLAudioInfoWindowController::buildWindow()
     thirdPartyTeleInfoView_->setEditable(false);
     thirdPartyTeleContainer_->addSubview(thirdPartyTeleInfoView_);
 
+    buildComputerAudioPage();
+    buildCallInPage();
     tabView_->initSubviews();
     window_->orderOut();
 }
@@ -121,12 +132,15 @@ void KLAudioInfoWindowController::windowDidLoad()
         return;
     window_->setLevel(KLUtil::getFloatingWindowLevel());
     window_->setTitle(KXBundleHelper::localizedString(KLProductBuildMgr::isBuildForNRV() ? kNRVTitle : kTitle));
+    styleComputerAudioPage();
     tabView_->setAudioWindowController(this);
     statusView_->setBackgroundColor(ns::Color::fromRGB255(0xFE, 0xF0, 0x96));
     thirdPartyTeleTitleTextField_->setStringValue(KXBundleHelper::localizedString(kProviderTitle));
     thirdPartyTeleTitleView_->setBackgroundColor(ns::Color::fromRGB255(0xA0, 0xE1, 0xFF));
     thirdPartyTeleInfoView_->setFont(ns::Font::systemFont(kInfoProviderFontSize));
     thirdPartyTeleInfoView_->setTextContainerInset(ns::Size(kInfoProviderInsetWidth, 0));
+    resetControlsSizeToFit();
+    window_->setAutorecalculatesKeyViewLoop(true);
 }
 
 void KLAudioInfoWindowController::onConfReady()
@@ -163,6 +177,14 @@ void KLAudioInfoWindowController::cleanUp()
 {
     audioMgr_.reset();
     ns::cancelPerforms(this);
+    for (ns::Control* control : std::initializer_list<ns::Control*>{
+             computerAudioButton_.get(), testComputerAudioButton_.get(), autoJoinComputerAudioCheckBox_.get(),
+             alreadyJoinedByPhoneButton_.get(), warningTextField_.get()}) {
+        if (control) {
+            control->setTarget(nullptr);
+            control->setActionHandler({});
+        }
+    }
     if (tabView_)
         tabView_->cleanUp();
     if (loadingView_) {
@@ -171,6 +193,8 @@ void KLAudioInfoWindowController::cleanUp()
         loadingView_.reset();
     }
     hidePage(telBindView_.get());
+    redWarningAttribute_.clear();
+    orangeWarningAttribute_.clear();
     if (auto window = window_) {
         window->setDelegate(nullptr);
         window->close();
@@ -214,7 +238,7 @@ void KLAudioInfoWindowController::selecteAudioTabWithTag(int tag)
         showCallInView();
         hideCallOutView();
         hideComputerAudioView();
-        removeJoinIndicatorTip();
+        hideJoinIndicatorTip();
         hideTelBindView();
         break;
     case kTabComputerAudio:
@@ -230,14 +254,14 @@ void KLAudioInfoWindowController::selecteAudioTabWithTag(int tag)
         hideCallInView();
         hideTelBindView();
         shouldShowNoAudioWarning_ = false;
-        removeJoinIndicatorTip();
+        hideJoinIndicatorTip();
         break;
     case kTabTelBind:
         showTelBindView();
         hideCallInView();
         hideCallOutView();
         hideComputerAudioView();
-        removeJoinIndicatorTip();
+        hideJoinIndicatorTip();
         stripTag = kTabDialIn;
         break;
     default:
@@ -392,28 +416,6 @@ void KLAudioInfoWindowController::updateTabButtons()
     for (int i = 0; i < 3; ++i)
         tabView_->setItemTitle(titles[i], kTabRows[i].tag);
     tabView_->relayout();
-}
-
-void KLAudioInfoWindowController::updateVoip()
-{
-    KLAudioMgr* audio = audioMgr();
-    if (!audio || !getAudioApi())
-        return;
-    if (audio->isSupportVoip())
-        addVoipTab();
-    else
-        removeVoipTab();
-}
-
-void KLAudioInfoWindowController::updateTelephone()
-{
-    KLAudioMgr* audio = audioMgr();
-    if (!audio)
-        return;
-    if (audio->isSupportDialIn())
-        addTelephonyTab();
-    else
-        removeTelephonyTab();
 }
 
 void KLAudioInfoWindowController::updateCallMe()

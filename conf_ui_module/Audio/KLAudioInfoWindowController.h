@@ -12,6 +12,7 @@
 
 #include "ns/Geometry.h"
 #include "ns/Object.h"
+#include "ns/Value.h"
 #include "ns/Window.h"
 
 #include <cstdint>
@@ -19,6 +20,10 @@
 #include <string>
 
 namespace ns {
+class AttributedString;
+class Button;
+class Image;
+class ScrollView;
 class TextField;
 class TextView;
 class View;
@@ -30,6 +35,9 @@ class IRnxConfStatus;
 class KLAudioMgr;
 class KLAudioTabView;
 class KLBackgroundView;
+class KLButton;
+class KLHyperLinkTextFieldExtend;
+class KLImageView;
 class KLProgressIndicatorView;
 
 class KLAudioInfoWindowController : public ns::Object, public ns::WindowDelegate {
@@ -63,6 +71,8 @@ public:
     // The command that asks the core for the meeting's extended information,
     // sent only in these two conference states.
     static constexpr int32_t kRequestExtInfoCommand = 156;
+    // The module setting that keeps the call-me number for next time.
+    static constexpr const char* kRememberPhoneKey = "KeloRememberPhoneKey";
 
     ~KLAudioInfoWindowController() override;
 
@@ -116,21 +126,72 @@ public:
     void relayout() {}
 
     // --- The pages' own refreshes -----------------------------------------------------------
-    // Least form: the pages' controls are not built yet; each keeps its tab
-    // as the meeting offers the way of joining.
+    // The Computer Audio page: its join button by my audio type, the device
+    // warning, the auto-join box, its tab and the already-joined button.
     void updateVoip();
+    // The Dial In page's numbers and the participant-ID hints on both pages.
+    // Least form: the call-in countries are not built yet, so the page
+    // lists the meeting's own call-in and toll-free numbers as plain rows.
     void updateTelephone();
+    // Least form: the call-me page's controls are not built yet; it keeps
+    // its tab as the meeting offers calling out.
     void updateCallMe();
     // Least form: the call-me page and its status bar are not built yet.
     void updateCalloutWithStatus(int) {}
     void hideCallStatusTip() {}
-    // Least form: the computer-audio page's feedback line, join button and
-    // its tip are not built yet.
-    void showFeedbackErrorInfo(const std::string&) {}
-    void hideFeedbackErrorInfo() {}
-    void showJoinIndicatorTip() {}
-    void removeJoinIndicatorTip() {}
-    ns::Rect joinComputerButtonFrame() const { return {}; }
+
+    // --- The Computer Audio page ---------------------------------------------------------------
+    static constexpr const char* kJoinTitle = "LN_Join_With_Computer_Audio_38961";
+    static constexpr const char* kNRVJoinTitle = "Join Audio Conference via Mic & Speaker";
+    static constexpr const char* kLeaveTitle = "Leave Computer Audio";
+    static constexpr const char* kNRVLeaveTitle = "Leave Audio Conference";
+    static constexpr const char* kDisconnectedTitle = "Disconnected";
+    static constexpr const char* kTestTitle = "LN_Tets_Speaker_And_Mic_38961";
+    static constexpr const char* kTestLinkTitle = "Test Microphone & Speaker";
+    static constexpr const char* kAutoJoinTitle = "Automatically join audio by computer when joining a meeting";
+    static constexpr const char* kNRVAutoJoinTitle =
+        "Automatically join audio conference via Mic & Speaker when Joining a meeting";
+    static constexpr const char* kAlreadyJoinedTitle = "Already joined by phone";
+    static constexpr const char* kEchoText = "Your computer audio is disconnected as we detected an echo.";
+    static constexpr const char* kJoinTipText = "To hear others,\nclick the Join Audio button.";
+    static constexpr const char* kAutoJoinNotification = "Noti_Auto_Join_Audio";
+    // The hint to enter my participant ID on the phone.
+    static constexpr const char* kEnterIdPrefix = "Already joined by phone? Enter ";
+    static constexpr const char* kEnterIdSuffix = "on your phone.";
+
+    // Joins computer audio, or leaves it when joined by it.
+    void onVoip();
+    // Starts the audio test (which closes this window).
+    void onTestVoip();
+    void onAutoJoinVoipButtonClicked(ns::Button* sender);
+    // The phone-binding page.
+    void onAlreadyJoinedByPhoneButtonClicked();
+    // The warning line with the test link after it, in place of the test
+    // button; nothing for an empty text.
+    void showAudioWarning(const std::string& text, const ns::Dict& attributes, ns::Ref<ns::Image> image);
+    void showAudioWarning(ns::Ref<ns::AttributedString> text, ns::Ref<ns::Image> image);
+    void hideAudioWarning();
+    // The page's buttons as wide as their titles within their limits.
+    void resetControlsSizeToFit();
+    // The join button beside the already-joined button or alone, the test
+    // button under it.
+    void relayoutAudioButtons();
+    // The echo notice, shown while requested and my user object exists.
+    void showFeedbackErrorInfo(const std::string& text);
+    void hideFeedbackErrorInfo();
+    void updateAudioType();
+    bool isFeedbackErrorDetected() const { return feedbackErrorDetected_; }
+    // The tip pointing at the join button while its page shows and I have
+    // not joined.
+    void showJoinIndicatorTip();
+    void hideJoinIndicatorTip();
+    void removeJoinIndicatorTip();
+    bool shouldShowJoinIndicatorTip() const;
+    bool isComputerTabSelect() const;
+    // The join button in screen coordinates; zero without the layout.
+    ns::Rect joinComputerButtonFrame() const;
+    const ns::Dict& redWarningAttribute() const { return redWarningAttribute_; }
+    const ns::Dict& orangeWarningAttribute() const { return orangeWarningAttribute_; }
 
     // --- Loading ------------------------------------------------------------------------------
     void showLoadingView();
@@ -170,9 +231,27 @@ public:
     ns::View* thirdPartyTeleContainer() const;
     ns::TextView* thirdPartyTeleInfoView() const { return thirdPartyTeleInfoView_.get(); }
     KLAudioMgr* audioMgr() const { return audioMgr_.lock().get(); }
+    KLButton* computerAudioButton() const { return computerAudioButton_.get(); }
+    KLButton* testComputerAudioButton() const { return testComputerAudioButton_.get(); }
+    KLImageView* warningImageView() const { return warningImageView_.get(); }
+    KLHyperLinkTextFieldExtend* warningTextField() const { return warningTextField_.get(); }
+    ns::Button* autoJoinComputerAudioCheckBox() const { return autoJoinComputerAudioCheckBox_.get(); }
+    KLButton* alreadyJoinedByPhoneButton() const { return alreadyJoinedByPhoneButton_.get(); }
+    ns::TextField* participantIDTextFieldInComputerAudioTab() const
+    {
+        return pariticipantIDTextFieldInComputerAudioTab_.get();
+    }
+    KLBackgroundView* echoDetectView() const { return echoDetectView_.get(); }
+    ns::TextField* echoDetectTextField() const { return echoDetectTextField_.get(); }
+    ns::TextView* teleInfoTextField() const { return teleInfoTextField_.get(); }
+    ns::TextField* pressParticipantIdTextField() const { return pressParticipantIdTextField_.get(); }
 
 private:
     void buildWindow();
+    void buildComputerAudioPage();
+    void buildCallInPage();
+    void styleComputerAudioPage();
+    void setParticipantIdHint(ns::Ref<ns::AttributedString> hint);
     void showPage(ns::View* page);
     static void hidePage(ns::View* page);
 
@@ -191,5 +270,23 @@ private:
     ns::Ref<ns::TextField> thirdPartyTeleTitleTextField_;
     ns::Ref<ns::TextView> thirdPartyTeleInfoView_;
     ns::Ref<KLProgressIndicatorView> loadingView_;
+    // The Computer Audio page.
+    ns::Ref<KLButton> computerAudioButton_;
+    ns::Ref<KLButton> testComputerAudioButton_;
+    ns::Ref<KLImageView> warningImageView_;
+    ns::Ref<KLHyperLinkTextFieldExtend> warningTextField_;
+    ns::Ref<ns::Button> autoJoinComputerAudioCheckBox_;
+    ns::Ref<KLBackgroundView> autoJoinComputerAudioCheckBoxView_;
+    ns::Ref<KLButton> alreadyJoinedByPhoneButton_;
+    ns::Ref<ns::TextField> pariticipantIDTextFieldInComputerAudioTab_;
+    ns::Ref<KLBackgroundView> echoDetectView_;
+    ns::Ref<ns::TextField> echoDetectTextField_;
+    ns::Dict redWarningAttribute_;
+    ns::Dict orangeWarningAttribute_;
+    bool feedbackErrorDetected_ = false;
+    // The Dial In page.
+    ns::Ref<ns::ScrollView> teleInfoScrollView_;
+    ns::Ref<ns::TextView> teleInfoTextField_;
+    ns::Ref<ns::TextField> pressParticipantIdTextField_;
     bool shouldShowNoAudioWarning_ = false;
 };

@@ -31,14 +31,19 @@ void KLHyperLinkTextField::setURL(const std::string& url, const std::string& sub
         const ns::Range found = ns::str::rangeOf(plain, subString, ns::str::NoOptions, searched);
         if (found.location == ns::NotFound || found.length == 0)
             break;
-        text->addAttributes({{ns::LinkAttributeName, ns::Value(url)},
-                             {ns::ForegroundColorAttributeName, ns::Value(ns::Color::deviceRGB(0.28, 0.6, 1.0, 1.0))},
-                             {ns::UnderlineStyleAttributeName, ns::Value(ns::UnderlineStyleSingle)}},
-                            found);
+        ns::Dict attributes = linkAttributes();
+        attributes[ns::LinkAttributeName] = ns::Value(url);
+        text->addAttributes(attributes, found);
         linked = true;
         const size_t next = found.location + found.length;
         searched = ns::Range{next, length - next};
     }
     if (linked)
         setAttributedStringValue(text);
+}
+
+ns::Dict KLHyperLinkTextField::linkAttributes() const
+{
+    return {{ns::ForegroundColorAttributeName, ns::Value(ns::Color::deviceRGB(0.28, 0.6, 1.0, 1.0))},
+            {ns::UnderlineStyleAttributeName, ns::Value(ns::UnderlineStyleSingle)}};
 }

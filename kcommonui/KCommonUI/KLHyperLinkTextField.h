@@ -5,6 +5,7 @@
 // plain and selectable. Owned by its superview; main thread only.
 
 #include "ns/TextField.h"
+#include "ns/Value.h"
 
 #include <string>
 
@@ -18,4 +19,9 @@ public:
     void setURL(const std::string& url, const std::string& subString);
 
     std::string className() const override { return "KLHyperLinkTextField"; }
+
+protected:
+    // The attributes a linked word gets besides its link: the link colour
+    // and a single underline.
+    virtual ns::Dict linkAttributes() const;
 };

@@ -241,6 +241,16 @@ ns::Ref<ns::Color> klBtnPriNormalTitleColor()
     return KLHexColor(0xFFFFFF, 0xFFFFFF);
 }
 
+ns::Ref<ns::Color> klBtnPriHoverBgColor()
+{
+    return KLHexColor(0x2D8CFF, 0x2D8CFF);
+}
+
+ns::Ref<ns::Color> klBtnPriPressBgColor()
+{
+    return KLHexColor(0x0B5CBF, 0x0B5CBF);
+}
+
 std::string KLUtil::getFileIntegrationTypeString(int32_t /*type*/, const std::string& defaultRetString)
 {
     return defaultRetString;

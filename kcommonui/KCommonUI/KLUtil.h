@@ -103,6 +103,9 @@ ns::Ref<ns::Color> klContentDesTextColor();
 // A primary button at rest: its background and its title.
 ns::Ref<ns::Color> klBtnPriNormalBgColor();
 ns::Ref<ns::Color> klBtnPriNormalTitleColor();
+// A primary button's background under the pointer and while pressed.
+ns::Ref<ns::Color> klBtnPriHoverBgColor();
+ns::Ref<ns::Color> klBtnPriPressBgColor();
 // Components 0..255 (clamped), alpha 0..1.
 ns::Ref<ns::Color> NSColorRGB(double r, double g, double b);
 ns::Ref<ns::Color> NSColorRGBA(double r, double g, double b, double alpha);
