@@ -246,6 +246,11 @@ void KLAudioInfoWindowController::selecteAudioTabWithTag(int tag)
         hideCallInView();
         hideCallOutView();
         hideTelBindView();
+        // The tip asks the strip whether this page is selected: select it
+        // first, or a page chosen by the meeting rather than by a click on
+        // its tab would lose its tip.
+        if (tabView_)
+            tabView_->selectTabItemWithTag(stripTag);
         showJoinIndicatorTip();
         break;
     case kTabCallMe:

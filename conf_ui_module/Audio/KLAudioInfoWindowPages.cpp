@@ -431,6 +431,17 @@ void KLAudioInfoWindowController::showAudioWarning(ns::Ref<ns::AttributedString>
     warningTextField_->setURL(KLHyperLinkTextFieldExtend::kResponseActionURL, link);
     testComputerAudioButton_->setHidden(true);
     testComputerAudioButton_->setEnabled(false);
+    // The icon sits just left of the centred text.
+    const ns::Rect field = warningTextField_->frame();
+    const double textWidth =
+        std::min(field.size.width,
+                 std::ceil(shown->boundingRect(ns::Size(field.size.width, 0), ns::StringDrawingUsesLineFragmentOrigin |
+                                                                                  ns::StringDrawingUsesFontLeading)
+                               .size.width));
+    const ns::Rect icon = warningImageView_->frame();
+    warningImageView_->setFrameOrigin(ns::Point(
+        std::max(0.0, std::floor(field.origin.x + (field.size.width - textWidth) / 2 - icon.size.width - 4)),
+        icon.origin.y));
     warningImageView_->setImage(std::move(image));
     warningImageView_->setHidden(false);
     warningImageView_->setNeedsDisplay(true);

@@ -39,8 +39,18 @@ ns::Ref<ns::TextField> historyRowField(ns::Rect frame, int64_t tag, ns::TextAlig
 
 } // namespace
 
-KLCallMeHistoryMenuItemView::KLCallMeHistoryMenuItemView(ns::Rect frame) : ns::View(frame)
+KLCallMeHistoryMenuItemView::KLCallMeHistoryMenuItemView(ns::Rect frame) : ns::View(frame) {}
+
+ns::Ref<KLCallMeHistoryMenuItemView> KLCallMeHistoryMenuItemView::initWithFrame(ns::Rect frame)
 {
+    auto row = ns::make<KLCallMeHistoryMenuItemView>(frame);
+    row->initSubviews();
+    return row;
+}
+
+void KLCallMeHistoryMenuItemView::initSubviews()
+{
+    const ns::Rect frame = bounds();
     const double w = frame.size.width;
     const double y = (frame.size.height - kHistoryRowTextHeight) / 2;
     flag_ = ns::make<ns::ImageView>(ns::Rect(8, y, 25, kHistoryRowTextHeight));
@@ -56,26 +66,26 @@ KLCallMeHistoryMenuItemView::~KLCallMeHistoryMenuItemView() = default;
 
 void KLCallMeHistoryMenuItemView::setCountryFlag(ns::Ref<ns::Image> flag)
 {
-    if (flag)
+    if (flag && flag_)
         flag_->setImage(std::move(flag));
 }
 
 void KLCallMeHistoryMenuItemView::setCountryName(const std::string& name)
 {
-    if (!name.empty())
+    if (!name.empty() && name_)
         name_->setStringValue(name);
 }
 
 void KLCallMeHistoryMenuItemView::setPhoneNumber(const std::string& number)
 {
-    if (!number.empty())
+    if (!number.empty() && number_)
         number_->setStringValue(number);
 }
 
 void KLCallMeHistoryMenuItemView::setIsClearItem(bool clear)
 {
     isClearItem_ = clear;
-    if (!clear)
+    if (!clear || !name_)
         return;
     flag_->setHidden(true);
     number_->setHidden(true);
@@ -110,8 +120,10 @@ void KLCallMeHistoryMenuItemView::drawRect(ns::Rect dirtyRect)
     } else if (isClearItem_) {
         nameColor = historyClearRowColor();
     }
-    name_->setTextColor(nameColor);
-    number_->setTextColor(numberColor);
+    if (name_)
+        name_->setTextColor(nameColor);
+    if (number_)
+        number_->setTextColor(numberColor);
 }
 
 void KLCallMeHistoryMenuItemView::mouseUp(ns::Event&)

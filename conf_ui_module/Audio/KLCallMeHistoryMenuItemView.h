@@ -26,6 +26,8 @@ public:
 
     explicit KLCallMeHistoryMenuItemView(ns::Rect frame = {});
     ~KLCallMeHistoryMenuItemView() override;
+    // A row with its flag, name and number fields.
+    static ns::Ref<KLCallMeHistoryMenuItemView> initWithFrame(ns::Rect frame);
 
     // Nil images and empty texts are ignored.
     void setCountryFlag(ns::Ref<ns::Image> flag);
@@ -43,6 +45,8 @@ public:
     std::string className() const override { return "KLCallMeHistoryMenuItemView"; }
 
 private:
+    void initSubviews();
+
     ns::Ref<ns::ImageView> flag_;
     ns::Ref<ns::TextField> name_;
     ns::Ref<ns::TextField> number_;

@@ -317,9 +317,10 @@ TEST_F(AudioComputerPageTest, TheJoinTipPointsAtTheJoinButtonWhileItsPageShowsAn
     // Another tab hides it; back on the page it shows again, the same tip.
     KLTipWindow* first = joinTip();
     info()->selecteAudioTabWithTag(KLAudioInfoWindowController::kTabDialIn);
+    ASSERT_NE(joinTip(), nullptr);
     EXPECT_FALSE(joinTip()->isVisible());
     info()->selecteAudioTabWithTag(KLAudioInfoWindowController::kTabComputerAudio);
-    EXPECT_EQ(joinTip(), first);
+    ASSERT_EQ(joinTip(), first);
     EXPECT_TRUE(joinTip()->isVisible());
     // Closing the window removes it.
     info()->window()->performClose();
@@ -380,6 +381,10 @@ TEST_F(AudioComputerPageTest, TheStripSizesItsTabsByHowIJoinedAndPlacesThemByTag
 
 TEST_F(AudioComputerPageTest, ArrowsMoveRoundTheTabsAndEmptyTitlesAreIgnored)
 {
+    // Tabs take the keyboard focus as any control does: with full keyboard
+    // access on.
+    const bool keyboardAccess = ns::Control::isFullKeyboardAccessEnabled();
+    ns::Control::setFullKeyboardAccessEnabled(true);
     audio()->showAudioInfoWithTag(KLAudioInfoWindowController::kTabCallMe);
     ns::Window* window = info()->window();
     auto arrow = [&](uint16_t key) {
@@ -393,6 +398,7 @@ TEST_F(AudioComputerPageTest, ArrowsMoveRoundTheTabsAndEmptyTitlesAreIgnored)
     EXPECT_EQ(arrow(ns::KeyCode::LeftArrow), 124);
     EXPECT_EQ(info()->getSelectedTab(), 124);
     EXPECT_EQ(window->firstResponder(), strip()->getTabItemWithTag(124));
+    ns::Control::setFullKeyboardAccessEnabled(keyboardAccess);
 
     const std::string before = strip()->getTabItemWithTag(124)->title();
     strip()->setItemTitle("", 124);
@@ -415,7 +421,7 @@ TEST_F(AudioComputerPageTest, TheDialInPageListsTheNumbersAndMyIds)
 
 TEST_F(AudioComputerPageTest, HistoryRowsShowTheirFieldsAndTheClearRowItsTitleAlone)
 {
-    auto row = ns::make<KLCallMeHistoryMenuItemView>(ns::Rect(0, 0, 300, 24));
+    auto row = KLCallMeHistoryMenuItemView::initWithFrame(ns::Rect(0, 0, 300, 24));
     row->setCountryName("Canada");
     row->setPhoneNumber("+1 555 0142");
     row->setCountryName("");
@@ -428,7 +434,7 @@ TEST_F(AudioComputerPageTest, HistoryRowsShowTheirFieldsAndTheClearRowItsTitleAl
     EXPECT_EQ(name->frame().origin.x, 41);
     EXPECT_EQ(number->frame().size.width, 300 - 49);
 
-    auto clear = ns::make<KLCallMeHistoryMenuItemView>(ns::Rect(0, 0, 300, 24));
+    auto clear = KLCallMeHistoryMenuItemView::initWithFrame(ns::Rect(0, 0, 300, 24));
     clear->setCountryName("Clear History");
     clear->setIsClearItem(true);
     EXPECT_TRUE(clear->viewWithTag(KLCallMeHistoryMenuItemView::kFlagTag)->isHidden());

@@ -232,15 +232,18 @@ TEST_F(AudioInfoWindowTest, TheSpinnerCoversTheWindowUntilTheExtendedInformation
     audio()->update();
     EXPECT_EQ(callsTo("IRnxConfMgrAPI", 17), 2u);
 
-    // Ready: the spinner goes and the ready steps run once.
+    // Ready: the spinner goes and the ready steps run once (with computer
+    // audio alone they name it in the title).
+    offers(true, false, 0);
     core().setAnswer("IRnxConfContext", 0, 45, 0);
     core().recorder().clear();
     audio()->update();
     EXPECT_EQ(info()->loadingView()->superview(), nullptr);
     EXPECT_FALSE(info()->tabView()->isHidden());
-    EXPECT_EQ(callsTo("ICVMeetingItem", 90), 1u);
+    EXPECT_EQ(info()->window()->title(), "Join Audio");
+    info()->window()->setTitle("Elsewhere");
     audio()->update();
-    EXPECT_EQ(callsTo("ICVMeetingItem", 90), 1u);
+    EXPECT_EQ(info()->window()->title(), "Elsewhere");
     EXPECT_EQ(callsTo("IRnxConfMgrAPI", 17), 0u);
 }
 
