@@ -1,5 +1,6 @@
 #include "Audio/KLAudioInfoWindowController.h"
 
+#include "Audio/KLAudioBgView.h"
 #include "Audio/KLAudioMgr.h"
 #include "Audio/KLAudioTabItem.h"
 #include "Audio/KLAudioTabView.h"
@@ -93,10 +94,10 @@ void KLAudioInfoWindowController::buildWindow()
     content->addSubview(viewContainer_);
 
     const ns::Rect page(0, 0, kInfoWindowWidth, pageHeight);
-    computerAudioView_ = ns::make<ns::View>(page);
-    callInView_ = ns::make<ns::View>(page);
-    callOutView_ = ns::make<ns::View>(page);
-    telBindView_ = ns::make<ns::View>(page);
+    computerAudioView_ = ns::make<KLAudioBgView>(page);
+    callInView_ = ns::make<KLAudioBgView>(page);
+    callOutView_ = ns::make<KLAudioBgView>(page);
+    telBindView_ = ns::make<KLAudioBgView>(page);
     computerAudioView_->setIdentifier("computerAudio");
     callInView_->setIdentifier("callIn");
     callOutView_->setIdentifier("callOut");
