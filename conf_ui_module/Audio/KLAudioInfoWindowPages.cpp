@@ -35,6 +35,7 @@
 #include "ns/Color.h"
 #include "ns/Cursor.h"
 #include "ns/Font.h"
+#include "ns/Format.h"
 #include "ns/Image.h"
 #include "ns/NotificationCenter.h"
 #include "ns/ScrollView.h"
