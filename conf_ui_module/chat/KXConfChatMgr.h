@@ -70,6 +70,11 @@ public:
     // Least form: the chat window has no receiver list yet.
     virtual void onUserUpdated() {}
     virtual void reloadMessages() {}
+    // A panelist chooses to chat with that webinar attendee: the receiver
+    // list keeps him. Least form: there is no receiver list yet, so only the
+    // JID is kept.
+    virtual void setCanChat2WebinarAttendee(const std::string& jid) { webinarAttendeeJid_ = jid; }
+    const std::string& webinarAttendeeJid() const { return webinarAttendeeJid_; }
     // The chat window, made on first ask.
     ns::Window* chatWindow();
 
@@ -78,5 +83,6 @@ private:
     ns::Ref<ns::Window> chatWindow_;
     bool cannotChangeSplitView_ = false;
     uint32_t selectedChatId_ = 0;
+    std::string webinarAttendeeJid_;
     int unread_ = 0;
 };

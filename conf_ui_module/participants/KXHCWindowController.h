@@ -43,6 +43,7 @@ struct KLParticipantSortContext {
 
 class KLAutoTipButton;
 class KLBackgroundView;
+class KLFeedbackViewController;
 class KLButton;
 class KLHCContainView;
 class KLHCTableView;
@@ -108,6 +109,7 @@ public:
     ns::SearchField* searchField() const { return searchField_.get(); }
     KLPListTab* tabBar() const { return tabBar_.get(); }
     ns::View* feedbackView() const { return feedbackView_.get(); }
+    KLFeedbackViewController* feedbackViewController() const { return feedbackViewController_.get(); }
 
     // Table data source and delegate; the rows come from the panel's lists.
     long numberOfRowsInTableView(ns::TableView* tableView) override;
@@ -154,6 +156,16 @@ public:
     virtual void userJoinById(uint32_t userId);
     // A leave: the user's entries leave every list.
     virtual void userLeftById(uint32_t userId);
+    // Whether a join or leave of that user concerns the host's waiting-room
+    // tip (a user it names, or one now waiting).
+    bool shouldUpdateWaitListTip(uint32_t userId) const;
+    // Refreshes the tip: the toolbar is told while someone waits, else the
+    // tip goes and the participants button stops flashing.
+    void showWaitListTip();
+    // The tip's text for the users waiting now; NO when nobody waits.
+    bool updateTipContent();
+    const std::string& waitingListTipText() const { return waitingListTipText_; }
+    const std::vector<uint32_t>& waitingListTipUsers() const { return waitingListTipUsers_; }
     // Hands: the toolbar's hand tip, the videos and the announcements follow.
     virtual void userRaiseHandWithId(uint32_t userId);
     virtual void userLowerHandWithId(uint32_t userId);
@@ -273,6 +285,9 @@ public:
     ns::Ref<ns::Image> getDisplayAvatarByJid(const std::string& jid, ns::Size size);
     // Opens the meeting chat with that user.
     void onChatById(uint32_t userId);
+    // Opens the meeting chat with a known webinar attendee, whom the chat's
+    // receiver list then keeps; nothing for a JID of no attendee.
+    void onChatByJid(const std::string& jid);
 
     // --- Hands (KXHCWindowControllerHands.cpp) -----------------------------------------
     // Raises that user's hand (0: mine) by user command 36; for my own hand,
@@ -447,6 +462,7 @@ private:
     ns::Ref<ns::SearchField> searchField_;
     ns::Ref<KLPListTab> tabBar_;
     ns::Ref<ns::View> feedbackView_;
+    ns::Ref<KLFeedbackViewController> feedbackViewController_;
     // The button bar's buttons, in the order they are made.
     std::vector<ns::Ref<KLAutoTipButton>> buttons_;
     ns::Ref<KLAutoTipButton> muteAllButton_;
@@ -476,6 +492,9 @@ private:
     void resetWaitingLayout();
     void updateWaitingList();
     std::optional<ns::Dict> waitingListTipAttr_;
+    // The users the tip named when its text was last set, and that text.
+    std::vector<uint32_t> waitingListTipUsers_;
+    std::string waitingListTipText_;
     ns::Ref<ns::View> waitingListTip_;
     ns::Ref<ns::Object> topViewObserver_;
     std::optional<std::unordered_map<std::string, ns::Ref<ns::Image>>> avatarCache_;

@@ -1,5 +1,6 @@
 #include "participants/KXHCWindowController.h"
 
+#include "chat/KXConfChatMgr.h"
 #include "frame/entry/KXAvatarImageHelper.h"
 #include "frame/entry/KXConfImageHelper.h"
 #include "frame/loader/KXConfUIMgr.h"
@@ -86,4 +87,18 @@ void KXHCWindowController::onChatById(uint32_t userId)
     KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
     if (main)
         ns::protect(main)->openChatWithChatId(userId);
+}
+
+void KXHCWindowController::onChatByJid(const std::string& jid)
+{
+    IKeloQAAttendee* attendee = KLUserHelper::getWebinarUserByJid(jid);
+    if (!attendee)
+        return;
+    const uint32_t userId = attendee->GetUserID();
+    auto protect = ns::protect(this);
+    KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
+    if (auto chat = ns::protect(registry ? registry->chatMgr() : nullptr))
+        chat->setCanChat2WebinarAttendee(jid);
+    if (auto main = ns::protect(KXConfUIMgr::sharedMainUIMgr()))
+        main->openChatWithChatId(userId);
 }

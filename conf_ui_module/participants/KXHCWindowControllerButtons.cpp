@@ -16,6 +16,7 @@
 #include "frame/main_window/KLMainUIMgr.h"
 #include "frame/main_window/KLSidePanelMgr.h"
 #include "participants/KLAutoTipButton.h"
+#include "participants/KLFeedbackViewController.h"
 #include "participants/KLHCContainView.h"
 #include "participants/KLHCTableView.h"
 #include "participants/KLHCTipView.h"
@@ -24,6 +25,7 @@
 #include "share/KLShareMgr.h"
 
 #include "KCommonUI/KXBundleHelper.h"
+#include "core/IKeloRaiseHandInWebinar.h"
 #include "core/IRnxConfMgrAPI.h"
 #include "core/IRnxConfStatus.h"
 #include "core/IRnxUser.h"
@@ -172,9 +174,7 @@ void KXHCWindowController::initButtons()
 
 bool KXHCWindowController::isFeedbackEnabled() const
 {
-    // Least form: the nonverbal feedback strip is not made yet, so it never
-    // offers the hand in the bar's place.
-    return feedbackView_ != nullptr;
+    return KLFeedbackViewController::enable();
 }
 
 bool KXHCWindowController::isInOwnWindow() const
@@ -536,8 +536,9 @@ void KXHCWindowController::onRenameButtonClicked()
 
 void KXHCWindowController::onLowerAllHandsButtonClicked()
 {
-    // Least form: the core's raise-hand interface offers no operation that
-    // lowers every attendee's hand yet, so the button asks nothing of it.
+    // The attendees' hands come down through the Q&A events the core sends.
+    if (IKeloRaiseHandInWebinar* hands = KLConfHelper::getWebinarHandApi())
+        hands->LowerAllHands();
 }
 
 void KXHCWindowController::onMuteMySelfButtonClicked()

@@ -16,6 +16,7 @@
 #include "share/KLFitMgr.h"
 #include "share/KLShareMgr.h"
 #include "toolbar/KXConfToolbarController.h"
+#include "toolbar/KXConfToolbarTipsMgr.h"
 #include "toolbar/KXConfToolbarView.h"
 #include "video/KLConfWallViewController.h"
 #include "video/KXConfVideoThumbnailViewBarController.h"
@@ -609,11 +610,70 @@ void KXHCWindowController::updateAttendeeList()
 
 // --- Participant events ----------------------------------------------------------------------------
 
+// --- The host's tip about the waiting room ---------------------------------------------------------
+
+bool KXHCWindowController::shouldUpdateWaitListTip(uint32_t userId) const
+{
+    // Only a host who sees no waiting list gets the tip: not a co-host, not
+    // inside a breakout room, not with the panel open, not while held.
+    if (!KLUserHelper::amIHost() || plistInBOSession() || isPlistViewShowing() ||
+        KXConfHelper::sharedConfHelper()->isInSilentMode())
+        return false;
+    for (uint32_t shown : waitingListTipUsers_) {
+        if (plistSame(shown, userId))
+            return true;
+    }
+    IRnxUser* user = KLUserHelper::getRnxUserById(int(userId));
+    return user && user->GetSilentModeState() != 0;
+}
+
+bool KXHCWindowController::updateTipContent()
+{
+    const auto waiting = KLUserHelper::getWaitingUsersArray();
+    waitingListTipUsers_.clear();
+    if (waiting) {
+        for (const auto& entry : *waiting)
+            waitingListTipUsers_.push_back(entry->userId());
+    }
+    if (waitingListTipUsers_.empty())
+        return false;
+    if (waitingListTipUsers_.size() == 1)
+        waitingListTipText_ =
+            ns::str::formatv(KXBundleHelper::localizedString("%@ has entered the waiting room for this meeting").c_str(),
+                             KLUserHelper::getUserNameById(int(waitingListTipUsers_.front())));
+    else
+        waitingListTipText_ = ns::str::formatv(
+            KXBundleHelper::localizedString("%d people have entered the waiting room for this meeting").c_str(),
+            int(waitingListTipUsers_.size()));
+    return true;
+}
+
+void KXHCWindowController::showWaitListTip()
+{
+    auto protect = ns::protect(this);
+    KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
+    auto toolbar = ns::protect(main ? main->toolbarController() : nullptr);
+    if (!updateTipContent()) {
+        if (KXConfToolbarTipsMgr* tips = toolbar ? toolbar->tipsMgr() : nullptr)
+            ns::protect(tips)->removeIndicatorTipWithTag(KXConfToolbarTipsMgr::kIndicatorTipWaitingRoom);
+        if (toolbar)
+            toolbar->stopParticipantFlash();
+        return;
+    }
+    if (toolbar)
+        toolbar->waitListMsgReceived();
+    // Least form: the tip window with its text, Admit and See waiting room
+    // comes with the waiting room; the toolbar is told and flashes already.
+}
+
+// --- Participant events ----------------------------------------------------------------------------
+
 void KXHCWindowController::userJoinById(uint32_t userId)
 {
     if (!isLegalUser(userId))
         return;
-    // Least form: the waiting list tip comes with the waiting list's views.
+    if (shouldUpdateWaitListTip(userId))
+        showWaitListTip();
     IRnxUser* user = KLUserHelper::getRnxUserById(int(userId));
     if (!user)
         return;
@@ -662,7 +722,8 @@ void KXHCWindowController::waitingUserJoinById(uint32_t userId)
 void KXHCWindowController::userLeftById(uint32_t userId)
 {
     auto protect = ns::protect(this);
-    // Least form: the waiting list's tip is not made yet, so no leave concerns it.
+    if (shouldUpdateWaitListTip(userId))
+        showWaitListTip();
     const bool showing = isPlistViewShowing();
     const int64_t row = panelistRowById(userId);
     if (row != kNotFound) {

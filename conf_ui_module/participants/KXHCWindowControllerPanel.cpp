@@ -12,6 +12,7 @@
 #include "frame/main_window/KLSidePanelMgr.h"
 #include "participants/KLAttentionTrackEventSink.h"
 #include "participants/KLAutoTipButton.h"
+#include "participants/KLFeedbackViewController.h"
 #include "participants/KLHCContainView.h"
 #include "participants/KLHCTableItemView.h"
 #include "participants/KLHCTableView.h"
@@ -486,7 +487,8 @@ void KXHCWindowController::updateUI()
     resetButtonsSizeToFit();
     relayoutTopView();
     reloadData();
-    // Least form: the feedback strip's detail comes with the strip.
+    if (feedbackViewController_)
+        ns::protect(feedbackViewController_.get())->updateDetail();
     relayout();
     if (ns::Window* window = containerView_ ? containerView_->window() : nullptr)
         window->recalculateKeyViewLoop();
@@ -505,7 +507,8 @@ void KXHCWindowController::updateUIWithoutReloadTable()
     updateTopView();
     resetButtonsSizeToFit();
     relayoutTopView();
-    // Least form: the feedback strip's detail comes with the strip.
+    if (feedbackViewController_)
+        ns::protect(feedbackViewController_.get())->updateDetail();
     relayout();
     if (ns::Window* window = containerView_ ? containerView_->window() : nullptr)
         window->recalculateKeyViewLoop();
@@ -923,8 +926,17 @@ void KXHCWindowController::onConfReady()
 
 void KXHCWindowController::addFeedbackViewIfNeeded()
 {
-    // Least form: the nonverbal feedback strip (and whether feedback is on)
-    // comes with feedback and reactions; until then there is no strip.
+    if (!KLFeedbackViewController::enable() || !containerView_)
+        return;
+    if (auto old = std::move(feedbackViewController_))
+        old->cleanUp();
+    feedbackViewController_ = ns::make<KLFeedbackViewController>();
+    feedbackView_ = ns::protect(feedbackViewController_->view());
+    if (!feedbackView_)
+        return;
+    feedbackView_->setAutoresizingMask(ns::AutoresizingMask::WidthSizable);
+    containerView_->addSubview(feedbackView_);
+    relayout();
 }
 
 void KXHCWindowController::releaseTable(ns::Ref<KLHCTableView>& table, ns::Ref<KLTrackingScrollView>& scroll)
@@ -965,6 +977,8 @@ void KXHCWindowController::cleanUp()
     if (auto caption = std::move(inMeetingTextField_))
         caption->removeFromSuperview();
     releaseTable(tableView_, tableScrollView_);
+    if (auto feedback = std::move(feedbackViewController_))
+        feedback->cleanUp();
     if (auto feedback = std::move(feedbackView_))
         feedback->removeFromSuperview();
     for (auto& button : buttons_) {

@@ -1158,9 +1158,23 @@ int SimRaiseHandInWebinar::LowerHand(const char* userId)
     return result;
 }
 
+int SimRaiseHandInWebinar::LowerAllHands()
+{
+    site_.record(2, "LowerAllHands");
+    SimRnxConfMgrAPI& conf = site_.core().confApp();
+    const SimConfUser* me = conf.user(conf.myUserId());
+    if (me && !me->get(37).toBool() && !me->get(38).toBool())
+        return 1;
+    const int result = site_.answer(2, IKeloRaiseHandInWebinar::kSuccess).toInt32();
+    if (result != IKeloRaiseHandInWebinar::kSuccess)
+        return result;
+    attendees_.lowerAllAttendeeHands();
+    return result;
+}
+
 int SimRaiseHandInWebinar::IsMyHandRaised()
 {
-    return site_.answerInt(2, "IsMyHandRaised", {}, myHandRaised_ ? 1 : 0);
+    return site_.answerInt(330, "IsMyHandRaised", {}, myHandRaised_ ? 1 : 0);
 }
 
 void SimAttentionTrackAPI::SetEventSink(IRnxAttentionTrackEventSink* sink)

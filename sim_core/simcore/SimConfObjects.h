@@ -846,9 +846,7 @@ class SimRaiseHandInWebinar final : public IKeloRaiseHandInWebinar {
 public:
     static constexpr const char* kInterface = "IKeloRaiseHandInWebinar";
     // The attendees are the Q&A component's; it outlives this object.
-    SimRaiseHandInWebinar(SimCore& core, const SimQAComponent& attendees) : site_(core, kInterface), attendees_(attendees)
-    {
-    }
+    SimRaiseHandInWebinar(SimCore& core, SimQAComponent& attendees) : site_(core, kInterface), attendees_(attendees) {}
 
     // Default: the attendees' raised hands.
     int32_t GetRaisedHandCount() override;
@@ -857,11 +855,14 @@ public:
     // unless the table sets it.
     int RaiseHand() override;
     int LowerHand(const char* userId) override;
+    // Lowers every raised attendee hand, each told to the Q&A sink as a
+    // real core does; only a host or co-host is heard (answer 1 otherwise).
+    int LowerAllHands() override;
     int IsMyHandRaised() override;
 
 private:
     SimAnswerSite site_;
-    const SimQAComponent& attendees_;
+    SimQAComponent& attendees_;
     bool myHandRaised_ = false;
 };
 

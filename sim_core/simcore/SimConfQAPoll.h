@@ -107,6 +107,8 @@ public:
     // is registered and the hand changed.
     void setAttendeeHand(SimQAAttendee& attendee, bool raised);
     int raisedAttendeeHands() const;
+    // Every raised hand goes down, each told as setAttendeeHand tells it.
+    void lowerAllAttendeeHands();
 
 private:
     SimAnswerSite site_;

@@ -200,6 +200,20 @@ void SimQAComponent::setAttendeeHand(SimQAAttendee& attendee, bool raised)
         sink_->OnWebinarAttendeeLoweredHand(attendee.GetUserID());
 }
 
+void SimQAComponent::lowerAllAttendeeHands()
+{
+    // A sink may change the list while it is told: walk a copy of the ids.
+    std::vector<uint32_t> raised;
+    for (const auto& each : attendees_) {
+        if (each->handRaised())
+            raised.push_back(each->GetUserID());
+    }
+    for (uint32_t id : raised) {
+        if (SimQAAttendee* each = attendee(id))
+            setAttendeeHand(*each, false);
+    }
+}
+
 int SimQAComponent::raisedAttendeeHands() const
 {
     int raised = 0;

@@ -286,6 +286,30 @@ void applyUserCommand(SimCore& core, int32_t command, uint32_t userId)
     }
 }
 
+bool applyConfCommand(SimCore& core, int32_t command)
+{
+    int slot = 0;
+    int status = 0;
+    switch (command) {
+    case 59:
+    case 60:
+        slot = 15;
+        status = 3;
+        break;
+    case 129:
+    case 130:
+        slot = 27;
+        status = 32;
+        break;
+    default:
+        return false;
+    }
+    core.setAnswer("IRnxConfStatus", 0, slot, (command == 59 || command == 130) ? 1 : 0);
+    std::string ignored;
+    fire(core, 8, {std::to_string(status), "0"}, ignored);
+    return true;
+}
+
 void installParticipantEvents(SimCore& core)
 {
     core.addEvent("user", [](SimCore& c, const std::vector<std::string>& words, std::string& error) {

@@ -51,5 +51,10 @@ void applyUserCommand(SimCore& core, int32_t command, uint32_t userId);
 // Takes every raised hand down (and, with `feedback`, every feedback) and
 // reports each lowered hand (user event 37).
 void lowerAllHands(SimCore& core, bool feedback);
+// The meeting commands (IRnxConfMgrAPI slot 17) the same way: 59/60 lock and
+// unlock the meeting (status slot 15, then conference status 3), 129/130
+// forbid and allow attendees' hands (status slot 27, then status 32).
+// False for a command it does not model.
+bool applyConfCommand(SimCore& core, int32_t command);
 
 } // namespace simcore

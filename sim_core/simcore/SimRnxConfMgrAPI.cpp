@@ -156,8 +156,15 @@ void SimRnxConfMgrAPI::ConfCommand(int32_t command, int32_t value)
     site_.record(17, "ConfCommand", {command, value});
     // Leaving passes its reason as the command: normal, keeping the phone
     // audio, or ending the meeting for all.
-    if (command == 0 || command == 53 || command == 54)
+    if (command == 0 || command == 53 || command == 54) {
         site_.core().meetingAnswers().leaveMeeting();
+        return;
+    }
+    // Locking and the attendees' hands are the host's and co-hosts' alone.
+    const SimConfUser* me = user(myUserId_);
+    if (me && !me->get(37).toBool() && !me->get(38).toBool())
+        return;
+    applyConfCommand(site_.core(), command);
 }
 
 void SimRnxConfMgrAPI::RegisterDeviceUI(IRnxDeviceUIAPI* pDeviceUI)

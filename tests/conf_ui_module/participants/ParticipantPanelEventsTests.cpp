@@ -7,10 +7,12 @@
 #include "conf_ui_module/loader/MeetingUIFixture.h"
 
 #include "alerts/KXAlertManager.h"
+#include "chat/KXConfChatMgr.h"
 #include "frame/entry/KLTimerMgr.h"
 #include "frame/helpers/KXConfHelper.h"
 #include "frame/main_window/KLMainUIMgr.h"
 #include "participants/KLAutoTipButton.h"
+#include "participants/KLFeedbackViewController.h"
 #include "participants/KLHCImageView.h"
 #include "participants/KLHCTableItemView.h"
 #include "participants/KLHCTableView.h"
@@ -19,6 +21,8 @@
 #include "participants/KLUser.h"
 #include "participants/KLUserHelper.h"
 #include "participants/KXHCWindowController.h"
+#include "participants/KXMuteAllWindowController.h"
+#include "toolbar/KXConfToolbarController.h"
 
 #include "KCommonUI/KLSpeecher.h"
 #include "ns/Image.h"
@@ -293,6 +297,11 @@ TEST_F(ParticipantPanelEventsTest, CommandsCarryTheirCodesAndTheCoreRefusesHostC
                                         "IRnxConfMgrAPI slot 16 UserCommand(38, 0)"}));
     plist()->changeLockMeetingStatus();
     EXPECT_EQ(commands(17).back(), "IRnxConfMgrAPI slot 17 ConfCommand(59, 0)");
+    EXPECT_TRUE(KXConfHelper::sharedConfHelper()->isMeetingLocked());
+    // Locked: the same switch unlocks.
+    plist()->changeLockMeetingStatus();
+    EXPECT_EQ(commands(17).back(), "IRnxConfMgrAPI slot 17 ConfCommand(60, 0)");
+    EXPECT_FALSE(KXConfHelper::sharedConfHelper()->isMeetingLocked());
     // No longer host: the panel only hides the command, the core refuses it.
     fire("role", {"1", "none"});
     runFor(0.1);
@@ -301,6 +310,9 @@ TEST_F(ParticipantPanelEventsTest, CommandsCarryTheirCodesAndTheCoreRefusesHostC
     EXPECT_EQ(commands().back(), "IRnxConfMgrAPI slot 16 UserCommand(30, 7)");
     EXPECT_NE(row("Ann"), nullptr);
     EXPECT_EQ(plist()->usersArray().size(), 2u);
+    plist()->changeLockMeetingStatus();
+    EXPECT_EQ(commands(17).back(), "IRnxConfMgrAPI slot 17 ConfCommand(59, 0)");
+    EXPECT_FALSE(KXConfHelper::sharedConfHelper()->isMeetingLocked());
 }
 
 TEST_F(ParticipantPanelEventsTest, TalkingAndRecordingFlashOnlyWhileThePanelShows)
@@ -338,6 +350,199 @@ TEST_F(ParticipantPanelEventsTest, TalkingAndRecordingFlashOnlyWhileThePanelShow
     runFor(0.1);
     EXPECT_FALSE(fast->isExistTimer(plist(), "kKLTimerPlistVoipAudioFlash"));
     EXPECT_FALSE(slow->isExistTimer(plist(), "kKLTimerPlistRecordFlash"));
+}
+
+TEST_F(ParticipantPanelEventsTest, TenAudioChangesGiveOneResortTimedFromTheFirst)
+{
+    open();
+    const uint64_t before = plist()->resortCountForBench();
+    for (int i = 0; i < 10; ++i) {
+        plist()->updateUserAudioStatusById(i % 2 ? kAnn : kMe);
+        runFor(0.07);
+    }
+    // 0.7 s after the first change: still waiting.
+    EXPECT_EQ(plist()->resortCountForBench(), before);
+    runFor(0.2);
+    EXPECT_EQ(plist()->resortCountForBench(), before + 1);
+    runFor(2.0);
+    EXPECT_EQ(plist()->resortCountForBench(), before + 1);
+}
+
+TEST_F(ParticipantPanelEventsTest, OthersHandsAreSpokenOnlyToHostsAndCoHosts)
+{
+    struct Case {
+        const char* myRole;
+        bool heard;
+    };
+    for (const Case& c : {Case{"host", true}, Case{"cohost", true}, Case{"none", false}}) {
+        SCOPED_TRACE(c.myRole);
+        TearDown();
+        SetUp();
+        fire("join", {"8", "Bob"});
+        fire("role", {"8", "host"});
+        if (std::string(c.myRole) != "none")
+            fire("role", {"1", c.myRole});
+        open();
+        KLSpeecher::resetForTesting();
+        fire("hand", {"7", "up"});
+        fire("hand", {"7", "down"});
+        runFor(0.1);
+        const std::vector<std::string> heard{"Ann has raised their hand", "Ann has lowered their hand"};
+        EXPECT_EQ(KLSpeecher::spokenStrings(), c.heard ? heard : std::vector<std::string>{});
+    }
+}
+
+TEST_F(ParticipantPanelEventsTest, LosingHostClosesTheMuteAllConfirmation)
+{
+    fire("role", {"1", "host"});
+    open();
+    plist()->muteAllButton()->performClick(nullptr);
+    KXMuteAllWindowController* confirm = registry()->alertManager()->muteAllAlert();
+    ASSERT_NE(confirm, nullptr);
+    ASSERT_NE(confirm->window(), nullptr);
+    EXPECT_TRUE(confirm->window()->isVisible());
+    fire("role", {"7", "host"});
+    runFor(0.2);
+    EXPECT_FALSE(KLUserHelper::amIHostCoHost());
+    EXPECT_FALSE(confirm->window()->isVisible());
+    EXPECT_TRUE(plist()->muteAllButton()->isHidden());
+}
+
+TEST_F(ParticipantPanelEventsTest, ACoHostChangeTipsOnlyWhileSomeoneElseIsInTheMeeting)
+{
+    fire("role", {"1", "host"});
+    open();
+    NotificationLog tips({kNotiConfPoppingUpTipRequest});
+    auto coHostTips = [&tips] {
+        std::vector<std::string> out;
+        for (const auto& entry : tips.entries()) {
+            auto message = entry.userInfo.find("Param_ConfPoppingUpTipMessage");
+            if (message != entry.userInfo.end() && message->second.toString().find("co-host now") != std::string::npos)
+                out.push_back(message->second.toString());
+        }
+        return out;
+    };
+    fire("role", {"7", "cohost"});
+    runFor(0.2);
+    EXPECT_EQ(coHostTips(), (std::vector<std::string>{"Ann is the co-host now"}));
+    fire("role", {"7", "none"});
+    fire("role", {"1", "cohost"});
+    runFor(0.2);
+    EXPECT_EQ(coHostTips(), (std::vector<std::string>{"Ann is the co-host now", "You are the co-host now"}));
+    // Alone in the meeting: no tip at all.
+    fire("role", {"1", "host"});
+    fire("leave", {"7"});
+    runFor(0.2);
+    tips.clear();
+    fire("role", {"1", "cohost"});
+    runFor(0.2);
+    EXPECT_TRUE(coHostTips().empty());
+    EXPECT_TRUE(tips.entries().empty());
+}
+
+TEST_F(ParticipantPanelEventsTest, LowerAllHandsAsksTheWebinarHandsAndTheAttendeesHandsComeDown)
+{
+    core().setAnswer("IRnxConfContext", 0, 63, 1);  // a webinar
+    core().setAnswer("IRnxConfStatus", 0, 27, 1);   // attendees may raise hands
+    fire("role", {"1", "host"});
+    open();
+    fire("attendee", {"30", "Zed", "hand=1"});
+    fire("attendee", {"31", "Yan", "hand=1"});
+    fire("attendee", {"32", "Xia"});
+    plist()->didSelectedTab(KXHCWindowController::kAttendeeTab);
+    plist()->updateTopView();
+    KLAutoTipButton* lower = plist()->lowerAllHandButton();
+    ASSERT_TRUE(shown(lower));
+    EXPECT_TRUE(lower->isEnabled());
+    EXPECT_EQ(KLUserHelper::getWebinarAttendeeRaiseHandUserCount(), 2);
+    lower->performClick(nullptr);
+    EXPECT_EQ(core().recorder().callsTo("IKeloRaiseHandInWebinar", 0, 2).size(), 1u);
+    EXPECT_EQ(KLUserHelper::getWebinarAttendeeRaiseHandUserCount(), 0);
+    plist()->updateTopView();
+    EXPECT_FALSE(lower->isEnabled());
+    // The More menu's lower-all-hands is user command 38 without feedback,
+    // and clears all feedback (slot 1) with it on.
+    plist()->onLowerAllHands();
+    EXPECT_EQ(commands().back(), "IRnxConfMgrAPI slot 16 UserCommand(38, 0)");
+    core().setAnswer("IRnxConfContext", 0, 211, 1);
+    const size_t sent = commands().size();
+    plist()->onLowerAllHands();
+    EXPECT_EQ(commands().size(), sent);
+    EXPECT_EQ(core().recorder().callsTo("IRnxFeedbackMgrAPI", 0, 1).size(), 1u);
+    // Someone who is neither host nor co-host lowers nothing.
+    core().setAnswer("IRnxConfContext", 0, 211, 0);
+    fire("attendee-hand", {"30", "up"});
+    fire("role", {"1", "none"});
+    plist()->onLowerAllHandsButtonClicked();
+    EXPECT_EQ(KLUserHelper::getWebinarAttendeeRaiseHandUserCount(), 1);
+}
+
+TEST_F(ParticipantPanelEventsTest, WithFeedbackOnTheStripSitsOverTheBarAndOffersTheHand)
+{
+    core().setAnswer("IRnxConfContext", 0, 211, 1);
+    fire("audio-join", {"1", "computer"});
+    open();
+    ASSERT_NE(plist()->feedbackViewController(), nullptr);
+    const ns::Ref<ns::View> strip = ns::protect(plist()->feedbackView());
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(strip->superview(), plist()->containerViewIfMade());
+    EXPECT_EQ(strip->frame().origin.y, ns::maxY(plist()->topView()->frame()));
+    EXPECT_EQ(strip->frame().size.height, KLFeedbackViewController::kStripHeight);
+    // The strip offers the hand, so the bar does not.
+    EXPECT_FALSE(shown(plist()->handButton()));
+    core().setAnswer("IRnxConfContext", 0, 211, 0);
+    plist()->updateTopView();
+    EXPECT_TRUE(shown(plist()->handButton()));
+    plist()->cleanUp();
+    EXPECT_EQ(plist()->feedbackView(), nullptr);
+    EXPECT_EQ(strip->superview(), nullptr);
+}
+
+TEST_F(ParticipantPanelEventsTest, TheWaitingRoomTipConcernsOnlyAHostWithThePanelClosed)
+{
+    fire("role", {"1", "host"});
+    ready();
+    KXConfToolbarController* toolbar = main()->toolbarController();
+    ASSERT_NE(toolbar, nullptr);
+    fire("join", {"9", "Dee", "waiting"});
+    runFor(0.1);
+    EXPECT_EQ(plist()->waitingListTipText(), "Dee has entered the waiting room for this meeting");
+    EXPECT_TRUE(toolbar->isParticipantFlashing());
+    fire("join", {"10", "Eve", "waiting"});
+    runFor(0.1);
+    EXPECT_EQ(plist()->waitingListTipText(), "2 people have entered the waiting room for this meeting");
+    EXPECT_EQ(plist()->waitingListTipUsers(), (std::vector<uint32_t>{9, 10}));
+    // A user the tip names leaves: still concerned; nobody waiting stops the flash.
+    EXPECT_TRUE(plist()->shouldUpdateWaitListTip(9));
+    EXPECT_FALSE(plist()->shouldUpdateWaitListTip(kAnn));
+    fire("leave", {"9"});
+    fire("leave", {"10"});
+    runFor(0.1);
+    EXPECT_TRUE(plist()->waitingListTipUsers().empty());
+    EXPECT_FALSE(toolbar->isParticipantFlashing());
+    // A co-host, or a host with the panel open, gets no tip.
+    fire("join", {"11", "Fay", "waiting"});
+    runFor(0.1);
+    EXPECT_TRUE(plist()->shouldUpdateWaitListTip(11));
+    main()->openParticipantPanel();
+    runFor(0.1);
+    EXPECT_FALSE(plist()->shouldUpdateWaitListTip(11));
+    plist()->close();
+    fire("role", {"1", "cohost"});
+    runFor(0.1);
+    EXPECT_FALSE(plist()->shouldUpdateWaitListTip(11));
+}
+
+TEST_F(ParticipantPanelEventsTest, ChatByJidOpensTheChatWithAKnownAttendeeOnly)
+{
+    core().setAnswer("IRnxConfContext", 0, 63, 1);  // a webinar
+    open();
+    fire("attendee", {"30", "Zed"});
+    plist()->onChatByJid("nobody@webinar");
+    EXPECT_TRUE(registry()->chatMgr()->webinarAttendeeJid().empty());
+    plist()->onChatByJid("attendee-30@webinar");
+    EXPECT_EQ(registry()->chatMgr()->webinarAttendeeJid(), "attendee-30@webinar");
+    EXPECT_EQ(registry()->chatMgr()->selectedChatId(), 30u);
 }
 
 } // namespace
