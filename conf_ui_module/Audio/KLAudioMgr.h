@@ -183,6 +183,8 @@ public:
     void setPlayChime(bool on);
     // Participants may unmute themselves: YES without the meeting core.
     bool isAllowParticipantUnmuteSelf() const;
+    // Meeting command 89 allows it, 90 forbids it; nothing without the core.
+    void setAllowParticipantUnmuteSelf(bool allow);
     // The toggle for one participant: mine is onAudio; another's is muted or
     // asked to unmute. Nothing for an unknown user or one without audio.
     void onUserAudioById(uint32_t userId);

@@ -192,6 +192,12 @@ bool KLAudioMgr::isAllowParticipantUnmuteSelf() const
     return !api || api->IsUnmuteSelfDisallowed() == 0;
 }
 
+void KLAudioMgr::setAllowParticipantUnmuteSelf(bool allow)
+{
+    if (IRnxConfMgrAPI* api = KLConfHelper::getConfApi())
+        api->ConfCommand(allow ? 89 : 90, 0);
+}
+
 bool KLAudioMgr::onUnmuteAllAudio()
 {
     IRnxConfMgrAPI* api = KLConfHelper::getConfApi();

@@ -3,12 +3,27 @@
 #include "frame/helpers/KLConfHelper.h"
 
 #include "core/IRnxConfContext.h"
+#include "core/IRnxFeedbackMgrAPI.h"
 #include "ns/View.h"
 
 bool KLFeedbackViewController::enable()
 {
     IRnxConfContext* context = KLConfHelper::getConfContext();
     return context && context->IsNonVerbalFeedbackEnabled() != 0;
+}
+
+uint32_t KLFeedbackViewController::countOfFeedbackWithType(int32_t type)
+{
+    IRnxFeedbackMgrAPI* feedback = KLConfHelper::getFeedbackApi();
+    return feedback ? feedback->CountOfFeedback(type) : 0;
+}
+
+uint32_t KLFeedbackViewController::countOfAllFeedbacks()
+{
+    uint32_t count = 0;
+    for (int32_t type : {1, 2, 3, 5, 4})
+        count += countOfFeedbackWithType(type);
+    return count + countOfAllEmojis();
 }
 
 ns::View* KLFeedbackViewController::view()

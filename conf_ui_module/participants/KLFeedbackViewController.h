@@ -6,6 +6,8 @@
 
 #include "ns/Object.h"
 
+#include <cstdint>
+
 namespace ns {
 class View;
 }
@@ -18,6 +20,12 @@ public:
     // Nonverbal feedback is on for this meeting (the meeting context's
     // answer); NO without the context.
     static bool enable();
+    // How many participants show that feedback type (11: any emoji), from
+    // the core's feedback service; 0 without it.
+    static uint32_t countOfFeedbackWithType(int32_t type);
+    static uint32_t countOfAllEmojis() { return countOfFeedbackWithType(11); }
+    // Raised hands, yes, no, go slower, go faster and every emoji.
+    static uint32_t countOfAllFeedbacks();
 
     // The strip's root view, made on first ask.
     ns::View* view();

@@ -56,6 +56,7 @@ class KLUser;
 namespace ns {
 class Image;
 class Menu;
+class MenuItem;
 class TextField;
 class View;
 }
@@ -246,6 +247,35 @@ public:
     {
         return isUserVoipTalkingById(userId) || isUserTeleTalkingById(userId);
     }
+    // --- The More menu (KXHCWindowControllerMoreMenu.cpp) ------------------------------
+    static constexpr int kMenuUnmuteAll = 3225;
+    static constexpr int kMenuMuteOnEntry = 3226;
+    static constexpr int kMenuAllowUnmuteSelf = 3227;
+    static constexpr int kMenuChime = 3228;
+    static constexpr int kMenuLowerAllHands = 3229;
+    static constexpr int kMenuLockMeeting = 3230;
+    static constexpr int kMenuLockShare = 3231;
+    static constexpr int kMenuAttendeeCount = 3233;
+    static constexpr int kMenuPanelistVideo = 3234;
+    static constexpr int kMenuAttendeeHands = 3235;
+    static constexpr int kMenuWaitingOnEntry = 3236;
+    static constexpr int kMenuReclaimHost = 3237;
+    static constexpr int kMenuMerge = 3238;
+    static constexpr int kMenuVideoActive = 3239;
+    static constexpr int kMenuVideoWall = 3240;
+    static constexpr int kMenuVideoFollow = 3241;
+    static constexpr int kMenuAllowRename = 3242;
+    static constexpr int kMenuNotifyChime = 3243;
+    // The host menu for a host or co-host (or the main meeting's host in a
+    // breakout room), else the short one; made anew each time.
+    ns::Ref<ns::Menu> getMoreMenu();
+    ns::Ref<ns::Menu> getNoHostMenu();
+    ns::Ref<ns::Menu> getHostMenu();
+    // Carries the chosen item out by its tag; other tags do nothing.
+    void onMenuAction(ns::MenuItem* item);
+    // Stops that attendee's video (user command 62).
+    void muteAttendeeVideoById(uint32_t userId);
+
     KLAutoTipButton* muteAllButton() const { return muteAllButton_.get(); }
     KLAutoTipButton* unmuteAllButton() const { return unmuteAllButton_.get(); }
     KLAutoTipButton* claimHostButton() const { return claimHostButton_.get(); }
@@ -475,8 +505,11 @@ private:
     ns::Ref<KLAutoTipButton> muteMyselfButton_;
     ns::Ref<KLAutoTipButton> dockToWindowButton_;
     ns::Ref<ns::Menu> moreMenu_;
-    // The More menu of the panel.
-    ns::Ref<ns::Menu> getMoreMenu();
+    static constexpr const char* kReclaimHostTitle = "LN_Meeting_Reclaim_Host_86392";
+    ns::Ref<ns::MenuItem> addMoreMenuItem(ns::Menu& menu, const char* title, int tag);
+    // Merging is offered unless in full screen, minimal video, sharing
+    // without the meeting's own windows, or docked already.
+    bool isMergeItemOffered() const;
     bool isMoreShowing_ = false;
     bool amIPrevHost_ = false;
     bool amIPrevCoHost_ = false;

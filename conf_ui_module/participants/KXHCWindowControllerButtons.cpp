@@ -489,13 +489,6 @@ void KXHCWindowController::onClaimHost()
         alerts->showClaimHostAlertWithResult(-1);
 }
 
-ns::Ref<ns::Menu> KXHCWindowController::getMoreMenu()
-{
-    // Least form: the panel's More menu (mute on entry, chime, lock,
-    // rename and the rest) is not made yet, so the button opens nothing.
-    return {};
-}
-
 void KXHCWindowController::onMoreButtonClicked(KLAutoTipButton* sender)
 {
     auto protect = ns::protect(this);

@@ -98,7 +98,10 @@ public:
     virtual void SetPlayChime(int32_t on) = 0;
     // Slot 43: the chime plays when someone joins or leaves.
     virtual uint8_t IsPlayChimeOn() = 0;
-    CV_RESERVED_SLOT(44) CV_RESERVED_SLOT(45)
+    // Slots 44, 45: new attendees wait in the waiting room on entry (set
+    // with 1 or 0, read as non-zero).
+    virtual void SetPutInWaitingRoomOnEntry(int32_t on) = 0;
+    virtual int IsPutInWaitingRoomOnEntry() = 0;
     CV_RESERVED_SLOT(46)
     // Slots 47 to 50: whether the participants list and the chat open in
     // windows of their own instead of the meeting window's side panel (read

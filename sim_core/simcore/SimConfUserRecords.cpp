@@ -161,4 +161,15 @@ uint8_t SimRnxConfMgrAPI::IsPlayChimeOn()
     return uint8_t(site_.answerInt(43, "IsPlayChimeOn", {}, playChime_));
 }
 
+void SimRnxConfMgrAPI::SetPutInWaitingRoomOnEntry(int32_t on)
+{
+    site_.record(44, "SetPutInWaitingRoomOnEntry", {on});
+    waitingOnEntry_ = on != 0 ? 1 : 0;
+}
+
+int SimRnxConfMgrAPI::IsPutInWaitingRoomOnEntry()
+{
+    return site_.answerInt(45, "IsPutInWaitingRoomOnEntry", {}, waitingOnEntry_);
+}
+
 } // namespace simcore

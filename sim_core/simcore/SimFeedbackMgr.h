@@ -16,6 +16,9 @@ public:
     explicit SimFeedbackMgr(SimCore& core) : site_(core, kInterface) {}
 
     void ClearAllFeedback() override;
+    // Default: the participants whose feedback (user slot 72) is the type;
+    // 11 counts the emoji reactions 6 to 10.
+    uint32_t CountOfFeedback(int32_t type) override;
 
 private:
     SimAnswerSite site_;

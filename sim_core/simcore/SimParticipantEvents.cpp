@@ -301,6 +301,11 @@ bool applyConfCommand(SimCore& core, int32_t command)
         slot = 27;
         status = 32;
         break;
+    case 89:
+    case 90:
+        // Whether participants may unmute themselves: no event follows.
+        core.setAnswer("IRnxConfMgrAPI", 0, 36, command == 90 ? 1 : 0);
+        return true;
     default:
         return false;
     }

@@ -53,7 +53,8 @@ void applyUserCommand(SimCore& core, int32_t command, uint32_t userId);
 void lowerAllHands(SimCore& core, bool feedback);
 // The meeting commands (IRnxConfMgrAPI slot 17) the same way: 59/60 lock and
 // unlock the meeting (status slot 15, then conference status 3), 129/130
-// forbid and allow attendees' hands (status slot 27, then status 32).
+// forbid and allow attendees' hands (status slot 27, then status 32), 89/90
+// allow and forbid participants to unmute themselves (slot 36).
 // False for a command it does not model.
 bool applyConfCommand(SimCore& core, int32_t command);
 

@@ -108,6 +108,10 @@ public:
     // Recorded; the state slot 43 answers (default on) unless the table says otherwise.
     void SetPlayChime(int32_t on) override;
     uint8_t IsPlayChimeOn() override;
+    // Recorded; slot 45 answers the last value set (default off) unless the
+    // table says otherwise.
+    void SetPutInWaitingRoomOnEntry(int32_t on) override;
+    int IsPutInWaitingRoomOnEntry() override;
     // Default 1.
     int CanUnmuteMyVideo() override;
     // Default: the participant whose slot 42 (typist) is set, else none.
@@ -218,6 +222,7 @@ private:
     int32_t audioDeviceSelectionDone_ = 0;
     int32_t projectMode_ = 0;
     int32_t playChime_ = 1;
+    int waitingOnEntry_ = 0;
     int32_t popupParticipantWindow_ = 0;
     int32_t popupChatWindow_ = 0;
 

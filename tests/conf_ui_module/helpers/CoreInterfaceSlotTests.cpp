@@ -34,6 +34,8 @@ TEST(CoreInterfaceSlotTest, MeetingCoreInterface)
     rnxtest::expectSlots({
         RNX_EXPECTED_SLOT(IRnxConfMgrAPI, UserCommand, 16),
         RNX_EXPECTED_SLOT(IRnxConfMgrAPI, ConfCommand, 17),
+        RNX_EXPECTED_SLOT(IRnxConfMgrAPI, SetPutInWaitingRoomOnEntry, 44),
+        RNX_EXPECTED_SLOT(IRnxConfMgrAPI, IsPutInWaitingRoomOnEntry, 45),
         RNX_EXPECTED_SLOT(IRnxConfMgrAPI, RegisterDeviceUI, 20),
         RNX_EXPECTED_SLOT(IRnxConfMgrAPI, GetActiveSpeakerName, 21),
         RNX_EXPECTED_SLOT(IRnxConfMgrAPI, IsShareAutoStart, 23),
@@ -162,6 +164,7 @@ TEST(CoreInterfaceSlotTest, StateQueries)
         RNX_EXPECTED_SLOT(IRnxConfMgrAPI, ChangeAttendeeToPanelist, 199),
         RNX_EXPECTED_SLOT(IRnxConfMgrAPI, ChangePanelistToAttendee, 200),
         RNX_EXPECTED_SLOT(IRnxFeedbackMgrAPI, ClearAllFeedback, 1),
+        RNX_EXPECTED_SLOT(IRnxFeedbackMgrAPI, CountOfFeedback, 2),
         RNX_EXPECTED_SLOT(IRnxConfContext, GetCallInNumber, 3),
         RNX_EXPECTED_SLOT(IRnxConfContext, GetTollFreeNumber, 4),
         RNX_EXPECTED_SLOT(IRnxConfContext, GetMaxParticipantCount, 5),

@@ -26,6 +26,8 @@
 
 #include "KCommonUI/KLSpeecher.h"
 #include "ns/Image.h"
+#include "ns/Menu.h"
+#include "ns/MenuItem.h"
 #include "ns/TextField.h"
 #include "ns/Window.h"
 
@@ -543,6 +545,110 @@ TEST_F(ParticipantPanelEventsTest, ChatByJidOpensTheChatWithAKnownAttendeeOnly)
     plist()->onChatByJid("attendee-30@webinar");
     EXPECT_EQ(registry()->chatMgr()->webinarAttendeeJid(), "attendee-30@webinar");
     EXPECT_EQ(registry()->chatMgr()->selectedChatId(), 30u);
+}
+
+// "tag title [x]" per item (x: checked, "(off)": disabled), "-" for a separator.
+std::vector<std::string> moreMenuLines(ns::Menu* menu)
+{
+    std::vector<std::string> lines;
+    for (const auto& item : menu->itemArray()) {
+        if (item->isSeparatorItem()) {
+            lines.push_back("-");
+            continue;
+        }
+        std::string line = std::to_string(item->tag()) + " " + item->title();
+        if (item->state() != 0)
+            line += " [x]";
+        if (!item->isEnabled())
+            line += " (off)";
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST_F(ParticipantPanelEventsTest, TheMoreMenuOffersTheSwitchesByMyRoleAndMeetingKind)
+{
+    struct Case {
+        const char* what;
+        const char* myRole;
+        bool webinar;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"meeting host", "host", false,
+         {"3226 Mute Participants on Entry", "3227 Allow participants to unmute themselves [x]",
+          "3228 Play Enter/Exit Chime [x]", "3230 Lock Meeting", "3229 Lower All Hands (off)", "-",
+          "3238 Merge to meeting window"}},
+        {"webinar co-host", "cohost", true,
+         {"3226 Mute Participants on Entry", "3227 Allow participants to unmute themselves [x]",
+          "3228 Play Enter/Exit Chime [x]", "3230 Lock Webinar", "3234 Allow Panelists to Start Video [x]",
+          "3229 Lower All Hands (off)", "-", "0 Allow attendees to: (off)", "3235 Raise hand",
+          "3233 View the participant count", "-", "3238 Merge to meeting window"}},
+        {"participant", "none", false, {"3238 Merge to meeting window"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        if (c.webinar)
+            core().setAnswer("IRnxConfContext", 0, 63, 1);
+        fire("join", {"8", "Bob"});
+        fire("role", {"8", "host"});
+        if (std::string(c.myRole) != "none")
+            fire("role", {"1", c.myRole});
+        open();
+        const ns::Ref<ns::Menu> menu = plist()->getMoreMenu();
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(moreMenuLines(menu.get()), c.lines);
+    }
+    // Docked in the side panel, merging is not offered.
+    core().setAnswer("IRnxConfMgrAPI", 0, 47, 0);
+    plist()->onDockToMeetingWindow();
+    runFor(0.2);
+    EXPECT_TRUE(plist()->getMoreMenu()->itemArray().empty());
+}
+
+TEST_F(ParticipantPanelEventsTest, MoreMenuItemsSendTheirCommands)
+{
+    core().setAnswer("IRnxConfContext", 0, 63, 1);  // a webinar
+    fire("role", {"1", "host"});
+    open();
+    auto choose = [this](int tag) {
+        ns::MenuItem item("x");
+        item.setTag(tag);
+        plist()->onMenuAction(&item);
+    };
+    choose(KXHCWindowController::kMenuAttendeeCount);
+    EXPECT_EQ(commands(17).back(), "IRnxConfMgrAPI slot 17 ConfCommand(85, 0)");
+    choose(KXHCWindowController::kMenuNotifyChime);
+    EXPECT_EQ(commands(17).back(), "IRnxConfMgrAPI slot 17 ConfCommand(93, 0)");
+    choose(KXHCWindowController::kMenuAllowUnmuteSelf);
+    EXPECT_EQ(commands(17).back(), "IRnxConfMgrAPI slot 17 ConfCommand(90, 0)");
+    choose(KXHCWindowController::kMenuAllowUnmuteSelf);
+    EXPECT_EQ(commands(17).back(), "IRnxConfMgrAPI slot 17 ConfCommand(89, 0)");
+    choose(KXHCWindowController::kMenuWaitingOnEntry);
+    choose(KXHCWindowController::kMenuWaitingOnEntry);
+    const auto waiting = core().recorder().callsTo("IRnxConfMgrAPI", 0, 44);
+    ASSERT_EQ(waiting.size(), 2u);
+    EXPECT_EQ(waiting[0].description(), "IRnxConfMgrAPI slot 44 SetPutInWaitingRoomOnEntry(1)");
+    EXPECT_EQ(waiting[1].description(), "IRnxConfMgrAPI slot 44 SetPutInWaitingRoomOnEntry(0)");
+    for (int tag : {KXHCWindowController::kMenuVideoActive, KXHCWindowController::kMenuVideoWall,
+                    KXHCWindowController::kMenuVideoFollow})
+        choose(tag);
+    const auto modes = core().recorder().callsTo("IRnxConfStatus", 0, 49);
+    ASSERT_EQ(modes.size(), 3u);
+    EXPECT_EQ(modes[2].description(), "IRnxConfStatus slot 49 SetAttendeeVideoControlMode(2)");
+    // 3232 and tags outside the menu do nothing.
+    const size_t before = core().recorder().calls().size();
+    for (int tag : {3232, 3224, 3244, 0})
+        choose(tag);
+    EXPECT_EQ(core().recorder().calls().size(), before);
+    // The lock item asks first: nothing reaches the core until OK.
+    choose(KXHCWindowController::kMenuLockMeeting);
+    EXPECT_EQ(commands(17).back(), "IRnxConfMgrAPI slot 17 ConfCommand(89, 0)");
+    EXPECT_FALSE(KXConfHelper::sharedConfHelper()->isMeetingLocked());
+    plist()->muteAttendeeVideoById(kAnn);
+    EXPECT_EQ(commands().back(), "IRnxConfMgrAPI slot 16 UserCommand(62, 7)");
 }
 
 } // namespace
