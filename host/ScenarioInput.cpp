@@ -12,6 +12,7 @@
 #include "ns/Event.h"
 #include "ns/FilePromiseProvider.h"
 #include "ns/Geometry.h"
+#include "ns/Matrix.h"
 #include "ns/Menu.h"
 #include "ns/MenuItem.h"
 #include "ns/ModalResponder.h"
@@ -326,6 +327,27 @@ std::optional<ns::Rect> linkedWordsRect(ns::View& view, const std::string& label
 
 bool scenarioClickSegment(ns::View& view, const std::string& label, std::string& error)
 {
+    // A cell of a matrix (radio buttons) by its title.
+    if (auto* matrix = dynamic_cast<ns::Matrix*>(&view)) {
+        for (size_t row = 0; row < matrix->numberOfRows(); ++row) {
+            for (size_t column = 0; column < matrix->numberOfColumns(); ++column) {
+                ns::Cell* cell = matrix->cellAtRow(row, column);
+                if (!cell || cell->title() != label)
+                    continue;
+                const ns::Rect rect = matrix->cellFrameAtRow(row, column);
+                ns::Point point;
+                if (!pressPoint(view, point, error, &rect))
+                    return false;
+                ns::Application& app = ns::Application::shared();
+                app.moveMouseTo(point);
+                app.postMouseEvent(ns::EventType::LeftMouseDown, point, 0, 1);
+                app.postMouseEvent(ns::EventType::LeftMouseUp, point, 0, 1);
+                return true;
+            }
+        }
+        error = describeScenarioView(view) + " has no cell \"" + label + "\"";
+        return false;
+    }
     auto* control = dynamic_cast<ns::SegmentedControl*>(&view);
     if (!control) {
         std::optional<ns::Rect> rect = textLayerTabRect(view, label);

@@ -243,7 +243,7 @@ const std::vector<ScenarioRunner::Step>& ScenarioRunner::steps()
         {"where", 2, 2, "where WINDOW TARGET",
          "print the screen point a click on the view presses (and, with --live, the display's pixel)"},
         {"quit", 0, 0, "quit", "end the scenario"},
-        {"click", 2, 2, "click WINDOW TARGET", "click the view with the left button (SEGMENTS/LABEL: a segment, or a tab drawn as text)"},
+        {"click", 2, 2, "click WINDOW TARGET", "click the view with the left button (SEGMENTS/LABEL: a segment, a tab drawn as text or a matrix's cell)"},
         {"double-click", 2, 2, "double-click WINDOW TARGET", "double-click the view"},
         {"right-click", 2, 2, "right-click WINDOW TARGET", "click the view with the right button"},
         {"hover", 2, 2, "hover WINDOW TARGET", "move the pointer onto the view"},

@@ -323,8 +323,14 @@ public:
     // Least form: the audio service is never restarted yet, so device
     // alerts and tips are always due.
     bool isNeedShowAudioErrAlertAndTip() const { return true; }
-    bool isAudioDeviceInstalled() const { return true; }
-    void installAudioDevice() {}
+    // Least form: the virtual audio device's manager is not built, so the
+    // device counts as installed.
+    virtual bool isAudioDeviceInstalled() const { return true; }
+    // Least form: installs nothing and answers NO until the virtual audio
+    // device's manager is built.
+    virtual bool installAudioDevice() { return false; }
+    // The audio plug-in form of the device needs system 10 or later.
+    bool isSupportAudioSharePlugin() const;
     bool isCoreAudioJustKilled() const { return false; }
 
 private:

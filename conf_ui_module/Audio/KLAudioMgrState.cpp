@@ -169,3 +169,8 @@ bool KLAudioMgr::isAudioShareEnabled() const
     IRnxShareAPI* share = KLConfHelper::getShareApi();
     return share && share->IsAudioShareEnabled() != 0;
 }
+
+bool KLAudioMgr::isSupportAudioSharePlugin() const
+{
+    return KXConfHelper::sharedConfHelper()->getSystemVersion() > 9;
+}

@@ -1,5 +1,7 @@
 #include "alerts/KXAlertManager.h"
 
+#include "KCommonUI/KLAlertPanel.h"
+
 #include "frame/entry/KLConfEventLog.h"
 #include "frame/helpers/KLConfHelper.h"
 #include "frame/helpers/KXConfHelper.h"
@@ -121,6 +123,14 @@ void KXAlertManager::buttonDidClickedWithAlertType(int type, int tag)
         hostAskUnmuteAnswered(tag);
         return;
     }
+    if (type == kShareLockedAlertType) {
+        shareLockedAnswered();
+        return;
+    }
+    if (type == kStopOtherShareAlertType) {
+        stopOtherShareAnswered(tag);
+        return;
+    }
     if (type >= kFirstRequestControlAlertType && type <= kLastRequestControlAlertType) {
         requestControlAnswered(type, tag);
         return;
@@ -215,7 +225,8 @@ void KXAlertManager::closeAlert(Kind kind)
 void KXAlertManager::cleanUp()
 {
     for (auto* alert : {&normalAlert_, &closeOtherMeetingAlert_, &signToJoinAlert_, &commonAlert_, &meetingLockedAlert_,
-                        &spotlightUnmutedAlert_, &multi2SingleShareAlert_}) {
+                        &spotlightUnmutedAlert_, &multi2SingleShareAlert_, &shareLockedAlert_,
+                        &stopOtherShareAlert_}) {
         if (auto held = std::move(*alert))
             held->cleanUp();
     }
@@ -230,4 +241,7 @@ void KXAlertManager::cleanUp()
         claimHost->cleanUp();
     if (auto rename = std::move(renameAlert_))
         rename->cleanUp();
+    stopOtherShareItem_ = nullptr;
+    if (auto panel = std::move(unableScreenRecordingAlert_))
+        panel->cleanUp();
 }

@@ -26,6 +26,7 @@ class Screen;
 class Window;
 }
 
+class KLAlertPanel;
 class KLClaimHostWindowController;
 class KLLeaveBOWindowController;
 class KLRenameWindowController;
@@ -199,6 +200,44 @@ public:
     void closeRemoteControlRequestReceiveAlert() {}
     void closeRemoteControlRequestSendAlert() {}
 
+    // --- Alerts of starting a share (KXAlertManagerShare.cpp) ----------------------------
+    static constexpr int kShareLockedAlertType = 2101;
+    static constexpr int kStopOtherShareAlertType = 2102;
+    // The general alert's type while it is the computer-sound error.
+    static constexpr int kComputerAudioErrorAlertType = 2103;
+    static constexpr const char* kComputerAudioErrorId = "kKLComputerAudioError";
+    static constexpr const char* kShareLockedText = "Host disabled attendee screen sharing.";
+    static constexpr const char* kShareInProgressText =
+        "You cannot start screen share while the other participant is sharing.";
+    static constexpr const char* kStopOtherShareTitle = "Start Share";
+    static constexpr const char* kStopOtherShareText = "This will stop other's screen sharing. Do you want to continue?";
+    static constexpr const char* kStopOtherAudioShareText = "LN_Share_Screen_Error_By_Share_Auido_21795";
+    static constexpr const char* kComputerAudioErrorText = "LN_Share_Audio_Error_By_Send_Share_21795";
+    static constexpr const char* kScreenRecordingSettingsURL =
+        "x-apple.systempreferences:com.apple.preference.security?Privacy_ScreenCapture";
+    // An attendee may share only while nobody else does.
+    void showShareInProgressAlert4Attendee();
+    bool isShareInProgressAlert4AttendeeShowing() const;
+    // The host locked sharing: OK (and Escape) leave the meeting for a
+    // direct-share client, and only close it for others.
+    void showShareLockedAlert();
+    void closeShareLockedAlert();
+    bool isShareLockedAlertShowing() const;
+    KXAlert* shareLockedAlert() const { return shareLockedAlert_.get(); }
+    // Starting my share stops someone else's: Continue starts the item (the
+    // selection window opens when there is none).
+    void showStopOtherShareAlert(ns::Ref<ns::Object> item);
+    KXAlert* stopOtherShareAlert() const { return stopOtherShareAlert_.get(); }
+    // Computer sound cannot be shared while a share is received (kind 1; other
+    // kinds show nothing). The general alert, known by its id.
+    void showSharingErrorAlert(int kind);
+    void closeSharingErrorAlert();
+    bool isSharingErrorAlertShowing() const;
+    // Screen recording is not allowed: the panel offers the system's
+    // privacy settings (the selection window closes on the way).
+    void showUnableScreenRecordingAlert();
+    KLAlertPanel* unableScreenRecordingAlert() const { return unableScreenRecordingAlert_.get(); }
+
     // --- Audio alerts (KXAlertManagerAudio.cpp) ------------------------------------------
     // The host muted me and does not let me unmute myself.
     void showForbidUnmuteAudioWhenAudioSharingAlert();
@@ -250,6 +289,7 @@ public:
     // --- Answers and lifecycle -------------------------------------------------------
 
     void buttonDidClickedWithAlertType(int type, int tag) override;
+    void alertCancelWithAlertType(int type) override;
     // Closes and drops every alert.
     virtual void cleanUp();
 
@@ -282,4 +322,11 @@ private:
     ns::Ref<KLRenameWindowController> renameAlert_;
     std::map<Kind, ns::Ref<ns::Alert>> alerts_;
     ns::Ref<KLLeaveBOWindowController> leaveBOAlert_;
+    ns::Ref<KXAlert> shareLockedAlert_;
+    ns::Ref<KXAlert> stopOtherShareAlert_;
+    // The item Continue starts; null opens the selection window.
+    ns::Ref<ns::Object> stopOtherShareItem_;
+    ns::Ref<KLAlertPanel> unableScreenRecordingAlert_;
+    void shareLockedAnswered();
+    void stopOtherShareAnswered(int tag);
 };

@@ -37,8 +37,9 @@ void KXAlertManager::showCommonAlertWithUserId(uint32_t userId, int type, const 
 void KXAlertManager::closeAllAlertForSilentMode()
 {
     closeSpotlightUnmutedAlert();
-    for (auto* alert : {&normalAlert_, &commonAlert_}) {
+    for (auto* alert : {&normalAlert_, &commonAlert_, &shareLockedAlert_, &stopOtherShareAlert_}) {
         if (auto held = std::move(*alert))
             held->cleanUp();
     }
+    stopOtherShareItem_ = nullptr;
 }

@@ -21,6 +21,12 @@ public:
     // The helper finished installing: the download window closes and the
     // share from the device starts.
     virtual void gliderDidInstalled() {}
+    // The helper must be downloaded before a device can share by AirPlay.
+    // Least form: NO until checking the helper is built.
+    virtual bool needDownloadGlider() const { return false; }
+    // Downloads and installs the helper; the share follows its installation.
+    // Least form: nothing is downloaded until the download is built.
+    virtual void installGlider() {}
     // Closes the download window. Least form: the download window is not
     // built, so there is nothing to close.
     virtual void closeWindow() {}

@@ -4,6 +4,12 @@
 
 #include "core/IRnxShareAPI.h"
 
+void KLShareAudioMgr::startPureComputerAudioShare()
+{
+    if (IRnxShareAPI* share = KLConfHelper::getShareApi())
+        share->StartComputerAudioShare();
+}
+
 void KLShareAudioMgr::stopPureComputerAudioShare()
 {
     if (IRnxShareAPI* share = KLConfHelper::getShareApi())

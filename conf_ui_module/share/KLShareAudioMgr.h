@@ -10,6 +10,8 @@
 
 class KLShareAudioMgr : public ns::Object {
 public:
+    // Starts sharing my computer sound alone in the core.
+    void startPureComputerAudioShare();
     // Stops my computer-sound share in the core.
     void stopPureComputerAudioShare();
     // Asks that user to stop sharing computer sound.

@@ -135,7 +135,11 @@ public:
 
     // --- Camera, computer sound, cable -----------------------------------------------
 
+    // My camera's window: the current camera (YES) or the next one starts in
+    // it, it takes two thirds of the shared screen and comes to the front.
     void startShareCurrentCamera(bool flag);
+    // The screen my share shows (the sending controller's); null for none.
+    ns::Ref<ns::Screen> getSharedScreen() const;
     void onStartSendPureComputerAudio();
     void onStopSendPureComputerAudio();
     void onStartViewPureComputerAudio(uint32_t userId);

@@ -116,7 +116,7 @@ void KLShareMgr::showSelectShareWindow()
     if (isScreenShareDisabled())
         return;
     auto select = ns::protect(selectShareMgr());
-    if (!select->checkCanSendShare(false))
+    if (!select->checkCanSendShare(nullptr))
         return;
     select->showSelections(0);
 }
@@ -134,9 +134,12 @@ bool KLShareMgr::isSelectShareWindowShowing() const
 
 void KLShareMgr::showShareSettingWindow()
 {
-    if (!shareSettingWindow_)
+    if (!shareSettingWindow_) {
         shareSettingWindow_ = ns::make<KLShareSettingWnd>();
-    shareSettingWindow_->showShareSettingWnd();
+        shareSettingWindow_->init();
+    }
+    auto settings = shareSettingWindow_;
+    settings->showShareSettingWnd();
 }
 
 void KLShareMgr::closeShareSettingWindow()

@@ -168,7 +168,7 @@ void KLShareMgr::cleanUp()
     if (auto select = std::move(selectShareMgr_))
         select->cleanUp();
     if (auto settings = std::move(shareSettingWindow_))
-        settings->closeShareSettingWnd();
+        settings->cleanUp();
     if (shareEventSink_) {
         // The core must never call a deleted sink.
         if (IRnxShareAPI* share = KLConfHelper::getShareApi())
@@ -378,17 +378,22 @@ void KLShareMgr::resetWindowFilterStatus()
 
 // --- Camera, computer sound, cable ---------------------------------------------------------------
 
-void KLShareMgr::startShareCurrentCamera(bool)
+void KLShareMgr::startShareCurrentCamera(bool flag)
 {
-    // Least form: the camera-share window is not built, so there is no
-    // window to start, place or show; only the controller is kept.
-    if (!shareCameraMgr_)
+    auto protect = ns::protect(this);
+    if (!shareCameraMgr_) {
         shareCameraMgr_ = ns::make<KLShareCameraWindowController>();
-    if (ns::Window* window = shareCameraMgr_->window()) {
+        shareCameraMgr_->init();
+    }
+    auto camera = shareCameraMgr_;
+    camera->startShareCamera(flag);
+    camera->adjustWindowFrame();
+    if (ns::Window* window = camera->window()) {
+        // The camera's window is what my share captures.
         KLShareWindowMonitor::sharedMonitor()->addShareableWindow(uint32_t(window->windowNumber()));
         window->makeKeyAndOrderFront();
-        ns::Application::shared().activateIgnoringOtherApps(true);
     }
+    ns::Application::shared().activateIgnoringOtherApps(true);
 }
 
 void KLShareMgr::stopShareCamera()
@@ -401,6 +406,13 @@ void KLShareMgr::stopShareCamera()
         KLShareWindowMonitor::sharedMonitor()->removeShareableWindow(uint32_t(window->windowNumber()));
         window->orderOut();
     }
+}
+
+ns::Ref<ns::Screen> KLShareMgr::getSharedScreen() const
+{
+    KXConfUIMgr* uiMgr = KXConfUIMgr::sharedUIMgr();
+    KXConfSendingSharingController* sending = uiMgr ? uiMgr->sharingSendingController() : nullptr;
+    return sending ? sending->getSharedScreen() : nullptr;
 }
 
 void KLShareMgr::onStartSendPureComputerAudio()

@@ -1,6 +1,8 @@
 #include "share/KXShareSelectWindowController.h"
 
 #include "Audio/KLAudioMgr.h"
+#include "alerts/KXAlertManager.h"
+#include "frame/entry/KLTimerMgr.h"
 #include "frame/entry/KXConfImageHelper.h"
 #include "frame/helpers/KLConfHelper.h"
 #include "frame/helpers/KXConfHelper.h"
@@ -379,16 +381,18 @@ void KXShareSelectWindowController::selectFirstItem()
 
 void KXShareSelectWindowController::closeSharingErrorAlert()
 {
-    // Least form: the computer-sound error alert comes with computer-sound
-    // sharing; until then there is none to close.
+    KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
+    if (auto alerts = ns::protect(registry ? registry->alertManager() : nullptr))
+        alerts->closeSharingErrorAlert();
 }
 
 void KXShareSelectWindowController::prepareShowSelectionsWithType(int type)
 {
     auto protect = ns::protect(this);
     if (!isScreenRecordingPermitted()) {
-        // Least form: the alert about the missing permission comes with
-        // starting a share from the selection window; nothing starts.
+        KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
+        if (auto alerts = ns::protect(registry ? registry->alertManager() : nullptr))
+            alerts->showUnableScreenRecordingAlert();
         return;
     }
     auto sending = ns::protect(sendingController());
@@ -878,54 +882,10 @@ void KXShareSelectWindowController::collectionViewStartShareSelectedItem(KXShare
 
 // --- Starting and closing ----------------------------------------------------------------------------------
 
-void KXShareSelectWindowController::onScreenShare()
+void KXShareSelectWindowController::startScreenShareGlider()
 {
     auto protect = ns::protect(this);
-    if (!isScreenRecordingPermitted()) {
-        // Least form: the alert about the missing permission comes with
-        // starting a share from the selection window.
-        return;
-    }
-    prepareScreenShare();
-}
-
-void KXShareSelectWindowController::prepareScreenShare()
-{
-    auto protect = ns::protect(this);
-    KXShareSelectWindowModel* model = selectedModel();
-    if (!model) {
-        close();
-        return;
-    }
-    if (KXConfHelper::sharedConfHelper()->isDirectShareClient() && !checkCanSendShare(model))
-        return;
-    prepareScreenShareWithModel(ns::protect(model));
-}
-
-void KXShareSelectWindowController::prepareScreenShareWithModel(ns::Ref<KXShareSelectWindowModel> model)
-{
-    preparedModel_ = std::move(model);
-}
-
-bool KXShareSelectWindowController::checkCanSendShare(bool) const
-{
-    KLShareMgr* share = shareMgr();
-    if (!share || share->isScreenShareDisabled())
-        return false;
-    KXConfHelper* helper = KXConfHelper::sharedConfHelper();
-    // Only the host may share.
-    return share->getShareSettingType() != 1 || helper->amIHost();
-}
-
-bool KXShareSelectWindowController::checkCanSendShare(const KXShareSelectWindowModel*) const
-{
-    return checkCanSendShare(true);
-}
-
-void KXShareSelectWindowController::shareWebDeepLinkWithAppName(const std::string& name, const std::string&, bool)
-{
-    deepLinkAppName_ = name;
-    showSelections(kShareSelectModeNormal);
+    startScreenShareWithModel(makeFixedItem(kAirPlayItem));
 }
 
 void KXShareSelectWindowController::onStandardCloseButtonClicked()
@@ -1093,6 +1053,8 @@ void KXShareSelectWindowController::screenResolutionDidChanged()
 void KXShareSelectWindowController::cleanUp()
 {
     auto protect = ns::protect(this);
+    // The wait for the virtual audio device ends with the window.
+    KLTimerMgr::removeTimerWithTarget(this);
     ns::cancelPerforms(this);
     if (window_)
         removeNSScrollViewMirrorViewFromNSWindow(window_.get());

@@ -128,27 +128,51 @@ public:
     void onStandardCloseButtonClicked();
     void selectTypeButtonClick();
 
-    // --- Share checks and starts (kept for sharing's own checks) ----------------------------------
+    // --- Share checks and starts (KXShareSelectWindowControllerStart.cpp) ----------------------------
 
-    // YES when a share may start now: NO while screen sharing is disabled
-    // or the share setting type lets only the host share and I am not.
-    // Least form: the checks of a running share and the alert about a
-    // refusal come with starting a share from the selection window.
-    virtual bool checkCanSendShare(bool showAlert) const;
+    // Whether the share setting lets me start a share of the item (nil: any)
+    // now, by my role and what is sent and received; NO whenever it shows
+    // an alert (in progress, locked, or the stop-other alert that keeps the
+    // item for its Continue).
     virtual bool checkCanSendShare(const KXShareSelectWindowModel* model) const;
-    // The selected item's share. Least form: the starts come with starting a
-    // share from the selection window: with no item the window closes, else
-    // the item goes to prepareScreenShareWithModel.
+    // The check at the start of every share: NO while sharing is disabled
+    // (no alert) or the setting forbids it for me (with its alert).
+    bool canStartShare() const;
+    // The selected item's share: the window closes when there is none; a
+    // direct-share client is checked first.
     void prepareScreenShare();
-    // Least form: the share itself starts with starting a share from the
-    // selection window; until then the item is only kept.
+    // Checks, the vanished-window and computer-sound refusals and the
+    // helper's download for AirPlay, then the start.
     virtual void prepareScreenShareWithModel(ns::Ref<KXShareSelectWindowModel> model);
+    // The start proper of each kind of item (sound only, cloud file, cable,
+    // camera, window or screen), then the option boxes and the project mode.
+    void startScreenShareWithModel(ns::Ref<KXShareSelectWindowModel> model);
+    // The helper application finished installing: AirPlay starts.
+    void startScreenShareGlider();
+    // The last item handed to prepareScreenShareWithModel.
     KXShareSelectWindowModel* preparedModel() const { return preparedModel_.get(); }
     int preparedRequestType() const { return preparedRequestType_; }
-    // A cloud file a web link asked for. Least form: the cloud-file share
-    // comes with the cloud-file models; the window opens.
+    // Computer sound: alone (YES) or with the screen share's boxes (NO),
+    // after the virtual audio device is ready.
+    void startAudioShareWithComputerOnly(bool computerOnly);
+    void resetAudioVideoShare(bool computerOnly);
+    // The browser opened a cloud file's page: the hand-over runs 1.0 s later
+    // (a new request replaces a pending one).
     virtual void shareWebDeepLinkWithAppName(const std::string& name, const std::string& vendor, bool isFromDeepLink);
-    const std::string& deepLinkAppName() const { return deepLinkAppName_; }
+    void onShareWebDeepLink(ns::Ref<KLShareSelectFileStorageItem> item);
+    const std::string& deepLinkAppName() const;
+    bool isDuringFileStorageSharing() const { return isDuringFileStorageSharing_; }
+    int64_t fileStorageShareType() const { return fileStorageShareType_; }
+    KLShareFileStorageMgr& shareFileStorageMgr();
+    // The bundle identifier of a browser key ("firefox", "opera", "chrome",
+    // "safari"); empty for another key.
+    static std::string browserBundleIdentifierForKey(const std::string& key);
+    // The browser's running processes, in the workspace's order.
+    static std::vector<int> browserProcessIdsForKey(const std::string& key);
+    static constexpr const char* kCheckCoreAudioTimerName = "kKLTimerCheckCoreAudio";
+    static constexpr const char* kShareWebDeepLinkPerform = "onShareWebDeepLink";
+    static constexpr double kShareWebDeepLinkDelay = 1.0;
+    static constexpr const char* kShareFailedText = "Screen sharing has failed to start. Please try again later.";
 
     // --- Screen highlight and badges ---------------------------------------------------------------
 
@@ -194,7 +218,6 @@ private:
     ns::Ref<KXShareSelectWindowModel> fileStorageModel(const KLShareFileStorageModel& storage) const;
     bool isAdvancedTabAvailable() const;
     bool isFilesTabAvailable();
-    KLShareFileStorageMgr& shareFileStorageMgr();
     void asyncCaptureImage();
     void captureThumbnail(KXShareSelectWindowModel& model);
     void cancelCaptureOperations();
@@ -205,6 +228,9 @@ private:
     void updateOKButtonTitle();
     void selectFirstItem();
     void closeSharingErrorAlert();
+    void selectHandOverItem(const KLShareSelectFileStorageItem& item, long preferred);
+    bool readAudioShareOption() const;
+    bool readVideoShareOption() const;
     void orderPaddingWindowFront();
     size_t screenItemCount() const;
     KXShareSelectWindowModel* selectedModel() const;
@@ -232,5 +258,6 @@ private:
     std::vector<ns::Ref<KLSharePaddingWindow>> screenNumberArray_;
     ns::Ref<KXShareSelectWindowModel> preparedModel_;
     int preparedRequestType_ = 0;
-    std::string deepLinkAppName_;
+    int64_t fileStorageShareType_ = 0;
+    std::vector<int> fileStorageBrowserProcesses_;
 };

@@ -299,6 +299,24 @@ public:
     virtual int CanShareCamera() = 0;
     virtual int CanShareFrame() = 0;
     virtual int CanShareComputerAudioOnly() = 0;
+    CV_RESERVED_SLOT(261) CV_RESERVED_SLOT(262) CV_RESERVED_SLOT(263) CV_RESERVED_SLOT(264)
+    CV_RESERVED_SLOT(265) CV_RESERVED_SLOT(266) CV_RESERVED_SLOT(267) CV_RESERVED_SLOT(268)
+    CV_RESERVED_SLOT(269)
+    CV_RESERVED_SLOTS_10(27) CV_RESERVED_SLOTS_10(28) CV_RESERVED_SLOTS_10(29) CV_RESERVED_SLOTS_10(30)
+    CV_RESERVED_SLOTS_10(31) CV_RESERVED_SLOTS_10(32) CV_RESERVED_SLOTS_10(33) CV_RESERVED_SLOTS_10(34)
+    CV_RESERVED_SLOTS_10(35) CV_RESERVED_SLOTS_10(36)
+    // Slots 370 to 377, by cloud storage service (Dropbox, OneDrive, Google
+    // Drive, Box): whether the meeting lets its files be shared (callers pass
+    // 0), and the address of its page (the first string; the second is the
+    // core's own).
+    virtual int CanShareDropbox(int32_t reserved) = 0;
+    virtual void GetDropboxUrl(Rnx::CStringT<char>& url, Rnx::CStringT<char>& extra) = 0;
+    virtual int CanShareOneDrive(int32_t reserved) = 0;
+    virtual void GetOneDriveUrl(Rnx::CStringT<char>& url, Rnx::CStringT<char>& extra) = 0;
+    virtual int CanShareGoogleDrive(int32_t reserved) = 0;
+    virtual void GetGoogleDriveUrl(Rnx::CStringT<char>& url, Rnx::CStringT<char>& extra) = 0;
+    virtual int CanShareBox(int32_t reserved) = 0;
+    virtual void GetBoxUrl(Rnx::CStringT<char>& url, Rnx::CStringT<char>& extra) = 0;
 
 protected:
     ~IRnxConfContext() = default;

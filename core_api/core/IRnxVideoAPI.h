@@ -156,6 +156,24 @@ public:
     CV_RESERVED_SLOT(95) CV_RESERVED_SLOT(96)
     // Slot 97: callers pass 1.
     virtual void EnableDualMonitor(int32_t enable) = 0;
+    CV_RESERVED_SLOT(98) CV_RESERVED_SLOT(99)
+    CV_RESERVED_SLOTS_10(10) CV_RESERVED_SLOTS_10(11) CV_RESERVED_SLOTS_10(12) CV_RESERVED_SLOTS_10(13)
+    CV_RESERVED_SLOTS_10(14) CV_RESERVED_SLOTS_10(15) CV_RESERVED_SLOTS_10(16) CV_RESERVED_SLOTS_10(17)
+    CV_RESERVED_SLOTS_10(18) CV_RESERVED_SLOTS_10(19) CV_RESERVED_SLOTS_10(20) CV_RESERVED_SLOTS_10(21)
+    CV_RESERVED_SLOTS_10(22) CV_RESERVED_SLOTS_10(23) CV_RESERVED_SLOTS_10(24) CV_RESERVED_SLOTS_10(25)
+    CV_RESERVED_SLOTS_10(26) CV_RESERVED_SLOTS_10(27) CV_RESERVED_SLOTS_10(28) CV_RESERVED_SLOTS_10(29)
+    CV_RESERVED_SLOTS_10(30) CV_RESERVED_SLOTS_10(31) CV_RESERVED_SLOTS_10(32) CV_RESERVED_SLOTS_10(33)
+    CV_RESERVED_SLOTS_10(34) CV_RESERVED_SLOTS_10(35) CV_RESERVED_SLOTS_10(36)
+    // Slots 370 to 374: a camera's picture drawn in a view of mine (the
+    // shared camera's window). 370 starts the camera of that device id with
+    // a render type (1: started); 371 stops and 372 releases the view's
+    // rendering; 373 sets its aspect mode; 374 resizes it (type, height,
+    // width, then 0).
+    virtual int StartCameraRender(void* view, const char* cameraId, int32_t renderType) = 0;
+    virtual int StopRender(void* view) = 0;
+    virtual int DestroyRender(void* view) = 0;
+    virtual void SetRenderAspectMode(void* view, int32_t mode) = 0;
+    virtual void ResizeRender(void* view, int32_t renderType, int32_t height, int32_t width, int32_t reserved) = 0;
 
 protected:
     ~IRnxVideoPrimaryAPI() = default;

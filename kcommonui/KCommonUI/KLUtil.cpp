@@ -1,7 +1,9 @@
 #include "KCommonUI/KLUtil.h"
+#include "KCommonUI/KLTextStyles.h"
 
 #include "ns/AttributedString.h"
 #include "ns/DataDetector.h"
+#include "ns/Font.h"
 #include "ns/String.h"
 #include "ns/Color.h"
 #include "ns/Locale.h"
@@ -274,6 +276,16 @@ ns::Ref<ns::Color> klBtnSecHoverTitleColor()
 ns::Ref<ns::Color> klSidebarBackgroundColor()
 {
     return KLHexColor(0xFFFFFF, 0x1C1C24);
+}
+
+ns::Ref<ns::Color> klSecTextColor()
+{
+    return KLHexColor(0x39394D, 0xD9D9E0);
+}
+
+ns::Ref<ns::Font> klBoldSystemFontOfSize(double size)
+{
+    return ns::Font::boldSystemFont(size);
 }
 
 // --- Link marking ---------------------------------------------------------------------------

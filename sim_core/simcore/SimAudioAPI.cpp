@@ -274,6 +274,12 @@ const RnxAudioDeviceList* fillSimDeviceListFrom(SimAnswerSite& site, int slot, c
 
 } // namespace
 
+const RnxAudioDeviceList* fillSimDeviceListWith(SimAnswerSite& site, int slot, const char* name,
+                                                const ns::Value& fallback, SimDeviceList& kept)
+{
+    return fillSimDeviceListFrom(site, slot, name, fallback, kept);
+}
+
 const RnxAudioDeviceList* fillSimDeviceList(SimAnswerSite& site, int slot, const char* name,
                                             const char* builtInId, const char* builtInName, SimDeviceList& kept)
 {

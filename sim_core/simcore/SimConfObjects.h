@@ -367,6 +367,17 @@ public:
     int CanShareCamera() override;
     int CanShareFrame() override;
     int CanShareComputerAudioOnly() override;
+    // Cloud storage services (slots 370 to 377): none allowed by default;
+    // each page's address answered as ["https://...", "extra"], the
+    // service's home page by default.
+    int CanShareDropbox(int32_t reserved) override;
+    void GetDropboxUrl(Rnx::CStringT<char>& url, Rnx::CStringT<char>& extra) override;
+    int CanShareOneDrive(int32_t reserved) override;
+    void GetOneDriveUrl(Rnx::CStringT<char>& url, Rnx::CStringT<char>& extra) override;
+    int CanShareGoogleDrive(int32_t reserved) override;
+    void GetGoogleDriveUrl(Rnx::CStringT<char>& url, Rnx::CStringT<char>& extra) override;
+    int CanShareBox(int32_t reserved) override;
+    void GetBoxUrl(Rnx::CStringT<char>& url, Rnx::CStringT<char>& extra) override;
     // Default 2: a member without the owner's or an admin's role.
     int32_t GetMyAccountRole() override;
     // Defaults 0.
@@ -384,6 +395,9 @@ public:
     int GetLiveStreamStartURL(Rnx::CStringT<char>* url, const Rnx::CStringT<char>& channelKey) override;
 
 private:
+    void storagePage(int slot, const char* name, const char* home, Rnx::CStringT<char>& url,
+                     Rnx::CStringT<char>& extra);
+
     Rnx::CStringT<char> text(int slot, const char* name);
 
     SimAnswerSite site_;
@@ -638,6 +652,9 @@ struct SimDeviceList {
 // Without an answer the list holds the built-in device, selected.
 const RnxAudioDeviceList* fillSimDeviceList(SimAnswerSite& site, int slot, const char* name,
                                             const char* builtInId, const char* builtInName, SimDeviceList& kept);
+// The same with the list given when there is no answer.
+const RnxAudioDeviceList* fillSimDeviceListWith(SimAnswerSite& site, int slot, const char* name,
+                                                const ns::Value& fallback, SimDeviceList& kept);
 
 class SimVideoAPI final : public IRnxVideoAPI {
 public:
@@ -668,12 +685,9 @@ public:
     void GetViewPortType(uint32_t userId, int32_t* type) override;
     void SwitchCompanionVideo() override;
     int ShouldRestoreMyVideo() override;
-    // Defaults 1: one camera.
-    int32_t GetCameraCount() override;
+    // Default 1: one camera.
     int32_t GetCameraListCount() override;
     void ReselectCamera() override;
-    // Default: the built-in camera, selected (table answer as the audio lists').
-    const RnxAudioDeviceList* GetCameraList() override;
     int StartPreview(void* view, const char* cameraId, int32_t mirror, int32_t reserved) override;
     int StopPreview(void* view, int32_t reserved) override;
     // Default 1; my user's video status follows.
@@ -772,6 +786,23 @@ private:
     std::set<uint32_t> controllableCameras_;
     bool previewBeforeJoinOff_ = false;
     SimDeviceList cameras_;
+    // The views a camera is drawn in, by view: the camera's device id.
+    std::map<const void*, std::string> cameraRenders_;
+
+public:
+    // The cameras: the machine's video capture devices (my video on the
+    // default one) while it has any, else the built-in camera, selected; an
+    // answer replaces the list (table answer as the audio lists').
+    int32_t GetCameraCount() override;
+    const RnxAudioDeviceList* GetCameraList() override;
+    // Default 1 for a camera of the list, 0 otherwise.
+    int StartCameraRender(void* view, const char* cameraId, int32_t renderType) override;
+    int StopRender(void* view) override;
+    int DestroyRender(void* view) override;
+    void SetRenderAspectMode(void* view, int32_t mode) override;
+    void ResizeRender(void* view, int32_t renderType, int32_t height, int32_t width, int32_t reserved) override;
+    // The device id drawn in the view; empty for none.
+    std::string cameraRenderedIn(const void* view) const;
 };
 
 class SimRecordAPI final : public IRnxRecordAPI {

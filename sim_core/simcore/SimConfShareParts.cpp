@@ -53,6 +53,57 @@ void SimConfContext::ClearShareDeepLinkInfo()
     site_.core().setAnswer(kInterface, 0, 225, ns::Value());
 }
 
+void SimConfContext::storagePage(int slot, const char* name, const char* home, Rnx::CStringT<char>& url,
+                                 Rnx::CStringT<char>& extra)
+{
+    site_.record(slot, name);
+    const ns::Value answer = site_.answer(slot, ns::Array{home, ""});
+    if (!answer.isArray())
+        return;
+    url = Rnx::CStringT<char>(answer.at(0).toString());
+    extra = Rnx::CStringT<char>(answer.at(1).toString());
+}
+
+int SimConfContext::CanShareDropbox(int32_t reserved)
+{
+    return site_.answerInt(370, "CanShareDropbox", {reserved}, 0);
+}
+
+void SimConfContext::GetDropboxUrl(Rnx::CStringT<char>& url, Rnx::CStringT<char>& extra)
+{
+    storagePage(371, "GetDropboxUrl", "https://www.dropbox.com/home", url, extra);
+}
+
+int SimConfContext::CanShareOneDrive(int32_t reserved)
+{
+    return site_.answerInt(372, "CanShareOneDrive", {reserved}, 0);
+}
+
+void SimConfContext::GetOneDriveUrl(Rnx::CStringT<char>& url, Rnx::CStringT<char>& extra)
+{
+    storagePage(373, "GetOneDriveUrl", "https://onedrive.live.com/", url, extra);
+}
+
+int SimConfContext::CanShareGoogleDrive(int32_t reserved)
+{
+    return site_.answerInt(374, "CanShareGoogleDrive", {reserved}, 0);
+}
+
+void SimConfContext::GetGoogleDriveUrl(Rnx::CStringT<char>& url, Rnx::CStringT<char>& extra)
+{
+    storagePage(375, "GetGoogleDriveUrl", "https://drive.google.com/", url, extra);
+}
+
+int SimConfContext::CanShareBox(int32_t reserved)
+{
+    return site_.answerInt(376, "CanShareBox", {reserved}, 0);
+}
+
+void SimConfContext::GetBoxUrl(Rnx::CStringT<char>& url, Rnx::CStringT<char>& extra)
+{
+    storagePage(377, "GetBoxUrl", "https://app.box.com/", url, extra);
+}
+
 // --- Support requests --------------------------------------------------------------------
 
 int SimRnxConfMgrAPI::RequestSupportCenterRemoteControl(uint32_t userId, int32_t type)

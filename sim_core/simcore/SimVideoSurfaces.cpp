@@ -90,9 +90,29 @@ int SimVideoAPI::ShouldRestoreMyVideo()
     return primary_.answerInt(32, "ShouldRestoreMyVideo", {}, 0);
 }
 
+namespace {
+
+ns::Array simMachineCameras()
+{
+    ns::Array cameras;
+    const auto defaultCamera = av::CaptureDevice::defaultDeviceWithMediaType(av::AVMediaTypeVideo);
+    for (const auto& device : av::CaptureDevice::devicesWithMediaType(av::AVMediaTypeVideo)) {
+        if (!device)
+            continue;
+        const bool selected = defaultCamera && defaultCamera->uniqueID() == device->uniqueID();
+        cameras.push_back(ns::Dict{{"id", device->uniqueID()}, {"name", device->localizedName()}, {"selected", selected}});
+    }
+    if (cameras.empty())
+        cameras.push_back(ns::Dict{{"id", "BuiltInCamera"}, {"name", "Built-in Camera"}, {"selected", true}});
+    return cameras;
+}
+
+} // namespace
+
 int32_t SimVideoAPI::GetCameraCount()
 {
-    return primary_.answerInt(33, "GetCameraCount", {}, 1);
+    const auto devices = av::CaptureDevice::devicesWithMediaType(av::AVMediaTypeVideo);
+    return primary_.answerInt(33, "GetCameraCount", {}, devices.empty() ? 1 : int(devices.size()));
 }
 
 int32_t SimVideoAPI::GetCameraListCount()
@@ -102,7 +122,47 @@ int32_t SimVideoAPI::GetCameraListCount()
 
 const RnxAudioDeviceList* SimVideoAPI::GetCameraList()
 {
-    return fillSimDeviceList(primary_, 36, "GetCameraList", "BuiltInCamera", "Built-in Camera", cameras_);
+    return fillSimDeviceListWith(primary_, 36, "GetCameraList", ns::Value(simMachineCameras()), cameras_);
+}
+
+int SimVideoAPI::StartCameraRender(void* view, const char* cameraId, int32_t renderType)
+{
+    const std::string id = cameraId ? cameraId : "";
+    bool known = false;
+    for (const ns::Value& camera : simMachineCameras())
+        known = known || camera["id"].toString() == id;
+    const int started = primary_.answerInt(370, "StartCameraRender", {pointerValue(view), id, renderType}, known ? 1 : 0);
+    if (started == 1 && view)
+        cameraRenders_[view] = id;
+    return started;
+}
+
+int SimVideoAPI::StopRender(void* view)
+{
+    cameraRenders_.erase(view);
+    return primary_.answerInt(371, "StopRender", {pointerValue(view)}, 1);
+}
+
+int SimVideoAPI::DestroyRender(void* view)
+{
+    cameraRenders_.erase(view);
+    return primary_.answerInt(372, "DestroyRender", {pointerValue(view)}, 1);
+}
+
+void SimVideoAPI::SetRenderAspectMode(void* view, int32_t mode)
+{
+    primary_.record(373, "SetRenderAspectMode", {pointerValue(view), mode});
+}
+
+void SimVideoAPI::ResizeRender(void* view, int32_t renderType, int32_t height, int32_t width, int32_t reserved)
+{
+    primary_.record(374, "ResizeRender", {pointerValue(view), renderType, height, width, reserved});
+}
+
+std::string SimVideoAPI::cameraRenderedIn(const void* view) const
+{
+    const auto it = cameraRenders_.find(view);
+    return it == cameraRenders_.end() ? std::string() : it->second;
 }
 
 void SimVideoAPI::ReselectCamera()

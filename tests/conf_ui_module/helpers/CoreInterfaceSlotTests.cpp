@@ -325,6 +325,19 @@ TEST(CoreInterfaceSlotTest, StateQueries)
         RNX_EXPECTED_SLOT(ICVMeetingItem, GetWebinarRegisterURL, 139),
         RNX_EXPECTED_SLOT(ICVMeetingItem, GetTspMergeCode, 186),
         RNX_EXPECTED_SLOT(ICVMeetingItem, GetPluginIntegrationURL, 259),
+        RNX_EXPECTED_SLOT(IRnxConfContext, CanShareDropbox, 370),
+        RNX_EXPECTED_SLOT(IRnxConfContext, GetDropboxUrl, 371),
+        RNX_EXPECTED_SLOT(IRnxConfContext, CanShareOneDrive, 372),
+        RNX_EXPECTED_SLOT(IRnxConfContext, GetOneDriveUrl, 373),
+        RNX_EXPECTED_SLOT(IRnxConfContext, CanShareGoogleDrive, 374),
+        RNX_EXPECTED_SLOT(IRnxConfContext, GetGoogleDriveUrl, 375),
+        RNX_EXPECTED_SLOT(IRnxConfContext, CanShareBox, 376),
+        RNX_EXPECTED_SLOT(IRnxConfContext, GetBoxUrl, 377),
+        RNX_EXPECTED_SLOT(IRnxVideoPrimaryAPI, StartCameraRender, 370),
+        RNX_EXPECTED_SLOT(IRnxVideoPrimaryAPI, StopRender, 371),
+        RNX_EXPECTED_SLOT(IRnxVideoPrimaryAPI, DestroyRender, 372),
+        RNX_EXPECTED_SLOT(IRnxVideoPrimaryAPI, SetRenderAspectMode, 373),
+        RNX_EXPECTED_SLOT(IRnxVideoPrimaryAPI, ResizeRender, 374),
     });
 }
 
