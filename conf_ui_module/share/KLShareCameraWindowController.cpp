@@ -103,13 +103,12 @@ KLShareCameraWindowController::~KLShareCameraWindowController()
 
 void KLShareCameraWindowController::init()
 {
-    using namespace share_camera_window;
     window_ = ns::make<KLShareCameraWindow>(ns::Rect(0, 0, kDefaultWidth, kDefaultHeight),
                                    ns::WindowStyleMask::Titled | ns::WindowStyleMask::Closable |
                                        ns::WindowStyleMask::Miniaturizable | ns::WindowStyleMask::Resizable);
-    window_->setTitle(KXBundleHelper::localizedString(kWindowTitle));
+    window_->setTitle(KXBundleHelper::localizedString(share_camera_window::kWindowTitle));
     window_->setReleasedWhenClosed(false);
-    window_->setMinSize({kMinimumWidth, kMinimumHeight});
+    window_->setMinSize({share_camera_window::kMinimumWidth, share_camera_window::kMinimumHeight});
     window_->setDelegate(this);
     initSubviews();
 }
@@ -288,15 +287,16 @@ void KLShareCameraWindowController::hideSwitchCameraButton()
 
 void KLShareCameraWindowController::addCameraButton()
 {
-    using namespace share_camera_window;
+    namespace cam = share_camera_window;
     ns::View* content = window_ ? window_->contentView() : nullptr;
-    const double y = content ? static_cast<double>(static_cast<float>(content->bounds().size.height - kButtonHeight -
-                                                                      kButtonInset))
-                             : -(kButtonHeight + kButtonInset);
-    auto button = ns::make<KLShareCameraSwitchButton>(ns::Rect(kButtonInset, y, kButtonInitialWidth, kButtonHeight));
+    const double y =
+        content ? static_cast<double>(static_cast<float>(content->bounds().size.height - cam::kButtonHeight - cam::kButtonInset))
+                : -(cam::kButtonHeight + cam::kButtonInset);
+    auto button = ns::make<cam::KLShareCameraSwitchButton>(
+        ns::Rect(cam::kButtonInset, y, cam::kButtonInitialWidth, cam::kButtonHeight));
     button->setTag(kSwitchCameraButtonTag);
     button->setTitle(KXBundleHelper::localizedString(kSwitchCameraTitle));
-    button->setTitleColor(ns::Color::fromHex(kButtonTitleColour));
+    button->setTitleColor(ns::Color::fromHex(cam::kButtonTitleColour));
     button->setPressTitleColor(ns::Color::white());
     button->setImagePosition(ns::CellImagePosition::NoImage);
     button->setAutoresizingMask(ns::AutoresizingMask::MaxXMargin | ns::AutoresizingMask::MinYMargin);
@@ -306,7 +306,7 @@ void KLShareCameraWindowController::addCameraButton()
     });
     const double natural = button->cell() ? button->cell()->cellSize().width : 0;
     ns::Rect frame = button->frame();
-    frame.size.width = std::max(kButtonMinimumWidth, natural + kButtonTitlePadding);
+    frame.size.width = std::max(cam::kButtonMinimumWidth, natural + cam::kButtonTitlePadding);
     button->setFrame(frame);
     if (content)
         content->addSubview(button);

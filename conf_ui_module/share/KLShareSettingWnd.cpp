@@ -153,7 +153,6 @@ KLShareSettingWnd::~KLShareSettingWnd()
 
 void KLShareSettingWnd::init()
 {
-    using namespace share_setting_wnd;
     setReleasedWhenClosed(false);
     setBackgroundColor(klBackgroundColor());
     setTitle(KXBundleHelper::localizedString(kTitle));
@@ -164,32 +163,32 @@ void KLShareSettingWnd::init()
 
     ns::View* content = contentView();
     singleShareView_ = ns::make<ns::View>(ns::Rect(0, 0, kWidth, 152));
-    grabShareMatx_ = makeRadioMatrix(ns::Rect(25, 28, 169, 16), 1, 2, {32, 0}, "grabShareMatx");
+    grabShareMatx_ = share_setting_wnd::makeRadioMatrix(ns::Rect(25, 28, 169, 16), 1, 2, {32, 0}, "grabShareMatx");
     grabShareMatx_->setActionHandler([this](ns::Object*) { hostOrAttendeeCanAnotherShare(); });
-    whoCanGrabShareTxt_ = makeHeading(ns::Rect(25, 60, 427, 16), "whoCanGrabShareTxt");
-    canShareMatx_ = makeRadioMatrix(ns::Rect(25, 104, 169, 16), 1, 2, {32, 0}, "canShareMatx");
+    whoCanGrabShareTxt_ = share_setting_wnd::makeHeading(ns::Rect(25, 60, 427, 16), "whoCanGrabShareTxt");
+    canShareMatx_ = share_setting_wnd::makeRadioMatrix(ns::Rect(25, 104, 169, 16), 1, 2, {32, 0}, "canShareMatx");
     canShareMatx_->setActionHandler([this](ns::Object*) { hostOrAttendeeCanStartShare(); });
-    whoCanShareTxt_ = makeHeading(ns::Rect(25, 136, 427, 16), "whoCanShareTxt");
+    whoCanShareTxt_ = share_setting_wnd::makeHeading(ns::Rect(25, 136, 427, 16), "whoCanShareTxt");
     for (const auto& child : std::initializer_list<ns::Ref<ns::View>>{grabShareMatx_, whoCanGrabShareTxt_, canShareMatx_,
                                                                         whoCanShareTxt_})
         singleShareView_->addSubview(child);
     content->addSubview(singleShareView_);
 
     multiShareView_ = ns::make<ns::View>(ns::Rect(0, 152, kWidth, 120));
-    singleMutiShareMatx_ = makeRadioMatrix(ns::Rect(25, 28, 507, 44), 2, 1, {0, 12}, "singleMutiShareMatx");
+    singleMutiShareMatx_ = share_setting_wnd::makeRadioMatrix(ns::Rect(25, 28, 507, 44), 2, 1, {0, 12}, "singleMutiShareMatx");
     singleMutiShareMatx_->setActionHandler([this](ns::Object*) { oneOrMultiShare(); });
-    singleOrMultiShareGroupTxt_ = makeHeading(ns::Rect(25, 88, 426, 16), "singleOrMultiShareGroupTxt");
+    singleOrMultiShareGroupTxt_ = share_setting_wnd::makeHeading(ns::Rect(25, 88, 426, 16), "singleOrMultiShareGroupTxt");
     multiShareView_->addSubview(singleMutiShareMatx_);
     multiShareView_->addSubview(singleOrMultiShareGroupTxt_);
     content->addSubview(multiShareView_);
 
-    sharingLockedView_ = ns::make<KLBOWarningView>(ns::Rect(kNoticeInset, kHeight, kWidth - 2 * kNoticeInset, 52));
+    sharingLockedView_ = ns::make<KLBOWarningView>(ns::Rect(share_setting_wnd::kNoticeInset, kHeight, kWidth - 2 * share_setting_wnd::kNoticeInset, 52));
     sharingLockedView_->setAutoresizingMask(ns::AutoresizingMask::MinYMargin);
-    sharingLockedView_->setBackgroundColor(KLHexColor(kNoticeLight, kNoticeDark));
-    sharingLockedView_->setCornerRadius(kNoticeRadius);
-    sharingLockedView_->setTitleLeftOffset(kNoticeTitleOffset);
-    sharingLockedView_->setTitleColor(KLHexColor(kNoticeTitleLight, kNoticeTitleDark));
-    sharingLockedView_->setTitleFont(ns::Font::systemFont(kNoticeFontSize));
+    sharingLockedView_->setBackgroundColor(KLHexColor(share_setting_wnd::kNoticeLight, share_setting_wnd::kNoticeDark));
+    sharingLockedView_->setCornerRadius(share_setting_wnd::kNoticeRadius);
+    sharingLockedView_->setTitleLeftOffset(share_setting_wnd::kNoticeTitleOffset);
+    sharingLockedView_->setTitleColor(KLHexColor(share_setting_wnd::kNoticeTitleLight, share_setting_wnd::kNoticeTitleDark));
+    sharingLockedView_->setTitleFont(ns::Font::systemFont(share_setting_wnd::kNoticeFontSize));
     sharingLockedView_->setIdentifier("sharingLockedView");
     content->addSubview(sharingLockedView_);
 
@@ -200,24 +199,23 @@ void KLShareSettingWnd::init()
 
 void KLShareSettingWnd::initLocalizeString()
 {
-    using namespace share_setting_wnd;
     const bool webinar = KXConfHelper::sharedConfHelper()->isWebinar();
     const auto text = [](const char* key) { return KXBundleHelper::localizedString(key); };
-    singleOrMultiShareGroupTxt_->setStringValue(localizedWording(kGroupText, webinar));
-    setCellText(*singleMutiShareMatx_, 0, 0, localizedWording(kOneAtATime, webinar));
-    setCellText(*singleMutiShareMatx_, 1, 0, localizedWording(kMultiple, webinar));
-    whoCanShareTxt_->setStringValue(text(kWhoCanShare));
-    setCellText(*canShareMatx_, 0, 0, text(kOnlyHost), text(kOnlyHostDescription));
-    setCellText(*canShareMatx_, 0, 1, localizedWording(kAll, webinar), localizedWording(kAllDescription, webinar));
-    whoCanGrabShareTxt_->setStringValue(text(kWhoCanGrab));
-    setCellText(*grabShareMatx_, 0, 0, text(kOnlyHost), text(kOnlyHostGrabDescription));
-    setCellText(*grabShareMatx_, 0, 1, localizedWording(kAll, webinar), localizedWording(kAllGrabDescription, webinar));
+    singleOrMultiShareGroupTxt_->setStringValue(share_setting_wnd::localizedWording(share_setting_wnd::kGroupText, webinar));
+    share_setting_wnd::setCellText(*singleMutiShareMatx_, 0, 0, share_setting_wnd::localizedWording(share_setting_wnd::kOneAtATime, webinar));
+    share_setting_wnd::setCellText(*singleMutiShareMatx_, 1, 0, share_setting_wnd::localizedWording(share_setting_wnd::kMultiple, webinar));
+    whoCanShareTxt_->setStringValue(text(share_setting_wnd::kWhoCanShare));
+    share_setting_wnd::setCellText(*canShareMatx_, 0, 0, text(share_setting_wnd::kOnlyHost), text(share_setting_wnd::kOnlyHostDescription));
+    share_setting_wnd::setCellText(*canShareMatx_, 0, 1, share_setting_wnd::localizedWording(share_setting_wnd::kAll, webinar), share_setting_wnd::localizedWording(share_setting_wnd::kAllDescription, webinar));
+    whoCanGrabShareTxt_->setStringValue(text(share_setting_wnd::kWhoCanGrab));
+    share_setting_wnd::setCellText(*grabShareMatx_, 0, 0, text(share_setting_wnd::kOnlyHost), text(share_setting_wnd::kOnlyHostGrabDescription));
+    share_setting_wnd::setCellText(*grabShareMatx_, 0, 1, share_setting_wnd::localizedWording(share_setting_wnd::kAll, webinar), share_setting_wnd::localizedWording(share_setting_wnd::kAllGrabDescription, webinar));
     sharingLockedView_->setTitle(text(kLockedTip));
 
     for (ns::TextField* label : {singleOrMultiShareGroupTxt_.get(), whoCanShareTxt_.get(), whoCanGrabShareTxt_.get()})
         label->sizeToFit();
     for (ns::Matrix* matrix : {singleMutiShareMatx_.get(), canShareMatx_.get(), grabShareMatx_.get()})
-        sizeMatrixToFit(*matrix);
+        share_setting_wnd::sizeMatrixToFit(*matrix);
 }
 
 void KLShareSettingWnd::adjustWindowWidth()
@@ -242,21 +240,20 @@ void KLShareSettingWnd::adjustWindowWidth()
 
 void KLShareSettingWnd::adjustWindowHeight()
 {
-    using namespace share_setting_wnd;
-    KLShareMgr* share = shareMgr();
+    KLShareMgr* share = share_setting_wnd::shareMgr();
     const bool locked = share && share->isSharSettingTypeLocked();
     const bool multiShareDisabled = share && share->isMultiShareDisabled();
     double height = 0;
     sharingLockedView_->setHidden(!locked);
     if (locked)
-        height = sharingLockedView_->frame().size.height + kNoticeInset;
+        height = sharingLockedView_->frame().size.height + share_setting_wnd::kNoticeInset;
     if (multiShareDisabled) {
         multiShareView_->setHidden(true);
-        height += kDisabledMultiShareGap;
+        height += share_setting_wnd::kDisabledMultiShareGap;
         if (locked) {
             ns::Rect notice = sharingLockedView_->frame();
             notice.origin.y = singleShareView_->frame().origin.y + singleShareView_->frame().size.height +
-                              kDisabledMultiShareGap;
+                              share_setting_wnd::kDisabledMultiShareGap;
             sharingLockedView_->setFrame(notice);
         }
     } else {
@@ -313,32 +310,31 @@ void KLShareSettingWnd::closeShareSettingWnd()
 
 void KLShareSettingWnd::updateUI()
 {
-    using namespace share_setting_wnd;
-    KLShareMgr* share = shareMgr();
+    KLShareMgr* share = share_setting_wnd::shareMgr();
     if (!share || !singleMutiShareMatx_)
         return;
     const bool locked = share->isSharSettingTypeLocked();
     const int type = share->getShareSettingType();
-    setMatrixEnabled(*singleMutiShareMatx_, !locked);
-    if (type == kTypeMultiShare && !share->isMultiShareDisabled()) {
-        setMatrixEnabled(*canShareMatx_, false);
-        setMatrixEnabled(*grabShareMatx_, false);
+    share_setting_wnd::setMatrixEnabled(*singleMutiShareMatx_, !locked);
+    if (type == share_setting_wnd::kTypeMultiShare && !share->isMultiShareDisabled()) {
+        share_setting_wnd::setMatrixEnabled(*canShareMatx_, false);
+        share_setting_wnd::setMatrixEnabled(*grabShareMatx_, false);
         singleMutiShareMatx_->selectCellAtRow(1, 0);
         return;
     }
     singleMutiShareMatx_->selectCellAtRow(0, 0);
     switch (type) {
-    case kTypeHostOnly:
+    case share_setting_wnd::kTypeHostOnly:
         canShareMatx_->selectCellAtRow(0, 0);
-        setMatrixEnabled(*canShareMatx_, !locked);
-        setMatrixEnabled(*grabShareMatx_, false);
+        share_setting_wnd::setMatrixEnabled(*canShareMatx_, !locked);
+        share_setting_wnd::setMatrixEnabled(*grabShareMatx_, false);
         break;
-    case kTypeAllOneAtATime:
-    case kTypeAllGrab:
-        setMatrixEnabled(*canShareMatx_, !locked);
-        setMatrixEnabled(*grabShareMatx_, !locked);
+    case share_setting_wnd::kTypeAllOneAtATime:
+    case share_setting_wnd::kTypeAllGrab:
+        share_setting_wnd::setMatrixEnabled(*canShareMatx_, !locked);
+        share_setting_wnd::setMatrixEnabled(*grabShareMatx_, !locked);
         canShareMatx_->selectCellAtRow(0, 1);
-        grabShareMatx_->selectCellAtRow(0, type == kTypeAllGrab ? 1 : 0);
+        grabShareMatx_->selectCellAtRow(0, type == share_setting_wnd::kTypeAllGrab ? 1 : 0);
         break;
     default:
         break;

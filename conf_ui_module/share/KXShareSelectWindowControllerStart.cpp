@@ -108,35 +108,34 @@ bool isSending()
 
 bool KXShareSelectWindowController::checkCanSendShare(const KXShareSelectWindowModel* model) const
 {
-    using namespace share_select_start;
-    auto alertMgr = ns::protect(alerts());
+    auto alertMgr = ns::protect(share_select_start::alerts());
     const ns::Ref<ns::Object> item = model ? ns::protect(const_cast<KXShareSelectWindowModel*>(model)) : nullptr;
     const auto stopOther = [&] {
         if (alertMgr)
             alertMgr->showStopOtherShareAlert(item);
         return false;
     };
-    switch (shareSettingType()) {
-    case kSettingAttendeeOneAtATime:
-        if (!isReceiving())
+    switch (share_select_start::shareSettingType()) {
+    case share_select_start::kSettingAttendeeOneAtATime:
+        if (!share_select_start::isReceiving())
             return true;
-        if (isPrivileged())
+        if (share_select_start::isPrivileged())
             return stopOther();
         if (alertMgr)
             alertMgr->showShareInProgressAlert4Attendee();
         return false;
-    case kSettingHostOnly:
-        if (!isPrivileged()) {
-            if (isSending())
+    case share_select_start::kSettingHostOnly:
+        if (!share_select_start::isPrivileged()) {
+            if (share_select_start::isSending())
                 return true;
             if (alertMgr)
                 alertMgr->showShareLockedAlert();
             return false;
         }
-        return isReceiving() ? stopOther() : true;
+        return share_select_start::isReceiving() ? stopOther() : true;
     case 2:
-        return isReceiving() ? stopOther() : true;
-    case kSettingMultiShare:
+        return share_select_start::isReceiving() ? stopOther() : true;
+    case share_select_start::kSettingMultiShare:
         // Several screens may be shared at once; computer sound may not.
         return KXConfHelper::sharedConfHelper()->isReceivingComputerAudio() ? stopOther() : true;
     default:
@@ -146,20 +145,19 @@ bool KXShareSelectWindowController::checkCanSendShare(const KXShareSelectWindowM
 
 bool KXShareSelectWindowController::canStartShare() const
 {
-    using namespace share_select_start;
-    KLShareMgr* share = shareMgr();
+    KLShareMgr* share = share_select_start::shareMgr();
     if (!share || share->isScreenShareDisabled())
         return false;
     const int type = share->getShareSettingType();
-    if (type == kSettingAttendeeOneAtATime) {
-        if (isPrivileged() || !isReceiving())
+    if (type == share_select_start::kSettingAttendeeOneAtATime) {
+        if (share_select_start::isPrivileged() || !share_select_start::isReceiving())
             return true;
-        if (auto alertMgr = ns::protect(alerts()))
+        if (auto alertMgr = ns::protect(share_select_start::alerts()))
             alertMgr->showShareInProgressAlert4Attendee();
         return false;
     }
-    if (type == kSettingHostOnly && !isPrivileged() && !isSending()) {
-        if (auto alertMgr = ns::protect(alerts()))
+    if (type == share_select_start::kSettingHostOnly && !share_select_start::isPrivileged() && !share_select_start::isSending()) {
+        if (auto alertMgr = ns::protect(share_select_start::alerts()))
             alertMgr->showShareLockedAlert();
         return false;
     }
@@ -195,7 +193,6 @@ void KXShareSelectWindowController::prepareScreenShare()
 
 void KXShareSelectWindowController::prepareScreenShareWithModel(ns::Ref<KXShareSelectWindowModel> model)
 {
-    using namespace share_select_start;
     auto protect = ns::protect(this);
     if (!model)
         return;
@@ -206,18 +203,18 @@ void KXShareSelectWindowController::prepareScreenShareWithModel(ns::Ref<KXShareS
     const bool windowOrDesktop =
         model->sharingType == kShareSelectTypeWindow || model->sharingType == kShareSelectTypeDesktop;
     if (windowOrDesktop && !helper->isValidWindowID(model->windowID) && model->displayID == 0) {
-        if (auto alertMgr = ns::protect(alerts()))
+        if (auto alertMgr = ns::protect(share_select_start::alerts()))
             alertMgr->showNormalAlertWithString(KXBundleHelper::localizedString(kShareFailedText));
         return;
     }
     if (model->sharingType == kShareSelectTypeComputerAudio && helper->isReceivingSharing()) {
-        if (auto alertMgr = ns::protect(alerts()))
+        if (auto alertMgr = ns::protect(share_select_start::alerts()))
             alertMgr->showSharingErrorAlert(1);
         close();
         return;
     }
     if (model->sharingType == kShareSelectTypeAirPlay) {
-        KXConfUIMgr* uiMgr = registry();
+        KXConfUIMgr* uiMgr = share_select_start::registry();
         auto glider = ns::protect(uiMgr ? uiMgr->gliderMgr() : nullptr);
         if (glider && glider->needDownloadGlider()) {
             // The share follows the installation (startScreenShareGlider).
@@ -244,7 +241,6 @@ bool KXShareSelectWindowController::readVideoShareOption() const
 
 void KXShareSelectWindowController::startScreenShareWithModel(ns::Ref<KXShareSelectWindowModel> model)
 {
-    using namespace share_select_start;
     auto protect = ns::protect(this);
     if (!model || !canStartShare())
         return;
@@ -263,10 +259,10 @@ void KXShareSelectWindowController::startScreenShareWithModel(ns::Ref<KXShareSel
             ns::Log::write(ns::LogSeverity::Warning, "Share", "a cloud file page that is not an https address is not opened");
         return;
     }
-    auto sendingController = ns::protect(sending());
+    auto sendingController = ns::protect(share_select_start::sending());
     if (!sendingController)
         return;
-    auto share = ns::protect(shareMgr());
+    auto share = ns::protect(share_select_start::shareMgr());
     if (!isSharingObject(model.get())) {
         if (share) {
             if (model->sharingType == kShareSelectTypeCable) {
@@ -292,11 +288,11 @@ void KXShareSelectWindowController::startScreenShareWithModel(ns::Ref<KXShareSel
     const bool sound = readAudioShareOption();
     const bool video = readVideoShareOption();
     close();
-    if (!sound || shareSettingType() == kSettingMultiShare)
+    if (!sound || share_select_start::shareSettingType() == share_select_start::kSettingMultiShare)
         sendingController->enableVideoShare(video, sound);
     else
         startAudioShareWithComputerOnly(false);
-    if (auto uiMgr = ns::protect(registry()))
+    if (auto uiMgr = ns::protect(share_select_start::registry()))
         uiMgr->updateProjectModeForOptimizeScreenShare();
 }
 

@@ -242,9 +242,10 @@ TEST_F(WindowUtilityTest, ScreenOfTheSharedCameraAndFullScreenOfTheMeetingWindow
     auto camera = ns::make<KLShareCameraWindowController>();
     share->setShareCameraMgr(camera);
     EXPECT_EQ(helper().getShareCameraScreen(), nullptr) << "no camera window yet";
-    auto cameraWindow = ns::make<ns::Window>(ns::Rect(1600, 200, 320, 240), uint64_t(15));
-    camera->setWindow(cameraWindow);
+    camera->init();
+    camera->window()->setFrame(ns::Rect(1600, 200, 320, 240), true);
     EXPECT_EQ(helper().getShareCameraScreen(), secondScreen());
+    camera->cleanUp();
 
     EXPECT_FALSE(helper().isFullscreen());
     main()->setIsFullScreen(true);

@@ -160,7 +160,9 @@ TEST_F(ShareCameraSettingsTest, TheFirstCameraShareTakesACameraMyVideoDoesNotUse
     ASSERT_NE(camera(), nullptr);
     ASSERT_NE(camera()->window(), nullptr);
     EXPECT_TRUE(camera()->window()->isVisible());
-    EXPECT_EQ(camerasStarted(), (std::vector<std::string>{"DocCam"}));
+    ASSERT_NE(camera()->getRenderView(), nullptr);
+    ASSERT_TRUE(camera()->getNextShareCamera().has_value());
+    ASSERT_EQ(camerasStarted(), (std::vector<std::string>{"DocCam"})) << ::testing::PrintToString(calledNames("IRnxVideoAPI"));
     EXPECT_EQ(camera()->curCameraId(), "DocCam");
     EXPECT_EQ(videoCalls("StartCameraRender")[0].at(2).toInt64(), 2);
 

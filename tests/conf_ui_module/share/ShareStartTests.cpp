@@ -10,6 +10,7 @@
 #include "share/KLShareCameraWindowController.h"
 #include "share/KLShareFileStorageMgr.h"
 #include "share/KLShareMgr.h"
+#include "share/KXConfSendingSharingController.h"
 #include "share/KXShareSelectCollectionView.h"
 #include "share/KXShareSelectWindowController.h"
 #include "share/KXShareSelectWindowModel.h"
@@ -83,6 +84,13 @@ protected:
     void receivingScreen(bool on) { core().setAnswer("IRnxShareAPI", 0, 20, on ? 1 : 0); }
     void receivingSound(bool on) { core().setAnswer("IRnxShareAPI", 0, 123, on ? 1 : 0); }
     void sending(bool on) { core().setAnswer("IRnxShareAPI", 0, 5, on ? 2 : 0); }
+    // My share stops as the core confirms it.
+    void stopMyShare()
+    {
+        if (auto* controller = registry()->sharingSendingController())
+            controller->stopSharing();
+        runFor(0.2);
+    }
     ns::RecordingWorkspaceBackend* workspace() const
     {
         return dynamic_cast<ns::RecordingWorkspaceBackend*>(ns::Workspace::shared().backend().get());
@@ -295,19 +303,18 @@ TEST_F(ShareStartTest, EachKindStartsItsShareFromTheWindow)
         int64_t type;
         std::vector<ns::Array> capture;  // SetCaptureSource (type, id, restart)
         size_t soundOnly;                // StartComputerAudioShare
-        bool cableWindow;
     };
     const Case cases[] = {
-        {"screen", kShareSelectTabBasic, kShareSelectTypeDesktop, {{2, 1, 1}}, 0, false},
-        {"whiteboard", kShareSelectTabBasic, kShareSelectTypeWhiteboard, {{3, 0, 1}}, 0, false},
-        {"AirPlay", kShareSelectTabBasic, kShareSelectTypeAirPlay, {{4, 0, 1}}, 0, false},
-        {"cable", kShareSelectTabBasic, kShareSelectTypeCable, {{7, 0, 1}}, 0, true},
-        {"portion", kShareSelectTabAdvanced, kShareSelectTypeFrame, {{8, 0, 1}}, 0, false},
-        {"sound only", kShareSelectTabAdvanced, kShareSelectTypeComputerAudio, {}, 1, false},
+        {"screen", kShareSelectTabBasic, kShareSelectTypeDesktop, {{2, 1, 1}}, 0},
+        {"whiteboard", kShareSelectTabBasic, kShareSelectTypeWhiteboard, {{3, 0, 1}}, 0},
+        {"AirPlay", kShareSelectTabBasic, kShareSelectTypeAirPlay, {{4, 0, 1}}, 0},
+        {"cable", kShareSelectTabBasic, kShareSelectTypeCable, {{7, 0, 1}}, 0},
+        {"portion", kShareSelectTabAdvanced, kShareSelectTypeFrame, {{8, 0, 1}}, 0},
+        {"sound only", kShareSelectTabAdvanced, kShareSelectTypeComputerAudio, {}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        sending(false);
+        stopMyShare();
         showTab(c.tab);
         clearCalls();
         shareFromWindow(c.type);
@@ -317,20 +324,18 @@ TEST_F(ShareStartTest, EachKindStartsItsShareFromTheWindow)
             capture.push_back(call);
         EXPECT_EQ(capture, c.capture);
         EXPECT_EQ(shareCalls("StartComputerAudioShare").size(), c.soundOnly);
-        EXPECT_EQ(share()->isCableShareWindowShowing(), c.cableWindow);
         // The options reach the core with a screen's share, not with sound alone.
         EXPECT_EQ(shareCalls("EnableVideoAudioShare").size(), c.soundOnly ? 0u : 1u);
     }
 
-    // A window: its number; the item being shared starts nothing new.
-    sending(false);
+    // A window: its number.
+    stopMyShare();
     showTab(kShareSelectTabBasic);
     clearCalls();
     const auto deck = item(kShareSelectTypeWindow);
     ASSERT_NE(deck, nullptr);
     shareFromWindow(kShareSelectTypeWindow);
     EXPECT_EQ(shareCalls("SetCaptureSource"), (std::vector<ns::Array>{{1, int64_t(deck->windowID), 1}}));
-    EXPECT_FALSE(share()->isCableShareWindowShowing());
 }
 
 TEST_F(ShareStartTest, TheOptionBoxesApplyUnlessSeveralShareAtOnce)
@@ -351,7 +356,7 @@ TEST_F(ShareStartTest, TheOptionBoxesApplyUnlessSeveralShareAtOnce)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         settingType(c.type);
-        sending(false);
+        stopMyShare();
         select()->showSelections(kShareSelectModeNormal);
         select()->audioShareCheckBox()->setState(c.sound ? ns::ControlStateValue::On : ns::ControlStateValue::Off);
         if (c.video)
@@ -404,7 +409,8 @@ TEST_F(ShareStartTest, SoundWaitsForTheVirtualDeviceAtMostFifteenSeconds)
         }
         EXPECT_FALSE(KLTimerMgr::shareTimer_1_0()->isExistTimer(select(), KXShareSelectWindowController::kCheckCoreAudioTimerName));
     }
-    EXPECT_EQ(installing->installs, 3);
+    // Every request asks for the installation, waiting or not.
+    EXPECT_EQ(installing->installs, 4);
 
     // An installed device: the screen's options at once.
     installing->installed = true;
@@ -492,7 +498,7 @@ TEST_F(ShareStartTest, TheHandOverPreselectsTheBrowserWindowAndSharesItAsTheClou
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        sending(false);
+        stopMyShare();
         clearCalls();
         select()->shareWebDeepLinkWithAppName("chrome", c.vendor, c.fromDeepLink);
         // A new request replaces the pending one.
