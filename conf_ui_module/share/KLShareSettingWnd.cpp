@@ -148,7 +148,11 @@ KLShareSettingWnd::KLShareSettingWnd()
 
 KLShareSettingWnd::~KLShareSettingWnd()
 {
-    cleanUp();
+    // The share manager cleans it up before releasing it; a window being
+    // destroyed only lets go of its controls' actions.
+    for (const auto& matrix : {singleMutiShareMatx_, canShareMatx_, grabShareMatx_})
+        if (matrix)
+            matrix->setActionHandler({});
 }
 
 void KLShareSettingWnd::init()

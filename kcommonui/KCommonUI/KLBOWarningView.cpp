@@ -16,8 +16,6 @@ KLBOWarningView::KLBOWarningView(ns::Rect frame) : ns::View(frame)
     titleField_->setBordered(false);
     titleField_->setBezeled(false);
     titleField_->setEditable(false);
-    addSubview(titleField_);
-    layoutTitle();
 }
 
 void KLBOWarningView::setTitle(std::string title)
@@ -78,6 +76,9 @@ void KLBOWarningView::layoutTitle()
 {
     if (!titleField_)
         return;
+    // Added on first use: a view takes subviews once it is owned.
+    if (!titleField_->superview())
+        addSubview(titleField_);
     const ns::Rect b = bounds();
     const double width = std::max(0.0, b.size.width - 2 * titleLeftOffset_);
     double textHeight = 0;

@@ -478,8 +478,9 @@ TEST_F(ShareStartTest, TheHandOverPreselectsTheBrowserWindowAndSharesItAsTheClou
         entry.bounds = ns::Rect(10, 10, 400, height);
         return windows->openWindow(entry);
     };
-    const uint32_t bar = open("Bar", 6100, 30);
+    // Front to back: Shopping, Bar (a strip of the browser), Box - Slides.
     const uint32_t page = open("Box - Slides", 6100, 600);
+    const uint32_t bar = open("Bar", 6100, 30);
     const uint32_t notes = open("Shopping", 5000, 300);
     (void)bar;
     (void)notes;
