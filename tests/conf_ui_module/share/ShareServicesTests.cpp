@@ -217,7 +217,8 @@ TEST_F(ShareServicesTest, TheSelectionWindowOpensUnlessSharingIsRefused)
         core().setAnswer("IRnxConfContext", 0, 160, c.direct ? 1 : 0);
         core().setAnswer("IRnxConfContext", 0, 184, c.disabled ? 1 : 0);
         core().setAnswer("IRnxShareAPI", 0, 4, c.hostOnly ? 1 : 0);
-        core().setAnswer("IRnxConfStatus", 0, 2, c.host ? 1 : 0);
+        std::string roleError;
+        ASSERT_TRUE(core().fireEvent("role", {"1", c.host ? "host" : "none"}, roleError)) << roleError;
         share()->showSelectShareWindow();
         EXPECT_EQ(share()->isSelectShareWindowShowing(), c.opens);
         share()->closeSelectShareWindow();

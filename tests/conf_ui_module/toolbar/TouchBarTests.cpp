@@ -10,7 +10,9 @@
 #include "alerts/KXLeaveConfConfirmWindowController.h"
 #include "breakout/KLLeaveBOWindowController.h"
 #include "chat/KXConfChatMgr.h"
+#include "frame/helpers/KXConfHelper.h"
 #include "share/KLShareMgr.h"
+#include "share/KXConfSendingSharingController.h"
 #include "share/KXShareSelectWindowController.h"
 #include "share/KXShareSelectWindowModel.h"
 #include "toolbar/KXConfMainTouchBar.h"
@@ -298,6 +300,11 @@ TEST_F(TouchBarTest, ShareStartsOnTheOnlyScreenOffersSeveralAndStopsMine)
             ASSERT_NE(selection->preparedModel(), nullptr);
             EXPECT_EQ(selection->preparedModel()->name, "Built-in");
             EXPECT_FALSE(popover(Bar::kItemShareScreen)->isPopoverShown());
+            // The share really starts; it ends before the next meeting.
+            runFor(0.2);
+            EXPECT_TRUE(KXConfHelper::sharedConfHelper()->isSendingSharing());
+            registry()->sharingSendingController()->stopSharing();
+            runFor(0.2);
         } else {
             EXPECT_EQ(selection->preparedModel(), nullptr);
             tb::PopoverTouchBarItem* item = popover(Bar::kItemShareScreen);
