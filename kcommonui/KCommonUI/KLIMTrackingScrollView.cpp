@@ -2,7 +2,11 @@
 
 #include "KCommonUI/KLViewExtensions.h"
 
+#include "ns/AttributedString.h"
+#include "ns/ClipView.h"
 #include "ns/Event.h"
+#include "ns/TextStorage.h"
+#include "ns/TextView.h"
 #include "ns/OutlineView.h"
 #include "ns/Perform.h"
 #include "ns/TableView.h"
@@ -28,6 +32,79 @@ void KLIMTrackingScrollView::cleanUp()
     hoveredRow_ = -1;
     heldRow_ = -1;
     stopForMenuPopup_ = false;
+    pullUpHandler = nullptr;
+    refreshing_ = false;
+}
+
+// --- Paging by pull-up ------------------------------------------------------------------------
+
+void KLIMTrackingScrollView::setUpNoMore(bool noMore)
+{
+    noMore_ = noMore;
+    updateNomoreView();
+}
+
+void KLIMTrackingScrollView::refreshFinished()
+{
+    refreshing_ = false;
+}
+
+void KLIMTrackingScrollView::setPullUpNomoreAttributedString(ns::Ref<ns::AttributedString> text)
+{
+    nomoreText_ = std::move(text);
+    updateNomoreView();
+}
+
+void KLIMTrackingScrollView::updateNomoreView()
+{
+    const bool show = noMore_ && nomoreText_ && nomoreText_->length() > 0;
+    if (!show && !nomoreView_)
+        return;
+    if (!nomoreView_) {
+        nomoreView_ = ns::make<ns::TextView>(ns::Rect{0, 0, bounds().size.width, kNomoreHeight});
+        nomoreView_->setIdentifier("pullUpNomoreView");
+        nomoreView_->setEditable(false);
+        nomoreView_->setDrawsBackground(false);
+        nomoreView_->setAutoresizingMask(ns::AutoresizingMask::WidthSizable);
+        addSubview(nomoreView_);
+    }
+    nomoreView_->setHidden(!show);
+    if (!show)
+        return;
+    ns::TextStorage& storage = nomoreView_->textStorage();
+    storage.replaceCharacters(ns::Range{0, storage.length()}, *nomoreText_);
+    // Just below the last row when the content is short, else at the bottom edge.
+    const ns::Rect mine = bounds();
+    const ns::View* document = documentView();
+    const double contentBottom = document ? document->frame().size.height : 0;
+    const double y = std::min(std::max(0.0, mine.size.height - kNomoreHeight), contentBottom);
+    nomoreView_->setFrame({0, isFlipped() ? y : mine.size.height - y - kNomoreHeight, mine.size.width, kNomoreHeight});
+}
+
+void KLIMTrackingScrollView::clipViewBoundsChanged()
+{
+    checkPullUp();
+}
+
+void KLIMTrackingScrollView::checkPullUp()
+{
+    if (noMore_ || refreshing_ || !pullUpHandler)
+        return;
+    const ns::View* document = documentView();
+    if (!document)
+        return;
+    const ns::Rect visible = documentVisibleRect();
+    const double contentHeight = document->frame().size.height;
+    // Only content that scrolls can be pulled up.
+    if (contentHeight <= visible.size.height)
+        return;
+    const double toEnd = document->isFlipped() ? contentHeight - ns::maxY(visible) : ns::minY(visible);
+    if (toEnd > kPullUpDistance)
+        return;
+    auto protect = ns::protect(this);
+    refreshing_ = true;
+    std::function<void()> handler = pullUpHandler;
+    handler();
 }
 
 KLIMTrackingScrollViewDelegate* KLIMTrackingScrollView::listDelegate() const

@@ -12,15 +12,23 @@
 // put it on a row by keyboard (delayHoverRow): that row keeps it for a
 // moment, until the pointer really moves. The delegate is weak. cleanUp
 // drops the delegate, the hover and pending work. Main thread only.
+//
+// Paging by pull-up: scrolling to the end of the content runs pullUpHandler
+// once, until the owner says the page ended (refreshFinished); while the
+// no-more flag is set nothing more is asked for, and the end text (the
+// owner's, or none) shows below the content.
 
 #include "KCommonUI/KLTrackingScrollView.h"
 
 #include "ns/Cell.h"
 
 #include <cstdint>
+#include <functional>
 
 namespace ns {
+class AttributedString;
 class OutlineView;
+class TextView;
 class TableView;
 class Value;
 } // namespace ns
@@ -75,6 +83,26 @@ public:
     // The pointer in this view's coordinates.
     ns::Point mouseLocationInView() const;
 
+    // --- Paging by pull-up ------------------------------------------------------------
+    // How close to the end of the content (points) a scroll counts as a pull-up.
+    static constexpr double kPullUpDistance = 20;
+    static constexpr double kNomoreHeight = 24;
+    std::function<void()> pullUpHandler;
+    bool isNoMore() const { return noMore_; }
+    void setUpNoMore(bool noMore);
+    // A pull-up was reported and its page has not ended yet.
+    bool isRefreshing() const { return refreshing_; }
+    // The page asked for ended: the next pull-up may ask again.
+    void refreshFinished();
+    // The end text shown below the content while there is no more; null: none.
+    ns::AttributedString* pullUpNomoreAttributedString() const { return nomoreText_.get(); }
+    void setPullUpNomoreAttributedString(ns::Ref<ns::AttributedString> text);
+    // The text view that shows the end text (hidden when there is none); a
+    // click on an attachment of the text reaches its cell.
+    ns::TextView* nomoreView() const { return nomoreView_.get(); }
+    // Reports a pull-up when the visible part reaches the end of the content.
+    void checkPullUp();
+
     void cleanUp();
 
     void mouseEntered(ns::Event& event) override;
@@ -83,6 +111,7 @@ public:
 
 protected:
     void pointerMovedByScroll(ns::Event& moved) override;
+    void clipViewBoundsChanged() override;
 
 private:
     ns::TableView* table() const;
@@ -92,7 +121,13 @@ private:
     KLIMTrackingScrollViewDelegate* listDelegate() const;
 
     uint64_t type_ = 0;
+    void updateNomoreView();
+
     bool stopForMenuPopup_ = false;
+    bool noMore_ = false;
+    bool refreshing_ = false;
+    ns::Ref<ns::AttributedString> nomoreText_;
+    ns::Ref<ns::TextView> nomoreView_;
     long hoveredRow_ = -1;
     long heldRow_ = -1;
 };

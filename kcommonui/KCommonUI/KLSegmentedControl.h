@@ -13,5 +13,14 @@ public:
     // wide as its segments, about the same centre.
     void layoutSegments();
 
+    // The owners' vocabulary: a number of items, each labelled, one
+    // selected; relayout sizes them again after labels change.
+    size_t count() const { return segmentCount(); }
+    void setCount(size_t count) { setSegmentCount(count); }
+    void setLabelForItemAtIndex(const std::string& label, size_t index) { setLabel(label, index); }
+    int64_t selectedIndex() const { return selectedSegment(); }
+    void setSelectedIndex(int64_t index) { setSelectedSegment(index); }
+    void relayout() { layoutSegments(); }
+
     std::string className() const override { return "KLSegmentedControl"; }
 };

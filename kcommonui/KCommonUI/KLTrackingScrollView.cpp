@@ -53,6 +53,7 @@ void KLTrackingScrollView::clipBoundsDidChange()
     auto protect = ns::protect(this);
     if (auto delegate = ns::protect(delegate_))
         delegate->documentBoundsDidChange(this);
+    clipViewBoundsChanged();
     if (!mouseInside_ || !window())
         return;
     // The pointer stayed while the content moved: what lies under it changed.

@@ -50,6 +50,8 @@ protected:
     // The content scrolled under the still pointer: `moved` is a move at
     // the pointer's place. The default tells the delegate of the move.
     virtual void pointerMovedByScroll(ns::Event& moved);
+    // The clip view scrolled or resized (after the delegate heard of it).
+    virtual void clipViewBoundsChanged() {}
 
 private:
     void observeClipView();

@@ -2,10 +2,57 @@
 
 #include "adapters/KLMessengerAdapter.h"
 #include "search/KLChatFileItem.h"
-#include "search/KLFileListViewController.h"
+#include "search/KLPTSearchFilesItemView.h"
 #include "search/KLSearchModule.h"
+#include "search/KLSearchResultItem.h"
 
 #include "ns/View.h"
+
+#include <algorithm>
+
+namespace allFileList {
+
+// Adds the files among items as rows of a list for that conversation
+// (empty: all), each once, newest first.
+void mergeFileRows(std::vector<ns::Ref<KLChatFileItemInfo>>& rows,
+                   const std::vector<ns::Ref<KLSearchResultItem>>& items, const std::string& sessionId)
+{
+    for (const auto& item : items) {
+        ns::Ref<KLChatFileItem> file = item ? item->resultData().objectAs<KLChatFileItem>() : nullptr;
+        if (!file)
+            continue;
+        auto row = ns::make<KLChatFileItemInfo>();
+        row->fileItem = file;
+        row->currentSession = sessionId;
+        file->updateTimestampWithSessionID(sessionId);
+        if (std::none_of(rows.begin(), rows.end(), [&](const auto& kept) { return kept->isEqual(row.get()); }))
+            rows.push_back(row);
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
+        return a->fileItem->timestamp > b->fileItem->timestamp;
+    });
+}
+
+// One file row view per row model, stacked from the top of the view.
+void layoutFileRows(ns::View* view, const std::vector<ns::Ref<KLChatFileItemInfo>>& rows)
+{
+    if (!view)
+        return;
+    for (const auto& old : std::vector<ns::Ref<ns::View>>(view->subviews()))
+        old->removeFromSuperview();
+    constexpr double kRowHeight = 56;
+    double y = 0;
+    for (const auto& row : rows) {
+        auto cell = ns::make<KLPTSearchFilesItemView>();
+        cell->itemInfo = row;
+        cell->setFrame({0, y, view->frame().size.width, kRowHeight});
+        cell->updateUIFromFileItem();
+        view->addSubview(cell);
+        y += kRowHeight;
+    }
+}
+
+} // namespace allFileList
 
 KLAllFileListViewController::~KLAllFileListViewController()
 {
@@ -30,8 +77,8 @@ ns::View* KLAllFileListViewController::view()
 
 void KLAllFileListViewController::layout()
 {
-    KLFileListViewController::layoutFileRows(myFileView_.get(), myFileDatas_);
-    KLFileListViewController::layoutFileRows(allFileView_.get(), allFileDatas_);
+    allFileList::layoutFileRows(myFileView_.get(), myFileDatas_);
+    allFileList::layoutFileRows(allFileView_.get(), allFileDatas_);
 }
 
 void KLAllFileListViewController::cancelRequests()
@@ -68,10 +115,10 @@ void KLAllFileListViewController::loadFiles(bool isMyFile)
             pending.clear();
             if (error)
                 return;
-            KLFileListViewController::mergeFileRows(isMyFile ? self->myFileDatas_ : self->allFileDatas_, items, "");
+            allFileList::mergeFileRows(isMyFile ? self->myFileDatas_ : self->allFileDatas_, items, "");
             self->layout();
         });
-    KLFileListViewController::mergeFileRows(isMyFile ? myFileDatas_ : allFileDatas_, local, "");
+    allFileList::mergeFileRows(isMyFile ? myFileDatas_ : allFileDatas_, local, "");
 }
 
 void KLAllFileListViewController::reloadFiles()

@@ -56,15 +56,20 @@ void KLFileManager::showFileListPanel(const std::string& sessionId, bool default
         return;
     if (!fileListViewController_)
         fileListViewController_ = ns::make<KLFileListViewController>();
-    fileListViewController_->setSessionId(sessionId);
-    fileListViewController_->setDefaultShowImage(defaultImage);
+    auto controller = fileListViewController_;
+    controller->setSessionId(sessionId);
+    controller->setDefaultShowImage(defaultImage);
     if (!window) {
         KLPTUIMgr* uiMgr = KLPTUIMgr::UIMgr();
         KLPTMainWindowMgr* main = uiMgr ? uiMgr->ptMainWindowMgr() : nullptr;
         window = main ? main->window() : nullptr;
     }
-    if (KLInvisiblePlainWindow* host = KLInvisiblePlainWindow::hostWindow(window))
-        host->setAlertView(ns::refOf(fileListViewController_->view()));
+    KLInvisiblePlainWindow* host = KLInvisiblePlainWindow::hostWindow(window);
+    if (!host)
+        return;
+    controller->viewWillAppear();
+    host->setAlertView(controller->viewRef());
+    controller->viewDidAppear();
 }
 
 void KLFileManager::cleanUp()

@@ -63,7 +63,7 @@ public:
     // Delete, after the user confirmed it: everywhere (deleteFile with the
     // web id), or out of the current session (deleteFromUI with the web id
     // when the file is no longer shared there).
-    void deleteConfirmed();
+    virtual void deleteConfirmed();
     // "Add to Emoji": the picture becomes one of the user's stickers.
     // Least form: the custom-emoji manager's sticker making is not built;
     // the request is counted.

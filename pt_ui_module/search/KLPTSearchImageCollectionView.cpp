@@ -80,32 +80,98 @@ void KLPTSearchImageCollectionView::setContent(const std::vector<ns::Ref<ns::Obj
         ns::Ref<KLPTSearchImageCollectionItem> item = newItemForRepresentedObject(object);
         if (!item)
             continue;
-        item->willShowMenu = willShowMenu;
-        item->deleteFile = deleteFile;
-        item->chatToSession = chatToSession;
-        item->deleteFromUI = deleteFromUI;
-        addSubview(item);
+        prepareItem(*item);
         items_.push_back(item);
     }
     tile();
 }
 
-ns::Rect KLPTSearchImageCollectionView::frameForItemAtIndex(size_t index) const
+void KLPTSearchImageCollectionView::prepareItem(KLPTSearchImageCollectionItem& item)
+{
+    item.willShowMenu = willShowMenu;
+    item.deleteFile = deleteFile;
+    item.chatToSession = chatToSession;
+    item.deleteFromUI = deleteFromUI;
+    addSubview(ns::refOf(&item));
+}
+
+void KLPTSearchImageCollectionView::insertItemWithRow(ns::Ref<KLChatFileItemInfo> row, size_t index)
+{
+    ns::Ref<KLPTSearchImageCollectionItem> item = makeItem(std::move(row));
+    if (!item)
+        return;
+    index = std::min(index, items_.size());
+    prepareItem(*item);
+    items_.insert(items_.begin() + std::ptrdiff_t(index), std::move(item));
+    tileFrom(index);
+}
+
+void KLPTSearchImageCollectionView::removeItemAtIndex(size_t index)
+{
+    if (index >= items_.size())
+        return;
+    items_[index]->removeFromSuperview();
+    items_.erase(items_.begin() + std::ptrdiff_t(index));
+    tileFrom(index);
+}
+
+size_t KLPTSearchImageCollectionView::columnCount() const
 {
     const double width = frame().size.width;
     size_t columns = std::max<size_t>(1, static_cast<size_t>(width / std::max(1.0, minItemWidth)));
     if (maxColumns > 0)
         columns = std::min(columns, maxColumns);
-    const double itemWidth = std::max(minItemWidth, std::min(maxItemWidth, width / static_cast<double>(columns)));
+    return columns;
+}
+
+double KLPTSearchImageCollectionView::itemWidth(size_t columns) const
+{
+    return std::max(minItemWidth, std::min(maxItemWidth, frame().size.width / static_cast<double>(columns)));
+}
+
+ns::Rect KLPTSearchImageCollectionView::frameForItemAtIndex(size_t index) const
+{
+    const size_t columns = columnCount();
+    const double width = itemWidth(columns);
     const double column = static_cast<double>(index % columns);
     const double line = static_cast<double>(index / columns);
-    return {column * itemWidth, line * itemHeight, itemWidth, itemHeight};
+    return {column * width, line * itemHeight, width, itemHeight};
+}
+
+long KLPTSearchImageCollectionView::indexOfItemAtPoint(ns::Point point) const
+{
+    if (point.x < 0 || point.y < 0 || itemHeight <= 0 || items_.empty())
+        return -1;
+    const size_t columns = columnCount();
+    const double width = itemWidth(columns);
+    const auto column = static_cast<size_t>(point.x / width);
+    const auto line = static_cast<size_t>(point.y / itemHeight);
+    if (column >= columns)
+        return -1;
+    const size_t index = line * columns + column;
+    if (index >= items_.size() || !ns::pointInRect(point, frameForItemAtIndex(index)))
+        return -1;
+    return static_cast<long>(index);
 }
 
 void KLPTSearchImageCollectionView::tile()
 {
-    for (size_t i = 0; i < items_.size(); ++i)
+    tileFrom(0);
+}
+
+void KLPTSearchImageCollectionView::tileFrom(size_t first)
+{
+    for (size_t i = first; i < items_.size(); ++i)
         items_[i]->setFrame(frameForItemAtIndex(i));
+    if (!fitsHeightToItems)
+        return;
+    const size_t columns = columnCount();
+    const double lines = static_cast<double>((items_.size() + columns - 1) / columns);
+    ns::Rect mine = frame();
+    const double least = superview() ? superview()->bounds().size.height : 0;
+    mine.size.height = std::max(least, lines * itemHeight);
+    if (mine.size.height != frame().size.height)
+        ns::View::setFrame(mine);
 }
 
 void KLPTSearchImageCollectionView::setFrame(ns::Rect frame)

@@ -91,6 +91,11 @@ public:
 
     // One item per row model, in order.
     void reloadWithItems(const std::vector<ns::Ref<KLChatFileItemInfo>>& rows);
+    // One item for the row at index (the items after it move along), or
+    // the item at index taken away; only the items from index on are laid
+    // out again.
+    void insertItemWithRow(ns::Ref<KLChatFileItemInfo> row, size_t index);
+    void removeItemAtIndex(size_t index);
     // One item per represented object (newItemForRepresentedObject), in order.
     void setContent(const std::vector<ns::Ref<ns::Object>>& objects);
     const std::vector<ns::Ref<KLPTSearchImageCollectionItem>>& items() const { return items_; }
@@ -106,8 +111,26 @@ public:
     double maxItemWidth = KLPTSearchImageCollectionItem::kItemSize;
     double itemHeight = KLPTSearchImageCollectionItem::kItemSize;
     size_t maxColumns = 0;
+    void setMaxItemSize(ns::Size size)
+    {
+        maxItemWidth = size.width;
+        itemHeight = size.height;
+    }
+    void setMinItemSize(ns::Size size) { minItemWidth = size.width; }
+    void setMaxNumberOfColumns(size_t columns) { maxColumns = columns; }
+    // As a list's document view: the grid grows to hold all its rows (at
+    // least as tall as its superview) whenever it lays them out.
+    bool fitsHeightToItems = false;
     // The frame of the item at index in the grid's coordinates.
     ns::Rect frameForItemAtIndex(size_t index) const;
+    // The item at index; null past the end.
+    KLPTSearchImageCollectionItem* itemAtIndex(size_t index) const
+    {
+        return index < items_.size() ? items_[index].get() : nullptr;
+    }
+    // The index of the item whose frame holds the point (grid coordinates),
+    // found from the grid's measures, not by a walk; -1 for none.
+    long indexOfItemAtPoint(ns::Point point) const;
     // Lays the items out again for the current width.
     void tile();
     void setFrame(ns::Rect frame) override;
@@ -121,5 +144,10 @@ protected:
     }
 
 private:
+    void prepareItem(KLPTSearchImageCollectionItem& item);
+    void tileFrom(size_t first);
+    size_t columnCount() const;
+    double itemWidth(size_t columns) const;
+
     std::vector<ns::Ref<KLPTSearchImageCollectionItem>> items_;
 };

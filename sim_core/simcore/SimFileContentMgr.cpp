@@ -301,10 +301,32 @@ bool SimFileContentMgr::DownloadPreview(const Rnx::CStringT<char>& webFileId, Rn
     return true;
 }
 
+bool SimFileContentMgr::administers(const std::string& sessionId)
+{
+    SimGroup* group = core_.messenger().findGroup(sessionId);
+    if (!group)
+        return false;
+    const Rnx::CStringT<char>& me = core_.messenger().myself().jid;
+    return !me.empty() && (group->data.owner == me || group->data.admins.count(me) > 0);
+}
+
+bool SimFileContentMgr::mayChange(const SimWebFile& file, const std::vector<std::string>& sessions)
+{
+    const Rnx::CStringT<char>& me = core_.messenger().myself().jid;
+    if (!me.empty() && file.data.owner == me)
+        return true;
+    return std::any_of(sessions.begin(), sessions.end(), [&](const std::string& session) { return administers(session); });
+}
+
 bool SimFileContentMgr::DeleteFile(const Rnx::CStringT<char>& webFileId, Rnx::CStringT<char>& requestId)
 {
     core_.recorder().record({kInterface, 0, 19, "DeleteFile", {fileText(webFileId)}});
-    if (!answer(19, findFile(std::string(webFileId)) != nullptr))
+    SimWebFile* found = findFile(std::string(webFileId));
+    std::vector<std::string> sharedIn;
+    if (found)
+        for (const auto& share : found->data.shares)
+            sharedIn.push_back(share.first);
+    if (!answer(19, found && mayChange(*found, sharedIn)))
         return false;
     removeFile(std::string(webFileId));
     requestId = newRequest();
@@ -345,7 +367,14 @@ bool SimFileContentMgr::UnshareFile(const Rnx::CStringT<char>& webFileId,
         targets.push_back(fileText(id));
     core_.recorder().record({kInterface, 0, 22, "UnshareFile", {fileText(webFileId), ns::Value(std::move(targets))}});
     SimWebFile* found = findFile(std::string(webFileId));
-    if (!answer(22, found != nullptr))
+    std::vector<std::string> sessions;
+    for (const Rnx::CStringT<char>& id : targetSessionIds)
+        sessions.emplace_back(id);
+    // Every conversation it leaves must be one I may take it out of.
+    const bool allowed = found && (mayChange(*found, {}) ||
+                                   std::all_of(sessions.begin(), sessions.end(),
+                                               [&](const std::string& session) { return administers(session); }));
+    if (!answer(22, allowed && !sessions.empty()))
         return false;
     if (found) {
         auto& shares = found->data.shares;

@@ -143,7 +143,9 @@ public:
     bool CancelFileRequest(const Rnx::CStringT<char>& requestId, const Rnx::CStringT<char>& webFileId) override;
     // Downloads, deletions, shares, unshares and renames are refused for a
     // file the model does not know; a share also for a conversation the
-    // messenger does not know.
+    // messenger does not know. Deleting or unsharing is refused unless the
+    // file is mine or (for an unshare, every conversation it leaves; for a
+    // deletion, one it is shared in) is a group I own or administer.
     bool DownloadFile(const Rnx::CStringT<char>& webFileId, const Rnx::CStringT<char>& localPath,
                       Rnx::CStringT<char>& requestId) override;
     bool DownloadPreview(const Rnx::CStringT<char>& webFileId, Rnx::CStringT<char>& requestId) override;
@@ -166,6 +168,10 @@ private:
                int32_t& requestSent, Rnx::CStringT<char>& requestId, int64_t timeStamp, int32_t count, Keep keep);
     bool answer(int slot, bool fallback);
     std::string newRequest();
+    // Whether that conversation is a group I own or administer.
+    bool administers(const std::string& sessionId);
+    // Whether the file is mine or shared in one of those groups I administer.
+    bool mayChange(const SimWebFile& file, const std::vector<std::string>& sessions);
 
     SimCore& core_;
     std::unordered_map<std::string, std::unique_ptr<SimWebFile>> files_;

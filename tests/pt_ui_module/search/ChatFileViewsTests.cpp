@@ -169,23 +169,17 @@ TEST_F(ChatFileViewsTest, AConversationsFileListOpensOverTheMainWindowWithOneCon
     auto* host = KLInvisiblePlainWindow::hostWindow(KLPTUIMgr::UIMgr()->ptMainWindowMgr()->window());
     ASSERT_TRUE(host);
     EXPECT_EQ(host->alertView(), list->view());
-    EXPECT_EQ(rowNames(list->view()), (std::vector<std::string>{"new.png", "old.txt"}));
+    EXPECT_EQ(names(list->fileDatas().rows()), (std::vector<std::string>{"new.png", "old.txt"}));
 
     // Another conversation, on its pictures: the same controller.
     KLFileManager::showFileListPanelBySessionId("s2", true, nullptr);
     EXPECT_EQ(files->fileListViewController(), list);
     EXPECT_EQ(list->sessionId(), "s2");
     EXPECT_TRUE(list->defaultShowImage());
-    EXPECT_TRUE(rowNames(list->view()).empty());
-    KLFileManager::showFileListPanelBySessionId("s1", true, nullptr);
-    EXPECT_TRUE(rowNames(list->view()).empty());
+    EXPECT_TRUE(list->imageDatas().empty());
     // Pictures show in the grid, each item with the grid's handlers.
-    KLPTSearchImageCollectionView* grid = list->imageView();
-    ASSERT_TRUE(grid);
-    EXPECT_EQ(grid->superview(), list->view());
-    std::vector<std::string> removed;
-    grid->deleteFromUI = [&](const std::string& id) { removed.push_back(id); };
     KLFileManager::showFileListPanelBySessionId("s1", true, nullptr);
+    KLPTSearchImageCollectionView* grid = list->imageCollectionView();
     ASSERT_EQ(grid->items().size(), 1u);
     KLPTSearchImageCollectionItem* item = grid->items()[0].get();
     EXPECT_EQ(item->nameLabel->stringValue(), "new.png");
@@ -198,7 +192,8 @@ TEST_F(ChatFileViewsTest, AConversationsFileListOpensOverTheMainWindowWithOneCon
     EXPECT_FALSE(item->isHovered());
     // The core gave no shares, so the picture leaves this list at once.
     item->deleteConfirmed();
-    EXPECT_EQ(removed, std::vector<std::string>{"f2"});
+    EXPECT_TRUE(list->imageDatas().empty());
+    EXPECT_TRUE(grid->items().empty());
 }
 
 TEST_F(ChatFileViewsTest, TheFilesPageListsMyFilesAndAllFilesNewestFirstAndAddsTheServersAnswer)
