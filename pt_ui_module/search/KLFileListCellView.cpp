@@ -4,10 +4,21 @@
 #include "adapters/KXPTAppInterfaceAdapter.h"
 #include "search/KLChatFileItem.h"
 
+#include "ns/Button.h"
+
 double KLFileListCellView::cellWidth() const
 {
     const double width = bounds().size.width;
     return width > 100 ? width : kDefaultCellWidth;
+}
+
+void KLFileListCellView::updateUIFromFileItem()
+{
+    KLPTSearchFilesItemView::updateUIFromFileItem();
+    for (ns::Button* button : {moreButton.get(), shareButton.get(), downloadButton.get(), openButton.get(),
+                               cancelButton.get()})
+        if (button)
+            button->setHidden(true);
 }
 
 void KLFileListCellView::deleteConfirmed()

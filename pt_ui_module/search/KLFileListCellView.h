@@ -6,8 +6,9 @@
 // unshare it there, and the row leaves the list (deleteFromUI) only when
 // the core accepted. Owned by the panel's table; main thread only.
 //
-// Least form: shows the name; the thumbnail, size line and transfer states
-// come with the full file row.
+// Least form: shows the name; the thumbnail, size line, tool buttons and
+// transfer states come with the full file row (until then the buttons,
+// which have no pictures yet, stay hidden rather than show blank).
 
 #include "search/KLPTSearchFilesItemView.h"
 
@@ -21,6 +22,8 @@ public:
     double contentTrialingConstant() const override { return kContentInset; }
     bool needDeleteFileAction() const override { return true; }
     bool needDeleteAllAction() const override { return false; }
+
+    void updateUIFromFileItem() override;
 
     // Out of this conversation, when the core agrees to unshare it there.
     void deleteConfirmed() override;

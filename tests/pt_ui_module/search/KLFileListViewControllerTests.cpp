@@ -425,8 +425,8 @@ TEST_F(FileListPanelTest, EscapeClosesThePanelAndTheNextShowingReloadsTheChosenT
     type(panel, "a");
     ns::Window* window = panel->view()->window();
     ASSERT_TRUE(window);
-    window->sendEvent(*ns::Event::keyEvent(ns::EventType::KeyDown, ns::key::Escape, "\x1b", window, 0));
-    window->sendEvent(*ns::Event::keyEvent(ns::EventType::KeyUp, ns::key::Escape, "\x1b", window, 0));
+    window->sendEvent(*ns::Event::keyEvent(ns::EventType::KeyDown, ns::KeyCode::Escape, "\x1b", window, 0));
+    window->sendEvent(*ns::Event::keyEvent(ns::EventType::KeyUp, ns::KeyCode::Escape, "\x1b", window, 0));
     EXPECT_FALSE(host()->alertView());
     EXPECT_EQ(panel->searchTextField()->stringValue(), "");
     // The key stays until the next showing reloads from the first page.
