@@ -881,6 +881,20 @@ TEST_F(SimMessengerTest, FileManagerAnswersFromItsModelAndCountsTheFilesHandedOu
     messenger().session("s2");
     EXPECT_TRUE(files.ShareFile("f1", "s2", id));
     EXPECT_EQ(files.findFile("f1")->data.shares.size(), 2u);
+    // Ann's file, shared where I administer nothing: I may neither take it
+    // out of a conversation nor delete it.
+    EXPECT_FALSE(files.UnshareFile("f1", {"s1", "s2"}, id));
+    EXPECT_FALSE(files.DeleteFile("f1", id));
+    EXPECT_EQ(files.findFile("f1")->data.shares.size(), 2u);
+    // Her file in a group I administer may leave that group, not others.
+    messenger().group("g@conf").data.admins.insert(messenger().myself().jid);
+    messenger().session("g@conf");
+    EXPECT_TRUE(files.ShareFile("f3", "g@conf", id));
+    EXPECT_FALSE(files.UnshareFile("f3", {"g@conf", "s1"}, id));
+    EXPECT_TRUE(files.UnshareFile("f3", {"g@conf"}, id));
+    EXPECT_EQ(files.findFile("f3")->data.shares.size(), 1u);
+    // My own file: both.
+    files.findFile("f1")->data.owner = messenger().myself().jid;
     EXPECT_TRUE(files.UnshareFile("f1", {"s1", "s2"}, id));
     EXPECT_TRUE(files.findFile("f1")->data.shares.empty());
     EXPECT_TRUE(files.RenameFile("f1", "new.txt", id));
