@@ -8,6 +8,7 @@
 // entry points (ModuleFuzzProcess.h). Whatever comes, each tab lists a file
 // once, newest first, never the refused kind, never an integration among
 // the images, and the table and grid show exactly the tab's rows.
+#include "main_window/widgets/KLCSearchTextField.h"
 #include "search/KLChatFileItem.h"
 #include "search/KLFileListViewController.h"
 #include "search/KLFileManager.h"
