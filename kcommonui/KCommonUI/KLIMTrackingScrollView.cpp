@@ -83,6 +83,9 @@ void KLIMTrackingScrollView::updateNomoreView()
 
 void KLIMTrackingScrollView::clipViewBoundsChanged()
 {
+    auto protect = ns::protect(this);
+    if (KLIMTrackingScrollViewDelegate* delegate = listDelegate())
+        delegate->scrollViewDidScroll(this);
     checkPullUp();
 }
 
@@ -105,6 +108,19 @@ void KLIMTrackingScrollView::checkPullUp()
     refreshing_ = true;
     std::function<void()> handler = pullUpHandler;
     handler();
+}
+
+bool KLIMTrackingScrollView::shouldAutoScroll() const
+{
+    const ns::View* document = documentView();
+    if (!document)
+        return true;
+    const ns::Rect visible = documentVisibleRect();
+    const ns::Rect whole = document->bounds();
+    // Within a point of the end: fractional scroll positions still count.
+    if (document->isFlipped())
+        return ns::maxY(visible) >= ns::maxY(whole) - 1;
+    return visible.origin.y <= whole.origin.y + 1;
 }
 
 KLIMTrackingScrollViewDelegate* KLIMTrackingScrollView::listDelegate() const

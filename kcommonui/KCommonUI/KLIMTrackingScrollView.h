@@ -32,6 +32,7 @@ class TextView;
 class TableView;
 class Value;
 } // namespace ns
+class KLIMTrackingScrollView;
 
 // The list-side reports; all optional. The row is a number value.
 class KLIMTrackingScrollViewDelegate : public KLTrackingScrollViewProtocol {
@@ -49,6 +50,9 @@ public:
     // the last one); sent before updateWhenMouseMove. The sender is the
     // scroll view.
     virtual void deselectedView(ns::Object* /*sender*/) {}
+    // The list scrolled (or its clip view resized); pages that load as the
+    // list reaches its end ask shouldAutoScroll here.
+    virtual void scrollViewDidScroll(KLIMTrackingScrollView*) {}
 };
 
 class KLIMTrackingScrollView : public KLTrackingScrollView {
@@ -102,6 +106,9 @@ public:
     ns::TextView* nomoreView() const { return nomoreView_.get(); }
     // Reports a pull-up when the visible part reaches the end of the content.
     void checkPullUp();
+    // Whether the visible part reaches the end of the document (its last
+    // point shows), so that more may be loaded below; YES without one.
+    bool shouldAutoScroll() const;
 
     void cleanUp();
 

@@ -5,6 +5,8 @@
 #include "frame/PTModuleTrace.h"
 #include "im_bridge/KLNewCommonAPI.h"
 #include "search/KLPTAdvancedSearchField.h"
+#include "search/KLPTSearchContactsViewCtrl.h"
+#include "search/KLPTSearchMessageViewCtrl.h"
 #include "search/KLPTSearchSegmentedControl.h"
 
 #include "KCommonUI/KLUtil.h"
@@ -13,6 +15,8 @@
 #include "ns/Font.h"
 #include "ns/String.h"
 #include "ns/Window.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -24,6 +28,7 @@ constexpr double kSwitcherGap = 12;
 constexpr const char* kMessagesKey = "Messages";
 constexpr const char* kFilesKey = "LN_Search_Files_NewIM";
 constexpr const char* kContactsKey = "Contacts";
+constexpr const char* kChatInfoSessionKey = "sessionID";
 
 std::string L(const char* key)
 {
@@ -82,6 +87,14 @@ void KLPTSearchMgr::cleanUp()
     if (advancedSearchField_)
         advancedSearchField_->setDelegate(nullptr);
     closeAction_ = nullptr;
+    if (messageViewCtrl_) {
+        messageViewCtrl_->cleanUp();
+        messageViewCtrl_.reset();
+    }
+    if (contactsViewCtrl_) {
+        contactsViewCtrl_->cleanUp();
+        contactsViewCtrl_.reset();
+    }
     KLViewMgr::cleanUp();
 }
 
@@ -100,6 +113,10 @@ void KLPTSearchMgr::closeAction(ns::Object*)
 void KLPTSearchMgr::cleanData()
 {
     chatInfo_.reset();
+    if (messageViewCtrl_)
+        messageViewCtrl_->cleanData();
+    if (contactsViewCtrl_)
+        contactsViewCtrl_->cleanData();
     if (advancedSearchField_)
         advancedSearchField_->setStringValue("");
 }
@@ -122,10 +139,101 @@ void KLPTSearchMgr::startAdvanceSearchByText(const std::string& text, int64_t se
 
 void KLPTSearchMgr::updateSearch()
 {
-    // Least form: records the key; the panes that search it join with the
-    // search results.
+    auto protect = ns::protect(this);
     lastSearchKey_ = ns::str::trimWhitespace(advancedSearchField_ ? advancedSearchField_->stringValue() : "");
     ++searchCount_;
+    showPaneOfType(searchType_);
+    if (searchType_ == 1) {
+        std::string sessionId;
+        if (chatInfo_) {
+            const auto it = chatInfo_->find(kChatInfoSessionKey);
+            if (it != chatInfo_->end() && it->second.isString())
+                sessionId = it->second.toString();
+        }
+        messageViewCtrl()->startSearchWithKey(lastSearchKey_, "", sessionId);
+    } else if (searchType_ == 3) {
+        contactsViewCtrl()->showSearchByKey(lastSearchKey_);
+    }
+}
+
+// --- Result panes ---------------------------------------------------------------------------------
+
+KLPTSearchMessageViewCtrl* KLPTSearchMgr::messageViewCtrl()
+{
+    if (!messageViewCtrl_) {
+        messageViewCtrl_ = ns::make<KLPTSearchMessageViewCtrl>();
+        ns::Weak<ns::Object> weakSelf = weak_from_this();
+        messageViewCtrl_->closeSearch = [weakSelf] {
+            if (auto self = std::dynamic_pointer_cast<KLPTSearchMgr>(weakSelf.lock()))
+                self->closeAction(nullptr);
+        };
+        messageViewCtrl_->updatResultCount = [weakSelf](int64_t count) {
+            if (auto self = std::dynamic_pointer_cast<KLPTSearchMgr>(weakSelf.lock()))
+                self->messageCount_ = count;
+        };
+        placePane(messageViewCtrl_.get());
+    }
+    return messageViewCtrl_.get();
+}
+
+KLPTSearchContactsViewCtrl* KLPTSearchMgr::contactsViewCtrl()
+{
+    if (!contactsViewCtrl_) {
+        contactsViewCtrl_ = ns::make<KLPTSearchContactsViewCtrl>();
+        ns::Weak<ns::Object> weakSelf = weak_from_this();
+        contactsViewCtrl_->closeSearch = [weakSelf] {
+            if (auto self = std::dynamic_pointer_cast<KLPTSearchMgr>(weakSelf.lock()))
+                self->closeAction(nullptr);
+        };
+        contactsViewCtrl_->updatResultCount = [weakSelf](int64_t count) {
+            if (auto self = std::dynamic_pointer_cast<KLPTSearchMgr>(weakSelf.lock()))
+                self->contactsCount_ = count;
+        };
+        placePane(contactsViewCtrl_.get());
+    }
+    return contactsViewCtrl_.get();
+}
+
+void KLPTSearchMgr::placePane(KLPTSearchBaseViewCtrl* pane)
+{
+    ns::View* root = view();
+    const double top = segmentedControl_ ? segmentedControl_->frame().origin.y - kSwitcherGap : root->bounds().size.height;
+    ns::View* paneView = pane->view();
+    paneView->setFrame(ns::Rect(0, 0, root->bounds().size.width, std::max(0.0, top)));
+    paneView->setAutoresizingMask(ns::AutoresizingMask::WidthSizable | ns::AutoresizingMask::HeightSizable);
+    root->addSubview(pane->viewRef());
+}
+
+void KLPTSearchMgr::showPaneOfType(int64_t searchType)
+{
+    KLPTSearchBaseViewCtrl* shown = searchType == 1 ? static_cast<KLPTSearchBaseViewCtrl*>(messageViewCtrl())
+                                    : searchType == 3 ? static_cast<KLPTSearchBaseViewCtrl*>(contactsViewCtrl())
+                                                      : nullptr;
+    for (KLPTSearchBaseViewCtrl* pane : {static_cast<KLPTSearchBaseViewCtrl*>(messageViewCtrl_.get()),
+                                         static_cast<KLPTSearchBaseViewCtrl*>(contactsViewCtrl_.get())}) {
+        if (!pane)
+            continue;
+        pane->setIsHide(pane != shown);
+        pane->view()->setHidden(pane != shown);
+    }
+}
+
+KLPTSearchBaseViewCtrl* KLPTSearchMgr::currentPane() const
+{
+    if (searchType_ == 1)
+        return messageViewCtrl_.get();
+    if (searchType_ == 3)
+        return contactsViewCtrl_.get();
+    return nullptr;
+}
+
+int64_t KLPTSearchMgr::resultCount(int64_t searchType) const
+{
+    if (searchType == 1)
+        return messageCount_;
+    if (searchType == 3)
+        return contactsCount_;
+    return -1;
 }
 
 // --- Kind and segments ----------------------------------------------------------------------------
@@ -189,6 +297,7 @@ void KLPTSearchMgr::onSegmented(KLPTSearchSegmentedControl* sender)
     else if (index == 1)
         searchType_ = 3;
     updateSegmentedWithTag(searchType_);
+    updateSearch();
 }
 
 // --- The field's delegate -------------------------------------------------------------------------
@@ -206,5 +315,14 @@ bool KLPTSearchMgr::controlTextViewDoCommandBySelector(ns::Control* control, ns:
         updateSearch();
         return true;
     }
-    return selector == "moveUp:" || selector == "moveDown:";
+    if (selector != "moveUp:" && selector != "moveDown:")
+        return false;
+    if (KLPTSearchBaseViewCtrl* pane = currentPane()) {
+        auto keep = ns::protect(pane);
+        if (selector == "moveUp:")
+            pane->moveUp(control);
+        else
+            pane->moveDown(control);
+    }
+    return true;
 }

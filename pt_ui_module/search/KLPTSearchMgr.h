@@ -9,8 +9,12 @@
 // files and "Contacts" when contents can be searched, else "Messages" and
 // "Contacts". Escape in the field closes the search.
 //
-// The result panes join with the search results; until then a search
-// records its key and kind.
+// The result panes (messages, contacts) are made on first use, below the
+// switcher; a search goes to the pane of the selected kind, which is shown
+// while the others are hidden, and the arrow keys of the field go to it.
+//
+// Least form: the files kind records its key only (the file results pane
+// is not built yet).
 
 #include "frame/KLViewMgr.h"
 
@@ -22,6 +26,9 @@
 #include <string>
 
 class KLPTAdvancedSearchField;
+class KLPTSearchBaseViewCtrl;
+class KLPTSearchContactsViewCtrl;
+class KLPTSearchMessageViewCtrl;
 class KLPTSearchSegmentedControl;
 
 class KLPTSearchMgr : public KLViewMgr, public ns::TextFieldDelegate {
@@ -59,12 +66,27 @@ public:
     int searchCount() const { return searchCount_; }
     const std::optional<ns::Dict>& chatInfo() const { return chatInfo_; }
 
+    // --- Result panes (made on first use) ---------------------------------------------------------
+    KLPTSearchMessageViewCtrl* messageViewCtrl();
+    KLPTSearchContactsViewCtrl* contactsViewCtrl();
+    // The pane of the selected kind; null for files.
+    KLPTSearchBaseViewCtrl* currentPane() const;
+    // The count the pane of a kind reported last (-1 before any).
+    int64_t resultCount(int64_t searchType) const;
+
     // --- The field's delegate --------------------------------------------------------------
     bool controlTextViewDoCommandBySelector(ns::Control* control, ns::TextView* textView,
                                             const std::string& selector) override;
 
 private:
+    void placePane(KLPTSearchBaseViewCtrl* pane);
+    void showPaneOfType(int64_t searchType);
+
     std::function<void()> closeAction_;
+    ns::Ref<KLPTSearchMessageViewCtrl> messageViewCtrl_;
+    ns::Ref<KLPTSearchContactsViewCtrl> contactsViewCtrl_;
+    int64_t messageCount_ = -1;
+    int64_t contactsCount_ = -1;
     ns::Ref<KLPTAdvancedSearchField> advancedSearchField_;
     ns::Ref<KLPTSearchSegmentedControl> segmentedControl_;
     std::optional<ns::Dict> chatInfo_;

@@ -232,6 +232,8 @@ public:
     // The first listed message of that server time (walks them); null when none.
     SimMessage* messageAtServerTime(uint64_t serverTime);
     size_t messageCount() const { return order_.size(); }
+    // The listed messages, oldest first (not recorded).
+    const std::vector<SimMessage*>& listedMessages() const { return order_; }
     // The newest listed message; null when none (not recorded).
     const SimMessage* newestMessage() const { return order_.empty() ? nullptr : order_.back(); }
     // Deletes every message (not recorded).

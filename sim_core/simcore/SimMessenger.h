@@ -247,6 +247,8 @@ public:
     // The conversations in the order made (slots 111, 112); a deleted one
     // (slot 119) leaves the list and the index.
     size_t sessionCount() const { return sessionList_.size(); }
+    // The listed conversations, in the order made (not recorded).
+    const std::vector<SimChatSession*>& sessionsInOrder() const { return sessionList_; }
     // Slot 275 lists only the conversations noted here (im-set notes every
     // one given send-errors), so its cost follows them, not all conversations.
     void noteSendErrors(SimChatSession& session) { sendErrorSessions_.insert(&session); }

@@ -7,10 +7,14 @@
 
 #include "simcore/CallRecorder.h"
 #include "simcore/SimCore.h"
+#include "simcore/SimChat.h"
 #include "simcore/SimMessenger.h"
+
+#include "ns/RunLoop.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 
 namespace simcore {
 
@@ -44,6 +48,12 @@ ns::Dict localFields(const ns_kelo_messager::LocalSearchParam_s& param, bool wit
     if (withImageFlag)
         fields["imageOnly"] = searchNumber(param.imageOnly);
     return fields;
+}
+
+std::string lowered(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return text;
 }
 
 // The address as slot 5 compares it: lower case, without a trailing "/".
@@ -133,7 +143,56 @@ bool SimSearchMgr::SearchFiles(const ns_kelo_messager::FileSearchParam_s& param,
 bool SimSearchMgr::SearchLocalMessages(const ns_kelo_messager::LocalSearchParam_s& param, CoreText& requestId)
 {
     core_.recorder().record({kInterface, 0, 9, "SearchLocalMessages", {localFields(param, false)}});
-    return accept(9, requestId);
+    if (!accept(9, requestId))
+        return false;
+    answerLocalMessages(param, requestId);
+    return true;
+}
+
+void SimSearchMgr::answerLocalMessages(const ns_kelo_messager::LocalSearchParam_s& param, const std::string& requestId)
+{
+    const std::string needle = lowered(std::string(param.key));
+    if (needle.empty())
+        return;
+    const std::string onlySession = param.sessionId;
+    const std::string onlySender = param.senderJid;
+    const size_t limit = param.count > 0 ? size_t(param.count) : SIZE_MAX;
+    ns_kelo_messager::MessageSearchRecord_s record;
+    for (SimChatSession* session : core_.messenger().sessionsInOrder()) {
+        if (!onlySession.empty() && std::string(session->id) != onlySession)
+            continue;
+        for (const SimMessage* message : session->listedMessages()) {
+            if (record.hits.size() >= limit)
+                break;
+            const std::string body = message->data.body;
+            const std::string sender = message->data.sender;
+            if (!onlySender.empty() && sender != onlySender)
+                continue;
+            const std::string haystack = lowered(body);
+            size_t at = haystack.find(needle);
+            if (at == std::string::npos)
+                continue;
+            ns_kelo_messager::MessageSearchResult_s hit;
+            hit.messageId = message->data.guid.empty() ? message->id : message->data.guid;
+            hit.sessionId = session->id;
+            hit.senderJid = message->data.sender;
+            hit.senderName = message->data.senderName;
+            hit.sendTime = int64_t(message->data.serverTime);
+            hit.key = param.key;
+            hit.content = message->data.body;
+            for (; at != std::string::npos; at = haystack.find(needle, at + needle.size()))
+                hit.positions.push_back({int32_t(at), int32_t(at + needle.size())});
+            record.hits.push_back(std::move(hit));
+        }
+    }
+    if (record.hits.empty())
+        return;
+    std::weak_ptr<int> alive = alive_;
+    ns::RunLoop::main().async([this, alive, requestId, record = std::move(record)] {
+        if (alive.expired() || !sink_)
+            return;
+        sink_->OnLocalMessageSearchBack(CoreText(requestId), record);
+    });
 }
 
 bool SimSearchMgr::SearchLocalFiles(const ns_kelo_messager::LocalSearchParam_s& param, CoreText& requestId)

@@ -1,0 +1,17 @@
+#pragma once
+// KLMultiLineTextField: a label whose text wraps over as many lines as its
+// frame holds, word by word, the last visible line truncated at its tail.
+// Lists show their empty-state and error lines in it. It draws no border and
+// no bezel and cannot be edited; the owner sets colours and text. Owned by
+// its superview; main thread only.
+
+#include "ns/TextField.h"
+
+class KLMultiLineTextField : public ns::TextField {
+public:
+    explicit KLMultiLineTextField(ns::Rect frame = {});
+    // Made and set up as a wrapping label.
+    static ns::Ref<KLMultiLineTextField> create(ns::Rect frame = {});
+
+    std::string className() const override { return "KLMultiLineTextField"; }
+};
