@@ -502,6 +502,14 @@ bool KLPTSearchMessageViewCtrl::shouldSelectRow(ns::TableView* table, long)
 
 void KLPTSearchMessageViewCtrl::scrollViewDidScroll(KLIMTrackingScrollView* scrollView)
 {
+    if (!scrollView)
+        return;
+    // Rows coming and going resize the list; only a move of its visible part
+    // is the person scrolling.
+    const double y = scrollView->documentVisibleRect().origin.y;
+    if (y == lastScrollY_)
+        return;
+    lastScrollY_ = y;
     if (isLoadingByWeb_ || nomoreByWeb_ || !scrollView || !scrollView->shouldAutoScroll())
         return;
     if (hasMoreLocalMessage()) {

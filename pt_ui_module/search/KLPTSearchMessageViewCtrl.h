@@ -172,4 +172,6 @@ private:
     bool nomoreByWeb_ = false;
     int64_t currentSearchResultCount_ = 0;
     int64_t existMessagesDataCount_ = 0;
+    // Where the list was last scrolled to: a resize alone is no scroll.
+    double lastScrollY_ = 0;
 };

@@ -74,12 +74,12 @@ private:
 // Searches (slots 2, 3, 6, 9, 10) are recorded with their records and
 // accepted (a new request id, "sim-search-N") unless the answer table says
 // otherwise; their hits come when a test or a scenario line calls the
-// callback object. A local message search (slot 9) that finds stored
-// messages holding the key (ignoring case; in the session and from the
-// sender when given; at most its count, oldest first) is also answered by
-// the core itself, on the next pass of the run loop, through the
-// registered callback object (slot 5), positions in bytes as a core's
-// local answers count them. The recent search terms are kept oldest first (slots
+// callback object. A local message search (slot 9) is also answered by the
+// core itself, on the next pass of the run loop, through the registered
+// callback object (slot 5): the stored messages holding the key (ignoring
+// case; in the session and from the sender when given; at most its count,
+// oldest first), positions in bytes as a core's local answers count them,
+// or no hits. The recent search terms are kept oldest first (slots
 // 12 to 15): adding a term that is there (same type and key) moves it to
 // the end with its new time.
 class SimSearchMgr final : public ISearchMgr {

@@ -3,6 +3,7 @@
 // preview cache.
 #include "simcore/SimMessengerServices.h"
 
+#include "core/SearchMgrUICallBack.h"
 #include "core/SearchRecords.h"
 
 #include "simcore/CallRecorder.h"
@@ -185,8 +186,6 @@ void SimSearchMgr::answerLocalMessages(const ns_kelo_messager::LocalSearchParam_
             record.hits.push_back(std::move(hit));
         }
     }
-    if (record.hits.empty())
-        return;
     std::weak_ptr<int> alive = alive_;
     ns::RunLoop::main().async([this, alive, requestId, record = std::move(record)] {
         if (alive.expired() || !sink_)
