@@ -12,6 +12,8 @@
 #include "chats/message_view/KLChatMessageItemInfo.h"
 #include "contacts/KLUserManager.h"
 #include "frame/KLPTUIApi.h"
+#include "im_bridge/KLMessageAdapter.h"
+#include "im_bridge/KLNewCommonAPI.h"
 #include "frame/KLPTUIMgr.h"
 #include "main_window/KLMasterWindow.h"
 #include "main_window/KLPTMainWindowMgr.h"
@@ -195,8 +197,9 @@ TEST_F(SearchResultsTest, LocalHitsDecideWhenTheServerIsAskedAndHowManyRowsShow)
             EXPECT_EQ(request.at("scope").toInt64(), 1);
             EXPECT_EQ(request.at("count").toInt64(), 99);
         }
-        if (std::string(c.info).size())
+        if (std::string(c.info).size()) {
             EXPECT_TRUE(endsInBold(messages()->infoLabel(), 1));
+        }
         manager()->closeAdvanceSearch();
         ns::RunLoop::main().runFor(0.3);
     }
@@ -512,8 +515,9 @@ TEST_F(SearchResultsTest, ContactKeysByLengthAndTheDirectoryHalfASecondAfterTheL
         EXPECT_EQ(pane->tableView()->numberOfRows(), long(c.rows));
         EXPECT_EQ(infoText(pane->infoLabel()), c.info);
         EXPECT_EQ(pane->indicator()->isAnimating(), c.spinning);
-        if (std::string(c.info).size())
+        if (std::string(c.info).size()) {
             EXPECT_TRUE(endsInBold(pane->infoLabel(), 2));
+        }
         ns::RunLoop::main().runFor(0.6);
         EXPECT_EQ(directory(), std::string(c.key).size() > 2 ? 1u : 0u);
     }
@@ -615,8 +619,9 @@ TEST_F(SearchResultsTest, AClickOpensTheChatOrTheProfileAndTheRowButtonsAct)
         ns::RunLoop::main().runFor(0.3);
         EXPECT_FALSE(manager()->isAdvanceSearchShown());
         EXPECT_EQ(opened_, c.opened);
-        if (!c.profile.empty())
+        if (!c.profile.empty()) {
             EXPECT_EQ(KLPTUIMgr::UIMgr()->userManager()->shownProfileUserId(), c.profile);
+        }
         if (c.chatOff)
             fire("im-set", {"messenger", "chat=1"});
     }
