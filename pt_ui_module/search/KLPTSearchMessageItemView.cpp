@@ -203,10 +203,10 @@ void KLPTSearchMessageItemView::layoutParts()
         return;
     const ns::Rect b = bounds();
     const double buttonX = b.size.width - kTrailing - kContextButtonWidth;
-    // The view is not flipped: the button and spinner sit at the top right.
-    contextButton_->setFrame(ns::Rect(buttonX, b.size.height - kTextTop - kButtonHeight, kContextButtonWidth,
-                                      kButtonHeight));
-    indicator_->setFrame(ns::Rect(buttonX + kContextButtonWidth - 16, b.size.height - kTextTop - 20, 16, 16));
+    // The button and the spinner sit at the top right, whichever way y runs.
+    const double buttonY = isFlipped() ? kTextTop : b.size.height - kTextTop - kButtonHeight;
+    contextButton_->setFrame(ns::Rect(buttonX, buttonY, kContextButtonWidth, kButtonHeight));
+    indicator_->setFrame(ns::Rect(buttonX + kContextButtonWidth - 16, buttonY + 4, 16, 16));
     // As wide as the pane's measuring view, so rows are as high as measured.
     const double textWidth = std::min(KLPTSearchMessageViewCtrl::kMeasureWidth, b.size.width);
     textView_->setFrame(ns::Rect(0, 0, textWidth, std::max(0.0, b.size.height - kTextTop)));
