@@ -16,7 +16,6 @@
 #include "ns/Color.h"
 #include "ns/Event.h"
 #include "ns/LayoutConstraint.h"
-#include "ns/TextView.h"
 #include "ns/TrackingArea.h"
 #include "ns/Window.h"
 
@@ -247,13 +246,4 @@ void KLPTSearchField::viewDidMoveToWindow()
     ns::SearchField::viewDidMoveToWindow();
     if (window())
         createTrackingArea();
-}
-
-void KLPTSearchField::resizeSubviewsWithOldSize(ns::Size oldSize)
-{
-    ns::SearchField::resizeSubviewsWithOldSize(oldSize);
-    ns::TextView* editor = currentEditor();
-    ns::Cell* fieldCell = cell();
-    if (editor && fieldCell && editor->superview() == this)
-        editor->setFrame(fieldCell->editingRectForBounds(bounds()));
 }

@@ -63,8 +63,6 @@ public:
     void updateTrackingAreas() override;
     void viewWillMoveToWindow(ns::Window* newWindow) override;
     void viewDidMoveToWindow() override;
-    // The text being edited follows the field as it widens and narrows.
-    void resizeSubviewsWithOldSize(ns::Size oldSize) override;
 
 private:
     KLPTSearchFieldDelegate* searchFieldDelegate() const;

@@ -20,7 +20,6 @@
 #include "main_window/widgets/KLTableViewUtilInfo.h"
 #include "search/KLChatSearchMessageInfo.h"
 #include "search/KLPTAdvancedSearchField.h"
-#include "search/KLPTSearchField.h"
 #include "search/KLPTSearchCallBackModule.h"
 #include "search/KLPTSearchContactItemView.h"
 #include "search/KLPTSearchContactsViewCtrl.h"
@@ -41,8 +40,6 @@
 #include "ns/Application.h"
 #include "ns/AttributedString.h"
 #include "ns/Button.h"
-#include "ns/Cell.h"
-#include "ns/TextView.h"
 #include "ns/Font.h"
 #include "ns/ProgressIndicator.h"
 #include "ns/TextStorage.h"
@@ -467,22 +464,6 @@ TEST_F(SearchResultsTest, ArrowsWrapInBothPanes)
     EXPECT_EQ(people->selectedRow(), last);
     mgr->controlTextViewDoCommandBySelector(mgr->advancedSearchField(), nullptr, "moveDown:");
     EXPECT_EQ(people->selectedRow(), 0);
-}
-
-TEST_F(SearchResultsTest, TheHeaderFieldsEditorWidensWithTheField)
-{
-    KLPTSearchField* field = manager()->trustSearchField();
-    ASSERT_NE(field, nullptr);
-    ns::Application& app = ns::Application::shared();
-    const ns::Rect b = field->bounds();
-    const ns::Point p = field->convertPointToScreen(ns::Point(b.size.width / 2, b.size.height / 2));
-    app.postMouseEvent(ns::EventType::LeftMouseDown, p, 0, 1);
-    app.postMouseEvent(ns::EventType::LeftMouseUp, p, 0, 1);
-    ns::RunLoop::main().runFor(0.3);
-    ns::TextView* editor = field->currentEditor();
-    ASSERT_NE(editor, nullptr);
-    EXPECT_GT(field->frame().size.width, KLPTSearchField::kCollapsedWidth);
-    EXPECT_EQ(editor->frame(), field->cell()->editingRectForBounds(field->bounds()));
 }
 
 // --- Contacts ---------------------------------------------------------------------------------------------
