@@ -530,10 +530,13 @@ bool scenarioViewProperty(ns::View& view, const std::string& property, std::stri
             if (auto marked = text->attributedSubstringForProposedRange(text->markedRange()))
                 value = marked->string();
         }
+    } else if (property == "tooltip") {
+        value = view.toolTip();
     } else if (!summaryField(summary, property, value)) {
         const std::string fields = summaryFieldNames(summary);
         error = "unknown property " + quoteScenarioWord(property) +
-                " (title, text, label, value, hidden, enabled, state, selected, rows, frame, class, id, focused, marked" +
+                " (title, text, label, value, hidden, enabled, state, selected, rows, frame, class, id, focused, marked, "
+                "tooltip" +
                 (fields.empty() ? std::string() : "; this " + view.className() + "'s dump also has " + fields) + ")";
         return false;
     }

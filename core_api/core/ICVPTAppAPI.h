@@ -50,7 +50,8 @@ public:
     virtual void RegisterAppSink(ICVPTAppSink* pSink) = 0;
     // Slot 9: the meeting helper; null when the core has none.
     virtual ICVPTMeetingHelper* GetMeetingHelper() = 0;
-    CV_RESERVED_SLOT(10)
+    // Slot 10: the buddy helper (ICVPTBuddyHelper.h); null when the core has none.
+    virtual class ICVPTBuddyHelper* GetBuddyHelper() = 0;
     // Slot 11: the setting helper (ICVPTSettingHelper.h); null when the core has none.
     virtual class ICVPTSettingHelper* GetSettingHelper() = 0;
     CV_RESERVED_SLOT(12)

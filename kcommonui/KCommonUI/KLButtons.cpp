@@ -260,6 +260,17 @@ void KLButton::setDisableTitleColor(ns::Ref<ns::Color> color)
     setNeedsDisplay(true);
 }
 
+ns::Ref<KLButton> KLButton::createBorderFillBlueButton()
+{
+    auto button = ns::make<KLButton>();
+    button->setColorStyle(1);
+    button->setBorder(NSColorFromHex(0x0E71EB), 1);
+    button->setHoverBackgroundColor(NSColorFromHex(0xE0F0FE));
+    button->setPressBackgoundColor(NSColorFromHex(0xC0DCFF));
+    button->setTitleColor(NSColorFromHex(0x0E71EB));
+    return button;
+}
+
 void KLButton::setColorStyle(int style)
 {
     struct Palette {
@@ -360,6 +371,8 @@ ns::Ref<ns::Image> KLButton::getDisplayImage() const
             return pressImage_;
         if (hovered() && hoverImage_)
             return hoverImage_;
+    } else if (disableImage_) {
+        return disableImage_;
     }
     return image();
 }
@@ -678,9 +691,14 @@ ns::Ref<ns::Image> KLPTRoundImageView::generateFixedSizeImageWithName(const std:
 ns::Ref<ns::Image> KLPTRoundImageView::generateImageWithIcon(const ns::Ref<ns::Image>& icon, const std::string& string,
                                                             ns::Size imageSize)
 {
-    if (!icon || imageSize.width <= 0 || imageSize.height <= 0)
+    return generateImageWithIcon(icon, colorForIdentifier(string), imageSize);
+}
+
+ns::Ref<ns::Image> KLPTRoundImageView::generateImageWithIcon(const ns::Ref<ns::Image>& icon, ns::Ref<ns::Color> background,
+                                                            ns::Size imageSize)
+{
+    if (!icon || !background || imageSize.width <= 0 || imageSize.height <= 0)
         return nullptr;
-    auto background = colorForIdentifier(string);
     const double side = std::min(imageSize.width, imageSize.height);
     return ns::Image::withSize(imageSize, false, [=](const ns::Rect& r) {
         const ns::Rect circle(r.origin.x + (r.size.width - side) / 2, r.origin.y + (r.size.height - side) / 2, side,

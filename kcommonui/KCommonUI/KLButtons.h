@@ -58,6 +58,10 @@ class KLButton : public KXTrackingButton {
 public:
     explicit KLButton(ns::Rect frame = {});
 
+    // A secondary action that still reads as one: blue title and border on
+    // white, tinted blue under the pointer and when pressed.
+    static ns::Ref<KLButton> createBorderFillBlueButton();
+
     const std::string& badgeString() const { return badge_; }
     // An empty string hides the badge.
     virtual void setBadgeString(const std::string& badge);
@@ -131,6 +135,13 @@ public:
     void setPressImage(ns::Ref<ns::Image> image);
     ns::Ref<ns::Image> hoverImage() const { return hoverImage_; }
     void setHoverImage(ns::Ref<ns::Image> image);
+    // Shown instead of `image` while disabled, when set.
+    ns::Ref<ns::Image> disableImage() const { return disableImage_; }
+    void setDisableImage(ns::Ref<ns::Image> image)
+    {
+        disableImage_ = std::move(image);
+        setNeedsDisplay(true);
+    }
 
     // The background for the state, first match: disabled, pressed (the cell
     // highlighted), hovered, selected, normal; backgroundColor when the
@@ -141,7 +152,8 @@ public:
     // titleColor (may be null).
     virtual ns::Ref<ns::Color> getDisplayTitleColor() const;
     // An enabled button shows pressImage while highlighted, else hoverImage
-    // while hovered, when set; otherwise (and when disabled) `image`.
+    // while hovered, when set; a disabled one disableImage when set;
+    // otherwise `image`.
     ns::Ref<ns::Image> getDisplayImage() const;
     // The button's shape: its bounds rounded by the corner radius.
     ns::Ref<ns::BezierPath> getBezierPath() const;
@@ -229,6 +241,7 @@ private:
     ns::Ref<ns::Color> hoverTitleColor_;
     ns::Ref<ns::Image> pressImage_;
     ns::Ref<ns::Image> hoverImage_;
+    ns::Ref<ns::Image> disableImage_;
     double cornerRadius_ = 0;
     double borderWidth_ = 0;
     double leftTitleMargin_ = 12;
@@ -277,6 +290,9 @@ public:
     // the string (a group's avatar). Null without an icon or for an empty
     // size.
     static ns::Ref<ns::Image> generateImageWithIcon(const ns::Ref<ns::Image>& icon, const std::string& string,
+                                                    ns::Size imageSize);
+    // The same on a background colour of the caller's; null without one.
+    static ns::Ref<ns::Image> generateImageWithIcon(const ns::Ref<ns::Image>& icon, ns::Ref<ns::Color> background,
                                                     ns::Size imageSize);
     // Up to two initials: of the first word and of the last, upper-cased.
     static std::string initialsOfName(const std::string& name);

@@ -243,7 +243,7 @@ ns::Array KLMessengerAdapter::sortBudddies(const std::vector<std::string>& jids,
     }
     sortNewestFirst(recent);
     for (auto& [time, person] : recent)
-        result.push_back(isJID ? ns::Value(person->JID) : ns::Value(ns::Ref<ns::Object>(person)));
+        result.push_back(isJID ? person->valueForKey("JID") : ns::Value(ns::Ref<ns::Object>(person)));
     messenger = getMessenger();
     if (!messenger)
         return result;

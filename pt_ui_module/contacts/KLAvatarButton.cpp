@@ -2,6 +2,7 @@
 
 #include "contacts/KLMyPresenceInfo.h"
 
+#include "adapters/KXAppAdapterBase.h"
 #include "adapters/KXPTAppInterfaceAdapter.h"
 #include "im_bridge/KLNewCommonAPI.h"
 
@@ -10,6 +11,9 @@
 #include "ca/Layer.h"
 #include "ns/Color.h"
 #include "ns/Image.h"
+#include "ns/NotificationCenter.h"
+#include "ns/ProcessInfo.h"
+#include "ns/Screen.h"
 
 #include <cmath>
 
@@ -23,6 +27,15 @@ constexpr double kHoverShadeAlpha = 0.1;
 constexpr double kBadgeCentreX = 30;
 constexpr double kBadgeCentreY = 2;
 constexpr double kBadgeRim = 2;
+// Up to this minor version of 10 a window's resize drops the layers' contents.
+constexpr int64_t kLastSystemLosingLayersOnResize = 12;
+
+// The minor version of the system, as 10.N; later majors count as beyond.
+int64_t systemMinorVersion()
+{
+    const ns::OperatingSystemVersion version = ns::ProcessInfo::processInfo().operatingSystemVersion();
+    return version.majorVersion > 10 ? int64_t(99) : int64_t(version.minorVersion);
+}
 
 // The in-call badge is drawn without the white disc under it.
 bool presenceHidesBottom(int64_t presence, int64_t status)
@@ -34,19 +47,55 @@ bool presenceHidesBottom(int64_t presence, int64_t status)
 
 KLAvatarButton::KLAvatarButton(ns::Rect frame) : KXTrackingButton(frame)
 {
-    setAccessibilityHelp(KXBundleHelper::localizedString("Press to show user profile's menu"));
+    // The help text exists from 10.11 on.
+    if (systemMinorVersion() >= 11)
+        setAccessibilityHelp(KXBundleHelper::localizedString("Press to show user profile's menu"));
 }
+
+KLAvatarButton::~KLAvatarButton() { ns::NotificationCenter::defaultCenter().removeObserver(this); }
 
 void KLAvatarButton::viewDidMoveToWindow()
 {
     KXTrackingButton::viewDidMoveToWindow();
-    if (!window())
+    ns::Window* owner = window();
+    if (!owner)
         return;
     setWantsLayer(true);
     if (ns::View* parent = superview())
         parent->setWantsLayer(true);
     createLayers();
+    if (systemMinorVersion() <= kLastSystemLosingLayersOnResize) {
+        const ns::Weak<ns::Object> weak = weak_from_this();
+        ns::NotificationCenter::defaultCenter().addObserver(
+            this, ns::WindowDidResizeNotification, owner, [weak](const ns::Notification& notification) {
+                if (auto self = std::static_pointer_cast<KLAvatarButton>(weak.lock()))
+                    self->updateWhenWindowResize(notification);
+            });
+    }
     setNeedsDisplay(true);
+}
+
+void KLAvatarButton::viewWillMoveToWindow(ns::Window* newWindow)
+{
+    if (systemMinorVersion() <= kLastSystemLosingLayersOnResize) {
+        if (ns::Window* owner = window())
+            ns::NotificationCenter::defaultCenter().removeObserver(this, ns::WindowDidResizeNotification, owner);
+    }
+    KXTrackingButton::viewWillMoveToWindow(newWindow);
+}
+
+void KLAvatarButton::updateWhenWindowResize(const ns::Notification& /*notification*/) { setNeedsDisplay(true); }
+
+void KLAvatarButton::viewDidChangeBackingProperties()
+{
+    ns::Window* owner = window();
+    ca::Layer* own = layer();
+    if (!owner || !owner->screen() || !own)
+        return;
+    const double scale = owner->screen()->backingScaleFactor();
+    own->setContentsScale(scale);
+    for (const auto& sublayer : own->sublayers())
+        sublayer->setContentsScale(scale);
 }
 
 void KLAvatarButton::createLayers()
@@ -122,7 +171,7 @@ void KLAvatarButton::setPresence(int64_t presence)
     presenceImage_ = info->presenceImage;
     if (KLNewCommonAPI::IMEnable())
         setToolTip(info->statusDescription);
-    if (KXPTAppInterfaceAdapter::sharedDARavHelperInstance())
+    if (KXAppAdapterBase::getptAppAPI())
         setAccessibilityLabel(info->accessibilityString);
     presence_ = presence;
     setNeedsDisplay(true);

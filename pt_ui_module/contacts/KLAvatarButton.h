@@ -19,6 +19,7 @@ class Layer;
 class KLAvatarButton : public KXTrackingButton {
 public:
     explicit KLAvatarButton(ns::Rect frame = {});
+    ~KLAvatarButton() override;
     std::string className() const override { return "KLAvatarButton"; }
 
     // --- Presence (the owner sets the status first: setPresence reads it) ---
@@ -42,9 +43,17 @@ public:
     void setIgnoresMultiClick(bool ignores) { ignoresMultiClick_ = ignores; }
 
     // --- Drawing -------------------------------------------------------------
+    // Makes the layers the first time in a window; on systems before 10.13
+    // also redraws whenever the window resizes (they lose layer contents).
     void viewDidMoveToWindow() override;
+    void viewWillMoveToWindow(ns::Window* newWindow) override;
+    void updateWhenWindowResize(const ns::Notification& notification);
+    // The layers take the screen's backing scale.
+    void viewDidChangeBackingProperties() override;
     bool wantsUpdateLayer() const override { return true; }
     void updateLayer() override;
+    // The layers are placed by updateLayer; nothing to lay out.
+    void layout() override {}
     // The drawing layers, null until the button first enters a window.
     ca::Layer* avatarLayer() const { return avatarLayer_.get(); }
     ca::Layer* maskLayer() const { return maskLayer_.get(); }

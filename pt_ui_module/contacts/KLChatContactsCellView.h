@@ -1,7 +1,10 @@
 #pragma once
 // KLChatContactsCellView: the row of one contact in a list: avatar with
-// presence, name, an optional signature line and, while the row is
-// hovered, the tool buttons (chat, meet, phone call, more). The owner sets
+// presence, name with a status tag (pending, deactivated or blocked), an
+// optional signature line and, at the trailing end, the tool buttons (chat,
+// meet, phone call, more) while hovered, a request's Accept and Ignore, or
+// the alert-when-available bell. The object value is a KLContactsInfo (a
+// buddy or a phone contact); subclasses may give the buddy otherwise. The owner sets
 // the object value, flags, colours and handlers, then calls updateUI; the
 // hover state comes from isHoverSelected. Subclasses answer the layout
 // hooks and say how the row model gives its buddy. Owned by its row view or
@@ -10,12 +13,17 @@
 #include "main_window/widgets/KLBaseTableCellView.h"
 
 #include <functional>
+#include <vector>
 
 class KLBuddyAdapter;
+class KLButton;
+class KLSipContactItem;
+class KLStackView;
 class KLUserAvatarView;
 namespace ns {
 class Button;
 class Color;
+class ImageView;
 class LayoutConstraint;
 class TextField;
 class View;
@@ -33,17 +41,31 @@ public:
     void setNeedShowSign(bool show) { needShowSign_ = show; }
     bool needShowAvatarHighlight = false;
     bool needShowAvatarPresence = true;
+    // A request row (contact-requests section) shows Accept and Ignore on hover.
+    bool needShowAcceptButtons = false;
+    // A pending contact shows its e-mail and the pending tag.
+    bool needShowPending = false;
+    // A contact the user blocked shows the blocked tag.
+    bool needShowBlocked = true;
 
     // --- Colours --------------------------------------------------------------------------
     ns::Ref<ns::Color> nameNormalTextColor;
     ns::Ref<ns::Color> nameSelectedTextColor;
     ns::Ref<ns::Color> signNormalTextColor;
     ns::Ref<ns::Color> signSelectedTextColor;
+    // Used while selected in a list that is not first responder; none: the
+    // selected colours.
+    ns::Ref<ns::Color> nameInactiveSelectedTextColor;
+    ns::Ref<ns::Color> signInactiveSelectedTextColor;
 
     // --- Handlers (each called only when set) ------------------------------------------------
     std::function<void(KLBuddyAdapter* buddy)> chatToBuddy;
     std::function<void(KLBuddyAdapter* buddy)> meetToBuddy;
+    // Stored for the owners; the call button dials by itself.
     std::function<void(KLBuddyAdapter* buddy)> callToBuddy;
+    std::function<void(KLBuddyAdapter* buddy)> resendToBuddy;
+    std::function<void(KLBuddyAdapter* buddy)> acceptToBuddy;
+    std::function<void(KLBuddyAdapter* buddy)> ignoreToBuddy;
     std::function<void(KLChatContactsCellView* cell, ns::Button* button)> moreButtonAction;
 
     // --- Hooks of the subclass ------------------------------------------------------------------
@@ -56,7 +78,12 @@ public:
     virtual ns::Size toolButtonSize() const { return {24, 24}; }
     // The row's contact; null when the object value holds none.
     virtual KLBuddyAdapter* getBuddy() const;
-    // Whether the row shows its hover look (tool buttons).
+    // The row's phone contact; null when the object value holds none.
+    virtual KLSipContactItem* getCloudBuddy() const;
+    // Whether the row sits in the contact-requests section.
+    bool isSubscribeRequest() const;
+    // Whether the row shows its hover look: the contact info's flag (the
+    // base view's for other object values).
     bool isHoverSelected() const override;
     // Whether texts, avatar and tool buttons take their selected look: the
     // list's selection here; lists whose hover paints the selection's colour
@@ -73,6 +100,8 @@ public:
     // Hover: shows or hides the tool buttons.
     virtual void updateButtonStateWhenHover();
     virtual void updateToolButtons();
+    // A request row: Accept and Ignore while hovered, else the bell.
+    virtual void updateFuncButtons();
     // Which tool buttons a buddy gets.
     virtual void updateButtonState();
     virtual void updateAvatar();
@@ -83,6 +112,8 @@ public:
     bool isShowCallButton() const;
     void backgroundColorDidChange() override;
     void viewWillMoveToWindow(ns::Window* newWindow) override;
+    // The base's, then the name, the shown signature and the avatar.
+    std::vector<ns::Ref<ns::Object>> accessibilityChildren() const override;
 
     // The pointer moved over the row: over the avatar, the avatar hears of it.
     virtual void onMouseEntered();
@@ -92,16 +123,28 @@ public:
     void meetButtonClick(ns::Object* sender);
     void callButtonClick(ns::Object* sender);
     void moreButtonClick(ns::Object* sender);
+    // The profile popover, except on a shown pending row or a stranger's request.
+    void avatarClick(ns::Object* sender);
+    void resendInviteButtonClick(ns::Object* sender);
+    void acceptButtonClick(ns::Object* sender);
+    void ignoreButtonClick(ns::Object* sender);
 
     // --- Parts ------------------------------------------------------------------------------------
     KLUserAvatarView* avatarImageView() const { return avatarImageView_.get(); }
+    // The name's offset above the row's centre (8 with a signature, else 0).
+    ns::LayoutConstraint* nameConstraintCenterY() const { return nameConstraintCenterY_.get(); }
     ns::TextField* nameTextField() const { return nameTextField_.get(); }
     ns::TextField* signTextField() const { return signTextField_.get(); }
-    ns::View* buttonsContainarView() const { return buttonsContainarView_.get(); }
+    KLStackView* buttonsContainarView() const;
     ns::Button* chatButton() const { return chatButton_.get(); }
     ns::Button* meetButton() const { return meetButton_.get(); }
     ns::Button* callButton() const { return callButton_.get(); }
     ns::Button* moreButton() const { return moreButton_.get(); }
+    ns::TextField* namePendingTextField() const { return namePendingTextField_.get(); }
+    KLButton* resendInvitedButton() const { return resendInvitedButton_.get(); }
+    KLButton* acceptSubcribeButton() const { return acceptSubcribeButton_.get(); }
+    KLButton* ignoreSubcribeButton() const { return ignoreSubcribeButton_.get(); }
+    ns::ImageView* reminderBellView() const { return reminderBellView_.get(); }
     std::string className() const override { return "KLChatContactsCellView"; }
 
 protected:
@@ -120,6 +163,15 @@ protected:
 
 private:
     ns::Ref<ns::Button> getToolButton(void (KLChatContactsCellView::*action)(ns::Object*));
+    ns::Ref<KLButton> getRequestButton(ns::Ref<KLButton> button, const char* titleKey,
+                                       void (KLChatContactsCellView::*action)(ns::Object*));
+    void updateBuddyContent(KLBuddyAdapter* buddy);
+    void updateCloudContent(KLSipContactItem* cloud);
+    // The row counts as hovered: its flag, or selected while VoiceOver runs.
+    bool isHoveredForButtons() const;
+    void setTrailingConstraints();
+    // Shows the tag reading "(text)" in that colour, sized to fit.
+    void showTag(const std::string& text, ns::Ref<ns::Color> color);
 
     bool isSetup_ = false;
     bool needShowToolButtons_ = false;
@@ -127,10 +179,15 @@ private:
     ns::Ref<KLUserAvatarView> avatarImageView_;
     ns::Ref<ns::TextField> nameTextField_;
     ns::Ref<ns::TextField> signTextField_;
-    ns::Ref<ns::View> buttonsContainarView_;
+    ns::Ref<KLStackView> buttonsContainarView_;
     ns::Ref<ns::Button> chatButton_;
     ns::Ref<ns::Button> meetButton_;
     ns::Ref<ns::Button> callButton_;
     ns::Ref<ns::Button> moreButton_;
+    ns::Ref<ns::TextField> namePendingTextField_;
+    ns::Ref<KLButton> resendInvitedButton_;
+    ns::Ref<KLButton> acceptSubcribeButton_;
+    ns::Ref<KLButton> ignoreSubcribeButton_;
+    ns::Ref<ns::ImageView> reminderBellView_;
     ns::Ref<ns::LayoutConstraint> buttonsWidth_;
 };

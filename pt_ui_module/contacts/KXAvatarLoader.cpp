@@ -100,6 +100,19 @@ std::string KXAvatarLoader::defaultAvatarPath()
     return ns::Image::pathForImageNamed(kAvatarLoaderDefaultImage);
 }
 
+ns::Ref<ns::Image> KXAvatarLoader::defaultAvatarImage()
+{
+    return normalImage(defaultAvatarPath());
+}
+
+std::string KXAvatarLoader::resolveImagePath(const std::string& path)
+{
+    if (path.empty())
+        return {};
+    std::error_code error;
+    return std::filesystem::exists(path, error) && !error ? path : std::string();
+}
+
 size_t KXAvatarLoader::cachedImageCount()
 {
     return avatarCache().count();

@@ -29,6 +29,10 @@ public:
     static ns::Ref<ns::Image> normalImage(const std::string& path);
     // The built-in picture of a person without one.
     static std::string defaultAvatarPath();
+    static ns::Ref<ns::Image> defaultAvatarImage();
+    // The path when a file exists there; else (and for an empty path) the
+    // empty string.
+    static std::string resolveImagePath(const std::string& path);
 
     // How many pictures the cache holds.
     static size_t cachedImageCount();

@@ -1,4 +1,5 @@
 #include "simcore/SimAppSinkEvents.h"
+#include "simcore/SimBuddyHelper.h"
 #include "simcore/SimCVPTAppAPI.h"
 
 #include "simcore/SimCore.h"
@@ -49,7 +50,6 @@ std::string simFingerprint(const std::string& text)
     return out;
 }
 
-struct SimEventBuddyItem final : ICVBuddyItem {};
 // The older instant-message record the message event carries; its setters
 // change it, as the core's own record would.
 struct SimEventIMMessage final : ISCVIMMessage {
@@ -164,7 +164,7 @@ std::string simSinkPartText(const std::vector<std::string>& parts, size_t i)
 // lives here for the call's duration.
 struct SimSinkRecord {
     void* pointer = nullptr;
-    SimEventBuddyItem buddy;
+    SimBuddyItem buddy;
     SimEventIMMessage message;
     SimEventIMSubscription subscription;
     InvitationItem invitation;

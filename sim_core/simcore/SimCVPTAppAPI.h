@@ -270,6 +270,7 @@ public:
     // --- Profile, settings, social sign-in, user service (SimCVPTAppAPIProfile.cpp)
     // Each helper object is present unless its slot answers false.
     ICVPTSettingHelper* GetSettingHelper() override;
+    ICVPTBuddyHelper* GetBuddyHelper() override;
     IKeloMessenger* GetMessenger() override;
     // The messenger's web-file manager, present unless slot 21 answers false.
     FileContentMgr* GetFileContentMgr() override;

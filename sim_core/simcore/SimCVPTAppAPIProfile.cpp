@@ -23,6 +23,12 @@ ICVPTSettingHelper* SimCVPTAppAPI::GetSettingHelper()
     return core_.answerFor(kInterface, 1, 11, ns::Value(true)).toBool() ? &profileHelpers().settingHelper : nullptr;
 }
 
+ICVPTBuddyHelper* SimCVPTAppAPI::GetBuddyHelper()
+{
+    core_.recorder().record({kInterface, 1, 10, "GetBuddyHelper", {}});
+    return core_.answerFor(kInterface, 1, 10, ns::Value(true)).toBool() ? &profileHelpers().buddyHelper : nullptr;
+}
+
 IKeloMessenger* SimCVPTAppAPI::GetMessenger()
 {
     core_.recorder().record({kInterface, 1, 20, "GetMessenger", {}});

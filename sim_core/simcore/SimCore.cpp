@@ -213,6 +213,11 @@ SimNotificationSettingMgr& SimCore::notificationSettingMgr()
     return appAPI_->profileHelpers().notificationSettingMgr;
 }
 
+SimBuddyHelper& SimCore::buddyHelper()
+{
+    return appAPI_->profileHelpers().buddyHelper;
+}
+
 IRnxConfMgrAPI* SimCore::confMgrAPI()
 {
     return confMgrAPI_.get();

@@ -103,6 +103,8 @@ public:
     SimMessenger& messenger();
     // The chat notification settings.
     SimNotificationSettingMgr& notificationSettingMgr();
+    // The buddy helper and its items.
+    class SimBuddyHelper& buddyHelper();
     // The answers to a person's start, join and leave requests (off until
     // switched on).
     SimMeetingAnswers& meetingAnswers() { return *meetingAnswers_; }

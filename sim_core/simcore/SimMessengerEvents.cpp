@@ -1,5 +1,7 @@
 #include "simcore/SimMessengerEvents.h"
 
+#include "ns/FileManager.h"
+
 #include "simcore/SimChat.h"
 #include "simcore/SimCore.h"
 #include "simcore/SimMessenger.h"
@@ -526,6 +528,63 @@ bool imBuddy(SimCore& core, const Words& words, std::string& error)
     return true;
 }
 
+// --- im-picture -------------------------------------------------------------------------------
+
+// The contact's picture file in the core's download folder: one name per
+// contact, so that a new download replaces the old file in place.
+std::string simPictureFileOf(const std::string& jid, const std::string& extension)
+{
+    std::string name;
+    for (const char c : jid)
+        name += std::isalnum(uint8_t(c)) || c == '@' || c == '.' || c == '-' ? c : '_';
+    return ns::FileManager::dataDirectory() + "/SimCore/pictures/" + name + extension;
+}
+
+bool imPicture(SimCore& core, const Words& words, std::string& error)
+{
+    std::string jid;
+    if (words.size() != 2 || !readContactJid(words, 0, jid, error)) {
+        if (error.empty())
+            error = "expected \"im-picture JID FILE\"";
+        return false;
+    }
+    const std::string path = textWord(words[1]);
+    if (path.empty()) {
+        error = "expected \"im-picture JID FILE\"";
+        return false;
+    }
+    const std::string full = path[0] == '/' || core.fileFolder().empty() ? path : core.fileFolder() + "/" + path;
+    // A contact's picture is small; a larger file is a mistake.
+    constexpr std::uintmax_t kMaxPictureFile = 8 << 20;
+    std::error_code failure;
+    const std::uintmax_t size = std::filesystem::file_size(full, failure);
+    if (failure || size > kMaxPictureFile) {
+        error = failure ? "no picture file " + full : "the picture file " + full + " is larger than 8 MB";
+        return false;
+    }
+    const std::string target = simPictureFileOf(jid, std::filesystem::path(full).extension().string());
+    std::filesystem::create_directories(std::filesystem::path(target).parent_path(), failure);
+    const std::string temporary = target + ".part";
+    if (!failure)
+        std::filesystem::copy_file(full, temporary, std::filesystem::copy_options::overwrite_existing, failure);
+    if (!failure)
+        std::filesystem::rename(temporary, target, failure);
+    if (failure) {
+        error = "cannot write the picture file " + target + ": " + failure.message();
+        return false;
+    }
+    SimMessenger& messenger = core.messenger();
+    bool created = false;
+    SimBuddy& buddy = messenger.contact(jid, &created);
+    buddy.picturePath = target;
+    buddy.pictureDownloaded = true;
+    if (IKeloMessengerUI* sink = messenger.uiSink())
+        sink->OnBuddyInfoUpdated(Rnx::CStringT<char>(jid));
+    if (IKeloMessengerUI* sink = created ? messenger.uiSink() : nullptr)
+        sink->OnBuddyListUpdated();
+    return true;
+}
+
 // --- im-callback ------------------------------------------------------------------------------
 
 using CallbackSlot = MessengerCallbackSlot;
@@ -801,6 +860,7 @@ void installMessengerEvents(SimCore& core)
     core.addEvent("im-connect", &imConnect);
     core.addEvent("im-presence", &imPresence);
     core.addEvent("im-buddy", &imBuddy);
+    core.addEvent("im-picture", &imPicture);
     core.addEvent("im-callback", &imCallback);
     core.addEvent("im-service-callback", &imServiceCallback);
     installChatEvents(core);
@@ -837,7 +897,9 @@ std::vector<std::string> messengerEventUsage()
             "im-set card SESSION MSGID FILE (a JSON card template, - for none)",
             "im-set opened ID... (the last-opened conversations, in order)",
             "im-set file WEBID FIELD=VALUE... (" + setFileFieldNames() + ")",
-            "im-set web-content URL FILE (what a download of the address writes, - for nothing)"};
+            "im-set web-content URL FILE (what a download of the address writes, - for nothing)",
+            "im-picture JID FILE (the core downloads the contact's picture: FILE, found beside the scenario, "
+            "replaces the contact's picture file and the contact's information changes)"};
     for (std::string& line : chatEventUsage())
         lines.push_back(std::move(line));
     for (std::string& line : peopleEventUsage())

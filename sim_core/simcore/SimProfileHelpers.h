@@ -15,6 +15,7 @@
 #include "core/IFBAuthHelper.h"
 #include "core/IKeloUserService.h"
 #include "ns/Value.h"
+#include "simcore/SimBuddyHelper.h"
 #include "simcore/SimMessenger.h"
 #include "simcore/SimNotificationSettingMgr.h"
 
@@ -100,7 +101,7 @@ private:
 struct SimProfileHelpers {
     explicit SimProfileHelpers(SimCore& core)
         : settingHelper(core), fbAuthHelper(core), userService(core), featureOption(core), messenger(core),
-          notificationSettingMgr(core)
+          notificationSettingMgr(core), buddyHelper(core)
     {
     }
 
@@ -110,6 +111,7 @@ struct SimProfileHelpers {
     SimFeatureOption featureOption;
     SimMessenger messenger;
     SimNotificationSettingMgr notificationSettingMgr;
+    SimBuddyHelper buddyHelper;
 };
 
 } // namespace simcore

@@ -228,6 +228,11 @@ std::string KLChatsRowAvatarView::dumpSummary() const
     std::string summary = "type=" + std::to_string(avatarType) + " radius=" + std::to_string(int(cornerRadius));
     if (drawsPresence && avatarType == 0)
         summary += std::string(" presence=") + presenceBadgeWord(presenceType, isBlocked);
+    // Which picture shows: a new file under the same path shows as a new size.
+    if (picture && avatarType == 0 && !drawsPresence) {
+        const ns::Size size = picture->size();
+        summary += " picture=" + std::to_string(int(size.width)) + "x" + std::to_string(int(size.height));
+    }
     return summary;
 }
 

@@ -12,6 +12,7 @@
 #include "core/InvitationItem.h"
 #include "core/IRnxConfMgrAPI.h"
 #include "simcore/CallRecorder.h"
+#include "simcore/SimBuddyHelper.h"
 #include "simcore/SimMeetingItem.h"
 
 namespace ptuitest {
@@ -24,7 +25,7 @@ using ns::Array;
 using ns::Dict;
 using ns::Value;
 
-struct AppHelperTestBuddy : ICVBuddyItem {};
+using AppHelperTestBuddy = simcore::SimBuddyItem;
 
 constexpr int64_t kDemoPersonal = SimCVPTAppAPI::kDemoPersonalMeetingNumber;
 constexpr int64_t kDemoScheduled = SimCVPTAppAPI::kDemoScheduledMeetingNumber;

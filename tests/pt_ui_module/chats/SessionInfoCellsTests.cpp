@@ -27,6 +27,7 @@
 #include "search/KLChatFileItem.h"
 #include "settings/KLNotificationSettingHelper.h"
 
+#include "KCommonUI/KLStackView.h"
 #include "KCommonUI/KLCustomCursorTextField.h"
 #include "KCommonUI/KLExtensions.h"
 #include "KCommonUI/KXBundleHelper.h"
@@ -840,7 +841,7 @@ TEST_F(SessionInfoMemberCellTest, HoverIsTheSelectionAndShowsTheToolButtons)
     cell->meetButtonClick(cell->meetButton());
     cell->callButtonClick(cell->callButton());
     EXPECT_EQ(meets, std::vector<std::string>{kPeer});
-    EXPECT_EQ(calls, std::vector<std::string>{kPeer});
+    EXPECT_TRUE(calls.empty()) << "the call button dials by itself";
 
     cell->updateUIWhenSelectionChange(false);
     EXPECT_FALSE(row->isSelected);

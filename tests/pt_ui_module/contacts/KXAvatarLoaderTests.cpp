@@ -74,6 +74,40 @@ TEST_F(KXAvatarLoaderTest, AnUnchangedFileIsServedFromTheCacheAndAChangedOneIsRe
     EXPECT_EQ(KXAvatarLoader::cachedImageCount(), 0u);
 }
 
+TEST_F(KXAvatarLoaderTest, ARewriteWithinTheSameSecondShowsTheNewPicture)
+{
+    // Same size, modified a fraction of a second later: the finer stamp
+    // still sees the change, so a quick re-download is not hidden.
+    const std::string path = picture("bo.png", 20, 20);
+    const auto stamp = std::chrono::floor<std::chrono::seconds>(std::filesystem::last_write_time(path));
+    std::filesystem::last_write_time(path, stamp);
+    ns::Ref<ns::Image> first = KXAvatarLoader::imageWithPath(path);
+    ASSERT_NE(first, nullptr);
+    picture("bo.png", 20, 20);
+    std::filesystem::last_write_time(path, stamp + std::chrono::milliseconds(300));
+    ns::Ref<ns::Image> second = KXAvatarLoader::imageWithPath(path);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    // Untouched since: the cached one.
+    EXPECT_EQ(KXAvatarLoader::imageWithPath(path), second);
+}
+
+TEST_F(KXAvatarLoaderTest, TheDefaultAvatarStandsInAndPathsResolveOnlyToFiles)
+{
+    ns::Ref<ns::Image> fallback = KXAvatarLoader::defaultAvatarImage();
+    ASSERT_NE(fallback, nullptr);
+    EXPECT_FALSE(KXAvatarLoader::defaultAvatarPath().empty());
+    EXPECT_EQ(KXAvatarLoader::normalImage(""), fallback);
+    EXPECT_EQ(KXAvatarLoader::normalImage(picture("wide.png", 4001, 10)), fallback);
+    EXPECT_EQ(KXAvatarLoader::normalImage(picture("high.png", 10, 2501)), fallback);
+    const std::string fine = picture("fine.png", 16, 16);
+    EXPECT_NE(KXAvatarLoader::normalImage(fine), fallback);
+
+    EXPECT_EQ(KXAvatarLoader::resolveImagePath(fine), fine);
+    EXPECT_EQ(KXAvatarLoader::resolveImagePath((dir_ / "missing.png").string()), "");
+    EXPECT_EQ(KXAvatarLoader::resolveImagePath(""), "");
+}
+
 TEST_F(KXAvatarLoaderTest, PicturesOutsideTheLimitsAndUnreadableFilesGiveNone)
 {
     struct Case {
@@ -97,6 +131,51 @@ TEST_F(KXAvatarLoaderTest, PicturesOutsideTheLimitsAndUnreadableFilesGiveNone)
     EXPECT_EQ(KXAvatarLoader::imageWithPath(text), nullptr);
     EXPECT_EQ(KXAvatarLoader::imageWithPath((dir_ / "missing.png").string()), nullptr);
     EXPECT_EQ(KXAvatarLoader::imageWithPath(""), nullptr);
+}
+
+TEST_F(KXAvatarLoaderTest, PhotosWhoseHeadersDeclareAnOversizedPictureAreRefusedBeforeAnyDecode)
+{
+    // Headers only: decoding either would fail, so an empty decode error
+    // shows that nothing was decoded.
+    const auto jpeg = [](uint16_t width, uint16_t height) {
+        std::string bytes("\xff\xd8\xff\xc0\x00\x11\x08", 7);
+        for (const uint16_t side : {height, width}) {
+            bytes += char(side >> 8);
+            bytes += char(side & 0xff);
+        }
+        bytes += std::string("\x03\x01\x22\x00\x02\x11\x01\x03\x11\x01", 10);
+        return bytes + std::string("\xff\xd9", 2);
+    };
+    const auto gif = [](uint16_t width, uint16_t height) {
+        std::string bytes = "GIF89a";
+        for (const uint16_t side : {width, height}) {
+            bytes += char(side & 0xff);
+            bytes += char(side >> 8);
+        }
+        return bytes + std::string("\0\0\0;", 4);
+    };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        double width, height;
+    };
+    const Case cases[] = {
+        {"wide.jpg", jpeg(4001, 10), 4001, 10},
+        {"high.jpg", jpeg(10, 2501), 10, 2501},
+        {"wide.gif", gif(4001, 10), 4001, 10},
+        {"high.gif", gif(10, 2501), 10, 2501},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = (dir_ / c.name).string();
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.bytes;
+        EXPECT_EQ(KXAvatarLoader::imageWithPath(path), nullptr);
+        ns::Ref<ns::Image> header = ns::Image::fromFile(path);
+        ASSERT_NE(header, nullptr);
+        EXPECT_EQ(header->size(), ns::Size(c.width, c.height));
+        EXPECT_TRUE(header->decodeError().empty()) << header->decodeError();
+    }
+    EXPECT_EQ(KXAvatarLoader::cachedImageCount(), 0u);
 }
 
 TEST_F(KXAvatarLoaderTest, TheCacheKeepsTheMostRecentlyAskedPictures)

@@ -9,6 +9,7 @@
 
 #include "core/AppSinkRecords.h"
 #include "core/ICVBuddyItem.h"
+#include "simcore/SimBuddyHelper.h"
 #include "core/ICVIMSubscription.h"
 #include "core/ISCVIMMessage.h"
 #include "core/InvitationItem.h"
@@ -16,7 +17,7 @@
 namespace ptuitest {
 namespace {
 
-struct IMTableBuddyItem final : ICVBuddyItem {};
+using IMTableBuddyItem = simcore::SimBuddyItem;
 struct IMTableMessage final : ISCVIMMessage {
     Rnx::CStringT<char> GetFromScreenName() override { return {}; }
     Rnx::CStringT<char> GetToScreenName() override { return {}; }
