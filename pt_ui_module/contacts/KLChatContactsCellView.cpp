@@ -48,8 +48,6 @@ constexpr int64_t kContactCellSubscribeRequestGroupType = 4;
 constexpr double kContactCellInitialsAvatarSide = 32;
 // The call status of the app while the user is in a meeting.
 constexpr uint32_t kContactCellInMeetingCallStatus = 2;
-// The tool buttons' stack keeps its trailing edge.
-constexpr long kContactCellToolStackAlignment = 6;
 
 std::string contactCellText(const char* key)
 {
@@ -222,6 +220,7 @@ void KLChatContactsCellView::setup()
     auto name = ns::make<KLAutoShowToolTipTextField>();
     name->setEditable(false);
     name->setSelectable(false);
+    name->setBezeled(false);
     name->setBordered(false);
     name->setDrawsBackground(false);
     name->setUsesSingleLineMode(true);
@@ -249,12 +248,11 @@ void KLChatContactsCellView::setup()
     signTextField_->setHidden(true);
     signTextField_->setIdentifier("contactSign");
 
+    // The buttons are placed by hand (layoutToolButtons), from their fixed
+    // size, so that a hidden one leaves no gap at once.
     buttonsContainarView_ = ns::make<KLStackView>();
     buttonsContainarView_->setTranslatesAutoresizingMaskIntoConstraints(false);
-    buttonsContainarView_->setOrientation(ns::UserInterfaceLayoutOrientation::Horizontal);
-    buttonsContainarView_->setAlignment(static_cast<ns::LayoutAttribute>(kContactCellToolStackAlignment));
     buttonsContainarView_->setSpacing(toolButtonSpace());
-    buttonsContainarView_->setDetachesHiddenViews(true);
     buttonsContainarView_->setHidden(true);
     chatButton_ = getToolButton(&KLChatContactsCellView::chatButtonClick);
     chatButton_->setIdentifier("contactChatButton");
@@ -279,7 +277,7 @@ void KLChatContactsCellView::setup()
     moreButton_->setAccessibilityLabel(contactCellText("More Options") + ", " + contactCellText("LN_collapsed_NewIM"));
     moreButton_->setAccessibilityRoleDescription(contactCellText("LN_Accessibility_Menu_Button"));
     for (const auto& button : {chatButton_, meetButton_, callButton_, moreButton_})
-        buttonsContainarView_->addArrangedSubview(button);
+        buttonsContainarView_->addSubview(button);
 
     resendInvitedButton_ = getRequestButton(ns::make<KLButton>(), "LN_Contact_Resend_Invitation_NewIM",
                                             &KLChatContactsCellView::resendInviteButtonClick);
@@ -566,9 +564,20 @@ void KLChatContactsCellView::updateButtonWhenSelected()
 
 void KLChatContactsCellView::layoutToolButtons()
 {
-    buttonsContainarView_->relayoutUsingFrameCalculation();
-    // The row's constraints keep the stack at the width it took.
-    buttonsWidth_->setConstant(buttonsContainarView_->frame().size.width);
+    // The shown buttons side by side from the container's leading edge; the
+    // container is as wide as they are, its trailing edge fixed by the row.
+    const ns::Size size = toolButtonSize();
+    double x = 0;
+    size_t shown = 0;
+    for (const auto& button : {chatButton_, meetButton_, callButton_, moreButton_}) {
+        if (button->isHidden())
+            continue;
+        if (shown++ > 0)
+            x += toolButtonSpace();
+        button->setFrame({x, (toolButtonHeightConstant() - size.height) / 2, size.width, size.height});
+        x += size.width;
+    }
+    buttonsWidth_->setConstant(x);
 }
 
 double KLChatContactsCellView::visibleToolButtonsWidth() const

@@ -152,7 +152,10 @@ TEST_F(KXAvatarLoaderTest, PhotosWhoseHeadersDeclareAnOversizedPictureAreRefused
             bytes += char(side & 0xff);
             bytes += char(side >> 8);
         }
-        return bytes + std::string("\0\0\0;", 4);
+        // The screen descriptor's rest, then one 1 x 1 frame (no pixel data).
+        bytes += std::string("\0\0\0", 3);
+        bytes += std::string("\x2c\0\0\0\0\x01\0\x01\0\0\x02\0", 12);
+        return bytes + ";";
     };
     struct Case {
         const char* name;
