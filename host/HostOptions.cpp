@@ -166,6 +166,8 @@ std::string hostUsage()
            "FIELD=VALUE... (a preview the crawler has cached), im-link remove URL, im-callback SLOT\n"
            "[ARG...], im-service-callback room-search|crawler|member-reader|unsupported|search|\n"
            "common-app|sticker SLOT [ARG...] (sim_core/simcore/SimMessengerEvents.h).\n"
+           "im-group-members GID add|remove ACTOR JID... (someone else adds or removes a group's\n"
+           "members: the core's record changes, then slot 43 or 44 reports it).\n"
            "Machine lines of \"core\": process start PID NAME EXECUTABLE [USER], process end PID,\n"
            "account add UID NAME GID, permission accessibility|screen-recording|camera|microphone\n"
            "allow|deny|ask, service-manager present|absent|succeed|fail TEXT\n"

@@ -3,7 +3,6 @@
 #include "adapters/KLMessengerAdapter.h"
 #include "adapters/KXPTAppInterfaceAdapter.h"
 #include "channels/KLPublicRoomInfo.h"
-#include "contacts/KLUserModule.h"
 #include "frame/KLCallbackImpl.h"
 #include "frame/KLPTUIMgr.h"
 #include "frame/PTModuleTrace.h"
@@ -12,16 +11,46 @@
 #include "KCommonUI/KLHostActions.h"
 #include "KCommonUI/KXBundleHelper.h"
 
+#include "ns/Cache.h"
 #include "ns/Error.h"
+#include "ns/String.h"
 #include "ns/Value.h"
 
 #include <algorithm>
 #include <charconv>
 #include <optional>
 
-KLChannelModule::KLChannelModule() : callbacks_(ns::make<KLCallbackImpl>())
+namespace {
+
+KLMessengerAdapter* channelMessenger()
+{
+    return KXPTAppInterfaceAdapter::sharedMessengerAdapter();
+}
+
+ns::Error channelError(const std::string& text, int64_t code = 0)
+{
+    return ns::Error{KLChannelModule::kErrorDomain, code, KXBundleHelper::localizedString(text)};
+}
+
+std::optional<ns::Error> failureOf(int64_t result, const char* text)
+{
+    if (result == 0)
+        return std::nullopt;
+    return channelError(text);
+}
+
+const ns::Error* errorOrNull(const std::optional<ns::Error>& error)
+{
+    return error ? &*error : nullptr;
+}
+
+} // namespace
+
+KLChannelModule::KLChannelModule() : callbacks_(ns::make<KLCallbackImpl>()), channelCache_(ns::make<ns::Cache>())
 {
     pttrace::record("new KLChannelModule");
+    channelCache_->setName("KLChannelModule.channelCache");
+    channelCache_->setCountLimit(kCacheCountLimit);
     KLHostActions::shared()->setAction(
         kHostActionCreateChannel, [](const std::vector<std::string>& arguments, std::string& error) {
             return createChannelForHost(arguments, error);
@@ -31,6 +60,7 @@ KLChannelModule::KLChannelModule() : callbacks_(ns::make<KLCallbackImpl>())
 KLChannelModule::~KLChannelModule()
 {
     callbacks_->cleanUp();
+    channelCache_->removeAllObjects();
     // A newer module of the next sign-in keeps the action it set.
     KLChannelModule* current = shareInstance();
     if (!current || current == this)
@@ -47,7 +77,7 @@ bool KLChannelModule::createChannelForHost(const std::vector<std::string>& argum
         error = std::string(kHostActionCreateChannel) + " takes a type, a name and one or more member JIDs";
         return false;
     }
-    KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
+    KLMessengerAdapter* messenger = channelMessenger();
     const std::optional<ns::Dict> answer =
         messenger ? messenger->createChannel(arguments[1], {arguments.begin() + 2, arguments.end()}, type)
                   : std::nullopt;
@@ -66,68 +96,102 @@ KLChannelModule* KLChannelModule::shareInstance()
     return ui ? ui->channelModule() : nullptr;
 }
 
+// --- Look-ups ------------------------------------------------------------------------------------
+
+ns::Cache& KLChannelModule::channelCache()
+{
+    return *channelCache_;
+}
+
 ns::Ref<KLSessionGroupAdapter> KLChannelModule::getChannelById(const std::string& groupId, bool refersh)
 {
     if (groupId.empty())
         return nullptr;
-    KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
+    auto group = std::dynamic_pointer_cast<KLSessionGroupAdapter>(channelCache_->objectForKey(groupId));
+    KLMessengerAdapter* messenger = channelMessenger();
     const bool refreshed = refersh && messenger && messenger->refreshGroupInfo(groupId);
-    if (auto cached = channels_.find(groupId); cached != channels_.end()) {
-        ns::Ref<KLSessionGroupAdapter> group = cached->second;
-        if (refreshed)
-            group->update();
+    if (!group) {
+        group = messenger ? messenger->getGroupByID(groupId) : nullptr;
+        if (group)
+            channelCache_->setObject(group, groupId);
         return group;
     }
-    ns::Ref<KLSessionGroupAdapter> group = messenger ? messenger->getGroupByID(groupId) : nullptr;
-    if (group)
-        channels_[groupId] = group;
+    if (refreshed)
+        group->update();
     return group;
 }
 
-// --- Waiting operations and listeners ------------------------------------------------------------
-
-namespace {
-
-constexpr const char* kChannelErrorDomain = "KLChannelOperateDomain";
-constexpr const char* kMaxAllowedKey = "LN_Group_MaxAllowed_Failed_%u_50730";
-constexpr const char* kSearchFailedText = "search channel failure,please try again later";
-
-std::optional<ns::Error> channelFailure(int64_t result, const char* text)
+void KLChannelModule::removeChannelById(const std::string& groupId)
 {
-    if (result == 0)
-        return std::nullopt;
-    return ns::Error{kChannelErrorDomain, 0, text};
+    if (!groupId.empty())
+        channelCache_->removeObjectForKey(groupId);
 }
 
-const ns::Error* errorOrNull(const std::optional<ns::Error>& error)
+std::vector<ns::Ref<KLSessionGroupAdapter>> KLChannelModule::getAllChannels()
 {
-    return error ? &*error : nullptr;
+    return collectChannels(false);
 }
 
-ns::Value memberList(const std::vector<std::string>& jids)
+std::vector<ns::Ref<KLSessionGroupAdapter>> KLChannelModule::getAllChannelsWithoutMUC()
 {
-    return ns::Value(ns::Array(jids.begin(), jids.end()));
+    return collectChannels(true);
 }
 
-bool hasMember(const std::vector<std::string>& jids, const std::string& jid)
+std::vector<ns::Ref<KLSessionGroupAdapter>> KLChannelModule::collectChannels(bool roomsOnly)
 {
-    return !jid.empty() && std::find(jids.begin(), jids.end(), jid) != jids.end();
+    KLMessengerAdapter* messenger = channelMessenger();
+    if (!messenger)
+        return {};
+    std::vector<std::pair<std::string, ns::Ref<KLSessionGroupAdapter>>> keyed;
+    const uint32_t count = messenger->getGroupCount();
+    keyed.reserve(count);
+    for (uint32_t index = 0; index < count; ++index) {
+        ns::Ref<KLSessionGroupAdapter> group = messenger->getGroupAt(index);
+        if (!group || !group->amIInGroup() || group->m_gName.empty() || group->m_gID.empty())
+            continue;
+        if (roomsOnly && !group->isRoom())
+            continue;
+        if (auto cached = std::dynamic_pointer_cast<KLSessionGroupAdapter>(channelCache_->objectForKey(group->m_gID)))
+            group = std::move(cached);
+        else
+            channelCache_->setObject(group, group->m_gID);
+        keyed.emplace_back(ns::str::lowercase(group->m_gName), std::move(group));
+    }
+    // One folded key per group: a strict weak order, equal names in the core's order.
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<ns::Ref<KLSessionGroupAdapter>> channels;
+    channels.reserve(keyed.size());
+    for (auto& entry : keyed)
+        channels.push_back(std::move(entry.second));
+    return channels;
 }
 
-const std::string& ownJID()
-{
-    static const std::string none;
-    KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
-    return messenger ? messenger->getMySelfJID() : none;
-}
-
-} // namespace
+// --- One-shot registry and listeners ------------------------------------------------------------
 
 void KLChannelModule::addCallBackByKey(const std::string& key, Completion completion)
 {
     if (key.empty() || !completion)
         return;
     callbacks_->addCallBackKey(key, {}, std::move(completion));
+}
+
+void KLChannelModule::addCallBackByKey(const std::string& key, const std::string& channelId, float timeout,
+                                       const std::string& timeoutText, Completion completion)
+{
+    if (key.empty() || !completion)
+        return;
+    callbacks_->addCallBackKey(key, channelId, timeout, channelError(timeoutText), std::move(completion));
+}
+
+void KLChannelModule::callBackByKey(const std::string& key, const std::string& channelId, const ns::Value& param,
+                                    const ns::Error* error)
+{
+    callbacks_->callBackByKey(key, channelId, param, error);
+}
+
+size_t KLChannelModule::waitingCount(const std::string& key) const
+{
+    return callbacks_->callbackCount(key);
 }
 
 void KLChannelModule::cancelRequestByKey(const std::string& key)
@@ -143,16 +207,6 @@ void KLChannelModule::addListenByTarget(const ns::Object* target, const std::str
     callbacks_->addListenCallbakByTarget(target, typeKey, std::move(completion));
 }
 
-void KLChannelModule::addListenChannelDeleteByTarget(const ns::Object* target, Completion completion)
-{
-    addListenByTarget(target, kDelete, std::move(completion));
-}
-
-void KLChannelModule::addListenChannelInfoUpdateByTarget(const ns::Object* target, Completion completion)
-{
-    addListenByTarget(target, kInfoUpdate, std::move(completion));
-}
-
 void KLChannelModule::addListenChannelCreateByTarget(const ns::Object* target, Completion completion)
 {
     addListenByTarget(target, kCreate, std::move(completion));
@@ -163,83 +217,230 @@ void KLChannelModule::addListenChannelJoinByTarget(const ns::Object* target, Com
     addListenByTarget(target, kJoin, std::move(completion));
 }
 
-void KLChannelModule::removeAllListenByTarget(const ns::Object* target)
+void KLChannelModule::addListenChannelDeleteByTarget(const ns::Object* target, Completion completion)
 {
-    callbacks_->removeListenCallbakByTarget(target);
+    addListenByTarget(target, kLeave, std::move(completion));
 }
 
-void KLChannelModule::notify(const char* listenerType, const std::string& channelId, const ns::Value& param)
+void KLChannelModule::addListenChannelInfoUpdateByTarget(const ns::Object* target, Completion completion)
 {
-    callbacks_->callbackListenByTypekey(listenerType, channelId, param, nullptr);
+    addListenByTarget(target, kInfoUpdate, std::move(completion));
+}
+
+void KLChannelModule::addListenChannelMembersRemoveByTarget(const ns::Object* target, Completion completion)
+{
+    addListenByTarget(target, kMembersRemove, std::move(completion));
+}
+
+void KLChannelModule::removeAllListenByTarget(const ns::Object* target)
+{
+    if (target)
+        callbacks_->removeListenCallbakByTarget(target);
+}
+
+void KLChannelModule::callbackListenByTypekey(const std::string& typeKey, const std::string& channelId,
+                                              const ns::Value& param, const ns::Error* error)
+{
+    if (error || typeKey.empty())
+        return;
+    callbacks_->callbackListenByTypekey(typeKey, channelId, param, nullptr);
 }
 
 void KLChannelModule::complete(const std::string& key, const char* listenerType, const std::string& channelId,
                                const ns::Value& param, const ns::Error* error)
 {
     auto protect = ns::protect(this);
-    if (!key.empty())
-        callbacks_->callBackByKey(key, channelId, param, error);
-    if (!error && listenerType)
-        notify(listenerType, channelId, param);
+    callBackByKey(key, channelId, param, error);
+    if (listenerType)
+        callbackListenByTypekey(listenerType, channelId, param, error);
 }
 
-// --- What the core reports -----------------------------------------------------------------------
+// --- Operations ----------------------------------------------------------------------------------
 
-void KLChannelModule::createMUC(const std::string& name, const std::vector<std::string>& memberJids,
-                                Completion completion)
+std::string KLChannelModule::await(const std::string& key, const std::string& channelId, const char* failureText,
+                                   Completion completion)
 {
-    if (!completion)
-        return;
-    auto fail = [&completion](const char* text) {
-        const ns::Error error{kChannelErrorDomain, 0, text};
-        completion(std::string(), nullptr, &error);
-    };
+    addCallBackByKey(key, channelId, kRequestTimeout, failureText, std::move(completion));
+    return key;
+}
+
+namespace {
+
+// Calls the completion, if any, with the failure; the operation then
+// returns no key.
+std::string failNow(const KLChannelModule::Completion& completion, const std::string& channelId, const char* text)
+{
+    if (completion) {
+        const ns::Error error = channelError(text);
+        completion(channelId, ns::Value(), &error);
+    }
+    return std::string();
+}
+
+} // namespace
+
+std::string KLChannelModule::createChannel(const std::string& name, const std::vector<std::string>& memberJids,
+                                           int64_t channelType, Completion completion)
+{
+    return createGroup(name, memberJids, channelType, true, std::move(completion));
+}
+
+std::string KLChannelModule::createMUC(const std::string& name, const std::vector<std::string>& memberJids,
+                                       Completion completion)
+{
+    return createGroup(name, memberJids, kGroupChatType, false, std::move(completion));
+}
+
+std::string KLChannelModule::createGroup(const std::string& name, const std::vector<std::string>& memberJids,
+                                         int64_t channelType, bool checkName, Completion completion)
+{
     if (name.empty())
-        return fail("channel name is empty");
+        return failNow(completion, {}, kNameEmptyText);
     if (memberJids.empty())
-        return fail("channel members is empty");
-    KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
-    const std::optional<ns::Dict> answer = messenger ? messenger->createChannel(name, memberJids, 80) : std::nullopt;
+        return failNow(completion, {}, kMembersEmptyText);
+    KLMessengerAdapter* messenger = channelMessenger();
+    if (checkName && messenger && messenger->checkGroupNameIsExist(name))
+        return failNow(completion, {}, kDuplicateNameKey);
+    const std::optional<ns::Dict> answer =
+        messenger ? messenger->createChannel(name, memberJids, channelType) : std::nullopt;
     const ns::Value& made = answer ? ns::valueFor(*answer, KLMessengerAdapter::kCreateResultKey) : ns::Value::nil();
     if (!made.isNumber() || !made.toBool())
-        return fail("create channel failure,please try again later");
+        return failNow(completion, {}, kCreateFailedText);
     const ns::Value& groupId = ns::valueFor(*answer, KLMessengerAdapter::kCreateGroupIDKey);
     if (groupId.isString() && !groupId.stringValue().empty()) {
-        getChannelById(groupId.stringValue(), false);
-        completion(groupId.stringValue(), nullptr, nullptr);
-        return;
+        getChannelById(groupId.stringValue());
+        if (completion)
+            completion(groupId.stringValue(), ns::Value(), nullptr);
+        return std::string();
     }
     const ns::Value& requestId = ns::valueFor(*answer, KLMessengerAdapter::kCreateRequestIDKey);
+    // A core that names no request could never complete it: a failure too.
     if (!requestId.isString() || requestId.stringValue().empty())
-        return fail("create channel failure,please try again later");
-    addCallBackByKey(kCreate + requestId.stringValue(), std::move(completion));
+        return failNow(completion, {}, kCreateFailedText);
+    return await(keyOf(kCreate, requestId.stringValue()), {}, kCreateFailedText, std::move(completion));
+}
+
+std::string KLChannelModule::leaveChannel(const std::string& channelId, Completion completion)
+{
+    if (channelId.empty())
+        return failNow(completion, channelId, kIdEmptyText);
+    KLMessengerAdapter* messenger = channelMessenger();
+    if (!messenger || !messenger->deleteGroup(channelId))
+        return failNow(completion, channelId, kLeaveFailedText);
+    return await(keyOf(kLeave, channelId), channelId, kLeaveFailedText, std::move(completion));
+}
+
+std::string KLChannelModule::assignChannelAdmins(const std::vector<std::string>& jids, const std::string& channelId,
+                                                 Completion completion)
+{
+    return assignAdmins(jids, channelId, false, std::move(completion));
+}
+
+std::string KLChannelModule::assignChannelAdminsV2(const std::vector<std::string>& jids, const std::string& channelId,
+                                                   Completion completion)
+{
+    return assignAdmins(jids, channelId, true, std::move(completion));
+}
+
+std::string KLChannelModule::assignAdmins(const std::vector<std::string>& jids, const std::string& channelId, bool v2,
+                                          Completion completion)
+{
+    if (jids.empty())
+        return failNow(completion, {}, kMembersEmptyText);
+    if (channelId.empty())
+        return failNow(completion, channelId, kIdEmptyText);
+    const ns::Ref<KLSessionGroupAdapter> group = getChannelById(channelId);
+    if (!group || !group->amIAdmin())
+        return failNow(completion, channelId, kNoPermissionText);
+    KLMessengerAdapter* messenger = channelMessenger();
+    const bool sent = messenger && (v2 ? messenger->adminOfGroupV2(channelId, jids)
+                                       : messenger->adminOfGroup(channelId, jids));
+    if (!sent)
+        return failNow(completion, channelId, kAssignFailedText);
+    return await(keyOf(kAssignAdmin, channelId), channelId, kAssignFailedText, std::move(completion));
+}
+
+std::string KLChannelModule::disbandChannel(const std::string& channelId, Completion completion)
+{
+    if (channelId.empty())
+        return failNow(completion, channelId, kIdEmptyText);
+    const ns::Ref<KLSessionGroupAdapter> group = getChannelById(channelId);
+    if (!group || !group->amIAdmin())
+        return failNow(completion, channelId, kNoPermissionText);
+    KLMessengerAdapter* messenger = channelMessenger();
+    if (!messenger || !messenger->adminDisbandGroup(channelId))
+        return failNow(completion, channelId, kDisbandFailedText);
+    return await(keyOf(kDisband, channelId), channelId, kDisbandFailedText, std::move(completion));
+}
+
+std::string KLChannelModule::modifyChannelName(const std::string& name, uint64_t flag, const std::string& channelId,
+                                               Completion completion)
+{
+    if (channelId.empty() || name.empty())
+        return failNow(completion, channelId, kIdEmptyText);
+    KLMessengerAdapter* messenger = channelMessenger();
+    const ns::Ref<KLSessionGroupAdapter> group = getChannelById(channelId);
+    // The flag goes unchanged even for a plain group chat: clearing its
+    // group-chat bits would turn it into a channel.
+    if ((!group || group->m_gName != name) && messenger && messenger->checkGroupNameIsExist(name))
+        return failNow(completion, channelId, kDuplicateNameKey);
+    std::string requestId;
+    if (!messenger || !messenger->modifyGroup(channelId, name, int64_t(flag), &requestId)) {
+        failNow(completion, channelId, kEditFailedText);
+        return requestId;
+    }
+    if (requestId.empty())
+        return failNow(completion, channelId, kEditFailedText);
+    return await(requestId, channelId, kEditFailedText, std::move(completion));
+}
+
+std::string KLChannelModule::addChannelMembers(const std::vector<std::string>& jids, const std::string& channelId,
+                                               Completion completion)
+{
+    if (channelId.empty())
+        return failNow(completion, channelId, kIdEmptyText);
+    if (jids.empty())
+        return failNow(completion, {}, kMembersEmptyText);
+    KLMessengerAdapter* messenger = channelMessenger();
+    std::string requestId;
+    if (!messenger || !messenger->addBuddyToGroup(channelId, jids, &requestId)) {
+        failNow(completion, channelId, kAddFailedText);
+        return requestId;
+    }
+    if (requestId.empty())
+        return failNow(completion, channelId, kAddFailedText);
+    return await(requestId, channelId, kAddFailedText, std::move(completion));
+}
+
+std::string KLChannelModule::removeChannelMembers(const std::vector<std::string>& jids, const std::string& channelId,
+                                                  Completion completion)
+{
+    if (channelId.empty())
+        return failNow(completion, channelId, kIdEmptyText);
+    if (jids.empty())
+        return failNow(completion, {}, kMembersEmptyText);
+    KLMessengerAdapter* messenger = channelMessenger();
+    if (!messenger || !messenger->removeBuddiesFromGroup(channelId, jids))
+        return failNow(completion, channelId, kRemoveFailedText);
+    return await(keyOf(kRemoveMembers, channelId), channelId, kRemoveFailedText, std::move(completion));
 }
 
 std::string KLChannelModule::joinPublicChannel(const std::string& channelId, Completion completion)
 {
-    auto fail = [&](const char* text) {
-        if (!completion)
-            return std::string();
-        const ns::Error error{kChannelErrorDomain, 0, text};
-        completion(channelId, nullptr, &error);
-        return std::string();
-    };
     if (channelId.empty())
-        return fail("channel ID is empty");
-    KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
+        return failNow(completion, channelId, kIdEmptyText);
+    KLMessengerAdapter* messenger = channelMessenger();
     if (!messenger || !messenger->joinPublicRoom(channelId))
-        return fail("join channel failure,please try again later");
-    const std::string key = kJoin + channelId;
-    addCallBackByKey(key, std::move(completion));
-    return key;
+        return failNow(completion, channelId, kJoinFailedText);
+    return await(keyOf(kJoin, channelId), channelId, kJoinFailedText, std::move(completion));
 }
 
 void KLChannelModule::searchPublicChannelByKey(const std::string& key, PublicSearchCompletion completion)
 {
-    KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
+    KLMessengerAdapter* messenger = channelMessenger();
     if (!messenger || !messenger->searchPublicRoom(key)) {
         if (completion) {
-            const ns::Error error{kChannelErrorDomain, 0, kSearchFailedText};
+            const ns::Error error = channelError(kSearchFailedText);
             completion(std::string(), &error, std::nullopt);
         }
         return;
@@ -248,95 +449,96 @@ void KLChannelModule::searchPublicChannelByKey(const std::string& key, PublicSea
     publicSearch_ = PublicSearch{key, std::move(completion)};
 }
 
+void KLChannelModule::refreshMembersByChannelIds(const std::vector<std::string>& channelIds)
+{
+    KLMessengerAdapter* messenger = channelIds.empty() ? nullptr : channelMessenger();
+    if (!messenger)
+        return;
+    for (const std::string& channelId : channelIds)
+        messenger->refreshGroupMemberList(channelId);
+}
+
+// --- What the core reports -----------------------------------------------------------------------
+
+void KLChannelModule::writeNameAndFlag(const std::string& groupId, const std::string& name, uint64_t flag)
+{
+    const ns::Ref<KLSessionGroupAdapter> group = getChannelById(groupId);
+    if (!group)
+        return;
+    if (!name.empty())
+        group->m_gName = name;
+    // 0 means the flag did not change.
+    if (flag != 0)
+        group->flag = flag;
+}
+
 void KLChannelModule::didCreateGroup(int32_t result, const std::string&, const std::string& groupID, int64_t,
                                      const std::string& requestID)
 {
-    getChannelById(groupID, false);
-    complete(kCreate + requestID, kCreate, groupID, nullptr,
-             errorOrNull(channelFailure(result, "create channel failure,please try again later")));
+    getChannelById(groupID);
+    complete(keyOf(kCreate, requestID), kCreate, groupID, ns::Value(),
+             errorOrNull(failureOf(result, kCreateFailedText)));
 }
 
 void KLChannelModule::didModifyGroup(int32_t result, const std::string&, const std::string& groupID,
-                                     const std::string&, int64_t, int64_t, const std::string& reqId)
+                                     const std::string& newName, int64_t flag, int64_t, const std::string& reqId)
 {
-    complete(reqId, kInfoUpdate, groupID, nullptr,
-             errorOrNull(channelFailure(result, "edit channel failure,please try again later")));
+    if (result == 0)
+        writeNameAndFlag(groupID, newName, uint64_t(flag));
+    complete(reqId, kInfoUpdate, groupID, ns::Value(), errorOrNull(failureOf(result, kEditFailedText)));
 }
 
 void KLChannelModule::didModifyGroupName(int32_t result, const std::string&, const std::string& groupID,
                                          const std::string& newName, int64_t)
 {
-    std::string key = kModifyName + groupID;
+    if (result == 0)
+        writeNameAndFlag(groupID, newName, 0);
+    std::string key = keyOf(kModifyName, groupID);
     if (!newName.empty())
         key += "-" + newName;
-    complete(key, kInfoUpdate, groupID, newName, errorOrNull(channelFailure(result, "edit channel failure,please try again later")));
+    complete(key, kInfoUpdate, groupID, newName, errorOrNull(failureOf(result, kEditFailedText)));
 }
 
 void KLChannelModule::didModifyGroupFlag(int32_t result, const std::string&, const std::string& groupID, int64_t flag,
                                          int64_t)
 {
-    complete(kModifyFlag + groupID + "-" + std::to_string(flag), kInfoUpdate, groupID, nullptr,
-             errorOrNull(channelFailure(result, "edit channel failure,please try again later")));
+    if (result == 0)
+        writeNameAndFlag(groupID, std::string(), uint64_t(flag));
+    complete(keyOf(kModifyFlag, groupID) + "-" + std::to_string(uint64_t(flag)), kInfoUpdate, groupID, ns::Value(),
+             errorOrNull(failureOf(result, kEditFailedText)));
 }
 
 void KLChannelModule::didLeaveGroup(int32_t result, const std::string& owner, const std::string& groupID, int64_t,
                                     const std::string& name)
 {
-    const int reason = !owner.empty() && owner == ownJID() ? 0 : 2;
+    KLMessengerAdapter* messenger = channelMessenger();
+    const std::string me = messenger ? messenger->getMySelfJID() : std::string();
+    const int reason = !owner.empty() && !me.empty() && owner == me ? kReasonILeft : kReasonLeftByOther;
     if (groupID.empty())
         return;
     auto protect = ns::protect(this);
-    const std::optional<ns::Error> failure = channelFailure(result, "leave channel failure,please try again later");
-    complete(kLeave + groupID, kLeave, groupID, ns::Dict{{kReasonKey, reason}, {kNameKey, name}}, errorOrNull(failure));
-    if (!failure && reason == 2)
-        notify(kDelete, groupID, ns::Dict{{kReasonKey, kDeleteReasonDeleted}, {kNameKey, name}});
-    forget(groupID);
+    complete(keyOf(kLeave, groupID), kLeave, groupID, ns::Dict{{kReasonKey, reason}, {kNameKey, name}},
+             errorOrNull(failureOf(result, kLeaveFailedText)));
+    removeChannelById(groupID);
 }
 
-void KLChannelModule::didAddGroupMember(int32_t result, const std::string&, const std::string& groupID,
-                                        const std::vector<std::string>& buddyJids, const std::vector<std::string>&,
-                                        int64_t, uint64_t maxAllow, const std::string& requestId)
+void KLChannelModule::didDisbandChannel(int32_t result, const std::string& channelId)
 {
+    if (channelId.empty())
+        return;
     auto protect = ns::protect(this);
-    if (result == 0 && hasMember(buddyJids, ownJID())) {
-        notify(kJoin, groupID, nullptr);
-        getChannelById(groupID, false);
-        return;
-    }
-    std::optional<ns::Error> error = channelFailure(result, "add channel members failure,please try again later");
-    if (result == 40) {
-        std::string text = KXBundleHelper::localizedString(kMaxAllowedKey);
-        if (const size_t at = text.find("%u"); at != std::string::npos)
-            text.replace(at, 2, std::to_string(maxAllow));
-        error = ns::Error{kChannelErrorDomain, 40, text};
-    }
-    complete(requestId, kInfoUpdate, groupID, memberList(buddyJids), errorOrNull(error));
-}
-
-void KLChannelModule::didRemoveGroupMember(int32_t result, const std::string&, const std::string& groupID,
-                                           const std::vector<std::string>& buddies, int64_t)
-{
-    auto protect = ns::protect(this);
-    notify(kMembersRemove, groupID, memberList(buddies));
-    if (result == 0 && hasMember(buddies, ownJID())) {
-        notify(kLeave, groupID, ns::Dict{{kReasonKey, 3}});
-        const auto cached = channels_.find(groupID);
-        const std::string name = cached != channels_.end() && cached->second ? cached->second->m_gName : std::string();
-        notify(kDelete, groupID, ns::Dict{{kReasonKey, kDeleteReasonRemoved}, {kNameKey, name}});
-        forget(groupID);
-        return;
-    }
-    if (groupID.empty())
-        return;
-    complete(kRemoveMembers + groupID + "-" + KLUserModule::identifierOfJids(buddies), kInfoUpdate, groupID,
-             memberList(buddies), errorOrNull(channelFailure(result, "remove channel members failure,please try again later")));
+    complete(keyOf(kDisband, channelId), kLeave, channelId, ns::Dict{{kReasonKey, kReasonDisbanded}},
+             errorOrNull(failureOf(result, kDisbandFailedText)));
+    removeChannelById(channelId);
 }
 
 void KLChannelModule::didChannelInfoUpdate(const std::string& groupID)
 {
-    if (auto cached = channels_.find(groupID); cached != channels_.end())
-        cached->second->update();
-    notify(kInfoUpdate, groupID, nullptr);
+    if (!groupID.empty()) {
+        if (auto cached = std::dynamic_pointer_cast<KLSessionGroupAdapter>(channelCache_->objectForKey(groupID)))
+            cached->update();
+    }
+    callbackListenByTypekey(kInfoUpdate, groupID, ns::Value(), nullptr);
 }
 
 void KLChannelModule::didSearchPublicChannel(uint32_t result, uint32_t count, uint32_t fromIndex)
@@ -350,11 +552,11 @@ void KLChannelModule::didSearchPublicChannel(uint32_t result, uint32_t count, ui
         return;
     auto protect = ns::protect(this);
     if (result != 0) {
-        const ns::Error error{kChannelErrorDomain, int64_t{result}, kSearchFailedText};
+        const ns::Error error = channelError(kSearchFailedText, int64_t{result});
         search.completion(search.key, &error, std::nullopt);
         return;
     }
-    KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
+    KLMessengerAdapter* messenger = channelMessenger();
     std::optional<std::vector<ns::Ref<KLPublicRoomInfo>>> rooms =
         messenger ? messenger->getPublicRoomsWithKey(search.key, count, fromIndex) : std::nullopt;
     search.completion(search.key, nullptr, rooms);
@@ -362,28 +564,6 @@ void KLChannelModule::didSearchPublicChannel(uint32_t result, uint32_t count, ui
 
 void KLChannelModule::didJoinPublicChannel(int32_t result, const std::string& channelId)
 {
-    getChannelById(channelId, false);
-    complete(kJoin + channelId, kJoin, channelId, nullptr,
-             errorOrNull(channelFailure(result, "join channel failure,please try again later")));
-}
-
-void KLChannelModule::didAssignChannelAdmins(int32_t result, const std::string& channelId,
-                                             const std::vector<std::string>& buddyIds)
-{
-    if (result == 0) {
-        if (auto cached = channels_.find(channelId); cached != channels_.end())
-            cached->second->update();
-    }
-    complete(kAssignAdmin + channelId, kInfoUpdate, channelId, memberList(buddyIds),
-             errorOrNull(channelFailure(result, "assign admin failure,please try again later")));
-}
-
-void KLChannelModule::didDisbandChannel(int32_t result, const std::string& channelId)
-{
-    if (channelId.empty())
-        return;
-    auto protect = ns::protect(this);
-    complete(kDisband + channelId, kLeave, channelId, ns::Dict{{kReasonKey, 1}},
-             errorOrNull(channelFailure(result, "disband channel failure,please try again later")));
-    forget(channelId);
+    getChannelById(channelId);
+    complete(keyOf(kJoin, channelId), kJoin, channelId, ns::Value(), errorOrNull(failureOf(result, kJoinFailedText)));
 }

@@ -319,7 +319,13 @@ void KLChatsMgr::onChannelDeleted(const std::string& channelId, const ns::Value&
                 KLToast::toastWithType(kChannelDeletedToastType, ns::str::formatv(KXBundleHelper::localizedString(key), name)));
         }
     }
-    // 2. Gone for every reason: not reopened at the next start either.
+    // 2. Removed by someone else: the conversation and its messages stay,
+    // as a channel the user has left; its row shows that.
+    if (reason == kChannelReasonRemoved) {
+        onChannelInfoUpdated(channelId);
+        return;
+    }
+    // 3. Left, deleted or disbanded: not reopened at the next start either.
     if (messenger)
         messenger->setLastOpenedSession(channelId, false);
     if (listViewCtrl_)

@@ -47,6 +47,7 @@ void KLSessionGroupAdapter::updateWithGroup(IKeloGroup* group)
     const std::set<Rnx::CStringT<char>> admins = group->GetGroupAdmins();
     m_gAdmins.assign(admins.begin(), admins.end());
     m_buddies.clear();
+    memberIndexValid_ = false;
     KLUserModule* users = KLUserModule::shareInstance();
     // The count is asked again after each member: the core may change it.
     for (uint32_t index = 0; users && index < group->GetBuddyCount(); ++index) {
@@ -207,4 +208,70 @@ int32_t KLSessionGroupAdapter::groupTypeByID(const std::string& sessionID)
     if (group->IsNamedChannel())
         return 3;
     return group->IsChannel() ? 2 : 1;
+}
+
+// --- Members by JID --------------------------------------------------------------------------------
+
+bool KLSessionGroupAdapter::memberIndexCurrent() const
+{
+    return memberIndexValid_ && indexedCount_ == m_buddies.size() && indexedStorage_ == m_buddies.data();
+}
+
+void KLSessionGroupAdapter::indexMembers() const
+{
+    if (memberIndexCurrent())
+        return;
+    memberJIDs_.clear();
+    memberJIDs_.reserve(m_buddies.size());
+    memberJIDsRepeated_ = false;
+    for (const ns::Ref<KLBuddyAdapter>& buddy : m_buddies) {
+        if (buddy && !memberJIDs_.emplace(buddy->m_jID, buddy.get()).second)
+            memberJIDsRepeated_ = true;
+    }
+    memberIndexValid_ = true;
+    indexedCount_ = m_buddies.size();
+    indexedStorage_ = m_buddies.data();
+}
+
+bool KLSessionGroupAdapter::hasMemberJID(const std::string& jid) const
+{
+    if (jid.empty())
+        return false;
+    indexMembers();
+    return memberJIDs_.count(jid) != 0;
+}
+
+bool KLSessionGroupAdapter::appendMember(ns::Ref<KLBuddyAdapter> buddy)
+{
+    if (!buddy || buddy->m_jID.empty() || hasMemberJID(buddy->m_jID))
+        return false;
+    memberJIDs_.emplace(buddy->m_jID, buddy.get());
+    m_buddies.push_back(std::move(buddy));
+    indexedCount_ = m_buddies.size();
+    indexedStorage_ = m_buddies.data();
+    return true;
+}
+
+size_t KLSessionGroupAdapter::removeMembersWithJIDs(const std::vector<std::string>& jids)
+{
+    indexMembers();
+    const size_t before = m_buddies.size();
+    for (const std::string& jid : jids) {
+        const auto found = memberJIDs_.find(jid);
+        if (found == memberJIDs_.end())
+            continue;
+        const KLBuddyAdapter* member = found->second;
+        memberJIDs_.erase(found);
+        if (memberJIDsRepeated_) {
+            std::erase_if(m_buddies, [&jid](const ns::Ref<KLBuddyAdapter>& buddy) { return buddy && buddy->m_jID == jid; });
+            continue;
+        }
+        const auto at = std::find_if(m_buddies.rbegin(), m_buddies.rend(),
+                                     [member](const ns::Ref<KLBuddyAdapter>& buddy) { return buddy.get() == member; });
+        if (at != m_buddies.rend())
+            m_buddies.erase(std::next(at).base());
+    }
+    indexedCount_ = m_buddies.size();
+    indexedStorage_ = m_buddies.data();
+    return before - m_buddies.size();
 }

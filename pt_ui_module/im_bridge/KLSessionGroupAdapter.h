@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class IKeloGroup;
@@ -66,6 +67,18 @@ public:
     bool isSearchableGroup() const { return (flag & kFlagSearchable) != 0; }
     bool isRestrictSameorg() const { return (flag & kFlagRestrictSameOrg) != 0; }
     bool isRoom() const { return (flag & kFlagRoom) != 0 || (flag & kFlagNotRoom) == 0; }
+
+    // --- Members by JID ---------------------------------------------------------------------
+    // Whether a member has that JID. The JIDs are kept in a set, rebuilt
+    // only when m_buddies changed other than through these calls, so a
+    // channel of thousands answers without a walk.
+    bool hasMemberJID(const std::string& jid) const;
+    // Appends the buddy unless it has no JID or a member has it already.
+    bool appendMember(ns::Ref<KLBuddyAdapter> buddy);
+    // Drops the members with those JIDs, keeping the others' order; how
+    // many went. A member is looked for from the end, where the latest
+    // additions are; nothing is walked for a JID that is no member's.
+    size_t removeMembersWithJIDs(const std::vector<std::string>& jids);
     bool isPublicRoom() const { return isSearchableGroup() && isRestrictSameorg() && isRoom(); }
     bool isPrivateRoom() const { return !isSearchableGroup() && isRestrictSameorg() && isRoom(); }
 
@@ -78,4 +91,16 @@ public:
     bool m_amIInGroup = false;
     uint64_t flag = 0;
     int64_t lastMatchScore = 0;
+
+private:
+    // The member set matches m_buddies as it was when last indexed.
+    bool memberIndexCurrent() const;
+    void indexMembers() const;
+    // JID → the member's adapter (one per JID; a repeated JID keeps its first).
+    mutable std::unordered_map<std::string, const KLBuddyAdapter*> memberJIDs_;
+    mutable bool memberIndexValid_ = false;
+    // Some JID is held by more than one adapter: removals walk the list.
+    mutable bool memberJIDsRepeated_ = false;
+    mutable size_t indexedCount_ = 0;
+    mutable const void* indexedStorage_ = nullptr;
 };

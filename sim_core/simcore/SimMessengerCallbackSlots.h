@@ -54,6 +54,10 @@ void installContentEvents(SimCore& core);
 // contact groups and contact requests (SimMessengerListEvents.cpp).
 void installListEvents(SimCore& core);
 std::vector<std::string> listEventUsage();
+// The line of a channel's members changed by someone else
+// (SimMessengerChannelEvents.cpp).
+void installChannelEvents(SimCore& core);
+std::vector<std::string> channelEventUsage();
 
 // The slots about searches, link previews, messages that can be shown
 // now and chatbot cards, and the "im-link" line (the crawler's cache).

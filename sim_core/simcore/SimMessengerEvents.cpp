@@ -869,6 +869,7 @@ void installMessengerEvents(SimCore& core)
     installSearchEvents(core);
     installContentEvents(core);
     installListEvents(core);
+    installChannelEvents(core);
 }
 
 std::string messengerSettingNames()
@@ -911,6 +912,8 @@ std::vector<std::string> messengerEventUsage()
     for (std::string& line : SimMessenger::contentEventUsage())
         lines.push_back(std::move(line));
     for (std::string& line : listEventUsage())
+        lines.push_back(std::move(line));
+    for (std::string& line : channelEventUsage())
         lines.push_back(std::move(line));
     return lines;
 }

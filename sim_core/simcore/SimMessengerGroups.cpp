@@ -55,6 +55,17 @@ bool holdsText(const std::vector<std::string>& list, const std::string& id)
     return std::find(list.begin(), list.end(), id) != list.end();
 }
 
+// The core decides rights: in a channel only its owner and administrators
+// rename it, change its options and add or remove members; in a plain
+// group chat (bit 0x10 without 0x08) every member may.
+bool mayManageGroup(const SimGroup& group, const CoreText& me)
+{
+    if (!group.data.inGroup)
+        return false;
+    const bool room = (group.data.flag & 0x8) != 0 || (group.data.flag & 0x10) == 0;
+    return !room || group.data.owner == me || group.data.admins.count(me) != 0;
+}
+
 } // namespace
 
 // --- Pending contacts ---------------------------------------------------------------------------
@@ -330,7 +341,7 @@ bool SimMessenger::AddBuddiesToGroup(const Rnx::CStringT<char>& groupId, const s
 {
     record(98, "AddBuddiesToGroup", {groupText(groupId), groupList(jids)});
     SimGroup* found = findGroup(groupId);
-    if (!found || jids.empty())
+    if (!found || jids.empty() || !mayManageGroup(*found, myself_->jid))
         return false;
     const std::string request = nextGroupRequest();
     requestId = request;
@@ -357,7 +368,7 @@ bool SimMessenger::RemoveBuddiesFromGroup(const Rnx::CStringT<char>& groupId,
 {
     record(100, "RemoveBuddiesFromGroup", {groupText(groupId), groupList(jids)});
     SimGroup* found = findGroup(groupId);
-    if (!found || jids.empty())
+    if (!found || jids.empty() || !mayManageGroup(*found, myself_->jid))
         return false;
     ns_kelo_messager::GroupOperation_s operation;
     operation.strActorID = myself_->jid;
@@ -381,7 +392,7 @@ bool SimMessenger::AdminDisbandGroup(const Rnx::CStringT<char>& groupId)
 {
     record(101, "AdminDisbandGroup", {groupText(groupId)});
     SimGroup* found = findGroup(groupId);
-    if (!found)
+    if (!found || !mayManageGroup(*found, myself_->jid))
         return false;
     found->data.inGroup = false;
     const CoreText me = myself_->jid, id = groupId;
@@ -395,7 +406,7 @@ namespace {
 bool assignAdmins(SimMessenger& messenger, SimGroup* found, const CoreText& groupId, const CoreList& jids,
                   ns_kelo_messager::GroupOperation_s& operation)
 {
-    if (!found || jids.empty())
+    if (!found || jids.empty() || !mayManageGroup(*found, messenger.myself().jid))
         return false;
     operation.strActorID = messenger.myself().jid;
     operation.strActorName = messenger.myself().screenName;
@@ -442,7 +453,7 @@ bool SimMessenger::ModifyGroupProperty(const Rnx::CStringT<char>& groupId, const
            {groupText(groupId), groupText(option.strName), ns::Value(int64_t{option.nFlag1}),
             ns::Value(int64_t{option.nFlag2}), ns::Value(int64_t{option.nFlag3}), ns::Value(int64_t{option.nFlag4})});
     SimGroup* found = findGroup(groupId);
-    if (!found || !core_.answerFor(kInterface, 0, 106, ns::Value(true)).toBool())
+    if (!found || !mayManageGroup(*found, myself_->jid) || !core_.answerFor(kInterface, 0, 106, ns::Value(true)).toBool())
         return false;
     const std::string request = nextGroupRequest();
     requestId = request;

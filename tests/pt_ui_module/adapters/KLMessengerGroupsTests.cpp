@@ -336,7 +336,11 @@ TEST_F(MessengerGroupsTest, OptionBitsGiveTheFourFlags)
         SCOPED_TRACE(bits);
         EXPECT_EQ(KLMessengerAdapter::groupOptionFlags(bits), flags);
     }
-    core().messenger().group("g@conference.x").data.name = "Old";
+    simcore::SimGroupData& old = core().messenger().group("g@conference.x").data;
+    old.name = "Old";
+    // The core lets only a channel's owner or administrators change it.
+    old.owner = core().messenger().myself().jid;
+    old.inGroup = true;
     std::string request = "untouched";
     EXPECT_TRUE(messenger()->modifyGroup(std::string("g@conference.x"), std::nullopt, 0x5E, &request));
     const auto calls = callsTo(kGroupsMessenger, 0, 106);
@@ -431,7 +435,11 @@ TEST_F(MessengerGroupsTest, CreatingAChannelAlwaysAnswersTheResultAndWarnsOfATak
 TEST_F(MessengerGroupsTest, GroupChangesReachTheirSlotsAndTheCoreAnswersLater)
 {
     SimMessenger& m = core().messenger();
-    m.group("g@conference.x").data.name = "Team";
+    simcore::SimGroupData& team = m.group("g@conference.x").data;
+    team.name = "Team";
+    // The core lets only a channel's owner or administrators change it.
+    team.owner = m.myself().jid;
+    team.inGroup = true;
     const std::vector<GroupsRow> rows = {
         {"is a group id", kNoSlot, [](KLMessengerAdapter&) { return ns::Value(KLMessengerAdapter::isGroupID("g@conference.x")); },
          {}, true, true},

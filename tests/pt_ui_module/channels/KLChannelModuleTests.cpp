@@ -8,7 +8,6 @@
 #include "adapters/KXPTAppInterfaceAdapter.h"
 #include "channels/KLChannelModule.h"
 #include "channels/KLPublicRoomInfo.h"
-#include "contacts/KLUserModule.h"
 
 #include "ns/Error.h"
 #include "simcore/CallRecorder.h"
@@ -85,32 +84,32 @@ TEST_F(KLChannelModuleTest, EventsCompleteTheirOperationAndTellTheListeners)
         std::string completedOnSuccess, heardOnSuccess, failureText;
     };
     const Case cases[] = {
-        {"create", "ChannelCreatereq-1",
+        {"create", "ChannelCreate-req-1",
          [](KLChannelModule& m, int32_t r) { m.didCreateGroup(r, "bo@x", "c1@conf", 0, "req-1"); },
-         "ChannelCreatereq-1 c1@conf", "ChannelCreate c1@conf", "create channel failure,please try again later"},
+         "ChannelCreate-req-1 c1@conf", "ChannelCreate c1@conf", "create channel failure,please try again later"},
         {"modify", "req-2",
          [](KLChannelModule& m, int32_t r) { m.didModifyGroup(r, "bo@x", "c1@conf", "Team", 4, 0, "req-2"); },
          "req-2 c1@conf", "ChannelInfoUpdate c1@conf", "edit channel failure,please try again later"},
-        {"rename", "ChannelModifyNamec1@conf-Team",
+        {"rename", "ChannelModifyName-c1@conf-Team",
          [](KLChannelModule& m, int32_t r) { m.didModifyGroupName(r, "bo@x", "c1@conf", "Team", 0); },
-         "ChannelModifyNamec1@conf-Team c1@conf \"Team\"", "ChannelInfoUpdate c1@conf \"Team\"",
+         "ChannelModifyName-c1@conf-Team c1@conf \"Team\"", "ChannelInfoUpdate c1@conf \"Team\"",
          "edit channel failure,please try again later"},
-        {"flag", "ChannelModifyFlagc1@conf-64",
+        {"flag", "ChannelModifyFlag-c1@conf-64",
          [](KLChannelModule& m, int32_t r) { m.didModifyGroupFlag(r, "bo@x", "c1@conf", 64, 0); },
-         "ChannelModifyFlagc1@conf-64 c1@conf", "ChannelInfoUpdate c1@conf",
+         "ChannelModifyFlag-c1@conf-64 c1@conf", "ChannelInfoUpdate c1@conf",
          "edit channel failure,please try again later"},
-        {"leave", "ChannelLeavec1@conf",
+        {"leave", "ChannelLeave-c1@conf",
          [](KLChannelModule& m, int32_t r) { m.didLeaveGroup(r, kChannelTestMe, "c1@conf", 0, "Team"); },
-         "ChannelLeavec1@conf c1@conf {name = \"Team\"; reason = 0}", "ChannelLeave c1@conf {name = \"Team\"; reason = 0}",
+         "ChannelLeave-c1@conf c1@conf {name = \"Team\"; reason = 0}", "ChannelLeave c1@conf {name = \"Team\"; reason = 0}",
          "leave channel failure,please try again later"},
-        {"join", "ChannelJoinc1@conf", [](KLChannelModule& m, int32_t r) { m.didJoinPublicChannel(r, "c1@conf"); },
-         "ChannelJoinc1@conf c1@conf", "ChannelJoin c1@conf", "join channel failure,please try again later"},
-        {"admins", "ChannelAssignAdminc1@conf",
+        {"join", "ChannelJoin-c1@conf", [](KLChannelModule& m, int32_t r) { m.didJoinPublicChannel(r, "c1@conf"); },
+         "ChannelJoin-c1@conf c1@conf", "ChannelJoin c1@conf", "join channel failure,please try again later"},
+        {"admins", "ChannelAssignAdmin-c1@conf",
          [](KLChannelModule& m, int32_t r) { m.didAssignChannelAdmins(r, "c1@conf", {"ann@x"}); },
-         "ChannelAssignAdminc1@conf c1@conf (\"ann@x\")", "ChannelInfoUpdate c1@conf (\"ann@x\")",
+         "ChannelAssignAdmin-c1@conf c1@conf (\"ann@x\")", "ChannelInfoUpdate c1@conf (\"ann@x\")",
          "assign admin failure,please try again later"},
-        {"disband", "ChannelDisbandc1@conf", [](KLChannelModule& m, int32_t r) { m.didDisbandChannel(r, "c1@conf"); },
-         "ChannelDisbandc1@conf c1@conf {reason = 1}", "ChannelLeave c1@conf {reason = 1}",
+        {"disband", "ChannelDisband-c1@conf", [](KLChannelModule& m, int32_t r) { m.didDisbandChannel(r, "c1@conf"); },
+         "ChannelDisband-c1@conf c1@conf {reason = 1}", "ChannelLeave c1@conf {reason = 1}",
          "disband channel failure,please try again later"},
         {"add members", "req-3",
          [](KLChannelModule& m, int32_t r) {
@@ -160,8 +159,9 @@ TEST_F(KLChannelModuleTest, EventsAboutTheUserReachTheUsersListeners)
 TEST_F(KLChannelModuleTest, MemberRemovalsAndLimitsAndSearches)
 {
     // Removed members are heard first, whatever the result; the operation
-    // waits under the members' key.
-    const std::string key = "ChannelRemoveMembersc1@conf-" + KLUserModule::identifierOfJids({"ann@x", "bo@x"});
+    // waits under the channel and completes whichever members the core
+    // reports removed.
+    const std::string key = "ChannelRemoveMembers-c1@conf";
     await(key);
     channels()->didRemoveGroupMember(0, "cy@x", "c1@conf", {"bo@x", "ann@x"}, 0);
     EXPECT_EQ(take(completed), std::vector<std::string>{key + " c1@conf (\"bo@x\", \"ann@x\")"});
@@ -178,8 +178,8 @@ TEST_F(KLChannelModuleTest, MemberRemovalsAndLimitsAndSearches)
 
     // An info change is heard; a cancelled operation never completes.
     channels()->didChannelInfoUpdate("c1@conf");
-    await("ChannelJoinc9@conf");
-    channels()->cancelRequestByKey("ChannelJoinc9@conf");
+    await("ChannelJoin-c9@conf");
+    channels()->cancelRequestByKey("ChannelJoin-c9@conf");
     channels()->didJoinPublicChannel(0, "c9@conf");
     EXPECT_TRUE(completed.empty());
     EXPECT_EQ(take(heard), (std::vector<std::string>{"ChannelInfoUpdate c1@conf", "ChannelJoin c9@conf"}));
@@ -250,14 +250,14 @@ TEST_F(KLChannelModuleTest, AJoinWaitsForTheCoresAnswerUnlessItCannotBeSent)
     EXPECT_EQ(join(""), "");
     EXPECT_EQ(take(completed), std::vector<std::string>{"join  0 \"channel ID is empty\""});
 
-    EXPECT_EQ(join("c7@conf"), "ChannelJoinc7@conf");
+    EXPECT_EQ(join("c7@conf"), "ChannelJoin-c7@conf");
     EXPECT_EQ(core().recorder().callsTo("IKeloPublicRoomSearch", 0, 9).size(), 1u);
     EXPECT_TRUE(completed.empty());
     channels()->didJoinPublicChannel(0, "c7@conf");
     EXPECT_EQ(take(completed), std::vector<std::string>{"join c7@conf"});
     EXPECT_EQ(take(heard), std::vector<std::string>{"ChannelJoin c7@conf"});
 
-    EXPECT_EQ(join("c8@conf"), "ChannelJoinc8@conf");
+    EXPECT_EQ(join("c8@conf"), "ChannelJoin-c8@conf");
     channels()->didJoinPublicChannel(5, "c8@conf");
     EXPECT_EQ(take(completed),
               std::vector<std::string>{"join c8@conf 0 \"join channel failure,please try again later\""});

@@ -400,12 +400,13 @@ TEST_F(ChatPresenceTest, ADeletedChannelGoesEverywhereAndIsToastedWhenDeletedOrW
             channels->didRemoveGroupMember(0, "owner@x", id, {me}, 0);
     };
     core().recorder().clear();
-    // Removed from a channel not on screen: the row goes, no toast.
+    // Removed from a channel not on screen: no toast, and the row with its
+    // messages stays, as a channel the user has left.
     deleted("c1@conference.x", 3, "Alpha");
-    EXPECT_EQ(list->getNodeByID("c1@conference.x"), nullptr);
+    EXPECT_NE(list->getNodeByID("c1@conference.x"), nullptr);
     EXPECT_EQ(toastTexts(), before);
     const std::vector<std::string> closed = coreCalls("SetLastOpenedSession");
-    EXPECT_NE(std::find(closed.begin(), closed.end(), "c1@conference.x 0"), closed.end()) << closed.size();
+    EXPECT_EQ(std::find(closed.begin(), closed.end(), "c1@conference.x 0"), closed.end()) << closed.size();
     // Removed from the one on screen: named after its group when the
     // notice has no name.
     select(list, "c2@conference.x");

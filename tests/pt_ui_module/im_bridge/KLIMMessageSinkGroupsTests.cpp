@@ -241,7 +241,7 @@ TEST_F(MessageSinkGroupsTest, CreatedGroupsSayWhoMadeThemAndWhoCannotJoin)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        auto waiting = waitFor(std::string(KLChannelModule::kCreate) + "req-1");
+        auto waiting = waitFor(KLChannelModule::keyOf(KLChannelModule::kCreate, "req-1"));
         std::vector<std::string> words = {"38", "group=" + group(c.channel), std::string("actor=") + c.actor,
                                           "request=req-1"};
         if (!c.notAllowed.empty())
@@ -263,7 +263,7 @@ TEST_F(MessageSinkGroupsTest, AFailedCreationShowsTheAlertAndTellsTheChannelModu
     for (const Case& c : {Case{"40", "A group can have at most 200 members."},
                           Case{"7", "operate group chat failed. Error:7"}}) {
         SCOPED_TRACE(c.result);
-        auto waiting = waitFor(std::string(KLChannelModule::kCreate) + "req-9");
+        auto waiting = waitFor(KLChannelModule::keyOf(KLChannelModule::kCreate, "req-9"));
         slot({"38", std::string("group=") + kChannel, std::string("actor=") + kGroupsMe, std::string("result=") + c.result,
               "max=200", "request=req-9"});
         EXPECT_TRUE(takeLines().empty());
@@ -335,7 +335,7 @@ TEST_F(MessageSinkGroupsTest, RemovalsAreWordedByWhoLeftAndMyOwnIsNotShown)
 
 TEST_F(MessageSinkGroupsTest, EachNamedAdministratorGetsALine)
 {
-    auto waiting = waitFor(std::string(KLChannelModule::kAssignAdmin) + kChannel);
+    auto waiting = waitFor(KLChannelModule::keyOf(KLChannelModule::kAssignAdmin, kChannel));
     slot({"47", std::string("group=") + kChannel, std::string("actor=") + kGroupsAnn, "actor-name=Ann Lee",
           std::string("members=") + kGroupsMe + ":Demo User," + kGroupsBo + ":Bo Chen," + kGroupsDee + ":-",
           "message=m-47"});
@@ -357,13 +357,13 @@ TEST_F(MessageSinkGroupsTest, EachNamedAdministratorGetsALine)
 
 TEST_F(MessageSinkGroupsTest, JoiningAPublicChannelWritesTheLineOnlyOnSuccess)
 {
-    auto failed = waitFor(std::string(KLChannelModule::kJoin) + kChannel);
+    auto failed = waitFor(KLChannelModule::keyOf(KLChannelModule::kJoin, kChannel));
     slot({"165", kChannel, "3"});
     EXPECT_TRUE(takeLines().empty());
     ASSERT_TRUE(failed->called);
     EXPECT_TRUE(failed->error.has_value());
 
-    auto joined = waitFor(std::string(KLChannelModule::kJoin) + kChannel);
+    auto joined = waitFor(KLChannelModule::keyOf(KLChannelModule::kJoin, kChannel));
     // Through the search object's own callback, as the core answers a join.
     ASSERT_TRUE(messenger()->searchPublicRoom(std::string("road")));
     fire("im-service-callback", {"room-search", "1", kChannel, "0"});
@@ -385,16 +385,16 @@ TEST_F(MessageSinkGroupsTest, LeftDisbandedDeletedAndRefreshedGroupsReachTheChan
         bool told;
     };
     const Case cases[] = {
-        {"left", std::string(KLChannelModule::kLeave) + kChannel, {"42", "0", kGroupsMe, kChannel, "1000"}, true},
+        {"left", KLChannelModule::keyOf(KLChannelModule::kLeave, kChannel), {"42", "0", kGroupsMe, kChannel, "1000"}, true},
         {"left without a group", std::string(KLChannelModule::kLeave), {"42", "0", kGroupsMe, "-", "1000"}, false},
-        {"deleted", std::string(KLChannelModule::kLeave) + kGroupChat, {"45", kGroupChat, "Lunch", "1000"}, true},
-        {"deleted without a name", std::string(KLChannelModule::kLeave) + kGroupChat, {"45", kGroupChat, "-", "1000"},
+        {"deleted", KLChannelModule::keyOf(KLChannelModule::kLeave, kGroupChat), {"45", kGroupChat, "Lunch", "1000"}, true},
+        {"deleted without a name", KLChannelModule::keyOf(KLChannelModule::kLeave, kGroupChat), {"45", kGroupChat, "-", "1000"},
          false},
-        {"disbanded", std::string(KLChannelModule::kDisband) + kChannel, {"46", "0", kGroupsAnn, kChannel, "1000"},
+        {"disbanded", KLChannelModule::keyOf(KLChannelModule::kDisband, kChannel), {"46", "0", kGroupsAnn, kChannel, "1000"},
          true},
-        {"disbanding failed", std::string(KLChannelModule::kDisband) + kChannel,
+        {"disbanding failed", KLChannelModule::keyOf(KLChannelModule::kDisband, kChannel),
          {"46", "4", kGroupsAnn, kChannel, "1000"}, false},
-        {"flag changed", std::string(KLChannelModule::kModifyFlag) + kChannel + "-8",
+        {"flag changed", KLChannelModule::keyOf(KLChannelModule::kModifyFlag, kChannel) + "-8",
          {"40", "0", kGroupsAnn, kChannel, "8", "1000"}, true},
     };
     for (const Case& c : cases) {
