@@ -180,7 +180,13 @@ void KLChannelModule::addCallBackByKey(const std::string& key, const std::string
 {
     if (key.empty() || !completion)
         return;
-    callbacks_->addCallBackKey(key, channelId, timeout, channelError(timeoutText), std::move(completion));
+    // A time-out hands over the one-shot key where an event hands over its
+    // channel: the caller gets the channel it asked about either way.
+    callbacks_->addCallBackKey(key, channelId, timeout, channelError(timeoutText),
+                               [key, channelId, completion = std::move(completion)](
+                                   const std::string& id, const ns::Value& param, const ns::Error* error) {
+                                   completion(id == key ? channelId : id, param, error);
+                               });
 }
 
 void KLChannelModule::callBackByKey(const std::string& key, const std::string& channelId, const ns::Value& param,

@@ -43,6 +43,10 @@ protected:
         MainWindowTest::SetUp();
         ASSERT_NE(signIn(), nullptr);
         ASSERT_NE(channels(), nullptr);
+        // The messenger's answers reach the module once the messaging sign-in binds its sink.
+        std::string error;
+        ASSERT_TRUE(core().fireEvent("im-connect", {"0"}, error)) << error;
+        runUntilIdle();
         set({"buddy", kOpsAnn, "name=Ann Lee"});
         set({"buddy", kOpsBo, "name=Bo Lin"});
         set({"group", kOpsTheirs, "name=Theirs", std::string("owner=") + kOpsAnn, "in-group=1", "flag=0",
@@ -294,7 +298,8 @@ TEST_F(KLChannelOperationsTest, TheCacheKeepsAHundredAndTheListsSortIgnoringCase
     set({"group", "a@conf", "name=alpha", "in-group=1"});
     set({"group", "b@conf", "name=Beta", "in-group=1", "flag=80"});
     set({"group", "c@conf", "name=ALPHA2", "in-group=1"});
-    set({"group", "d@conf", "name=delta", "in-group=0"});
+    // Until its members load, a group counts the user as in it: delta's are known.
+    set({"group", "d@conf", "name=delta", "in-group=0", std::string("members=") + kOpsAnn});
     set({"group", "e@conf", "in-group=1"});
     auto names = [](const std::vector<ns::Ref<KLSessionGroupAdapter>>& groups) {
         std::vector<std::string> out;
