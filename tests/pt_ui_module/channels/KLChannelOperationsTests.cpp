@@ -43,8 +43,10 @@ protected:
         MainWindowTest::SetUp();
         ASSERT_NE(signIn(), nullptr);
         ASSERT_NE(channels(), nullptr);
-        // The messenger's answers reach the module once the messaging sign-in binds its sink.
+        // The messenger's answers reach the module once the sign-in's
+        // result (app event 0) binds the messaging sink.
         std::string error;
+        ASSERT_TRUE(core().fireEvent("app-event", {"0", "0"}, error)) << error;
         ASSERT_TRUE(core().fireEvent("im-connect", {"0"}, error)) << error;
         runUntilIdle();
         set({"buddy", kOpsAnn, "name=Ann Lee"});
