@@ -107,7 +107,7 @@ KLEditCountriesWindowController::~KLEditCountriesWindowController()
 void KLEditCountriesWindowController::init()
 {
     ns::NotificationCenter::defaultCenter().addObserver(
-        this, kNoti_Schedule_SelectedCountriesViewChange, nullptr,
+        this, kNoti_Schedule_SelectedCountriesViewChange, this,
         [this](const ns::Notification& notification) { selectedCountriesViewChanged(notification); });
 }
 
@@ -603,10 +603,8 @@ void KLEditCountriesWindowController::selectedCountriesViewChanged(const ns::Not
     if (!code.isString() || !countryContent_)
         return;
     const bool selected = notification[kSelectedCountriesViewChangeSelectedKey].toBool();
-    // Every chooser hears every check box. A click in another chooser (the
-    // schedule form's while the meeting ID page has its own) leaves this
-    // one's item of that country as it was; only a click on one of ours
-    // changes our working choice.
+    // Only this chooser's rows are heard; the item must still agree, so a
+    // notice that no longer matches the list changes nothing.
     const auto& items = countryContent_->allCountries();
     const bool ours = std::any_of(items.begin(), items.end(), [&](const auto& item) {
         return item && item->countryCode() == code.toString() && item->selected() == selected;

@@ -48,7 +48,8 @@ class KLEditCountriesWindowController : public KLWindowMgr,
                                         public ns::TableViewDataSource,
                                         public ns::TableViewDelegate,
                                         public ns::SearchFieldDelegate,
-                                        public KLEditCountryScrollViewDelegate {
+                                        public KLEditCountryScrollViewDelegate,
+                                        public KLEditCountryRowMarksOwner {
 public:
     static constexpr size_t kMaxSearchLength = 256;
     static constexpr double kAllCountriesRowHeight = 20;
@@ -123,6 +124,10 @@ public:
     KLButton* doneBtn() const { return doneBtn_.get(); }
     KLButton* cancelBtn() const { return cancelBtn_.get(); }
 
+    // The entered and selected rows of this chooser's lists.
+    KLEditCountryRowMarks& rowMarks() override { return rowMarks_; }
+    KLEditCountryListBaseView* currentEnteredView() const { return rowMarks_.entered.lock().get(); }
+
 private:
     void initCountriesWithProfile();
     void resetAllCountriesArraySelectedFlag();
@@ -160,4 +165,5 @@ private:
     std::vector<ns::Ref<KLCountryListItemInfo>> searchCountries_;
     std::vector<std::string> curSelectedCountries_;
     ns::Ref<KLAvailableDialinCountryContent> countryContent_;
+    KLEditCountryRowMarks rowMarks_;
 };

@@ -21,20 +21,6 @@ namespace {
 constexpr size_t kToolTipNameLength = 21;
 constexpr double kRowFontSize = 13;
 
-// One entered and one selected row view in the whole process: moving the
-// highlight anywhere takes it off the last row that had it.
-ns::Weak<KLEditCountryListBaseView>& lastEnteredView()
-{
-    static ns::Weak<KLEditCountryListBaseView> view;
-    return view;
-}
-
-ns::Weak<KLEditCountryListBaseView>& lastSelectedView()
-{
-    static ns::Weak<KLEditCountryListBaseView> view;
-    return view;
-}
-
 bool isCurrent(const ns::Weak<KLEditCountryListBaseView>& slot, const KLEditCountryListBaseView* view)
 {
     auto current = slot.lock();
@@ -59,55 +45,66 @@ void KLEditCountryListBaseView::setDelegate(ns::Object* delegate)
     delegate_ = delegate ? delegate->weak_from_this() : ns::Weak<ns::Object>();
 }
 
+KLEditCountryRowMarks& KLEditCountryListBaseView::marks() const
+{
+    if (auto* owner = dynamic_cast<KLEditCountryRowMarksOwner*>(delegate()))
+        return owner->rowMarks();
+    return ownMarks_;
+}
+
 void KLEditCountryListBaseView::enteredView()
 {
-    if (isCurrent(lastEnteredView(), this))
+    KLEditCountryRowMarks& m = marks();
+    if (isCurrent(m.entered, this))
         return;
-    if (auto previous = lastEnteredView().lock())
+    if (auto previous = m.entered.lock())
         previous->existedView();
-    lastEnteredView() = std::static_pointer_cast<KLEditCountryListBaseView>(shared_from_this());
+    m.entered = std::static_pointer_cast<KLEditCountryListBaseView>(shared_from_this());
     entered_ = true;
 }
 
 void KLEditCountryListBaseView::existedView()
 {
-    if (isCurrent(lastEnteredView(), this))
-        lastEnteredView().reset();
+    KLEditCountryRowMarks& m = marks();
+    if (isCurrent(m.entered, this))
+        m.entered.reset();
     entered_ = false;
     isMouseHover_ = false;
 }
 
 void KLEditCountryListBaseView::selectView()
 {
-    if (isCurrent(lastSelectedView(), this))
+    KLEditCountryRowMarks& m = marks();
+    if (isCurrent(m.selected, this))
         return;
-    if (auto previous = lastSelectedView().lock())
+    if (auto previous = m.selected.lock())
         previous->unselectView();
-    lastSelectedView() = std::static_pointer_cast<KLEditCountryListBaseView>(shared_from_this());
+    m.selected = std::static_pointer_cast<KLEditCountryListBaseView>(shared_from_this());
     selected_ = true;
 }
 
 void KLEditCountryListBaseView::unselectView()
 {
-    if (isCurrent(lastSelectedView(), this))
-        lastSelectedView().reset();
+    KLEditCountryRowMarks& m = marks();
+    if (isCurrent(m.selected, this))
+        m.selected.reset();
     selected_ = false;
 }
 
-void KLEditCountryListBaseView::existedLastEnteredView()
+void KLEditCountryListBaseView::existedLastEnteredView(KLEditCountryRowMarks& marks)
 {
-    if (auto current = lastEnteredView().lock())
+    if (auto current = marks.entered.lock())
         current->existedView();
 }
 
-KLEditCountryListBaseView* KLEditCountryListBaseView::currentEnteredView()
+KLEditCountryListBaseView* KLEditCountryListBaseView::currentEnteredView() const
 {
-    return lastEnteredView().lock().get();
+    return marks().entered.lock().get();
 }
 
-KLEditCountryListBaseView* KLEditCountryListBaseView::currentSelectedView()
+KLEditCountryListBaseView* KLEditCountryListBaseView::currentSelectedView() const
 {
-    return lastSelectedView().lock().get();
+    return marks().selected.lock().get();
 }
 
 // --- KLEditCountryListItemView ---------------------------------------------------------------
@@ -192,8 +189,9 @@ void KLEditCountryListItemView::clickCheckCountryButton(ns::Object*)
         return;
     const bool on = countryCheckbox_->state() == ns::ControlStateValue::On;
     itemInfo_->setSelected(on);
+    // Told to the row's own chooser only (its delegate is the sender).
     ns::NotificationCenter::defaultCenter().postNotificationName(
-        kNoti_Schedule_SelectedCountriesViewChange, nullptr,
+        kNoti_Schedule_SelectedCountriesViewChange, delegate(),
         ns::Dict{{kSelectedCountriesViewChangeCodeKey, ns::Value(itemInfo_->countryCode())},
                  {kSelectedCountriesViewChangeNameKey, ns::Value(itemInfo_->countryName())},
                  {kSelectedCountriesViewChangeSelectedKey, ns::Value(on)}});

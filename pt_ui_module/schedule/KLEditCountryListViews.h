@@ -2,7 +2,8 @@
 // The list views of the dial-in country chooser (KLEditCountriesWindowController):
 // - KLEditCountryListBaseView: a row with an entered (highlighted,
 //   keyboard-current) state; one entered row view and one selected row view
-//   at a time in the whole process.
+//   at a time for each chooser (the row's delegate keeps them), so that
+//   hovering in one chooser leaves another's marks alone.
 // - KLEditCountryListItemView: a row of the all-countries list, a check box
 //   named after its country.
 // - KLSelectedCountriesItemView: a row of the chosen list, the name only.
@@ -34,6 +35,21 @@ class TextField;
 inline constexpr char kEditCountriesRowIdentifier[] = "EditCountries";
 inline constexpr char kSelectedCountriesRowIdentifier[] = "SelectedCountries";
 
+class KLEditCountryListBaseView;
+
+// The entered and the selected row view of one chooser.
+struct KLEditCountryRowMarks {
+    ns::Weak<KLEditCountryListBaseView> entered;
+    ns::Weak<KLEditCountryListBaseView> selected;
+};
+
+// A row's delegate that keeps the marks of its rows.
+class KLEditCountryRowMarksOwner {
+public:
+    virtual ~KLEditCountryRowMarksOwner() = default;
+    virtual KLEditCountryRowMarks& rowMarks() = 0;
+};
+
 class KLEditCountryListBaseView : public ns::TableCellView {
 public:
     explicit KLEditCountryListBaseView(ns::Rect frame = {});
@@ -47,8 +63,8 @@ public:
     ns::Object* delegate() const { return delegate_.lock().get(); }
     void setDelegate(ns::Object* delegate);
 
-    // Becomes the process's entered row view; the previous one exits. Nothing
-    // on the current one.
+    // Becomes its chooser's entered row view; the previous one exits.
+    // Nothing on the current one.
     virtual void enteredView();
     // Stops being entered (and hovered); forgets itself when current.
     virtual void existedView();
@@ -56,19 +72,24 @@ public:
     void unselectView();
     virtual void updateUI() {}
 
-    // The current entered row view, if any, exits.
-    static void existedLastEnteredView();
-    // The current entered / selected row views; null when none.
-    static KLEditCountryListBaseView* currentEnteredView();
-    static KLEditCountryListBaseView* currentSelectedView();
+    // The chooser's current entered row view, if any, exits.
+    static void existedLastEnteredView(KLEditCountryRowMarks& marks);
+    // The current entered / selected row views of this row's chooser; null
+    // when none.
+    KLEditCountryListBaseView* currentEnteredView() const;
+    KLEditCountryListBaseView* currentSelectedView() const;
 
     std::string className() const override { return "KLEditCountryListBaseView"; }
 
 private:
+    // The delegate's marks; a row without such a delegate keeps its own.
+    KLEditCountryRowMarks& marks() const;
+
     bool entered_ = false;
     bool selected_ = false;
     bool isMouseHover_ = false;
     ns::Weak<ns::Object> delegate_;
+    mutable KLEditCountryRowMarks ownMarks_;
 };
 
 class KLEditCountryListItemView : public KLEditCountryListBaseView {

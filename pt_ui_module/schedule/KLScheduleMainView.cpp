@@ -23,6 +23,7 @@
 #include "KCommonUI/KLFlashNotificationTextField.h"
 #include "KCommonUI/KLIMImageButton.h"
 #include "KCommonUI/KLLine.h"
+#include "KCommonUI/KLSecureTextField.h"
 #include "KCommonUI/KLTextField.h"
 #include "KCommonUI/KLUtil.h"
 #include "KCommonUI/KXBundleHelper.h"
@@ -310,6 +311,10 @@ KLScheduleMainView::~KLScheduleMainView()
         subjectField_->setDelegate(nullptr);
     if (passwordField_)
         passwordField_->setDelegate(nullptr);
+    if (revealedPasswordField_)
+        revealedPasswordField_->setDelegate(nullptr);
+    if (revealPasswordButton_)
+        revealPasswordButton_->setActionHandler(nullptr);
 }
 
 // --- Frame, buttons and boxes ---------------------------------------------------------------------------
@@ -540,21 +545,39 @@ void KLScheduleMainView::initPasswordBox()
                                     "requirePasswordCheck", action(&KLScheduleMainView::clickNeedPasswordButton));
     needPasswordButton_->setToolTip(formLocalized("LN_Schedule_Requiredpassword_Tooltip_85368"));
     const double fieldX = ns::maxX(needPasswordButton_->frame()) + 8;
-    passwordField_ = ns::make<KLTextField>(ns::Rect(fieldX, 21, 150, 20));
+    // The password shows masked; the reveal button swaps in a plain field
+    // holding the same text, so typing goes on in whichever shows.
+    passwordField_ = ns::make<KLSecureTextField>(ns::Rect(fieldX, 21, 150, 20));
     passwordField_->setIdentifier("passwordField");
-    passwordField_->setFont(ns::Font::systemFont(13));
-    passwordField_->setTextColor(formPriTextColor());
-    passwordField_->setBorderColor(KLHexColor(0xBABACC, 0x52525B));
-    passwordField_->setActiveBorderColor(KLHexColor(0x0E71EB, 0x2D8CFF));
-    passwordField_->setCornerRadius(6);
-    passwordField_->setBorderWidth(1);
-    passwordField_->setPlaceholderString(formLocalized("LN_Schedule_Meeting_Password_40564"));
-    passwordField_->setAccessibilityLabel(formLocalized("Password"));
+    revealedPasswordField_ = ns::make<KLTextField>(ns::Rect(fieldX, 21, 150, 20));
+    revealedPasswordField_->setIdentifier("passwordRevealedField");
     passwordFormatter_ = ns::make<KXPasswordFormatter>();
     passwordFormatter_->setMaxLength(kPasswordMaxLength);
-    passwordField_->setFormatter(passwordFormatter_);
-    passwordField_->setDelegate(this);
-    passwordHelpButton_ = ns::make<KLHelpButton>(ns::Rect(fieldX + 150 + 6, 19, 24, 24));
+    const auto stylePassword = [this](auto* field) {
+        field->setFont(ns::Font::systemFont(13));
+        field->setTextColor(formPriTextColor());
+        field->setBorderColor(KLHexColor(0xBABACC, 0x52525B));
+        field->setActiveBorderColor(KLHexColor(0x0E71EB, 0x2D8CFF));
+        field->setCornerRadius(6);
+        field->setBorderWidth(1);
+        field->setPlaceholderString(formLocalized("LN_Schedule_Meeting_Password_40564"));
+        field->setAccessibilityLabel(formLocalized("Password"));
+        field->setFormatter(passwordFormatter_);
+        field->setDelegate(this);
+    };
+    stylePassword(passwordField_.get());
+    stylePassword(revealedPasswordField_.get());
+    revealedPasswordField_->setHidden(true);
+    revealPasswordButton_ = ns::make<ns::Button>(ns::Rect(fieldX + 150 + 6, 19, 44, 24));
+    revealPasswordButton_->setIdentifier("revealPasswordButton");
+    revealPasswordButton_->setBordered(false);
+    revealPasswordButton_->setFont(ns::Font::systemFont(12));
+    revealPasswordButton_->setTitle(formLocalized("Show"));
+    revealPasswordButton_->setActionHandler([weak = weak_from_this()](ns::Object*) {
+        if (auto self = std::static_pointer_cast<KLScheduleMainView>(weak.lock()))
+            self->setPasswordRevealed(!self->passwordRevealed_);
+    });
+    passwordHelpButton_ = ns::make<KLHelpButton>(ns::Rect(fieldX + 150 + 6 + 44 + 6, 19, 24, 24));
     passwordHelpButton_->setIdentifier("passwordHelpButton");
     passwordHelpButton_->setImage(KXBundleHelper::getImageByName("help_normal"));
     passwordHelpButton_->setImagePosition(ns::CellImagePosition::ImageOnly);
@@ -562,6 +585,7 @@ void KLScheduleMainView::initPasswordBox()
     passwordHelpButton_->setAccessibilityLabel(formLocalized("LN_Schedule_Password_Tip_Numeric_106186"));
     passwordSeparatorLine_ = formMakeSeparator();
     formAddSubviews(passwordBox_.get(), {title.get(), needPasswordButton_.get(), passwordField_.get(),
+                                     revealedPasswordField_.get(), revealPasswordButton_.get(),
                                      passwordHelpButton_.get(), passwordSeparatorLine_.get()});
     mainContentView_->addSubview(passwordBox_);
 }
@@ -661,7 +685,7 @@ void KLScheduleMainView::initAudioOptionBox()
         x = ns::maxX((*choice.field)->frame()) + 10;
         audioButtonBox_->addSubview(*choice.field);
     }
-    thirdPartyScrollView_ = ns::make<ns::ScrollView>(ns::Rect(0, 0, kContentWidth, 66));
+    thirdPartyScrollView_ = ns::make<ns::ScrollView>(ns::Rect(0, 16, kContentWidth, 66));
     thirdPartyScrollView_->setHidden(true);
     thirdPartyTextView_ = ns::make<ns::TextView>(ns::Rect(0, 0, 458, 66));
     thirdPartyTextView_->setIdentifier("thirdPartyAudioText");
@@ -672,19 +696,20 @@ void KLScheduleMainView::initAudioOptionBox()
     thirdPartyTextView_->setDelegate(this);
     thirdPartyScrollView_->setDocumentView(thirdPartyTextView_);
 
-    audioTSPButton_ = KLScheduleBase::newMeetingDateButtonWithFrame(ns::Rect(0, 0, 200, 32),
+    audioTSPButton_ = KLScheduleBase::newMeetingDateButtonWithFrame(ns::Rect(0, 8, 200, 32),
                                                                     action(&KLScheduleMainView::clickAudioTSPButton));
     audioTSPButton_->setIdentifier("audioTSPButton");
     audioTSPButton_->setLineBreakMode(ns::LineBreakMode::TruncatingTail);
     audioTSPButton_->setHidden(true);
-    audioTSPImage_ = KLScheduleBase::newImageButtonWithFrame(ns::Rect(172, 3, 26, 26),
+    audioTSPImage_ = KLScheduleBase::newImageButtonWithFrame(ns::Rect(172, 11, 26, 26),
                                                              action(&KLScheduleMainView::clickAudioTSPButton));
+    audioTSPImage_->setIdentifier("audioTSPArrow");
     audioTSPImage_->setHidden(true);
 
-    selectedCountriesDes_ = formMakeLabel(ns::Rect(0, 0, 300, kFormLabelHeight), "", ns::Font::systemFont(13),
+    selectedCountriesDes_ = formMakeLabel(ns::Rect(0, 21, 300, kFormLabelHeight), "", ns::Font::systemFont(13),
                                       "selectedCountries");
     selectedCountriesDes_->setTextColor(KLHexColor(0x747487, 0x98989F));
-    editCountriesButton_ = formMakeLinkButton(ns::Rect(300, 0, 40, kFormLabelHeight), formLocalized("Edit"), "editCountriesButton",
+    editCountriesButton_ = formMakeLinkButton(ns::Rect(300, 21, 40, kFormLabelHeight), formLocalized("Edit"), "editCountriesButton",
                                           action(&KLScheduleMainView::clickEditCountriesButton));
     editCountriesButton_->setTitleColor(formLinkColor());
     audioSeparatorLine_ = formMakeSeparator();
@@ -980,6 +1005,10 @@ void KLScheduleMainView::cleanUp()
         alternateHostTextView_->setDelegate(nullptr);
     if (passwordField_)
         passwordField_->setDelegate(nullptr);
+    if (revealedPasswordField_)
+        revealedPasswordField_->setDelegate(nullptr);
+    if (revealPasswordButton_)
+        revealPasswordButton_->setActionHandler(nullptr);
     for (ns::DatePicker* picker : {startTimePicker_.get(), endTimePicker_.get(),
                                    static_cast<ns::DatePicker*>(startDayPicker_.get()),
                                    static_cast<ns::DatePicker*>(endDayPicker_.get())})

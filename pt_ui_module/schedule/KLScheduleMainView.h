@@ -44,6 +44,7 @@ class KLScheduleRadioButton;
 class KLCMenuItem;
 class KLScheduleScrollView;
 class KLScheduleWaitingView;
+class KLSecureTextField;
 class KLTextField;
 class klTrackingFieldsController;
 class KXMaxLengthFormatter;
@@ -75,6 +76,11 @@ inline constexpr const char kScheduleSpecifiedDomainsListOption[] = "SpecifiedDo
 inline constexpr const char kScheduleLastSelectedCalendarType[] = "LastSelectedCalendarType";
 inline constexpr const char kScheduleTspAudioOption[] = "KXScheduleTspAudioOption";
 inline constexpr const char kScheduleFirstTspAccount[] = "tsp1";
+inline constexpr const char kScheduleSecondTspAccount[] = "tsp2";
+inline constexpr const char kScheduleHostVideoOption[] = "HostVideoOption";
+inline constexpr const char kScheduleAttendeeVideoOption[] = "AttendeeVideoOption";
+inline constexpr const char kScheduleOnlySignedInUserJoinOption[] = "OnlySignedInUserJoinOption";
+inline constexpr const char kScheduleOnlySpecifiedDomainsJoinOption[] = "OnlySpecifiedDomainsJoinOption";
 // What the form posts on a press of Schedule (Save), object nil, no user info.
 inline constexpr const char kNoti_PT_OnScheduleAction[] = "Noti_PT_OnScheduleAction";
 inline constexpr const char kNoti_PT_OnEditScheduledMeeting[] = "Noti_PT_OnEditScheduledMeeting";
@@ -244,7 +250,8 @@ public:
     ns::Matrix* hostVideoOptionMatrix() const { return hostVideoOptionMatrix_.get(); }
     ns::Matrix* attendeeVideoOptionMatrix() const { return attendeeVideoOptionMatrix_.get(); }
     ns::Button* needPasswordButton() const { return needPasswordButton_.get(); }
-    KLTextField* passwordField() const { return passwordField_.get(); }
+    // The masked field; while revealed, revealedPasswordField() shows the text.
+    KLSecureTextField* passwordField() const { return passwordField_.get(); }
     ns::Button* enableJoinBeforeHost() const { return enableJoinBeforeHost_.get(); }
     ns::Button* muteParticipantsUponEntry() const { return muteParticipantsUponEntry_.get(); }
     ns::Button* enableCNMeeting() const { return enableCNMeeting_.get(); }
@@ -265,6 +272,44 @@ public:
     bool isEditing() const { return isEditing_; }
     bool advanceUIMode() const { return advanceUIMode_; }
     klTrackingFieldsController* trackingFieldsController() const { return trackingFieldsController_.get(); }
+    ns::View* audioOptionBox() const { return audioOptionBox_.get(); }
+    ns::View* audioButtonBox() const { return audioButtonBox_.get(); }
+    KLButton* audioTSPButton() const { return audioTSPButton_.get(); }
+    KLIMImageButton* audioTSPImage() const { return audioTSPImage_.get(); }
+    KLCMenu* audioTSPMenu() const { return audioTSPMenu_.get(); }
+    ns::ScrollView* thirdPartyScrollView() const { return thirdPartyScrollView_.get(); }
+    ns::TextField* selectedCountriesDes() const { return selectedCountriesDes_.get(); }
+    KLButton* editCountriesButton() const { return editCountriesButton_.get(); }
+    KLHelpButton* passwordHelpButton() const { return passwordHelpButton_.get(); }
+    ns::Button* revealPasswordButton() const { return revealPasswordButton_.get(); }
+    KLTextField* revealedPasswordField() const { return revealedPasswordField_.get(); }
+    KLButton* advanceOptionsButton() const { return advanceOptionsButton_.get(); }
+    ns::Button* listAsPublicEventButton() const { return listAsPublicEventButton_.get(); }
+    KLButton* checkPublicEventListButton() const { return checkPublicEventListButton_.get(); }
+    ns::View* meetingOptionBox() const { return meetingOptionBox_.get(); }
+    // The eleven controls Advanced Options folds away (in this order).
+    std::vector<ns::View*> advancedOptionViews() const;
+
+    // --- Video and audio defaults (read and stored by the form) ----------------------------------
+    bool isDefaultHostVideoOptionOn() const;
+    bool isDefaultAttendeeVideoOptionOn() const;
+    // The account's default type (-1 for none), then the stored one, then "Both".
+    int64_t getWebDefaultAudioType() const;
+    int64_t getDefaultAudioType() const;
+    // Turns on the visible choice of that type, else the first visible one;
+    // answers the type turned on, -1 when no choice is visible.
+    int64_t audioButtonStateSet(int64_t type);
+    // Stored defaults of the options (a stored value of any type is read).
+    bool isJBHDefaultSelected() const;
+    bool isMuteUponEntryDefaultSelected() const;
+    bool isDefaultOnlySignedInUserJoinOn() const;
+    bool isDefaultOnlySpecifiedDomainsJoinOn() const;
+    std::string defaultSpecifiedJoinDomainsList() const;
+    // The account's locks over the options, then the password's.
+    void checkIfButtonLocked();
+    void checkIfRequirePasswordLocked();
+    // The Advanced Options button's accessibility text, as set.
+    std::string adjustAdvanceOptionButtonVoiceOverString();
     KLEditCountriesWindowController* editCountriesWindowController() const
     {
         return editCountriesWindowController_.get();
@@ -406,9 +451,38 @@ private:
     void initAutoRecordingOption();
     void initSignedInUserJoinOption();
     void initAudioWaterMarkOption();
-    void checkIfButtonLocked();
     void adjustToSpecifiedDomainsMeetingOnModel(bool on);
-    void adjustAdvanceOptionButtonVoiceOverString();
+    // Video and audio, stored only on clicks.
+    void setDefaultHostVideoOption(bool on);
+    void setDefaultAttendeeVideoOption(bool on);
+    void updateAudioOptionBoxAvailability();
+    void setDefaultAudioType(int64_t type);
+    void saveTspAudioOption(int64_t option);
+    void audioTSPAccountClick(KLCMenuItem* item);
+    void showTSPAccountOption();
+    void adjustTo3rdPartyModel(bool on);
+    void adjustAudioOptionBoxFrameSize();
+    void adjustAudioOptionsBox();
+    void audioOptionsStateChanged();
+    void showEditCountriesOption();
+    // The type a locked audio choice takes.
+    int64_t lockedAudioType() const;
+    // Options.
+    void setSelectedJBHStatus(bool on);
+    void setSelectedMuteUponEntryStatus(bool on);
+    void setDefaultOnlySignedInUserJoin(bool on);
+    void setDefaultOnlySpecifiedDomainsJoin(bool on);
+    void updateAudioWaterMarkOption();
+    void scrollToMeetingOptions();
+    // Puts the advanced group into the options box or takes it out.
+    void placeAdvancedOptions();
+    // Masked or shown password; both fields hold the same text.
+    void setPasswordRevealed(bool revealed);
+    void setPasswordText(const std::string& text);
+    void setPasswordFieldHidden(bool hidden);
+    bool isPasswordFieldHidden() const;
+    // The account's locked values written over the item's (whatever shows).
+    void fillLockedValuesIntoItem(KXMeetingItemAdapter* item);
     // Filling, editing and the calendar choice.
     void fillAudioIntoItem(KXMeetingItemAdapter* item);
     void fillTspAccountIntoItem(KXMeetingItemAdapter* item);
@@ -515,7 +589,10 @@ private:
     int64_t meetingNumberforEdit_ = 0;
     // Password.
     ns::Ref<ns::Button> needPasswordButton_;
-    ns::Ref<KLTextField> passwordField_;
+    ns::Ref<KLSecureTextField> passwordField_;
+    ns::Ref<KLTextField> revealedPasswordField_;
+    ns::Ref<ns::Button> revealPasswordButton_;
+    bool passwordRevealed_ = false;
     ns::Ref<KXPasswordFormatter> passwordFormatter_;
     ns::Ref<KLHelpButton> passwordHelpButton_;
     ns::Ref<KLLine> passwordSeparatorLine_;

@@ -175,6 +175,7 @@ KXMeetingItemAdapter* KLScheduleMainView::updateMeetingItem(KXMeetingItemAdapter
             item->setEnableLanguageInterpretation(false);
         }
     }
+    fillLockedValuesIntoItem(item);
     return item;
 }
 
@@ -312,7 +313,14 @@ void KLScheduleMainView::onEditScheduledMeeting()
 
 void KLScheduleMainView::controlTextDidChange(const ns::Notification& notification)
 {
-    if (passwordField_ && notification.object() == passwordField_.get())
+    // The masked and the plain password field hold the same text.
+    if (passwordField_ && revealedPasswordField_) {
+        if (notification.object() == passwordField_.get())
+            revealedPasswordField_->setStringValue(passwordField_->stringValue());
+        else if (notification.object() == revealedPasswordField_.get())
+            passwordField_->setStringValue(revealedPasswordField_->stringValue());
+    }
+    if (notification.object() == passwordField_.get() || notification.object() == revealedPasswordField_.get())
         checkShouldShowPasswordHelp();
     checkScheduleButtonStatus();
 }
@@ -601,10 +609,8 @@ void KLScheduleMainView::showPasswordOfItem(KXMeetingItemAdapter* item)
 {
     const std::string password = item ? item->getMeetingPassword() : std::string();
     fillSetOn(needPasswordButton_.get(), !password.empty());
-    if (passwordField_) {
-        passwordField_->setStringValue(password);
-        passwordField_->setHidden(password.empty());
-    }
+    setPasswordText(password);
+    setPasswordFieldHidden(password.empty());
     checkShouldShowPasswordHelp();
 }
 
@@ -681,10 +687,8 @@ void KLScheduleMainView::initOptionsData()
     updateSelectedCountriesDesField();
     const std::string random = account && account->alwaysPreFillRandomPassWord() ? account->getRandomPassWord() : "";
     fillSetOn(needPasswordButton_.get(), !random.empty());
-    if (passwordField_) {
-        passwordField_->setStringValue(random);
-        passwordField_->setHidden(random.empty());
-    }
+    setPasswordText(random);
+    setPasswordFieldHidden(random.empty());
     checkShouldShowPasswordHelp();
     initJBHOption();
     checkIfPasswordRequired();

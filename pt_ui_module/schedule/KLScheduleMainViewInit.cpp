@@ -200,10 +200,8 @@ void KLScheduleMainView::initInitialItems()
     KXUserProfileAdapter* account = initProfile();
     const std::string random = account && account->alwaysPreFillRandomPassWord() ? account->getRandomPassWord() : "";
     initSetOn(needPasswordButton_.get(), !random.empty());
-    if (passwordField_) {
-        passwordField_->setStringValue(random);
-        passwordField_->setHidden(random.empty());
-    }
+    setPasswordText(random);
+    setPasswordFieldHidden(random.empty());
     checkShouldShowPasswordHelp();
     checkIfPasswordRequired();
 
@@ -448,10 +446,8 @@ void KLScheduleMainView::initPMISetting()
 
     const std::string password = pmi ? pmi->getMeetingPassword() : std::string();
     initSetOn(needPasswordButton_.get(), !password.empty());
-    if (passwordField_) {
-        passwordField_->setStringValue(password);
-        passwordField_->setHidden(password.empty());
-    }
+    setPasswordText(password);
+    setPasswordFieldHidden(password.empty());
     checkShouldShowPasswordHelp();
 
     if (pmi && trackingFieldsBox_ && !trackingFieldsBox_->isHidden() && trackingFieldsController_) {

@@ -51,16 +51,10 @@ KXUserProfileAdapter* partsProfile()
     return KXPTAppInterfaceAdapter::sharedUserProfileInstance();
 }
 
+// Shown: not hidden and in the box (folded options are taken out of it).
 bool partsShown(const ns::View* view)
 {
-    return view && !view->isHidden();
-}
-
-// The stored choice of a check box: on for a non-empty text other than "OFF".
-bool partsStoredSwitchIsOn(const char* key)
-{
-    const std::optional<std::string> value = ns::UserDefaults::standardUserDefaults()->stringForKey(key);
-    return value && !value->empty() && *value != "OFF";
+    return view && !view->isHidden() && view->superview();
 }
 
 } // namespace
@@ -124,6 +118,10 @@ void KLScheduleMainView::clickUsePMIMeetingNumberButton(ns::Object* sender)
         PMIMeetingButton_->setState(pmi ? 1 : 0);
     if (generatedMeetingButton_)
         generatedMeetingButton_->setState(pmi ? 0 : 1);
+    // The password's rules differ for the personal meeting ID.
+    checkIfPasswordRequired();
+    checkIfRequirePasswordLocked();
+    checkScheduleButtonStatus();
 }
 
 void KLScheduleMainView::clickOptionScheduleForButton(ns::Object*) {}  // Least form: no hosts' menu yet.
@@ -131,167 +129,6 @@ void KLScheduleMainView::clickOptionScheduleForButton(ns::Object*) {}  // Least 
 void KLScheduleMainView::clickScheduleForButton(ns::Object*) {}  // Least form: no hosts' menu yet.
 
 void KLScheduleMainView::updateScheduleForEditingContent(int64_t) {}  // Least form: no host is named yet.
-
-// --- Video and audio ---------------------------------------------------------------------------------------
-
-void KLScheduleMainView::updateTSPAccounts() {}  // Least form: no provider menu yet.
-
-int64_t KLScheduleMainView::getTspAudioOption() const
-{
-    return ns::UserDefaults::standardUserDefaults()->integerForKey(kScheduleTspAudioOption);
-}
-
-void KLScheduleMainView::selectedTSPAccountChanged(KLCMenuItem* item)
-{
-    // Least form: the button shows the chosen account; nothing is stored yet.
-    if (item && audioTSPButton_)
-        audioTSPButton_->setTitle(item->title());
-}
-
-void KLScheduleMainView::initHostVideoOption()
-{
-    // Least form: the defaults as stored; the account's locks come later.
-    KXUserProfileAdapter* account = partsProfile();
-    ns::Ref<ns::UserDefaults> defaults = ns::UserDefaults::standardUserDefaults();
-    bool on = true;
-    if (account && account->alwaysTurnOnHostVideoByDefault())
-        on = true;
-    else if (account && account->alwaysTurnOffHostVideoByDefault())
-        on = false;
-    else if (!defaults->objectForKey("HostVideoOption").isNil())
-        on = defaults->boolForKey("HostVideoOption");
-    if (hostVideoOptionMatrix_)
-        hostVideoOptionMatrix_->selectCellAtRow(0, on ? 0 : 1);
-}
-
-void KLScheduleMainView::initAttendeeVideoOption()
-{
-    // Least form: as the host's.
-    KXUserProfileAdapter* account = partsProfile();
-    ns::Ref<ns::UserDefaults> defaults = ns::UserDefaults::standardUserDefaults();
-    bool on = true;
-    if (account && account->alwaysTurnOnAttendeeVideoByDefault())
-        on = true;
-    else if (account && account->alwaysTurnOffAttendeeVideoByDefault())
-        on = false;
-    else if (!defaults->objectForKey("AttendeeVideoOption").isNil())
-        on = defaults->boolForKey("AttendeeVideoOption");
-    if (attendeeVideoOptionMatrix_)
-        attendeeVideoOptionMatrix_->selectCellAtRow(0, on ? 0 : 1);
-}
-
-void KLScheduleMainView::initAudioOption()
-{
-    // Least form: the account's default type, else "Both"; the stored choice,
-    // the disabled types and the provider accounts come later.
-    KXUserProfileAdapter* account = partsProfile();
-    AudioType type = kAudioBoth;
-    if (account && account->alwaysUseTelephonyAsDefaultAudio())
-        type = kAudioTelephone;
-    else if (account && account->alwaysUseVoIPAsDefaultAudio())
-        type = kAudioVoIP;
-    else if (account && account->alwaysUse3rdPartyAsDefaultAudio())
-        type = kAudio3rdParty;
-    for (AudioType each : {kAudioTelephone, kAudioVoIP, kAudioBoth, kAudio3rdParty})
-        if (KLScheduleRadioButton* button = audioButton(each))
-            button->setState(each == type ? 1 : 0);
-}
-
-void KLScheduleMainView::audioButtonSettingWithMeetingItem(KXMeetingItemAdapter*) {}  // Least form: not shown.
-
-void KLScheduleMainView::removeAudioButtonsPreferKeyViews() {}  // Least form: no preferred key views set.
-
-void KLScheduleMainView::clickHostVideoOptionButton(ns::Object*) {}  // Least form: not stored yet.
-
-void KLScheduleMainView::clickAttendeeVideoOptionButton(ns::Object*) {}  // Least form: not stored yet.
-
-void KLScheduleMainView::clickAudioButton(ns::Object* sender)
-{
-    // Least form: the choice stays exclusive; nothing is stored yet.
-    for (AudioType each : {kAudioTelephone, kAudioVoIP, kAudioBoth, kAudio3rdParty})
-        if (KLScheduleRadioButton* button = audioButton(each))
-            button->setState(button == sender ? 1 : 0);
-    checkScheduleButtonStatus();
-}
-
-void KLScheduleMainView::clickAudioTSPButton(ns::Object*) {}  // Least form: no provider menu yet.
-
-// --- Options, passwords and locks ----------------------------------------------------------------------------
-
-void KLScheduleMainView::resetStatus() {}  // Least form: no locked state to reset yet.
-
-void KLScheduleMainView::checkShouldShowPasswordHelp() {}  // Least form: the help stays shown.
-
-void KLScheduleMainView::checkIfPasswordRequired() {}  // Least form: the account's requirement is not applied.
-
-void KLScheduleMainView::initMuteUponEntryOption()
-{
-    KXUserProfileAdapter* account = partsProfile();
-    const bool on = (account && account->isDefaultEnableMuteUponEntry()) ||
-                    partsStoredSwitchIsOn(kKXScheduleMeetingMuteUponEntryKey);
-    if (muteParticipantsUponEntry_)
-        muteParticipantsUponEntry_->setState(on ? 1 : 0);
-}
-
-void KLScheduleMainView::initJBHOption()
-{
-    KXUserProfileAdapter* account = partsProfile();
-    const bool on = account ? account->alwaysEnableJoinBeforeHostByDefault() || partsStoredSwitchIsOn(kKXScheduleMeetingJBHKey)
-                            : partsStoredSwitchIsOn(kKXScheduleMeetingJBHKey);
-    if (enableJoinBeforeHost_)
-        enableJoinBeforeHost_->setState(on ? 1 : 0);
-}
-
-void KLScheduleMainView::initListAsPublicEventOption() {}  // Least form: the account's setting is not read.
-
-void KLScheduleMainView::initAutoRecordingOption() {}  // Least form: the account's setting is not read.
-
-void KLScheduleMainView::initSignedInUserJoinOption()
-{
-    // Least form: the boxes' states and the account's defaults are not read;
-    // the edition hides both boxes and the list.
-    KXPTAppHelperAdapter* app = KXPTAppInterfaceAdapter::sharedDARavHelperInstance();
-    isSignedInUserMeetingOn_ = app && app->isSignedInUserMeetingOn();
-    isSpecifiedDomainsMeetingOn_ = app && app->isSpecifiedDomainsMeetingOn();
-    initSignedInUserJoinOptionOEX();
-}
-
-void KLScheduleMainView::initAudioWaterMarkOption() {}  // Least form: the account's setting is not read.
-
-void KLScheduleMainView::checkIfButtonLocked() {}  // Least form: the account's locks are not applied.
-
-void KLScheduleMainView::adjustToSpecifiedDomainsMeetingOnModel(bool on)
-{
-    // Least form: the domain list follows the check box only.
-    if (specifiedDomainScrollView_)
-        specifiedDomainScrollView_->setHidden(!on);
-}
-
-void KLScheduleMainView::adjustAdvanceOptionButtonVoiceOverString() {}  // Least form: the title is read as is.
-
-void KLScheduleMainView::clickNeedPasswordButton(ns::Object*)
-{
-    // Least form: the field follows the check box; the rules come later.
-    if (passwordField_ && needPasswordButton_)
-        passwordField_->setHidden(needPasswordButton_->state() == 0);
-    checkScheduleButtonStatus();
-}
-
-void KLScheduleMainView::clickJBHOption(ns::Object*) {}  // Least form: not stored yet.
-void KLScheduleMainView::clickMuteUponEntryOption(ns::Object*) {}  // Least form: not stored yet.
-void KLScheduleMainView::clickeEnableCNMeeting(ns::Object*) {}  // Least form: not stored yet.
-void KLScheduleMainView::clickOnlySignedInUserJoin(ns::Object*) {}  // Least form: not stored yet.
-void KLScheduleMainView::clickOnlySpecifiedDomainsJoin(ns::Object*)
-{
-    // Least form: the list follows the box; nothing is stored yet.
-    adjustToSpecifiedDomainsMeetingOnModel(onlySpecifiedDomainsJoin_ && onlySpecifiedDomainsJoin_->state() != 0);
-    checkScheduleButtonStatus();
-}
-void KLScheduleMainView::clickAudioWaterMarkOption(ns::Object*) {}  // Least form: not stored yet.
-void KLScheduleMainView::clickAutoRecordingButton(ns::Object*) {}  // Least form: not stored yet.
-void KLScheduleMainView::clickPublicEventButton(ns::Object*) {}  // Least form: not stored yet.
-void KLScheduleMainView::clickCheckPublicEventListButton(ns::Object*) {}  // Least form: the page is not opened.
-void KLScheduleMainView::clickAdvanceOptionsButton(ns::Object*) {}  // Least form: the options do not fold yet.
 
 // --- Layout and scrolling ------------------------------------------------------------------------------
 
@@ -312,10 +149,9 @@ void KLScheduleMainView::closeMenu()
 
 void KLScheduleMainView::adjustMeetingOptionBoxForRearrangeSubItems()
 {
-    // Least form: the options are stacked as when expanded; folding them
-    // under "Advanced Options" comes with the options' own behaviour.
     if (!meetingOptionBox_ || !advanceOptionsButton_)
         return;
+    placeAdvancedOptions();
     if (KLAlternateHostController* controller = alternateHostController())
         controller->closeAlternateHostSearchListWindow();
     struct Step {
@@ -360,7 +196,8 @@ void KLScheduleMainView::adjustMeetingOptionBoxForRearrangeSubItems()
             checkPublicEventListButton_->setFrameOrigin(
                 ns::Point(ns::maxX(listAsPublicEventButton_->frame()), previousY));
     }
-    checkPublicEventListButton_->setHidden(!partsShown(listAsPublicEventButton_.get()));
+    if (checkPublicEventListButton_ && !partsShown(listAsPublicEventButton_.get()))
+        checkPublicEventListButton_->setHidden(true);
 }
 
 void KLScheduleMainView::alternateHostFieldDidRearrange()
@@ -501,12 +338,6 @@ void KLScheduleMainView::scrollToBeginning()
 }
 
 // --- Countries, tracking fields, interpreters -------------------------------------------------------------
-
-void KLScheduleMainView::updateSelectedCountriesDesField() {}  // Least form: the summary is not written yet.
-
-void KLScheduleMainView::clickEditCountriesButton(ns::Object*) {}  // Least form: the chooser is not opened here yet.
-
-void KLScheduleMainView::onSelectedCountriesChanged(const ns::Notification&) {}  // Least form: no summary yet.
 
 void KLScheduleMainView::initTrackingFields() {}  // Least form: the account's fields stay hidden.
 

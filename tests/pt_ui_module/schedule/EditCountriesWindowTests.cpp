@@ -183,7 +183,7 @@ TEST_F(EditCountriesWindowTest, ALongNameShowsWholeInItsToolTipAndTheEnteredRowI
     auto* entered = dynamic_cast<KLEditCountryListItemView*>(c->allCountriesView()->viewAtColumn(0, 0, false));
     ASSERT_NE(entered, nullptr);
     EXPECT_TRUE(entered->entered());
-    EXPECT_EQ(KLEditCountryListBaseView::currentEnteredView(), entered);
+    EXPECT_EQ(c->currentEnteredView(), entered);
     EXPECT_EQ(entered->getAttributedTitle()->string(), "Germany");
 }
 
@@ -309,7 +309,7 @@ TEST_F(EditCountriesWindowTest, KeysMoveTheHighlightAndReturnTicks)
     EXPECT_EQ(c->searchCountries()[2]->countryName(), "Macau SAR");
     EXPECT_TRUE(c->searchCountries()[2]->isEntered());
     EXPECT_FALSE(c->searchCountries()[0]->isEntered());
-    EXPECT_EQ(KLEditCountryListBaseView::currentEnteredView(), table->viewAtColumn(0, 2, false));
+    EXPECT_EQ(c->currentEnteredView(), table->viewAtColumn(0, 2, false));
     command(c, "insertNewline:");
     EXPECT_EQ(c->curSelectedCountries(), (Codes{"US", "DE", "MO"}));
     EXPECT_EQ(checkbox(c, "Macau SAR")->state(), ns::ControlStateValue::On);
@@ -367,7 +367,7 @@ TEST_F(EditCountriesWindowTest, PointerOverARowHighlightsItAndLeavingTheListKeep
     c->tableViewUnhoverRow(table, ns::Value(int64_t{3}));
     EXPECT_EQ(table->enteredRow(), -1);
     EXPECT_FALSE(c->searchCountries()[3]->isEntered());
-    EXPECT_EQ(KLEditCountryListBaseView::currentEnteredView(), nullptr);
+    EXPECT_EQ(c->currentEnteredView(), nullptr);
 }
 
 TEST_F(EditCountriesWindowTest, AMeetingsValueReplacesTheChoiceButNotTheCountriesOffered)
