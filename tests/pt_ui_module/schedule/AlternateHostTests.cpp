@@ -20,6 +20,8 @@
 #include "schedule/KLAlternateHostSearchListWindowController.h"
 #include "schedule/KLAlternateHostTextView.h"
 #include "schedule/KLScheduleMainView.h"
+
+#include "KCommonUI/KLButtons.h"
 #include "schedule/KLScheduleMgr.h"
 
 #include "KCommonUI/KXBundleHelper.h"
@@ -91,7 +93,10 @@ protected:
         KLScheduleMgr* schedule = KLPTUIMgr::UIMgr()->ptMainWindowMgr()->scheduleMgr();
         KLScheduleMainView* form = window_->alertView() == schedule->view() ? schedule->mainView() : nullptr;
         if (form) {
-            // The field sits low in the scrolling form: scrolled to, as a person would.
+            // The field is among the advanced options, opened and scrolled
+            // to as a person would.
+            if (!form->advanceUIMode())
+                form->advanceOptionsButton()->performClick();
             form->alternateHostScrollView()->scrollRectToVisible(form->alternateHostScrollView()->bounds());
             window_->makeFirstResponder(form->alternateHostField());
         }
