@@ -454,6 +454,7 @@ private:
     void adjustToSpecifiedDomainsMeetingOnModel(bool on);
     // Video and audio, stored only on clicks.
     void setDefaultHostVideoOption(bool on);
+    void updateVideoMatrixAccessibility();
     void setDefaultAttendeeVideoOption(bool on);
     void updateAudioOptionBoxAvailability();
     void setDefaultAudioType(int64_t type);

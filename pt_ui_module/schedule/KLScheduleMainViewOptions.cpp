@@ -193,6 +193,17 @@ void KLScheduleMainView::initAttendeeVideoOption()
         attendeeVideoOptionMatrix_->selectCellAtRow(0, isDefaultAttendeeVideoOptionOn() ? 0 : 1);
 }
 
+void KLScheduleMainView::updateVideoMatrixAccessibility()
+{
+    // The matrices are read as one control: "Host, video off".
+    const std::pair<ns::Matrix*, ns::TextField*> groups[] = {{hostVideoOptionMatrix_.get(), mainVideoHost_.get()},
+                                                             {attendeeVideoOptionMatrix_.get(), mainVideoParticipant_.get()}};
+    for (const auto& [matrix, label] : groups)
+        if (matrix && label)
+            matrix->setAccessibilityLabel(ns::str::formatv(
+                "%@, %@", label->stringValue(), optionsText(matrix->selectedColumn() == 1 ? "video off" : "video on")));
+}
+
 void KLScheduleMainView::setDefaultHostVideoOption(bool on)
 {
     optionsStoreBool(kScheduleHostVideoOption, on);
@@ -214,12 +225,14 @@ void KLScheduleMainView::clickHostVideoOptionButton(ns::Object*)
         attendeeVideoOptionMatrix_->selectCellAtRow(0, 1);
         setDefaultAttendeeVideoOption(false);
     }
+    updateVideoMatrixAccessibility();
 }
 
 void KLScheduleMainView::clickAttendeeVideoOptionButton(ns::Object*)
 {
     if (attendeeVideoOptionMatrix_)
         setDefaultAttendeeVideoOption(attendeeVideoOptionMatrix_->selectedColumn() == 0);
+    updateVideoMatrixAccessibility();
 }
 
 // --- Audio: what the account offers --------------------------------------------------------------------------
@@ -1182,8 +1195,10 @@ void KLScheduleMainView::checkIfButtonLocked()
              autoRecordingButton_.get(), autoRecordingOptionMatrix_.get(), listAsPublicEventButton_.get()})
         optionsEnable(control, true);
     KXUserProfileAdapter* account = optionsProfile();
-    if (!account)
+    if (!account) {
+        updateVideoMatrixAccessibility();
         return;
+    }
     KXPTAppHelperAdapter* app = optionsApp();
     if (account->isLockHostVideo() && hostVideoOptionMatrix_) {
         hostVideoOptionMatrix_->selectCellAtRow(0, account->alwaysTurnOnHostVideoByDefault() ? 0 : 1);
@@ -1249,6 +1264,7 @@ void KLScheduleMainView::checkIfButtonLocked()
         optionsEnable(listAsPublicEventButton_.get(), false);
     }
     checkIfRequirePasswordLocked();
+    updateVideoMatrixAccessibility();
 }
 
 void KLScheduleMainView::fillLockedValuesIntoItem(KXMeetingItemAdapter* item)

@@ -196,7 +196,8 @@ void KLScheduleMainView::adjustMeetingOptionBoxForRearrangeSubItems()
             checkPublicEventListButton_->setFrameOrigin(
                 ns::Point(ns::maxX(listAsPublicEventButton_->frame()), previousY));
     }
-    if (checkPublicEventListButton_ && !partsShown(listAsPublicEventButton_.get()))
+    // The link goes with a hidden check box; folded away, both keep their state.
+    if (checkPublicEventListButton_ && listAsPublicEventButton_ && listAsPublicEventButton_->isHidden())
         checkPublicEventListButton_->setHidden(true);
 }
 

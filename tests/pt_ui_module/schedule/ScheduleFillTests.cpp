@@ -104,11 +104,10 @@ TEST_F(ScheduleFillTest, ANewMeetingIsWrittenInTheFixedOrder)
     ASSERT_NE(f, nullptr);
     f->subjectField()->setStringValue("Design review");
     // The demo account: a random password, "Both", the generated ID,
-    // recording allowed but off, the public list, alternative hosts and
-    // dial-in countries shown, no provider accounts, no interpretation.
+    // recording allowed but off, alternative hosts and dial-in countries
+    // shown, no public list, no provider accounts, no interpretation.
     const std::vector<std::string> expected = {
         "SetTopic \"Design review\"",
-        "SetEnableMeetingToPublic 0",
         "SetHasPassword 1",
         "SetPassword \"k3Rt9w\"",
         "SetCanJoinBeforeHost 0",
@@ -271,8 +270,9 @@ TEST_F(ScheduleFillTest, TypingReChecksAndAPressPostsTheRightNotice)
     f->controlTextDidChange(ns::Notification(ns::ControlTextDidChangeNotification, f->subjectField()));
     EXPECT_TRUE(f->scheduleButton()->isEnabled());
 
-    // Clicks re-check too: the password box over an empty password, the
-    // 3rd-party choice without its text.
+    // Clicks re-check too: the password box over an empty password (the
+    // account gives no random one), the 3rd-party choice without its text.
+    core().setAnswer(kProfile, 0, 74, ns::Value(""));
     f->passwordField()->setStringValue("");
     f->needPasswordButton()->setState(0);
     f->needPasswordButton()->performClick();

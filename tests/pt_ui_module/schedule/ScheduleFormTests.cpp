@@ -52,6 +52,7 @@ namespace {
 
 constexpr int kProfilePreFillPassword = 70;
 constexpr int kProfileRandomPassword = 74;
+constexpr int kProfileRequirePassword = 126;
 constexpr int kProfileHostVideoOff = 72;
 constexpr int kProfileHostVideoOn = 76;
 constexpr int kProfileAttendeeVideoOn = 77;
@@ -214,6 +215,8 @@ TEST_F(ScheduleFormTest, TheAccountDecidesWhichChoicesTheFormOffersWhenItIsMade)
     EXPECT_TRUE(f->calendarOption(3)->isHidden());  // Outlook: not installed
     EXPECT_FALSE(f->enableCNMeeting()->isHidden());
     EXPECT_EQ(f->enableCNMeeting()->state(), 1);
+    f->advanceOptionsButton()->performClick();
+    ASSERT_NE(findView(f, "alternateHostLabel"), nullptr);
     EXPECT_TRUE(findView(f, "alternateHostLabel")->isHidden());
     EXPECT_TRUE(f->meetingCalendarBox()->isHidden());
 
@@ -226,6 +229,9 @@ TEST_F(ScheduleFormTest, TheAccountDecidesWhichChoicesTheFormOffersWhenItIsMade)
     EXPECT_FALSE(f->calendarOption(1)->isHidden());
     EXPECT_FALSE(f->calendarOption(3)->isHidden());
     EXPECT_TRUE(f->enableCNMeeting()->isHidden());
+    // Among the advanced options, shown when they are.
+    f->advanceOptionsButton()->performClick();
+    ASSERT_NE(findView(f, "alternateHostLabel"), nullptr);
     EXPECT_FALSE(findView(f, "alternateHostLabel")->isHidden());
     // The calendar box stays hidden for the form's life.
     EXPECT_TRUE(f->meetingCalendarBox()->isHidden());
@@ -235,7 +241,9 @@ TEST_F(ScheduleFormTest, TheAccountDecidesWhichChoicesTheFormOffersWhenItIsMade)
 
 TEST_F(ScheduleFormTest, RadioGroupsAreReadAsXOfM)
 {
-    KLScheduleMainView* f = open();
+    // An account with all four audio choices.
+    profileAnswer(55, ns::Value(true));
+    KLScheduleMainView* f = openAnew();
     ASSERT_NE(f, nullptr);
     const std::string format = KXBundleHelper::localizedString("LN_Accessibility_X_Of_M_60995");
     const std::string audio = KXBundleHelper::localizedString("Audio");
@@ -352,8 +360,9 @@ TEST_F(ScheduleFormTest, InitialStateFollowsTheProfileAndTheDefaults)
         for (const char* key : {"HostVideoOption", kKXScheduleMeetingJBHKey, kKXScheduleMeetingMuteUponEntryKey,
                                 kKXScheduleMeetingUsePMIKey})
             ns::UserDefaults::standardUserDefaults()->removeObjectForKey(key);
-        // The demo account's own defaults, turned off: a random password, video always on.
-        for (int slot : {kProfilePreFillPassword, kProfileHostVideoOn, kProfileAttendeeVideoOn})
+        // The demo account's own defaults, turned off: a random password (and
+        // the password required), video always on.
+        for (int slot : {kProfilePreFillPassword, kProfileRequirePassword, kProfileHostVideoOn, kProfileAttendeeVideoOn})
             profileAnswer(slot, ns::Value(false));
         for (const auto& [slot, value] : c.profile)
             profileAnswer(slot, value);
@@ -417,6 +426,8 @@ TEST_F(ScheduleFormTest, TheGeneratedIDShowsAnEditedNumberGroupedAndTheRowWrapsW
 
 TEST_F(ScheduleFormTest, WithoutAPersonalMeetingItsSettingsReadAsAnAbsentItem)
 {
+    // Without the account's requirement the password follows the item alone.
+    profileAnswer(kProfileRequirePassword, ns::Value(false));
     KLScheduleMainView* f = open();
     ASSERT_NE(f, nullptr);
     // Every control the personal meeting's settings touch, set the other way.

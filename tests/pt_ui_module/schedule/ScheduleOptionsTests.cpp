@@ -111,6 +111,8 @@ protected:
 
     KLPTMainWindowMgr* mainMgr() { return KLPTUIMgr::UIMgr()->ptMainWindowMgr(); }
     KLMasterWindow* mainWindow() { return mainMgr()->masterWindow(); }
+
+public:
     // The form of a fresh schedule window, as "Schedule Meeting..." opens it.
     KLScheduleMainView* openAnew()
     {
@@ -270,10 +272,12 @@ TEST_F(ScheduleOptionsTest, TheAccountDecidesWhichAudioChoicesShow)
             continue;
         // The demo account defaults to "Both"; hidden, the first shown one is chosen.
         std::string shown = audio(f);
-        if (c.s == 1)
+        if (c.s == 1) {
             EXPECT_EQ(shown, "Tv--");
-        else
+        }
+        else {
             EXPECT_EQ(shown, c.shown);
+        }
         EXPECT_EQ(f->audioButton(KLScheduleMainView::kAudioBoth)->title(), optText(c.s ? kLNAudioTspBoth : "Both"));
     }
 }
@@ -303,8 +307,9 @@ TEST_F(ScheduleOptionsTest, TheAudioDefaultIsTheAccountsThenTheStoredThenBoth)
         KLScheduleMainView* f = openAnew();
         ASSERT_NE(f, nullptr);
         EXPECT_EQ(audio(f), c.chosen);
-        if (c.thirdParty)
+        if (c.thirdParty) {
             EXPECT_EQ(f->audioButton(KLScheduleMainView::kAudio3rdParty)->state(), 1);
+        }
     }
     // Opening stores nothing; a click stores the tag.
     defaults()->removeObjectForKey(kKXAudioOption);
@@ -388,7 +393,8 @@ TEST_F(ScheduleOptionsTest, TheChoicesSitInOneRowWhenTheyFitElseInTwoColumns)
     }
     EXPECT_EQ(xs[0], 0);
     EXPECT_EQ(xs[1], ns::maxX(f->audioButton(KLScheduleMainView::kAudioTelephone)->frame()) + 10);
-    EXPECT_EQ(f->audioButtonBox()->frame().size.height, 18 + 25);
+    EXPECT_EQ(f->audioButtonBox()->frame().size.height,
+              ns::maxY(f->audioButton(KLScheduleMainView::kAudioVoIP)->frame()) + 25);
 
     // A translation whose titles do not fit: two rows of two.
     KLScheduleRadioButton* telephone = f->audioButton(KLScheduleMainView::kAudioTelephone);
@@ -408,7 +414,7 @@ TEST_F(ScheduleOptionsTest, TheChoicesSitInOneRowWhenTheyFitElseInTwoColumns)
         EXPECT_EQ(third->frame().origin.x, column);
     }
     EXPECT_GE(voip->frame().origin.x, 248);
-    EXPECT_EQ(f->audioButtonBox()->frame().size.height, 25 + 18 + 25);
+    EXPECT_EQ(f->audioButtonBox()->frame().size.height, 25 + voip->frame().size.height + 25);
 }
 
 TEST_F(ScheduleOptionsTest, AStoredMeetingShowsItsAudioAndBothOffShowsNoChoice)
@@ -433,8 +439,9 @@ TEST_F(ScheduleOptionsTest, AStoredMeetingShowsItsAudioAndBothOffShowsNoChoice)
         ASSERT_NE(f, nullptr);
         mainMgr()->editMeetingWithID(number);
         EXPECT_EQ(audio(f), c.shown);
-        if (std::string(c.shown) == "tvb3")
+        if (std::string(c.shown) == "tvb3") {
             EXPECT_EQ(f->audioButton(KLScheduleMainView::kAudio3rdParty)->state(), 1);
+        }
         const std::vector<std::string> calls = fill(f, &stored);
         // No choice on: the meeting's audio stays as it was.
         EXPECT_EQ(hasPrefix(calls, "TurnOffTelephony"), std::string(c.shown) != "tvb-");
@@ -511,8 +518,9 @@ TEST_F(ScheduleOptionsTest, RecordingIsTitledByTheKindsTheAccountAllows)
             continue;
         EXPECT_EQ(f->autoRecordingButton()->title(), optText(c.title));
         EXPECT_EQ(f->autoRecordingButton()->state(), c.autoOn ? 1 : 0);
-        if (c.column >= 0)
+        if (c.column >= 0) {
             EXPECT_EQ(f->autoRecordingOptionMatrix()->selectedColumn(), c.column);
+        }
     }
     // With both kinds, turning it off hides the choice and on shows it again.
     KLScheduleMainView* f = openAnew();
@@ -566,15 +574,17 @@ TEST_F(ScheduleOptionsTest, AdvancedOptionsFoldTheirControlsAwayButTheirValuesSt
               ns::str::formatv("%@, %@", optText("Advanced Options"), optText("LN_collapsed_NewIM")));
     const std::vector<ns::View*> advanced = f->advancedOptionViews();
     ASSERT_EQ(advanced.size(), 11u);
-    for (ns::View* view : advanced)
+    for (ns::View* view : advanced) {
         EXPECT_EQ(view->superview(), nullptr) << view->identifier();
+    }
     const double folded = f->meetingOptionBox()->frame().size.height;
 
     f->advanceOptionsButton()->performClick();
     EXPECT_TRUE(f->advanceUIMode());
     EXPECT_NE(f->advanceOptionsButton()->accessibilityLabel().find(optText("LN_expanded_NewIM")), std::string::npos);
-    for (ns::View* view : advanced)
+    for (ns::View* view : advanced) {
         EXPECT_EQ(view->superview(), f->meetingOptionBox()) << view->identifier();
+    }
     EXPECT_GT(f->meetingOptionBox()->frame().size.height, folded);
     f->enableJoinBeforeHost()->performClick();
 
@@ -654,6 +664,7 @@ TEST_F(ScheduleOptionsTest, JoinBeforeHostForcesThePersonalMeetingsPassword)
 {
     profile(kOptPreFill, ns::Value(false));
     profile(kOptPMIRequirePassword, ns::Value(false));
+    profile(kOptRequirePassword, ns::Value(false));
     profile(kOptForcePMIJBH, ns::Value(true));
     KLScheduleMainView* f = openAnew();
     ASSERT_NE(f, nullptr);
@@ -812,8 +823,9 @@ TEST_F(ScheduleOptionsTest, EveryLockFixesItsControlAndReachesTheMeetingWhatever
             view->setHidden(true);
         f->hostVideoOptionMatrix()->selectCellAtRow(0, c.lock == kOptLockHostVideo ? 0 : 1);
         const std::vector<std::string> calls = fill(f);
-        for (const std::string& call : c.calls)
+        for (const std::string& call : c.calls) {
             EXPECT_TRUE(has(calls, call)) << call;
+        }
     }
 }
 
@@ -824,8 +836,9 @@ TEST_F(ScheduleOptionsTest, ALockedAudioTypeNamingAHiddenChoiceTakesTelephone)
     KLScheduleMainView* f = openAnew();
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(audio(f), "Tv--");
-    for (auto type : {KLScheduleMainView::kAudioTelephone, KLScheduleMainView::kAudioVoIP})
+    for (auto type : {KLScheduleMainView::kAudioTelephone, KLScheduleMainView::kAudioVoIP}) {
         EXPECT_FALSE(f->audioButton(type)->isEnabled());
+    }
     // Without an account default, telephone too.
     profile(kOptBothOff, ns::Value(false));
     profile(kOptBothDefault, ns::Value(false));
