@@ -442,12 +442,15 @@ void KLEditCountriesWindowController::dismissWindow()
     if (!isWindowLoaded())
         return;
     ns::Window* window = KLWindowMgr::window();
-    if (auto* host = dynamic_cast<KLInvisiblePlainWindow*>(window->parentWindow());
-        host && host->alertWindow() == window)
+    ns::Ref<ns::Window> parent = window->parentWindow() ? ns::protect(window->parentWindow()) : nullptr;
+    if (auto* host = dynamic_cast<KLInvisiblePlainWindow*>(parent.get()); host && host->alertWindow() == window)
         host->setAlertWindow(nullptr);
-    else if (ns::Window* parent = window->parentWindow())
+    else if (parent)
         parent->removeChildWindow(window);
     window->close();
+    // As after a sheet, the window it covered takes the keys again.
+    if (parent && parent->isVisible())
+        parent->makeKeyWindow();
 }
 
 void KLEditCountriesWindowController::clickDoneButton(ns::Object*)

@@ -53,6 +53,7 @@ namespace {
 constexpr int kProfilePreFillPassword = 70;
 constexpr int kProfileRandomPassword = 74;
 constexpr int kProfileRequirePassword = 126;
+constexpr int kProfilePMIRequirePassword = 127;
 constexpr int kProfileHostVideoOff = 72;
 constexpr int kProfileHostVideoOn = 76;
 constexpr int kProfileAttendeeVideoOn = 77;
@@ -361,8 +362,9 @@ TEST_F(ScheduleFormTest, InitialStateFollowsTheProfileAndTheDefaults)
                                 kKXScheduleMeetingUsePMIKey})
             ns::UserDefaults::standardUserDefaults()->removeObjectForKey(key);
         // The demo account's own defaults, turned off: a random password (and
-        // the password required), video always on.
-        for (int slot : {kProfilePreFillPassword, kProfileRequirePassword, kProfileHostVideoOn, kProfileAttendeeVideoOn})
+        // the password required, also for the personal ID), video always on.
+        for (int slot : {kProfilePreFillPassword, kProfileRequirePassword, kProfilePMIRequirePassword,
+                         kProfileHostVideoOn, kProfileAttendeeVideoOn})
             profileAnswer(slot, ns::Value(false));
         for (const auto& [slot, value] : c.profile)
             profileAnswer(slot, value);
