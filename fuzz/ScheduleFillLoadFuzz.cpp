@@ -23,6 +23,7 @@
 
 #include "KCommonUI/KLButtons.h"
 #include "KCommonUI/KLCMenu.h"
+#include "KCommonUI/KLSecureTextField.h"
 #include "KCommonUI/KLTextField.h"
 #include "KCommonUI/KXBundleHelper.h"
 #include "ns/Button.h"
