@@ -11,7 +11,6 @@
 #include "PTModuleFuzz.h"
 
 #include "ns/Notification.h"
-#include "ns/NotificationCenter.h"
 #include "ns/SearchField.h"
 #include "ns/String.h"
 #include "simcore/SimCore.h"
@@ -99,7 +98,8 @@ void countrySearchRun(simcore::SimCore& core, fuzzbytes::FuzzBytes& in)
         const std::string typed = in.byte() % 2 ? field->stringValue() + countrySearchText(in) : countrySearchText(in);
         const size_t before = countrySearchChosen(chooser.get());
         field->setStringValue(typed);
-        ns::NotificationCenter::defaultCenter().postNotificationName(ns::ControlTextDidChangeNotification, field);
+        // As the field tells its delegate after a paste.
+        chooser->controlTextDidChange(ns::Notification(ns::ControlTextDidChangeNotification, field));
         const std::string shown = field->stringValue();
         countrySearchCheck(ns::str::utf16Length(shown) <= KLEditCountriesWindowController::kMaxSearchLength);
         countrySearchCheck(countrySearchValidUtf8(shown));

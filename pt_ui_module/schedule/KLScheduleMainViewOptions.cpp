@@ -263,12 +263,12 @@ void KLScheduleMainView::initAudioOption()
     const bool t = account && account->has3rdPartyTele();
     const bool b = account && account->isScheduleAudioBothDisabled();
     const bool h = account && account->getTspIsSupportHybirdAudio();
-    const bool s = isTspSite_;
-    thirdPartyButton_->setHidden(!t || s);
-    telephonyButton_->setHidden(p && !s);
-    bothButton_->setHidden(s ? !h : (p || b));
+    const bool tspSite = isTspSite_;
+    thirdPartyButton_->setHidden(!t || tspSite);
+    telephonyButton_->setHidden(p && !tspSite);
+    bothButton_->setHidden(tspSite ? !h : (p || b));
     voipButton_->setHidden(false);
-    bothButton_->setTitle(optionsText(s ? kLNAudioTspBoth : "Both"));
+    bothButton_->setTitle(optionsText(tspSite ? kLNAudioTspBoth : "Both"));
     bothButton_->sizeToFit();
 
     audioButtonStateSet(getDefaultAudioType());

@@ -160,7 +160,7 @@ TEST_F(KLMessengerFilesTest, FileObjectsAreHandedBackAndAnUnknownIdGivesAnEmptyI
 
 TEST_F(KLMessengerFilesTest, ShareAsksEveryDestinationAndUnshareAsksOnceWithASet)
 {
-    addFile("a", "ann@x", 1000);
+    addFile("a", kFilesMe, 1000);
     sim().session("s2");
     sim().session("s3");
     struct Share {
@@ -199,7 +199,7 @@ TEST_F(KLMessengerFilesTest, ShareAsksEveryDestinationAndUnshareAsksOnceWithASet
 
 TEST_F(KLMessengerFilesTest, RequestsGiveTheCoresRequestIdAndRefusalsNone)
 {
-    addFile("a", "ann@x", 1000);
+    addFile("a", kFilesMe, 1000);
     EXPECT_EQ(messenger()->uploadFile("/tmp/x.txt").value_or("").rfind("sim-file-", 0), 0u);
     EXPECT_FALSE(messenger()->uploadFile(""));
     EXPECT_TRUE(messenger()->downloadWebFile("a", "").has_value());

@@ -303,7 +303,7 @@ TEST_F(FileListPanelTest, AFailedRecentQuerySaysTypeToSearchOnlyOverAnEmptyTabAn
     KLFileListViewController* panel = open(false);
     EXPECT_TRUE(panel->activityIndicator()->isAnimating());
     fire("im-callback", {"103", panel->lastSearchRequestId(), "1", "0"});
-    EXPECT_EQ(panel->errorTextField()->stringValue(), "Type to search for files");
+    EXPECT_EQ(panel->errorTextField()->stringValue(), "Type to search");
     EXPECT_FALSE(panel->errorTextField()->isHidden());
     EXPECT_TRUE(panel->tabView()->isHidden());
 
