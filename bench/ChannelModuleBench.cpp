@@ -103,8 +103,8 @@ void BM_ChannelNodeLookup(benchmark::State& state)
     long step = 0;
     ns::TreeNode* found = nullptr;
     for (auto _ : state) {
-        // Channels only: every third id is a group chat and has no node.
-        found = list->getNodeByGroupId(ChannelsModule::id((step++ * 3 * 61) % module.channels()));
+        // Channels only (multiples of three): every third id is a group chat and has no node.
+        found = list->getNodeByGroupId(ChannelsModule::id((step++ * 61) % (module.channels() / 3) * 3));
         benchmark::DoNotOptimize(found);
     }
     if (!found)

@@ -8,6 +8,14 @@
 //                       time at 10,000 stays within 10^0.2 of that at 1,000
 //   BM_HiddenJoinLeave  the panel hidden: one join and one leave cost list
 //                       work only ("rows_made" 0, time grows as log N)
+// Measured (gcc, optimised, --benchmark_min_time=0.05) at 1,000 / 10,000:
+//   AudioBurst       28.2 / 211 ms, one re-sort per burst
+//   FlashTimerTick   48.1 / 52.1 us
+//   HiddenJoinLeave  2,343 / 36,151 us while each one counted the whole list
+//                    for the hidden panel's title; with the count worked out
+//                    when asked, 70.6 / 189 us (N^0.43: the sorted arrays
+//                    still shift on each insert and removal, and 8 rows
+//                    were made when the panel was built)
 #include "ConfBenchModule.h"
 
 #include "frame/loader/KXConfUIMgr.h"

@@ -407,7 +407,10 @@ public:
     void didSelectedTab(int tag);
     // "Participants (N)" by the count rule; "Participants" in a webinar.
     void updateTitle();
-    std::string title() const { return title_; }
+    // Joins and leaves while the panel is hidden only mark the count stale
+    // (counting walks every participant): it is worked out when asked for
+    // or when the panel shows.
+    std::string title() const;
     // The tab's title ("%@ (%@)" / "%@ (%d)").
     std::string tabTitle(int tag) const;
     // One attendee rebuild per second at most.
@@ -460,6 +463,7 @@ private:
     std::string searchText_;
     int selectedTab_ = kPanelistTab;
     std::string title_;
+    bool titleStale_ = false;
     uint64_t resortCount_ = 0;
 
     void initContainerView();

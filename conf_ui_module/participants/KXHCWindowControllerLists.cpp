@@ -558,8 +558,16 @@ void KXHCWindowController::didSelectedTab(int tag)
     updateUI();
 }
 
+std::string KXHCWindowController::title() const
+{
+    if (titleStale_)
+        const_cast<KXHCWindowController*>(this)->updateTitle();
+    return title_;
+}
+
 void KXHCWindowController::updateTitle()
 {
+    titleStale_ = false;
     KXConfHelper* helper = KXConfHelper::sharedConfHelper();
     if (helper->isWebinar()) {
         title_ = KXBundleHelper::localizedString(kPlistTitle);
@@ -681,9 +689,9 @@ void KXHCWindowController::userJoinById(uint32_t userId)
         waitingUserJoinById(userId);
     else
         panelistJoinById(userId);
-    // The count others read stays current while the panel is hidden.
+    // The count others read follows, without a walk while the panel is hidden.
     if (!isPlistViewShowing())
-        updateTitle();
+        titleStale_ = true;
 }
 
 void KXHCWindowController::panelistJoinById(uint32_t userId)
@@ -758,7 +766,7 @@ void KXHCWindowController::userLeftById(uint32_t userId)
     }
     updateUIWithoutReloadTable();
     if (!showing)
-        updateTitle();
+        titleStale_ = true;
 }
 
 void KXHCWindowController::onPanelistUserUpdate(uint32_t userId)

@@ -687,6 +687,8 @@ void KXHCWindowController::windowWillClose(ns::Window*)
 
 void KXHCWindowController::plistViewDidVisible()
 {
+    if (titleStale_)
+        updateTitle();
     updateSpeakingArray();
     updateRecordingArray();
 }
