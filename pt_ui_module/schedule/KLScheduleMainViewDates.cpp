@@ -590,13 +590,13 @@ void KLScheduleMainView::clickRecurringButton(ns::Object*)
 {
     auto protect = ns::protect(this);
     ns::ClipView* clip = scrollView_ ? scrollView_->contentView() : nullptr;
-    const std::optional<ns::Rect> visible = clip ? std::optional<ns::Rect>(clip->bounds()) : std::nullopt;
+    const ns::Rect visible = clip ? clip->bounds() : ns::Rect();
     const double contentHeight = mainContentView_ ? mainContentView_->frame().size.height : 0;
     updateRecurringButtonAndBox();
-    if (clip && visible) {
+    if (clip) {
         const double newHeight = mainContentView_ ? mainContentView_->frame().size.height : 0;
         // The content on screen stays where it was.
-        clip->setBoundsOrigin(ns::Point(visible->origin.x, visible->origin.y - (contentHeight - newHeight)));
+        clip->setBoundsOrigin(ns::Point(visible.origin.x, visible.origin.y - (contentHeight - newHeight)));
     }
     if (ns::Window* w = window())
         w->makeFirstResponder(recurringButton_.get());
