@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -69,6 +70,75 @@ TEST(PrefixSumTreeTest, QueriesMatchPlainSumsThroughEdits)
                 break;
         }
     }
+}
+
+// Thousands of single and bulk edits: the runs split, join and are laid out
+// afresh, and every query still matches.
+TEST(PrefixSumTreeTest, LongListsMatchThroughSplitsAndJoins)
+{
+    std::mt19937 random(11);
+    std::vector<uint64_t> values(3000);
+    for (auto& v : values)
+        v = random() % 5 == 0 ? 0 : random() % 30;
+    ns::PrefixSumTree<uint64_t> tree(values);
+    for (int edit = 0; edit < 6000; ++edit) {
+        const size_t at = values.empty() ? 0 : random() % values.size();
+        // A bulk insert one time in fifty keeps the list near its length.
+        const unsigned pick = random() % 50;
+        switch (pick == 0 ? 0 : 1 + pick % 9) {
+        case 0: {
+            std::vector<uint64_t> many(130 + random() % 40, 2);
+            values.insert(values.begin() + long(at), many.begin(), many.end());
+            tree.insert(at, many);
+            break;
+        }
+        case 1:
+        case 2:
+        case 3: {
+            // Into one place, so that its run grows past its limit.
+            const size_t place = values.size() / 3;
+            values.insert(values.begin() + long(place), uint64_t(edit % 7));
+            tree.insert(place, {uint64_t(edit % 7)});
+            break;
+        }
+        case 4:
+            values.insert(values.end(), 5);
+            tree.insert(tree.size(), {5});
+            break;
+        case 5:
+        case 6:
+        case 7:
+            if (!values.empty()) {
+                values.erase(values.begin() + long(at));
+                tree.erase(at, 1);
+            }
+            break;
+        case 8:
+            if (!values.empty()) {
+                const size_t count = std::min(values.size() - at, size_t(1 + random() % 40));
+                values.erase(values.begin() + long(at), values.begin() + long(at + count));
+                tree.erase(at, count);
+            }
+            break;
+        default:
+            if (!values.empty()) {
+                values[at] = random() % 30;
+                tree.set(at, values[at]);
+            }
+            break;
+        }
+        if (edit % 500 == 499) {
+            expectMatches(tree, values, "edit " + std::to_string(edit));
+            for (size_t i = 0; i < values.size(); i += 97)
+                EXPECT_EQ(tree.valueAt(i), values[i]) << "value " << i;
+        }
+    }
+    // Erased down to nothing, one at a time from the front.
+    while (!values.empty()) {
+        values.erase(values.begin());
+        tree.erase(0, 1);
+    }
+    expectMatches(tree, values, "emptied");
 }
 
 TEST(PrefixSumTreeTest, DoubleHeightsFindTheirRows)

@@ -1,15 +1,16 @@
 #pragma once
-// Non-negative values kept with running sums within groups of eight, of
-// the groups' totals within groups of eight, and so on up to one total:
-// changing one value, the sum of the values before an index, and finding
-// the index whose span holds a given offset all take O(log n), with the
-// eight entries a step looks at side by side in memory (a search over
-// 100,000 values reads six short runs, not seventeen scattered entries). Text layout keeps paragraph lengths and
-// heights in one, tables their row heights, so that mapping a character or
-// a y to its paragraph or row never walks the whole list.
+// Non-negative values kept in runs of a few dozen, each run with its own
+// running sums, and the runs' lengths and totals in two Fenwick trees:
+// changing, inserting or erasing one value, the sum of the values before an
+// index, and finding the index whose span holds a given offset all take
+// O(log n) plus one run's length, however long the list. Text layout keeps
+// paragraph lengths and heights in one, tables their row heights, so that
+// mapping a character or a y to its paragraph or row never walks the whole
+// list, and a row put into a long table does not sum every row below it.
 
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -22,146 +23,296 @@ public:
     explicit PrefixSumTree(const std::vector<T>& values) { assign(values); }
 
     // Replaces every value (O(n)).
-    void assign(std::vector<T> values)
+    void assign(const std::vector<T>& values)
     {
-        values_ = std::move(values);
-        rebuild();
+        runs_ = makeRuns(values);
+        size_ = values.size();
+        rebuildIndex();
     }
-    size_t size() const { return values_.size(); }
-    const T& valueAt(size_t index) const { return values_[index]; }
-    const std::vector<T>& values() const { return values_; }
+    size_t size() const { return size_; }
+    const T& valueAt(size_t index) const
+    {
+        const auto [run, offset] = locate(index);
+        return runs_[run].values[offset];
+    }
 
-    // Inserts values before index, or erases count values from index; both
-    // rebuild the sums (O(n)), as a row insertion shifts every row below.
+    // Inserts values before index (at most size()).
     void insert(size_t index, const std::vector<T>& values)
     {
-        values_.insert(values_.begin() + std::ptrdiff_t(index), values.begin(), values.end());
-        rebuild();
+        if (values.empty())
+            return;
+        index = std::min(index, size_);
+        if (runs_.empty()) {
+            assign(values);
+            return;
+        }
+        if (values.size() > kMaxRun) {
+            insertRuns(index, values);
+            return;
+        }
+        const auto [run, offset] = index == size_ ? std::pair<size_t, size_t>(runs_.size() - 1, runs_.back().values.size())
+                                                  : locate(index);
+        Run& into = runs_[run];
+        into.values.insert(into.values.begin() + std::ptrdiff_t(offset), values.begin(), values.end());
+        into.resumFrom(offset);
+        T added{};
+        for (const T& value : values)
+            added += value;
+        size_ += values.size();
+        if (into.values.size() > kMaxRun) {
+            splitRun(run);
+            return;
+        }
+        fenwickAdd(counts_, run, values.size());
+        fenwickAdd(sums_, run, added);
     }
+    // Erases count values from index (those past the end are ignored).
     void erase(size_t index, size_t count)
     {
-        values_.erase(values_.begin() + std::ptrdiff_t(index), values_.begin() + std::ptrdiff_t(index + count));
-        rebuild();
+        if (index >= size_ || count == 0)
+            return;
+        count = std::min(count, size_ - index);
+        // Erasing one by one costs up to a run each; past the list's length
+        // in all, the list is laid out afresh instead.
+        if (count * kMaxRun > size_) {
+            std::vector<T> all = flatten();
+            all.erase(all.begin() + std::ptrdiff_t(index), all.begin() + std::ptrdiff_t(index + count));
+            assign(all);
+            return;
+        }
+        for (size_t k = 0; k < count; ++k)
+            eraseOne(index);
     }
 
     // Moves the value at from to index to, the values between shifting by
-    // one; only the groups that span the two places are summed again, so a
-    // row moving a few places in a long table costs a few places.
+    // one place.
     void move(size_t from, size_t to)
     {
-        if (from >= values_.size() || to >= values_.size() || from == to)
+        if (from >= size_ || to >= size_ || from == to)
             return;
-        const auto first = values_.begin();
-        if (from < to)
-            std::rotate(first + std::ptrdiff_t(from), first + std::ptrdiff_t(from) + 1, first + std::ptrdiff_t(to) + 1);
-        else
-            std::rotate(first + std::ptrdiff_t(to), first + std::ptrdiff_t(from), first + std::ptrdiff_t(from) + 1);
-        resum(std::min(from, to), std::max(from, to));
+        const T value = valueAt(from);
+        eraseOne(from);
+        insert(to, std::vector<T>{value});
     }
 
     void set(size_t index, T value)
     {
-        const T delta = value - values_[index];
-        values_[index] = value;
-        for (auto& level : sums_) {
-            const size_t groupEnd = std::min(level.size(), (index / kFanOut + 1) * kFanOut);
-            for (size_t i = index; i < groupEnd; ++i)
-                level[i] += delta;
-            index /= kFanOut;
-        }
+        const auto [run, offset] = locate(index);
+        Run& in = runs_[run];
+        const T delta = value - in.values[offset];
+        in.values[offset] = value;
+        for (size_t i = offset; i < in.running.size(); ++i)
+            in.running[i] += delta;
+        fenwickAdd(sums_, run, delta);
     }
     // The sum of the values before index (index may be size()).
     T prefixSum(size_t index) const
     {
-        T sum{};
-        for (size_t k = 0; k < sums_.size(); ++k) {
-            // The groups before index's group count at the levels above;
-            // the top level is one group, wholly counted here.
-            const bool top = k + 1 == sums_.size();
-            if (index > 0 && (top || index % kFanOut != 0))
-                sum += sums_[k][index - 1];
-            index /= kFanOut;
-        }
+        if (index == 0 || runs_.empty())
+            return T{};
+        if (index >= size_)
+            return total();
+        const auto [run, offset] = locate(index);
+        T sum = fenwickPrefix(sums_, run);
+        if (offset > 0)
+            sum += runs_[run].running[offset - 1];
         return sum;
     }
-    T total() const { return sums_.empty() ? T{} : sums_.back().back(); }
+    T total() const { return fenwickPrefix(sums_, runs_.size()); }
     // The first index whose span [prefixSum(i), prefixSum(i + 1)) holds
     // offset; size() when offset is at or past the total.
     size_t indexHolding(T offset) const
     {
-        if (values_.empty() || !(offset < total()))
-            return values_.size();
-        size_t node = 0;
-        for (size_t k = sums_.size(); k-- > 0;)
-            node = childHolding(sums_[k], node, offset);
-        return node;
+        if (size_ == 0 || !(offset < total()))
+            return size_;
+        // The runs wholly at or before offset, and offset made relative to
+        // the next one; zero runs and values hold no offset and are passed.
+        size_t run = 0;
+        size_t before = 0;
+        for (size_t step = highestBit(runs_.size()); step > 0; step /= 2) {
+            const size_t next = run + step;
+            if (next <= runs_.size() && !(offset < sums_[next])) {
+                run = next;
+                offset -= sums_[next];
+                before += counts_[next];
+            }
+        }
+        // Rounding may leave the offset past the last run; its last value
+        // holds it.
+        if (run >= runs_.size())
+            return size_ - 1;
+        const std::vector<T>& running = runs_[run].running;
+        const size_t inRun = size_t(std::upper_bound(running.begin(), running.end(), offset) - running.begin());
+        return before + std::min(inRun, running.size() - 1);
     }
 
 private:
-    static constexpr size_t kFanOut = 8;
+    // Runs are cut to kRunLength when laid out afresh, split past kMaxRun and
+    // joined to a neighbour below kMinRun, so that the run count, which each
+    // split or join walks, changes only every few dozen edits.
+    static constexpr size_t kRunLength = 64;
+    static constexpr size_t kMaxRun = 128;
+    static constexpr size_t kMinRun = 16;
 
-    // Level 0 holds the running sums of the values within each group of
-    // eight; each level above, those of the group totals below it, up to a
-    // level of one group whose last entry is the total.
-    void rebuild()
-    {
-        size_t count = values_.size();
-        size_t levels = 0;
-        while (count > 0) {
-            if (sums_.size() == levels)
-                sums_.emplace_back();
-            std::vector<T>& level = sums_[levels];
-            level.resize(count);  // keeps the capacity of earlier builds
-            for (size_t i = 0; i < count; ++i) {
-                const T raw = levels == 0 ? values_[i] : groupTotal(sums_[levels - 1], i);
-                level[i] = (i % kFanOut == 0 ? T{} : level[i - 1]) + raw;
-            }
-            ++levels;
-            if (count <= kFanOut)
-                break;
-            count = (count + kFanOut - 1) / kFanOut;
+    struct Run {
+        std::vector<T> values;
+        std::vector<T> running;  // running[i]: the sum of values[0..i]
+
+        void resumFrom(size_t first)
+        {
+            running.resize(values.size());
+            for (size_t i = first; i < values.size(); ++i)
+                running[i] = (i == 0 ? T{} : running[i - 1]) + values[i];
         }
-        sums_.resize(levels);
-    }
-    // Sums again the groups holding the values low to high (inclusive) and,
-    // level by level, the groups above them.
-    void resum(size_t low, size_t high)
+        T sum() const { return running.empty() ? T{} : running.back(); }
+    };
+
+    static std::vector<Run> makeRuns(const std::vector<T>& values)
     {
-        for (size_t k = 0; k < sums_.size(); ++k) {
-            std::vector<T>& level = sums_[k];
-            const size_t stop = std::min(level.size(), (high / kFanOut + 1) * kFanOut);
-            for (size_t i = low / kFanOut * kFanOut; i < stop; ++i) {
-                const T raw = k == 0 ? values_[i] : groupTotal(sums_[k - 1], i);
-                level[i] = (i % kFanOut == 0 ? T{} : level[i - 1]) + raw;
+        std::vector<Run> runs;
+        runs.reserve((values.size() + kRunLength - 1) / kRunLength);
+        for (size_t first = 0; first < values.size(); first += kRunLength) {
+            const size_t last = std::min(values.size(), first + kRunLength);
+            Run run;
+            run.values.assign(values.begin() + std::ptrdiff_t(first), values.begin() + std::ptrdiff_t(last));
+            run.resumFrom(0);
+            runs.push_back(std::move(run));
+        }
+        return runs;
+    }
+    static size_t highestBit(size_t n)
+    {
+        size_t bit = 1;
+        while (bit * 2 <= n)
+            bit *= 2;
+        return n == 0 ? 0 : bit;
+    }
+    // Fenwick trees over the runs, 1-based: entry i covers runs
+    // (i - lowbit(i), i]. Unsigned counts take a removal as a wrapped sum.
+    template <typename V>
+    void fenwickAdd(std::vector<V>& tree, size_t run, V delta)
+    {
+        for (size_t i = run + 1; i < tree.size(); i += i & (~i + 1))
+            tree[i] += delta;
+    }
+    template <typename V>
+    static V fenwickPrefix(const std::vector<V>& tree, size_t runs)
+    {
+        V sum{};
+        for (size_t i = std::min(runs, tree.empty() ? 0 : tree.size() - 1); i > 0; i -= i & (~i + 1))
+            sum += tree[i];
+        return sum;
+    }
+    void rebuildIndex()
+    {
+        counts_.assign(runs_.size() + 1, 0);
+        sums_.assign(runs_.size() + 1, T{});
+        for (size_t i = 1; i <= runs_.size(); ++i) {
+            counts_[i] += runs_[i - 1].values.size();
+            sums_[i] += runs_[i - 1].sum();
+            const size_t parent = i + (i & (~i + 1));
+            if (parent <= runs_.size()) {
+                counts_[parent] += counts_[i];
+                sums_[parent] += sums_[i];
             }
-            low /= kFanOut;
-            high /= kFanOut;
         }
     }
-    static T groupTotal(const std::vector<T>& level, size_t group)
+    // The run holding index (below size()) and the index within it.
+    std::pair<size_t, size_t> locate(size_t index) const
     {
-        return level[std::min(level.size(), (group + 1) * kFanOut) - 1];
+        size_t run = 0;
+        for (size_t step = highestBit(runs_.size()); step > 0; step /= 2) {
+            const size_t next = run + step;
+            if (next <= runs_.size() && counts_[next] <= index) {
+                run = next;
+                index -= counts_[next];
+            }
+        }
+        return {run, index};
     }
-    // Among the children of node, the one whose span holds offset (which
-    // is made relative to it). The running sums let every child be compared
-    // at once, and counting rather than branching suits a way down that is
-    // as good as random.
-    static size_t childHolding(const std::vector<T>& level, size_t node, T& offset)
+    std::vector<T> flatten() const
     {
-        const size_t first = node * kFanOut;
-        const size_t count = std::min(kFanOut, level.size() - first);
-        size_t passed = 0;
-        for (size_t i = 0; i < count; ++i)
-            passed += !(offset < level[first + i]);
-        // Rounding may leave the offset past the last child; it holds it.
-        passed = std::min(passed, count - 1);
-        if (passed > 0)
-            offset -= level[first + passed - 1];
-        return first + passed;
+        std::vector<T> all;
+        all.reserve(size_);
+        for (const Run& run : runs_)
+            all.insert(all.end(), run.values.begin(), run.values.end());
+        return all;
+    }
+    // Many values at once: the run at index is cut there and the values go
+    // between its two halves as runs of their own, so the cost is theirs
+    // and one run's, plus the runs' index.
+    void insertRuns(size_t index, const std::vector<T>& values)
+    {
+        size_t at = runs_.size();
+        if (index < size_) {
+            const auto [run, offset] = locate(index);
+            at = run;
+            if (offset > 0) {
+                Run& cut = runs_[run];
+                Run tail;
+                tail.values.assign(cut.values.begin() + std::ptrdiff_t(offset), cut.values.end());
+                tail.resumFrom(0);
+                cut.values.resize(offset);
+                cut.running.resize(offset);
+                runs_.insert(runs_.begin() + std::ptrdiff_t(run) + 1, std::move(tail));
+                at = run + 1;
+            }
+        }
+        std::vector<Run> added = makeRuns(values);
+        runs_.insert(runs_.begin() + std::ptrdiff_t(at), std::make_move_iterator(added.begin()),
+                     std::make_move_iterator(added.end()));
+        size_ += values.size();
+        rebuildIndex();
+    }
+    void splitRun(size_t run)
+    {
+        Run& full = runs_[run];
+        const size_t half = full.values.size() / 2;
+        Run tail;
+        tail.values.assign(full.values.begin() + std::ptrdiff_t(half), full.values.end());
+        tail.resumFrom(0);
+        full.values.resize(half);
+        full.running.resize(half);
+        runs_.insert(runs_.begin() + std::ptrdiff_t(run) + 1, std::move(tail));
+        rebuildIndex();
+    }
+    void eraseOne(size_t index)
+    {
+        const auto [run, offset] = locate(index);
+        Run& from = runs_[run];
+        const T value = from.values[offset];
+        from.values.erase(from.values.begin() + std::ptrdiff_t(offset));
+        from.resumFrom(offset);
+        --size_;
+        if (from.values.empty()) {
+            runs_.erase(runs_.begin() + std::ptrdiff_t(run));
+            rebuildIndex();
+            return;
+        }
+        if (from.values.size() < kMinRun && runs_.size() > 1) {
+            // Joined to its next neighbour (the last run to its previous one),
+            // and split again when that is too long.
+            const size_t keep = run + 1 < runs_.size() ? run : run - 1;
+            Run& joined = runs_[keep];
+            Run& gone = runs_[keep + 1];
+            const size_t was = joined.values.size();
+            joined.values.insert(joined.values.end(), gone.values.begin(), gone.values.end());
+            joined.resumFrom(was);
+            runs_.erase(runs_.begin() + std::ptrdiff_t(keep) + 1);
+            if (joined.values.size() > kMaxRun)
+                splitRun(keep);
+            else
+                rebuildIndex();
+            return;
+        }
+        fenwickAdd(counts_, run, ~size_t(0));
+        fenwickAdd(sums_, run, T{} - value);
     }
 
-    std::vector<T> values_;
-    std::vector<std::vector<T>> sums_;  // running sums within groups, bottom level first
+    std::vector<Run> runs_;
+    size_t size_ = 0;
+    std::vector<size_t> counts_;  // Fenwick tree of the runs' lengths
+    std::vector<T> sums_;         // Fenwick tree of the runs' totals
 };
 
 } // namespace ns
