@@ -2,9 +2,6 @@
 
 #include "search/KLChatFileItem.h"
 
-#include <algorithm>
-#include <functional>
-
 namespace {
 
 const std::string& chatFileRowWebId(const KLChatFileItemInfo* row)
@@ -24,16 +21,18 @@ bool KLChatFileRowList::containsRow(const KLChatFileItemInfo* row) const
     return containsWebId(chatFileRowWebId(row));
 }
 
-long KLChatFileRowList::find(int64_t key, const KLChatFileItemInfo* row) const
+KLChatFileRowList::Rows KLChatFileRowList::rows() const
 {
-    // Keys run from large to small.
-    auto [first, last] = std::equal_range(keys_.begin(), keys_.end(), key, std::greater<>());
-    for (auto it = first; it != last; ++it) {
-        const auto index = static_cast<size_t>(it - keys_.begin());
-        if (rows_[index].get() == row)
-            return static_cast<long>(index);
-    }
-    return -1;
+    Rows all;
+    all.reserve(rows_.size());
+    for (const auto& [key, row] : rows_)
+        all.push_back(row);
+    return all;
+}
+
+KLChatFileItemInfo* KLChatFileRowList::at(size_t index) const
+{
+    return index < rows_.size() ? rows_.find_by_order(index)->second.get() : nullptr;
 }
 
 long KLChatFileRowList::indexOfWebId(const std::string& webId) const
@@ -41,43 +40,43 @@ long KLChatFileRowList::indexOfWebId(const std::string& webId) const
     const auto found = webId.empty() ? byWebId_.end() : byWebId_.find(webId);
     if (found == byWebId_.end())
         return -1;
-    return find(keyOf_.at(found->second), found->second);
+    return static_cast<long>(rows_.order_of_key(found->second));
 }
 
 long KLChatFileRowList::insertRow(ns::Ref<KLChatFileItemInfo> row)
 {
     if (!row || !row->fileItem || containsRow(row.get()))
         return -1;
-    const int64_t key = row->fileItem->timestamp;
     // After the rows of the same time stamp: equal stamps keep their order.
-    const auto at = std::upper_bound(keys_.begin(), keys_.end(), key, std::greater<>());
-    const auto index = at - keys_.begin();
-    keys_.insert(at, key);
+    const Key key{row->fileItem->timestamp, ++joins_};
     const std::string& webId = chatFileRowWebId(row.get());
     if (!webId.empty())
-        byWebId_.emplace(webId, row.get());
+        byWebId_.emplace(webId, key);
     keyOf_.emplace(row.get(), key);
-    rows_.insert(rows_.begin() + index, std::move(row));
-    return static_cast<long>(index);
+    rows_.insert({key, std::move(row)});
+    return static_cast<long>(rows_.order_of_key(key));
 }
 
 long KLChatFileRowList::removeWebId(const std::string& webId)
 {
-    const long index = indexOfWebId(webId);
-    if (index < 0)
+    const auto found = webId.empty() ? byWebId_.end() : byWebId_.find(webId);
+    if (found == byWebId_.end())
         return -1;
-    const KLChatFileItemInfo* row = rows_[size_t(index)].get();
-    byWebId_.erase(webId);
-    keyOf_.erase(row);
-    keys_.erase(keys_.begin() + index);
-    rows_.erase(rows_.begin() + index);
+    const Key key = found->second;
+    const auto listed = rows_.find(key);
+    if (listed == rows_.end())
+        return -1;
+    const long index = static_cast<long>(rows_.order_of_key(key));
+    keyOf_.erase(listed->second.get());
+    byWebId_.erase(found);
+    rows_.erase(listed);
     return index;
 }
 
 void KLChatFileRowList::clear()
 {
     rows_.clear();
-    keys_.clear();
+    joins_ = 0;
     byWebId_.clear();
     keyOf_.clear();
 }

@@ -2,11 +2,15 @@
 // KLChatFileRowList: the rows of one tab of a file list, newest first (by
 // the time stamp each row's file had when it joined), with an index of the
 // rows' web file ids. A file with a known web id joins once; rows with the
-// same time stamp keep the order they joined in. Finding, adding or
-// removing a row is a hash look-up plus a binary search, so a page of 30
-// costs 30 x log N however long the list is. A plain value; main thread only.
+// same time stamp keep the order they joined in. The rows sit in a tree
+// that counts each subtree, so finding, adding or removing a row, or the
+// row at an index, is a hash look-up plus log N steps: a page of 30 costs
+// 30 x log N however long the list is. A plain value; main thread only.
 
 #include "ns/Object.h"
+
+#include <ext/pb_ds/assoc_container.hpp>
+#include <ext/pb_ds/tree_policy.hpp>
 
 #include <cstdint>
 #include <string>
@@ -19,10 +23,11 @@ class KLChatFileRowList {
 public:
     using Rows = std::vector<ns::Ref<KLChatFileItemInfo>>;
 
-    const Rows& rows() const { return rows_; }
+    // Every row in order (O(N)).
+    Rows rows() const;
     size_t size() const { return rows_.size(); }
     bool empty() const { return rows_.empty(); }
-    KLChatFileItemInfo* at(size_t index) const { return index < rows_.size() ? rows_[index].get() : nullptr; }
+    KLChatFileItemInfo* at(size_t index) const;
 
     // Whether a row equal to this one (same file web id) is listed.
     bool containsRow(const KLChatFileItemInfo* row) const;
@@ -38,12 +43,23 @@ public:
     void clear();
 
 private:
-    // The place of a row with that key and identity, by binary search.
-    long find(int64_t key, const KLChatFileItemInfo* row) const;
+    // A row's place: its file's time stamp when it joined, larger first,
+    // then the order of joining.
+    struct Key {
+        int64_t stamp = 0;
+        uint64_t joined = 0;
+    };
+    struct KeyBefore {
+        bool operator()(const Key& a, const Key& b) const
+        {
+            return a.stamp != b.stamp ? a.stamp > b.stamp : a.joined < b.joined;
+        }
+    };
+    using Tree = __gnu_pbds::tree<Key, ns::Ref<KLChatFileItemInfo>, KeyBefore, __gnu_pbds::rb_tree_tag,
+                                  __gnu_pbds::tree_order_statistics_node_update>;
 
-    Rows rows_;
-    // Each row's sort key (its file's time stamp when it joined), larger first.
-    std::vector<int64_t> keys_;
-    std::unordered_map<std::string, const KLChatFileItemInfo*> byWebId_;
-    std::unordered_map<const KLChatFileItemInfo*, int64_t> keyOf_;
+    Tree rows_;
+    uint64_t joins_ = 0;
+    std::unordered_map<std::string, Key> byWebId_;
+    std::unordered_map<const KLChatFileItemInfo*, Key> keyOf_;
 };
