@@ -333,7 +333,17 @@ void KLPTSearchMessageViewCtrl::appendItem(ns::Ref<KLChatMessageItemInfo> item)
 
 void KLPTSearchMessageViewCtrl::showRows(size_t count)
 {
-    dataSourceCount_ = std::min(count, searchMessages_.size());
+    const size_t shown = std::min(count, searchMessages_.size());
+    ns::TableView* table = messagesTableView_.get();
+    if (table && shown > dataSourceCount_ && table->numberOfRows() == long(dataSourceCount_)) {
+        // Rows revealed below the shown ones go in as they are: only theirs
+        // are measured, however many hits are listed.
+        const size_t from = dataSourceCount_;
+        dataSourceCount_ = shown;
+        table->insertRowsAtIndexes(ns::IndexSet(ns::Range{from, shown - from}), ns::TableViewAnimation::EffectNone);
+        return;
+    }
+    dataSourceCount_ = shown;
     reloadMessageTableData();
 }
 
@@ -528,7 +538,7 @@ void KLPTSearchMessageViewCtrl::updateWhenMouseMove(ns::Event*)
         messagesTableView_->convertPointFromView(scrollView_->mouseLocationInView(), scrollView_.get());
     const long row = messagesTableView_->rowAtPoint(inTable);
     if (row >= 0 && row != messagesTableView_->selectedRow())
-        selectRowAlone(row);
+        selectRowAlone(messagesTableView_.get(), row);
 }
 
 void KLPTSearchMessageViewCtrl::updateWhenMouseExited(ns::Event*)
@@ -537,33 +547,14 @@ void KLPTSearchMessageViewCtrl::updateWhenMouseExited(ns::Event*)
         messagesTableView_->deselectAll();
 }
 
-void KLPTSearchMessageViewCtrl::selectRowAlone(long row)
-{
-    messagesTableView_->scrollRowToVisible(row);
-    messagesTableView_->selectRowIndexes(ns::IndexSet(size_t(row)), false);
-}
-
 void KLPTSearchMessageViewCtrl::moveUp(ns::Object*)
 {
-    const long count = messagesTableView_ ? messagesTableView_->numberOfRows() : 0;
-    if (count <= 0)
-        return;
-    const long selected = messagesTableView_->selectedRow();
-    long row = selected - 1;
-    if (selected <= 0)
-        row = count - 1;
-    else if (selected >= count)
-        row = 0;
-    selectRowAlone(row);
+    selectAdjacentRow(messagesTableView_.get(), false);
 }
 
 void KLPTSearchMessageViewCtrl::moveDown(ns::Object*)
 {
-    const long count = messagesTableView_ ? messagesTableView_->numberOfRows() : 0;
-    if (count <= 0)
-        return;
-    const long selected = messagesTableView_->selectedRow();
-    selectRowAlone(selected < 0 || selected + 1 >= count ? 0 : selected + 1);
+    selectAdjacentRow(messagesTableView_.get(), true);
 }
 
 // --- Context --------------------------------------------------------------------------------------------
