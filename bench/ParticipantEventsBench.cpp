@@ -108,11 +108,13 @@ void BM_HiddenJoinLeave(benchmark::State& state)
         return;
     }
     const uint32_t newcomer = 100 + uint32_t(count) / 2;
+    // Rows the hidden panel made while it was built are not the events'.
+    const long before = meeting.rowsMade();
     for (auto _ : state) {
         plist->userLeftById(newcomer);
         plist->userJoinById(newcomer);
     }
-    state.counters["rows_made"] = double(meeting.rowsMade());
+    state.counters["rows_made"] = double(meeting.rowsMade() - before);
 }
 // A hidden panel keeps its shown list until it reloads, so a fixed count
 // of rounds keeps that list from growing without end.

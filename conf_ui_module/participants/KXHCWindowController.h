@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -441,8 +442,9 @@ private:
     static void removeSpeaker(std::vector<uint32_t>& array, uint32_t userId);
 
     Users usersArray_;
-    // The keys usersArray was ordered by, row for row.
-    std::vector<KLParticipantSortKey> usersKeys_;
+    // The keys usersArray was ordered by, row for row; held apart so that a
+    // join or leave shifts pointers, not names.
+    std::vector<std::unique_ptr<const KLParticipantSortKey>> usersKeys_;
     // Entries of usersArray by id, with the key each was placed by: the
     // candidates the same-user test picks from.
     struct IndexedUser {

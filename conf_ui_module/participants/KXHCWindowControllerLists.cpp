@@ -197,12 +197,12 @@ void KXHCWindowController::resortUserArray()
     std::stable_sort(order.begin(), order.end(),
                      [&keys](size_t x, size_t y) { return plistSortsBefore(keys[x], keys[y]); });
     Users sorted;
-    std::vector<KLParticipantSortKey> sortedKeys;
+    std::vector<std::unique_ptr<const KLParticipantSortKey>> sortedKeys;
     sorted.reserve(order.size());
     sortedKeys.reserve(order.size());
     for (size_t index : order) {
         sorted.push_back(std::move(usersArray_[index]));
-        sortedKeys.push_back(std::move(keys[index]));
+        sortedKeys.push_back(std::make_unique<const KLParticipantSortKey>(std::move(keys[index])));
     }
     usersArray_ = std::move(sorted);
     usersKeys_ = std::move(sortedKeys);
@@ -219,9 +219,9 @@ int64_t KXHCWindowController::calcuteUserIndex(const KLUser* entry, const Users&
     int64_t high = int64_t(array.size()) - 1;
     while (low <= high) {
         const int64_t mid = (low + high) / 2;
-        const KLParticipantSortKey probe =
-            cached ? usersKeys_[size_t(mid)] : sortKeyFor(array[size_t(mid)].get(), context);
-        if (plistSortsBefore(newcomer, probe))
+        const bool before = cached ? plistSortsBefore(newcomer, *usersKeys_[size_t(mid)])
+                                   : plistSortsBefore(newcomer, sortKeyFor(array[size_t(mid)].get(), context));
+        if (before)
             high = mid - 1;
         else
             low = mid + 1;
@@ -263,8 +263,12 @@ int64_t KXHCWindowController::panelistRowById(uint32_t userId) const
     // The key the entry was placed by leads to its row among equal keys.
     if (usersKeys_.size() == usersArray_.size()) {
         const KLParticipantSortKey& key = hit->second.key;
-        const auto first = std::lower_bound(usersKeys_.begin(), usersKeys_.end(), key, plistSortsBefore);
-        for (auto it = first; it != usersKeys_.end() && !plistSortsBefore(key, *it); ++it) {
+        const auto first = std::lower_bound(
+            usersKeys_.begin(), usersKeys_.end(), key,
+            [](const std::unique_ptr<const KLParticipantSortKey>& row, const KLParticipantSortKey& probe) {
+                return plistSortsBefore(*row, probe);
+            });
+        for (auto it = first; it != usersKeys_.end() && !plistSortsBefore(key, **it); ++it) {
             const size_t row = size_t(it - usersKeys_.begin());
             if (usersArray_[row].get() == entry)
                 return int64_t(row);
@@ -283,7 +287,7 @@ void KXHCWindowController::rebuildPanelistIndex()
     usersIndex_.clear();
     usersIndex_.reserve(usersArray_.size());
     for (size_t row = 0; row < usersArray_.size(); ++row) {
-        KLParticipantSortKey key = row < usersKeys_.size() ? usersKeys_[row] : KLParticipantSortKey{};
+        KLParticipantSortKey key = row < usersKeys_.size() ? *usersKeys_[row] : KLParticipantSortKey{};
         usersIndex_[usersArray_[row]->userId()] = {usersArray_[row].get(), std::move(key)};
     }
 }
@@ -293,7 +297,7 @@ void KXHCWindowController::insertPanelist(const ns::Ref<KLUser>& user, const KLP
     const int64_t index = calcuteUserIndex(user.get(), usersArray_);
     const size_t at = std::min(size_t(index), usersArray_.size());
     usersArray_.insert(usersArray_.begin() + ptrdiff_t(at), user);
-    usersKeys_.insert(usersKeys_.begin() + ptrdiff_t(at), key);
+    usersKeys_.insert(usersKeys_.begin() + ptrdiff_t(at), std::make_unique<const KLParticipantSortKey>(key));
     usersIndex_[user->userId()] = {user.get(), key};
 }
 
