@@ -323,6 +323,20 @@ std::optional<ns::Rect> linkedWordsRect(ns::View& view, const std::string& label
     return field->convertRectFromView(editor->boundingRectForRange(found), editor);
 }
 
+// One click of the left button at the middle of what can be seen of rect (in
+// view's coordinates), the pointer moved there first.
+bool clickViewRect(ns::View& view, const ns::Rect& rect, std::string& error)
+{
+    ns::Point point;
+    if (!pressPoint(view, point, error, &rect))
+        return false;
+    ns::Application& app = ns::Application::shared();
+    app.moveMouseTo(point);
+    app.postMouseEvent(ns::EventType::LeftMouseDown, point, 0, 1);
+    app.postMouseEvent(ns::EventType::LeftMouseUp, point, 0, 1);
+    return true;
+}
+
 } // namespace
 
 bool scenarioClickSegment(ns::View& view, const std::string& label, std::string& error)
@@ -334,15 +348,7 @@ bool scenarioClickSegment(ns::View& view, const std::string& label, std::string&
                 ns::Cell* cell = matrix->cellAtRow(row, column);
                 if (!cell || cell->title() != label)
                     continue;
-                const ns::Rect rect = matrix->cellFrameAtRow(row, column);
-                ns::Point point;
-                if (!pressPoint(view, point, error, &rect))
-                    return false;
-                ns::Application& app = ns::Application::shared();
-                app.moveMouseTo(point);
-                app.postMouseEvent(ns::EventType::LeftMouseDown, point, 0, 1);
-                app.postMouseEvent(ns::EventType::LeftMouseUp, point, 0, 1);
-                return true;
+                return clickViewRect(view, matrix->cellFrameAtRow(row, column), error);
             }
         }
         error = describeScenarioView(view) + " has no cell \"" + label + "\"";
@@ -357,27 +363,12 @@ bool scenarioClickSegment(ns::View& view, const std::string& label, std::string&
             error = describeScenarioView(view) + " has no segment \"" + label + "\"";
             return false;
         }
-        ns::Point point;
-        if (!pressPoint(view, point, error, &*rect))
-            return false;
-        ns::Application& app = ns::Application::shared();
-        app.moveMouseTo(point);
-        app.postMouseEvent(ns::EventType::LeftMouseDown, point, 0, 1);
-        app.postMouseEvent(ns::EventType::LeftMouseUp, point, 0, 1);
-        return true;
+        return clickViewRect(view, *rect, error);
     }
     for (size_t segment = 0; segment < control->segmentCount(); ++segment) {
         if (control->labelForSegment(segment) != label && control->accessibilityLabelForSegment(segment) != label)
             continue;
-        const ns::Rect rect = control->rectForSegment(segment);
-        ns::Point point;
-        if (!pressPoint(view, point, error, &rect))
-            return false;
-        ns::Application& app = ns::Application::shared();
-        app.moveMouseTo(point);
-        app.postMouseEvent(ns::EventType::LeftMouseDown, point, 0, 1);
-        app.postMouseEvent(ns::EventType::LeftMouseUp, point, 0, 1);
-        return true;
+        return clickViewRect(view, control->rectForSegment(segment), error);
     }
     error = describeScenarioView(view) + " has no segment \"" + label + "\"";
     return false;

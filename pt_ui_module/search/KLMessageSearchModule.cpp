@@ -147,23 +147,35 @@ void KLMessageSearchModule::cancelSearchByRequestId(const std::string& requestId
 
 // --- Answers ----------------------------------------------------------------------------------
 
+std::optional<KLMessageSearchModule::Pending> KLMessageSearchModule::takeAnswered(
+    const std::string& requestId, bool fileAnswer, uint32_t result, const ns::Ref<KLSearchFilter>& filter)
+{
+    const auto it = pending_.find(requestId);
+    if (it == pending_.end())
+        return std::nullopt;
+    const bool waits = fileAnswer ? it->second.files : !it->second.filesHandler && !it->second.files;
+    if (!waits)
+        return std::nullopt;
+    Pending pending = std::move(it->second);
+    pending_.erase(it);
+    if (!pending.completion)
+        return std::nullopt;
+    if (result != 0) {
+        const ns::Error failure = searchError(int64_t{result});
+        pending.completion(pending.key, std::nullopt, filter, &failure);
+        return std::nullopt;
+    }
+    return pending;
+}
+
 void KLMessageSearchModule::didSearchMessages(uint32_t result, const std::string& requestId,
                                               const std::optional<std::vector<ns::Ref<KLChatSearchMessageInfo>>>& messages,
                                               const ns::Ref<KLSearchFilter>& filter)
 {
-    const auto it = pending_.find(requestId);
-    if (it == pending_.end() || it->second.filesHandler || it->second.files)
-        return;
-    const Pending pending = std::move(it->second);
-    pending_.erase(it);
-    if (!pending.completion)
-        return;
     auto protect = ns::protect(this);
-    if (result != 0) {
-        const ns::Error failure = searchError(int64_t{result});
-        pending.completion(pending.key, std::nullopt, filter, &failure);
+    const std::optional<Pending> pending = takeAnswered(requestId, false, result, filter);
+    if (!pending)
         return;
-    }
     std::optional<Items> items;
     if (messages) {
         items.emplace();
@@ -171,27 +183,18 @@ void KLMessageSearchModule::didSearchMessages(uint32_t result, const std::string
         for (const auto& message : *messages)
             if (message)
                 items->push_back(ns::make<KLSearchResultItem>(KLSearchResultItem::Kind::Message, ns::Value(message),
-                                                              pending.key));
+                                                              pending->key));
     }
-    pending.completion(pending.key, items, filter, nullptr);
+    pending->completion(pending->key, items, filter, nullptr);
 }
 
 void KLMessageSearchModule::didSearchFiles(uint32_t result, const std::string& requestId,
                                            const std::optional<std::vector<ns::Ref<KLChatSearchFileInfo>>>& files)
 {
-    const auto it = pending_.find(requestId);
-    if (it == pending_.end() || !it->second.files)
-        return;
-    const Pending pending = std::move(it->second);
-    pending_.erase(it);
-    if (!pending.completion)
-        return;
     auto protect = ns::protect(this);
-    if (result != 0) {
-        const ns::Error failure = searchError(int64_t{result});
-        pending.completion(pending.key, std::nullopt, nullptr, &failure);
+    const std::optional<Pending> pending = takeAnswered(requestId, true, result, nullptr);
+    if (!pending)
         return;
-    }
     std::optional<Items> items;
     if (files) {
         items.emplace();
@@ -199,12 +202,12 @@ void KLMessageSearchModule::didSearchFiles(uint32_t result, const std::string& r
         for (const auto& info : *files) {
             ns::Ref<KLChatFileItem> file =
                 messenger && info && !info->webID.empty() ? messenger->getFileWithWebFileID(info->webID) : nullptr;
-            if (isListedSearchFile(file.get(), pending.imageOnly))
+            if (isListedSearchFile(file.get(), pending->imageOnly))
                 items->push_back(ns::make<KLSearchResultItem>(KLSearchResultItem::Kind::File, ns::Value(file),
-                                                              pending.key));
+                                                              pending->key));
         }
     }
-    pending.completion(pending.key, items, nullptr, nullptr);
+    pending->completion(pending->key, items, nullptr, nullptr);
 }
 
 void KLMessageSearchModule::didQueryFiles(int32_t result, const std::string& requestId,

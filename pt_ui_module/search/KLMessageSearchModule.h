@@ -83,6 +83,11 @@ private:
         bool files = false;
     };
     std::optional<std::string> keep(bool accepted, const std::string& requestId, Pending pending);
+    // The search a message or file answer completes, taken off the list;
+    // none when nobody waits for that kind of answer or without a completion.
+    // A failed result is answered here, with no items, and gives none too.
+    std::optional<Pending> takeAnswered(const std::string& requestId, bool fileAnswer, uint32_t result,
+                                        const ns::Ref<KLSearchFilter>& filter);
     static ns::Error searchError(int64_t code);
     void startTimeoutCheck();
     void stopTimeoutCheck();

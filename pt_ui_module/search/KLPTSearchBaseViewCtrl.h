@@ -16,6 +16,10 @@
 #include <functional>
 #include <string>
 
+namespace ns {
+class TableView;
+}
+
 class KLPTSearchBaseViewCtrl : public KLBaseViewController {
 public:
     using ResultCount = std::function<void(int64_t count)>;
@@ -57,6 +61,11 @@ protected:
     virtual ns::Ref<ns::View> makeView();
     // After the view is set and the key emptied.
     virtual void viewDidLoad() {}
+    // Selects the row alone and scrolls it into view.
+    static void selectRowAlone(ns::TableView* table, long row);
+    // The arrow keys' step: the row above or below the selected one,
+    // wrapping at either end.
+    static void selectAdjacentRow(ns::TableView* table, bool down);
 
 private:
     std::string searchKey_;

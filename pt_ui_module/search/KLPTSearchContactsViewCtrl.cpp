@@ -606,33 +606,14 @@ void KLPTSearchContactsViewCtrl::updateWhenMouseExited(ns::Event*)
         tableView_->deselectAll();
 }
 
-void KLPTSearchContactsViewCtrl::selectRowAlone(long row)
-{
-    tableView_->scrollRowToVisible(row);
-    tableView_->selectRowIndexes(ns::IndexSet(size_t(row)), false);
-}
-
 void KLPTSearchContactsViewCtrl::moveUp(ns::Object*)
 {
-    const long count = tableView_ ? tableView_->numberOfRows() : 0;
-    if (count <= 0)
-        return;
-    const long selected = tableView_->selectedRow();
-    long row = selected - 1;
-    if (selected <= 0)
-        row = count - 1;
-    else if (selected >= count)
-        row = 0;
-    selectRowAlone(row);
+    selectAdjacentRow(tableView_.get(), false);
 }
 
 void KLPTSearchContactsViewCtrl::moveDown(ns::Object*)
 {
-    const long count = tableView_ ? tableView_->numberOfRows() : 0;
-    if (count <= 0)
-        return;
-    const long selected = tableView_->selectedRow();
-    selectRowAlone(selected < 0 || selected + 1 >= count ? 0 : selected + 1);
+    selectAdjacentRow(tableView_.get(), true);
 }
 
 // --- Clean-up -----------------------------------------------------------------------------------------

@@ -109,7 +109,6 @@ protected:
 
 private:
     void openRow(long row);
-    void selectRowAlone(long row);
     void showNothingFound(const std::string& key);
     void reloadFromContacts();
     void configureContactView(KLChatContactsCellView* view);

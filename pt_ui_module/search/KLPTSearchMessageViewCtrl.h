@@ -149,7 +149,6 @@ private:
     long utilRowIndex() const;
     void redrawRowOf(KLChatMessageItemInfo* item, bool stopAnimation);
     void noteHeightOf(KLChatMessageItemInfo* item);
-    void selectRowAlone(long row);
     bool isViewVisible() const;
     void showNothingFound();
     std::string contextSessionOf(const KLChatMessageItemInfo* item) const;
