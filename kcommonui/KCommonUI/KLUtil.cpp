@@ -108,6 +108,31 @@ std::string KLUtil::getCurrentLaguageCode()
     return languages.empty() ? std::string() : languages.front();
 }
 
+int KLUtil::getCurrentLaguageIdentifer()
+{
+    std::string code = getCurrentLaguageCode();
+    std::transform(code.begin(), code.end(), code.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    std::replace(code.begin(), code.end(), '_', '-');
+    const std::string language = code.substr(0, code.find('-'));
+    if (language == "zh") {
+        // Traditional by script, else by the regions that write it.
+        for (const char* traditional : {"-hant", "-tw", "-hk", "-mo"})
+            if (code.find(traditional) != std::string::npos)
+                return 3;
+        return 2;
+    }
+    struct Identifier {
+        const char* language;
+        int identifier;
+    };
+    static constexpr Identifier kIdentifiers[] = {{"en", 1}, {"it", 4}, {"fr", 5}, {"de", 6}, {"es", 7},
+                                                  {"ja", 8}, {"pt", 9}, {"ru", 10}};
+    for (const Identifier& each : kIdentifiers)
+        if (language == each.language)
+            return each.identifier;
+    return 0;
+}
+
 ns::Ref<ns::Color> NSColorFromHex(uint32_t rgb)
 {
     return NSColorFromHexWithAlpha(rgb, 1.0);
@@ -276,6 +301,11 @@ ns::Ref<ns::Color> klBtnSecHoverTitleColor()
 ns::Ref<ns::Color> klSidebarBackgroundColor()
 {
     return KLHexColor(0xFFFFFF, 0x1C1C24);
+}
+
+ns::Ref<ns::Color> klPlaceholderStringColor()
+{
+    return KLHexColor(0x909096, 0x6E7680);
 }
 
 ns::Ref<ns::Color> klSecTextColor()

@@ -40,6 +40,11 @@ public:
     // The user interface's language: the user's first preferred language as
     // a BCP 47 tag ("en-US"); empty when the system names none.
     static std::string getCurrentLaguageCode();
+    // The user interface's language as the framework numbers it: 1 English,
+    // 2 Simplified Chinese, 3 Traditional Chinese, 4 Italian, 5 French,
+    // 6 German, 7 Spanish, 8 Japanese, 9 Portuguese, 10 Russian; 0 for any
+    // other language or none.
+    static int getCurrentLaguageIdentifer();
     // The window level of the meeting's own pop-up menus: the platform's
     // pop-up menu level, above floating windows and the main menu.
     static int getPopUpMenuLevel();
@@ -120,6 +125,8 @@ ns::Ref<ns::Color> klLineColor();
 ns::Ref<ns::Color> klBtnSecHoverTitleColor();
 // The background of side bars and list panes.
 ns::Ref<ns::Color> klSidebarBackgroundColor();
+// Placeholder text of input fields.
+ns::Ref<ns::Color> klPlaceholderStringColor();
 
 // --- Geometry -------------------------------------------------------------
 

@@ -11,11 +11,16 @@ std::string KXMaxLengthFormatter::stringByLimiting(const std::string& text) cons
         return text;
     const std::u16string units = ns::str::toUtf16(text);
     size_t cut = 0;
+    size_t characters = 0;
     while (cut < units.size()) {
         const size_t next = ns::text_boundary::nextCharacter(units, cut);
-        if (next > maximumLength_ || next <= cut)
+        if (next <= cut)
+            break;
+        const size_t counted = countsCharacters_ ? characters + 1 : next;
+        if (counted > maximumLength_)
             break;
         cut = next;
+        ++characters;
     }
     return ns::str::fromUtf16(units.substr(0, cut));
 }

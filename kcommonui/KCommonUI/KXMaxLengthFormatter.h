@@ -16,6 +16,10 @@ public:
     // 0 means no limit.
     size_t maximumLength() const { return maximumLength_; }
     void setMaximumLength(size_t length) { maximumLength_ = length; }
+    // With this on the limit counts user-perceived characters (an emoji or
+    // a letter with its accents is one) instead of UTF-16 units.
+    bool countsCharacters() const { return countsCharacters_; }
+    void setCountsCharacters(bool on) { countsCharacters_ = on; }
 
     // The longest start of text within the limit that ends on a character
     // boundary.
@@ -29,4 +33,5 @@ public:
 
 private:
     size_t maximumLength_ = 0;
+    bool countsCharacters_ = false;
 };

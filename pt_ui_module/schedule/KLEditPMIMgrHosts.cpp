@@ -219,55 +219,20 @@ void KLEditPMIMgr::initTrackingFieldBoxFrame()
 
 void KLEditPMIMgr::hideAllTrackingFieldsItems()
 {
-    if (!trackingFieldsController_)
-        return;
-    for (const auto& row : trackingFieldsController_->trackingFieldItemList()) {
-        if (ns::View* view = row->view())
-            view->setHidden(true);
-    }
+    if (trackingFieldsController_)
+        trackingFieldsController_->hideAllTrackingFieldsItems();
 }
-
-namespace {
-
-// Shows the rows in order from the top of the box, 50 points each.
-void klShowTrackingRows(ns::View* box, const std::vector<ns::Ref<klTrackingFieldViewItem>>& rows)
-{
-    if (rows.empty()) {
-        ns::Rect frame = box->frame();
-        frame.size.height = 0;
-        box->setFrame(frame);
-        return;
-    }
-    ns::Rect frame = box->frame();
-    frame.size.height = KLEditPMIMgr::kTrackingRowHeight * double(rows.size());
-    box->setFrame(frame);
-    double k = 0;
-    for (const auto& row : rows) {
-        ns::View* view = row->view();
-        if (!view)
-            continue;
-        k += 1;
-        view->setHidden(false);
-        view->setFrameOrigin({0, frame.size.height - k * view->frame().size.height - 3});
-    }
-}
-
-} // namespace
 
 void KLEditPMIMgr::showRequiredTrackingFieldsUI()
 {
-    if (!trackingFieldsController_)
-        return;
-    hideAllTrackingFieldsItems();
-    klShowTrackingRows(trackingFieldBox_.get(), trackingFieldsController_->requiredFieldViewItemList());
+    if (trackingFieldsController_)
+        trackingFieldsController_->showTrackingFieldsItems(false);
 }
 
 void KLEditPMIMgr::showAllTrackingFieldsUI()
 {
-    if (!trackingFieldsController_)
-        return;
-    hideAllTrackingFieldsItems();
-    klShowTrackingRows(trackingFieldBox_.get(), trackingFieldsController_->trackingFieldItemList());
+    if (trackingFieldsController_)
+        trackingFieldsController_->showTrackingFieldsItems(true);
 }
 
 void KLEditPMIMgr::onTrackingFieldValueChanged()

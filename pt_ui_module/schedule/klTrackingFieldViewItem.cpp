@@ -67,8 +67,11 @@ ns::Ref<ns::View> klTrackingFieldViewItem::loadView()
 
 void klTrackingFieldViewItem::awakeFromNib()
 {
-    if (maxLengthFormatterForInputValue_)
+    if (maxLengthFormatterForInputValue_) {
+        // The account counts the value in characters: an emoji is one.
         maxLengthFormatterForInputValue_->setMaximumLength(kMaxValueLength);
+        maxLengthFormatterForInputValue_->setCountsCharacters(true);
+    }
     if (comboBox_)
         comboBox_->setDelegate(this);
     initFields();

@@ -89,6 +89,34 @@ bool klTrackingFieldsController::missedRequiredTrackingFields() const
     return false;
 }
 
+void klTrackingFieldsController::hideAllTrackingFieldsItems()
+{
+    for (const auto& row : trackingFieldItemList_)
+        if (row->isViewLoaded() && row->view())
+            row->view()->setHidden(true);
+}
+
+void klTrackingFieldsController::showTrackingFieldsItems(bool all)
+{
+    hideAllTrackingFieldsItems();
+    ns::View* box = parentView();
+    if (!box)
+        return;
+    const std::vector<ns::Ref<klTrackingFieldViewItem>> rows = all ? trackingFieldItemList_ : requiredFieldViewItemList();
+    ns::Rect frame = box->frame();
+    frame.size.height = kRowStep * double(rows.size());
+    box->setFrame(frame);
+    double shown = 0;
+    for (const auto& row : rows) {
+        ns::View* view = row->view();
+        if (!view)
+            continue;
+        shown += 1;
+        view->setHidden(false);
+        view->setFrameOrigin({view->frame().origin.x, frame.size.height - shown * view->frame().size.height - 3});
+    }
+}
+
 void klTrackingFieldsController::cleanup()
 {
     for (const auto& row : trackingFieldItemList_) {

@@ -41,6 +41,14 @@ public:
     bool missedRequiredTrackingFields() const;
     ns::View* parentView() const { return parentView_.lock().get(); }
 
+    // --- Layout in the parent view (both forms place their rows so) ---
+    static constexpr double kRowStep = 50;
+    // Hides the view of every row.
+    void hideAllTrackingFieldsItems();
+    // Hides every row, then shows all rows (or the required ones) top-down
+    // in a parent view k x 50 high (0 with none; its x, y and width kept).
+    void showTrackingFieldsItems(bool all);
+
     // Releases the rows and forgets the view.
     void cleanup();
 
