@@ -727,15 +727,17 @@ void KLScheduleMainView::initInterpretationOptionBox()
     enableInterpretationButton_ =
         formMakeCheck(ns::Rect(0, 21, 300, kFormCheckHeight), formLocalized("LN_Interpretation_ScheduleEnableCheckBox_73504"),
                   "enableInterpretationButton", action(&KLScheduleMainView::clickEnableInterpretationButton));
-    interpretationView_ = formMakeBox(ns::Rect(0, 38, kBoxWidth, 0), "interpretationView");
+    // The list joins the section only while its check box is on.
+    interpretationView_ = ns::make<KLScheduleInterpretationView>(ns::Rect(0, 25, kBoxWidth, 0));
+    interpretationView_->setDelegate(this);
     addInterpreterButton_ = formMakeLinkButton(
         ns::Rect(0, 0, 200, 17), ns::str::formatv("+ %@", formLocalized("LN_Interpretation_AddInterpreter_73504")),
         "addInterpreterButton", action(&KLScheduleMainView::clickAddInterpreterButton));
     addInterpreterButton_->setHidden(true);
     interpretationSeparatorLine_ = formMakeSeparator();
     formAddSubviews(interpretationOptionBox_.get(),
-                {interpretationTitle_.get(), enableInterpretationButton_.get(), interpretationView_.get(),
-                 addInterpreterButton_.get(), interpretationSeparatorLine_.get()});
+                {interpretationTitle_.get(), enableInterpretationButton_.get(), addInterpreterButton_.get(),
+                 interpretationSeparatorLine_.get()});
     mainContentView_->addSubview(interpretationOptionBox_);
 }
 
@@ -1029,6 +1031,8 @@ void KLScheduleMainView::cleanUp()
             (*menu)->cancelMenu();
         menu->reset();
     }
+    if (interpretationView_)
+        interpretationView_->cleanUp();
     interpretationView_.reset();
     startDate_.reset();
     endDate_.reset();

@@ -15,6 +15,7 @@
 // call. Main thread only; observed notifications are expected there.
 
 #include "schedule/KLAlternateHostOwner.h"
+#include "schedule/KLScheduleInterpretationView.h"
 
 #include "KCommonUI/KLBaseViews.h"
 
@@ -91,7 +92,8 @@ inline constexpr const char kKLTimeZonesResourceType[] = "txt";
 class KLScheduleMainView : public KLBaseView,
                            public KLAlternateHostOwner,
                            public ns::TextFieldDelegate,
-                           public ns::DatePickerCellDelegate {
+                           public ns::DatePickerCellDelegate,
+                           public KLScheduleInterpretationMgrDelegate {
 public:
     static constexpr double kWidth = 560;
     static constexpr double kHeight = 660;
@@ -289,6 +291,29 @@ public:
     ns::View* meetingOptionBox() const { return meetingOptionBox_.get(); }
     // The eleven controls Advanced Options folds away (in this order).
     std::vector<ns::View*> advancedOptionViews() const;
+    ns::View* trackingFieldsBox() const { return trackingFieldsBox_.get(); }
+    ns::View* interpretationOptionBox() const { return interpretationOptionBox_.get(); }
+    ns::Button* enableInterpretationButton() const { return enableInterpretationButton_.get(); }
+    KLButton* addInterpreterButton() const { return addInterpreterButton_.get(); }
+    KLScheduleInterpretationView* interpretationView() const { return interpretationView_.get(); }
+
+    // --- Tracking fields and interpreters --------------------------------------------------------
+    // Shows the box when the account has fields, lays the rows out (all of
+    // them with the advanced options open, else the required ones) and
+    // checks Schedule again.
+    void initTrackingFields();
+    // Lines the rows up with the alternative-host label.
+    void initTrackingFieldBoxFrame();
+    void hideAllTrackingFieldsItems();
+    void showAllTrackingFieldsUI();
+    void showRequiredTrackingFieldsUI();
+    // The section hidden without the account's interpretation or with the
+    // personal meeting ID chosen; the list follows.
+    void interpretationBoxHiddenStateChange();
+    // The list in the section exactly while it shows and its check box is on.
+    void checkIfRemoveInterpretationViewFromSuper();
+    // The section sized to the check box and the list, then the boxes stacked.
+    void interpretationItemDidChange() override;
 
     // --- Video and audio defaults (read and stored by the form) ----------------------------------
     bool isDefaultHostVideoOptionOn() const;
@@ -509,9 +534,7 @@ private:
     void rearrangeMeetingCalendarSubItems();
     // Countries, tracking fields, interpreters.
     void updateSelectedCountriesDesField();
-    void initTrackingFields();
     void initInterpretationComponets();
-    void interpretationBoxHiddenStateChange();
     // Observed notifications.
     void sinkApplyingNewPMID(const ns::Notification& notification);
     void systemTimeZoneChanged(const ns::Notification& notification);
@@ -619,7 +642,7 @@ private:
     // Interpretation.
     ns::Ref<ns::TextField> interpretationTitle_;
     ns::Ref<ns::Button> enableInterpretationButton_;
-    ns::Ref<ns::View> interpretationView_;
+    ns::Ref<KLScheduleInterpretationView> interpretationView_;
     ns::Ref<KLButton> addInterpreterButton_;
     ns::Ref<KLLine> interpretationSeparatorLine_;
     // Calendar.

@@ -228,7 +228,8 @@ void KLScheduleMainView::fillTspAccountIntoItem(KXMeetingItemAdapter* item)
 
 std::vector<ns::Ref<KLScheduleInterpreterItem>> KLScheduleMainView::interpreters() const
 {
-    return {};  // Least form: no interpreter rows yet, so none are listed.
+    return interpretationView_ ? interpretationView_->interpreters()
+                               : std::vector<ns::Ref<KLScheduleInterpreterItem>>{};
 }
 
 // --- The Schedule button ------------------------------------------------------------------------------------
@@ -289,7 +290,7 @@ void KLScheduleMainView::clickScheduleButton(ns::Object* sender)
 
 bool KLScheduleMainView::isInterpretationLegal() const
 {
-    return true;  // Least form: no interpreter rows yet, so nothing can be wrong.
+    return !interpretationView_ || interpretationView_->isLegal();
 }
 
 void KLScheduleMainView::setDefaultSpecifiedDomains(const std::string& domains)

@@ -930,6 +930,7 @@ void KLScheduleMainView::clickAutoRecordingButton(ns::Object*)
     const bool bothPlaces = account && account->isEnableLocalRecording() && account->isEnableCloudRecording();
     if (autoRecordingOptionMatrix_)
         autoRecordingOptionMatrix_->setHidden(!(optionsOn(autoRecordingButton_.get()) && bothPlaces));
+    showAllTrackingFieldsUI();
     adjustMeetingOptionBoxForRearrangeSubItems();
     adjustMainContentView();
     if (!clip || !mainContentView_)
@@ -1007,6 +1008,10 @@ void KLScheduleMainView::clickAdvanceOptionsButton(ns::Object*)
     if (advanceOptionsButton_)
         advanceOptionsButton_->setImage(
             KXBundleHelper::getImageByName(advanceUIMode_ ? "NewUI_Schedule_Pop_Up" : "NewUI_Drop_Down"));
+    if (advanceUIMode_)
+        showAllTrackingFieldsUI();
+    else
+        showRequiredTrackingFieldsUI();
     adjustMeetingOptionBoxForRearrangeSubItems();
     if (advanceUIMode_) {
         adjustMainContentView();

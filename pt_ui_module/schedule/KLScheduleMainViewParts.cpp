@@ -340,28 +340,7 @@ void KLScheduleMainView::scrollToBeginning()
 
 // --- Countries, tracking fields, interpreters -------------------------------------------------------------
 
-void KLScheduleMainView::initTrackingFields() {}  // Least form: the account's fields stay hidden.
-
 void KLScheduleMainView::onTrackingFieldValueChanged(const ns::Notification&)
 {
     checkScheduleButtonStatus();
-}
-
-void KLScheduleMainView::initInterpretationComponets() {}  // Least form: no interpreter rows yet.
-
-void KLScheduleMainView::interpretationBoxHiddenStateChange()
-{
-    // Least form: the section shows only for accounts with interpretation.
-    KXUserProfileAdapter* account = partsProfile();
-    if (interpretationOptionBox_)
-        interpretationOptionBox_->setHidden(!(account && account->isEnableLanguageInterpretation()));
-}
-
-void KLScheduleMainView::clickEnableInterpretationButton(ns::Object*) {}  // Least form: no interpreter rows yet.
-
-void KLScheduleMainView::clickAddInterpreterButton(ns::Object*) {}  // Least form: no interpreter rows yet.
-
-void KLScheduleMainView::setInterpreterItemsWithArray(const std::vector<ns::Ref<KLScheduleInterpreterItem>>&)
-{
-    // Least form: no interpreter rows yet, so none are shown.
 }
