@@ -272,7 +272,8 @@ const std::vector<ScenarioRunner::Step>& ScenarioRunner::steps()
         {"dismiss", 0, 0, "dismiss", "close the open status menu, choosing nothing"},
         {"expect", 4, 4, "expect WINDOW TARGET|- PROPERTY VALUE", "check a property of a view (or, with -, of the window)"},
         {"expect-window", 1, 2, "expect-window CLASS|TITLE [absent]", "check that such a window is on screen (or not)"},
-        {"expect-call", 1, 1, "expect-call TEXT", "check that a call the core received since \"calls\" contains TEXT"},
+        {"expect-call", 1, 2, "expect-call TEXT [absent]",
+         "check that a call the core received since \"calls\" contains TEXT (or, absent, that none does)"},
         {"expect-notification", 1, 1, "expect-notification NAME", "check that NAME was posted since \"notifications\""},
         {"expect-said", 1, 1, "expect-said TEXT", "check what the screen reader said since the last expect-said"},
         {"expect-user-notification", 1, 2, "expect-user-notification TEXT [absent]",
@@ -757,8 +758,15 @@ bool ScenarioRunner::runCheck(const std::vector<std::string>& words, std::string
     const std::string& name = words[0];
     if (name == "expect")
         return expectProperty(words, error);
-    if (name == "expect-call")
+    if (name == "expect-call") {
+        if (words.size() == 3 && words[2] != "absent") {
+            error = "expect-call takes \"absent\" after the text, not " + quoteScenarioWord(words[2]);
+            return false;
+        }
+        if (words.size() == 3)
+            return expectNoCall(words[1], error);
         return expectCall(words[1], error);
+    }
     if (name == "expect-notification")
         return expectNotification(words[1], error);
     if (name == "expect-said")
@@ -1014,6 +1022,22 @@ bool ScenarioRunner::expectCall(const std::string& text, std::string& error)
     if (recorder.dropped() > 0)
         error += "\n  (" + std::to_string(recorder.dropped()) + " earlier calls were dropped from the record)";
     return false;
+}
+
+bool ScenarioRunner::expectNoCall(const std::string& text, std::string& error)
+{
+    const simcore::CallRecorder& recorder = app_.core().recorder();
+    const auto& calls = recorder.calls();
+    const uint64_t first = recorder.firstNumber();
+    const size_t from = expectCallFrom_ > first ? size_t(expectCallFrom_ - first) : 0;
+    for (size_t i = from; i < calls.size(); ++i) {
+        if (calls[i].description().find(text) == std::string::npos)
+            continue;
+        error = "expectation failed: expect-call " + quoteScenarioWord(text) + " absent\n  expected: no call containing " +
+                quoteScenarioWord(text) + "\n  actual:   " + calls[i].description();
+        return false;
+    }
+    return true;
 }
 
 bool ScenarioRunner::expectNotification(const std::string& name, std::string& error)

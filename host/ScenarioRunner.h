@@ -146,7 +146,7 @@
 //       class, number, level, key, main, visible, miniaturized, fullscreen
 //   expect-window CLASS|TITLE [absent]    a window of that class or title is
 //                                         on screen (or none is)
-//   expect-call TEXT            a call the core received contains TEXT
+//   expect-call TEXT [absent]   a call the core received contains TEXT (absent: none does)
 //   expect-notification NAME    a notification of that name was posted
 //   expect-said TEXT            the screen reader said something containing
 //                               TEXT since the last expect-said
@@ -296,6 +296,8 @@ private:
     void deliverPartnerURL(const std::string& url, const std::string& sender);
     bool expectProperty(const std::vector<std::string>& words, std::string& error);
     bool expectCall(const std::string& text, std::string& error);
+    // No call since "calls" (or the last matched expect-call) contains text.
+    bool expectNoCall(const std::string& text, std::string& error);
     bool expectNotification(const std::string& name, std::string& error);
     bool expectSaid(const std::string& text, std::string& error);
     bool expectUserNotification(const std::string& text, bool absent, std::string& error);

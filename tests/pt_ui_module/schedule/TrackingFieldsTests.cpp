@@ -8,6 +8,16 @@
 #include "schedule/klTrackingFieldViewItem.h"
 #include "schedule/klTrackingFieldsController.h"
 
+#include "adapters/KXPTAppInterfaceAdapter.h"
+#include "frame/KLPTUIMgr.h"
+#include "home/KXMeetingItemAdapter.h"
+#include "main_window/KLPTMainWindowMgr.h"
+#include "schedule/KLScheduleMainView.h"
+#include "schedule/KLScheduleMgr.h"
+#include "simcore/SimMeetingItem.h"
+
+#include "KCommonUI/KLButtons.h"
+
 #include "ns/ComboBox.h"
 #include "ns/NotificationCenter.h"
 #include "ns/TextField.h"
@@ -223,6 +233,149 @@ TEST_F(TrackingFieldsTest, CleanupReleasesTheRowsAndTakesTheirViewsAway)
     EXPECT_TRUE(box_->subviews().empty());
     EXPECT_EQ(kept->trackingFieldContent(), nullptr);
     kept->initFields();  // nothing to show, nothing breaks
+}
+
+TEST_F(TrackingFieldsTest, TheValueLimitCountsCharactersAndNeverSplitsOne)
+{
+    threeFields();
+    build();
+    row(1)->view()->setHidden(false);
+    const std::string a49(49, 'a');
+    struct Case {
+        std::string typed, kept;
+    };
+    const Case cases[] = {
+        {a49 + "\xf0\x9f\x98\x80", a49 + "\xf0\x9f\x98\x80"},          // an emoji as the 50th character
+        {a49 + "\xf0\x9f\x98\x80b", a49 + "\xf0\x9f\x98\x80"},         // the 51st goes
+        {a49 + "e\xcc\x81", a49 + "e\xcc\x81"},                         // e and its accent are one
+        {a49 + "e\xcc\x81\xf0\x9f\x98\x80", a49 + "e\xcc\x81"},
+        {std::string(50, 'a') + "\xf0\x9f\x98\x80", std::string(50, 'a')},  // never half an emoji
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        row(1)->updateCurrentValue("");
+        type(row(1), c.typed);
+        EXPECT_EQ(row(1)->comboBox()->stringValue(), c.kept);
+    }
+}
+
+// The rows on the schedule form: placed by the form from the same
+// controller, shown by the advanced options, and blocking Schedule.
+class TrackingFieldsFormTest : public MeetingTest {
+protected:
+    void SetUp() override
+    {
+        MeetingTest::SetUp();
+        signIn();
+    }
+    KLScheduleMainView* open()
+    {
+        KLPTMainWindowMgr* mgr = KLPTUIMgr::UIMgr()->ptMainWindowMgr();
+        if (mgr->scheduleMgr())
+            mgr->scheduleMgr()->cleanUp();
+        mgr->scheduleNewMeeting();
+        runUntilIdle();
+        KLScheduleMainView* f = mgr->scheduleMgr()->mainView();
+        if (f)
+            f->subjectField()->setStringValue("Tracked");
+        return f;
+    }
+    static std::vector<std::string> shownRows(KLScheduleMainView* f)
+    {
+        std::vector<std::string> shown;
+        for (const auto& each : f->trackingFieldsController()->trackingFieldItemList())
+            if (!each->view()->isHidden())
+                shown.push_back(each->label()->stringValue());
+        return shown;
+    }
+    void field(const char* id, const char* name, const char* values, const char* value, bool required)
+    {
+        fire("tracking-field", {"add", id, name, values, value, required ? "required" : "optional"});
+    }
+};
+
+TEST_F(TrackingFieldsFormTest, TheFormShowsTheRequiredRowsCollapsedAndAllExpanded)
+{
+    struct Case {
+        const char* name;
+        bool firstRequired;
+        std::vector<std::string> collapsed;
+        double collapsedHeight;
+    };
+    const Case cases[] = {
+        {"one of three required", true, {"Cost centre:"}, 50},
+        {"none required", false, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fire("tracking-field", {"clear"});
+        field("tf1", "Cost centre", "R&D^^^Sales", "Sales", c.firstRequired);
+        field("tf2", "Project", "-", "-", false);
+        field("tf3", "Region", "EMEA^^^APAC", "-", false);
+        KLScheduleMainView* f = open();
+        ASSERT_NE(f, nullptr);
+        ns::View* box = f->trackingFieldsBox();
+        EXPECT_FALSE(box->isHidden());
+        EXPECT_FALSE(f->advanceUIMode());
+        EXPECT_EQ(shownRows(f), c.collapsed);
+        EXPECT_EQ(box->frame().size.height, c.collapsedHeight);
+        EXPECT_TRUE(f->scheduleButton()->isEnabled());
+
+        f->advanceOptionsButton()->performClick();
+        EXPECT_EQ(shownRows(f), (std::vector<std::string>{"Cost centre:", "Project:", "Region:"}));
+        EXPECT_EQ(box->frame().size.height, 150);
+        // Top-down in list order, each 3 points under its slot.
+        const auto& rows = f->trackingFieldsController()->trackingFieldItemList();
+        EXPECT_EQ(rows[0]->view()->frame().origin.y, 150 - 44 - 3);
+        EXPECT_EQ(rows[2]->view()->frame().origin.y, 150 - 3 * 44 - 3);
+        // The box takes its rows' room among the options.
+        EXPECT_GE(f->meetingOptionBox()->frame().size.height, 150);
+        f->advanceOptionsButton()->performClick();
+        EXPECT_EQ(box->frame().size.height, c.collapsedHeight);
+    }
+}
+
+TEST_F(TrackingFieldsFormTest, AMissingRequiredValueDisablesScheduleAndValuesReachTheItem)
+{
+    field("tf1", "Cost centre", "R&D^^^Sales", "-", true);
+    field("tf2", "Project", "-", "-", false);
+    KLScheduleMainView* f = open();
+    ASSERT_NE(f, nullptr);
+    klTrackingFieldViewItem* required = f->trackingFieldsController()->trackingFieldItemList()[0].get();
+    EXPECT_FALSE(f->scheduleButton()->isEnabled());
+    // Spaces alone are no value; each keystroke checks the button again.
+    ASSERT_TRUE(f->window()->makeFirstResponder(required->comboBox()));
+    required->comboBox()->currentEditor()->insertText("   ");
+    EXPECT_FALSE(f->scheduleButton()->isEnabled());
+    required->comboBox()->currentEditor()->insertText("Ops");
+    EXPECT_TRUE(f->scheduleButton()->isEnabled());
+
+    // Filling the item writes every row's trimmed value.
+    ns::Ref<KXMeetingItemAdapter> item = KXPTAppInterfaceAdapter::sharedMeetingHelperInstance()->createMeetingItem();
+    auto* sim = static_cast<simcore::SimMeetingItem*>(item->getMeetingItem());
+    f->updateMeetingItem(item.get());
+    ASSERT_EQ(sim->trackingFields.size(), 2u);
+    EXPECT_EQ(std::string(sim->trackingFields[0].mtValue), "Ops");
+    EXPECT_EQ(std::string(sim->trackingFields[1].mtValue), "");
+    KXPTAppInterfaceAdapter::sharedMeetingHelperInstance()->destroyMeetingItem(item.get());
+
+    // A stored meeting's value by field, and the check runs as it loads.
+    simcore::SimMeetingItem& stored = helper().addMeeting(81234567890, "Budget", 1800000000, 45);
+    MeetingTrackingField_s value;
+    value.id = "tf1";
+    value.mtValue = "";
+    stored.trackingFields = {value};
+    KLPTUIMgr::UIMgr()->ptMainWindowMgr()->editMeetingWithID(81234567890);
+    EXPECT_EQ(required->currentTrackingFieldValue(), "");
+    EXPECT_FALSE(f->scheduleButton()->isEnabled());
+}
+
+TEST_F(TrackingFieldsFormTest, AnAccountWithoutFieldsKeepsTheBoxHidden)
+{
+    KLScheduleMainView* f = open();
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(f->trackingFieldsBox()->isHidden());
+    EXPECT_TRUE(f->scheduleButton()->isEnabled());
 }
 
 } // namespace
