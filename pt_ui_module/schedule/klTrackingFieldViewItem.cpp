@@ -18,6 +18,7 @@
 namespace {
 
 constexpr double kLabelFontSize = 13;
+constexpr double kLabelInset = 33;
 // The mark's grey, the same in each component.
 constexpr double kOptionalGrey = 155.0 / 255.0;
 
@@ -44,12 +45,14 @@ ns::Ref<ns::View> klTrackingFieldViewItem::loadView()
     auto view = ns::make<klTrackingFieldItemView>(ns::Rect(0, 0, kRowWidth, kRowHeight));
     label_ = ns::TextField::labelWithString("");
     label_->setIdentifier("trackingFieldLabel");
-    label_->setFrame(ns::Rect(0, 14, 140, 18));
-    comboBox_ = ns::make<ns::ComboBox>(ns::Rect(150, 10, 220, 26));
+    // The forms shift their box's bounds by this inset, so that the label
+    // starts under the alternative-host label.
+    label_->setFrame(ns::Rect(kLabelInset, 14, 140, 18));
+    comboBox_ = ns::make<ns::ComboBox>(ns::Rect(kLabelInset + 150, 10, 220, 26));
     comboBox_->setIdentifier("trackingFieldValue");
     optionalLabel_ = ns::TextField::labelWithString("");
     optionalLabel_->setIdentifier("trackingFieldOptional");
-    optionalLabel_->setFrame(ns::Rect(380, 14, 100, 18));
+    optionalLabel_->setFrame(ns::Rect(kLabelInset + 380, 14, 76, 18));
     view->addSubview(label_);
     view->addSubview(comboBox_);
     view->addSubview(optionalLabel_);

@@ -38,7 +38,7 @@ public:
 class klTrackingFieldViewItem : public KLBaseViewController, public ns::ComboBoxDelegate {
 public:
     static constexpr size_t kMaxValueLength = 50;
-    static constexpr double kRowWidth = 480;
+    static constexpr double kRowWidth = 489;
     static constexpr double kRowHeight = 44;
 
     klTrackingFieldViewItem();

@@ -89,7 +89,7 @@ protected:
         ASSERT_NE(w, nullptr);
         ASSERT_TRUE(w->makeFirstResponder(r->email()));
         ASSERT_NE(r->email()->currentEditor(), nullptr);
-        r->email()->currentEditor()->selectAll(nullptr);
+        r->email()->currentEditor()->selectAll();
         r->email()->currentEditor()->insertText(text);
         w->makeFirstResponder(nullptr);
     }
@@ -116,7 +116,7 @@ protected:
         f->updateMeetingItem(item.get());
         std::vector<std::string> found;
         for (const std::string& call : sim->setterLog)
-            if (call.find("Interpret") != std::string::npos)
+            if (call.rfind("SetInterpreters", 0) == 0 || call.rfind("SetEnableLanguageInterpretation", 0) == 0)
                 found.push_back(call);
         KXPTAppInterfaceAdapter::sharedMeetingHelperInstance()->destroyMeetingItem(item.get());
         return found;
@@ -287,7 +287,7 @@ TEST_F(InterpretersTest, RepeatedEmailsInAnyCaseAreMarkedUntilOneIsEdited)
               KXBundleHelper::localizedString(kLNInterpretationErrorEmailRepeated));
 
     // Starting to edit one clears the mark on both.
-    beginTyping(row(f, 1), "n");
+    beginTyping(row(f, 1), "c@x.com");
     EXPECT_EQ(row(f, 1)->alertType(), 0);
     EXPECT_EQ(row(f, 0)->alertType(), 0);
     f->window()->makeFirstResponder(nullptr);
@@ -295,7 +295,7 @@ TEST_F(InterpretersTest, RepeatedEmailsInAnyCaseAreMarkedUntilOneIsEdited)
     EXPECT_EQ(helperCalls(kInterpretersScheduleSlot), 1u);
     EXPECT_EQ(interpreterSetters(f),
               (std::vector<std::string>{"SetEnableLanguageInterpretation 1",
-                                        "SetInterpreters [A@x.com:0-7,a@x.comn:0-7,b@x.com:0-7]"}));
+                                        "SetInterpreters [A@x.com:0-7,c@x.com:0-7,b@x.com:0-7]"}));
 }
 
 TEST_F(InterpretersTest, PickingTheSecondLanguageAsFirstSwapsThemAndAPickedSecondSettlesTheLanguageError)
@@ -308,7 +308,7 @@ TEST_F(InterpretersTest, PickingTheSecondLanguageAsFirstSwapsThemAndAPickedSecon
     EXPECT_FALSE(f->interpretationView()->isLegal());
     EXPECT_EQ(r->alertType(), 4);
     // Editing the e-mail keeps the language error while the language is missing.
-    beginTyping(r, "x");
+    beginTyping(r, "bo@corvane.example");
     EXPECT_EQ(r->alertType(), 4);
     f->window()->makeFirstResponder(nullptr);
     EXPECT_EQ(r->alertType(), 4);

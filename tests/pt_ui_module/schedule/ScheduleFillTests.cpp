@@ -21,6 +21,7 @@
 
 #include "KCommonUI/KLButtons.h"
 #include "KCommonUI/KLFlashNotificationTextField.h"
+#include "KCommonUI/KLSecureTextField.h"
 #include "KCommonUI/KLTextField.h"
 #include "KCommonUI/KXBundleHelper.h"
 

@@ -246,7 +246,7 @@ TEST_F(TrackingFieldsTest, TheValueLimitCountsCharactersAndNeverSplitsOne)
     };
     const Case cases[] = {
         {a49 + "\xf0\x9f\x98\x80", a49 + "\xf0\x9f\x98\x80"},          // an emoji as the 50th character
-        {a49 + "\xf0\x9f\x98\x80b", a49 + "\xf0\x9f\x98\x80"},         // the 51st goes
+        {a49 + "\xf0\x9f\x98\x80" "b", a49 + "\xf0\x9f\x98\x80"},         // the 51st goes
         {a49 + "e\xcc\x81", a49 + "e\xcc\x81"},                         // e and its accent are one
         {a49 + "e\xcc\x81\xf0\x9f\x98\x80", a49 + "e\xcc\x81"},
         {std::string(50, 'a') + "\xf0\x9f\x98\x80", std::string(50, 'a')},  // never half an emoji
