@@ -6,6 +6,7 @@
 
 #include "ns/AttributedString.h"
 #include "ns/Color.h"
+#include "ns/Event.h"
 #include "ns/GraphicsContext.h"
 #include "ns/Image.h"
 #include "ns/Menu.h"
@@ -162,6 +163,16 @@ void KLDropDownTextField::popUpList()
 void KLDropDownTextField::mouseDown(ns::Event&)
 {
     popUpList();
+}
+
+void KLDropDownTextField::keyDown(ns::Event& event)
+{
+    const uint16_t key = event.keyCode();
+    if (key == ns::KeyCode::Space || key == ns::KeyCode::Return || key == ns::KeyCode::DownArrow) {
+        popUpList();
+        return;
+    }
+    KLTextField::keyDown(event);
 }
 
 void KLDropDownTextField::chooseItem(int64_t index)

@@ -87,7 +87,9 @@ public:
     // Pops the entries up under the field; a choice selects and tells the delegate.
     void popUpList();
     void mouseDown(ns::Event& event) override;
-    bool acceptsFirstResponder() const override { return false; }
+    // Reached by Tab; Space, Return or Down opens the list.
+    bool acceptsFirstResponder() const override { return isEnabled(); }
+    void keyDown(ns::Event& event) override;
 
     std::string className() const override { return "KLDropDownTextField"; }
 

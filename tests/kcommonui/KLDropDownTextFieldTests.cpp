@@ -96,6 +96,16 @@ TEST_F(KLDropDownTextFieldTest, AClickOffersTheEntriesAndAChoiceSelectsItAndTell
     EXPECT_EQ(field->shownIcon(), nullptr);
     EXPECT_EQ(clickAndChoose("English")[0], "English (no icon)");
     EXPECT_EQ(recorder->picks.back(), "English@0");
+
+    // From the keyboard: Space opens the list of the focused field.
+    ASSERT_TRUE(window->makeFirstResponder(field.get()));
+    ns::ModalResponder::Scope scope([](const ns::ModalRequest& request) -> std::optional<int64_t> {
+        return request.kind == ns::ModalKind::Menu ? request.itemWithTitle("Chinese") : std::nullopt;
+    });
+    field->setItemEnabled(1, true);
+    app().postKeyEvent(ns::EventType::KeyDown, ns::KeyCode::Space, " ");
+    app().postKeyEvent(ns::EventType::KeyUp, ns::KeyCode::Space, " ");
+    EXPECT_EQ(recorder->picks.back(), "Chinese@1");
 }
 
 TEST_F(KLDropDownTextFieldTest, SelectingByTitleAndThePlaceholderAndBorders)
