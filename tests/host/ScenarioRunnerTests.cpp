@@ -632,7 +632,12 @@ TEST_F(ScenarioRunnerTest, ChecksOfCallsNotificationsAndSpeechConsumeWhatTheyMat
                            0),
               0u)
         << error_;
+    // Absent: no call since then holds the text (nothing is consumed).
+    EXPECT_FALSE(step("expect-call SetLanguageID absent"));
+    EXPECT_EQ(error_.rfind("expectation failed: expect-call SetLanguageID absent\n", 0), 0u) << error_;
+    EXPECT_FALSE(step("expect-call SetLanguageID maybe"));
     ASSERT_TRUE(step("calls"));
+    EXPECT_TRUE(step("expect-call SetLanguageID absent")) << error_;
     EXPECT_FALSE(step("expect-call LoginKeloWithLocalToken"));
     EXPECT_NE(error_.find("no calls since the last \"calls\" step or matched expect-call"), std::string::npos);
 
