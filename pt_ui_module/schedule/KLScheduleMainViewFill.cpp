@@ -25,6 +25,7 @@
 #include "KCommonUI/KLFlashNotificationTextField.h"
 #include "KCommonUI/KLInvisiblePlainWindow.h"
 #include "KCommonUI/KLLine.h"
+#include "KCommonUI/KLSecureTextField.h"
 #include "KCommonUI/KLTextField.h"
 #include "KCommonUI/KLUtil.h"
 #include "KCommonUI/KXBundleHelper.h"

@@ -5,6 +5,7 @@
 // sends (or does not send) to the core.
 #include "pt_ui_module/home/MeetingTestSupport.h"
 
+#include "adapters/KXMeetingHelperAdapter.h"
 #include "adapters/KXPTAppInterfaceAdapter.h"
 #include "frame/KLPTUIMgr.h"
 #include "home/KXMeetingItemAdapter.h"

@@ -8,6 +8,7 @@
 #include "schedule/klTrackingFieldViewItem.h"
 #include "schedule/klTrackingFieldsController.h"
 
+#include "adapters/KXMeetingHelperAdapter.h"
 #include "adapters/KXPTAppInterfaceAdapter.h"
 #include "frame/KLPTUIMgr.h"
 #include "home/KXMeetingItemAdapter.h"
