@@ -1,5 +1,7 @@
 #include "contacts/KLContactsMgr.h"
 
+#include "contacts/KLContactsModule.h"
+#include "contacts/KLUserManager.h"
 #include "frame/PTModuleTrace.h"
 #include "phone/KLSipContactItem.h"
 
@@ -22,6 +24,9 @@ void KLContactsMgr::cleanUp()
 void KLContactsMgr::openAddContactWithEmail(const std::string& email, const std::string& sessionId)
 {
     addContactRequest_ = {email, sessionId};
+    KLContactsModule* contacts = KLContactsModule::shareInstance();
+    if (!contacts || !contacts->isMyContact(sessionId))
+        KLUserManager::showAddContactPannelWithEmail(email);
 }
 
 void KLContactsMgr::onRetrieveAllContacts(int64_t count, const std::vector<ns::Ref<KLSipContactItem>>& contacts)

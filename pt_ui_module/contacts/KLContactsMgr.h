@@ -26,10 +26,10 @@ public:
     std::string className() const override { return "KLContactsMgr"; }
     void cleanUp() override;
 
-    // Opens the chat when the address is already a contact, otherwise the
-    // add-contact panel.
-    // Least form: the request is kept (addContactRequest()); the panel and
-    // the contact check join with the contacts feature.
+    // Opens the add-contact sheet with the address when the JID is not yet
+    // a contact. The request is kept (addContactRequest()).
+    // Least form: a link to an existing contact (its chat, or the
+    // launch-failed alert while chat is off) joins with the tab's actions.
     virtual void openAddContactWithEmail(const std::string& email, const std::string& sessionId);
     const std::pair<std::string, std::string>& addContactRequest() const { return addContactRequest_; }
 

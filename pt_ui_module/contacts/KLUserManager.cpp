@@ -1,5 +1,6 @@
 #include "contacts/KLUserManager.h"
 
+#include "contacts/KLAddContactViewController.h"
 #include "contacts/KLBuddyAdapter.h"
 #include "contacts/KLUserModule.h"
 #include "frame/KLPTUIMgr.h"
@@ -7,6 +8,7 @@
 #include "main_window/KLPTMainWindowMgr.h"
 #include "main_window/KLMasterWindow.h"
 
+#include "KCommonUI/KLInvisiblePlainWindow.h"
 #include "KCommonUI/KLPopupAlertViewController.h"
 #include "KCommonUI/KXBundleHelper.h"
 
@@ -34,6 +36,37 @@ void KLUserManager::cleanUp()
     if (alertPanel_)
         alertPanel_->dismiss();
     alertPanel_.reset();
+    if (auto sheet = std::move(addContactViewController_)) {
+        sheet->dismiss();
+        sheet->cleanUp();
+    }
+}
+
+KLAddContactViewController* KLUserManager::addContactViewController()
+{
+    if (!addContactViewController_)
+        addContactViewController_ = ns::make<KLAddContactViewController>();
+    return addContactViewController_.get();
+}
+
+void KLUserManager::showAddContactPannelWithEmail(const std::string& email)
+{
+    KLPTUIMgr* ui = KLPTUIMgr::UIMgr();
+    KLUserManager* self = ui ? ui->userManager() : nullptr;
+    KLPTMainWindowMgr* main = KLPTMainWindowMgr::sharedMgr();
+    auto* window = main && main->isWindowLoaded() ? dynamic_cast<KLInvisiblePlainWindow*>(main->masterWindow())
+                                                  : nullptr;
+    if (!self || !window)
+        return;
+    KLAddContactViewController* sheet = self->addContactViewController();
+    if (!email.empty())
+        sheet->setAddContactEmail(email);
+    // Already up: it takes the new address as a fresh showing would.
+    if (window->alertView() && window->alertView() == sheet->view()) {
+        sheet->viewWillAppear();
+        return;
+    }
+    window->setAlertView(sheet->viewRef());
 }
 
 void KLUserManager::showUserProfilePannel(const std::string& userId, ns::View* positioningView, bool autoClose)

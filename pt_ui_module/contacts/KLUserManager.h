@@ -14,6 +14,7 @@ namespace ns {
 class View;
 class Window;
 } // namespace ns
+class KLAddContactViewController;
 class KLPopupAlertViewController;
 
 class KLUserManager : public ns::Object {
@@ -54,6 +55,13 @@ public:
     // title, a detail and one "Got It" button that dismisses it. The shared
     // alert panel is made on first use; nothing without a main window.
     static void showFileCanNotBeDownload();
+    // The add-contact sheet on the main window; a non-empty e-mail is put
+    // into its field first. The sheet is made on first use and kept until
+    // cleanUp. Nothing while signed out or without a main window.
+    static void showAddContactPannelWithEmail(const std::string& email);
+    static void showAddContactPannel() { showAddContactPannelWithEmail(std::string()); }
+    KLAddContactViewController* addContactViewController();
+    KLAddContactViewController* existingAddContactViewController() const { return addContactViewController_.get(); }
     static constexpr const char* kFileCanNotBeDownloadKey = "LN_FileCanNotBeDownload_89706";
     static constexpr const char* kFileCanNotBeDownloadDetailKey = "LN_FileCanNotBeDownloadDetail_89706";
     static constexpr const char* kGotItKey = "LN_GotIt_73633";
@@ -79,4 +87,5 @@ private:
     ns::Weak<ns::View> shownAnchor_;
     bool shownAutoClose_ = false;
     ns::Ref<KLPopupAlertViewController> alertPanel_;
+    ns::Ref<KLAddContactViewController> addContactViewController_;
 };

@@ -88,6 +88,9 @@ constexpr PartnerError kPartnerErrors[] = {
     {4001000, "Parameter verification failed", false},
     {4002000, "Required\u00A0parameter missing", false},
     {4003000, "BRONTEL Cloud Meetings service exception, call  ", true},
+    // The service's other exceptions read as its general one.
+    {4003003, "BRONTEL Cloud Meetings service exception, call  ", true},
+    {4003006, "BRONTEL Cloud Meetings service exception, call  ", true},
     {4011000, "Your BRONTEL Cloud Meetings authorization verification failed, call  ", true},
     {4041000, "The requested resource does not exist", false},
     {400401001, "Failed to load,please retry", false},

@@ -97,7 +97,7 @@ KXMeetingHelperAdapter* meetingHelper()
     return KXPTAppInterfaceAdapter::sharedMeetingHelperInstance();
 }
 
-std::string localized(const char* key)
+std::string scheduleMgrLocalized(const char* key)
 {
     return KXBundleHelper::localizedString(key);
 }
@@ -257,7 +257,7 @@ void KLScheduleMgr::updateWindowTitle(bool editing)
         windowTitleBefore_ = w->title();
         retitledWindow_ = true;
     }
-    w->setTitle(localized(editing ? kLNScheduleEditMeetingTitle : kLNScheduleNewMeetingTitle));
+    w->setTitle(scheduleMgrLocalized(editing ? kLNScheduleEditMeetingTitle : kLNScheduleNewMeetingTitle));
 }
 
 void KLScheduleMgr::viewWillDisappear()
@@ -366,7 +366,7 @@ void KLScheduleMgr::scheduleRequestFailed()
     stopWaitingForAnswer();
     if (loadingView_)
         loadingView_->stopAnimator();
-    showScheduleError(localized(kLNScheduleNetworkError));
+    showScheduleError(scheduleMgrLocalized(kLNScheduleNetworkError));
 }
 
 void KLScheduleMgr::showScheduleError(const std::string& message)
@@ -394,20 +394,20 @@ std::string KLScheduleMgr::errorMessageForResult(int64_t code, const std::string
 {
     switch (code) {
     case 5003:
-        return localized(kLNScheduleNetworkError);
+        return scheduleMgrLocalized(kLNScheduleNetworkError);
     case 1113:
     case 1114:
     case 1115:
         return KLAlternateHostHelper::sharedInstance()->getAlternateHostDisplayError(coreError);
     case 3068:
-        return localized(kLNScheduleError3068);
+        return scheduleMgrLocalized(kLNScheduleError3068);
     case 3070:
-        return localized(kLNScheduleError3070);
+        return scheduleMgrLocalized(kLNScheduleError3070);
     default:
         // The format takes a 32-bit integer; a code outside it shows as is.
         if (code < INT_MIN || code > INT_MAX)
-            return ns::str::formatv(localized(kLNScheduleErrorCode), std::to_string(code));
-        return ns::str::formatv(localized(kLNScheduleErrorCode), int(code));
+            return ns::str::formatv(scheduleMgrLocalized(kLNScheduleErrorCode), std::to_string(code));
+        return ns::str::formatv(scheduleMgrLocalized(kLNScheduleErrorCode), int(code));
     }
 }
 
@@ -475,7 +475,7 @@ void KLScheduleMgr::showResultPage(KXMeetingItemAdapter* item)
         const char* text = editing ? kLNScheduleRecurringUpdated : kLNScheduleRecurringScheduled;
         title = KXBundleHelper::localizedString(text, text);
     } else {
-        title = localized(editing ? kLNScheduleMeetingUpdated : kLNScheduleMeetingScheduled);
+        title = scheduleMgrLocalized(editing ? kLNScheduleMeetingUpdated : kLNScheduleMeetingScheduled);
     }
     ns::TextView* heading = copyView_->copyTitle();
     heading->setString(title);

@@ -433,6 +433,11 @@ bool simAccountOutText(SimCore& core, int slot, const char* name, const char* fa
     core.recorder().record({SimCVPTAppAPI::kInterface, 6, slot, name, {}});
     const ns::Value answer = core.answerFor(SimCVPTAppAPI::kInterface, 6, slot,
                                             ns::Value(ns::Dict{{"result", ns::Value(true)}, {"value", ns::Value(fallback)}}));
+    // A plain text ("core answer ICVPTAppAPI 6 SLOT TEXT") is the value itself.
+    if (answer.isString()) {
+        out = answer.stringValue();
+        return true;
+    }
     out = answer["value"].toString();
     return answer["result"].toBool();
 }
