@@ -25,6 +25,7 @@
 #include "KCommonUI/KXBundleHelper.h"
 
 #include "ns/AttributedString.h"
+#include "ns/Color.h"
 #include "ns/Error.h"
 #include "ns/Font.h"
 #include "ns/Notification.h"
@@ -32,6 +33,8 @@
 #include "ns/Perform.h"
 #include "ns/String.h"
 #include "ns/TextBoundary.h"
+
+#include <algorithm>
 
 namespace kl_add_contact_search {
 

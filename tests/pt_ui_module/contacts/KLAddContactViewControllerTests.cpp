@@ -97,8 +97,9 @@ protected:
     KLTextField* field() { return sheet()->addContactTextField(); }
     void type(const std::string& typed)
     {
-        if (!field()->currentEditor())
+        if (!field()->currentEditor()) {
             ASSERT_TRUE(mainWindow()->makeFirstResponder(field()));
+        }
         for (char c : typed) {
             ns::Application::shared().postKeyEvent(ns::EventType::KeyDown, 0, std::string(1, c));
             ns::Application::shared().postKeyEvent(ns::EventType::KeyUp, 0, std::string(1, c));
@@ -113,6 +114,7 @@ protected:
     }
     void clearField()
     {
+        sheet()->showAddContactView();
         field()->setStringValue("");
         sheet()->checkStatusWhenInputChange();
     }
@@ -132,10 +134,11 @@ protected:
         core().setAnswer(kApp, 6, 47, ns::Value(email));
         type(kUserId);
         ASSERT_TRUE(addEnabled());
+        const size_t before = calls(kApp, 6, 48);
         sheet()->addContactAddButton()->performClick();
         runFor(0);
-        ASSERT_EQ(calls(kApp, 6, 48), 1u);
-        EXPECT_EQ(recordedCalls(kApp, 6, 48)[0].arguments[0].toString(), kUserId);
+        ASSERT_EQ(calls(kApp, 6, 48), before + 1);
+        EXPECT_EQ(recordedCalls(kApp, 6, 48).back().arguments[0].toString(), kUserId);
         fire("app-event", {"88", "0"});
         runFor(0.1);
     }
@@ -384,10 +387,13 @@ TEST_F(AddContactSheetTest, AContactRequestWaitsForItsResult)
         runFor(0);
         EXPECT_EQ(sheet()->selectedPage(), c.page) << (c.answer.empty() ? "none" : c.answer[0]);
         EXPECT_EQ(errorLine(), c.line);
-        if (c.page == Sheet::kSendInvitePage)
-            EXPECT_EQ(sheet()->sendInvitationTextField()->stringValue(), std::string("Your invitation has been sent to\n") + kSamMail);
-        if (c.page == Sheet::kRestrictPage)
+        if (c.page == Sheet::kSendInvitePage) {
+            EXPECT_EQ(sheet()->sendInvitationTextField()->stringValue(),
+                      std::string("Your invitation has been sent to\n") + kSamMail);
+        }
+        if (c.page == Sheet::kRestrictPage) {
             EXPECT_EQ(sheet()->restrictEmailTextField()->stringValue(), kSamMail);
+        }
         sheet()->cancelLoadingButtonClick(nullptr);
     }
     // A result while the sheet is closed is ignored.
