@@ -474,11 +474,11 @@ TEST_F(AddContactSheetTest, CopyInvitationCopiesTheCoresTextOrNothing)
 {
     show();
     ns::Pasteboard::general().setString("before");
-    core().setAnswer(SimMessenger::kInterface, 0, 26, ns::Value(std::string()));
+    const size_t spokenBefore = KLSpeecher::spokenStrings().size();
     sheet()->copyInvitationButton()->performClick();
     EXPECT_EQ(ns::Pasteboard::general().stringForType(), "before");
-    EXPECT_TRUE(KLSpeecher::spokenStrings().empty());
-    core().setAnswer(SimMessenger::kInterface, 0, 26, ns::Value(std::string("Join me on chat")));
+    EXPECT_EQ(KLSpeecher::spokenStrings().size(), spokenBefore);
+    fire("im-set", {"messenger", "add-email=Join me on chat"});
     sheet()->copyInvitationButton()->performClick();
     EXPECT_EQ(ns::Pasteboard::general().stringForType(ns::PasteboardTypeString), "Join me on chat");
     ASSERT_FALSE(KLSpeecher::spokenStrings().empty());
