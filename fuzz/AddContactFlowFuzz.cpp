@@ -20,6 +20,7 @@
 
 #include "KCommonUI/KLButtons.h"
 #include "KCommonUI/KLProductBuildMgr.h"
+#include "KCommonUI/KLTextField.h"
 #include "core/IKeloMessengerUI.h"
 #include "ns/NotificationCenter.h"
 #include "ns/String.h"
@@ -169,7 +170,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzzbytes::FuzzBytes in(data, size);
     KLProductBuildMgr::setEdition(KLProductBuildMgr::Edition::Brontel);
-    for (int i = 0; i < 4 && !in.empty(); ++i)
+    for (int edits = in.byte() % 4; edits > 0 && !in.empty(); --edits)
         checkFormatter(in);
     KLProductBuildMgr::setEdition(KLProductBuildMgr::Edition::KeloApp);
     if (in.empty())

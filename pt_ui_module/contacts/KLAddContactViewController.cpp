@@ -130,7 +130,6 @@ public:
 
 } // namespace kl_add_contact
 
-using namespace kl_add_contact;
 
 KLAddContactViewController::KLAddContactViewController()
 {
@@ -147,7 +146,7 @@ KLAddContactViewController::~KLAddContactViewController()
 
 ns::Ref<ns::View> KLAddContactViewController::loadView()
 {
-    auto overlay = ns::make<KLAddContactOverlayView>(ns::Rect(0, 0, kViewWidth + 40, kViewHeight + 40));
+    auto overlay = ns::make<kl_add_contact::KLAddContactOverlayView>(ns::Rect(0, 0, kViewWidth + 40, kViewHeight + 40));
     overlay->setIdentifier("addContactSheet");
     overlay->setBackgroundColor(ns::Color::rgb(0, 0, 0, 0.3));
     ns::Weak<ns::Object> weak = weak_from_this();
@@ -214,7 +213,7 @@ std::function<void(ns::Object*)> addContactAction(const ns::Weak<ns::Object>& we
 
 ns::Ref<ns::View> KLAddContactViewController::makeAddContactPage()
 {
-    auto page = makePage(kAddContactPage);
+    auto page = kl_add_contact::makePage(kAddContactPage);
     const ns::Weak<ns::Object> weak = weak_from_this();
 
     auto title = ns::TextField::labelWithString(KXBundleHelper::localizedString(kTitleKey));
@@ -248,19 +247,19 @@ ns::Ref<ns::View> KLAddContactViewController::makeAddContactPage()
     addContactErrorTip_->setHidden(true);
     page->addSubview(addContactErrorTip_);
 
-    addContactAddButton_ = makeConfirmStyleButton("addContactAddButton", KXBundleHelper::localizedString(kAddKey));
-    addContactAddButton_->setFrameOrigin(ns::Point(kViewWidth - 24 - kButtonWidth, 15));
+    addContactAddButton_ = kl_add_contact::makeConfirmStyleButton("addContactAddButton", KXBundleHelper::localizedString(kAddKey));
+    addContactAddButton_->setFrameOrigin(ns::Point(kViewWidth - 24 - kl_add_contact::kButtonWidth, 15));
     addContactAddButton_->setEnabled(false);
     addContactAddButton_->setActionHandler(addContactAction(weak, &KLAddContactViewController::addContactButtonClick));
     page->addSubview(addContactAddButton_);
 
     addContactCancelButton_ =
-        makeCancelStyleButton("addContactCancelButton", KXBundleHelper::localizedString(kCancelKey));
-    addContactCancelButton_->setFrameOrigin(ns::Point(kViewWidth - 24 - 2 * kButtonWidth - 16, 15));
+        kl_add_contact::makeCancelStyleButton("addContactCancelButton", KXBundleHelper::localizedString(kCancelKey));
+    addContactCancelButton_->setFrameOrigin(ns::Point(kViewWidth - 24 - 2 * kl_add_contact::kButtonWidth - 16, 15));
     addContactCancelButton_->setActionHandler(addContactAction(weak, &KLAddContactViewController::cancleButtonClick));
     page->addSubview(addContactCancelButton_);
 
-    copyInvitationButton_ = ns::make<KLButton>(ns::Rect(32, 15, 10, kButtonHeight));
+    copyInvitationButton_ = ns::make<KLButton>(ns::Rect(32, 15, 10, kl_add_contact::kButtonHeight));
     copyInvitationButton_->setIdentifier("copyInvitationButton");
     copyInvitationButton_->setButtonStyle(1);
     copyInvitationButton_->setFont(ns::Font::systemFont(14));
@@ -273,7 +272,7 @@ ns::Ref<ns::View> KLAddContactViewController::makeAddContactPage()
     // The cancel button keeps at least 10 points to its right.
     const double copyWidth = std::min(copyInvitationButton_->frame().size.width,
                                       addContactCancelButton_->frame().origin.x - 10 - 32);
-    copyInvitationButton_->setFrame(ns::Rect(32, 15, copyWidth, kButtonHeight));
+    copyInvitationButton_->setFrame(ns::Rect(32, 15, copyWidth, kl_add_contact::kButtonHeight));
     copyInvitationButton_->setActionHandler(
         addContactAction(weak, &KLAddContactViewController::copyInvitationButtonClick));
     page->addSubview(copyInvitationButton_);
@@ -282,15 +281,15 @@ ns::Ref<ns::View> KLAddContactViewController::makeAddContactPage()
 
 ns::Ref<ns::View> KLAddContactViewController::makeLoadingPage()
 {
-    auto page = makePage(kLoadingPage);
+    auto page = kl_add_contact::makePage(kLoadingPage);
     progress_ = ns::make<ns::ProgressIndicator>(ns::Rect((kViewWidth - 32) / 2, (kViewHeight - 32) / 2 + 16, 32, 32));
     progress_->setIdentifier("addContactProgress");
     progress_->setStyle(ns::ProgressIndicatorStyle::Spinning);
     progress_->setIndeterminate(true);
     progress_->setDisplayedWhenStopped(false);
     page->addSubview(progress_);
-    auto cancel = makeCancelStyleButton("loadingCancelButton", KXBundleHelper::localizedString(kCancelKey));
-    cancel->setFrameOrigin(ns::Point((kViewWidth - kButtonWidth) / 2, 24));
+    auto cancel = kl_add_contact::makeCancelStyleButton("loadingCancelButton", KXBundleHelper::localizedString(kCancelKey));
+    cancel->setFrameOrigin(ns::Point((kViewWidth - kl_add_contact::kButtonWidth) / 2, 24));
     cancel->setActionHandler(addContactAction(weak_from_this(), &KLAddContactViewController::cancelLoadingButtonClick));
     page->addSubview(cancel);
     return page;
@@ -298,19 +297,19 @@ ns::Ref<ns::View> KLAddContactViewController::makeLoadingPage()
 
 ns::Ref<ns::View> KLAddContactViewController::makeContactExistPage()
 {
-    auto page = makePage(kContactExistPage);
+    auto page = kl_add_contact::makePage(kContactExistPage);
     existContactAvatar_ = ns::make<KLIMAvatarView>(ns::Rect((kViewWidth - 70) / 2, kViewHeight - 32 - 70, 70, 70));
     existContactAvatar_->setIdentifier("existContactAvatar");
     existContactAvatar_->setRadius(20);
     existContactAvatar_->setNeedShowPresence(false);
     page->addSubview(existContactAvatar_);
     existContactInfoTextField_ =
-        makeCentredLabel("existContactInfoTextField", ns::Rect((kViewWidth - 350) / 2, kViewHeight - 32 - 70 - 24 - 40, 350, 40));
+        kl_add_contact::makeCentredLabel("existContactInfoTextField", ns::Rect((kViewWidth - 350) / 2, kViewHeight - 32 - 70 - 24 - 40, 350, 40));
     existContactInfoTextField_->setSelectable(true);
     page->addSubview(existContactInfoTextField_);
     existContactStartButton_ =
-        makeConfirmStyleButton("existContactStartButton", KXBundleHelper::localizedString(kStartChatKey));
-    existContactStartButton_->setFrame(ns::Rect((kViewWidth - 120) / 2, 24, 120, kButtonHeight));
+        kl_add_contact::makeConfirmStyleButton("existContactStartButton", KXBundleHelper::localizedString(kStartChatKey));
+    existContactStartButton_->setFrame(ns::Rect((kViewWidth - 120) / 2, 24, 120, kl_add_contact::kButtonHeight));
     existContactStartButton_->setActionHandler(
         addContactAction(weak_from_this(), &KLAddContactViewController::startChatButtonClick));
     page->addSubview(existContactStartButton_);
@@ -319,18 +318,18 @@ ns::Ref<ns::View> KLAddContactViewController::makeContactExistPage()
 
 ns::Ref<ns::View> KLAddContactViewController::makeSendInvitePage()
 {
-    auto page = makePage(kSendInvitePage);
+    auto page = kl_add_contact::makePage(kSendInvitePage);
     auto image = ns::ImageView::imageViewWithImage(ns::Image::named(kSendInvitationImage));
     image->setIdentifier("sendInvitationImage");
     image->setFrame(ns::Rect((kViewWidth - 70) / 2, kViewHeight - 48 - 52, 70, 52));
     page->addSubview(image);
     sendInvitationTextField_ =
-        makeCentredLabel("sendInvitationTextField", ns::Rect(20, kViewHeight - 126 - 40, kViewWidth - 40, 40));
+        kl_add_contact::makeCentredLabel("sendInvitationTextField", ns::Rect(20, kViewHeight - 126 - 40, kViewWidth - 40, 40));
     page->addSubview(sendInvitationTextField_);
-    auto ok = makeConfirmStyleButton("sendInvitationOKButton", KXBundleHelper::localizedString(kOKKey));
+    auto ok = kl_add_contact::makeConfirmStyleButton("sendInvitationOKButton", KXBundleHelper::localizedString(kOKKey));
     ok->sizeToFit();
-    const double width = std::max(kButtonWidth, ok->frame().size.width + 60);
-    ok->setFrame(ns::Rect((kViewWidth - width) / 2, 24, width, kButtonHeight));
+    const double width = std::max(kl_add_contact::kButtonWidth, ok->frame().size.width + 60);
+    ok->setFrame(ns::Rect((kViewWidth - width) / 2, 24, width, kl_add_contact::kButtonHeight));
     ok->setActionHandler(addContactAction(weak_from_this(), &KLAddContactViewController::okButtonClick));
     page->addSubview(ok);
     return page;
@@ -338,20 +337,20 @@ ns::Ref<ns::View> KLAddContactViewController::makeSendInvitePage()
 
 ns::Ref<ns::View> KLAddContactViewController::makeRestrictPage()
 {
-    auto page = makePage(kRestrictPage);
+    auto page = kl_add_contact::makePage(kRestrictPage);
     restrictTitleTextField_ =
-        makeCentredLabel("restrictTitleTextField", ns::Rect(83.0 / 2, kViewHeight - 48 - 40, kViewWidth - 83, 40));
+        kl_add_contact::makeCentredLabel("restrictTitleTextField", ns::Rect(83.0 / 2, kViewHeight - 48 - 40, kViewWidth - 83, 40));
     restrictTitleTextField_->setFont(ns::Font::boldSystemFont(16));
     restrictTitleTextField_->setTextColor(NSColorFromHex(0x232333));
     restrictTitleTextField_->setStringValue(KXBundleHelper::localizedString(kCannotAddKey));
     page->addSubview(restrictTitleTextField_);
     restrictEmailTextField_ =
-        makeCentredLabel("restrictEmailTextField", ns::Rect(20, kViewHeight - 48 - 40 - 32 - 20, kViewWidth - 40, 20));
+        kl_add_contact::makeCentredLabel("restrictEmailTextField", ns::Rect(20, kViewHeight - 48 - 40 - 32 - 20, kViewWidth - 40, 20));
     restrictEmailTextField_->setFont(ns::Font::systemFont(13));
     restrictEmailTextField_->setTextColor(NSColorFromHex(0x747487));
     page->addSubview(restrictEmailTextField_);
-    auto back = makeCancelStyleButton("restrictBackButton", KXBundleHelper::localizedString(kBackKey));
-    back->setFrameOrigin(ns::Point((kViewWidth - kButtonWidth) / 2, 24));
+    auto back = kl_add_contact::makeCancelStyleButton("restrictBackButton", KXBundleHelper::localizedString(kBackKey));
+    back->setFrameOrigin(ns::Point((kViewWidth - kl_add_contact::kButtonWidth) / 2, 24));
     back->setActionHandler(addContactAction(weak_from_this(), &KLAddContactViewController::backButtonClick));
     page->addSubview(back);
     return page;
@@ -359,7 +358,7 @@ ns::Ref<ns::View> KLAddContactViewController::makeRestrictPage()
 
 ns::Ref<ns::View> KLAddContactViewController::makeConfirmPage()
 {
-    auto page = makePage(kConfirmPage);
+    auto page = kl_add_contact::makePage(kConfirmPage);
     confirmAvatar_ = ns::make<KLIMAvatarView>(ns::Rect((kViewWidth - 70) / 2, kViewHeight - 32 - 70, 70, 70));
     confirmAvatar_->setIdentifier("confirmAvatar");
     confirmAvatar_->setRadius(20);
@@ -370,13 +369,13 @@ ns::Ref<ns::View> KLAddContactViewController::makeConfirmPage()
     confirmInviteImage_->setFrame(ns::Rect((kViewWidth - 70) / 2, kViewHeight - 48 - 52, 70, 52));
     page->addSubview(confirmInviteImage_);
     confirmInfoTextField_ =
-        makeCentredLabel("confirmInfoTextField", ns::Rect(40, kViewHeight - 32 - 70 - 16 - 54, kViewWidth - 80, 54));
+        kl_add_contact::makeCentredLabel("confirmInfoTextField", ns::Rect(40, kViewHeight - 32 - 70 - 16 - 54, kViewWidth - 80, 54));
     page->addSubview(confirmInfoTextField_);
-    auto cancel = makeCancelStyleButton("confirmCancelButton", KXBundleHelper::localizedString(kCancelKey));
-    cancel->setFrameOrigin(ns::Point(kViewWidth / 2 - 8 - kButtonWidth, 24));
+    auto cancel = kl_add_contact::makeCancelStyleButton("confirmCancelButton", KXBundleHelper::localizedString(kCancelKey));
+    cancel->setFrameOrigin(ns::Point(kViewWidth / 2 - 8 - kl_add_contact::kButtonWidth, 24));
     cancel->setActionHandler(addContactAction(weak_from_this(), &KLAddContactViewController::cancelConfirmButtonClick));
     page->addSubview(cancel);
-    confirmButton_ = makeConfirmStyleButton("confirmButton", KXBundleHelper::localizedString(kAddKey));
+    confirmButton_ = kl_add_contact::makeConfirmStyleButton("confirmButton", KXBundleHelper::localizedString(kAddKey));
     confirmButton_->setFrameOrigin(ns::Point(kViewWidth / 2 + 8, 24));
     confirmButton_->setActionHandler(addContactAction(weak_from_this(), &KLAddContactViewController::confirmButtonClick));
     page->addSubview(confirmButton_);
@@ -438,7 +437,7 @@ void KLAddContactViewController::cleanUp()
         addContactTextField_->setDelegate(nullptr);
     if (progress_)
         progress_->stopAnimation();
-    if (auto* overlay = isViewLoaded() ? dynamic_cast<KLAddContactOverlayView*>(view()) : nullptr)
+    if (auto* overlay = isViewLoaded() ? dynamic_cast<kl_add_contact::KLAddContactOverlayView*>(view()) : nullptr)
         overlay->windowChanged = nullptr;
     addContactTextField_.reset();
     addContactErrorTip_.reset();
@@ -506,7 +505,7 @@ void KLAddContactViewController::delayShowSendInvitationView()
 {
     cancelDelayShowSendInvitationView();
     ns::Weak<ns::Object> weak = weak_from_this();
-    ns::perform(this, kDelayedInvitationName, kInvitationDelay, [weak] {
+    ns::perform(this, kl_add_contact::kDelayedInvitationName, kInvitationDelay, [weak] {
         if (auto self = std::static_pointer_cast<KLAddContactViewController>(weak.lock()))
             self->showSendInvitationView();
     });
@@ -514,7 +513,7 @@ void KLAddContactViewController::delayShowSendInvitationView()
 
 void KLAddContactViewController::cancelDelayShowSendInvitationView()
 {
-    ns::cancelPerforms(this, kDelayedInvitationName);
+    ns::cancelPerforms(this, kl_add_contact::kDelayedInvitationName);
 }
 
 void KLAddContactViewController::showSendInvitationView()
@@ -529,9 +528,9 @@ void KLAddContactViewController::showSendInvitationView()
     if (!sendInvitationTextField_)
         return;
     auto text = ns::AttributedString::create(KXBundleHelper::localizedString(kSendInvitationKey) + "\n",
-                                             centredAttributes(ns::Font::systemFont(13), 0x232333));
+                                             kl_add_contact::centredAttributes(ns::Font::systemFont(13), 0x232333));
     text->append(*ns::AttributedString::create(currentSearchEmail_,
-                                               centredAttributes(ns::Font::boldSystemFont(13), 0x232333)));
+                                               kl_add_contact::centredAttributes(ns::Font::boldSystemFont(13), 0x232333)));
     sendInvitationTextField_->setAttributedStringValue(text);
     KLSpeecher::speakString(text->string());
 }
@@ -559,20 +558,20 @@ void KLAddContactViewController::showConfirmView(PendingAction action, const std
     ns::Ref<ns::AttributedString> text;
     if (invite) {
         text = ns::AttributedString::create(KXBundleHelper::localizedString(kConfirmInviteKey) + "\n",
-                                            centredAttributes(ns::Font::systemFont(13), 0x3A3C3E));
+                                            kl_add_contact::centredAttributes(ns::Font::systemFont(13), 0x3A3C3E));
         text->append(*ns::AttributedString::create(currentSearchEmail_,
-                                                   centredAttributes(ns::Font::boldSystemFont(13), 0x3A3C3E)));
+                                                   kl_add_contact::centredAttributes(ns::Font::boldSystemFont(13), 0x3A3C3E)));
     } else {
         KLUserModule* users = KLUserModule::shareInstance();
         const ns::Ref<KLBuddyAdapter> buddy = users ? users->getBuddyByJId(jid) : nullptr;
         text = ns::AttributedString::create(KXBundleHelper::localizedString(kConfirmAddKey) + "\n",
-                                            centredAttributes(ns::Font::systemFont(13), 0x3A3C3E));
+                                            kl_add_contact::centredAttributes(ns::Font::systemFont(13), 0x3A3C3E));
         text->append(*ns::AttributedString::create(displayNameOfBuddy(buddy.get()),
-                                                   centredAttributes(ns::Font::boldSystemFont(13), 0x3A3C3E)));
+                                                   kl_add_contact::centredAttributes(ns::Font::boldSystemFont(13), 0x3A3C3E)));
         const std::string email = buddy ? buddy->m_email : std::string();
         if (!email.empty())
             text->append(*ns::AttributedString::create(
-                "\n" + email, centredAttributes(ns::Font::systemFont(13), 0x747487)));
+                "\n" + email, kl_add_contact::centredAttributes(ns::Font::systemFont(13), 0x747487)));
         if (confirmAvatar_) {
             confirmAvatar_->setJid(jid);
             confirmAvatar_->setImage(KLNewCommonAPI::getUserAvatarByBuddyInfo(buddy.get()));

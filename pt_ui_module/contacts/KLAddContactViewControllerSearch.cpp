@@ -53,7 +53,6 @@ ns::Dict infoAttributes(bool bold)
 
 } // namespace kl_add_contact_search
 
-using namespace kl_add_contact_search;
 
 // --- Registration --------------------------------------------------------------------------------
 
@@ -320,9 +319,9 @@ void KLAddContactViewController::showFoundContact(const std::string& jid, const 
                                                   bool alreadyContact)
 {
     const std::string name = displayNameOfBuddy(buddy.get());
-    auto text = ns::AttributedString::create(name, infoAttributes(true));
+    auto text = ns::AttributedString::create(name, kl_add_contact_search::infoAttributes(true));
     const char* key = alreadyContact || isAlreadyFriend_ ? kAlreadyContactKey : kNowContactKey;
-    text->append(*ns::AttributedString::create(" " + KXBundleHelper::localizedString(key), infoAttributes(false)));
+    text->append(*ns::AttributedString::create(" " + KXBundleHelper::localizedString(key), kl_add_contact_search::infoAttributes(false)));
     if (existContactInfoTextField_)
         existContactInfoTextField_->setAttributedStringValue(text);
     existBuddyId_ = jid;
@@ -389,8 +388,8 @@ void KLAddContactViewController::sendContactRequest(const std::string& jid)
     // The sent page only once the core reports the request went out.
     showLoadingView();
     ns::Weak<ns::Object> weak = weak_from_this();
-    ns::cancelPerforms(this, kRequestTimeoutName);
-    ns::perform(this, kRequestTimeoutName, kRequestTimeout, [weak, jid] {
+    ns::cancelPerforms(this, kl_add_contact_search::kRequestTimeoutName);
+    ns::perform(this, kl_add_contact_search::kRequestTimeoutName, kRequestTimeout, [weak, jid] {
         if (auto self = std::static_pointer_cast<KLAddContactViewController>(weak.lock()))
             self->requestTimedOut(jid);
     });
@@ -411,7 +410,7 @@ void KLAddContactViewController::addContactCallBack(const std::string& jid, cons
     if (!window || !window->isVisible() || jid != addContactId_)
         return;
     auto protect = ns::protect(this);
-    ns::cancelPerforms(this, kRequestTimeoutName);
+    ns::cancelPerforms(this, kl_add_contact_search::kRequestTimeoutName);
     if (param["result"].toBool()) {
         showSendInvitationView();
         return;

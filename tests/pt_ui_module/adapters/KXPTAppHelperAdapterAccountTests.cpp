@@ -274,6 +274,8 @@ std::vector<AdapterCase> codePartnerCases()
          Value(simcore::SimCVPTAppAPI::kDemoUserId), Value("")},
         {"getContactEmail, empty", 6, 47, [](A& a) { return adapterText(a.getContactEmail()); }, outText(true, ""),
          Array{}, Value(""), Value("")},
+        {"getContactEmail, a plain text answer", 6, 47, [](A& a) { return adapterText(a.getContactEmail()); },
+         Value("sam@example.com"), Array{}, Value("sam@example.com"), Value("")},
         {"getContactEmailByContactID", 6, 48, [](A& a) { return Value(a.getContactEmailByContactID("c-7")); },
          Value(false), Array{"c-7"}, Value(false), Value(false)},
     };

@@ -422,6 +422,15 @@ TEST_F(AddContactSheetTest, AnAddressNobodyHasIsInvitedOnceTheUserConfirms)
     EXPECT_FALSE(shown());
 }
 
+TEST_F(AddContactSheetTest, AResolvedTextThatIsNoAddressEndsOnTheErrorLineNotTheSpinner)
+{
+    show();
+    resolveTo("not-an-address");
+    EXPECT_EQ(messengerCalls(43), 0u);
+    EXPECT_EQ(sheet()->selectedPage(), Sheet::kAddContactPage);
+    EXPECT_EQ(errorLine(), "Network error, please try again");
+}
+
 TEST_F(AddContactSheetTest, CancelOnTheSpinnerDropsTheKeySearch)
 {
     core().setAnswer(SimMessenger::kInterface, 0, 45, ns::Value(false));  // never answered
