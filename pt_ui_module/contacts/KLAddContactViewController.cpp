@@ -2,6 +2,7 @@
 
 #include "adapters/KLMessengerAdapter.h"
 #include "adapters/KXPTAppInterfaceAdapter.h"
+#include "contacts/KLBuddyAdapter.h"
 #include "contacts/KLContactsModule.h"
 #include "contacts/KLIMAvatarView.h"
 #include "contacts/KLSearchIDFormatter.h"
