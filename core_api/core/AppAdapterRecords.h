@@ -52,9 +52,13 @@ struct CVScheduleForHostRecord {
     Rnx::CStringT<char> lastName;
     Rnx::CStringT<char> reservedText1;
     int64_t personalMeetingId = 0;
-    Rnx::CStringT<char> reservedText2;
-    CVStringList reservedList1;
-    CVStringList reservedList2;
+    // The host's dial-in countries: the selection's hash, the chosen and
+    // the offered country codes, and the toll-free choices.
+    Rnx::CStringT<char> dialinHash;
+    CVStringList dialinSelectedCountries;
+    CVStringList dialinAllCountries;
+    bool dialinIncludeTollfree = false;
+    bool dialinShowIncludeTollfree = false;
 };
 
 // The dial-in countries of the account (profile slot 102).

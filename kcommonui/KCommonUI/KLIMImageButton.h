@@ -10,4 +10,13 @@ class KLIMImageButton : public KLButton {
 public:
     explicit KLIMImageButton(ns::Rect frame = {});
     std::string className() const override { return "KLIMImageButton"; }
+    // Drops the hover look (the pointer left while a menu held it) and
+    // redraws; nothing when the button is not hovered.
+    void clearHover()
+    {
+        if (!hovered())
+            return;
+        setHovered(false);
+        setNeedsDisplay(true);
+    }
 };

@@ -659,16 +659,18 @@ void KLMeetingListBriefViewController::initFilterHostsMenu()
     }
     filterHostsMenu_ = ns::make<KLHMenu>();
     KLMeetingScheduleHelper* schedule = KLMeetingScheduleHelper::sharedScheduleHelper();
-    std::vector<std::string> titles = {briefText("Everyone"), briefText("Me")};
-    for (const std::string& host : schedule->getAlternativeHosts().value_or(std::vector<std::string>()))
-        titles.push_back(host);
+    // A host's row is tagged with its core index + 2 (hosts without a name
+    // are left out, so rows and indexes may differ).
+    std::vector<std::pair<std::string, int64_t>> titles = {{briefText("Everyone"), 0}, {briefText("Me"), 1}};
+    for (const KLScheduleForHostEntry& host : schedule->getAlternativeHostEntries())
+        titles.emplace_back(host.name, int64_t(host.index) + 2);
     const std::string held = filterHostID();
     std::vector<ns::Ref<ns::MenuItem>> entries;
     bool checked = false;
-    for (size_t tag = 0; tag < titles.size(); ++tag) {
-        auto entry = ns::make<KLHMenuItem>(titles[tag], "filterMeetings:");
+    for (const auto& [title, tag] : titles) {
+        auto entry = ns::make<KLHMenuItem>(title, "filterMeetings:");
         entry->setTarget(this);
-        entry->setTag(int64_t(tag));
+        entry->setTag(tag);
         if (tag >= 2 && schedule->getAlternativeHostIDAtIndex(int(tag - 2)) == held) {
             entry->setState(ns::MenuItemState::On);
             checked = true;

@@ -7,6 +7,7 @@
 #include "ns/Format.h"
 #include "ns/GraphicsContext.h"
 #include "ns/String.h"
+#include "ns/TextBoundary.h"
 #include "ns/TextStorage.h"
 #include "ns/TextView.h"
 
@@ -49,10 +50,9 @@ std::string KLAlternateHostCell::labelString() const
     const std::u16string units = ns::str::toUtf16(label);
     if (units.size() < kMaxLabelLength)
         return label;
-    size_t keep = kKLAlternateHostKeptLabelLength;
-    // Never cut a character in half.
-    if (units[keep - 1] >= 0xD800 && units[keep - 1] <= 0xDBFF)
-        --keep;
+    // The cut ends on a character boundary: a base keeps its combining
+    // marks and an emoji sequence stays whole, or they go together.
+    const size_t keep = ns::text_boundary::previousCharacter(units, kKLAlternateHostKeptLabelLength + 1);
     return ns::str::formatv("%@...", ns::str::fromUtf16(std::u16string_view(units).substr(0, keep)));
 }
 

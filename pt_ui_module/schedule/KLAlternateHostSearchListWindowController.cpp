@@ -3,6 +3,8 @@
 #include "schedule/KLAlternateHostOwner.h"
 #include "schedule/KLAlternateHostSearchListWindow.h"
 
+#include "KCommonUI/KLChatTableView.h"
+
 #include "ns/Color.h"
 #include "ns/Font.h"
 #include "ns/Format.h"
@@ -39,7 +41,7 @@ KLAlternateHostSearchListWindowController::initWithScheduleMainView(KLAlternateH
     controller->scrollView_->setScrollerStyle(ns::ScrollerStyle::Overlay);
     controller->scrollView_->setIdentifier("alternateHostSearchList");
 
-    controller->tableView_ = ns::make<ns::TableView>(ns::Rect(0, 0, kWindowWidth, height));
+    controller->tableView_ = ns::make<KLChatTableView>(ns::Rect(0, 0, kWindowWidth, height));
     auto column = ns::make<ns::TableColumn>(kKLAlternateHostNameColumn);
     column->setWidth(kWindowWidth);
     auto cell = ns::make<KLAlternateHostSearchNameCell>();
@@ -84,9 +86,11 @@ KLAlternateHostSearchListWindowController::~KLAlternateHostSearchListWindowContr
 
 void KLAlternateHostSearchListWindowController::windowDidLoad()
 {
-    // The selected row is painted by willDisplayCell, not the table's own
-    // highlight.
+    // The selected row is painted in the list's own colour, not the
+    // system highlight.
     tableView_->setSelectionHighlightStyle(ns::TableViewSelectionHighlightStyle::None);
+    if (auto* chat = dynamic_cast<KLChatTableView*>(tableView_.get()))
+        chat->setSelectedRowColor(ns::Color::fromRGB255(230, 241, 248));
 }
 
 void KLAlternateHostSearchListWindowController::cleanUp()
@@ -196,12 +200,11 @@ ns::Value KLAlternateHostSearchListWindowController::objectValueForTableColumn(n
 }
 
 void KLAlternateHostSearchListWindowController::willDisplayCell(ns::TableView*, ns::Cell* cell, ns::TableColumn*,
-                                                                long row)
+                                                                long)
 {
     auto* text = dynamic_cast<ns::TextFieldCell*>(cell);
     if (!text)
         return;
-    const bool selected = row == selectedIndex_;
-    text->setDrawsBackground(selected);
-    text->setBackgroundColor(selected ? ns::Color::fromRGB255(230, 241, 248) : ns::Color::clear());
+    // The table paints the selected row under the text.
+    text->setDrawsBackground(false);
 }

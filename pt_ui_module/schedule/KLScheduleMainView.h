@@ -391,7 +391,60 @@ public:
     // --- Schedule-for (read by the schedule window) ----------------------------------------------
     // Whether the meeting is the user's own; else the host is the menu's row.
     bool isForMyself() const;
+    // The core index of the chosen host's row; -1 without a menu or rows.
     int optionScheduleForIndexOfSelectedItem() const;
+
+    // --- Schedule-for and the personal meeting ID ----------------------------------------------
+    // Puts the first row of that title on the chooser; NO when none has it.
+    bool optionScheduleForSelectItemWithTitle(const std::string& title);
+    // Puts that row on the chooser; nothing without a menu or past the rows.
+    void optionScheduleForSelectItemAtIndex(int row);
+    // The chooser's row (-1 when none) and its host's user ID.
+    int optionScheduleForSelectedRow() const { return selectedScheduleForRow_; }
+    std::string optionScheduleForSelectedHostID() const;
+    // The box is 54 high while a host is chosen from the menu, else 24.
+    void rearrangeScheduleForBox(bool choosing);
+    // Decides which item fills the options for the ID choice and host, then
+    // runs the completion with YES, or waits for another host's personal
+    // meeting (at most 5 s) and runs it when the wait ends.
+    void usePMIStateChanged(std::function<void(bool)> completion);
+    // The stored personal meeting of that host; null when none arrived.
+    KXMeetingItemAdapter* getScheduleForMeetingItemByHostID(const std::string& hostID) const;
+    // Asks the core for the personal meeting of that number.
+    void getPMIMeetingDetails(int64_t personalMeetingID);
+    // The dial-in countries of the chosen host go to the country chooser.
+    void getScheduleForCountries();
+    // After a host change: the PMI choice's title and an unedited topic.
+    void scheduleForUserChanged();
+    void startWaitingAnimationForBossPMIInfo();
+    void stopWaitingAnimationForBossPMIInfo();
+    void getBossPMIInfoDone();
+    void getBossPMIInfoFail();
+    bool isWaitingForBossPMI() const { return isWaitingForBossPMI_; }
+    size_t scheduleForMeetingDetailsCount() const { return scheduleForPMIMeetingDetailsArray_.size(); }
+    ns::Button* meetingScheduleForButton() const { return meetingScheduleForButton_.get(); }
+    KLButton* optionScheduleForButton() const { return optionScheduleForButton_.get(); }
+    KLIMImageButton* optionScheduleForImage() const { return optionScheduleForImage_.get(); }
+    KLCMenu* optionScheduleForMenu() const { return optionScheduleForMenu_.get(); }
+    ns::TextField* meetingScheduleForEditingLabel() const { return meetingScheduleForEditingLabel_.get(); }
+    ns::View* meetingScheduleForBox() const { return meetingScheduleForBox_.get(); }
+    ns::TextField* alternateHostLabel() const { return alternateHostLabel_.get(); }
+    ns::ScrollView* alternateHostScrollView() const { return alternateHostScrollView_.get(); }
+
+    // --- Keyboard and mouse ---------------------------------------------------------------------
+    // Numeric-pad left and right arrows walk the audio, meeting-ID and
+    // calendar choices; every other key goes to the superclass once.
+    void keyDown(ns::Event& event) override;
+    // YES for the left arrow; answers whether a choice took the focus.
+    bool setOptionFirstResponderByArrow(bool left);
+    // A press on the background closes the menus and goes no further.
+    void mouseDown(ns::Event& event) override;
+    // Makes Schedule the window's default button (Return schedules).
+    void viewDidMoveToWindow() override;
+    void klScheduleRecalculateKeyViewLoop();
+    void scrollToMeetingOptions();
+    // Clears an image button's hover look.
+    static void mouseExitWithButton(KLIMImageButton* button);
 
     // --- Actions --------------------------------------------------------------------------------
     // The start and end days' arrows open their picker's calendar pop-up.
@@ -445,7 +498,10 @@ private:
     void updateScheduleForSchedulingContent();
     bool isUsePMISelected() const;
     void meetingIDOptionsStateChanged();
+    void removeMeetingIDButtonsPreferKeyViews();
     void initWaitingComponents();
+    void scheduleForUserChanged(KLCMenuItem* row);
+    void updateScheduleForPMITitle();
     // Dates and recurrence.
     void refreshStartTimeMenuWithSelectItem(bool select);
     void refreshEndTimeMenuWithSelectItem(bool select);
@@ -499,7 +555,6 @@ private:
     void setDefaultOnlySignedInUserJoin(bool on);
     void setDefaultOnlySpecifiedDomainsJoin(bool on);
     void updateAudioWaterMarkOption();
-    void scrollToMeetingOptions();
     // Puts the advanced group into the options box or takes it out.
     void placeAdvancedOptions();
     // Masked or shown password; both fields hold the same text.
@@ -678,8 +733,10 @@ private:
     ns::Ref<klTrackingFieldsController> trackingFieldsController_;
     // Schedule-for and another host's personal meeting ID.
     bool isWaitingForBossPMI_ = false;
-    std::function<void()> scheduleForPMICallBackBlock_;
-    std::vector<ns::Value> scheduleForPMIMeetingDetailsArray_;
+    std::function<void(bool)> scheduleForPMICallBackBlock_;
+    std::vector<ns::Ref<KXMeetingItemAdapter>> scheduleForPMIMeetingDetailsArray_;
+    // The chooser's rows: {"index": core index, "hostID": user ID} each.
+    int selectedScheduleForRow_ = -1;
     // Editing.
     bool isEditing_ = false;
     std::vector<std::string> initSteps_;

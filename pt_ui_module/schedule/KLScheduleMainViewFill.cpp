@@ -482,10 +482,15 @@ bool KLScheduleMainView::meetingTitleHasBeenEdit() const
     KLMeetingScheduleHelper* helper = KLMeetingScheduleHelper::sharedScheduleHelper();
     if (topic == helper->getMeetingTitle4Schedule(-1))
         return false;
-    const size_t hosts = optionScheduleForMenu_ ? optionScheduleForMenu_->items().size() : 0;
-    for (size_t index = 0; index < hosts; ++index)
-        if (ns::str::caseInsensitiveCompare(topic, helper->getMeetingTitle4Schedule(int(index))) == ns::OrderedSame)
+    if (!optionScheduleForMenu_)
+        return true;
+    for (const ns::Ref<KLCMenuItem>& row : optionScheduleForMenu_->items()) {
+        const ns::Value& host = row->representedObject();
+        const int index = host.isDict() ? int(ns::valueFor(host.dictValue(), "index").toInt64()) : -1;
+        if (index >= 0 &&
+            ns::str::caseInsensitiveCompare(topic, helper->getMeetingTitle4Schedule(index)) == ns::OrderedSame)
             return false;
+    }
     return true;
 }
 

@@ -1030,7 +1030,7 @@ void KLScheduleMainView::clickAdvanceOptionsButton(ns::Object*)
 void KLScheduleMainView::scrollToMeetingOptions()
 {
     ns::ClipView* clip = scrollView_ ? scrollView_->contentView() : nullptr;
-    if (!clip || !mainContentView_ || !meetingOptionBox_)
+    if (!advanceUIMode_ || !clip || !mainContentView_ || !meetingOptionBox_)
         return;
     const double clipHeight = clip->bounds().size.height;
     if (clipHeight >= mainContentView_->frame().size.height)

@@ -59,77 +59,6 @@ bool partsShown(const ns::View* view)
 
 } // namespace
 
-// --- Schedule-for and the personal meeting ID -------------------------------------------------------------
-
-bool KLScheduleMainView::isForMyself() const
-{
-    return !meetingScheduleForButton_ || meetingScheduleForButton_->state() == 0;
-}
-
-int KLScheduleMainView::optionScheduleForIndexOfSelectedItem() const
-{
-    // Least form: the schedule-for menu is not filled yet, so no host is chosen.
-    return -1;
-}
-
-void KLScheduleMainView::initScheduleForOption(bool show)
-{
-    // Least form: offering schedule-for (the hosts' menu) is not built; the
-    // section stays hidden.
-    isScheduleForOptionEnabled_ = false;
-    (void)show;
-}
-
-void KLScheduleMainView::updateScheduleForContent(bool) {}  // Least form: schedule-for is not offered yet.
-
-void KLScheduleMainView::updateScheduleForSchedulingContent() {}  // Least form: as above.
-
-bool KLScheduleMainView::isUsePMISelected() const
-{
-    if (const std::optional<std::string> stored =
-            ns::UserDefaults::standardUserDefaults()->stringForKey(kKXScheduleMeetingUsePMIKey);
-        stored && !stored->empty())
-        return *stored != "OFF";
-    KXUserProfileAdapter* account = partsProfile();
-    return account && account->isDefaultScheduleUsePMI();
-}
-
-void KLScheduleMainView::meetingIDOptionsStateChanged() {}  // Least form: the options follow the item as set.
-
-void KLScheduleMainView::initWaitingComponents()
-{
-    // Least form: waiting for another host's details is not built; the
-    // spinner is only stopped.
-    isWaitingForBossPMI_ = false;
-    if (waitingView_)
-        waitingView_->stopAnimation();
-}
-
-void KLScheduleMainView::sinkApplyingNewPMID(const ns::Notification&) {}  // Least form: not retitled yet.
-
-void KLScheduleMainView::updateScheduleForMeetingDetailsArray(const ns::Notification&) {}  // Least form: not kept.
-
-void KLScheduleMainView::clickUsePMIMeetingNumberButton(ns::Object* sender)
-{
-    // Least form: the choice is stored by the personal-ID behaviour; here the
-    // two choices only stay exclusive.
-    const bool pmi = sender == PMIMeetingButton_.get();
-    if (PMIMeetingButton_)
-        PMIMeetingButton_->setState(pmi ? 1 : 0);
-    if (generatedMeetingButton_)
-        generatedMeetingButton_->setState(pmi ? 0 : 1);
-    // The password's rules differ for the personal meeting ID.
-    checkIfPasswordRequired();
-    checkIfRequirePasswordLocked();
-    checkScheduleButtonStatus();
-}
-
-void KLScheduleMainView::clickOptionScheduleForButton(ns::Object*) {}  // Least form: no hosts' menu yet.
-
-void KLScheduleMainView::clickScheduleForButton(ns::Object*) {}  // Least form: no hosts' menu yet.
-
-void KLScheduleMainView::updateScheduleForEditingContent(int64_t) {}  // Least form: no host is named yet.
-
 // --- Layout and scrolling ------------------------------------------------------------------------------
 
 void KLScheduleMainView::closeMenu()
@@ -145,6 +74,10 @@ void KLScheduleMainView::closeMenu()
         startDayPicker_->cleanUp();
         endDayPicker_->cleanUp();
     }
+    for (KLIMImageButton* button : {meetingEndDateImage_.get(), meetingEndTimeImage_.get(), meetingTimeZoneImage_.get(),
+                                    meetingStartDateImage_.get(), meetingStartTimeImage_.get(),
+                                    optionScheduleForImage_.get(), audioTSPImage_.get()})
+        mouseExitWithButton(button);
 }
 
 void KLScheduleMainView::adjustMeetingOptionBoxForRearrangeSubItems()
@@ -230,8 +163,7 @@ void KLScheduleMainView::adjustMainContentView()
     adjustWindow();
     if (waitingView_)
         waitingView_->setFrame(frame());
-    if (window())
-        window()->recalculateKeyViewLoop();
+    klScheduleRecalculateKeyViewLoop();
 }
 
 void KLScheduleMainView::adjustWindow()

@@ -25,6 +25,12 @@ public:
     void stopAnimation();
     ns::ProgressIndicator* indicator() const { return indicator_.get(); }
 
+    // While it covers the form it takes the keys and clicks, so that
+    // nothing under it changes during the wait.
+    bool acceptsFirstResponder() const override { return true; }
+    void keyDown(ns::Event&) override {}
+    void mouseDown(ns::Event&) override {}
+
     std::string className() const override { return "KLScheduleWaitingView"; }
 
 private:

@@ -8,6 +8,9 @@
 
 #include "core/AppAdapterRecords.h"
 
+#include <algorithm>
+#include <string>
+
 namespace simcore {
 
 namespace {
@@ -50,6 +53,21 @@ int32_t SimCVPTAppAPI::GetScheduleForHostAt(uint32_t index, CVScheduleForHostRec
     host.firstName = simEntryText(entry, "firstName");
     host.lastName = simEntryText(entry, "lastName");
     host.personalMeetingId = ns::valueFor(entry.dictValue(), "pmi").toInt64();
+    // Dial-in countries: codes joined by commas in "dialinSelected" and "dialinAll".
+    host.dialinHash = simEntryText(entry, "dialinHash");
+    for (const char* key : {"dialinSelected", "dialinAll"}) {
+        CVStringList& codes = std::string(key) == "dialinAll" ? host.dialinAllCountries : host.dialinSelectedCountries;
+        const std::string joined = ns::valueFor(entry.dictValue(), key).toString();
+        size_t start = 0;
+        while (start < joined.size()) {
+            const size_t comma = std::min(joined.find(',', start), joined.size());
+            if (comma > start)
+                codes.emplace_back(joined.substr(start, comma - start).c_str());
+            start = comma + 1;
+        }
+    }
+    host.dialinIncludeTollfree = ns::valueFor(entry.dictValue(), "dialinTollfree").toBool();
+    host.dialinShowIncludeTollfree = ns::valueFor(entry.dictValue(), "dialinShowTollfree").toBool();
     return 1;
 }
 

@@ -1172,6 +1172,14 @@ void TableView::drawRect(Rect dirtyRect)
     });
 }
 
+void TableView::drawSelectionOfRow(long row, bool focused)
+{
+    if (highlightStyle_ == TableViewSelectionHighlightStyle::None)
+        return;
+    (focused ? Color::alternateSelectedControlColor() : Color::system("secondarySelectedControlColor"))->setFill();
+    rectFill(rectOfRow(row));
+}
+
 void TableView::drawCellBasedRows(Rect dirtyRect)
 {
     const Range rows = rowsInRect(dirtyRect);
@@ -1180,11 +1188,8 @@ void TableView::drawCellBasedRows(Rect dirtyRect)
         const long row = long(index);
         if (row >= numberOfRows())
             break;
-        const bool selected = isRowSelected(row);
-        if (selected && highlightStyle_ != TableViewSelectionHighlightStyle::None) {
-            (focused ? Color::alternateSelectedControlColor() : Color::system("secondarySelectedControlColor"))->setFill();
-            rectFill(rectOfRow(row));
-        }
+        if (isRowSelected(row))
+            drawSelectionOfRow(row, focused);
         for (long column = 0; column < numberOfColumns() && row < numberOfRows(); ++column) {
             if (columns_[size_t(column)]->isHidden() || (column == editedColumn_ && row == editedRow_))
                 continue;

@@ -403,6 +403,9 @@ protected:
     // After a row view was given its place and its cells theirs (on loading,
     // reloading and every layout).
     virtual void didPlaceRow(long /*row*/, TableRowView* /*rowView*/) {}
+    // Paints a selected row's background under its cells (cell-based
+    // tables); nothing with the highlight style None.
+    virtual void drawSelectionOfRow(long row, bool focused);
 
     // The height of a row, asked and clamped (a negative answer means the
     // table's rowHeight).
