@@ -327,6 +327,12 @@ bool simSinkReadRecord(SimSinkRecordFamily family, int32_t event, const std::str
         item->meetingNumber = simSinkPartNumber(parts, 1, args);
         item->hostID = simSinkPartText(parts, 2);
         item->personalMeetingID = simSinkPartText(parts, 3) == "pmi";
+        // "detail:NUMBER:HOST:pmi:jbh": the meeting lets people join before
+        // its host and mutes them on entry.
+        if (parts.size() > 4 && parts[4] == "jbh") {
+            item->numbers[66] = 1;
+            item->numbers[207] = 1;
+        }
         record.handedOver = item;
         record.detail.pMeetingItem = item;
         record.pointer = &record.detail;
@@ -410,7 +416,7 @@ const SimSinkEvent kSimSinkEvents[] = {
              simSink(core)->OnIPCEvent(event, value, record.pointer);
      }},
     {"schedule-event",
-     "EVENT VALUE [none|result:NUMBER:ORIGINAL|error:TEXT|meeting:NUMBER|callout:ID:NAME|detail:NUMBER:HOST:pmi|"
+     "EVENT VALUE [none|result:NUMBER:ORIGINAL|error:TEXT|meeting:NUMBER|callout:ID:NAME|detail:NUMBER:HOST:pmi[:jbh]|"
      "text:TEXT]",
      2, 3,
      [](SimCore& core, SimSinkArgs& a) {

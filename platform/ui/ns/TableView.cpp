@@ -1188,7 +1188,8 @@ void TableView::drawCellBasedRows(Rect dirtyRect)
         const long row = long(index);
         if (row >= numberOfRows())
             break;
-        if (isRowSelected(row))
+        const bool selected = isRowSelected(row);
+        if (selected)
             drawSelectionOfRow(row, focused);
         for (long column = 0; column < numberOfColumns() && row < numberOfRows(); ++column) {
             if (columns_[size_t(column)]->isHidden() || (column == editedColumn_ && row == editedRow_))
