@@ -47,6 +47,7 @@ constexpr double kScheduleForRowHeight = 28;
 constexpr int kScheduleForVisibleRows = 10;
 constexpr double kScheduleForChoosingHeight = 54;
 constexpr double kScheduleForPlainHeight = 24;
+constexpr double kScheduleForCheckDrop = 23;
 constexpr const char kScheduleForRowIndex[] = "index";
 constexpr const char kScheduleForRowHostID[] = "hostID";
 // The characters of the left and right arrow keys.
@@ -118,11 +119,11 @@ void KLScheduleMainView::rearrangeScheduleForBox(bool choosing)
     ns::Rect box = meetingScheduleForBox_->frame();
     box.size.height = choosing ? kScheduleForChoosingHeight : kScheduleForPlainHeight;
     meetingScheduleForBox_->setFrame(box);
-    // The check box heads the box; the chooser sits under it.
-    const double top = box.size.height;
+    // The check box heads the box, a row's step under the option above;
+    // the chooser sits under it.
     if (meetingScheduleForButton_)
         meetingScheduleForButton_->setFrameOrigin(
-            ns::Point(meetingScheduleForButton_->frame().origin.x, top - meetingScheduleForButton_->frame().size.height - 3));
+            ns::Point(meetingScheduleForButton_->frame().origin.x, box.size.height - kScheduleForCheckDrop));
     if (meetingScheduleForEditingLabel_ && meetingScheduleForButton_)
         meetingScheduleForEditingLabel_->setFrameOrigin(
             ns::Point(ns::maxX(meetingScheduleForButton_->frame()) + 4, meetingScheduleForButton_->frame().origin.y));

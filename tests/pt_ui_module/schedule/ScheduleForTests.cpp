@@ -30,8 +30,11 @@
 
 #include "ns/Button.h"
 #include "ns/Color.h"
+#include "ns/Control.h"
 #include "ns/Event.h"
+#include "ns/Matrix.h"
 #include "ns/ProgressIndicator.h"
+#include "ns/ScrollView.h"
 #include "ns/UserDefaults.h"
 #include "ns/Window.h"
 
@@ -352,6 +355,9 @@ TEST_F(ScheduleForTest, AnEditedMeetingOfAnotherHostNamesTheHostAndUsesItsPerson
 
 TEST_F(ScheduleForTest, NumericPadArrowsWalkTheChoicesCyclicallyAndReturnSchedules)
 {
+    // Radio buttons take the focus with the machine's keyboard navigation on.
+    const bool navigationBefore = ns::Control::isFullKeyboardAccessEnabled();
+    ns::Control::setFullKeyboardAccessEnabled(true);
     KLScheduleMainView* f = open();
     ns::Window* w = f->window();
     ASSERT_TRUE(w);
@@ -382,8 +388,9 @@ TEST_F(ScheduleForTest, NumericPadArrowsWalkTheChoicesCyclicallyAndReturnSchedul
     EXPECT_EQ(storedChoice(), "ON");
     arrow(false);
     EXPECT_EQ(w->firstResponder(), f->generatedMeetingButton());
-    EXPECT_FALSE(f->setOptionFirstResponderByArrow(false) && w->firstResponder() == f->subjectField())
-        << "outside the groups nothing moves";
+    w->makeFirstResponder(f->needPasswordButton());
+    EXPECT_FALSE(f->setOptionFirstResponderByArrow(false)) << "outside the groups nothing moves";
+    EXPECT_EQ(w->firstResponder(), f->needPasswordButton());
 
     // Return that no field takes presses Schedule.
     core().recorder().clear();
@@ -392,6 +399,7 @@ TEST_F(ScheduleForTest, NumericPadArrowsWalkTheChoicesCyclicallyAndReturnSchedul
     w->sendEvent(*enter);
     runFor(0);
     EXPECT_EQ(callsTo(simcore::SimMeetingHelper::kInterface, 0, kScheduleForScheduleSlot).size(), 1u);
+    ns::Control::setFullKeyboardAccessEnabled(navigationBefore);
 }
 
 // --- Alternative hosts: the list and the token labels ----------------------------------------------------------
