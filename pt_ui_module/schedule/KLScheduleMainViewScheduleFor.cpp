@@ -409,7 +409,6 @@ void KLScheduleMainView::usePMIStateChanged(std::function<void(bool)> completion
         adjustMainContentView();
         return;
     }
-    getPMIMeetingDetails(waitFor);
     startWaitingAnimationForBossPMIInfo();
     scheduleForPMICallBackBlock_ = std::move(completion);
     ns::cancelPerforms(this, kScheduleForFailPerform);
@@ -418,6 +417,8 @@ void KLScheduleMainView::usePMIStateChanged(std::function<void(bool)> completion
         if (auto self = std::static_pointer_cast<KLScheduleMainView>(weak.lock()))
             self->getBossPMIInfoFail();
     });
+    // Asked last: details the core sends at once find the form waiting.
+    getPMIMeetingDetails(waitFor);
 }
 
 KXMeetingItemAdapter* KLScheduleMainView::getScheduleForMeetingItemByHostID(const std::string& hostID) const
