@@ -380,7 +380,8 @@ void KLScheduleMainView::usePMIStateChanged(std::function<void(bool)> completion
             else if (KXMeetingItemAdapter* stored = getScheduleForMeetingItemByHostID(host))
                 initOptionsByMeetingItem(stored);
             else
-                wait = true, waitFor = pmi;
+                waitFor = pmi;
+            wait = pmi != 0 && !getScheduleForMeetingItemByHostID(host);
         }
     } else if (isForMyself()) {
         if (pmiOn)
@@ -389,10 +390,12 @@ void KLScheduleMainView::usePMIStateChanged(std::function<void(bool)> completion
             initOptionsData();
     } else if (pmiOn) {
         const std::string host = optionScheduleForSelectedHostID();
-        if (KXMeetingItemAdapter* stored = getScheduleForMeetingItemByHostID(host))
+        KXMeetingItemAdapter* stored = getScheduleForMeetingItemByHostID(host);
+        if (stored)
             initOptionsByMeetingItem(stored);
         else
-            wait = true, waitFor = helper->getHostPMIByID(host);
+            waitFor = helper->getHostPMIByID(host);
+        wait = !stored;
     } else {
         initOptionsData();
         getScheduleForCountries();
