@@ -14,6 +14,7 @@
 #include "KCommonUI/KLCMenu.h"
 #include "simcore/SimCore.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -26,6 +27,13 @@ void scheduleForFuzzCheck(bool holds)
 {
     if (!holds)
         __builtin_trap();
+}
+
+// The core's texts are C strings: what follows a NUL never reaches the client.
+std::string scheduleForFuzzCString(std::string text)
+{
+    text.resize(std::min(text.size(), text.find('\0')));
+    return text;
 }
 
 std::string scheduleForFuzzText(fuzzbytes::FuzzBytes& in, const std::vector<std::string>& seen)
@@ -42,7 +50,7 @@ std::string scheduleForFuzzText(fuzzbytes::FuzzBytes& in, const std::vector<std:
     case 3:
         return kPieces[in.pick(std::size(kPieces))];
     default:
-        return in.text();
+        return scheduleForFuzzCString(in.text());
     }
 }
 
