@@ -9,6 +9,7 @@
 
 #include "adapters/KXMeetingHelperAdapter.h"
 #include "adapters/KXPTAppInterfaceAdapter.h"
+#include "adapters/KXUserProfileAdapter.h"
 #include "frame/KXPTSinkEventHandler.h"
 #include "home/KXMeetingItemAdapter.h"
 #include "schedule/KLAlternateHostController.h"
@@ -22,7 +23,9 @@
 #include "KCommonUI/KLCMenu.h"
 #include "KCommonUI/KLExtensions.h"
 #include "KCommonUI/KLIMImageButton.h"
+#include "KCommonUI/KLLine.h"
 #include "KCommonUI/KLTextField.h"
+#include "KCommonUI/KLUtil.h"
 #include "KCommonUI/KXBundleHelper.h"
 
 #include "ns/Button.h"

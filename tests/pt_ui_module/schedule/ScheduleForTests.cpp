@@ -32,6 +32,7 @@
 #include "ns/Color.h"
 #include "ns/Control.h"
 #include "ns/Event.h"
+#include "ns/Format.h"
 #include "ns/Matrix.h"
 #include "ns/ProgressIndicator.h"
 #include "ns/ScrollView.h"
