@@ -3,8 +3,10 @@
 // manager at sign-in when messaging is available (its contactsMgr) and
 // released at sign-out; teardown sends it cleanUp.
 //
-// So far it is the tab's empty content and keeps the add-contact request a
-// deep link made; the tab joins with the contacts feature.
+// So far it is the tab's empty content: loading its view makes the
+// contacts tree (KLContactsDataSource), which cleanUp lets go; it keeps the
+// add-contact request a deep link made; the rest of the tab joins with the
+// contacts feature.
 
 #include "main_window/KLTabItemMgr.h"
 
@@ -13,7 +15,11 @@
 #include <utility>
 #include <vector>
 
+class KLContactsDataSource;
 class KLSipContactItem;
+namespace ns {
+class TreeNode;
+}
 
 class KLContactsMgr : public KLTabItemMgr {
 public:
@@ -33,9 +39,10 @@ public:
     virtual void openAddContactWithEmail(const std::string& email, const std::string& sessionId);
     const std::pair<std::string, std::string>& addContactRequest() const { return addContactRequest_; }
 
-    // The cloud contacts the cloud-contact manager reported.
-    // Least form: the tab's contacts tree and its cloud-contacts group join
-    // with the Contacts tab; the list is kept (cloudContacts()).
+    // The cloud contacts the cloud-contact manager reported: they replace
+    // the tree's cloud-contacts rows; the list is kept (cloudContacts()).
+    // Least form: the empty detail pane an action item alone brings joins
+    // with the Contacts tab.
     virtual void onRetrieveAllContacts(int64_t count, const std::vector<ns::Ref<KLSipContactItem>>& contacts);
     const std::vector<ns::Ref<KLSipContactItem>>& cloudContacts() const { return cloudContacts_; }
     // The phone line's registration result (non-zero: registered).
@@ -44,7 +51,17 @@ public:
     virtual void noticeSipRegisterResult(int32_t result);
     bool sipRegistered() const { return sipRegistered_; }
 
+    // The contacts tree, made when the tab's view loads; null before and
+    // after cleanUp.
+    KLContactsDataSource* contactsDataSource() const { return contactsDataSource_.get(); }
+    // The cloud-contacts group of the tree's first section; null for none.
+    ns::TreeNode* getCloudContactNode() const;
+
+protected:
+    ns::Ref<ns::View> loadView() override;
+
 private:
+    ns::Ref<KLContactsDataSource> contactsDataSource_;
     std::pair<std::string, std::string> addContactRequest_;
     std::vector<ns::Ref<KLSipContactItem>> cloudContacts_;
     bool sipRegistered_ = false;

@@ -334,6 +334,10 @@ public:
     int32_t IsSupportScheduleMeetingOnPrem() override;
     // Default false.
     bool IsForceRealNameAuth() override;
+    // Base 7 slots 600 and 601 (SimCVPTAppAPIContacts.cpp): recorded; no,
+    // unless the answer is set otherwise.
+    bool IsSyncUserGroupOn() override;
+    bool IsKeepCompanyContacts() override;
 
     // --- Main window (SimCVPTAppAPIMainWindow.cpp) -----------------------------------
     // No, unless the answer is set otherwise.
