@@ -152,7 +152,7 @@ ns::TreeNode* KLContactsDataSource::rootContactsNode()
 
 KLContactsGroupInfo* KLContactsDataSource::groupInfoOf(const ns::TreeNode* node)
 {
-    return node ? dynamic_cast<KLContactsGroupInfo*>(node->representedObject().objectValue().get()) : nullptr;
+    return node ? dynamic_cast<KLContactsGroupInfo*>(node->representedObject().objectPointer()) : nullptr;
 }
 
 ns::TreeNode* KLContactsDataSource::firstSection() const
@@ -206,13 +206,13 @@ bool KLContactsDataSource::placeOf(const ns::TreeNode* node, TreePlace& place) c
 
 void KLContactsDataSource::indexRow(ns::TreeNode* row)
 {
-    if (const std::string* jid = cds::rowJid(row->representedObject().objectValue().get()))
+    if (const std::string* jid = cds::rowJid(row->representedObject().objectPointer()))
         rowsByJid_[*jid].push_back(row);
 }
 
 void KLContactsDataSource::unindexRow(const ns::TreeNode* row)
 {
-    const std::string* jid = cds::rowJid(row->representedObject().objectValue().get());
+    const std::string* jid = cds::rowJid(row->representedObject().objectPointer());
     const auto found = jid ? rowsByJid_.find(*jid) : rowsByJid_.end();
     if (found == rowsByJid_.end())
         return;
@@ -257,7 +257,7 @@ std::vector<ns::TreeNode*> KLContactsDataSource::rowsOfJid(const std::string& ji
     rows.reserve(found->second.size());
     for (ns::TreeNode* row : found->second) {
         // A row whose buddy was swapped by someone else no longer counts.
-        const std::string* shown = cds::rowJid(row->representedObject().objectValue().get());
+        const std::string* shown = cds::rowJid(row->representedObject().objectPointer());
         if (shown && *shown == jid)
             rows.push_back(row);
     }

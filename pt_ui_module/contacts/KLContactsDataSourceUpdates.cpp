@@ -389,7 +389,7 @@ bool KLContactsDataSource::addContact(const ns::Ref<KLBuddyAdapter>& buddy, ns::
         if (contacts && contacts->getSubscribeRequestTypeByJid(buddy->m_jID) != 0)
             return false;
         for (ns::TreeNode* row : groupNode->childNodes()) {
-            const auto* shown = dynamic_cast<const KLContactsInfo*>(row->representedObject().objectValue().get());
+            const auto* shown = dynamic_cast<const KLContactsInfo*>(row->representedObject().objectPointer());
             if (shown && shown->buddy() && shown->buddy()->isEqual(buddy.get())) {
                 if (reloadContacts)
                     reloadContacts(row);
