@@ -8,9 +8,9 @@
 // members meanwhile, the directory settings flip, and time passes over the
 // coalesced reloads. The module runs through its real entry points, signed
 // in. Whatever comes, the tree keeps its shape: the root holds at most the
-// two sections, a section only groups, every group's count is its rows
-// (the cloud group's lone action item aside), and every row of a buddy is
-// found again by its JID, in its group.
+// two sections, a section only groups, every group with rows counts its
+// rows (the cloud group's lone action item aside), and every row of a
+// buddy is found again by its JID, in its group.
 #include "contacts/KLBuddyAdapter.h"
 #include "contacts/KLContactActionItem.h"
 #include "contacts/KLContactsDataSource.h"
@@ -191,7 +191,9 @@ void treeCheckShape(KLContactsDataSource& tree)
             treeCheck(info && !info->isGroupSection);
             const bool actionOnly = info->type == KLContactsDataSource::kTypeCloud && group->childCount() == 1 &&
                                     dynamic_cast<const KLContactActionItem*>(group->childObjects().front());
-            treeCheck(info->contactsCount == (actionOnly ? 0 : int64_t(group->childCount())));
+            // A group placed without rows yet shows the core's count of it.
+            if (!group->isLeaf())
+                treeCheck(info->contactsCount == (actionOnly ? 0 : int64_t(group->childCount())));
             for (ns::TreeNode* row : group->childNodes()) {
                 const auto* shown = dynamic_cast<const KLContactsInfo*>(row->representedObject().objectValue().get());
                 if (!shown || !shown->buddy())

@@ -34,7 +34,7 @@ namespace ptuitest {
 namespace {
 
 using Strings = std::vector<std::string>;
-using DS = KLContactsDataSource;
+using TreeDS = KLContactsDataSource;
 constexpr const char* kTreeMe = simcore::SimMessenger::kDemoJid;
 
 std::string treeRowName(const ns::TreeNode* row)
@@ -52,7 +52,7 @@ std::string treeRowName(const ns::TreeNode* row)
 
 std::string treeGroupName(const ns::TreeNode* group)
 {
-    const KLContactsGroupInfo* info = DS::groupInfoOf(group);
+    const KLContactsGroupInfo* info = TreeDS::groupInfoOf(group);
     return info ? info->name : "?";
 }
 
@@ -116,7 +116,7 @@ protected:
     // Makes the data source (built at once) with every block telling `told`.
     void make()
     {
-        ds_ = ns::make<DS>();
+        ds_ = ns::make<TreeDS>();
         ds_->init();
         ds_->insertGroups = [this](const std::vector<ns::Ref<ns::TreeNode>>& groups, const ns::IndexSet& at, int type) {
             told.push_back("insert " + names(groups, treeGroupName) + " at " + treeIndexes(at) + " type " +
@@ -154,7 +154,7 @@ protected:
         for (ns::TreeNode* section : ds_->rootContactsNode()->childNodes()) {
             out += (out.empty() ? "" : " | ") + treeGroupName(section) + ":";
             for (ns::TreeNode* group : section->childNodes()) {
-                const KLContactsGroupInfo* info = DS::groupInfoOf(group);
+                const KLContactsGroupInfo* info = TreeDS::groupInfoOf(group);
                 out += " " + treeGroupName(group) + "(" + std::to_string(info ? info->contactsCount : -1) + ")[";
                 std::string rows;
                 for (ns::TreeNode* row : group->childNodes())
@@ -168,7 +168,7 @@ protected:
     static KLContactsModule* contacts() { return KLContactsModule::shareInstance(); }
     static KLUserModule* users() { return KLUserModule::shareInstance(); }
 
-    ns::Ref<DS> ds_;
+    ns::Ref<TreeDS> ds_;
     Strings told;
     KLProductBuildMgr::Edition edition_ = KLProductBuildMgr::Edition::KeloApp;
 };
@@ -261,11 +261,11 @@ TEST_F(KLContactsDataSourceTest, IdentifiersResolveByTheTestsInOrder)
     EXPECT_EQ(local("dir-gid"), "dir-gid");
     EXPECT_EQ(ds_->localGroupIDForGroup(nullptr), "");
 
-    EXPECT_EQ(ds_->getBuddyGroupById(DS::kRequestGroupID), nullptr) << "chat on: no core group of that id";
+    EXPECT_EQ(ds_->getBuddyGroupById(TreeDS::kRequestGroupID), nullptr) << "chat on: no core group of that id";
     fire("im-set", {"messenger", "chat=0"});
-    const ns::Ref<KLBuddyGroupAdapter> placeholder = ds_->getBuddyGroupById(DS::kRequestGroupID);
+    const ns::Ref<KLBuddyGroupAdapter> placeholder = ds_->getBuddyGroupById(TreeDS::kRequestGroupID);
     ASSERT_NE(placeholder, nullptr);
-    EXPECT_EQ(placeholder->m_gID, DS::kRequestGroupID);
+    EXPECT_EQ(placeholder->m_gID, TreeDS::kRequestGroupID);
     EXPECT_TRUE(placeholder->m_buddies.empty());
     fire("im-set", {"messenger", "custom-groups=2"});
     EXPECT_EQ(ds_->getBuddyGroupById("crew@x"), nullptr);
@@ -346,7 +346,7 @@ TEST_F(KLContactsDataSourceTest, GroupsAndRowsAreOrderedByTypeAndNameIgnoringCas
     // A group named like an existing one goes after it, and is told with
     // its index when asked to.
     auto info = ns::make<KLContactsGroupInfo>();
-    info->type = DS::kTypeCustom;
+    info->type = TreeDS::kTypeCustom;
     info->name = "ALPHA";
     info->groupID = "alpha2@x";
     ns::TreeNode* placed = ds_->insertGroupInfo(info, true);
@@ -370,13 +370,13 @@ TEST_F(KLContactsDataSourceTest, ContactRequestsShowOnlyWithChatDisabledOnePerPe
     fire("im-request", {"cy@x", "status=0", "type=1"});
     fire("im-request", {"cy@x", "status=1", "type=0"});
     make();
-    EXPECT_EQ(ds_->getGroupNodeByID(DS::kRequestGroupID), nullptr) << "chat on: never a requests group";
+    EXPECT_EQ(ds_->getGroupNodeByID(TreeDS::kRequestGroupID), nullptr) << "chat on: never a requests group";
     fire("im-set", {"messenger", "chat=0"});
     ds_->reloadAllContacts();
-    ns::TreeNode* requests = ds_->getGroupNodeByID(DS::kRequestGroupID);
+    ns::TreeNode* requests = ds_->getGroupNodeByID(TreeDS::kRequestGroupID);
     ASSERT_NE(requests, nullptr);
     EXPECT_EQ(tree(), "My Groups: Starred(0)[] External Contacts(0)[] Contact Requests(2)[Ann,Bo]");
-    EXPECT_EQ(DS::groupInfoOf(requests)->unreadCount, 1) << "counted by each person's first request";
+    EXPECT_EQ(TreeDS::groupInfoOf(requests)->unreadCount, 1) << "counted by each person's first request";
 }
 
 TEST_F(KLContactsDataSourceTest, StarredRowsSkipMyselfChannelsAndGroupChats)
@@ -403,11 +403,11 @@ TEST_F(KLContactsDataSourceTest, TheCloudGroupExistsOnlyInItsEditionAndIsKeptAcr
     ns::TreeNode* cloud = ds_->cloudContactNode();
     ASSERT_NE(cloud, nullptr);
     EXPECT_EQ(tree(), "My Groups: Starred(0)[] External Contacts(0)[] Cloud Contacts(0)[]") << "the connect item is taken out";
-    DS::groupInfoOf(cloud)->isExpand = true;
+    TreeDS::groupInfoOf(cloud)->isExpand = true;
     ds_->reloadAllContacts();
     EXPECT_EQ(ds_->cloudContactNode(), cloud);
-    EXPECT_FALSE(DS::groupInfoOf(cloud)->isExpand);
-    EXPECT_EQ(ds_->getGroupNodeByID(DS::kCloudGroupID), cloud);
+    EXPECT_FALSE(TreeDS::groupInfoOf(cloud)->isExpand);
+    EXPECT_EQ(ds_->getGroupNodeByID(TreeDS::kCloudGroupID), cloud);
     take();
 
     // Delivered contacts replace the action row, then the previous rows.
@@ -500,7 +500,7 @@ TEST_F(KLContactsTreeUpdatesTest, ARemovedContactLeavesEveryGroupButContactReque
     ds_->removeBuddy("", 0);
     ds_->removeBuddy("ann@x", 0);
     EXPECT_EQ(take(), Strings{});
-    EXPECT_EQ(ds_->getContactNodeByID("ann@x"), ds_->getGroupNodeByID(DS::kRequestGroupID)->childAt(0));
+    EXPECT_EQ(ds_->getContactNodeByID("ann@x"), ds_->getGroupNodeByID(TreeDS::kRequestGroupID)->childAt(0));
 }
 
 TEST_F(KLContactsTreeUpdatesTest, GroupsAreAddedRenamedReloadedAndRemoved)
@@ -672,7 +672,7 @@ TEST_F(KLContactsTreeUpdatesTest, CleanUpDropsTheWaitingWork)
     contacts()->didBuddyGroupMembersUpdate("beta@x");
     take();
     EXPECT_GT(ns::pendingPerformCount(ds_.get()), 0u);
-    const ns::Weak<DS> weak = ds_;
+    const ns::Weak<TreeDS> weak = ds_;
     ds_->cleanUp();
     EXPECT_EQ(ns::pendingPerformCount(weak.lock().get()), 0u);
     ds_.reset();
