@@ -680,25 +680,23 @@ size_t KLContactsDataSource::insertionIndexFor(const ns::TreeNode* groupNode, co
         }
         return after;
     }
-    // The rows are in their keys' order: the keys narrow the place down to
-    // the rows whose names begin alike, whose whole names then decide;
-    // rows with an equal name stay before the newcomer.
+    // The rows are in name order: a binary search for the first row whose
+    // name is greater (rows with an equal name stay before the newcomer).
+    // A row's key decides where it differs from the new name's; the whole
+    // names decide where the keys agree (names that begin alike).
     const ns::TreeNode::SortKey key = cds::packedNameKey(nameKey);
     const ns::TreeNode::KeyList keys = groupNode->childSortKeys();
     size_t low = 0, high = count;
     while (low < high) {
         const size_t middle = low + (high - low) / 2;
-        if (cds::compareKeys(keys[middle], key) < 0)
-            low = middle + 1;
-        else
+        const int byKey = cds::compareKeys(keys[middle], key);
+        const bool greater = byKey != 0 ? byKey > 0 : cds::rowNameKey(objects[middle]) > nameKey;
+        if (greater)
             high = middle;
+        else
+            low = middle + 1;
     }
-    size_t index = low;
-    for (; index < count && cds::compareKeys(keys[index], key) == 0; ++index) {
-        if (cds::rowNameKey(objects[index]) > nameKey)
-            return index;
-    }
-    return index;
+    return low;
 }
 
 // --- Lists -------------------------------------------------------------------------------------------
