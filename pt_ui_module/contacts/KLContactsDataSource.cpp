@@ -104,6 +104,26 @@ std::u16string rowNameKey(const ns::Object* object)
     return ns::str::caseInsensitiveSortKey(buddy ? std::string_view(buddy->m_screenName) : std::string_view());
 }
 
+// Whether the row's name comes after a folded name. An ASCII name is
+// compared as it folds, without making its key: a search over names that
+// begin alike reads many of them.
+bool rowNameAfter(const ns::Object* object, const std::u16string& folded)
+{
+    const KLContactsInfo* row = rowInfo(object);
+    const KLBuddyAdapter* buddy = row ? row->buddy() : nullptr;
+    const std::string_view name = buddy ? std::string_view(buddy->m_screenName) : std::string_view();
+    if (!std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return rowNameKey(object) > folded;
+    const size_t common = std::min(name.size(), folded.size());
+    for (size_t index = 0; index < common; ++index) {
+        const char c = name[index];
+        const char16_t unit = char16_t(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        if (unit != folded[index])
+            return unit > folded[index];
+    }
+    return name.size() > folded.size();
+}
+
 } // namespace contacts_data_source
 
 namespace cds = contacts_data_source;
@@ -690,7 +710,7 @@ size_t KLContactsDataSource::insertionIndexFor(const ns::TreeNode* groupNode, co
     while (low < high) {
         const size_t middle = low + (high - low) / 2;
         const int byKey = cds::compareKeys(keys[middle], key);
-        const bool greater = byKey != 0 ? byKey > 0 : cds::rowNameKey(objects[middle]) > nameKey;
+        const bool greater = byKey != 0 ? byKey > 0 : cds::rowNameAfter(objects[middle], nameKey);
         if (greater)
             high = middle;
         else
