@@ -8,6 +8,7 @@
 #include "KCommonUI/KXBundleHelper.h"
 #include "ns/Color.h"
 #include "ns/Font.h"
+#include "ns/ImageView.h"
 #include "ns/LayoutAnchor.h"
 #include "ns/LayoutConstraint.h"
 #include "ns/TextField.h"
@@ -19,7 +20,18 @@ constexpr double kAdminGap = 5;
 
 KLChannelMemberCellView::KLChannelMemberCellView(ns::Rect frame) : KLChatContactsCellView(frame) {}
 
-KLChannelMemberCellView::~KLChannelMemberCellView() = default;
+KLChannelMemberCellView::~KLChannelMemberCellView() { cleanUp(); }
+
+void KLChannelMemberCellView::cleanUp()
+{
+    channelId_.clear();
+    if (adminLeadingLayoutConstraint_)
+        adminLeadingLayoutConstraint_->setActive(false);
+    adminLeadingLayoutConstraint_.reset();
+    if (adminTextField_)
+        adminTextField_->removeFromSuperview();
+    adminTextField_.reset();
+}
 
 void KLChannelMemberCellView::setup()
 {
@@ -44,6 +56,8 @@ void KLChannelMemberCellView::setup()
 void KLChannelMemberCellView::updateUI()
 {
     ensureSetup();
+    if (!adminTextField_)
+        return;
     KLBuddyAdapter* buddy = getBuddy();
     bool admin = false;
     if (needShowAdmin && buddy && !channelId_.empty())
@@ -51,7 +65,15 @@ void KLChannelMemberCellView::updateUI()
             admin = channels->checkAdmin(buddy->m_jID, channelId_);
     adminTextField_->setHidden(!admin);
     KLChatContactsCellView::updateUI();
-    adminLeadingLayoutConstraint_->setConstant(kAdminGap);
+    // "(Admin)" follows the pending tag when the row shows one.
+    ns::TextField* pending = namePendingTextField();
+    const double tag = pending && !pending->isHidden() ? pending->frame().size.width : 0;
+    adminLeadingLayoutConstraint_->setConstant(tag + kAdminGap);
+}
+
+void KLChannelMemberCellView::updateButtonStateWhenHover()
+{
+    updateToolButtons();
 }
 
 void KLChannelMemberCellView::updateTextColor()
@@ -78,5 +100,7 @@ double KLChannelMemberCellView::nameTrailingConstraint() const
         trailing += buttons + 5;
     if (adminTextField_ && !adminTextField_->isHidden())
         trailing += adminTextField_->intrinsicContentSize().width + 5;
+    if (ns::ImageView* bell = reminderBellView(); bell && !bell->isHidden())
+        trailing += bell->frame().size.width + 5;
     return trailing;
 }

@@ -29,6 +29,11 @@ public:
     double avatarLeadingConstant() const override { return 40; }
     double toolButtonTrailingConstant() const override { return 40; }
     double nameTrailingConstraint() const override;
+    // Members get the tool buttons only, never a request's buttons.
+    void updateButtonStateWhenHover() override;
+    void updateFuncButtons() override {}
+    // Drops the channel and the tag; the destructor calls it too.
+    void cleanUp();
 
     ns::TextField* adminTextField() const { return adminTextField_.get(); }
     std::string className() const override { return "KLChannelMemberCellView"; }
