@@ -186,3 +186,21 @@ void KLUserManager::showFileCanNotBeDownload()
     });
     panel->showInWindow(window);
 }
+
+void KLUserManager::showAddContactGroupMembers(const std::string& groupId)
+{
+    if (!groupId.empty())
+        notePanel("add-group-members " + groupId, nullptr);
+}
+
+void KLUserManager::showRenameContactGroup(const std::string& groupId)
+{
+    if (!groupId.empty())
+        notePanel("rename-group " + groupId, nullptr);
+}
+
+void KLUserManager::showDeleteContactGroup(const std::string& groupId)
+{
+    if (!groupId.empty())
+        notePanel("delete-group " + groupId, nullptr);
+}

@@ -50,6 +50,13 @@ public:
     // the window in requestedPanelWindow.
     static void showRemoveContactPannel(const std::string& jid, ns::Window* window);
     static void showCreateContactGroup(const std::string& jid, const std::string& removeFromGroupId);
+    // The custom contact group's add-members sheet, rename sheet and delete
+    // confirmation, by the group's XMPP id. Nothing for an empty id.
+    // Least form: noted ("add-group-members GID", "rename-group GID",
+    // "delete-group GID"); the sheets join with the user panels manager.
+    static void showAddContactGroupMembers(const std::string& groupId);
+    static void showRenameContactGroup(const std::string& groupId);
+    static void showDeleteContactGroup(const std::string& groupId);
     const std::vector<std::string>& requestedPanels() const { return requestedPanels_; }
     // The alert on the main window that a file cannot be downloaded: a
     // title, a detail and one "Got It" button that dismisses it. The shared

@@ -16,7 +16,7 @@
 
 namespace {
 
-std::string localized(const std::string& key)
+std::string reminderButtonLocalized(const std::string& key)
 {
     return KXBundleHelper::localizedString(key);
 }
@@ -37,18 +37,18 @@ std::string titleFor(uint64_t atType, int64_t unreadCount, int64_t atCount)
     using B = KLChatsNewMessageReminderButton;
     switch (atType) {
     case B::kAtTypeMarkUnread:
-        return unreadCount > 0 ? formatCount(localized("%ld %@"), unreadCount, localized("LN_Mark_Unread_14489"))
-                               : localized("LN_Mark_Unread_14489");
+        return unreadCount > 0 ? formatCount(reminderButtonLocalized("%ld %@"), unreadCount, reminderButtonLocalized("LN_Mark_Unread_14489"))
+                               : reminderButtonLocalized("LN_Mark_Unread_14489");
     case B::kAtTypeAll:
-        return atCount > 1 ? formatCount(localized("%ld %@"), atCount, localized("@all")) : localized("@all");
+        return atCount > 1 ? formatCount(reminderButtonLocalized("%ld %@"), atCount, reminderButtonLocalized("@all")) : reminderButtonLocalized("@all");
     case B::kAtTypeMe:
-        return atCount > 1 ? formatCount(localized("%ld %@"), atCount, localized("@me")) : localized("@me");
+        return atCount > 1 ? formatCount(reminderButtonLocalized("%ld %@"), atCount, reminderButtonLocalized("@me")) : reminderButtonLocalized("@me");
     default:
         if (unreadCount >= 100)
-            return localized("99+ new messages");
+            return reminderButtonLocalized("99+ new messages");
         if (unreadCount > 1)
-            return formatCount(localized("%ld new messages"), unreadCount);
-        return formatCount(localized("%ld new message"), unreadCount);
+            return formatCount(reminderButtonLocalized("%ld new messages"), unreadCount);
+        return formatCount(reminderButtonLocalized("%ld new message"), unreadCount);
     }
 }
 
@@ -119,7 +119,7 @@ std::string KLChatsNewMessageReminderButton::accessibilityLabel() const
     const std::string text = title ? title->string() : std::string();
     if (atType_ == kAtTypeNewMessages)
         return text;
-    return text + " " + localized("Messages");
+    return text + " " + reminderButtonLocalized("Messages");
 }
 
 void KLChatsNewMessageReminderButton::drawRect(ns::Rect /*dirtyRect*/)

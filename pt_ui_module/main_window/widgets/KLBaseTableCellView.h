@@ -23,7 +23,7 @@ public:
 
     // State: each change (only a change) calls updateUI and redraws.
     bool isSelected() const { return selected_; }
-    void setSelected(bool selected);
+    virtual void setSelected(bool selected);
     // Subclasses whose hover comes from their row model answer it here.
     virtual bool isHoverSelected() const { return hoverSelected_; }
     void setHoverSelected(bool hoverSelected);
