@@ -8,9 +8,11 @@
 #include "channels/KLChannelModule.h"
 #include "chats/menu/KLSessionMenuImpl.h"
 #include "contacts/KLBuddyAdapter.h"
+#include "contacts/KLContactsMgr.h"
 #include "contacts/KLIMAvatarView.h"
 #include "contacts/KLUserModule.h"
 #include "frame/KLPTUIApi.h"
+#include "frame/KLPTUIMgr.h"
 #include "home/KLPTMeetingManager.h"
 #include "home/KLStartMeetingHelper.h"
 #include "im_bridge/KLNewCommonAPI.h"
@@ -128,6 +130,7 @@ ns::Ref<KLButton> KLChannelDetailViewController::makeActionButton(
     button->setImage(ns::Image::named(image));
     button->setHoverImage(ns::Image::named(highlight));
     button->setPressImage(ns::Image::named(highlight));
+    button->setFrame({0, 0, 0, 32});
     button->widthToFit();
     const ns::Weak<ns::Object> weak = weak_from_this();
     button->setActionHandler([weak, action](ns::Object* sender) {
@@ -606,13 +609,43 @@ bool KLChannelDetailViewController::shouldSelectRow(ns::TableView*, long)
     return true;
 }
 
+// --- Host ----------------------------------------------------------------------------------------
+
+bool KLChannelDetailViewController::showForHost(const std::vector<std::string>& arguments, std::string& error)
+{
+    if (arguments.size() != 1 || arguments[0].empty()) {
+        error = std::string("channel-detail takes a channel id");
+        return false;
+    }
+    KLPTUIMgr* ui = KLPTUIMgr::UIMgr();
+    KLContactsMgr* contacts = ui ? ui->contactsMgr() : nullptr;
+    KLChannelDetailViewController* pane = contacts ? contacts->detailChannelViewController() : nullptr;
+    if (!pane) {
+        error = "no Contacts tab";
+        return false;
+    }
+    ns::View* content = contacts->view();
+    ns::View* paneView = pane->view();
+    if (paneView->superview() != content) {
+        using namespace ns::AutoresizingMask;
+        paneView->setFrame(content->bounds());
+        paneView->setAutoresizingMask(WidthSizable | HeightSizable);
+        content->addSubview(pane->viewRef());
+    }
+    pane->setChannelId(arguments[0]);
+    return true;
+}
+
 // --- Clean-up ------------------------------------------------------------------------------------
 
 void KLChannelDetailViewController::cleanUp()
 {
     auto protect = ns::protect(this);
-    starredObserver_.reset();
-    videoObserver_.reset();
+    for (ns::Ref<ns::Object>* token : {&starredObserver_, &videoObserver_}) {
+        if (*token)
+            ns::NotificationCenter::defaultCenter().removeObserver(token->get());
+        token->reset();
+    }
     if (listening_) {
         listening_ = false;
         if (KLChannelModule* channels = KLChannelModule::shareInstance())

@@ -2,6 +2,7 @@
 
 #include "adapters/KLMessengerAdapter.h"
 #include "adapters/KXPTAppInterfaceAdapter.h"
+#include "channels/KLChannelDetailViewController.h"
 #include "channels/KLPublicRoomInfo.h"
 #include "frame/KLCallbackImpl.h"
 #include "frame/KLPTUIMgr.h"
@@ -55,6 +56,7 @@ KLChannelModule::KLChannelModule() : callbacks_(ns::make<KLCallbackImpl>()), cha
         kHostActionCreateChannel, [](const std::vector<std::string>& arguments, std::string& error) {
             return createChannelForHost(arguments, error);
         });
+    KLHostActions::shared()->setAction(kHostActionChannelDetail, &KLChannelDetailViewController::showForHost);
 }
 
 KLChannelModule::~KLChannelModule()
@@ -63,8 +65,10 @@ KLChannelModule::~KLChannelModule()
     channelCache_->removeAllObjects();
     // A newer module of the next sign-in keeps the action it set.
     KLChannelModule* current = shareInstance();
-    if (!current || current == this)
+    if (!current || current == this) {
         KLHostActions::shared()->removeAction(kHostActionCreateChannel);
+        KLHostActions::shared()->removeAction(kHostActionChannelDetail);
+    }
     pttrace::record("delete KLChannelModule");
 }
 

@@ -1,5 +1,6 @@
 #include "contacts/KLContactsMgr.h"
 
+#include "channels/KLChannelDetailViewController.h"
 #include "contacts/KLContactsDataSource.h"
 #include "contacts/KLContactsGroupInfo.h"
 #include "contacts/KLContactsModule.h"
@@ -26,6 +27,10 @@ void KLContactsMgr::cleanUp()
     if (contactsDataSource_) {
         contactsDataSource_->cleanUp();
         contactsDataSource_.reset();
+    }
+    if (detailChannelViewController_) {
+        detailChannelViewController_->cleanUp();
+        detailChannelViewController_.reset();
     }
     KLViewMgr::cleanUp();
 }
@@ -77,4 +82,11 @@ ns::TreeNode* KLContactsMgr::getCloudContactNode() const
 void KLContactsMgr::noticeSipRegisterResult(int32_t result)
 {
     sipRegistered_ = result != 0;
+}
+
+KLChannelDetailViewController* KLContactsMgr::detailChannelViewController()
+{
+    if (!detailChannelViewController_ && !isCleaned())
+        detailChannelViewController_ = ns::make<KLChannelDetailViewController>();
+    return detailChannelViewController_.get();
 }

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+class KLChannelDetailViewController;
 class KLContactsDataSource;
 class KLSipContactItem;
 namespace ns {
@@ -50,6 +51,10 @@ public:
     // Contacts tab; the last result is kept (sipRegistered()).
     virtual void noticeSipRegisterResult(int32_t result);
     bool sipRegistered() const { return sipRegistered_; }
+    // The channel pane, made on first use and kept until cleanUp.
+    // Least form: the tab's channel list does not select channels into it
+    // yet; the host's "channel-detail" action shows it over the tab.
+    KLChannelDetailViewController* detailChannelViewController();
 
     // The contacts tree, made when the tab's view loads; null before and
     // after cleanUp.
@@ -65,4 +70,5 @@ private:
     std::pair<std::string, std::string> addContactRequest_;
     std::vector<ns::Ref<KLSipContactItem>> cloudContacts_;
     bool sipRegistered_ = false;
+    ns::Ref<KLChannelDetailViewController> detailChannelViewController_;
 };
