@@ -49,13 +49,13 @@ struct Pictures {
     const char* hoverSelected;
     const char* press;
 };
-constexpr Pictures kMeetVideo{"NewUI_contacts_video", "NewUI_contacts_video_selected",
+constexpr Pictures kChannelMeetVideoPictures{"NewUI_contacts_video", "NewUI_contacts_video_selected",
                               "NewUI_contacts_video_highlight", "NewUI_contacts_video_highlight"};
-constexpr Pictures kMeetNoVideo{"NewUI_contacts_without_video", "NewUI_contacts_without_video_selected",
+constexpr Pictures kChannelMeetNoVideoPictures{"NewUI_contacts_without_video", "NewUI_contacts_without_video_selected",
                                 "NewUI_contacts_without_video_highlight", "NewUI_contacts_without_video_highlight"};
-constexpr Pictures kChat{"NewUI_contacts_chat", "NewUI_contacts_chat_selected", "NewUI_contacts_chat_highlight",
+constexpr Pictures kChannelChatPictures{"NewUI_contacts_chat", "NewUI_contacts_chat_selected", "NewUI_contacts_chat_highlight",
                          nullptr};
-constexpr Pictures kMore{"NewUI_contacts_more", "NewUI_contacts_more_selected", "NewUI_contacts_more_highlight",
+constexpr Pictures kChannelMorePictures{"NewUI_contacts_more", "NewUI_contacts_more_selected", "NewUI_contacts_more_highlight",
                          nullptr};
 
 void applyPictures(KLButton* button, const Pictures& pictures, bool selected)
@@ -256,10 +256,10 @@ void KLChannelCellView::updateUI()
     updateButtonStateWhenHover();
 
     if (group && !group->isRoom()) {
-        const std::string members = group->getMucMemberListToolTip();
-        if (!members.empty()) {
+        const std::string memberList = group->getMucMemberListToolTip();
+        if (!memberList.empty()) {
             nameTextField_->setIsDisabledAutoCheckToolTip(true);
-            nameTextField_->setToolTip(members);
+            nameTextField_->setToolTip(memberList);
         }
     }
 }
@@ -366,11 +366,11 @@ void KLChannelCellView::updateButtonWhenSelected()
         return;
     const bool selected = isSelected();
     channel_cell::applyPictures(meetButton_.get(),
-                                KLStartMeetingHelper::defaultMeetStartWithVideo() ? channel_cell::kMeetVideo
-                                                                                  : channel_cell::kMeetNoVideo,
+                                KLStartMeetingHelper::defaultMeetStartWithVideo() ? channel_cell::kChannelMeetVideoPictures
+                                                                                  : channel_cell::kChannelMeetNoVideoPictures,
                                 selected);
-    channel_cell::applyPictures(chatButton_.get(), channel_cell::kChat, selected);
-    channel_cell::applyPictures(moreButton_.get(), channel_cell::kMore, selected);
+    channel_cell::applyPictures(chatButton_.get(), channel_cell::kChannelChatPictures, selected);
+    channel_cell::applyPictures(moreButton_.get(), channel_cell::kChannelMorePictures, selected);
 }
 
 std::string KLChannelCellView::accessibilityLabel() const

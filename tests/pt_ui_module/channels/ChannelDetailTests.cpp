@@ -8,6 +8,7 @@
 #include "channels/KLChannelManager.h"
 #include "channels/KLChannelMemberCellView.h"
 #include "channels/KLChannelModule.h"
+#include "chats/menu/KLSessionMenuImpl.h"
 #include "contacts/KLBuddyAdapter.h"
 #include "contacts/KLContactsMgr.h"
 #include "contacts/KLUserModule.h"
@@ -213,6 +214,30 @@ TEST_F(ChannelDetailTest, TheHostActionShowsThePaneOnTheContactsTab)
     EXPECT_EQ(tabPane->channelId(), kPaneGarden);
     EXPECT_EQ(tabPane->view()->superview(), uiMgr()->contactsMgr()->view());
     EXPECT_FALSE(KLHostActions::shared()->run("channel-detail", {}, error));
+}
+
+TEST_F(ChannelDetailTest, AMembersMoreButtonOpensItsMenuInThisChannelAndPausesTheHover)
+{
+    pane_->setChannelId(kPaneGarden);
+    KLChannelMemberCellView* apple = rowView(2);
+    ASSERT_NE(apple, nullptr);
+    pane_->moreButtonClick(apple->moreButton(), apple);
+    KLSessionMenuImpl* menu = pane_->sessionMenuImpl();
+    ASSERT_TRUE(menu->isMenuOpen());
+    EXPECT_EQ(menu->currentSessionId(), "apple@x");
+    EXPECT_EQ(menu->channelId(), kPaneGarden);
+    EXPECT_EQ(menu->postionView(), apple->moreButton());
+    EXPECT_TRUE(pane_->scrollView()->isStopForMenuPopup());
+    menu->closeMenu();
+    EXPECT_FALSE(menu->isMenuOpen());
+    EXPECT_FALSE(pane_->scrollView()->isStopForMenuPopup());
+
+    // No view, or no contact: no menu.
+    menu->showContactChannelId("apple@x", kPaneGarden, nullptr, {0, 0});
+    menu->showContactChannelId("", kPaneGarden, apple->moreButton(), {0, 0});
+    EXPECT_FALSE(menu->isMenuOpen());
+    pane_->moreButtonClick(apple->moreButton(), nullptr);
+    EXPECT_FALSE(menu->isMenuOpen());
 }
 
 // --- Member rows ---------------------------------------------------------------------------------
