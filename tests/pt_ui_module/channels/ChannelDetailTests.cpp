@@ -131,7 +131,7 @@ TEST_F(ChannelDetailTest, EditIsForAdminsAndOpensTheEditor)
     pane_->setChannelId(kPaneGarden);
     EXPECT_TRUE(pane_->editButton()->isHidden());
     EXPECT_FALSE(pane_->chatButton()->isHidden());
-    setGroup(kPaneGarden, {std::string("admins=kiwi@x,") + SimMessenger::kDemoJid});
+    setGroup(kPaneGarden, {std::string("admins=kiwi@x,") + simcore::SimMessenger::kDemoJid});
     KLChannelModule::shareInstance()->didChannelInfoUpdate(kPaneGarden);
     EXPECT_FALSE(pane_->editButton()->isHidden());
     pane_->editButton()->performClick(nullptr);

@@ -39,6 +39,7 @@
 #include "ns/LayoutConstraint.h"
 #include "ns/TextField.h"
 #include "ns/UserDefaults.h"
+#include "simcore/SimMessenger.h"
 
 #include <string>
 
