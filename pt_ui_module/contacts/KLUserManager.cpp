@@ -3,6 +3,7 @@
 #include "contacts/KLAddContactViewController.h"
 #include "contacts/KLBuddyAdapter.h"
 #include "contacts/KLUserModule.h"
+#include "contacts/KLUserProfileFloat.h"
 #include "frame/KLPTUIMgr.h"
 #include "frame/PTModuleTrace.h"
 #include "main_window/KLPTMainWindowMgr.h"
@@ -40,6 +41,16 @@ void KLUserManager::cleanUp()
         sheet->dismiss();
         sheet->cleanUp();
     }
+    for (const ns::Ref<KLUserProfileFloat>& owner :
+         {userProfileFloat_, std::static_pointer_cast<KLUserProfileFloat>(sipUserProfileFloat_)}) {
+        if (owner)
+            owner->cleanUp();
+    }
+    userProfileFloat_.reset();
+    sipUserProfileFloat_.reset();
+    if (userProfilePannelManager_)
+        userProfilePannelManager_->cleanUp();
+    userProfilePannelManager_.reset();
 }
 
 KLAddContactViewController* KLUserManager::addContactViewController()
@@ -69,6 +80,13 @@ void KLUserManager::showAddContactPannelWithEmail(const std::string& email)
     window->setAlertView(sheet->viewRef());
 }
 
+KLUserProfileFloat& KLUserManager::profileFloat()
+{
+    if (!userProfileFloat_)
+        userProfileFloat_ = ns::make<KLUserProfileFloat>();
+    return *userProfileFloat_;
+}
+
 void KLUserManager::showUserProfilePannel(const std::string& userId, ns::View* positioningView, bool autoClose)
 {
     KLPTUIMgr* ui = KLPTUIMgr::UIMgr();
@@ -80,6 +98,24 @@ void KLUserManager::showUserProfilePannel(const std::string& userId, ns::View* p
                                                                       : ns::Weak<ns::Window>();
     self->shownAnchor_ = positioningView ? ns::weakRef(positioningView) : ns::Weak<ns::View>();
     self->shownAutoClose_ = autoClose;
+    auto protect = ns::protect(self);
+    self->profileFloat().showUser(userId, positioningView, autoClose);
+}
+
+void KLUserManager::showUserProfilePannel(const std::string& userId, ns::View* positioningView,
+                                          ns::Rect relativeRect)
+{
+    KLPTUIMgr* ui = KLPTUIMgr::UIMgr();
+    KLUserManager* self = ui ? ui->userManager() : nullptr;
+    if (!self || userId.empty())
+        return;
+    self->shownUserId_ = userId;
+    self->shownWindow_ = positioningView && positioningView->window() ? ns::weakRef(positioningView->window())
+                                                                      : ns::Weak<ns::Window>();
+    self->shownAnchor_ = positioningView ? ns::weakRef(positioningView) : ns::Weak<ns::View>();
+    self->shownAutoClose_ = true;
+    auto protect = ns::protect(self);
+    self->profileFloat().showUser(userId, positioningView, relativeRect);
 }
 
 void KLUserManager::showUserProfilePannelOnWindow(ns::Window* window, const std::string& userId)
@@ -90,16 +126,21 @@ void KLUserManager::showUserProfilePannelOnWindow(ns::Window* window, const std:
         return;
     self->shownUserId_ = userId;
     self->shownWindow_ = window ? ns::weakRef(window) : ns::Weak<ns::Window>();
+    if (!self->userProfilePannelManager_)
+        self->userProfilePannelManager_ = ns::make<KLUserProfilePannelManager>();
+    auto protect = ns::protect(self);
+    self->userProfilePannelManager_->showUserProfilePannelOnWindow(window, userId);
 }
 
 ns::Ref<ns::View> KLUserManager::getSipUserProfileView(const std::string& userId)
 {
     KLPTUIMgr* ui = KLPTUIMgr::UIMgr();
-    if (!ui || !ui->userManager())
+    KLUserManager* self = ui ? ui->userManager() : nullptr;
+    if (!self)
         return nullptr;
-    auto view = ns::make<ns::View>(ns::Rect(0, 0, 320, 400));
-    view->setIdentifier("sipUserProfile:" + userId);
-    return view;
+    if (!self->sipUserProfileFloat_)
+        self->sipUserProfileFloat_ = ns::make<KLSipUserProfileFloat>();
+    return self->sipUserProfileFloat_->getSipUserProfileView(userId);
 }
 
 void KLUserManager::notePanel(std::string request, ns::Window* window)

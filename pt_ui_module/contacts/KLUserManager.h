@@ -2,9 +2,11 @@
 // KLUserManager: the profile panels, owned by the UI manager (its
 // userManager); cleanUp releases its panels.
 //
-// So far it keeps which profile was asked for and makes the phone user's
-// profile view empty; their contents join with the contacts feature.
+// The profile requests go to its profile card owners (the popover, the
+// panel manager and the phone's card), made on first use; it also notes
+// which profile was asked for last.
 
+#include "ns/Geometry.h"
 #include "ns/Object.h"
 
 #include <string>
@@ -16,6 +18,9 @@ class Window;
 } // namespace ns
 class KLAddContactViewController;
 class KLPopupAlertViewController;
+class KLSipUserProfileFloat;
+class KLUserProfileFloat;
+class KLUserProfilePannelManager;
 
 class KLUserManager : public ns::Object {
 public:
@@ -28,9 +33,11 @@ public:
     static void showUserProfilePannelOnWindow(ns::Window* window, const std::string& userId);
     static ns::Ref<ns::View> getSipUserProfileView(const std::string& userId);
     // The contact's profile popover anchored at the view; with autoClose it
-    // closes by itself once the pointer leaves. Least form: the popover's
-    // content joins with the profile panel; the request is kept as below.
+    // opens after the pointer rests there and closes by itself once the
+    // pointer leaves. The request is also kept as below.
     static void showUserProfilePannel(const std::string& userId, ns::View* positioningView, bool autoClose);
+    // The same for a target rectangle inside the view (a name in a text).
+    static void showUserProfilePannel(const std::string& userId, ns::View* positioningView, ns::Rect relativeRect);
 
     // The block confirmation on the window (null: the main window): its
     // "Block" asks the user module to block the JID alone, then it closes;
@@ -83,8 +90,14 @@ public:
     ns::View* shownProfileAnchor() const { return shownAnchor_.lock().get(); }
     bool shownProfileAutoClose() const { return shownAutoClose_; }
 
+    // The profile card owners; null until first used.
+    KLUserProfileFloat* userProfileFloat() const { return userProfileFloat_.get(); }
+    KLSipUserProfileFloat* sipUserProfileFloat() const { return sipUserProfileFloat_.get(); }
+    KLUserProfilePannelManager* userProfilePannelManager() const { return userProfilePannelManager_.get(); }
+
 private:
     KLPopupAlertViewController* sharedAlertPanel();
+    KLUserProfileFloat& profileFloat();
     static void notePanel(std::string request, ns::Window* window);
 
     std::vector<std::string> requestedPanels_;
@@ -95,4 +108,7 @@ private:
     bool shownAutoClose_ = false;
     ns::Ref<KLPopupAlertViewController> alertPanel_;
     ns::Ref<KLAddContactViewController> addContactViewController_;
+    ns::Ref<KLUserProfileFloat> userProfileFloat_;
+    ns::Ref<KLSipUserProfileFloat> sipUserProfileFloat_;
+    ns::Ref<KLUserProfilePannelManager> userProfilePannelManager_;
 };
