@@ -96,7 +96,18 @@ KLContactTrackingAreaView::KLContactTrackingAreaView(ns::Rect frame) : ns::View(
     valueField_->setAlignment(ns::TextAlignment::Left);
     valueField_->setSelectable(!KLNewCommonAPI::isCopyDisable());
     valueField_->setIdentifier("contactInfoValue");
+}
+
+void KLContactTrackingAreaView::installValueField()
+{
+    if (valueField_->superview() == this)
+        return;
     addSubview(valueField_);
+    const ns::Weak<ns::Object> weak = weak_from_this();
+    valueField_->setActionHandler([weak](ns::Object* sender) {
+        if (auto self = std::static_pointer_cast<KLContactTrackingAreaView>(weak.lock()))
+            self->callTo(sender);
+    });
 }
 
 void KLContactTrackingAreaView::drawRect(ns::Rect dirtyRect)
@@ -117,6 +128,7 @@ double KLContactTrackingAreaView::calculateCellHeight() const
 
 void KLContactTrackingAreaView::setPhoneNumber(const std::string& value)
 {
+    installValueField();
     valueField_->setStringValue(value);
     valueField_->sizeToFit();
     valueField_->setToolTip("");
@@ -179,10 +191,8 @@ KLContactInfoTablviewCellView::KLContactInfoTablviewCellView(ns::Rect frame) : n
     labelField_->setTextColor(ns::Color::fromHex(kInfoCellLabelColor));
     labelField_->setFont(ns::Font::systemFont(13));
     labelField_->setIdentifier("contactInfoLabel");
-    addSubview(labelField_);
     hoverView_ = ns::make<KLContactTrackingAreaView>(
         ns::Rect(kInfoCellValueX, 3, frame.size.width - kInfoCellValueX, kInfoCellValueHeight));
-    addSubview(hoverView_);
 }
 
 KLContactInfoTablviewCellView::~KLContactInfoTablviewCellView()
@@ -194,6 +204,10 @@ KLContactInfoTablviewCellView::~KLContactInfoTablviewCellView()
 void KLContactInfoTablviewCellView::setInfoLabel(const std::string& label, const std::string& value,
                                                  KLContactInfoKind kind)
 {
+    if (labelField_->superview() != this) {
+        addSubview(labelField_);
+        addSubview(hoverView_);
+    }
     if (label.empty() || value.empty())
         return;
     kind_ = kind;

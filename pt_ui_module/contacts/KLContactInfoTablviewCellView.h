@@ -59,6 +59,9 @@ public:
     std::string className() const override { return "KLContactTrackingAreaView"; }
 
 private:
+    // The field joins the area (and answers clicks) once the area is owned.
+    void installValueField();
+
     ns::Ref<KLSipMultiLineTextField> valueField_;
     bool hasAction_ = false;
     bool isEmail_ = false;

@@ -735,9 +735,7 @@ void KLContactsDetailViewController::showUserInfoWithUserProfileInfo(const KLUse
     KLBuddyAdapter* buddy = buddyAdapter_.get();
     if (!buddy)
         return;
-    std::string phone = profile ? profile->phone : std::string();
-    if (profile && !profile->countryCode.empty() && !phone.empty() && phone.front() != '+')
-        phone = "+" + profile->countryCode + " " + phone;
+    const std::string phone = profile ? profilePhoneText(profile->phone, profile->countryCode) : std::string();
     std::string email = profile ? profile->email : std::string();
     if (email.empty())
         email = buddy->m_email;
@@ -771,6 +769,13 @@ void KLContactsDetailViewController::showUserInfoWithUserProfileInfo(const KLUse
         !buddy->roomDeviceInfo->ip()->empty())
         infosArray_.push_back({detailText(kIPAddressKey), *buddy->roomDeviceInfo->ip(), KLContactInfoKind::Plain});
     reloadInfoList();
+}
+
+std::string KLContactsDetailViewController::profilePhoneText(const std::string& phone, const std::string& countryCode)
+{
+    if (countryCode.empty() || phone.empty() || phone.front() == '+')
+        return phone;
+    return "+" + countryCode + " " + phone;
 }
 
 void KLContactsDetailViewController::reloadInfoList()

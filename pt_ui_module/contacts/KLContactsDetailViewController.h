@@ -117,6 +117,9 @@ public:
     void reloadUIWithCloudContact(KLSipContactItem* contact);
     // The rows of a buddy from its profile (null: none fetched yet).
     void showUserInfoWithUserProfileInfo(const KLUserProfileInfo* profile);
+    // The profile's phone as shown: "+code number" when a country code is
+    // given and the number does not start with "+", else as it is.
+    static std::string profilePhoneText(const std::string& phone, const std::string& countryCode);
     // Both the pane's buddy and the signed-in user have the same company number.
     bool isAtSameCompany() const;
 

@@ -295,7 +295,9 @@ TEST_F(KLPTUIApiTest, ProfilesAndTheSimpleSearchNeedASignedInUser)
     EXPECT_EQ(KLPTUIApi::getSipUserProfileView(""), nullptr);
     ns::Ref<ns::View> view = KLPTUIApi::getSipUserProfileView("bob@x");
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(view->identifier(), "sipUserProfile:bob@x");
+    // The phone interface's card: framed at 0, 0, as wide as every card.
+    EXPECT_EQ(view->frame().origin, ns::Point(0, 0));
+    EXPECT_EQ(view->frame().size.width, 375);
 
     KLSearchManager* search = KLSearchManager::sharedManager();
     ASSERT_NE(search, nullptr);
