@@ -87,6 +87,7 @@ bool infoCellSameCompany(const KLBuddyAdapter* buddy)
 KLContactTrackingAreaView::KLContactTrackingAreaView(ns::Rect frame) : ns::View(frame)
 {
     valueField_ = ns::make<KLSipMultiLineTextField>(ns::Rect(0, 0, kInfoCellValueFieldWidth, kInfoCellValueHeight));
+    valueField_->setBezeled(false);
     valueField_->setBordered(false);
     valueField_->setDrawsBackground(false);
     valueField_->setEditable(false);
@@ -184,6 +185,7 @@ void KLContactTrackingAreaView::callTo(ns::Object* /*sender*/)
 KLContactInfoTablviewCellView::KLContactInfoTablviewCellView(ns::Rect frame) : ns::TableCellView(frame)
 {
     labelField_ = ns::make<ns::TextField>(ns::Rect(0, 0, 110, kLabelHeight));
+    labelField_->setBezeled(false);
     labelField_->setBordered(false);
     labelField_->setDrawsBackground(false);
     labelField_->setEditable(false);

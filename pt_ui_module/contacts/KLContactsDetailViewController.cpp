@@ -629,6 +629,12 @@ void KLContactsDetailViewController::updateButtonState()
 
 void KLContactsDetailViewController::relayoutButtons()
 {
+    // Each shown button as wide as its picture and title, then the row
+    // closes up around them.
+    for (const auto& button : {chatButton_, meetButton_, callButton_}) {
+        if (!button->isHidden())
+            button->widthToFit();
+    }
     buttonsContainarView_->relayoutUsingFrameCalculation();
 }
 
@@ -844,6 +850,8 @@ void KLContactsDetailViewController::updateViewWhenFrameChange()
     const double text = std::max(30.0, width - 172 - trailinConstraint() - badge);
     nameWidthConstraint_->setConstant(text);
     signWidthConstraint_->setConstant(text);
+    nameTextField_->setPreferredMaxLayoutWidth(text);
+    signTextField_->setPreferredMaxLayoutWidth(text);
     infoWidthConstraint_->setConstant(std::max(230.0, width - leadingConstraint() - trailinConstraint()));
     // Row heights follow the list's width.
     infoTableView_->reloadData();

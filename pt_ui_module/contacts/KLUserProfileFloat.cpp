@@ -301,8 +301,12 @@ void KLUserProfileFloatViewController::updateViewWhenFrameChange()
         return;
     const double width = view()->frame().size.width;
     const bool bot = buddyAdapter() && buddyAdapter()->isRobot;
-    nameWidthConstraint_->setConstant(std::min(200.0, width - (bot ? 210 : 176)));
-    signWidthConstraint_->setConstant(std::min(220.0, width - 144 - 2));
+    const double nameWidth = std::min(200.0, width - (bot ? 210 : 176));
+    const double signWidth = std::min(220.0, width - 144 - 2);
+    nameWidthConstraint_->setConstant(nameWidth);
+    signWidthConstraint_->setConstant(signWidth);
+    nameTextField_->setPreferredMaxLayoutWidth(nameWidth);
+    signTextField_->setPreferredMaxLayoutWidth(signWidth);
     infoWidthConstraint_->setConstant(std::max(320.0, width - 24 - 2));
 }
 
@@ -441,8 +445,11 @@ void KLUserProfileFloat::showPopover()
     lastAnchorPoint_ = anchor;
     popover->showRelativeToRect(ns::Rect(anchor, {0, 0}), view.get(), ns::RectEdge::MinY,
                                 KLPopoverController::kAlignStart);
-    if (popover->isVisible())
+    if (ns::Window* shown = popover->window()) {
+        // The card's window reads as what it is.
+        shown->setTitle(popover->theAccessibilityLabel());
         card->viewAppear(nullptr);
+    }
 }
 
 void KLUserProfileFloat::schedule2ClosePopover()

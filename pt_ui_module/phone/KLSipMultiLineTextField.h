@@ -26,6 +26,8 @@ public:
     void keyDown(ns::Event& event) override;
     void resetCursorRects() override;
     bool canBecomeKeyView() const override;
+    // A link in a card that is not key answers the first click too.
+    bool acceptsFirstMouse(ns::Event*) const override { return true; }
     bool acceptsFirstResponder() const override;
     std::string accessibilityRole() const override;
     std::string accessibilityLabel() const override;
