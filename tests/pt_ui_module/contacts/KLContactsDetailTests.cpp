@@ -41,6 +41,7 @@
 #include "simcore/SimContactsIntegration.h"
 #include "simcore/SimMessenger.h"
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -149,14 +150,6 @@ protected:
         }
         return out;
     }
-    std::vector<std::string> callNames(const std::string& interface, int base, int slot) const
-    {
-        std::vector<std::string> out;
-        for (const auto& call : core_recorder().callsTo(interface, base, slot))
-            out.push_back(call.description());
-        return out;
-    }
-    const simcore::CallRecorder& core_recorder() const { return const_cast<ContactDetailTest*>(this)->core().recorder(); }
     KLContactInfoTablviewCellView* cellWithLabel(const std::string& label)
     {
         for (long row = 0; row < static_cast<long>(pane_->infosArray().size()); ++row) {
