@@ -25,6 +25,7 @@
 #include "KCommonUI/KLViewExtensions.h"
 #include "KCommonUI/KXBundleHelper.h"
 
+#include "ca/Layer.h"
 #include "ns/Color.h"
 #include "ns/Event.h"
 #include "ns/Font.h"
