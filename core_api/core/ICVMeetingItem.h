@@ -7,6 +7,7 @@
 // Texts are UTF-8, times seconds since 1970, flags non-zero for yes.
 
 #include "core/CoreSlots.h"
+#include "core/ConfCountryRecords.h"
 #include "core/MeetingRecords.h"
 
 #include "rnx/CStringT.h"
@@ -392,4 +393,14 @@ public:
     // 2 any country. Its number is not known: it is kept after the numbered
     // slots.
     virtual int32_t GetCallOutType() { return 0; }
+    // The meeting's telephone countries. Their numbers are not known
+    // either: they are kept after it in this order. One call-in record per
+    // number (several per country, in the core's order), the countries call
+    // me may dial, the toll-free call-in records, the default call-in
+    // country's id (empty for none) and an outside provider's rows.
+    virtual std::vector<ConfCountryRecord> GetCallInCountries() { return {}; }
+    virtual std::vector<ConfCountryRecord> GetCallOutCountries() { return {}; }
+    virtual std::vector<ConfCountryRecord> GetTollFreeCallInCountries() { return {}; }
+    virtual Rnx::CStringT<char> GetDefaultCallInCountry() { return {}; }
+    virtual std::vector<ConfTspCallInInfo> GetTspCallInInfo() { return {}; }
 };

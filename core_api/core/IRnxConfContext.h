@@ -317,6 +317,9 @@ public:
     virtual void GetGoogleDriveUrl(Rnx::CStringT<char>& url, Rnx::CStringT<char>& extra) = 0;
     virtual int CanShareBox(int32_t reserved) = 0;
     virtual void GetBoxUrl(Rnx::CStringT<char>& url, Rnx::CStringT<char>& extra) = 0;
+    // The page of the meeting's international call-in numbers; empty for
+    // none. Its number is not known: it is kept after the numbered slots.
+    virtual Rnx::CStringT<char> GetTeleconferenceURL() = 0;
 
 protected:
     ~IRnxConfContext() = default;

@@ -6,6 +6,7 @@
 // valid only for the main-thread call in progress: callers fetch it again
 // each time and never keep it.
 
+#include "core/ConfCountryRecords.h"
 #include "core/CoreSlots.h"
 #include "rnx/CStringT.h"
 
@@ -290,6 +291,13 @@ public:
     // accepted topic comes back through the topic status event. Its number
     // is not known: it is kept after the numbered slots.
     virtual void ChangeMeetingTopic(const Rnx::CStringT<char>& topic) = 0;
+    // The numbers the meeting called me at before, kept by the core across
+    // meetings. Without numbers of their own, kept after it in this order:
+    // fills the list and answers non-zero on success; adds a record (the
+    // core decides about repeats and the length); forgets them all.
+    virtual int GetCallMeHistory(std::vector<ConfCountryRecord>& records) = 0;
+    virtual void SaveCallMeHistory(const ConfCountryRecord& record) = 0;
+    virtual void ClearCallMeHistory() = 0;
 
 protected:
     ~IRnxConfMgrAPI() = default;

@@ -119,6 +119,17 @@ public:
     // extended information may be asked for only then). Its number is not
     // known: it is kept after the numbered slots.
     virtual int32_t GetConfState() = 0;
+    // The meeting calls my phone. Without numbers of their own, kept after
+    // it in this order: starts a call to the number ("+44 20 7946 0000"; the
+    // text and the two numbers after it are 0 and empty), non-zero when the
+    // core took it; the call's status (1 calling, 2 ringing, 3 accepted ...
+    // as the status event 106 reports it); hangs it up, non-zero on
+    // success; non-zero while a call is being placed or connected.
+    virtual int StartCallOut(const Rnx::CStringT<char>& number, const Rnx::CStringT<char>& extra, int32_t reserved1,
+                             int32_t reserved2) = 0;
+    virtual int32_t GetCallOutStatus() = 0;
+    virtual int HangUpCallOut() = 0;
+    virtual int IsCallOutInProgress() = 0;
 
 protected:
     ~IRnxConfStatus() = default;

@@ -75,6 +75,8 @@ std::vector<std::string> SimAudioAPI::audioFieldUsage()
     std::vector<std::string> lines;
     for (const AudioField& field : kAudioFields)
         lines.push_back(std::string(field.name) + "=" + (field.status ? "CODE[:NAME]" : "N") + "  " + field.meaning);
+    for (const std::string& line : SimPhoneModel::phoneFieldUsage())
+        lines.push_back(line);
     return lines;
 }
 
@@ -89,6 +91,8 @@ ns::Value SimAudioAPI::field(const char* name) const
 
 bool SimAudioAPI::setField(const std::string& name, const std::string& value, std::string& error)
 {
+    if (SimPhoneModel::isField(name))
+        return phone_.setField(name, value, error);
     const AudioField* known = findAudioField(name);
     if (!known) {
         error = "no audio field " + name;
@@ -637,10 +641,24 @@ bool audioSet(SimCore& core, const std::vector<std::string>& words, std::string&
     return true;
 }
 
+// The call to my phone moves on: the status the core reports from then
+// on, told as conference status event 106.
+bool audioCallout(SimCore& core, const std::vector<std::string>& words, std::string& error)
+{
+    const char* usage = "audio-callout STATUS";
+    int64_t status = 0;
+    if (words.size() != 1 || !readEventNumber(words[0], INT32_MIN, INT32_MAX, status))
+        return usageError(usage, error);
+    core.confApp().audioSim().phone().setCalloutStatus(int32_t(status));
+    int64_t result = 0;
+    return fireConfUISlot(core, 8, {"106", std::to_string(status)}, result, error);
+}
+
 } // namespace
 
 void installAudioEvents(SimCore& core)
 {
+    core.addEvent("audio-callout", audioCallout);
     core.addEvent("audio-join", audioJoin);
     core.addEvent("audio-mute", audioMute);
     core.addEvent("audio-muted-by", audioMutedBy);
@@ -654,6 +672,7 @@ std::vector<std::string> audioEventUsage()
         "audio-mute USER on|off",
         "audio-muted-by ACTION",
         "audio-set FIELD=VALUE...",
+        "audio-callout STATUS",
     };
     for (const std::string& field : SimAudioAPI::audioFieldUsage())
         lines.push_back("audio-set " + field);

@@ -30,6 +30,7 @@
 #include "core/IRnxAudioAPI.h"
 
 #include "simcore/SimConfObjects.h"
+#include "simcore/SimPhoneModel.h"
 
 #include <functional>
 #include <map>
@@ -107,6 +108,8 @@ public:
     // unknown or the value does not fit (audioFieldUsage() lists them).
     bool setField(const std::string& name, const std::string& value, std::string& error);
     static std::vector<std::string> audioFieldUsage();
+    // The telephone side: countries, the call-me history and the call.
+    SimPhoneModel& phone() { return phone_; }
 
 private:
     // A model field: a number, or for the statuses [code, name].
@@ -124,6 +127,7 @@ private:
     std::map<std::string, ns::Value> fields_;
     std::string selectedMic_;
     std::string selectedSpeaker_;
+    SimPhoneModel phone_;
     std::shared_ptr<int> lifeToken_ = std::make_shared<int>(0);
 };
 

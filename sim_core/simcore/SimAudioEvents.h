@@ -18,6 +18,11 @@
 //   audio-set FIELD=VALUE... sets the audio model's fields (mute-all=1,
 //                            mic-status=4, speaker-status=3:USB_Headset ...);
 //                            tells nothing
+//                            (also the telephone side's: callin=, callout=,
+//                            tollfree=, default-country=, tsp=,
+//                            callout-start=, hangup=, callme-history=)
+//   audio-callout STATUS     the call to my phone reaches that status
+//                            (conference status event 106)
 
 #include <string>
 #include <vector>

@@ -251,6 +251,14 @@ public:
     int32_t GetLiveTranscriptionStatus() override;
     // Recorded; slot 50 answers the mode from then on.
     void SetAttendeeVideoControlMode(int32_t mode) override;
+    // The call to my phone, recorded as slots 728 to 731: a start the
+    // model takes (its "callout-start") is calling (status 1) with the
+    // number; a hang-up it takes (its "hangup") ends the call (status 0).
+    int StartCallOut(const Rnx::CStringT<char>& number, const Rnx::CStringT<char>& extra, int32_t reserved1,
+                     int32_t reserved2) override;
+    int32_t GetCallOutStatus() override;
+    int HangUpCallOut() override;
+    int IsCallOutInProgress() override;
 
 private:
     SimAnswerSite site_;
@@ -378,6 +386,8 @@ public:
     void GetGoogleDriveUrl(Rnx::CStringT<char>& url, Rnx::CStringT<char>& extra) override;
     int CanShareBox(int32_t reserved) override;
     void GetBoxUrl(Rnx::CStringT<char>& url, Rnx::CStringT<char>& extra) override;
+    // Slot 732 in the record; the table's text, else none.
+    Rnx::CStringT<char> GetTeleconferenceURL() override;
     // Default 2: a member without the owner's or an admin's role.
     int32_t GetMyAccountRole() override;
     // Defaults 0.
@@ -984,6 +994,13 @@ public:
     int IsOtherTeleConfAudio() override;
     // Default 0: no call-me.
     int32_t GetCallOutType() override;
+    // The telephone side of the audio model (SimPhoneModel.h), recorded as
+    // slots 720 to 724; a table answer of false gives none.
+    std::vector<ConfCountryRecord> GetCallInCountries() override;
+    std::vector<ConfCountryRecord> GetCallOutCountries() override;
+    std::vector<ConfCountryRecord> GetTollFreeCallInCountries() override;
+    Rnx::CStringT<char> GetDefaultCallInCountry() override;
+    std::vector<ConfTspCallInInfo> GetTspCallInInfo() override;
 
 private:
     const Rnx::CStringT<char>& text(int slot, const char* name);

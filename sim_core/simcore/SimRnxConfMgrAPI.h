@@ -201,6 +201,11 @@ public:
     // Recorded with the topic, which the meeting item answers from then on
     // (the core takes the new name at once; its topic event is the test's).
     void ChangeMeetingTopic(const Rnx::CStringT<char>& topic) override;
+    // The call-me history of the audio model, recorded as slots 725 to 727;
+    // a table answer of 0 for slot 725 fails the read.
+    int GetCallMeHistory(std::vector<ConfCountryRecord>& records) override;
+    void SaveCallMeHistory(const ConfCountryRecord& record) override;
+    void ClearCallMeHistory() override;
     // Recorded; then, as the meeting process does, the main window module's
     // sink hears the invitation request with the level and the meeting's
     // number (the context's answer, digits only).
