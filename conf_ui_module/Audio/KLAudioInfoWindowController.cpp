@@ -1,6 +1,8 @@
 #include "Audio/KLAudioInfoWindowController.h"
 
 #include "Audio/KLAudioBgView.h"
+#include "Audio/KLAudioCallInCountryButton.h"
+#include "Audio/KLAudioTelInfoTextView.h"
 #include "Audio/KLAudioMgr.h"
 #include "Audio/KLAudioTabItem.h"
 #include "Audio/KLAudioTabView.h"
@@ -12,7 +14,10 @@
 #include "frame/main_window/KLMainUIMgr.h"
 #include "toolbar/KXConfToolbarController.h"
 
+#include "KCommonUI/KLAudioCountryButton.h"
+#include "KCommonUI/KLAudioCountryInfo.h"
 #include "KCommonUI/KLBackgroundView.h"
+#include "KCommonUI/KLPopupMenuButton.h"
 #include "KCommonUI/KLButtons.h"
 #include "KCommonUI/KLHyperLinkTextFieldExtend.h"
 #include "KCommonUI/KLProductBuildMgr.h"
@@ -25,6 +30,7 @@
 #include "ns/Button.h"
 #include "ns/Color.h"
 #include "ns/Font.h"
+#include "ns/Menu.h"
 #include "ns/Perform.h"
 #include "ns/TextField.h"
 #include "ns/TextView.h"
@@ -67,11 +73,14 @@ ns::Ref<KLAudioInfoWindowController> KLAudioInfoWindowController::initWithMgr(KL
     auto controller = ns::make<KLAudioInfoWindowController>();
     controller->buildWindow();
     controller->audioMgr_ = mgr ? ns::weakRef(mgr) : ns::Weak<KLAudioMgr>();
-    // Remembering the call-me number is on until the user turns it off.
+    // Keeping called numbers on this computer is the user's choice: nothing
+    // is kept until the remember box is ticked.
     KXConfHelper* helper = KXConfHelper::sharedConfHelper();
     if (!helper->isSettingValueExistForKey(kRememberPhoneKey))
-        helper->setSettingBoolValueForKey(kRememberPhoneKey, true);
+        helper->setSettingBoolValueForKey(kRememberPhoneKey, false);
     controller->windowDidLoad();
+    controller->initCountryInfo();
+    controller->initSubview();
     controller->shouldShowNoAudioWarning_ = false;
     return controller;
 }
@@ -123,6 +132,7 @@ void KLAudioInfoWindowController::buildWindow()
 
     buildComputerAudioPage();
     buildCallInPage();
+    buildCallOutPage();
     tabView_->initSubviews();
     window_->orderOut();
 }
@@ -149,6 +159,11 @@ void KLAudioInfoWindowController::onConfReady()
     KLAudioMgr* audio = audioMgr();
     if (!audio || !window_)
         return;
+    auto protect = ns::protect(this);
+    initCountryButton();
+    initCallOutCountryMenu();
+    initCallInCountryMenu();
+    updateTelBindView();
     const int offered = int(audio->isSupportVoip()) + int(audio->isSupportDialIn()) + int(audio->isSupportCallMe()) +
                         int(audio->isSupport3rdParty());
     if (offered == 1)
@@ -177,10 +192,18 @@ void KLAudioInfoWindowController::update()
 void KLAudioInfoWindowController::cleanUp()
 {
     audioMgr_.reset();
+    if (phoneNumberTextField_)
+        phoneNumberTextField_->setDelegate(nullptr);
     ns::cancelPerforms(this);
+    callInMenu_.reset();
+    callOutMenu_.reset();
+    callMeHistoryMenu_.reset();
+    countryArray_.clear();
     for (ns::Control* control : std::initializer_list<ns::Control*>{
              computerAudioButton_.get(), testComputerAudioButton_.get(), autoJoinComputerAudioCheckBox_.get(),
-             alreadyJoinedByPhoneButton_.get(), warningTextField_.get()}) {
+             alreadyJoinedByPhoneButton_.get(), warningTextField_.get(), countryFlagButton_.get(),
+             rememberNumberCheckBox_.get(), callMeButton_.get(), hangupButton_.get(), callMeHistoryCountryButton_.get(),
+             internationalNumberButton_.get(), closeCallInTabButton_.get()}) {
         if (control) {
             control->setTarget(nullptr);
             control->setActionHandler({});
@@ -192,6 +215,20 @@ void KLAudioInfoWindowController::cleanUp()
         loadingView_->stopAnimation();
         loadingView_->removeFromSuperview();
         loadingView_.reset();
+    }
+    if (auto button = std::move(callInCountryFlagButton_)) {
+        button->setTarget(nullptr);
+        button->setActionHandler({});
+        button->removeFromSuperview();
+    }
+    isCallInCountryChanged_ = false;
+    selectCallInCountry_.reset();
+    if (auto text = std::move(telBindingTextView_))
+        text->removeFromSuperview();
+    if (auto link = std::move(showDialInNumberButton_)) {
+        link->setTarget(nullptr);
+        link->setActionHandler({});
+        link->removeFromSuperview();
     }
     hidePage(telBindView_.get());
     redWarningAttribute_.clear();
@@ -422,17 +459,6 @@ void KLAudioInfoWindowController::updateTabButtons()
     for (int i = 0; i < 3; ++i)
         tabView_->setItemTitle(titles[i], kTabRows[i].tag);
     tabView_->relayout();
-}
-
-void KLAudioInfoWindowController::updateCallMe()
-{
-    KLAudioMgr* audio = audioMgr();
-    if (!audio)
-        return;
-    if (audio->getCalloutType() == 0)
-        removeCallMeTab();
-    else
-        addCallMeTab();
 }
 
 // --- Loading -------------------------------------------------------------------------------------

@@ -12,22 +12,32 @@
 
 #include "ns/Geometry.h"
 #include "ns/Object.h"
+#include "ns/TextField.h"
 #include "ns/Value.h"
 #include "ns/Window.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace ns {
 class AttributedString;
 class Button;
 class Image;
+class Menu;
+class MenuItem;
+class Notification;
 class ScrollView;
-class TextField;
 class TextView;
 class View;
 }
+class KLAudioCallInCountryButton;
+class KLAudioCountryButton;
+class KLAudioCountryInfo;
+class KLAudioTelInfoTextView;
+class KLPopupMenuButton;
 class IRnxAudioAPI;
 class IRnxConfContext;
 class IRnxConfMgrAPI;
@@ -40,7 +50,7 @@ class KLHyperLinkTextFieldExtend;
 class KLImageView;
 class KLProgressIndicatorView;
 
-class KLAudioInfoWindowController : public ns::Object, public ns::WindowDelegate {
+class KLAudioInfoWindowController : public ns::Object, public ns::WindowDelegate, public ns::TextFieldDelegate {
 public:
     static constexpr int kTabDialIn = 123;
     static constexpr int kTabComputerAudio = 124;
@@ -73,6 +83,10 @@ public:
     static constexpr int32_t kRequestExtInfoCommand = 156;
     // The module setting that keeps the call-me number for next time.
     static constexpr const char* kRememberPhoneKey = "KeloRememberPhoneKey";
+    // The call-in country chosen last (standard defaults) and the call-me
+    // country chosen last (module setting).
+    static constexpr const char* kCountryIdKey = "KeloCountryIdKey";
+    static constexpr const char* kCallMeCountryIdKey = "KeloCallMeCountryIdKey";
 
     ~KLAudioInfoWindowController() override;
 
@@ -129,16 +143,102 @@ public:
     // The Computer Audio page: its join button by my audio type, the device
     // warning, the auto-join box, its tab and the already-joined button.
     void updateVoip();
-    // The Dial In page's numbers and the participant-ID hints on both pages.
-    // Least form: the call-in countries are not built yet, so the page
-    // lists the meeting's own call-in and toll-free numbers as plain rows.
+    // The Dial In page: the chosen country's numbers, the meeting's and my
+    // IDs (or the provider's rows) and the participant-ID hints on both
+    // pages; the country button beside the first row.
     void updateTelephone();
-    // Least form: the call-me page's controls are not built yet; it keeps
-    // its tab as the meeting offers calling out.
+    // The Call Me page by the meeting's call-me type and how I joined.
     void updateCallMe();
-    // Least form: the call-me page and its status bar are not built yet.
-    void updateCalloutWithStatus(int) {}
-    void hideCallStatusTip() {}
+    // The call to my phone moved on: the page and the status bar follow
+    // the status table; accepted and connected calls are remembered when
+    // the remember box is on.
+    void updateCalloutWithStatus(int status);
+    void hideCallStatusTip();
+
+    // --- The Dial In page (KLAudioInfoWindowCallIn.cpp) -------------------------------------
+    static constexpr const char* kCountryFileName = "countrycode";
+    static constexpr const char* kCountryFileType = "txt";
+    static constexpr double kTelValueWidth = 250;
+    static constexpr double kTelMinKeyWidth = 100;
+    // The country button and the page's own controls.
+    void buildCallInPage();
+    // The countries of the country file, for their flags.
+    void initCountryInfo();
+    void addCountryWithId(const std::optional<std::string>& countryId, int64_t code,
+                          const std::optional<std::string>& name, ns::Ref<ns::Image> flag);
+    // The flag of the file's country with that id; the default flag for an
+    // unknown id; nothing without a country file.
+    ns::Ref<ns::Image> getCountryImageWithId(const std::optional<std::string>& countryId) const;
+    // The call-in countries by name; the remembered one is chosen again.
+    void initCallInCountryMenu();
+    void onCallInCountryFlagButtonClicked();
+    void onCallInMenuAction(ns::MenuItem* item);
+    // The labels' column: the widest label, within two thirds of the
+    // window and never below 100.
+    double getTelephoneMaxKeyWidth();
+    // The provider's rows: {label with ":", value}; empty for none.
+    std::vector<std::pair<std::string, std::string>> getTspCallInInfo() const;
+    // The meeting number grouped 3-3-3, 3-3-4 or 3-4-4; nothing for none.
+    std::optional<std::string> getFormatMeetingNumber() const;
+    static std::string formatMeetingNumber(const std::string& number);
+    std::optional<std::string> getTeleUrlString() const;
+    // Opens the meeting's international numbers page when it is a valid
+    // https address, else the edition's own page.
+    void onInternationalNumber();
+    static std::string teleconferencePageForEdition();
+    // Hides the window without the closing checks.
+    void onCloseCallInTabButtonClicked();
+    // The phone-binding page: built once, its text from my participant ID.
+    void initSubview();
+    void initTelBindView();
+    void updateTelBindView();
+    void onShowDailInNumBtnClick();
+    // A menu title: the name, or with a code the name (cut to 180 points
+    // plus "..." when wider than 190) padded with tabs to 195 points, "+"
+    // and the code. shouldShowTooltip is set when the name was cut.
+    static ns::Ref<ns::AttributedString> getMenuTitleWithCountryName(const std::string& name,
+                                                                     const std::optional<std::string>& code,
+                                                                     bool* shouldShowTooltip);
+    // The name cut on a composed-character boundary from its end until it
+    // is at most maxWidth points wide in the menu's font, plus "...".
+    static std::string shortenCountryName(const std::string& name, double maxWidth);
+
+    // --- The Call Me page (KLAudioInfoWindowCallMe.cpp) ----------------------------------------
+    static constexpr const char* kPhoneNumberCharacters = "1234567890*#()-+";
+    static constexpr const char* kFailToStartCall = "Fail to start call";
+    static constexpr int kClearHistoryTag = 11;
+    // One row of the call status table.
+    struct CalloutStatusRow {
+        int code;
+        const char* text;
+        // 0 black, 1 green, 2 red.
+        int colour;
+        bool hangUpView;
+        bool statusShown;
+        bool save;
+    };
+    static const CalloutStatusRow* calloutStatusRow(int code);
+    void buildCallOutPage();
+    // The first country of the call-me country button.
+    void initCountryButton();
+    void initCallOutCountryMenu();
+    void onCountryFlagButtonClicked();
+    void onCallMeMenuAction(ns::MenuItem* item);
+    void onCallMeButtonClicked();
+    void onHangUp();
+    void onRememberNumberButtonClicked();
+    void onCallMeHistoryNumberButtonClicked();
+    void onCallMeHistoryMenuAction(ns::MenuItem* item);
+    void controlTextDidChange(const ns::Notification& notification) override;
+    void updateCallMeButton();
+    void updateCallMeHistoryButton();
+    void updateCallMeHistoryMenu();
+    void onSaveCallMeCountryInfo();
+    void resetSavedPhoneInfo();
+    void showHangoutView();
+    void hideHangoutView();
+    // Only the characters of a phone number stay, wherever they stood.
+    static std::string filterPhoneNumber(const std::string& text);
 
     // --- The Computer Audio page ---------------------------------------------------------------
     static constexpr const char* kJoinTitle = "LN_Join_With_Computer_Audio_38961";
@@ -243,13 +343,33 @@ public:
     }
     KLBackgroundView* echoDetectView() const { return echoDetectView_.get(); }
     ns::TextField* echoDetectTextField() const { return echoDetectTextField_.get(); }
-    ns::TextView* teleInfoTextField() const { return teleInfoTextField_.get(); }
+    ns::TextView* teleInfoTextField() const;
     ns::TextField* pressParticipantIdTextField() const { return pressParticipantIdTextField_.get(); }
+    KLAudioCallInCountryButton* callInCountryFlagButton() const { return callInCountryFlagButton_.get(); }
+    ns::Menu* callInMenu() const { return callInMenu_.get(); }
+    const std::vector<ns::Ref<KLAudioCountryInfo>>& countryArray() const { return countryArray_; }
+    KLAudioCountryInfo* selectCallInCountry() const { return selectCallInCountry_.get(); }
+    bool isCallInCountryChanged() const { return isCallInCountryChanged_; }
+    ns::TextView* telBindingTextView() const { return telBindingTextView_.get(); }
+    KLButton* showDialInNumberButton() const { return showDialInNumberButton_.get(); }
+    KLAudioCountryButton* countryFlagButton() const { return countryFlagButton_.get(); }
+    ns::TextField* phoneNumberTextField() const { return phoneNumberTextField_.get(); }
+    ns::Button* rememberNumberCheckBox() const { return rememberNumberCheckBox_.get(); }
+    KLButton* callMeButton() const { return callMeButton_.get(); }
+    KLButton* hangupButton() const { return hangupButton_.get(); }
+    ns::TextField* callMeTeleTextField() const { return callMeTeleTextField_.get(); }
+    KLPopupMenuButton* callMeHistoryCountryButton() const { return callMeHistoryCountryButton_.get(); }
+    ns::View* callMeView() const { return callMeView_.get(); }
+    ns::View* hangUpView() const { return hangUpView_.get(); }
+    ns::View* countryNumberView() const { return countryNumberView_.get(); }
+    ns::Menu* callOutMenu() const { return callOutMenu_.get(); }
+    ns::Menu* callMeHistoryMenu() const { return callMeHistoryMenu_.get(); }
+    KLBackgroundView* statusView() const { return statusView_.get(); }
+    ns::TextField* statusTextField() const { return statusTextField_.get(); }
 
 private:
     void buildWindow();
     void buildComputerAudioPage();
-    void buildCallInPage();
     void styleComputerAudioPage();
     void setParticipantIdHint(ns::Ref<ns::AttributedString> hint);
     void showPage(ns::View* page);
@@ -286,7 +406,29 @@ private:
     bool feedbackErrorDetected_ = false;
     // The Dial In page.
     ns::Ref<ns::ScrollView> teleInfoScrollView_;
-    ns::Ref<ns::TextView> teleInfoTextField_;
+    ns::Ref<KLAudioTelInfoTextView> teleInfoTextField_;
     ns::Ref<ns::TextField> pressParticipantIdTextField_;
+    ns::Ref<KLAudioCallInCountryButton> callInCountryFlagButton_;
+    ns::Ref<KLButton> internationalNumberButton_;
+    ns::Ref<KLButton> closeCallInTabButton_;
+    ns::Ref<ns::Menu> callInMenu_;
+    std::vector<ns::Ref<KLAudioCountryInfo>> countryArray_;
+    ns::Ref<KLAudioCountryInfo> selectCallInCountry_;
+    bool isCallInCountryChanged_ = false;
+    ns::Ref<ns::TextView> telBindingTextView_;
+    ns::Ref<KLButton> showDialInNumberButton_;
+    // The Call Me page.
+    ns::Ref<ns::View> callMeView_;
+    ns::Ref<ns::View> hangUpView_;
+    ns::Ref<ns::View> countryNumberView_;
+    ns::Ref<KLAudioCountryButton> countryFlagButton_;
+    ns::Ref<ns::TextField> phoneNumberTextField_;
+    ns::Ref<ns::Button> rememberNumberCheckBox_;
+    ns::Ref<KLButton> callMeButton_;
+    ns::Ref<KLButton> hangupButton_;
+    ns::Ref<ns::TextField> callMeTeleTextField_;
+    ns::Ref<KLPopupMenuButton> callMeHistoryCountryButton_;
+    ns::Ref<ns::Menu> callOutMenu_;
+    ns::Ref<ns::Menu> callMeHistoryMenu_;
     bool shouldShowNoAudioWarning_ = false;
 };

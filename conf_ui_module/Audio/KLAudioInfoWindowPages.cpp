@@ -2,7 +2,7 @@
 // page joins and leaves computer audio, warns about the devices with a link
 // to the test, sets automatic joining, offers the phone-binding page to
 // telephone callers, shows the echo notice and points the join tip at its
-// button. The Dial In page lists the meeting's numbers and my participant ID.
+// button; both pages show the hint to enter my participant ID.
 #include "Audio/KLAudioInfoWindowController.h"
 
 #include "Audio/KLAudioMgr.h"
@@ -65,8 +65,6 @@ constexpr double kPagesHintY = 84;
 constexpr double kPagesAutoJoinBandHeight = 52;
 constexpr double kPagesEchoBandHeight = 40;
 constexpr double kPagesWarningFontSize = 13;
-constexpr double kPagesTelLabelWidth = 130;
-constexpr double kPagesTelValueWidth = 250;
 constexpr double kPagesJoinFontSize = 15;
 constexpr double kPagesJoinTitleMargin = 20;
 constexpr double kPagesJoinTitleInset = 11;
@@ -139,43 +137,6 @@ void pagesFitButton(KLButton* button, double referenceWidth, double minimum, boo
     const ns::Rect frame = button->frame();
     const double height = keepHeight ? frame.size.height : needed.height;
     button->setFrame(ns::Rect((referenceWidth - width) / 2, frame.origin.y, width, height));
-}
-
-// One cell of the numbers table: the text and a line break in a cell block
-// of the table at (row, column), padded 8 points at the sides and by the
-// line spacing below, middle-aligned and cut in the middle when too long.
-void pagesAddCell(ns::AttributedString& target, const ns::Ref<ns::TextTable>& table, const std::string& text,
-                  const ns::Dict& attributes, double width, double lineSpace, size_t row, size_t column,
-                  ns::TextAlignment alignment)
-{
-    auto block = ns::TextTableBlock::create(table, row, column);
-    block->setContentWidth(width, ns::TextBlockValueType::Absolute);
-    block->setWidth(0, ns::TextBlockValueType::Absolute, ns::TextBlockLayer::Border);
-    block->setWidth(8, ns::TextBlockValueType::Absolute, ns::TextBlockLayer::Padding, ns::RectEdge::MinX);
-    block->setWidth(8, ns::TextBlockValueType::Absolute, ns::TextBlockLayer::Padding, ns::RectEdge::MaxX);
-    block->setWidth(lineSpace, ns::TextBlockValueType::Absolute, ns::TextBlockLayer::Padding, ns::RectEdge::MaxY);
-    block->setVerticalAlignment(ns::TextBlockVerticalAlignment::Middle);
-    block->setBorderColor(ns::Color::white(0.75));
-    auto paragraph = ns::ParagraphStyle::defaultStyle();
-    paragraph->textBlocks = {block};
-    paragraph->alignment = alignment;
-    paragraph->lineBreakMode = ns::LineBreakMode::TruncatingMiddle;
-    ns::Dict cellAttributes = attributes;
-    cellAttributes[ns::ParagraphStyleAttributeName] = ns::Value(paragraph);
-    target.append(*ns::AttributedString::create(text + "\n", cellAttributes));
-}
-
-// The meeting number in groups: 3, 3 and 3 digits for nine, 3, 3 and 4 for
-// ten, 3, 4 and 4 for eleven.
-std::string pagesFormatMeetingNumber(std::string number)
-{
-    const size_t digits = number.size();
-    if (digits >= 3)
-        number.insert(3, " ");
-    const size_t second = digits > 10 ? 8 : 7;
-    if (number.size() >= second)
-        number.insert(second, " ");
-    return number;
 }
 
 } // namespace
@@ -251,24 +212,6 @@ void KLAudioInfoWindowController::buildComputerAudioPage()
     autoJoinComputerAudioCheckBox_->setIdentifier("autoJoinComputerAudio");
     autoJoinComputerAudioCheckBoxView_->addSubview(autoJoinComputerAudioCheckBox_);
     page->addSubview(autoJoinComputerAudioCheckBoxView_);
-}
-
-void KLAudioInfoWindowController::buildCallInPage()
-{
-    ns::View* page = callInView_.get();
-    teleInfoScrollView_ = ns::make<ns::ScrollView>(ns::Rect(kPagesPageMargin, 70, kPagesPageWidth - 2 * kPagesPageMargin, 200));
-    teleInfoScrollView_->setHasVerticalScroller(true);
-    teleInfoScrollView_->setDrawsBackground(false);
-    teleInfoTextField_ = ns::make<ns::TextView>(ns::Rect(0, 0, kPagesPageWidth - 2 * kPagesPageMargin, 200));
-    teleInfoTextField_->setIdentifier("teleInfo");
-    teleInfoTextField_->setEditable(false);
-    teleInfoTextField_->setSelectable(true);
-    teleInfoTextField_->setDrawsBackground(false);
-    teleInfoScrollView_->setDocumentView(teleInfoTextField_);
-    page->addSubview(teleInfoScrollView_);
-    pressParticipantIdTextField_ = pagesLabel(ns::Rect(kPagesPageMargin, 30, kPagesPageWidth - 2 * kPagesPageMargin, 20), 13);
-    pressParticipantIdTextField_->setIdentifier("pressParticipantId");
-    page->addSubview(pressParticipantIdTextField_);
 }
 
 void KLAudioInfoWindowController::styleComputerAudioPage()
@@ -607,95 +550,4 @@ void KLAudioInfoWindowController::setParticipantIdHint(ns::Ref<ns::AttributedStr
         if (field)
             field->setAttributedStringValue(hint ? hint : ns::AttributedString::create(""));
     }
-}
-
-void KLAudioInfoWindowController::updateTelephone()
-{
-    KLAudioMgr* audio = audioMgr();
-    if (!audio)
-        return;
-    if (audio->isSupportDialIn())
-        addTelephonyTab();
-    else
-        removeTelephonyTab();
-    IRnxUser* me = KLUserHelper::getMySelf();
-    if (!me || !teleInfoTextField_)
-        return;
-    const uint32_t participantId = me->GetAttendeeID();
-
-    // The hint to enter my participant ID on the phone, only while someone
-    // is in by telephone alone.
-    if (KLUserHelper::getPureTelephoneUserCount() < 1) {
-        setParticipantIdHint(nullptr);
-    } else {
-        auto paragraph = ns::ParagraphStyle::defaultStyle();
-        paragraph->alignment = ns::TextAlignment::Center;
-        const ns::Ref<ns::Color> green = ns::Color::deviceRGB(0.2549, 0.5373, 0.0588);
-        const ns::Dict plain{{ns::ForegroundColorAttributeName, ns::Value(green)},
-                             {ns::FontAttributeName, ns::Value(ns::Font::systemFont(13))},
-                             {ns::ParagraphStyleAttributeName, ns::Value(paragraph)}};
-        ns::Dict bold = plain;
-        bold[ns::FontAttributeName] = ns::Value(ns::Font::boldSystemFont(13));
-        const std::string code = KLUserHelper::isEnableParticipantID()
-                                     ? ns::str::formatv("#%u#", participantId)
-                                     : KXConfHelper::sharedConfHelper()->getTspMergeCode();
-        auto hint = ns::AttributedString::create(pagesLocalized(kEnterIdPrefix), plain);
-        hint->append(*ns::AttributedString::create(code, bold));
-        hint->append(*ns::AttributedString::create(" " + pagesLocalized(kEnterIdSuffix), plain));
-        setParticipantIdHint(hint);
-    }
-
-    // The numbers table: labels right-aligned in the first column, values
-    // left-aligned in the second; one row per number, then the meeting's
-    // and my own IDs and the phone password.
-    const ns::Dict labelAttributes{{ns::FontAttributeName, ns::Value(ns::Font::systemFont(15))},
-                                   {ns::ForegroundColorAttributeName, ns::Value(klContentDesTextColor())}};
-    const ns::Dict valueAttributes{{ns::FontAttributeName, ns::Value(ns::Font::systemFont(15))},
-                                   {ns::ForegroundColorAttributeName, ns::Value(klPriTextColor())}};
-    auto table = ns::make<ns::TextTable>();
-    table->setNumberOfColumns(2);
-    table->setLayoutAlgorithm(ns::TextTableLayoutAlgorithm::Automatic);
-    table->setCollapsesBorders(false);
-    table->setHidesEmptyCells(true);
-    auto rows = ns::make<ns::AttributedString>();
-    const double labelWidth = kPagesTelLabelWidth;
-    size_t row = 0;
-    auto addRow = [&](const std::string& name, const ns::Dict& nameAttributes, const std::string& shown,
-                      const ns::Dict& shownAttributes, double lineSpace) {
-        pagesAddCell(*rows, table, name, nameAttributes, labelWidth, lineSpace, row, 0, ns::TextAlignment::Right);
-        pagesAddCell(*rows, table, shown, shownAttributes, kPagesTelValueWidth, lineSpace, row, 1,
-                     ns::TextAlignment::Left);
-        ++row;
-    };
-    IRnxConfContext* context = getConfContext();
-    std::vector<std::string> numbers;
-    std::string tollFree;
-    if (context) {
-        if (const auto number = context->GetCallInNumber(); !number.IsEmpty())
-            numbers.emplace_back(number.GetString());
-        if (const auto number = context->GetTollFreeNumber(); !number.IsEmpty()) {
-            tollFree = number.GetString();
-            numbers.push_back(tollFree);
-        }
-    }
-    for (size_t i = 0; i < numbers.size(); ++i) {
-        const std::string shown =
-            numbers[i] == tollFree ? numbers[i] + " (" + pagesLocalized("Toll free") + ")" : numbers[i];
-        addRow(i == 0 ? pagesLocalized("Dial") + ": " : std::string(), labelAttributes, shown, valueAttributes,
-               i + 1 == numbers.size() ? 20 : 10);
-    }
-    if (KLUserHelper::isEnableParticipantID()) {
-        addRow(pagesLocalized("Meeting ID") + ":", labelAttributes, pagesFormatMeetingNumber(KXConfHelper::sharedConfHelper()->getMeetingNumber()),
-               valueAttributes, 20);
-        addRow(pagesLocalized("Participant ID:"), labelAttributes, std::to_string(participantId), valueAttributes, 20);
-        if (audio->hasPSTNPassword()) {
-            if (const auto password = audio->getPSTNPassword()) {
-                ns::Dict strong = valueAttributes;
-                strong[ns::FontAttributeName] = ns::Value(ns::Font::boldSystemFont(15));
-                addRow(pagesLocalized("Password:"), labelAttributes, *password, strong, 20);
-            }
-        }
-    }
-    teleInfoTextField_->textStorage().setAttributedString(*rows);
-    teleInfoScrollView_->setHidden(audio->isJoin3rdPartyTele());
 }

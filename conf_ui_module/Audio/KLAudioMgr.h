@@ -29,7 +29,11 @@ struct KLAudioDevice {
     bool selected = false;
 };
 
+struct ConfCountryRecord;
+class KLAudioCountryInfo;
+
 namespace ns {
+class Image;
 class Notification;
 class ViewAnimation;
 class Window;
@@ -107,6 +111,41 @@ public:
     std::optional<std::string> getPSTNPassword() const;
     // The microphone level, 0 when silent.
     int getMicLevel() const;
+
+    // --- Telephone countries and the call-me history (KLAudioMgrCountries.cpp) -------
+
+    using CountryList = std::vector<ns::Ref<KLAudioCountryInfo>>;
+    // The call-in countries, one entry per country id and name in the
+    // core's order with all its numbers; built once and kept for the
+    // meeting. Empty without a meeting item or records.
+    const CountryList& getCallInCountryArray();
+    bool isAvailableCallInCountry(const std::optional<std::string>& countryId);
+    std::optional<std::string> getFirstCallInCountry();
+    // From the kept list only: nothing before the list was built.
+    ns::Ref<KLAudioCountryInfo> getCallInCountryInfoById(const std::optional<std::string>& countryId) const;
+    std::optional<std::string> getDefaultCallInCountryId() const;
+    static ns::Ref<KLAudioCountryInfo> getCountryInfoInArray(const CountryList& array,
+                                                             const std::optional<std::string>& countryId,
+                                                             const std::optional<std::string>& countryName);
+    // The flag of the first call-in country whose number text is one of
+    // these ("+" trimmed); null for none.
+    ns::Ref<ns::Image> getDefaultCallInCountryFlagByPhoneNumberArray(const std::vector<std::string>& numbers);
+    CountryList getTollFreeCallInCountryCodesArray() const;
+    // Built afresh at every call.
+    CountryList getCallOutCountryArray() const;
+    ns::Ref<KLAudioCountryInfo> getCallMeCountryInfoById(const std::optional<std::string>& countryId) const;
+    // The core's history, only for countries that call me may still dial.
+    CountryList getCallMeHistoryCountryArray() const;
+    ns::Ref<KLAudioCountryInfo> getCallMeHistoryCountryInfoById(const std::optional<std::string>& countryId) const;
+    size_t getCallMeHistoryCount() const;
+    void saveCallMeCountryInfo(const KLAudioCountryInfo* info);
+    void clearAllCallMeHistoryCountry();
+    // The core's text with "+" trimmed from both ends; its leading integer
+    // (0 without digits, held to 32 bits).
+    static std::string trimPlus(const std::string& text);
+    static int64_t countryCodeValue(const std::string& text);
+    // A flag picture by country id; ids that are not plain names get none.
+    static ns::Ref<ns::Image> countryFlagForId(const std::optional<std::string>& countryId);
 
     // --- Devices (KLAudioMgrDevices.cpp) ---------------------------------------------
 
@@ -347,6 +386,8 @@ private:
     // Set the first time I am seen joined to audio; never cleared.
     bool joinedAudioBefore_ = false;
     ns::Ref<KLAudioInfoWindowController> audioInfoWindowController_;
+    // The call-in countries, kept from their first successful build.
+    CountryList callInCountryInfo_;
     // The next showing of the window selects its default tab.
     bool isFirstTimeShowAudioWindow_ = true;
     ns::Ref<ns::ViewAnimation> audioShowAnimate_;

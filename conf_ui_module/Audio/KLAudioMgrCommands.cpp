@@ -608,4 +608,5 @@ void KLAudioMgr::cleanUp()
     closeAudioWizard();
     if (auto controller = std::move(audioInfoWindowController_))
         controller->cleanUp();
+    callInCountryInfo_.clear();
 }

@@ -1,14 +1,17 @@
 #pragma once
-// KLAudioCountryInfo: one country a meeting can call out to, as the
-// invitation and call-out views list it: identifier, name, dialling code as
-// a number, flag picture and the number shown to the user. A plain value
-// object; whoever builds the list owns its entries.
+// KLAudioCountryInfo: one telephone country of a meeting, as the invitation,
+// the call-out views and the join-audio window list it: identifier, name,
+// dialling code as a number, flag picture, the number shown to the user,
+// the call type (1 toll-free) and, for a call-in country, its call-in
+// numbers in order with the toll-free ones marked. A plain value object;
+// whoever builds the list owns its entries.
 
 #include "ns/Object.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace ns {
 class Image;
@@ -30,6 +33,15 @@ public:
     void setCountryFlag(ns::Ref<ns::Image> countryFlag);
     const std::optional<std::string>& countryNumber() const { return m_countryNumber; }
     void setCountryNumber(std::optional<std::string> countryNumber) { m_countryNumber = std::move(countryNumber); }
+    int32_t callType() const { return m_callType; }
+    void setCallType(int32_t callType) { m_callType = callType; }
+
+    // The call-in numbers in the order they were added, and the toll-free
+    // ones among them. Empty numbers are not added.
+    const std::vector<std::string>& numberArray() const { return m_numberArray; }
+    const std::vector<std::string>& tollFreeNumberArray() const { return m_tollFreeNumberArray; }
+    void addCountryNumber(const std::string& number, bool isFree);
+    bool isTollFreeNumber(const std::string& number) const;
 
 private:
     std::optional<std::string> m_countryId;
@@ -37,4 +49,7 @@ private:
     std::optional<std::string> m_countryName;
     ns::Ref<ns::Image> m_countryFlag;
     std::optional<std::string> m_countryNumber;
+    int32_t m_callType = 0;
+    std::vector<std::string> m_numberArray;
+    std::vector<std::string> m_tollFreeNumberArray;
 };
