@@ -28,6 +28,7 @@
 #include "ns/Workspace.h"
 #include "ns/StatusItem.h"
 #include "ns/StringObject.h"
+#include "ns/TextField.h"
 #include "ns/TextInputContext.h"
 #include "ns/UserNotificationCenter.h"
 #include "ns/View.h"
@@ -270,6 +271,8 @@ const std::vector<ScenarioRunner::Step>& ScenarioRunner::steps()
         {"panel", 3, -1, "panel WINDOW folder PATH|select PATH...|name NAME",
          "browse a shown open or save panel as its user: go to a folder, select files there, type a name"},
         {"dismiss", 0, 0, "dismiss", "close the open status menu, choosing nothing"},
+        {"click-menu", 2, 2, "click-menu WINDOW TARGET",
+         "click a view that pops a menu up; the menu stays open for the next steps, up to choose or dismiss"},
         {"expect", 4, 4, "expect WINDOW TARGET|- PROPERTY VALUE", "check a property of a view (or, with -, of the window)"},
         {"expect-window", 1, 2, "expect-window CLASS|TITLE [absent]", "check that such a window is on screen (or not)"},
         {"expect-call", 1, 2, "expect-call TEXT [absent]",
@@ -337,6 +340,56 @@ bool ScenarioRunner::clickStatusItem(std::string& error)
     return true;
 }
 
+bool ScenarioRunner::clickMenuButton(const std::string& windowName, const std::string& target, std::string& error)
+{
+    ns::Window* window = findScenarioWindow(windowName, error);
+    if (!window)
+        return false;
+    auto protectWindow = ns::protect(window);
+    ns::View* view = findScenarioView(*window, target, error);
+    if (!view)
+        return false;
+    auto protectView = ns::protect(view);
+    // As with the status item: the next lines are the user at the open menu.
+    const ns::ModalResponder::Handler previous = ns::ModalResponder::handler();
+    bool opened = false;
+    ns::ModalResponder::Scope user([&](const ns::ModalRequest& request) -> std::optional<int64_t> {
+        if (request.kind != ns::ModalKind::Menu || opened)
+            return previous ? previous(request) : std::nullopt;
+        opened = true;
+        return answerOpenMenu(request);
+    });
+    if (!scenarioClick(*view, ScenarioClick::Left, error))
+        return false;
+    if (!opened) {
+        error = "the click on " + quoteScenarioWord(target) + " opened no menu";
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+// The texts a menu item shows: its title, the part before a tab (a title
+// padded to a column), and the fields of a view of its own.
+void scenarioMenuItemTexts(const ns::MenuItem& item, std::vector<std::string>& texts)
+{
+    texts.push_back(item.title());
+    if (const size_t tab = item.title().find('\t'); tab != std::string::npos)
+        texts.push_back(item.title().substr(0, tab));
+    std::vector<ns::View*> views;
+    if (item.view())
+        views.push_back(item.view());
+    for (size_t i = 0; i < views.size(); ++i) {
+        if (auto* field = dynamic_cast<ns::TextField*>(views[i]); field && !field->isHidden())
+            texts.push_back(field->stringValue());
+        for (const auto& child : views[i]->subviews())
+            views.push_back(child.get());
+    }
+}
+
+} // namespace
+
 int64_t ScenarioRunner::answerOpenMenu(const ns::ModalRequest& request)
 {
     std::string line;
@@ -357,14 +410,20 @@ int64_t ScenarioRunner::answerOpenMenu(const ns::ModalRequest& request)
             ns::MenuItem* item = request.items[i];
             if (item->isSeparatorItem())
                 continue;
-            if (item->title() == words[1] && item->isEnabled() && !item->hasSubmenu())
+            std::vector<std::string> texts;
+            scenarioMenuItemTexts(*item, texts);
+            if (std::find(texts.begin(), texts.end(), words[1]) != texts.end() && item->isEnabled() &&
+                !item->hasSubmenu())
                 return int64_t(i);
-            titles += (titles.empty() ? "" : ", ") + quoteScenarioWord(item->title());
+            for (const std::string& text : texts) {
+                if (!text.empty())
+                    titles += (titles.empty() ? "" : ", ") + quoteScenarioWord(text);
+            }
         }
         ++failures_;
         out_ << where
              << (words[0] == "choose" && words.size() == 2
-                     ? "no enabled item " + quoteScenarioWord(words[1]) + " in the status menu; it has " + titles
+                     ? "no enabled item " + quoteScenarioWord(words[1]) + " in the open menu; it has " + titles
                      : std::string("choose takes one item, dismiss none"))
              << "\n";
         if (!interactive_ && !keepGoing_)
@@ -509,6 +568,8 @@ bool ScenarioRunner::runWords(const std::vector<std::string>& words, const std::
         codeEditorWindow_->makeKeyAndOrderFront();
     } else if (name == "status-item") {
         return clickStatusItem(error);
+    } else if (name == "click-menu") {
+        return clickMenuButton(words[1], words[2], error);
     } else if (name == "choose" || name == "dismiss") {
         error = "no status menu is open: \"status-item\" opens one";
         return false;

@@ -125,7 +125,11 @@
 //                               bar; the menu it opens stays open (a
 //                               MenuWindow, one MenuItemView per row) while
 //                               the next steps play, up to
-//   choose ITEM                 which chooses that enabled item of it, or
+//   click-menu WINDOW TARGET    click a view that pops a menu up (a country
+//                               menu); it stays open as a status item's does,
+//   choose ITEM                 which chooses that enabled item of it (by
+//                               its title, the title's part before a tab or
+//                               a text of its own view), or
 //   dismiss                     which closes it choosing nothing
 //   panel WINDOW folder PATH    in an open or save panel being shown (as a
 //                               sheet; its buttons and accessory are
@@ -259,6 +263,9 @@ private:
     bool playLine(const std::string& line, const std::string& where);
     // "status-item": clicks it; the next lines play while its menu is open.
     bool clickStatusItem(std::string& error);
+    // "click-menu": clicks the view; the next lines play while the menu it
+    // pops up is open.
+    bool clickMenuButton(const std::string& window, const std::string& target, std::string& error);
     // The next lines, up to "choose ITEM" (its index) or "dismiss".
     int64_t answerOpenMenu(const ns::ModalRequest& request);
     // "input-source ID" and "input-source enable ID...".

@@ -47,6 +47,7 @@ constexpr double kCallMeNameCutWidth = 180;
 constexpr double kCallMeNamePaddedWidth = 195;
 constexpr double kCallMeHistoryRowHeight = 25;
 constexpr double kCallMeClearRowHeight = 30;
+constexpr int kCallMeMaxPaddingTabs = 64;
 constexpr int kCallMeAudioTypeTelephone = 1;
 constexpr int kCallMeTypeNone = 0;
 constexpr int kCallMeTypeFixedCountry = 1;
@@ -275,7 +276,9 @@ ns::Ref<ns::AttributedString> KLAudioInfoWindowController::getMenuTitleWithCount
         if (shouldShowTooltip)
             *shouldShowTooltip = true;
     }
-    while (font->widthOfString(shown) < kCallMeNamePaddedWidth)
+    // Tabs pad the name to the code's column (a bounded number, whatever
+    // width a tab measures).
+    for (int tabs = 0; tabs < kCallMeMaxPaddingTabs && font->widthOfString(shown) < kCallMeNamePaddedWidth; ++tabs)
         shown += "\t";
     return ns::AttributedString::create(shown + "+" + *code, attributes);
 }

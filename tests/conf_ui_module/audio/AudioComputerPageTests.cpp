@@ -409,11 +409,10 @@ TEST_F(AudioComputerPageTest, ArrowsMoveRoundTheTabsAndEmptyTitlesAreIgnored)
 TEST_F(AudioComputerPageTest, TheDialInPageListsTheNumbersAndMyIds)
 {
     conf().user(kMe)->set(54, 4711);
-    core().setAnswer("IRnxConfContext", 0, 4, "+1 800 555 0100");
     core().setAnswer("IRnxConfContext", 0, 40, "8451234567");
     audio()->update();
     const std::string rows = info()->teleInfoTextField()->string();
-    for (const std::string& part : {std::string("+1 555 0100"), "+1 800 555 0100 (" + text("Toll free") + ")",
+    for (const std::string& part : {std::string("+1 646 555 0100"), "+1 888 555 0102 (" + text("Toll free") + ")",
                                     text("Participant ID:"), std::string("4711"),
                                     std::string("845 123 4567")})
         EXPECT_NE(rows.find(part), std::string::npos) << part << " in " << rows;
