@@ -299,6 +299,9 @@ void KLAudioInfoWindowController::onCallInMenuAction(ns::MenuItem* item)
     callInCountryFlagButton_->setImage(KLAudioMgr::countryFlagForId(country->countryId()));
     callInCountryFlagButton_->setTitle(item->title());
     updateTelephone();
+    // Adding the tab again titled it "Dial In"; the title follows how I
+    // joined, as every refresh leaves it.
+    updateTabButtons();
     auto defaults = ns::UserDefaults::standardUserDefaults();
     defaults->setObject(ns::Value(country->countryId().value_or("")), kCountryIdKey);
     defaults->synchronize();
@@ -485,9 +488,10 @@ void KLAudioInfoWindowController::updateTelephone()
         ns::LayoutManager* layout = teleInfoTextField_->layoutManager();
         ns::Point glyph = teleInfoTextField_->textContainerOrigin();
         if (layout) {
-            const ns::Rect line = layout->lineFragmentRectForGlyphAtIndex(0);
-            const ns::Point at = layout->locationForGlyphAtIndex(0);
-            glyph = ns::Point(glyph.x + line.origin.x + at.x, glyph.y + line.origin.y + at.y);
+            // The first glyph's own box: the labels are right-aligned in
+            // their cells, so its line fragment starts left of it.
+            const ns::Rect box = layout->boundingRectForGlyphRange({0, 1}, teleInfoTextField_->textContainer());
+            glyph = ns::Point(glyph.x + box.origin.x, glyph.y + box.origin.y);
         }
         const ns::Point p = callInView_->convertPointFromView(glyph, teleInfoTextField_.get());
         x = std::floor(p.x - button.size.width);

@@ -96,6 +96,7 @@ void KLAudioInfoWindowController::buildWindow()
     const double pageHeight = kInfoWindowHeight - kInfoStripHeight;
 
     tabView_ = ns::make<KLAudioTabView>(ns::Rect(0, pageHeight, kInfoWindowWidth, kInfoStripHeight));
+    tabView_->setIdentifier("audioTabs");
     tabView_->setAutoresizingMask(ns::AutoresizingMask::WidthSizable | ns::AutoresizingMask::MinYMargin);
     content->addSubview(tabView_);
     viewContainer_ = ns::make<ns::View>(ns::Rect(0, 0, kInfoWindowWidth, pageHeight));

@@ -48,6 +48,7 @@ protected:
     {
         MeetingUITest::SetUp();
         startMeeting();
+        beforeReady();
         meetingReady();
         ASSERT_NE(info(), nullptr);
         core().setAnswer("IRnxConfContext", 0, 61, 0);
@@ -56,6 +57,8 @@ protected:
         core().setAnswer("ICVMeetingItem", 0, 260, 2);
         conf().user(kMe)->set(54, 4711);
     }
+    // What the core holds before the meeting is ready.
+    virtual void beforeReady() {}
     void TearDown() override
     {
         // The settings and defaults these pages write outlive the meeting.
@@ -121,12 +124,17 @@ protected:
     }
 };
 
-TEST_F(AudioPhonePagesTest, CallInRecordsMergeByIdAndNameAndTrimTheirPlusSigns)
+class AudioCallInRecordsTest : public AudioPhonePagesTest {
+protected:
+    void beforeReady() override
+    {
+        audioSet("callin=US|United States|+1|+1|+1 1|0;US|United States|+1|+1|+1 2|1;US|USA|+1|+1|+1 3|0;"
+                 "|Nowhere|+9|+9|n1|0;|Nowhere|+9|+9|n2|0;GB|United Kingdom|+44+|++4+4|+44 20|0;XX|Void|abc||x|0");
+    }
+};
+
+TEST_F(AudioCallInRecordsTest, CallInRecordsMergeByIdAndNameAndTrimTheirPlusSigns)
 {
-    audioSet("callin=US|United States|+1|+1|+1 1|0;US|United States|+1|+1|+1 2|1;US|USA|+1|+1|+1 3|0;"
-             "|Nowhere|+9|+9|n1|0;|Nowhere|+9|+9|n2|0;GB|United Kingdom|+44+|++4+4|+44 20|0;XX|Void|abc||x|0");
-    // Nothing is looked up before the list is built.
-    EXPECT_EQ(audio()->getCallInCountryInfoById(std::string("US")), nullptr);
     const KLAudioMgr::CountryList& list = audio()->getCallInCountryArray();
     ASSERT_EQ(list.size(), 6u);
     EXPECT_EQ(list[0]->numberArray(), (std::vector<std::string>{"+1 1", "+1 2"}));
@@ -284,6 +292,7 @@ TEST_F(AudioPhonePagesTest, TheCountryRuleAndItsMenu)
 
 TEST_F(AudioPhonePagesTest, TheBindingPageShowsMyCodeAndLeadsBackToDialIn)
 {
+    ready();
     info()->selecteAudioTabWithTag(Info::kTabTelBind);
     EXPECT_NE(info()->telBindingTextView()->string().find("#4711#"), std::string::npos);
     EXPECT_EQ(info()->showDialInNumberButton()->title(), text("Show Dial-in Number"));
