@@ -30,18 +30,19 @@ void KLPopupMenuButton::drawRect(ns::Rect)
     const double s = kTriangleSize;
     const double cx = b.size.width - kTriangleInset - s / 2;
     const double cy = b.size.height / 2;
+    // "Up" is towards the top of the screen whichever way y grows here.
+    const double up = isFlipped() ? -1 : 1;
     auto mark = ns::BezierPath::create();
     switch (triangleDirection_) {
     case kTriangleUp:
-        mark->moveTo(ns::Point(cx - s / 2, cy - s / 4));
-        mark->lineTo(ns::Point(cx + s / 2, cy - s / 4));
-        mark->lineTo(ns::Point(cx, cy + s / 4));
+        mark->moveTo(ns::Point(cx - s / 2, cy - up * s / 4));
+        mark->lineTo(ns::Point(cx + s / 2, cy - up * s / 4));
+        mark->lineTo(ns::Point(cx, cy + up * s / 4));
         break;
     case kTriangleDown:
-        // The view is not flipped: y grows upwards.
-        mark->moveTo(ns::Point(cx - s / 2, cy + s / 4));
-        mark->lineTo(ns::Point(cx + s / 2, cy + s / 4));
-        mark->lineTo(ns::Point(cx, cy - s / 4));
+        mark->moveTo(ns::Point(cx - s / 2, cy + up * s / 4));
+        mark->lineTo(ns::Point(cx + s / 2, cy + up * s / 4));
+        mark->lineTo(ns::Point(cx, cy - up * s / 4));
         break;
     case kTriangleRight:
         mark->moveTo(ns::Point(cx - s / 4, cy - s / 2));
