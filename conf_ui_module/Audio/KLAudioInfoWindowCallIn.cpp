@@ -49,7 +49,6 @@ namespace {
 constexpr double kCallInPageWidth = 560;
 constexpr double kCallInMargin = 20;
 constexpr double kCallInTableFontSize = 15;
-constexpr double kCallInMenuFontSize = 13;
 constexpr double kCallInCellPadding = 8;
 constexpr double kCallInRowSpacing = 10;
 constexpr double kCallInLastRowSpacing = 20;

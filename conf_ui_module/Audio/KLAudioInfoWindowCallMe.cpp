@@ -325,6 +325,7 @@ void KLAudioInfoWindowController::initCountryButton()
     countryFlagButton_->setTitle(chosen->countryName().value_or(""));
     countryFlagButton_->setImage(chosen->countryFlag());
     countryFlagButton_->setCountryId(chosen->countryId().value_or(""));
+    setDefaultCountryButtonInfoOEX();
     countryFlagButton_->setAccessibilityLabel(ns::str::formatv(
         "%s %s +%lld", callMeLocalized("LN_Accessibility_Select_Country_Code_21342").c_str(),
         countryFlagButton_->title().c_str(), static_cast<long long>(countryFlagButton_->tag())));

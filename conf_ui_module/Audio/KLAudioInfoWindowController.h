@@ -138,6 +138,9 @@ public:
     void updateTabButtons();
     // Nothing more to lay out: the pages fill the container.
     void relayout() {}
+    // An edition's own touch to the call-me country button; this edition
+    // has none.
+    void setDefaultCountryButtonInfoOEX() {}
 
     // --- The pages' own refreshes -----------------------------------------------------------
     // The Computer Audio page: its join button by my audio type, the device

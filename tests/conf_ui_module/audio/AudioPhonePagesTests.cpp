@@ -150,6 +150,15 @@ TEST_F(AudioCallInRecordsTest, CallInRecordsMergeByIdAndNameAndTrimTheirPlusSign
     EXPECT_FALSE(list[5]->countryNumber().has_value());
     EXPECT_EQ(audio()->getCallInCountryInfoById(std::string("GB")), list[4]);
     EXPECT_EQ(audio()->getFirstCallInCountry(), std::optional<std::string>("US"));
+    // A number text finds its country's flag, "+" trimmed; none for others.
+    EXPECT_EQ(audio()->getDefaultCallInCountryFlagByPhoneNumberArray({"", "+", "+1+"}), list[0]->countryFlag());
+    EXPECT_NE(list[0]->countryFlag(), nullptr);
+    EXPECT_EQ(audio()->getDefaultCallInCountryFlagByPhoneNumberArray({"7"}), nullptr);
+    // Toll-free records keep the core's number text.
+    const KLAudioMgr::CountryList tollFree = audio()->getTollFreeCallInCountryCodesArray();
+    ASSERT_EQ(tollFree.size(), 2u);
+    EXPECT_EQ(tollFree[1]->countryNumber(), std::optional<std::string>("+44"));
+    EXPECT_EQ(tollFree[1]->countryCode(), 0);
     // Kept for the meeting: later records are not picked up.
     audioSet("callin=DE|Germany|+49|+49|+49 1|0");
     EXPECT_EQ(audio()->getCallInCountryArray().size(), 6u);
