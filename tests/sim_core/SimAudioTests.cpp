@@ -6,7 +6,10 @@
 #include "simcore/SimCore.h"
 #include "simcore/SimRnxConfMgrAPI.h"
 
+#include "core/ICVMeetingItem.h"
 #include "core/IRnxAudioAPI.h"
+#include "core/IRnxConfContext.h"
+#include "core/IRnxConfStatus.h"
 #include "support/ProcessState.h"
 #include "rnxlib/RnxTestSupport.h"
 
@@ -81,6 +84,50 @@ TEST_F(SimAudioTest, FieldsAnswerTheirSlotsAndBadLinesChangeNothing)
     }
     EXPECT_EQ(api().GetMuteAllState(), 1);
     EXPECT_EQ(api().GetAudioType(), 2);
+}
+
+TEST_F(SimAudioTest, TheTelephoneSideAnswersItsRecordsAndTheCallMovesOn)
+{
+    ASSERT_TRUE(fire("audio-set", {"callin=GB|-|+44|+44|+44 20 5550 0103|0;GB|-|+44|+44|+44 800 555 0104|1",
+                                   "default-country=GB", "tsp=Code|77"}))
+        << error;
+    ICVMeetingItem* item = core.confApp().GetConfContext()->GetMeetingItem();
+    ASSERT_NE(item, nullptr);
+    const std::vector<ConfCountryRecord> callIn = item->GetCallInCountries();
+    ASSERT_EQ(callIn.size(), 2u);
+    EXPECT_EQ(std::string(callIn[0].countryName.GetString()), "United Kingdom");
+    EXPECT_EQ(callIn[1].callType, 1);
+    EXPECT_STREQ(item->GetDefaultCallInCountry().GetString(), "GB");
+    ASSERT_EQ(item->GetTspCallInInfo().size(), 1u);
+    // Damaged records change nothing.
+    EXPECT_FALSE(fire("audio-set", {"callin=GB|x", "callout-start=0"}));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(item->GetCallInCountries().size(), 2u);
+    // The call: started, moved on by the line, hung up.
+    IRnxConfStatus* status = core.confApp().GetConfStatusObj();
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->StartCallOut("+44 20 7946 0000", "", 0, 0), 1);
+    EXPECT_EQ(status->GetCallOutStatus(), 1);
+    EXPECT_EQ(status->IsCallOutInProgress(), 1);
+    EXPECT_FALSE(fire("audio-callout", {"x"}));
+    EXPECT_EQ(status->HangUpCallOut(), 1);
+    EXPECT_EQ(status->IsCallOutInProgress(), 0);
+    // The history: newest first, one entry per country and number.
+    ConfCountryRecord record;
+    record.countryId = "US";
+    record.countryNumber = "555-0100";
+    core.confApp().SaveCallMeHistory(record);
+    record.countryNumber = "555-0199";
+    core.confApp().SaveCallMeHistory(record);
+    record.countryNumber = "555-0100";
+    core.confApp().SaveCallMeHistory(record);
+    std::vector<ConfCountryRecord> history;
+    ASSERT_EQ(core.confApp().GetCallMeHistory(history), 1);
+    ASSERT_EQ(history.size(), 2u);
+    EXPECT_STREQ(history[0].countryNumber.GetString(), "555-0100");
+    core.confApp().ClearCallMeHistory();
+    ASSERT_EQ(core.confApp().GetCallMeHistory(history), 1);
+    EXPECT_TRUE(history.empty());
 }
 
 TEST(SimAudioSlotTest, OperationsSitAtTheirSlots)
