@@ -297,7 +297,8 @@ TEST_F(UtilHelperQueriesTest, CallOutCountriesBecomeCountryInfos)
     EXPECT_EQ(gb.countryName(), "United Kingdom");
     EXPECT_EQ(gb.countryCode(), 44);
     EXPECT_EQ(gb.countryNumber(), "44 20 7946 0000");
-    EXPECT_EQ(gb.countryFlag(), nullptr);
+    // The resources carry the United Kingdom's flag.
+    EXPECT_NE(gb.countryFlag(), nullptr);
 
     const KLAudioCountryInfo& second = *(*countries)[1];
     EXPECT_EQ(second.countryName(), std::nullopt);
