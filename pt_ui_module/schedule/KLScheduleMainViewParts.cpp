@@ -6,8 +6,6 @@
 #include "schedule/KLScheduleMainView.h"
 
 #include "adapters/KXPTAppHelperAdapter.h"
-#include "adapters/KXPTAppInterfaceAdapter.h"
-#include "adapters/KXUserProfileAdapter.h"
 #include "schedule/KLAlternateHostController.h"
 #include "schedule/KLDatePicker.h"
 #include "schedule/KLScheduleRadioButton.h"
@@ -45,11 +43,6 @@ constexpr double kPartsBoxGap = 17;
 constexpr double kPartsWindowExtraHeight = 72;
 constexpr double kPartsWindowMaxHeight = 826;
 constexpr double kPartsCompressedScreenMargin = 64;
-
-KXUserProfileAdapter* partsProfile()
-{
-    return KXPTAppInterfaceAdapter::sharedUserProfileInstance();
-}
 
 // Shown: not hidden and in the box (folded options are taken out of it).
 bool partsShown(const ns::View* view)

@@ -46,7 +46,7 @@ using Sheet = KLAddContactViewController;
 
 constexpr const char* kSam = "sam@xmpp.corvane.example";
 constexpr const char* kSamMail = "sam@example.com";
-constexpr const char* kAnn = "ann@xmpp.corvane.example";
+constexpr const char* kAddContactAnn = "ann@xmpp.corvane.example";
 constexpr const char* kAnnMail = "ann@corvane.example";
 constexpr const char* kApp = simcore::SimCVPTAppAPI::kInterface;
 constexpr const char* kUserId = "13800138000";
@@ -62,7 +62,7 @@ protected:
         fire("app-event", {"0", "0"});
         runFor(0.1);
         fire("im-set", {"buddy", kSam, "name=Sam Roe", std::string("email=") + kSamMail, "contact=0"});
-        fire("im-set", {"buddy", kAnn, "name=Ann Lee", std::string("email=") + kAnnMail});
+        fire("im-set", {"buddy", kAddContactAnn, "name=Ann Lee", std::string("email=") + kAnnMail});
         runFor(0.1);
         core().recorder().clear();
     }
@@ -347,7 +347,7 @@ TEST_F(AddContactSheetTest, AFailedKeySearchFallsBackToActiveBuddiesThenToTheDir
     EXPECT_EQ(messengerCalls(43), 0u);
 
     // A deactivated buddy is passed over: the directory is asked by e-mail.
-    fire("im-set", {"buddy", kAnn, "account=1"});
+    fire("im-set", {"buddy", kAddContactAnn, "account=1"});
     clearField();
     resolveTo(kAnnMail);
     EXPECT_EQ(messengerCalls(43), 1u);
@@ -365,7 +365,7 @@ TEST_F(AddContactSheetTest, AContactRequestWaitsForItsResult)
         {{"37", kSam}, Sheet::kSendInvitePage, ""},
         {{"36", kSam, "0"}, Sheet::kRestrictPage, ""},
         {{"36", kSam, "1"}, Sheet::kAddContactPage, "You cannot add this contact because of your account's restrictions."},
-        {{"37", kAnn}, Sheet::kLoadingPage, ""},  // another JID: still waiting
+        {{"37", kAddContactAnn}, Sheet::kLoadingPage, ""},  // another JID: still waiting
         {{}, Sheet::kAddContactPage, "Network error, please try again"},
     };
     for (const Case& c : cases) {
@@ -520,7 +520,7 @@ TEST_F(AddContactSheetTest, ADeepLinkForAStrangerOpensTheSheetWithTheAddress)
 {
     KLContactsMgr* contacts = KLPTUIMgr::UIMgr()->contactsMgr();
     ASSERT_NE(contacts, nullptr);
-    contacts->openAddContactWithEmail(kAnnMail, kAnn);
+    contacts->openAddContactWithEmail(kAnnMail, kAddContactAnn);
     EXPECT_EQ(sheet(), nullptr);  // already a contact
     contacts->openAddContactWithEmail(kSamMail, kSam);
     ASSERT_TRUE(shown());
