@@ -11,6 +11,13 @@
 //   after it move up a place: read that bench on the file tab's list (the
 //   grid holds 300 pictures), where the table's row index is what grows.
 // Each size runs 5 times; read the medians.
+// Measured (gcc, optimised, medians of CPU time) at 10,000 / 100,000:
+//   MergePage    1,329 / 9,155 us while the rows sat in a sorted vector and
+//                the table summed every row height below an inserted row
+//                again; with the rows in a counted tree and the heights in
+//                runs, 296 / 307 us
+//   RemoveFile   47.0 / 489 us, then 12.8 / 16.1 us
+//   PointerMove  0.82 / 0.70 us
 #include "PTBenchModule.h"
 
 #include "search/KLChatFileItem.h"

@@ -14,8 +14,9 @@
 //   HiddenJoinLeave  2,343 / 36,151 us while each one counted the whole list
 //                    for the hidden panel's title; with the count worked out
 //                    when asked, 70.6 / 189 us (N^0.43: the sorted arrays
-//                    still shift on each insert and removal, and 8 rows
-//                    were made when the panel was built)
+//                    shifted their names on each insert and removal); with
+//                    the keys behind pointers, 58.9 / 108 us, no row made
+//                    (N^0.26: what is left is the lists' pointer shifts)
 #include "ConfBenchModule.h"
 
 #include "frame/loader/KXConfUIMgr.h"

@@ -8,6 +8,10 @@
 // - scrolling to the end reveals the next 50 local rows and costs those
 //   rows: about the same at both sizes.
 // Each size runs 5 times; read the medians.
+// Measured (gcc, optimised, medians of CPU time) at 10,000 / 100,000:
+//   MergePage  32.5 / 39.6 ms (x1.22 for ten times the hits; nearly all of
+//              it is measuring the 99 new rows' text)
+//   Reveal     17.3 / 21.1 ms (x1.22; the 50 rows' text likewise)
 #include "PTBenchModule.h"
 
 #include "search/KLChatSearchMessageInfo.h"
