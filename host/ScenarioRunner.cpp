@@ -322,6 +322,18 @@ bool ScenarioRunner::clickStatusItem(std::string& error)
         error = "the menu bar has no status item";
         return false;
     }
+    if (!playOpenMenu([&item] {
+            item->performClick();
+            return true;
+        })) {
+        error = "the status item opened no menu";
+        return false;
+    }
+    return true;
+}
+
+bool ScenarioRunner::playOpenMenu(const std::function<bool()>& click)
+{
     // The user, while the menu is open, is the scenario's next lines: they
     // run against the open menu until one chooses an item or dismisses it.
     const ns::ModalResponder::Handler previous = ns::ModalResponder::handler();
@@ -332,12 +344,7 @@ bool ScenarioRunner::clickStatusItem(std::string& error)
         opened = true;
         return answerOpenMenu(request);
     });
-    item->performClick();
-    if (!opened) {
-        error = "the status item opened no menu";
-        return false;
-    }
-    return true;
+    return click() && opened;
 }
 
 bool ScenarioRunner::clickMenuButton(const std::string& windowName, const std::string& target, std::string& error)
@@ -350,16 +357,12 @@ bool ScenarioRunner::clickMenuButton(const std::string& windowName, const std::s
     if (!view)
         return false;
     auto protectView = ns::protect(view);
-    // As with the status item: the next lines are the user at the open menu.
-    const ns::ModalResponder::Handler previous = ns::ModalResponder::handler();
-    bool opened = false;
-    ns::ModalResponder::Scope user([&](const ns::ModalRequest& request) -> std::optional<int64_t> {
-        if (request.kind != ns::ModalKind::Menu || opened)
-            return previous ? previous(request) : std::nullopt;
-        opened = true;
-        return answerOpenMenu(request);
+    bool clicked = false;
+    const bool opened = playOpenMenu([&] {
+        clicked = scenarioClick(*view, ScenarioClick::Left, error);
+        return clicked;
     });
-    if (!scenarioClick(*view, ScenarioClick::Left, error))
+    if (!clicked)
         return false;
     if (!opened) {
         error = "the click on " + quoteScenarioWord(target) + " opened no menu";

@@ -268,6 +268,9 @@ private:
     bool clickMenuButton(const std::string& window, const std::string& target, std::string& error);
     // The next lines, up to "choose ITEM" (its index) or "dismiss".
     int64_t answerOpenMenu(const ns::ModalRequest& request);
+    // Runs click with the next lines as the user at the first menu it opens;
+    // false when it opened none.
+    bool playOpenMenu(const std::function<bool()>& click);
     // "input-source ID" and "input-source enable ID...".
     bool blockDataPath(const std::string& what, const std::string& path, std::string& error);
     bool switchInputSource(const std::vector<std::string>& words, std::string& error);

@@ -111,6 +111,18 @@ ns::Ref<ns::View> makePage(const char* identifier)
     return page;
 }
 
+// The match's picture at the top of a page, without presence.
+ns::Ref<KLIMAvatarView> makePageAvatar(const char* identifier)
+{
+    const double width = KLAddContactViewController::kViewWidth;
+    const double height = KLAddContactViewController::kViewHeight;
+    auto avatar = ns::make<KLIMAvatarView>(ns::Rect((width - 70) / 2, height - 32 - 70, 70, 70));
+    avatar->setIdentifier(identifier);
+    avatar->setRadius(20);
+    avatar->setNeedShowPresence(false);
+    return avatar;
+}
+
 // The overlay the main window shows: dimmed, with the card in its middle,
 // telling the controller when it comes onto a window and leaves it.
 class KLAddContactOverlayView : public KLBaseView {
@@ -299,10 +311,7 @@ ns::Ref<ns::View> KLAddContactViewController::makeLoadingPage()
 ns::Ref<ns::View> KLAddContactViewController::makeContactExistPage()
 {
     auto page = kl_add_contact::makePage(kContactExistPage);
-    existContactAvatar_ = ns::make<KLIMAvatarView>(ns::Rect((kViewWidth - 70) / 2, kViewHeight - 32 - 70, 70, 70));
-    existContactAvatar_->setIdentifier("existContactAvatar");
-    existContactAvatar_->setRadius(20);
-    existContactAvatar_->setNeedShowPresence(false);
+    existContactAvatar_ = kl_add_contact::makePageAvatar("existContactAvatar");
     page->addSubview(existContactAvatar_);
     existContactInfoTextField_ =
         kl_add_contact::makeCentredLabel("existContactInfoTextField", ns::Rect((kViewWidth - 350) / 2, kViewHeight - 32 - 70 - 24 - 40, 350, 40));
@@ -360,10 +369,7 @@ ns::Ref<ns::View> KLAddContactViewController::makeRestrictPage()
 ns::Ref<ns::View> KLAddContactViewController::makeConfirmPage()
 {
     auto page = kl_add_contact::makePage(kConfirmPage);
-    confirmAvatar_ = ns::make<KLIMAvatarView>(ns::Rect((kViewWidth - 70) / 2, kViewHeight - 32 - 70, 70, 70));
-    confirmAvatar_->setIdentifier("confirmAvatar");
-    confirmAvatar_->setRadius(20);
-    confirmAvatar_->setNeedShowPresence(false);
+    confirmAvatar_ = kl_add_contact::makePageAvatar("confirmAvatar");
     page->addSubview(confirmAvatar_);
     confirmInviteImage_ = ns::ImageView::imageViewWithImage(ns::Image::named(kSendInvitationImage));
     confirmInviteImage_->setIdentifier("confirmInviteImage");

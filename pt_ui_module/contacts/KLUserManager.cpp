@@ -87,35 +87,35 @@ KLUserProfileFloat& KLUserManager::profileFloat()
     return *userProfileFloat_;
 }
 
-void KLUserManager::showUserProfilePannel(const std::string& userId, ns::View* positioningView, bool autoClose)
+KLUserManager* KLUserManager::noteShownProfile(const std::string& userId, ns::View* positioningView, bool autoClose)
 {
     KLPTUIMgr* ui = KLPTUIMgr::UIMgr();
     KLUserManager* self = ui ? ui->userManager() : nullptr;
     if (!self || userId.empty())
-        return;
+        return nullptr;
     self->shownUserId_ = userId;
     self->shownWindow_ = positioningView && positioningView->window() ? ns::weakRef(positioningView->window())
                                                                       : ns::Weak<ns::Window>();
     self->shownAnchor_ = positioningView ? ns::weakRef(positioningView) : ns::Weak<ns::View>();
     self->shownAutoClose_ = autoClose;
-    auto protect = ns::protect(self);
-    self->profileFloat().showUser(userId, positioningView, autoClose);
+    return self;
+}
+
+void KLUserManager::showUserProfilePannel(const std::string& userId, ns::View* positioningView, bool autoClose)
+{
+    if (KLUserManager* self = noteShownProfile(userId, positioningView, autoClose)) {
+        auto protect = ns::protect(self);
+        self->profileFloat().showUser(userId, positioningView, autoClose);
+    }
 }
 
 void KLUserManager::showUserProfilePannel(const std::string& userId, ns::View* positioningView,
                                           ns::Rect relativeRect)
 {
-    KLPTUIMgr* ui = KLPTUIMgr::UIMgr();
-    KLUserManager* self = ui ? ui->userManager() : nullptr;
-    if (!self || userId.empty())
-        return;
-    self->shownUserId_ = userId;
-    self->shownWindow_ = positioningView && positioningView->window() ? ns::weakRef(positioningView->window())
-                                                                      : ns::Weak<ns::Window>();
-    self->shownAnchor_ = positioningView ? ns::weakRef(positioningView) : ns::Weak<ns::View>();
-    self->shownAutoClose_ = true;
-    auto protect = ns::protect(self);
-    self->profileFloat().showUser(userId, positioningView, relativeRect);
+    if (KLUserManager* self = noteShownProfile(userId, positioningView, true)) {
+        auto protect = ns::protect(self);
+        self->profileFloat().showUser(userId, positioningView, relativeRect);
+    }
 }
 
 void KLUserManager::showUserProfilePannelOnWindow(ns::Window* window, const std::string& userId)

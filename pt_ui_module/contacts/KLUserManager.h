@@ -98,6 +98,9 @@ public:
 private:
     KLPopupAlertViewController* sharedAlertPanel();
     KLUserProfileFloat& profileFloat();
+    // The manager the profile card of userId is shown through, with what it
+    // was shown for noted; null without one or without an id.
+    static KLUserManager* noteShownProfile(const std::string& userId, ns::View* positioningView, bool autoClose);
     static void notePanel(std::string request, ns::Window* window);
 
     std::vector<std::string> requestedPanels_;
