@@ -26,6 +26,7 @@
 
 #include "ns/Color.h"
 #include "ns/Error.h"
+#include "ns/Format.h"
 #include "ns/IndexSet.h"
 #include "ns/Perform.h"
 #include "ns/ProgressIndicator.h"
