@@ -346,6 +346,8 @@ TEST_F(QuickSearchTest, TheAdvancedSearchSlidesInOverTheDimmedMainWindowAndOut)
     KLPTSearchWindow* window = manager()->advanceWindow();
     ASSERT_NE(window, nullptr);
     KLPTSearchMgr* first = manager()->searchMgr();
+    // Held weakly: a fresh controller may take the freed one's address.
+    const auto firstWeak = ns::weakRef(first);
     const ns::Rect mainFrame = main()->frame();
     EXPECT_EQ(window->frame(), ns::Rect(ns::maxX(mainFrame) - 608, mainFrame.origin.y, 608, mainFrame.size.height));
     EXPECT_EQ(window->parentWindow(), main());
@@ -368,7 +370,7 @@ TEST_F(QuickSearchTest, TheAdvancedSearchSlidesInOverTheDimmedMainWindowAndOut)
     // Another opening starts from a fresh controller.
     manager()->showAdvanceSearchByText("plan", 3);
     ns::RunLoop::main().runFor(0.3);
-    EXPECT_NE(manager()->searchMgr(), first);
+    EXPECT_TRUE(firstWeak.expired() || manager()->searchMgr() != firstWeak.lock().get());
 
     // Escape in its field closes it: undimmed, slid out, gone.
     ASSERT_EQ(window->firstResponder(), manager()->searchMgr()->advancedSearchField()->currentEditor());
