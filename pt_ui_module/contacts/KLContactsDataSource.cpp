@@ -62,17 +62,39 @@ bool isFoldedDirectoryType(int32_t type)
     return type == kCoreDirectory1 || type == kCoreDirectory2 || type == kCorePhone;
 }
 
-// The first seven UTF-16 units of a name's folded form, in an order that
-// agrees with the folded forms' order: rows whose keys differ are ordered
-// by them alone.
+// The start of a name's folded form as a key whose order agrees with the
+// folded forms' order: rows whose keys differ are ordered by them alone.
+// Units are written as UTF-8 writes code points (one byte for ASCII, and
+// byte order is unit order), so the key holds the first fourteen bytes and
+// names that share a long prefix ("Person 1…", "Person 2…") still differ.
 ns::TreeNode::SortKey packedNameKey(const std::u16string& folded)
 {
-    const auto unit = [&folded](size_t index) -> uint64_t { return index < folded.size() ? folded[index] : 0; };
+    constexpr size_t kKeyBytes = 14;
+    uint8_t bytes[kKeyBytes] = {};
+    size_t used = 0;
+    const auto put = [&bytes, &used](uint8_t byte) {
+        if (used < kKeyBytes)
+            bytes[used++] = byte;
+    };
+    for (size_t index = 0; index < folded.size() && used < kKeyBytes; ++index) {
+        const uint32_t unit = folded[index];
+        if (unit < 0x80) {
+            put(uint8_t(unit));
+        } else if (unit < 0x800) {
+            put(uint8_t(0xC0 | unit >> 6));
+            put(uint8_t(0x80 | (unit & 0x3F)));
+        } else {
+            put(uint8_t(0xE0 | unit >> 12));
+            put(uint8_t(0x80 | ((unit >> 6) & 0x3F)));
+            put(uint8_t(0x80 | (unit & 0x3F)));
+        }
+    }
     uint64_t rank = 0, rest = 0;
-    for (size_t index = 0; index < 4; ++index)
-        rank = rank << 16 | unit(index);
-    for (size_t index = 4; index < 7; ++index)
-        rest = rest << 16 | unit(index);
+    for (size_t index = 0; index < 8; ++index)
+        rank = rank << 8 | bytes[index];
+    // Six bytes: 48 bits, held exactly by a double.
+    for (size_t index = 8; index < kKeyBytes; ++index)
+        rest = rest << 8 | bytes[index];
     return {rank, double(rest)};
 }
 

@@ -23,10 +23,12 @@
 
 #include "ns/Error.h"
 #include "ns/Perform.h"
+#include "ns/StringSortKey.h"
 #include "ns/TreeNode.h"
 #include "simcore/SimBuddyGroup.h"
 #include "simcore/SimMessenger.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -555,6 +557,32 @@ TEST_F(KLContactsTreeUpdatesTest, MembersGoInByNameAfterEqualNames)
     EXPECT_FALSE(ds_->groupContainBuddy(ds_->getGroupNodeByID("beta@x"), ""));
 }
 
+
+// Names that share a long start, or differ only past the sort key's bytes,
+// or hold letters of two and three UTF-8 bytes and emoji, go in where the
+// whole names say, one at a time in a scattered order.
+TEST_F(KLContactsTreeUpdatesTest, MembersSharingALongStartOrOutsideAsciiGoInByName)
+{
+    const Strings names = {"Person 10",  "Person 2",        "Person 100000000002", "Person 100000000001",
+                           "Person 1",   "\xC3\x89mile",    "Eve",                 "\xE4\xB8\xAD\xE6\x96\x87",
+                           "Zo\xC3\xAB", "zoe",             "\xC3\x96laf",         "Olaf",
+                           "\xF0\x9F\x98\x80 smile", "Person 10 ", "person 1"};
+    for (size_t i = 0; i < names.size(); ++i) {
+        const std::string jid = "long" + std::to_string(i) + "@x";
+        buddy(jid, names[i]);
+        contacts()->didBuddyGroupMembersAdd({jid}, "alpha@x");
+        runUntilIdle();
+    }
+    Strings expected = names;
+    expected.insert(expected.end(), {"Ann", "kiwi"});
+    std::stable_sort(expected.begin(), expected.end(), [](const std::string& a, const std::string& b) {
+        return ns::str::caseInsensitiveSortKey(a) < ns::str::caseInsensitiveSortKey(b);
+    });
+    Strings shown;
+    for (ns::TreeNode* row : ds_->getGroupNodeByID("alpha@x")->childNodes())
+        shown.push_back(treeRowName(row));
+    EXPECT_EQ(shown, expected);
+}
 TEST_F(KLContactsTreeUpdatesTest, MovingBetweenGroupsKeepsStarsAndStarredRows)
 {
     KLContactsModule::Listener none;
