@@ -1,39 +1,10 @@
 #include "schedule/KLScheduleInterpreteLanguage.h"
 
-#include "KCommonUI/KXBundleHelper.h"
+#include "KCommonUI/KLInterpretLanguageNames.h"
 
 #include "ns/Image.h"
 
-namespace {
-
-struct KLInterpreteLanguageRow {
-    const char* nameKey;
-    const char* iconName;
-};
-
-// Indexed by the language number.
-constexpr KLInterpreteLanguageRow kKLInterpreteLanguages[KLScheduleInterpreteLanguage::kLanguageCount] = {
-    {"LN_Interpretation_Language_English_73504", "Interpretation_Language_English"},
-    {"LN_Interpretation_Language_Chinese_73504", "Interpretation_Language_Chinese"},
-    {"LN_Interpretation_Language_Japanese_73504", "Interpretation_Language_Japanese"},
-    {"LN_Interpretation_Language_German_73504", "Interpretation_Language_German"},
-    {"LN_Interpretation_Language_French_73504", "Interpretation_Language_French"},
-    {"LN_Interpretation_Language_Russian_73504", "Interpretation_Language_Russian"},
-    {"LN_Interpretation_Language_Portuguese_73504", "Interpretation_Language_Portuguese"},
-    {"LN_Interpretation_Language_Spanish_73504", "Interpretation_Language_Spanish"},
-    {"LN_Interpretation_Language_Korean_73504", "Interpretation_Language_Korean"},
-};
-
-} // namespace
-
 bool KLScheduleInterpreteLanguage::languageName(std::string* name, ns::Ref<ns::Image>* icon, int32_t type)
 {
-    if (type < 0 || type >= kLanguageCount)
-        return false;
-    const KLInterpreteLanguageRow& row = kKLInterpreteLanguages[type];
-    if (name)
-        *name = KXBundleHelper::localizedString(row.nameKey);
-    if (icon)
-        *icon = KXBundleHelper::getImageByName(row.iconName);
-    return true;
+    return KLInterpretLanguageNames::lookUp(type, name, icon);
 }

@@ -4,6 +4,7 @@
 // 1 Chinese, 2 Japanese, 3 German, 4 French, 5 Russian, 6 Portuguese,
 // 7 Spanish, 8 Korean (−1 means no language). Stateless.
 
+#include "KCommonUI/KLInterpretLanguageNames.h"
 #include "ns/Object.h"
 
 #include <cstdint>
@@ -15,7 +16,7 @@ class Image;
 
 class KLScheduleInterpreteLanguage {
 public:
-    static constexpr int32_t kLanguageCount = 9;
+    static constexpr int32_t kLanguageCount = int32_t(KLInterpretLanguageNames::kCount);
 
     // For 0 to 8: true, with the localised name and the icon handed back
     // through the pointers given; any other number: false, nothing handed back.
