@@ -615,8 +615,15 @@ private:
             cairo_push_group(cr_);
             cairo_set_matrix(cr_, &local);
         }
+        // A stroke width is a percentage of the point size: positive strokes
+        // the glyph outlines alone, negative fills them and strokes them.
+        Stroke stroke;
+        stroke.width = ns::valueFor(attributes, ns::StrokeWidthAttributeName).toDouble() / 100 * font->pointSize();
+        stroke.color = ns::valueFor(attributes, ns::StrokeColorAttributeName).objectAs<ns::Color>();
+        if (!stroke.color)
+            stroke.color = color;
         for (const auto& piece : pieces)
-            drawPiece(ns::str::fromUtf16(units.substr(piece.start, piece.length)), *font, color.get(), piece);
+            drawPiece(ns::str::fromUtf16(units.substr(piece.start, piece.length)), *font, color.get(), piece, stroke);
         // Lines at least a device pixel thick, so that they show at scale 1.
         const double thickness = std::max(font->underlineThickness(), 1.0 / std::max(deviceScale, 1e-9));
         if (underline & 0xFF) {
@@ -698,7 +705,13 @@ private:
     // an emoji keeps its shape and is scaled whole into it. Colour-emoji
     // glyphs come from fontconfig's colour-emoji face, DejaVu when there is
     // none.
-    void drawPiece(const std::string& text, const ns::Font& font, const ns::Color* color, const Piece& piece)
+    struct Stroke {
+        double width = 0;
+        ns::Ref<ns::Color> color;
+    };
+
+    void drawPiece(const std::string& text, const ns::Font& font, const ns::Color* color, const Piece& piece,
+                   const Stroke& stroke)
     {
         if (text.empty())
             return;
@@ -727,8 +740,19 @@ private:
             cairo_scale(cr_, stretch, piece.emoji ? stretch : 1);
         }
         cairo_move_to(cr_, 0, -ascent);
-        setColor(cr_, color);
-        pango_cairo_show_layout(cr_, layout);
+        if (stroke.width == 0 || piece.emoji) {
+            setColor(cr_, color);
+            pango_cairo_show_layout(cr_, layout);
+        } else {
+            pango_cairo_layout_path(cr_, layout);
+            if (stroke.width < 0) {
+                setColor(cr_, color);
+                cairo_fill_preserve(cr_);
+            }
+            setColor(cr_, stroke.color.get());
+            cairo_set_line_width(cr_, std::abs(stroke.width));
+            cairo_stroke(cr_);
+        }
         cairo_restore(cr_);
         g_object_unref(layout);
     }

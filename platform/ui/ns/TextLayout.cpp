@@ -12,9 +12,10 @@ namespace ns {
 
 namespace {
 
-// Sums of advances may differ from a limit in the last bits; text that fits
-// on paper must fit here.
-constexpr double kLayoutFitTolerance = 1e-9;
+// Sums of advances may differ from a limit in the last bits, or by the
+// rounding of a width kept in single precision; text that fits on paper
+// must fit here. Far below a device pixel.
+constexpr double kLayoutFitTolerance = 1e-4;
 constexpr char16_t kEllipsisCharacter = 0x2026;
 
 bool layoutIsHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }

@@ -17,7 +17,12 @@
 
 #include "core/IRnxShareAPI.h"
 #include "ns/ClipView.h"
+#include "ns/AffineTransform.h"
+#include "ns/AttributedString.h"
+#include "ns/Color.h"
 #include "ns/Event.h"
+#include "ns/Font.h"
+#include "ns/GraphicsContext.h"
 #include "ns/Window.h"
 #include "rnx/AppContext.h"
 #include "rnx/Policy.h"
@@ -27,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -307,6 +313,78 @@ TEST_F(SharingViewTest, RectanglesAreTruncatedAndClampedAndTheWatermarkCentresOn
     core().setAnswer("IRnxShareAPI", 0, 6, int64_t(0xFFFFFFFFu));
     render()->updateWaterMarkRect();
     EXPECT_EQ(render()->waterMarkView()->frame(), ns::Rect(320, 120, 640, 480));
+}
+
+// The watermark's font follows the view: the largest whole size that keeps
+// the turned text inside, at least 24, 120 for a text that measures nothing;
+// a long text is cut to the view's width and centred by its turned box.
+TEST(SharingWaterMarkTest, FontSizeAndPlacementFollowTheView)
+{
+    using WaterMark = KLConfSharingWaterMarkView;
+    struct SizeCase {
+        ns::Size bounds;
+        ns::Size measured;
+        double size;
+    };
+    for (const SizeCase& c : {SizeCase{{1000, 600}, {2000, 145}, 53}, SizeCase{{100, 60}, {2000, 145}, 24},
+                              SizeCase{{1000, 600}, {0, 145}, 120}, SizeCase{{1000, 600}, {2000, 0.1}, 120},
+                              SizeCase{{4000, 4000}, {100, 145}, 2216}}) {
+        EXPECT_EQ(WaterMark::fontSizeFor(c.bounds, c.measured), c.size)
+            << c.bounds.width << "x" << c.bounds.height << " " << c.measured.width;
+    }
+    const WaterMark::Placement cut = WaterMark::placementFor({1000, 600}, {3000, 40});
+    EXPECT_EQ(cut.textRect, ns::Rect(18, -10, 1000, 40));
+    EXPECT_EQ(cut.origin, ns::Point(double(float((1000 - 920) * 0.5)), double(float((600 - 536) * 0.5))));
+    const WaterMark::Placement fits = WaterMark::placementFor({1000, 600}, {300, 40});
+    EXPECT_EQ(fits.textRect.size.width, 300);
+    EXPECT_EQ(fits.origin, ns::Point(355, 207));
+}
+
+// Drawn as one turned line, filled white and outlined black, both almost
+// transparent; nothing without a text.
+TEST(SharingWaterMarkTest, DrawsTheTextTurnedOnceFilledAndOnceOutlined)
+{
+    auto view = ns::make<KLConfSharingWaterMarkView>(ns::Rect(0, 0, 1000, 600));
+    const auto drawn = [&view] {
+        auto context = ns::GraphicsContext::create(ns::Size(1000, 600));
+        ns::GraphicsContext::Scope scope(context);
+        view->drawRect(view->bounds());
+        return context->ops();
+    };
+    EXPECT_TRUE(drawn().empty());
+    view->setWaterMarkString("Ann Lee ann@example.com");
+    const std::vector<ns::DrawOp> ops = drawn();
+    ASSERT_EQ(ops.size(), 2u);
+    const auto* fill = ops[0].as<ns::DrawOp::Text>();
+    const auto* outline = ops[1].as<ns::DrawOp::Text>();
+    ASSERT_TRUE(fill && outline);
+    EXPECT_EQ(fill->text->string(), "Ann Lee ann@example.com");
+    EXPECT_EQ(fill->rect, outline->rect);
+    const ns::Dict filled = fill->text->attributesAt(0);
+    const ns::Dict outlined = outline->text->attributesAt(0);
+    const auto font = ns::valueFor(filled, ns::FontAttributeName).objectAs<ns::Font>();
+    ASSERT_TRUE(font);
+    EXPECT_TRUE(font->isBold());
+    EXPECT_GE(font->pointSize(), KLConfSharingWaterMarkView::kSmallestFontSize);
+    EXPECT_LT(font->pointSize(), KLConfSharingWaterMarkView::kMeasureFontSize) << "shrunk to the view";
+    const auto fillColor = ns::valueFor(filled, ns::ForegroundColorAttributeName).objectAs<ns::Color>();
+    const auto strokeColor = ns::valueFor(outlined, ns::StrokeColorAttributeName).objectAs<ns::Color>();
+    ASSERT_TRUE(fillColor && strokeColor);
+    EXPECT_EQ(fillColor->components().red, 1);
+    EXPECT_DOUBLE_EQ(fillColor->components().alpha, 0.03);
+    EXPECT_EQ(strokeColor->components().red, 0);
+    EXPECT_DOUBLE_EQ(strokeColor->components().alpha, 0.03);
+    EXPECT_EQ(ns::valueFor(outlined, ns::StrokeWidthAttributeName).toDouble(), 2.0);
+    EXPECT_TRUE(ns::valueFor(outlined, ns::ForegroundColorAttributeName).isNil()) << "outlines are not filled";
+    // Turned by 30 degrees about the placement's origin.
+    const ns::AffineTransform& turn = ops[0].state.transform;
+    EXPECT_NEAR(turn.m11, std::cos(KLConfSharingWaterMarkView::kAngle), 1e-12);
+    EXPECT_NEAR(turn.m12, std::sin(KLConfSharingWaterMarkView::kAngle), 1e-12);
+    const KLConfSharingWaterMarkView::Placement placement =
+        KLConfSharingWaterMarkView::placementFor(view->bounds().size, fill->text->size());
+    EXPECT_EQ(turn.tX, placement.origin.x);
+    EXPECT_EQ(turn.tY, placement.origin.y);
+    EXPECT_EQ(fill->rect, placement.textRect);
 }
 
 } // namespace
