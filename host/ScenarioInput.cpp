@@ -374,10 +374,18 @@ bool scenarioClickSegment(ns::View& view, const std::string& label, std::string&
     return false;
 }
 
-bool scenarioHover(ns::View& view, std::string& error)
+bool scenarioHover(ns::View& view, std::string& error, const ns::Point* fromTopLeft)
 {
     ns::Point point;
-    if (!pressPoint(view, point, error))
+    // A point given from the view's top-left corner, as a person sees it,
+    // is the middle of that one-point square.
+    std::optional<ns::Rect> square;
+    if (fromTopLeft) {
+        const ns::Rect b = view.bounds();
+        const double y = view.isFlipped() ? b.origin.y + fromTopLeft->y : ns::maxY(b) - fromTopLeft->y - 1;
+        square = ns::Rect(b.origin.x + fromTopLeft->x, y, 1, 1);
+    }
+    if (!pressPoint(view, point, error, square ? &*square : nullptr))
         return false;
     ns::Application::shared().moveMouseTo(point);
     return true;

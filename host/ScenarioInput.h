@@ -31,7 +31,8 @@ bool scenarioPressPoint(ns::View& view, ns::Point& screenPoint, std::string& err
 // segmented control.
 bool scenarioClickSegment(ns::View& view, const std::string& label, std::string& error);
 // The pointer moves onto the view (tracking areas hear it).
-bool scenarioHover(ns::View& view, std::string& error);
+// fromTopLeft: a point of the view from its top-left corner; null: its middle.
+bool scenarioHover(ns::View& view, std::string& error, const ns::Point* fromTopLeft = nullptr);
 // Presses the view, moves the pointer by dx, dy points in a few steps (y up,
 // as frames are) and lets go.
 bool scenarioDrag(ns::View& view, double dx, double dy, std::string& error);

@@ -39,6 +39,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <filesystem>
 #include <fstream>
 #include <istream>
@@ -247,7 +248,7 @@ const std::vector<ScenarioRunner::Step>& ScenarioRunner::steps()
         {"click", 2, 2, "click WINDOW TARGET", "click the view with the left button (SEGMENTS/LABEL: a segment, a tab drawn as text or a matrix's cell)"},
         {"double-click", 2, 2, "double-click WINDOW TARGET", "double-click the view"},
         {"right-click", 2, 2, "right-click WINDOW TARGET", "click the view with the right button"},
-        {"hover", 2, 2, "hover WINDOW TARGET", "move the pointer onto the view"},
+        {"hover", 2, 4, "hover WINDOW TARGET [X Y]", "move the pointer onto the view (X, Y: that point from its top-left corner)"},
         {"drag", 4, 4, "drag WINDOW TARGET DX DY", "press on the view, move by DX, DY points (y up), let go"},
         {"scroll", 4, 4, "scroll WINDOW TARGET DX DY",
          "turn the wheel over the view by DX, DY lines (DY below 0 moves down the page)"},
@@ -680,6 +681,17 @@ bool ScenarioRunner::runAction(const std::vector<std::string>& words, std::strin
             return false;
         }
     }
+    std::optional<ns::Point> hoverPoint;
+    if (name == "hover" && words.size() > 3) {
+        double x = 0;
+        double y = 0;
+        if (words.size() != 5 || !parseScenarioDecimal(words[3], x) || !parseScenarioDecimal(words[4], y) || x < 0 ||
+            y < 0 || x > kScenarioMaxDrag || y > kScenarioMaxDrag) {
+            error = "hover takes a point as two decimal numbers of points from 0 to 100000 after the view";
+            return false;
+        }
+        hoverPoint = ns::Point(x, y);
+    }
     if (name == "key" && !scenarioKeysAreValid(words[2], error))
         return false;
     if (name == "window-button" && !scenarioWindowButtonIsValid(words[2], error))
@@ -726,7 +738,7 @@ bool ScenarioRunner::runAction(const std::vector<std::string>& words, std::strin
     if (name == "right-click")
         return scenarioClick(*view, ScenarioClick::Right, error);
     if (name == "hover")
-        return scenarioHover(*view, error);
+        return scenarioHover(*view, error, hoverPoint ? &*hoverPoint : nullptr);
     if (name == "scroll")
         return scenarioScroll(*view, dx, dy, error);
     if (name == "type")
