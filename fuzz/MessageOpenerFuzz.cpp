@@ -3,7 +3,7 @@
 // asking only when it is http, https or mailto; a file link or an address
 // with white space or control characters never opens; a meeting link is
 // joined, never opened as a page; a relative path never opens.
-#include "chats/message_view/KLChatMessageOpener.h"
+#include "KCommonUI/KLGuardedOpener.h"
 
 #include <algorithm>
 #include <cctype>
@@ -36,21 +36,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const bool fromOthers = data[0] & 1;
     const std::string input(reinterpret_cast<const char*>(data + 1), std::min<size_t>(size - 1, 2048));
-    using D = KLChatMessageOpener::Decision;
-    const D url = KLChatMessageOpener::decisionForURL(input, fromOthers);
+    using D = KLGuardedOpener::Decision;
+    const D url = KLGuardedOpener::decisionForURL(input, fromOthers);
     const std::string scheme = lowerScheme(input);
     if (url == D::Open)
         check(scheme == "http" || scheme == "https" || scheme == "mailto");
     if (scheme == "file" && fromOthers)
         check(url == D::Never);
+    if (scheme == "javascript" || scheme == "vbscript" || scheme == "data")
+        check(url == D::Never);
     for (unsigned char c : input)
         if (c <= 0x20 || c == 0x7F)
             check(url == D::Never);
     if (url == D::JoinMeeting || url == D::AskJoinMeeting)
-        check(KLChatMessageOpener::isMeetingLink(input) && (url == D::AskJoinMeeting) == fromOthers);
+        check(KLGuardedOpener::isMeetingLink(input) && (url == D::AskJoinMeeting) == fromOthers);
     check(url != D::Reveal);
 
-    const D file = KLChatMessageOpener::decisionForFile(input, fromOthers);
+    const D file = KLGuardedOpener::decisionForFile(input, fromOthers);
     if (input.empty() || input[0] != '/')
         check(file == D::Never);
     check(file == D::Never || file == D::Open || file == D::Reveal);

@@ -1,0 +1,67 @@
+#pragma once
+// KLGuardedOpener: the one gate through which everything a chat message
+// carries (links, meeting links, files) is opened, in the main window's
+// chats and in a meeting's chat alike. Web and mail links open; other known
+// schemes ask first; file links and custom schemes from someone else's
+// message never open, and script schemes never from anyone. A file from
+// someone else opens unless it could run (executable, script, application
+// bundle, installer): such a file is only shown in the file viewer. Joining
+// a meeting named in someone else's message asks first. A question always
+// shows the real address. Each module gives the opener its own way to join
+// a meeting and the window its questions attach to. Main thread only.
+
+#include "ns/Object.h"
+
+#include <functional>
+#include <string>
+
+namespace ns {
+class Window;
+}
+
+class KLGuardedOpener : public ns::Object {
+public:
+    enum class Decision {
+        Open,            // hand it to the workspace
+        Ask,             // open only once the user agrees
+        Never,           // refuse: nothing opens
+        Reveal,          // show the file in the file viewer, never run it
+        JoinMeeting,     // join the meeting the link names
+        AskJoinMeeting,  // join once the user agrees
+    };
+
+    // What a click on the URL does; fromOthers: the message is not mine.
+    static Decision decisionForURL(const std::string& url, bool fromOthers);
+    // What opening the file does.
+    static Decision decisionForFile(const std::string& path, bool fromOthers);
+    // A link to a meeting: http(s) with a path "/j/", "/s/" or "/wc/join/"
+    // followed by the meeting's digits.
+    static bool isMeetingLink(const std::string& url);
+
+    // Asks the user; answer(true) goes ahead. The default asks with an alert
+    // (the question, the address beneath it) as a sheet on the window that
+    // windowForQuestions gives; without a window nothing is asked and
+    // nothing opens.
+    using AskHandler =
+        std::function<void(const std::string& question, const std::string& address, std::function<void(bool)> answer)>;
+    void setAskHandler(AskHandler handler) { askHandler_ = std::move(handler); }
+    // Joins the meeting a link names; false when it could not, and the link
+    // then opens as a web page. Without a handler the link opens as a page.
+    using JoinHandler = std::function<bool(const std::string& url)>;
+    void setJoinMeetingHandler(JoinHandler handler) { joinHandler_ = std::move(handler); }
+    using WindowProvider = std::function<ns::Window*()>;
+    void setWindowForQuestions(WindowProvider provider) { windowProvider_ = std::move(provider); }
+
+    // Acts on the decision; YES when something was opened, joined or shown
+    // (for a question, when the user agreed before the call returned).
+    bool openURL(const std::string& url, bool fromOthers);
+    bool openFile(const std::string& path, bool fromOthers);
+
+private:
+    void ask(const std::string& question, const std::string& address, std::function<void()> proceed);
+    bool joinMeeting(const std::string& url);
+
+    AskHandler askHandler_;
+    JoinHandler joinHandler_;
+    WindowProvider windowProvider_;
+};
