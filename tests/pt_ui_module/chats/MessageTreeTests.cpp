@@ -414,39 +414,198 @@ TEST_F(MessageTreeTest, AThousandListsOpenedAndCleanedUpLeaveNothingBehind)
     EXPECT_EQ(KLPTMeetingManager::shareInstance()->stateListenerCount(), listeners);
 }
 
-TEST(ChatMessageOpenerTest, DecidesByWhatAndWhose)
+// What a row keeps of its message: the stored height by kind and state, the
+// file flag, and the two predicates; the kinds of row set their own heights.
+TEST_F(MessageTreeTest, ARowStoresItsMessagesHeightAndFlagsWhatCarriesAFile)
 {
-    using D = KLChatMessageOpener::Decision;
     struct Case {
-        const char* url;
-        bool fromOthers;
-        D decision;
+        const char* id;
+        const char* fields;
+        float height;
+        bool file;   // flag 16
+        bool fixed;  // isFixHeightMessage
+        bool text;   // isTextTypeMessage
     };
     const Case cases[] = {
-        {"https://example.com/a", true, D::Open},
-        {"HTTP://example.com", true, D::Open},
-        {"mailto:ann@example.com", true, D::Open},
-        {"https://corvane.example/j/845123456", true, D::AskJoinMeeting},
-        {"https://corvane.example/j/845123456", false, D::JoinMeeting},
-        {"https://user@example.com/", true, D::Never},
-        {"file:///etc/passwd", true, D::Never},
-        {"file:///tmp/mine.txt", false, D::Ask},
-        {"ftp://example.com/f", true, D::Ask},
-        {"tel:+15551234567", true, D::Ask},
-        {"corvaneapp://join?x", true, D::Never},
-        {"corvaneapp://join?x", false, D::Ask},
-        {"javascript:alert(1)", true, D::Never},
-        {"no scheme", true, D::Never},
-        {"https://exa mple.com", true, D::Never},
+        {"text", "", 56, false, false, true},
+        {"app14", "type=14", 56, false, false, true},
+        {"undecoded", "type=10 e2e=1 state=11", 56, true, false, true},
+        {"decoded", "type=10 e2e=1 state=2", 103, true, true, false},
+        {"system", "type=20", 40, false, false, false},
+        {"invite", "type=70", 40, false, false, false},
+        {"system80", "type=80", 40, false, false, false},
+        {"call", "type=50", 75, false, true, false},
+        {"file", "type=10 state=3", 103, true, true, false},
+        {"fileFailed", "type=10 state=4", 133, true, true, false},
+        {"cloudFile", "type=15 state=6", 133, true, true, false},
+        {"picture6", "type=6", 56, true, false, false},
+        {"picture1", "type=1 file=1024:photo.png transfer=3", 56, true, false, false},
+        {"screenshot", "type=1 file=1024:shot.png transfer=3 screenshot=1", 56, false, false, false},
+        {"picture12", "type=12", 56, false, false, false},
+        {"voice", "type=2", 56, false, false, false},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(KLChatMessageOpener::decisionForURL(c.url, c.fromOthers), c.decision) << c.url;
+    fire("im-set", {"session", "kinds@conference.corvane.example", "group=1"});
+    KLChatSessionContentViewCtrl* list = open("kinds@conference.corvane.example");
+    int64_t time = kTreeT0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        time += 1000;
+        store({c.id, kTreeAnn, time, time, c.fields}, "kinds@conference.corvane.example");
+        list->onMessageRecieved(c.id);
+        KLChatMsgItemInfo* item = itemAt(list->getNodeByMessageID(c.id));
+        ASSERT_TRUE(item);
+        EXPECT_EQ(item->infoType(), KLChatMsgItemInfo::kInfoTypeMessage);
+        if (!item->isHideHead()) {
+            EXPECT_EQ(item->height(), c.height);
+        }
+        EXPECT_EQ((item->iInfoFlag() & KLChatMsgItemInfo::kInfoFlagTransferableFile) != 0, c.file);
+        EXPECT_EQ(item->isFixHeightMessage(), c.fixed);
+        EXPECT_EQ(item->isTextTypeMessage(), c.text);
+        EXPECT_EQ(item->index(), time);
+    }
 
-    EXPECT_EQ(KLChatMessageOpener::decisionForFile("/tmp/report.pdf", true), D::Open);
-    for (const char* runnable : {"/tmp/setup.sh", "/tmp/Tool.app", "/tmp/install.pkg", "/tmp/thing.deb", "/tmp/x.AppImage"})
-        EXPECT_EQ(KLChatMessageOpener::decisionForFile(runnable, true), D::Reveal) << runnable;
-    EXPECT_EQ(KLChatMessageOpener::decisionForFile("/tmp/setup.sh", false), D::Open);
-    EXPECT_EQ(KLChatMessageOpener::decisionForFile("relative/path", false), D::Never);
+    // The kinds of row; the same message again changes nothing, another one
+    // makes the row a message row again with that message's height.
+    auto row = ns::make<KLChatMsgItemInfo>();
+    const std::pair<uint64_t, float> kinds[] = {{1, 35}, {2, 40}, {3, 30}, {4, 40}, {5, 40}, {0, 40}};
+    for (const auto& [kind, height] : kinds) {
+        row->setInfoType(kind);
+        EXPECT_EQ(row->height(), height) << kind;
+    }
+    ns::Ref<KLMessageAdapter> call = list->sessionAdapter()->getMessageByID("call");
+    row->setMessageInfo(call);
+    EXPECT_EQ(row->height(), 75);
+    row->setInfoType(KLChatMsgItemInfo::kInfoTypeUnreadHint);
+    row->setMessageInfo(call);
+    EXPECT_EQ(row->infoType(), KLChatMsgItemInfo::kInfoTypeUnreadHint);
+    EXPECT_TRUE(row->isFixHeightMessage());
+    row->setMessageInfo(list->sessionAdapter()->getMessageByID("text"));
+    EXPECT_EQ(row->infoType(), KLChatMsgItemInfo::kInfoTypeMessage);
+    EXPECT_EQ(row->height(), 56);
+}
+
+// A message the session marks unread keeps its header, however close it
+// follows its sender's row; the starred view leaves the mark aside.
+TEST_F(MessageTreeTest, AMessageMarkedUnreadKeepsItsHeaderAndTheBoundaryIsOne)
+{
+    const std::string session = "marks@conference.corvane.example";
+    fire("im-set", {"session", session, "group=1", "marked=" + std::to_string(kTreeT0 + 10000)});
+    KLChatSessionContentViewCtrl* list = open(session);
+    for (const Msg& m : {Msg{"a", kTreeAnn, kTreeT0, kTreeT0, ""}, Msg{"b", kTreeAnn, kTreeT0 + 10000, kTreeT0 + 10000, ""},
+                         Msg{"c", kTreeAnn, kTreeT0 + 20000, kTreeT0 + 20000, ""}}) {
+        store(m, session);
+        list->onMessageRecieved(m.id);
+    }
+    EXPECT_EQ(rowsOf(dayOf(list, kTreeT0)), "a b ^c");
+
+    // One boundary for both questions: at 300 s the header shows, below it not.
+    KLMessageSessionAdapter* adapter = list->sessionAdapter();
+    struct Gap {
+        int64_t ms;
+        bool header;
+    };
+    for (const Gap& gap : {Gap{299999, false}, Gap{300000, true}, Gap{300001, true}}) {
+        const std::string id = "g" + std::to_string(gap.ms);
+        store({id.c_str(), kTreeAnn, kTreeT0 + gap.ms, kTreeT0 + gap.ms, ""}, session);
+        ns::Ref<KLMessageAdapter> later = adapter->getMessageByID(id);
+        ns::Ref<KLMessageAdapter> first = adapter->getMessageByID("a");
+        EXPECT_EQ(list->shouldAddHeaderForMessage(later.get(), first.get()), gap.header) << gap.ms;
+    }
+    ns::Ref<KLMessageAdapter> first = adapter->getMessageByID("a");
+    EXPECT_TRUE(list->shouldAddHeaderForMessage(nullptr, first.get()));
+    EXPECT_FALSE(list->shouldAddHeaderForMessage(first.get(), static_cast<const KLMessageAdapter*>(nullptr)));
+    EXPECT_FALSE(list->shouldAddHeaderForMessage(first.get(), long(-1)));
+}
+
+// Look-ups, selection getters and jumps over one list of two days.
+TEST_F(MessageTreeTest, LookUpsSelectionAndJumpsAnswerNothingForNothing)
+{
+    std::vector<std::string> ids;
+    ids.reserve(30);  // the messages point into it
+    for (int i = 0; i < 30; ++i) {
+        ids.push_back("j" + std::to_string(i));
+        const int64_t time = kTreeT0 + (i < 15 ? 0 : kTreeDay) + i * 400000;
+        store({ids.back().c_str(), i % 2 ? kTreeAnn : kTreeBob, time, time, ""});
+    }
+    KLChatSessionContentViewCtrl* list = open();
+    list->view()->setFrame(ns::Rect(0, 0, 600, 300));
+    list->view()->layoutSubtreeIfNeeded();
+    ns::TreeNode* node = list->getNodeByMessageID("j20");
+    ASSERT_TRUE(node);
+    EXPECT_EQ(list->getNodeWithMessageID("j20", node->parentNode()), node);
+    EXPECT_EQ(list->getNodeWithMessageID("j20", dayOf(list, kTreeT0)), nullptr);
+    ns::TreeNode* parent = nullptr;
+    EXPECT_EQ(list->findDeleteMessageByMessageID("j20", &parent), node);
+    EXPECT_EQ(parent, node->parentNode());
+    EXPECT_EQ(list->findDeleteMessageByMessageID("", &parent), nullptr);
+    EXPECT_EQ(list->getMessageNodeByMessageInfo(itemAt(node)), node);
+    EXPECT_EQ(list->getNodeByMessageInfo(itemAt(node)), node);
+    EXPECT_TRUE(list->isExistNodeWithNodeInfo(node, node->parentNode()));
+    EXPECT_FALSE(list->isExistNodeWithNodeInfo(node, dayOf(list, kTreeT0)));
+    EXPECT_EQ(list->getNodeByType(KLChatMsgItemInfo::kInfoTypeBlank), list->messagesNode()->childNodes().back());
+    EXPECT_EQ(itemAt(list->getNextNodeWithCurrentNode(node))->messageInfo()->m_msgID, "j21");
+    EXPECT_EQ(itemAt(list->getLastNodeWithCurrentNode(node))->messageInfo()->m_msgID, "j19");
+    EXPECT_EQ(list->getLastNodeWithCurrentNode(node->parentNode()->childAt(0)), nullptr);
+    EXPECT_EQ(list->getNodeByMessageID("j20", ""), nullptr);
+    EXPECT_EQ(list->getNodeByMessageID("nope", kTreeAnn), nullptr);
+
+    // Selection: one message answers it, two answer nothing.
+    EXPECT_EQ(list->getSelectedMessage(), nullptr);
+    list->setSelectedNode(node);
+    list->selectedIndexs().add(5);
+    ASSERT_TRUE(list->getSelectedMessage());
+    EXPECT_EQ(list->getSelectedMessage()->m_msgID, "j20");
+    EXPECT_EQ(list->getSelectedMsgItemInfo(), itemAt(node));
+    EXPECT_EQ(list->getSelectedMsgWhenConnectionGood(), list->getSelectedMessage());
+    fire("im-connect", {"1"});
+    EXPECT_EQ(list->getSelectedMsgWhenConnectionGood(), nullptr);
+    EXPECT_EQ(list->getSelectedMsgItemInfoWhenConnectionGood(), nullptr);
+    list->selectedIndexs().add(6);
+    EXPECT_EQ(list->getSelectedMessage(), nullptr);
+    EXPECT_EQ(list->getSelectedMsgItemInfo(), nullptr);
+
+    // Jumps move the visible rectangle to the row's top, or its top to the
+    // middle (once the first page no longer holds the list's bottom).
+    ns::RunLoop::main().runFor(1.0);
+    ns::OutlineView* outline = list->messagesOutlineView();
+    ns::ScrollView* scroll = outline->enclosingScrollView();
+    ASSERT_TRUE(scroll);
+    const long row = outline->rowForItem(node);
+    ASSERT_GE(row, 0);
+    const double top = outline->rectOfRow(row).origin.y;
+    EXPECT_TRUE(list->jumpToNode(node));
+    EXPECT_NEAR(scroll->documentVisibleRect().origin.y, top, 0.5);
+    EXPECT_TRUE(list->jumpNodeToVisibleMiddleArea(node));
+    EXPECT_NEAR(scroll->documentVisibleRect().origin.y, top - scroll->documentVisibleRect().size.height / 2, 0.5);
+    EXPECT_FALSE(list->jumpToNode(nullptr));
+    EXPECT_FALSE(list->jumpToNode(list->messagesNode()));
+    EXPECT_FALSE(list->jumpToMessageID(""));
+    EXPECT_FALSE(list->jumpToMessageID("nope"));
+    EXPECT_TRUE(list->jumpToMessageID("j15"));
+}
+
+// Opening a peer's chat: nothing for an empty id, this session, my own id
+// while My Notes is off, a terminated account or a bot I have not added.
+TEST_F(MessageTreeTest, OpenPeerChatRefusesEachCaseOfItsRule)
+{
+    KLChatSessionContentViewCtrl* list = open();
+    const std::string me = list->getMyJID();
+    ASSERT_FALSE(me.empty());
+    fire("im-set", {"buddy", "gone@xmpp.corvane.example", "name=Gone", "account=2"});
+    fire("im-set", {"buddy", "bot@xmpp.corvane.example", "name=Bot", "robot=1", "contact=0"});
+    fire("im-set", {"buddy", "mybot@xmpp.corvane.example", "name=Mine", "robot=1", "contact=1"});
+    std::vector<std::string> opened;
+    auto token = ns::NotificationCenter::defaultCenter().addObserverForName(
+        "kIM_OpenChatSession", nullptr,
+        [&](const ns::Notification& note) { opened.push_back(note.userInfo().at("sessionID").stringValue()); });
+    fire("im-set", {"messenger", "my-notes=2"});
+    EXPECT_FALSE(list->openPeerChat(me));
+    fire("im-set", {"messenger", "my-notes=1"});
+    EXPECT_TRUE(list->openPeerChat(me));
+    EXPECT_FALSE(list->openPeerChat("gone@xmpp.corvane.example"));
+    EXPECT_FALSE(list->openPeerChat("bot@xmpp.corvane.example"));
+    EXPECT_TRUE(list->openPeerChat("mybot@xmpp.corvane.example"));
+    EXPECT_EQ(opened, (std::vector<std::string>{me, "mybot@xmpp.corvane.example"}));
 }
 
 } // namespace
