@@ -301,9 +301,18 @@ std::optional<ns::Rect> textLayerTabRect(ns::View& view, const std::string& labe
 }
 
 // The linked words of a selectable text field (a click there follows the
-// link), in the field's coordinates: where its field editor lays them out.
+// link), in the field's coordinates: where its field editor lays them out;
+// or of a text view, where it lays them out.
 std::optional<ns::Rect> linkedWordsRect(ns::View& view, const std::string& label)
 {
+    // A text view lays its own text out.
+    if (auto* textView = dynamic_cast<ns::TextView*>(&view); textView && !label.empty()) {
+        const ns::AttributedString& text = textView->textStorage();
+        const ns::Range found = ns::str::rangeOf(text.string(), label, ns::str::NoOptions, ns::Range{0, text.length()});
+        if (found.location == ns::NotFound || found.length == 0 || text.attributeAt(ns::LinkAttributeName, found.location).isNil())
+            return std::nullopt;
+        return textView->boundingRectForRange(found);
+    }
     auto* field = dynamic_cast<ns::TextField*>(&view);
     ns::Window* window = view.window();
     if (!field || !window || !field->isSelectable() || label.empty())
