@@ -680,6 +680,22 @@ TEST_F(ChatNeighbourTest, TheContactsNoticeWindowEndsAWaitingChatAlertWithoutAnA
     parent->orderOut();
 }
 
+// Files dropped on a chat go to that session's composer; an empty id or
+// list, or a session that is not open, sends nothing.
+TEST_F(ChatNeighbourTest, FilesForASessionReachItsOpenComposerOnly)
+{
+    fire("im-set", {"session", "s@x", "peer=s@x"});
+    KLChatsInputContainerViewCtrl* composer = chats()->openSessionCtrl("s@x")->inputViewCtrl();
+    const size_t before = composer->calls().lines().size();
+    chats()->sendFiles({}, "s@x");
+    chats()->sendFiles({"/tmp/a.pdf"}, "");
+    chats()->sendFiles({"/tmp/a.pdf"}, "other@x");
+    EXPECT_EQ(composer->calls().lines().size(), before);
+    chats()->sendFiles({"/tmp/a.pdf", "/tmp/b.png"}, "s@x");
+    ASSERT_EQ(composer->calls().lines().size(), before + 1);
+    EXPECT_EQ(composer->calls().lines().back(), "sendFiles([/tmp/a.pdf /tmp/b.png])");
+}
+
 TEST(KLIMUserInfoTest, AMistypedValueCountsAsMissing)
 {
     const ns::Dict info{{"sessionID", "s@x"},       {"SessionID", int64_t{5}}, {"Result", true},

@@ -203,5 +203,25 @@ TEST_F(StartMeetingHelperTest, ListItemsStartByNumberOrJoinByNumberOrLinkName)
     EXPECT_EQ(count(kAppAPI, 2, 35) + count(kAppAPI, 3, 28) + count(kAppAPI, 3, 29), 0u);
 }
 
+// The chat header's meet buttons name the peer by id: the contact is looked
+// up in the buddy cache and the meeting starts with it, with or without
+// video; an id nobody has starts nothing.
+TEST_F(StartMeetingHelperTest, AMeetingWithAPeerByIdStartsWithTheCachedContact)
+{
+    fire("im-set", {"buddy", "ann@xmpp.corvane.example", "name=Ann"});
+    core().recorder().clear();
+    KLStartMeetingHelper::startVideoMeetingWithFriendJid("ann@xmpp.corvane.example");
+    KLStartMeetingHelper::startNoVideoMeetingWithFriendJid("ann@xmpp.corvane.example");
+    const auto calls = callsTo("IKeloMessenger", 0, 183);
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].arguments[1].toString(), "ann@xmpp.corvane.example");
+    EXPECT_EQ(calls[0].arguments[3].toInt64(), 1);
+    EXPECT_EQ(calls[1].arguments[3].toInt64(), 4);
+    core().recorder().clear();
+    KLStartMeetingHelper::startVideoMeetingWithFriendJid("");
+    KLStartMeetingHelper::startNoVideoMeetingWithFriendJid("");
+    EXPECT_EQ(count("IKeloMessenger", 0, 183), 0u);
+}
+
 } // namespace
 } // namespace ptuitest
