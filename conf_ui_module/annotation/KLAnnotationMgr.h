@@ -7,6 +7,7 @@
 // core (NO without the share interface). The annotation tools come with
 // annotation.
 
+#include "ns/Geometry.h"
 #include "ns/Object.h"
 
 #include <memory>
@@ -49,6 +50,14 @@ public:
     virtual void annotationUndoRedoDidChanged() {}
     // Forgets the share view.
     void cleanUp();
+
+    // The whiteboard's tool window under the floating share controls (the
+    // rectangle they cover on the screen) / away; the whiteboard's drawing
+    // saved. Least form: the whiteboard tools are not built, so nothing
+    // shows and nothing is saved; hiding only clears the showing flag.
+    virtual void showAnnoToolWindowBelowStatusWindow(ns::Rect) {}
+    virtual void hideAnnoToolWindow() { isAnnoToolWindowShowing_ = false; }
+    virtual void saveAnnotation() {}
 
 private:
     std::weak_ptr<ns::Object> shareView_;

@@ -6,6 +6,7 @@
 #include "frame/loader/KXConfUIMgr.h"
 #include "frame/main_window/KLMainUIMgr.h"
 #include "participants/KLUserHelper.h"
+#include "share/KLFitMgr.h"
 #include "share/KLShareMgr.h"
 #include "toolbar/KXConfToolbarController.h"
 #include "toolbar/KXConfToolbarView.h"
@@ -140,6 +141,14 @@ void KLClosedCaptionMgr::updateToolbarForFirstMsgReceived()
     ccUpdateToolbarButton(true);
     if (KLUserHelper::amIHost() && !isCCEditor())
         isLTWindowShouldShow_ = true;
+    // While I share without the meeting windows the floating controls
+    // carry the availability tip.
+    if (ccSharingWithoutMeetingWindows()) {
+        KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
+        KLShareMgr* share = registry ? registry->shareMgr() : nullptr;
+        if (auto fit = ns::protect(share ? share->getFitMgr() : nullptr))
+            fit->onCCFirstMsgReceived();
+    }
 }
 
 // --- The caption button and windows ----------------------------------------------------

@@ -91,3 +91,50 @@ void KLFitBarMgr::cleanUp()
     for (const auto& bar : sharing)
         bar->cleanUp();
 }
+
+namespace {
+
+// Every viewing bar's status window, held for the length of the calls.
+std::vector<ns::Ref<KLFitStatusWindow>> fitBarMgrViewingWindows(const std::vector<ns::Ref<KLFitBar>>& bars,
+                                                                 int onlyType = -1)
+{
+    std::vector<ns::Ref<KLFitStatusWindow>> windows;
+    for (const auto& bar : bars) {
+        KLFitStatusWindow* status = bar ? bar->fitWindow() : nullptr;
+        if (status && (onlyType < 0 || status->fitbarType() == onlyType))
+            windows.push_back(ns::protect(status));
+    }
+    return windows;
+}
+
+} // namespace
+
+void KLFitBarMgr::showRecordingIndicator()
+{
+    for (const auto& status : fitBarMgrViewingWindows(viewing_, 2))
+        status->showRecordingIndicator();
+}
+
+void KLFitBarMgr::hideRecordingIndicator()
+{
+    for (const auto& status : fitBarMgrViewingWindows(viewing_, 2))
+        status->hideRecordingIndicator();
+}
+
+void KLFitBarMgr::receiveEvent(ns::Event& event)
+{
+    for (const auto& status : fitBarMgrViewingWindows(viewing_))
+        status->receiveEvent(event);
+}
+
+void KLFitBarMgr::updateUI()
+{
+    for (const auto& status : fitBarMgrViewingWindows(viewing_))
+        status->updateUI();
+}
+
+void KLFitBarMgr::updateWindowFrame()
+{
+    for (const auto& status : fitBarMgrViewingWindows(viewing_))
+        status->updateWindowFrame();
+}

@@ -10,6 +10,7 @@
 #include <vector>
 
 namespace ns {
+class Event;
 class Window;
 }
 
@@ -32,10 +33,13 @@ public:
     KLFitBar* getFitBar(ns::Window* window) const { return getViewingFitBar(window, 2); }
     KLFitBar* getSharingFitBar(ns::Window* window) const;
 
-    // Only the received-share bars show the recording indicator. Least form:
-    // the status windows show no indicators yet, so these reach nothing.
-    void showRecordingIndicator() {}
-    void hideRecordingIndicator() {}
+    // Only the received-share bars (type 2) show the recording indicator.
+    void showRecordingIndicator();
+    void hideRecordingIndicator();
+    // Passed to the status window of every viewing bar.
+    void receiveEvent(ns::Event& event);
+    void updateUI();
+    void updateWindowFrame();
 
     // Shows (hides) every viewing bar's status window that may show, then
     // the sending bar's.

@@ -6,6 +6,7 @@
 #include "frame/loader/KXConfUIMgr.h"
 #include "frame/main_window/KLMainUIMgr.h"
 #include "frame/second_window/KLAuxUIMgr.h"
+#include "share/KLFitMgr.h"
 #include "share/KLShareMgr.h"
 #include "share/KXConfSharingMainViewController.h"
 #include "toolbar/KXConfMainTouchBar.h"
@@ -28,6 +29,7 @@
 #include "ns/Event.h"
 #include "ns/RunLoop.h"
 #include "ns/Timer.h"
+#include "ns/TrackingArea.h"
 
 #include <algorithm>
 #include <cmath>
@@ -52,10 +54,16 @@ bool fitStatusIsAudioKind(int type)
 }
 
 // The floating controls never take the key window from the meeting, so
-// their buttons act on the first click.
+// their buttons act on the first click. A press on the sending pill's button
+// may also drag the pill: the button then acts only when the pointer came
+// back up where it went down (a click), never after a drag, which would
+// otherwise stop the share the user only meant to move.
 class KLFitStopShareButton : public ns::Button {
 public:
     bool acceptsFirstMouse(ns::Event*) const override { return true; }
+    void mouseDown(ns::Event& event) override;
+    void mouseDragged(ns::Event& event) override;
+    void mouseUp(ns::Event& event) override;
 };
 
 } // namespace
@@ -343,16 +351,237 @@ void KLFitStatusWindow::handleTimer()
         stopTimer();
 }
 
+namespace {
+
+// The floating controls' manager, always reached through the share manager.
+ns::Ref<KLFitMgr> fitStatusFitMgr()
+{
+    KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
+    KLShareMgr* share = registry ? registry->shareMgr() : nullptr;
+    return ns::protect(share ? share->getFitMgr() : nullptr);
+}
+
+void KLFitStopShareButton::mouseDown(ns::Event& event)
+{
+    if (auto fit = fitStatusFitMgr())
+        fit->windowWillStartDrag();
+    ns::Button::mouseDown(event);
+}
+
+void KLFitStopShareButton::mouseDragged(ns::Event& event)
+{
+    auto keep = ns::protect(this);
+    if (auto fit = fitStatusFitMgr())
+        fit->windowIsDraging();
+    ns::Button::mouseDragged(event);
+}
+
+void KLFitStopShareButton::mouseUp(ns::Event& event)
+{
+    auto keep = ns::protect(this);
+    auto fit = fitStatusFitMgr();
+    if (fit)
+        fit->windowDidEndDagged();
+    if (fit && !fit->triggerClick()) {
+        // Ends the press as a release outside the button: no click.
+        auto released = event.copyWithLocation(ns::Point(-100000, -100000), window());
+        ns::Button::mouseUp(*released);
+        return;
+    }
+    ns::Button::mouseUp(event);
+}
+
+} // namespace
+
 void KLFitStatusWindow::mouseDown(ns::Event& event)
 {
     dragging_ = true;
+    if (auto fit = fitStatusFitMgr())
+        fit->windowWillStartDrag();
     KLInvisibleWindow::mouseDown(event);
+}
+
+void KLFitStatusWindow::mouseDragged(ns::Event& event)
+{
+    auto fit = fitStatusFitMgr();
+    if (fit) {
+        auto keep = ns::protect(this);
+        if (needAttachShareWnd_)
+            fit->windowIsDraging(this);
+        else
+            fit->windowIsDraging();
+    }
+    KLInvisibleWindow::mouseDragged(event);
 }
 
 void KLFitStatusWindow::mouseUp(ns::Event& event)
 {
     dragging_ = false;
+    if (auto fit = fitStatusFitMgr())
+        fit->windowDidEndDagged();
     KLInvisibleWindow::mouseUp(event);
+}
+
+namespace {
+
+// The button under that point of the status view, when a visible one is.
+ns::Button* fitStatusButtonAt(KLFitStatusView* view, ns::Point point)
+{
+    if (!view)
+        return nullptr;
+    const ns::Rect frame = view->frame();
+    ns::View* hit = view->hitTest(ns::Point(frame.origin.x + point.x, frame.origin.y + point.y));
+    auto* button = dynamic_cast<ns::Button*>(hit);
+    return button && !button->isHiddenOrHasHiddenAncestor() ? button : nullptr;
+}
+
+ns::Point fitStatusLastKeyPoint(const KLFitStatusView* view)
+{
+    const ns::Rect bounds = view ? view->bounds() : ns::Rect();
+    return ns::Point(bounds.origin.x + bounds.size.width - 10, 10);
+}
+
+} // namespace
+
+void KLFitStatusWindow::keyDown(ns::Event& event)
+{
+    if (event.keyCode() == ns::KeyCode::Tab) {
+        const bool reverse = (event.modifierFlags() & ns::EventModifier::Shift) != 0;
+        ns::Button* edge = fitStatusButtonAt(statusView_.get(), reverse ? ns::Point(10, 10)
+                                                                          : fitStatusLastKeyPoint(statusView_.get()));
+        if (edge && firstResponder() == edge) {
+            if (auto fit = fitStatusFitMgr()) {
+                auto keep = ns::protect(this);
+                fit->switchFromPreviousKeyWindow(this, reverse);
+                return;
+            }
+        }
+    }
+    KLInvisibleWindow::keyDown(event);
+}
+
+void KLFitStatusWindow::makeKeyAndSelectFirstKeyView()
+{
+    makeKeyWindow();
+    if (ns::Button* button = fitStatusButtonAt(statusView_.get(), ns::Point(10, 10)))
+        makeFirstResponder(button);
+}
+
+void KLFitStatusWindow::makeKeyAndSelectLastKeyView()
+{
+    makeKeyWindow();
+    if (ns::Button* button = fitStatusButtonAt(statusView_.get(), fitStatusLastKeyPoint(statusView_.get())))
+        makeFirstResponder(button);
+}
+
+void KLFitStatusWindow::updateUI()
+{
+    if (auto view = statusView_)
+        view->updateUI();
+    updateWindowFrame();
+}
+
+void KLFitStatusWindow::updateDockButton()
+{
+    if (auto view = statusView_)
+        view->updateDockButton();
+}
+
+void KLFitStatusWindow::relayout()
+{
+    if (auto view = statusView_)
+        view->relayout();
+}
+
+void KLFitStatusWindow::showRecordingIndicator()
+{
+    if (auto view = statusView_)
+        view->showRecordingIndicator();
+}
+
+void KLFitStatusWindow::hideRecordingIndicator()
+{
+    if (auto view = statusView_)
+        view->hideRecordingIndicator();
+}
+
+void KLFitStatusWindow::updateLiveStreamIndicator()
+{
+    if (auto view = statusView_)
+        view->updateLiveIndicator();
+}
+
+void KLFitStatusWindow::receiveEvent(ns::Event& event)
+{
+    if (auto view = statusView_)
+        view->receiveEvent(event);
+}
+
+void KLFitStatusWindow::tipWindowShouldCloseWithWindow(ns::Window* window)
+{
+    if (auto view = statusView_)
+        view->tipWindowShouldCloseWithWindow(window);
+}
+
+void KLFitStatusWindow::closeAllMenus()
+{
+    if (auto view = statusView_)
+        view->closeMoreMenu();
+}
+
+bool KLFitStatusWindow::isMenuShowing() const
+{
+    return statusView_ && statusView_->isMenuShowing();
+}
+
+// --- The status view's pointer tracking ---------------------------------------------------------
+
+void KLFitStatusView::updateTrackingAreas()
+{
+    ns::View::updateTrackingAreas();
+    auto* status = dynamic_cast<KLFitStatusWindow*>(window());
+    if (!status || status->fitbarType() != kFitStatusSendingType || status->isNeedAttachShareWnd())
+        return;
+    if (sendingTrackingArea_) {
+        const auto& areas = trackingAreas();
+        const bool present = std::any_of(areas.begin(), areas.end(),
+                                          [this](const auto& area) { return area == sendingTrackingArea_; });
+        if (present)
+            return;
+    }
+    namespace opt = ns::TrackingAreaOption;
+    sendingTrackingArea_ = ns::make<ns::TrackingArea>(
+        bounds(), opt::MouseEnteredAndExited | opt::MouseMoved | opt::ActiveAlways | opt::AssumeInside | opt::InVisibleRect,
+        this);
+    addTrackingArea(sendingTrackingArea_);
+}
+
+void KLFitStatusView::mouseEntered(ns::Event& event)
+{
+    auto* status = dynamic_cast<KLFitStatusWindow*>(window());
+    if (!status || status->fitbarType() != kFitStatusSendingType) {
+        ns::View::mouseEntered(event);
+        return;
+    }
+    // Least form: the pill holds only its Stop Share button so far (no
+    // label, no dock button), so all of it brings the toolbar.
+    KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
+    KLShareMgr* share = registry ? registry->shareMgr() : nullptr;
+    if (auto fit = ns::protect(share ? share->getFitMgr() : nullptr))
+        fit->requestShowToolbarAnimate();
+}
+
+void KLFitStatusView::mouseExited(ns::Event& event)
+{
+    auto* status = dynamic_cast<KLFitStatusWindow*>(window());
+    if (!status || status->fitbarType() != kFitStatusSendingType) {
+        ns::View::mouseExited(event);
+        return;
+    }
+    KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
+    KLShareMgr* share = registry ? registry->shareMgr() : nullptr;
+    if (auto fit = ns::protect(share ? share->getFitMgr() : nullptr))
+        fit->requestHideToolbarAnimate();
 }
 
 namespace {

@@ -21,6 +21,7 @@ class KLTipWindow;
 namespace ns {
 class Button;
 class Timer;
+class TrackingArea;
 }
 
 // The status window's content: the share's status and its view-options
@@ -31,6 +32,28 @@ public:
     std::string className() const override { return "KLFitStatusView"; }
     bool isMenuShowing() const { return false; }
     void closeMoreMenu() {}
+
+    // Least form: the texts, indicators, clock and dock button are not
+    // built yet, so these refreshes change nothing on screen.
+    void updateUI() {}
+    void relayout() {}
+    void updateDockButton() {}
+    void updateTimeClockStatus() {}
+    void showRecordingIndicator() {}
+    void hideRecordingIndicator() {}
+    void updateLiveIndicator() {}
+    void receiveEvent(ns::Event&) {}
+    void tipWindowShouldCloseWithWindow(ns::Window*) {}
+
+    // In the sending bar the pointer coming onto the pill (away from its
+    // right-hand button) brings the share toolbar in, and leaving it lets
+    // the toolbar go after the delay.
+    void updateTrackingAreas() override;
+    void mouseEntered(ns::Event& event) override;
+    void mouseExited(ns::Event& event) override;
+
+private:
+    ns::Ref<ns::TrackingArea> sendingTrackingArea_;
 };
 
 class KLFitStatusWindow : public KLInvisibleWindow {
@@ -103,7 +126,29 @@ public:
     void handleTimer();
 
     void mouseDown(ns::Event& event) override;
+    void mouseDragged(ns::Event& event) override;
     void mouseUp(ns::Event& event) override;
+    // Tab off the last button (Shift-Tab off the first) moves into the
+    // share toolbar.
+    void keyDown(ns::Event& event) override;
+
+    // --- Passed to the status view ------------------------------------------------
+    void updateUI();
+    // The mute indicator follows my audio. Least form: the indicator is not
+    // built yet, so nothing shows.
+    void updateAudio() {}
+    void updateDockButton();
+    void relayout();
+    void showRecordingIndicator();
+    void hideRecordingIndicator();
+    void updateLiveStreamIndicator();
+    void receiveEvent(ns::Event& event);
+    void tipWindowShouldCloseWithWindow(ns::Window* window);
+    void closeAllMenus();
+    bool isMenuShowing() const;
+    // Becomes key with the first (last) button of the pill focused.
+    void makeKeyAndSelectFirstKeyView();
+    void makeKeyAndSelectLastKeyView();
 
     void cleanUp();
 

@@ -77,8 +77,7 @@ bool statusBarIsSharePaused()
 {
     KLShareMgr* share = feature(&KXConfUIMgr::shareMgr);
     KLFitMgr* fit = share ? share->getFitMgr() : nullptr;
-    bool paused = false;
-    return fit && fit->isSendingSharePaused(&paused) && paused;
+    return fit && fit->isSendingSharePaused();
 }
 
 bool statusBarIsScreenShareDisabled()

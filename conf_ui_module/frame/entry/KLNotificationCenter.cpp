@@ -1063,7 +1063,7 @@ void KLNotificationCenter::practiceStatusChangedNotification(const ns::Notificat
     if (practice)
         return;
     hubWith(hubButtonContainer(), [](KXConfButtonContainer& buttons) { buttons.webinarBroadcasted(); });
-    hubWith(hubFit(), [](KLFitMgr& fit) { fit.updateUI(); });
+    hubWith(hubFit(), [](KLFitMgr& fit) { fit.webinarBroadcasted(); });
     if (KXConfHelper::sharedConfHelper()->isSendingSharing())
         postTipWithMessage(KXBundleHelper::localizedString(kHubBroadcastingText));
 }

@@ -160,6 +160,9 @@ void bridgeAlwaysShowControls(const ns::Value&)
         ui.relayoutUI();
         ui.toggleMeetingControls();
     });
+    KXConfUIMgr* ui = KXConfUIMgr::sharedUIMgr();
+    KLShareMgr* share = ui ? ui->shareMgr() : nullptr;
+    bridgeWith(share ? share->getFitMgr() : nullptr, [](KLFitMgr& fit) { fit.relayoutUI(); });
 }
 
 // A question passed as an event: the answer is written into the parameter.

@@ -35,6 +35,7 @@
 #include "recording/KLRecordMgr.h"
 #include "share/KLFitBarMgr.h"
 #include "share/KLGliderMgr.h"
+#include "share/KLFitMgr.h"
 #include "share/KLShareMgr.h"
 #include "share/KXConfSendingSharingController.h"
 #include "share/KXConfSharingMainViewController.h"
@@ -618,6 +619,8 @@ void KXConfUIMgr::relayoutUI()
         main->relayoutUI();
     if (auto record = recordMgr_)
         record->setRecordContent(0);
+    if (auto fit = ns::protect(shareMgr_ ? shareMgr_->getFitMgr() : nullptr))
+        fit->updateUI();
 }
 
 void KXConfUIMgr::showUI(bool show)

@@ -199,6 +199,7 @@ struct RecordingFit : KLFitMgr {
     EVENTHUB_RECORD0(updateAudio, "fit.")
     EVENTHUB_RECORD0(updateUI, "fit.")
     EVENTHUB_RECORD0(screenResolutionDidChanged, "fit.")
+    EVENTHUB_RECORD0(webinarBroadcasted, "fit.")
     void tipWindowShouldCloseWithWindow(ns::Window* window) override
     {
         calls.push_back(std::string("fit.tipWindowShouldCloseWithWindow(") + (window ? "window" : "nil") + ")");

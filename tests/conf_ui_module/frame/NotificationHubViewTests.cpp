@@ -115,10 +115,10 @@ TEST_F(NotificationHubViewTest, RowsReachTheToolbarsPartsAndTheirFeaturesInOrder
          },
          {}},
         // The webinar is broadcast: its bar stays, without its button.
-        {"broadcast", kNotiPracticeStatusChanged, {}, {}, {"buttons: practice bar", "fit.updateUI"}},
+        {"broadcast", kNotiPracticeStatusChanged, {}, {}, {"buttons: practice bar", "fit.webinarBroadcasted"}},
         {"still practising", kNotiPracticeStatusChanged, {}, [this] { core().setAnswer("IRnxConfStatus", 0, 16, 1); }, {}},
         {"broadcast without status", kNotiPracticeStatusChanged, {}, [this] { hideSlot("IRnxConfMgrAPI", 76); },
-         {"buttons: practice bar", "fit.updateUI"}},
+         {"buttons: practice bar", "fit.webinarBroadcasted"}},
         {"view-only count", kNotiViewOnlyUserCountChanged, {}, {},
          {"plist.viewOnlyUserCountChanged", "side.updateParticipantTitle",
           "toolbar: stale; Participants; spans the window",

@@ -266,6 +266,10 @@ TEST_F(ShareServicesTest, TheFloatingToolbarShowsAndHidesWithEscOnlyWhileHidden)
     KLShortcuts* shortcuts = registry()->shortCutsMgr();
     ASSERT_NE(shortcuts, nullptr);
     EXPECT_FALSE(fit->isToolbarShowing());
+    // My share runs and the meeting window stepped aside for it.
+    setSending(true);
+    if (auto meetingWindow = ns::protect(KXConfUIMgr::sharedMainWindow()))
+        meetingWindow->orderOut();
     struct Step {
         const char* name;
         std::function<void()> act;
@@ -273,11 +277,17 @@ TEST_F(ShareServicesTest, TheFloatingToolbarShowsAndHidesWithEscOnlyWhileHidden)
         bool escRegistered;
     };
     const Step steps[] = {
-        {"shown for a notice", [this] { share()->showFitBarForNotify(); }, true, false},
+        {"shown by the share manager", [this] { share()->showFitBar(); }, true, false},
         {"hidden with the status window", [fit] { fit->hideFitWindow(); }, false, true},
         {"shown with the status window", [fit] { fit->showFitWindow(); }, true, false},
-        {"hidden by the share manager", [this] { share()->hideFitBar(); }, false, false},
-        {"shown by the share manager", [this] { share()->showFitBar(); }, true, false},
+        {"kept while my share runs", [this] { share()->hideFitBar(); }, true, false},
+        {"closed once my share ended",
+         [this] {
+             setSending(false);
+             share()->hideFitBar();
+         },
+         false, false},
+        {"not shown without a share", [this] { share()->showFitBar(); }, false, false},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
@@ -295,27 +305,32 @@ TEST_F(ShareServicesTest, TheFloatingToolbarShowsAndHidesWithEscOnlyWhileHidden)
 TEST_F(ShareServicesTest, MyShareIsPausedAsTheCoreSays)
 {
     KLFitMgr* fit = share()->getFitMgr();
+    // The core's answer decides; the reason's low byte comes along.
     struct Case {
         const char* name;
         ns::Value answer;
         bool paused;
+        uint8_t reason;
     };
     const Case cases[] = {
-        {"no answer", ns::Value(), false},
-        {"answered paused", ns::Value(ns::Array{1, 1}), true},
-        {"answered running", ns::Value(ns::Array{1, 0}), false},
-        {"the call failed", ns::Value(ns::Array{0, 1}), false},
+        {"no answer", ns::Value(), false, 0},
+        {"paused by me", ns::Value(ns::Array{1, 1}), true, 1},
+        {"paused without a reason", ns::Value(ns::Array{1, 0}), true, 0},
+        {"a reason wider than a byte", ns::Value(ns::Array{1, 0x103}), true, 3},
+        {"not paused", ns::Value(ns::Array{0, 1}), false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         core().setAnswer("IRnxShareAPI", 0, 56, c.answer);
-        bool out = !c.paused;
-        EXPECT_EQ(fit->isSendingSharePaused(&out), c.paused);
-        EXPECT_EQ(out, c.paused);
+        uint8_t reason = 0xEE;
+        EXPECT_EQ(fit->isSendingSharePaused(&reason), c.paused);
+        EXPECT_EQ(reason, c.reason);
     }
     core().setAnswer("IRnxShareAPI", 0, 56, ns::Value(ns::Array{1, 1}));
     withoutShareApi();
-    EXPECT_FALSE(fit->isSendingSharePaused());
+    uint8_t untouched = 0xEE;
+    EXPECT_FALSE(fit->isSendingSharePaused(&untouched));
+    EXPECT_EQ(untouched, 0xEE);
 }
 
 TEST_F(ShareServicesTest, TheRemoteControlManagerIsTheMeetingWindowsReceivedShareAreas)
