@@ -147,8 +147,8 @@ public:
     void flashParticipantButtonWithTimerTicket(int ticket);
     int chatFlashTicket() const { return chatFlashTicket_; }
     int participantFlashTicket() const { return participantFlashTicket_; }
-    void becomeHost();
-    void loseHost();
+    virtual void becomeHost();
+    virtual void loseHost();
     // Unread chat (none counted while meeting windows are shared) plus the
     // attendees no breakout room holds yet.
     void updateBadge();

@@ -200,6 +200,8 @@ struct RecordingFit : KLFitMgr {
     EVENTHUB_RECORD0(updateUI, "fit.")
     EVENTHUB_RECORD0(screenResolutionDidChanged, "fit.")
     EVENTHUB_RECORD0(webinarBroadcasted, "fit.")
+    EVENTHUB_RECORD0(becomeHost, "fit.")
+    EVENTHUB_RECORD0(loseHost, "fit.")
     void tipWindowShouldCloseWithWindow(ns::Window* window) override
     {
         calls.push_back(std::string("fit.tipWindowShouldCloseWithWindow(") + (window ? "window" : "nil") + ")");

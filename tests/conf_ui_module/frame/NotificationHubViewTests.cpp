@@ -246,7 +246,7 @@ TEST_F(NotificationHubViewTest, VideoStatusBurstsRefreshOnceHalfASecondAfterTheL
     runFor(0.1);
     calls_.noteViews();
     EXPECT_EQ(calls_, (Calls{"info.userVideoStatusChanged", "toolbar: Leave Meeting", "plist.updateLowAllHandButton",
-                             "fit.updateUI",
+                             "fit.loseHost",
                              "buttons: none", "plist.updateAllUsersData(1)", "gallery: 3 cells: 5, 6",
                              "record.setRecordContent(0)"}));
 }

@@ -7,6 +7,8 @@
 
 #include "Audio/KLAudioMgr.h"
 #include "alerts/KXAlertManager.h"
+#include "frame/loader/KXConfMainWindow.h"
+#include "frame/loader/KXConfUIMgr.h"
 #include "participants/KXHCWindowController.h"
 #include "share/KLFitMgr.h"
 #include "share/KLShareMgr.h"
@@ -331,6 +333,13 @@ TEST_F(ShortcutsTest, EscShowsTheHiddenShareControlsButIsNeverTakenFromOtherAppl
     core().setAnswer("IRnxShareAPI", 0, 5, 2);
     KLFitMgr* fit = registry()->shareMgr()->getFitMgr();
     ASSERT_NE(fit, nullptr);
+    // The meeting window steps aside while I share; another window of the
+    // application has the keyboard.
+    if (auto meetingWindow = ns::protect(KXConfUIMgr::sharedMainWindow()))
+        meetingWindow->orderOut();
+    auto other = ns::make<ns::Window>(ns::Rect(100, 100, 300, 200), ns::WindowStyleMask::Titled);
+    other->setReleasedWhenClosed(false);
+    other->makeKeyAndOrderFront();
     fit->showFitWindow();
     fit->hideFitWindow();
     ASSERT_TRUE(shortcuts()->isEscHKForFitWindowsRegistered());
@@ -343,6 +352,8 @@ TEST_F(ShortcutsTest, EscShowsTheHiddenShareControlsButIsNeverTakenFromOtherAppl
     EXPECT_FALSE(fit->isToolbarShowing());
     ns::Application::shared().activateIgnoringOtherApps();
     press(esc);
+    // The toolbar slides in.
+    runFor(0.6);
     EXPECT_TRUE(fit->isToolbarShowing());
     // Shown: Esc is no longer claimed.
     EXPECT_FALSE(shortcuts()->isEscHKForFitWindowsRegistered());
@@ -357,6 +368,7 @@ TEST_F(ShortcutsTest, EscShowsTheHiddenShareControlsButIsNeverTakenFromOtherAppl
     EXPECT_FALSE(fit->isToolbarShowing());
     EXPECT_TRUE(shortcuts()->globalShortcutSymbols().empty());
     fit->cleanUp();
+    other->close();
     core().setAnswer("IRnxShareAPI", 0, 5, 0);
 }
 
