@@ -238,7 +238,7 @@ TEST_F(NotificationHubTest, TheEndOfARosterBatchRefreshesEverythingOnceAndAUserU
                                      // and the list's lower-hands button, as host.
                                      "plist.updateLowAllHandButton",
                                      "toolbar: Manage Participants (3); End Meeting; spans the window",
-                                     "buttons: camera stand", "plist.updateLowAllHandButton", "fit.updateUI",
+                                     "buttons: camera stand", "plist.updateLowAllHandButton", "fit.becomeHost",
                                      // The status row's user update asks its camera stand.
                                      "buttons: none", "plist.updateAllUsersData(1)",
                                      "remotelist.updateUI", "ui.updateVideoList"});
@@ -376,7 +376,8 @@ TEST_F(NotificationHubTest, AHostChangeTellsEveryFeatureAndTipsWhoIsHost)
         }
         // The toolbar's host refresh reaches the share toolbar last.
         const Calls expected = {"record.updateRecordUI",     "plist.hostChangedWithId(5)",  "toolbar: " + c.leave,
-                                "fit.updateUI",              "chat.hostChangedWithId(5)",
+                                c.leave == "End Meeting" ? "fit.becomeHost" : "fit.loseHost",
+                                "chat.hostChangedWithId(5)",
                                 "alert.hostKeyVerifiedWithResult(0)", "ui.forceUpdateAllVideos(7)",
                                 "polls.onHostChanged(5)",    "main.sendSharingLayoutModeToAttendee",
                                 "interpretation.onHostChanged"};
@@ -526,8 +527,9 @@ TEST_F(NotificationHubTest, BridgeEventsFromTheMainWindowModuleReachTheirManager
         {3, 22, {}, withGallery, {}, {"gallery: 2 cells: 5; in place"}},
         {4, 13, {}, {}, {}},
         {5, 7, {}, {}, {"shortcuts.resetShortcutRegistration"}},
-        // The registry's relayout reaches the recording's content too.
-        {5, 8, {}, {}, {"main.relayoutUIForAlwaysShowToolBar", "toolbar: spans the window", "record.setRecordContent(0)", "ui.toggleMeetingControls"}},
+        // The registry's relayout reaches the recording's content and the
+        // floating share controls too.
+        {5, 8, {}, {}, {"main.relayoutUIForAlwaysShowToolBar", "toolbar: spans the window", "record.setRecordContent(0)", "fit.updateUI", "ui.toggleMeetingControls"}},
         {6, 24, {}, {}, {}},
         {7, 1, {}, {}, {}},
         {0, 1, {}, {}, {}},
