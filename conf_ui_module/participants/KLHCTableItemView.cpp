@@ -1023,8 +1023,6 @@ void KLHCTableItemView::closeMenuIfNeed()
     }
 }
 
-void KLHCTableItemView::onButtonClick(ns::Object*) {}
-
 void KLHCTableItemView::cleanUp()
 {
     userJid_.reset();

@@ -19,11 +19,14 @@ struct RnxUserAudioStatus;
 namespace ns {
 class Image;
 class Menu;
+class MenuItem;
 class TextField;
 }
 
+class IRnxUser;
 class KLButton;
 class KLHCImageView;
+class KLUser;
 
 class KLHCTableItemView : public ns::TableRowView {
 public:
@@ -97,9 +100,53 @@ public:
     // Lets go of what the row holds; the table's pool may drop it after.
     void cleanUp();
 
-    // A row button was pressed. Least form: the buttons' commands and the
-    // More menu come with the row's actions; a press does nothing yet.
+    // --- Actions (KLHCTableItemViewActions.cpp) ---------------------------------------
+    // More-menu item tags, alike on the panelist and the attendee menus.
+    static constexpr int kMenuChat = 0;
+    static constexpr int kMenuStopVideo = 1;
+    static constexpr int kMenuAskStartVideo = 2;
+    static constexpr int kMenuMakeHost = 3;
+    static constexpr int kMenuCoHost = 4;
+    static constexpr int kMenuMakeAttendee = 5;
+    static constexpr int kMenuClosedCaption = 6;
+    static constexpr int kMenuRecord = 7;
+    static constexpr int kMenuRename = 8;
+    static constexpr int kMenuWaitingRoom = 9;
+    static constexpr int kMenuRemove = 10;
+    static constexpr int kMenuLowerHand = 11;
+    static constexpr int kMenuSpotlight = 12;
+    static constexpr int kMenuDisallowTalk = 13;
+    static constexpr int kMenuPromote = 14;
+    static constexpr int kMenuStopShare = 15;
+    static constexpr int kMenuKeypad = 16;
+
+    // A row button was pressed: acts on the row's user by the button's tag
+    // (51 to 60; other tags do nothing). More pops the menu up under the
+    // button and drops it once it closes.
     void onButtonClick(ns::Object* sender);
+    // The panelist or attendee menu by the row's kind; null for other kinds.
+    ns::Ref<ns::Menu> getMoreMenu();
+    // Null without the row's user or mine.
+    ns::Ref<ns::Menu> getPanelistMenu();
+    // Null without the attendee's record; always ends with Remove.
+    ns::Ref<ns::Menu> getAttendeeMenu();
+    // Adds an item acting on the record through onMenuAction; nothing without a menu.
+    void addMenuItemFor(ns::Menu* menu, int tag, const std::string& title, const ns::Ref<KLUser>& user);
+    // Adds the spotlight item when allowed; true when one was added.
+    bool addSpotlightVideoItemToMenu(ns::Menu* menu, IRnxUser* mySelf, IRnxUser* user);
+    // Carries the item out on the ids its record captured when the menu was
+    // built (the row may show someone else by now); tags from 17 do nothing.
+    void onMenuAction(ns::MenuItem* item);
+    void onChatByUserId(uint32_t userId);
+    void onChatByUserJid(const std::string& jid);
+    // The rename dialog, for hosts, co-hosts and breakout moderators, or for
+    // my own name while participants may rename themselves.
+    void onRenameByUserId(uint32_t userId);
+    // The removal confirmation by the row's kind (none for the phone row).
+    void onExpelByUserId(uint32_t userId, const std::optional<std::string>& jid);
+    // Lowers a raised attendee hand through the webinar's raise-hand service.
+    void onWebinarAttendeeHandByJid(const std::string& jid);
+    void onPrometeByJid(const std::string& jid);
 
     // The image and texts of the hand or feedback icon (null: none, the
     // texts untouched).

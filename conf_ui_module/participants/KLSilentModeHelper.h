@@ -20,6 +20,11 @@ public:
     // kMenuNone when silent mode cannot be used for the user, kMenuOnHold
     // when the user is held, else kMenuPutOnHold.
     int getSilentModeMenuType4User(int userId) const;
+    // Puts the user into silent mode (action YES) or takes him out (NO).
+    // Putting in first unpins both windows' videos and cancels his
+    // spotlight, so that nobody keeps watching a held user; the meeting
+    // window's content follows.
+    void switchSilentMode4User(int userId, bool action);
     // The core's answer whether this guest's role was verified.
     virtual void verifyMyGuestRoleResult(bool verified);
 

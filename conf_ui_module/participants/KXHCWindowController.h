@@ -51,6 +51,7 @@ class KLHCTableView;
 class KLHCTipView;
 class KLHCTopView;
 class KLInvisibleWindow;
+class KLLinkedInMgr;
 class KLPListTab;
 class KLUser;
 
@@ -314,6 +315,10 @@ public:
     ns::Ref<ns::Image> getDisplayAvatarByUserId(uint32_t userId, ns::Size size);
     // A webinar attendee's avatar, by his record's JID; null without one.
     ns::Ref<ns::Image> getDisplayAvatarByJid(const std::string& jid, ns::Size size);
+    // Cached avatars now, for measuring and tests.
+    size_t avatarCacheCountForBench() const { return avatarCache_ ? avatarCache_->size() : 0; }
+    // The LinkedIn profile panel's manager, made on first ask.
+    KLLinkedInMgr* linkedInMgr();
     // Opens the meeting chat with that user.
     void onChatById(uint32_t userId);
     // Opens the meeting chat with a known webinar attendee, whom the chat's
@@ -536,6 +541,12 @@ private:
     std::string waitingListTipText_;
     ns::Ref<ns::View> waitingListTip_;
     ns::Ref<ns::Object> topViewObserver_;
+    // Avatars by "key|width|height"; a user's entries are listed under his
+    // id so that they leave with him or when his picture changes.
     std::optional<std::unordered_map<std::string, ns::Ref<ns::Image>>> avatarCache_;
+    std::unordered_map<uint32_t, std::vector<std::string>> avatarKeysByUser_;
+    // Drops the user's cached avatars.
+    void removeAvatarsOfUser(uint32_t userId);
+    ns::Ref<KLLinkedInMgr> linkedInMgr_;
     bool built_ = false;
 };

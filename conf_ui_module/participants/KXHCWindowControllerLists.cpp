@@ -734,6 +734,7 @@ void KXHCWindowController::waitingUserJoinById(uint32_t userId)
 void KXHCWindowController::userLeftById(uint32_t userId)
 {
     auto protect = ns::protect(this);
+    removeAvatarsOfUser(userId);
     if (shouldUpdateWaitListTip(userId))
         showWaitListTip();
     const bool showing = isPlistViewShowing();

@@ -16,6 +16,7 @@
 #include "participants/KLHCContainView.h"
 #include "participants/KLHCTableItemView.h"
 #include "participants/KLHCTableView.h"
+#include "participants/KLLinkedInMgr.h"
 #include "participants/KLHCTipView.h"
 #include "participants/KLHCTopView.h"
 #include "participants/KLPListTab.h"
@@ -897,6 +898,9 @@ void KXHCWindowController::userShareStatusChangedById(uint32_t)
 
 void KXHCWindowController::onUserAvatarUpdate(uint32_t userId)
 {
+    // The images made before (the default avatar's stand-in, an old
+    // picture) give way to the new picture.
+    removeAvatarsOfUser(userId);
     if (!isPlistViewShowing())
         return;
     if (isAttendeeTabSelected())
@@ -1030,4 +1034,8 @@ void KXHCWindowController::cleanUp()
         tip->removeFromSuperview();
     if (auto window = std::move(window_))
         window->close();
+    avatarCache_.reset();
+    avatarKeysByUser_.clear();
+    if (auto linkedIn = std::move(linkedInMgr_))
+        linkedIn->cleanUp();
 }

@@ -8,10 +8,13 @@
 #include "simcore/SimVideoEvents.h"
 
 #include "ns/Value.h"
+#include "rnx/CFileName.h"
 
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -52,6 +55,7 @@ constexpr UserField kUserFields[] = {
     {"audio-share", 67, false},  {"jid", 68, true},           {"breakout", 70, false},
     {"can-cohost", 71, false},   {"feedback", 72, false},     {"hand-order", 73, false},
     {"linkedin", 74, true},      {"language", 77, false},
+    {"downloaded", 25, false},
 };
 
 // The attendee record's fields (Q&A component).
@@ -141,6 +145,40 @@ bool setAudioMuted(SimCore& core, SimConfUser& user, bool muted, std::string& er
         fields[3] = 0;
     user.set(15, fields);
     return audioEvent(core, user.userId(), error);
+}
+
+// Copies a picture into the per-user avatar folder as "avatar_simN" (one
+// file per user, replaced in place by a new download).
+bool simCopyAvatarFile(SimCore& core, uint32_t userId, const std::string& path, std::string& target,
+                       std::string& error)
+{
+    if (path.empty()) {
+        error = "avatar-file names a picture file";
+        return false;
+    }
+    const std::string full = path[0] == '/' || core.fileFolder().empty() ? path : core.fileFolder() + "/" + path;
+    constexpr std::uintmax_t kMaxAvatarFile = 8 << 20;
+    std::error_code failure;
+    const std::uintmax_t size = std::filesystem::file_size(full, failure);
+    if (failure || size > kMaxAvatarFile) {
+        error = failure ? "no picture file " + full : "the picture file " + full + " is larger than 8 MB";
+        return false;
+    }
+    const std::string folder = Rnx::CFileName::GetSpecialDirectory(Rnx::CFileName::kFolderUserData, 1);
+    if (folder.empty()) {
+        error = "no avatar folder";
+        return false;
+    }
+    target = folder + "/avatar_sim" + std::to_string(userId);
+    const std::string temporary = target + ".part";
+    std::filesystem::copy_file(full, temporary, std::filesystem::copy_options::overwrite_existing, failure);
+    if (!failure)
+        std::filesystem::rename(temporary, target, failure);
+    if (failure) {
+        error = "cannot write the avatar file " + target + ": " + failure.message();
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -331,14 +369,28 @@ void installParticipantEvents(SimCore& core)
             error = "no participant " + words[0];
             return false;
         }
+        // "avatar-file=FILE" (found beside the scenario) is the core's
+        // download of the user's picture into the avatar folder, where the
+        // module looks for pictures: it becomes the user's avatar path.
+        std::vector<std::string> fields(words.begin(), words.end());
+        for (size_t i = 1; i < fields.size(); ++i) {
+            constexpr std::string_view kFileField = "avatar-file=";
+            if (fields[i].rfind(kFileField, 0) != 0)
+                continue;
+            std::string target;
+            if (!simCopyAvatarFile(c, id, fields[i].substr(kFileField.size()), target, error))
+                return false;
+            fields[i] = "avatar=" + target;
+        }
+        const std::vector<std::string>& all = fields;
         // Every field is checked before any is set: a bad line changes nothing.
         SimConfUser scratch(c, id);
         for (size_t i = 1; i < words.size(); ++i) {
-            if (!setUserField(scratch, words[i], error))
+            if (!setUserField(scratch, all[i], error))
                 return false;
         }
         for (size_t i = 1; i < words.size(); ++i)
-            setUserField(*user, words[i], error);
+            setUserField(*user, all[i], error);
         return true;
     });
     core.addEvent("join", [](SimCore& c, const std::vector<std::string>& words, std::string& error) {
@@ -437,7 +489,7 @@ std::vector<std::string> participantEventUsage()
     std::string fields = "user USER FIELD=VALUE... (fields: email, remote";
     for (const UserField& field : kUserFields)
         fields += std::string(", ") + field.name;
-    fields += ")";
+    fields += ", avatar-file: a picture file beside the scenario, downloaded into the avatar folder)";
     return {
         fields,
         "join USER NAME [waiting]",
