@@ -1153,8 +1153,19 @@ int SimRaiseHandInWebinar::LowerHand(const char* userId)
 {
     const int result = site_.answerInt(1, "LowerHand", {std::string(userId ? userId : "")},
                                        IKeloRaiseHandInWebinar::kSuccess);
-    if (result == IKeloRaiseHandInWebinar::kSuccess && (!userId || !*userId))
+    if (result != IKeloRaiseHandInWebinar::kSuccess)
+        return result;
+    if (!userId || !*userId) {
         myHandRaised_ = false;
+        return result;
+    }
+    // A host or co-host lowers an attendee's hand, told back as any hand.
+    SimRnxConfMgrAPI& conf = site_.core().confApp();
+    const SimConfUser* me = conf.user(conf.myUserId());
+    if (!me || (!me->get(37).toBool() && !me->get(38).toBool()))
+        return 1;
+    if (SimQAAttendee* attendee = attendees_.attendeeByJid(userId))
+        attendees_.setAttendeeHand(*attendee, false);
     return result;
 }
 

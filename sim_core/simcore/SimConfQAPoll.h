@@ -103,6 +103,7 @@ public:
     // takes the new name when he is here already.
     SimQAAttendee& addAttendee(uint32_t userId, const std::string& name);
     SimQAAttendee* attendee(uint32_t userId) const;
+    SimQAAttendee* attendeeByJid(const std::string& jid) const;
     // Raises or lowers his hand and tells the sink (slot 24 or 25) when one
     // is registered and the hand changed.
     void setAttendeeHand(SimQAAttendee& attendee, bool raised);

@@ -229,6 +229,15 @@ SimQAAttendee& SimQAComponent::addAttendee(uint32_t userId, const std::string& n
     return *attendees_.back();
 }
 
+SimQAAttendee* SimQAComponent::attendeeByJid(const std::string& jid) const
+{
+    for (const auto& each : attendees_) {
+        if (std::string(each->GetJID()) == jid)
+            return each.get();
+    }
+    return nullptr;
+}
+
 SimQAAttendee* SimQAComponent::attendee(uint32_t userId) const
 {
     for (const auto& each : attendees_) {

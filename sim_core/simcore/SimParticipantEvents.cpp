@@ -55,7 +55,7 @@ constexpr UserField kUserFields[] = {
     {"audio-share", 67, false},  {"jid", 68, true},           {"breakout", 70, false},
     {"can-cohost", 71, false},   {"feedback", 72, false},     {"hand-order", 73, false},
     {"linkedin", 74, true},      {"language", 77, false},
-    {"downloaded", 25, false},
+    {"downloaded", 25, false},   {"may-record", 35, false},   {"can-hold", 65, false},
 };
 
 // The attendee record's fields (Q&A component).
