@@ -1,40 +1,49 @@
 #include "Audio/KLDialInPadMgr.h"
 
-#include "frame/loader/KXConfUIMgr.h"
-#include "frame/main_window/KLMainUIMgr.h"
-#include "frame/second_window/KLAuxUIMgr.h"
-#include "frame/second_window/KLAuxWindowMainViewController.h"
-#include "toolbar/KXConfButtonContainer.h"
-#include "toolbar/KXConfToolbarController.h"
+#include "Audio/KLDialInPadWindowController.h"
 
-namespace {
+#include "ns/Window.h"
 
-// The keypad items of both meeting windows read as hiding (YES) or showing it.
-void dialInPadResetKeypadTitles(bool shown)
+KLDialInPadMgr::KLDialInPadMgr() : dialPadWindowController_(ns::make<KLDialInPadWindowController>()) {}
+
+KLDialInPadMgr::~KLDialInPadMgr()
 {
-    KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
-    KXConfToolbarController* toolbar = main ? main->toolbarController() : nullptr;
-    if (auto buttons = ns::protect(toolbar ? toolbar->buttonContainer() : nullptr))
-        buttons->resetKeypadTitle(shown);
-    KLAuxUIMgr* aux = KXConfUIMgr::sharedAuxUIMgr();
-    if (auto content = ns::protect(aux ? aux->mainViewController() : nullptr))
-        content->resetKeypadTitle(shown);
+    cleanUp();
 }
 
-} // namespace
+void KLDialInPadMgr::resetDialNameWithId(uint32_t userId)
+{
+    if (auto controller = ns::protect(dialPadWindowController_.get()))
+        controller->resetDialNameWithId(userId);
+}
+
+bool KLDialInPadMgr::isVisible() const
+{
+    return dialPadWindowController_ && dialPadWindowController_->isWindowVisible();
+}
 
 void KLDialInPadMgr::showDialInPadWindow()
 {
-    auto protect = ns::protect(this);
-    dialInPadResetKeypadTitles(true);
-    visible_ = true;
+    if (auto controller = ns::protect(dialPadWindowController_.get()))
+        controller->showWindow();
 }
 
 void KLDialInPadMgr::closeDialInPadWindow()
 {
-    if (!visible_)
+    if (!isVisible())
         return;
-    auto protect = ns::protect(this);
-    visible_ = false;
-    dialInPadResetKeypadTitles(false);
+    auto controller = ns::protect(dialPadWindowController_.get());
+    controller->window()->close();
+}
+
+void KLDialInPadMgr::userLeftById(uint32_t userId)
+{
+    if (auto controller = ns::protect(dialPadWindowController_.get()))
+        controller->userLeft(userId);
+}
+
+void KLDialInPadMgr::cleanUp()
+{
+    if (auto controller = std::move(dialPadWindowController_))
+        controller->cleanUp();
 }

@@ -1,25 +1,34 @@
 #pragma once
 // KLDialInPadMgr: the dial-in keypad of one meeting, created by the
-// registry. Showing and closing the keypad tell the meeting window's keypad
-// items (the button container's and the second window's) which title to
-// show. Least form: the keypad window itself is not built yet, so only
-// whether it would be visible is kept, and naming it changes nothing.
+// registry, which calls cleanUp before releasing it. It owns the keypad's
+// window controller for the whole meeting and forwards to it; showing and
+// closing the keypad tell the meeting windows' keypad items which title to
+// show.
 
 #include "ns/Object.h"
 
 #include <cstdint>
 
+class KLDialInPadWindowController;
+
 class KLDialInPadMgr : public ns::Object {
 public:
-    // A participant's dial-in name is known again; the keypad window.
-    virtual void resetDialNameWithId(uint32_t) {}
-    virtual bool isVisible() const { return visible_; }
+    KLDialInPadMgr();
+    ~KLDialInPadMgr() override;
+
+    // The keypad titles itself for that room system.
+    virtual void resetDialNameWithId(uint32_t userId);
+    // The keypad window exists and is visible.
+    virtual bool isVisible() const;
     virtual void showDialInPadWindow();
     virtual void closeDialInPadWindow();
-    virtual void userLeftById(uint32_t) {}
+    // A participant left: the keypad lets go of him (and closes) when he was its target.
+    virtual void userLeftById(uint32_t userId);
 
-    virtual void cleanUp() {}
+    virtual void cleanUp();
+
+    KLDialInPadWindowController* dialPadWindowController() const { return dialPadWindowController_.get(); }
 
 private:
-    bool visible_ = false;
+    ns::Ref<KLDialInPadWindowController> dialPadWindowController_;
 };
