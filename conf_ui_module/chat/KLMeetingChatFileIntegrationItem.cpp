@@ -1,14 +1,33 @@
 #include "chat/KLMeetingChatFileIntegrationItem.h"
 
-#include "core/IRnxConfUIAPI.h"
+#include "KCommonUI/KLExtensions.h"
+
+KLMeetingChatFileIntegrationItem::~KLMeetingChatFileIntegrationItem()
+{
+    cleanUp();
+}
 
 void KLMeetingChatFileIntegrationItem::initWithFileParams(const ShareFileInMeetingChatParam_s& params)
 {
+    setParam(params);
+    fileId = params.fileId;
     previewUrl = params.previewUrl;
     downloadUrl = params.downloadUrl;
-    fileName = params.fileName;
     thumbnailUrl = params.thumbnailUrl;
-    fileSize = params.fileSize;
-    fileId = params.fileId;
+    fileName = params.fileName;
+    // The size comes as decimal text from outside: anything but a whole
+    // number reads as 0 bytes.
+    fileSize = kl_string::formattedStringWithSize(kl_string::byteCountFromString(params.fileSize));
     type = params.type;
+}
+
+void KLMeetingChatFileIntegrationItem::cleanUp()
+{
+    previewUrl.clear();
+    downloadUrl.clear();
+    fileName.clear();
+    thumbnailUrl.clear();
+    fileSize.clear();
+    fileId.clear();
+    type.clear();
 }

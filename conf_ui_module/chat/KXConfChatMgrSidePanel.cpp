@@ -1,92 +1,125 @@
-// The chat view and the chat window: the side panel docks the view, the main
-// UI manager shows the chat window instead.
+// The chat view and the chat window, which the window controller owns: the
+// side panel docks the view, the main UI manager shows the own window
+// instead, and the receiver shown is chosen here.
 #include "chat/KXConfChatMgr.h"
 
-#include "ns/Perform.h"
+#include "chat/KXChatInMeeting.h"
+#include "chat/KXChatInMeetingWindowCtrl.h"
+#include "frame/helpers/KXConfHelper.h"
+#include "frame/loader/KXConfUIMgr.h"
+#include "frame/main_window/KLMainUIMgr.h"
+#include "frame/main_window/KLSidePanelMgr.h"
+
 #include "ns/View.h"
 #include "ns/Window.h"
 
 namespace {
-constexpr double kKXConfChatWindowContentWidth = 320;
-constexpr double kKXConfChatWindowContentHeight = 500;
-// Keeps the conversation the chat shows.
-constexpr uint32_t kKXConfChatKeepReceiver = 0xFFFFFFFE;
-}
+
+constexpr int kKXChatSelectEveryone = 0;
+constexpr int kKXChatSelectAllPanelists = 1;
+
+} // namespace
 
 ns::View* KXConfChatMgr::getChatView()
 {
-    if (!chatView_) {
-        chatView_ = ns::make<ns::View>(ns::Rect(0, 0, kKXConfChatWindowContentWidth,
-                                                kKXConfChatWindowContentHeight));
-        chatView_->setAutoresizingMask(ns::AutoresizingMask::WidthSizable | ns::AutoresizingMask::HeightSizable);
-    }
-    return chatView_.get();
+    auto controller = chatInMeetingWindowController_;
+    return controller ? controller->chatView() : nullptr;
+}
+
+ns::Window* KXConfChatMgr::chatWindow()
+{
+    auto controller = chatInMeetingWindowController_;
+    return controller ? controller->window() : nullptr;
 }
 
 void KXConfChatMgr::moveViewToSuperView(ns::View* view)
 {
     ns::Ref<ns::View> chat = ns::protect(getChatView());
-    if (view && chat->superview() == view)
+    if (!chat || chat->superview() == view)
         return;
     chat->removeFromSuperview();
-    if (!view)
-        return;
-    view->addSubview(chat);
-    chat->setFrame(view->bounds());
-}
-
-ns::Window* KXConfChatMgr::chatWindow()
-{
-    if (!chatWindow_) {
-        chatWindow_ = ns::make<ns::Window>(ns::Rect(0, 0, kKXConfChatWindowContentWidth, kKXConfChatWindowContentHeight),
-                                           ns::WindowStyleMask::Titled | ns::WindowStyleMask::Closable |
-                                               ns::WindowStyleMask::Resizable);
-        chatWindow_->setReleasedWhenClosed(false);
+    if (view) {
+        view->addSubview(chat);
+        chat->setFrame(view->bounds());
     }
-    return chatWindow_.get();
+    // The more menu depends on where the chat view is.
+    if (auto controller = chatInMeetingWindowController_)
+        controller->updateMoreButton();
 }
 
 bool KXConfChatMgr::isChatWindowOpening() const
 {
-    return chatWindow_ && chatWindow_->isVisible();
+    ns::Window* window = chatInMeetingWindowController_ ? chatInMeetingWindowController_->existingWindow() : nullptr;
+    return window && window->isVisible();
 }
 
 bool KXConfChatMgr::isChatShowing() const
 {
     if (isChatWindowOpening())
         return true;
-    // A collapsed section has moved the view out, so a superview outside the
-    // chat window means docked and expanded.
-    return chatView_ && chatView_->superview() && (!chatWindow_ || chatView_->window() != chatWindow_.get());
+    KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
+    KLSidePanelMgr* side = main ? main->sidePanelMgr() : nullptr;
+    return side && side->isChatViewInSidePanel() && !side->isChatViewCollapsed();
+}
+
+void KXConfChatMgr::setCanChangeSplitView(bool can)
+{
+    if (auto controller = chatInMeetingWindowController_)
+        controller->setCannotChangeSplitView(!can);
+}
+
+bool KXConfChatMgr::cannotChangeSplitView() const
+{
+    return chatInMeetingWindowController_ && chatInMeetingWindowController_->cannotChangeSplitView();
 }
 
 void KXConfChatMgr::selectChatUser(uint32_t chatId)
 {
-    if (chatId != kKXConfChatKeepReceiver)
-        selectedChatId_ = chatId;
+    selectReceiver(kxChatIdFromUnsigned(chatId));
+}
+
+void KXConfChatMgr::selectReceiver(int receiverId)
+{
+    auto protect = ns::protect(this);
+    if (receiverId == kKXChatReceiverDefault) {
+        const KXChatInMeeting* last = chats_.empty() ? nullptr : chats_.back().get();
+        if (unread_ > 0 && last && last->messageType == kKXChatMessageTypePrivate && last->sendID != -1)
+            receiverId = last->sendID;
+        else
+            receiverId = KXConfHelper::sharedConfHelper()->isWebinar() ? kKXChatSelectAllPanelists
+                                                                       : kKXChatSelectEveryone;
+    }
+    auto controller = chatInMeetingWindowController_;
+    if (!controller)
+        return;
+    controller->updateUserList();
+    if (receiverId == kKXChatReceiverKeep || !controller->needSelectedUser())
+        return;
+    if (!controller->selectFriendById(receiverId, std::string(), true))
+        controller->selectFriendById(kKXChatSelectEveryone, std::string(), true);
+}
+
+uint32_t KXConfChatMgr::selectedChatId() const
+{
+    return chatInMeetingWindowController_ ? uint32_t(chatInMeetingWindowController_->selectedReceiverId()) : 0;
 }
 
 void KXConfChatMgr::showChatWindow(uint32_t chatId)
 {
+    auto protect = ns::protect(this);
     selectChatUser(chatId);
-    ns::Window* window = chatWindow();
-    moveViewToSuperView(window->contentView());
-    window->makeKeyAndOrderFront();
+    if (auto controller = chatInMeetingWindowController_)
+        controller->showChat();
 }
 
 void KXConfChatMgr::closeChat()
 {
-    if (chatWindow_)
-        chatWindow_->close();
+    if (auto controller = chatInMeetingWindowController_)
+        controller->closeWindow();
 }
 
-void KXConfChatMgr::cleanup()
+void KXConfChatMgr::setChatWindowPosition(ns::Point origin)
 {
-    ns::cancelPerforms(this);
-    if (chatView_)
-        chatView_->removeFromSuperview();
-    if (auto window = chatWindow_) {
-        window->close();
-        chatWindow_.reset();
-    }
+    if (ns::Window* window = chatWindow())
+        window->setFrameOrigin(origin);
 }

@@ -41,7 +41,8 @@ public:
     CV_RESERVED_SLOT(34)
     // Slot 35: the attendee with that JID, or null.
     virtual IKeloQAAttendee* GetAttendeeByJID(const Rnx::CStringT<char>& jid) = 0;
-    CV_RESERVED_SLOT(36)
+    // Slot 36: non-zero while the attendee with that user id is in the meeting.
+    virtual int IsAttendeeInMeeting(uint32_t userId) = 0;
     // Slots 37, 38: the number of attendees; the attendee at a zero-based
     // index, or null.
     virtual int32_t GetAttendeeCount() = 0;
@@ -50,7 +51,9 @@ public:
     CV_RESERVED_SLOT(40)
     // Slot 41: another sign-in took over this user's Q&A session.
     virtual int IsStreamConflict() = 0;
-    CV_RESERVED_SLOT(42)
+    // Slot 42: read after a failed chat send; 0 keeps the input and
+    // reports the failure.
+    virtual int32_t GetChatSendFailureAction() = 0;
     // Slot 43: the attendees whose name matches the key (empty: all), in the
     // component's order, into a list the caller frees with delete[]; answers
     // their number. The list is null when the number is 0.

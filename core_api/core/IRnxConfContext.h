@@ -126,7 +126,8 @@ public:
     CV_RESERVED_SLOT(98) CV_RESERVED_SLOT(99)
     // Slot 100.
     virtual int IsPrivateChatOff() = 0;
-    CV_RESERVED_SLOT(101)
+    // Slot 101: saving the chat is off for this meeting.
+    virtual int IsSaveChatOff() = 0;
     // Slot 102.
     virtual int IsChatCopyEnabled() = 0;
     // Slot 103: Q&A is switched off for the meeting.

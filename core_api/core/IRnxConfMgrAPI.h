@@ -6,6 +6,7 @@
 // valid only for the main-thread call in progress: callers fetch it again
 // each time and never keep it.
 
+#include "core/ChatMessageRecords.h"
 #include "core/ConfCountryRecords.h"
 #include "core/CoreSlots.h"
 #include "rnx/CStringT.h"
@@ -14,6 +15,7 @@
 #include <vector>
 
 class IKeloChatInWebinar;
+class IRnxChatMessageItem;
 class IKeloQAComponent;
 class IKeloRaiseHandInWebinar;
 class IRnxAnnotationAPI;
@@ -63,8 +65,9 @@ public:
     // 43 admits the user from it); non-zero when the core took it.
     virtual int UserCommand(int32_t command, uint32_t userId) = 0;
     // Slot 17: a meeting command with its value. Leaving passes the leave
-    // reason as the command (0, 53 keep the phone audio, 54 end for all).
-    virtual void ConfCommand(int32_t command, int32_t value) = 0;
+    // reason as the command (0, 53 keep the phone audio, 54 end for all);
+    // 117 allows attendees to chat, 118 stops it. True when the core took it.
+    virtual bool ConfCommand(int32_t command, int32_t value) = 0;
     CV_RESERVED_SLOT(18) CV_RESERVED_SLOT(19)
     // Slot 20: the object that hears of device changes; null withdraws it.
     virtual void RegisterDeviceUI(IRnxDeviceUIAPI* pDeviceUI) = 0;
@@ -79,7 +82,10 @@ public:
     virtual int ShouldPreviewWhileWaiting() = 0;
     // Slot 26: the host locked sharing.
     virtual int IsShareLockedByHost() = 0;
-    CV_RESERVED_SLOT(27) CV_RESERVED_SLOT(28) CV_RESERVED_SLOT(29) CV_RESERVED_SLOT(30)
+    CV_RESERVED_SLOT(27)
+    // Slot 28: webinar attendees may chat.
+    virtual bool IsAttendeeChatAllowed() = 0;
+    CV_RESERVED_SLOT(29) CV_RESERVED_SLOT(30)
     CV_RESERVED_SLOT(31) CV_RESERVED_SLOT(32) CV_RESERVED_SLOT(33)
     // Slots 34, 35: this client only views (a webinar attendee), and does so
     // on the media router.
@@ -219,15 +225,48 @@ public:
     virtual void JoinAsGuest() = 0;
     // Slot 132: a guest asked to sign in before joining signs in.
     virtual void SignInToJoin() = 0;
-    CV_RESERVED_SLOT(133) CV_RESERVED_SLOT(134) CV_RESERVED_SLOT(135) CV_RESERVED_SLOT(136)
-    CV_RESERVED_SLOT(137) CV_RESERVED_SLOT(138) CV_RESERVED_SLOT(139) CV_RESERVED_SLOT(140)
-    CV_RESERVED_SLOT(141) CV_RESERVED_SLOT(142) CV_RESERVED_SLOT(143) CV_RESERVED_SLOT(144)
-    CV_RESERVED_SLOT(145) CV_RESERVED_SLOT(146) CV_RESERVED_SLOT(147) CV_RESERVED_SLOT(148)
+    CV_RESERVED_SLOT(133) CV_RESERVED_SLOT(134)
+    // --- The meeting chat (slots 135 to 160) ---------------------------------------
+    // Slot 135: the number of chat messages.
+    virtual int GetChatMessageCount() = 0;
+    // Slot 136: the id and notification flag of the message at the index
+    // into an empty id and a byte.
+    virtual void GetChatMessageIDAt(int32_t index, Rnx::CStringT<char>& messageId, uint8_t& isNotification) = 0;
+    // Slot 137: the message with that id, or null.
+    virtual IRnxChatMessageItem* GetChatMessageByID(const Rnx::CStringT<char>& messageId) = 0;
+    CV_RESERVED_SLOT(138)
+    // Slot 139: refreshes the webinar attendees chatted with.
+    virtual void RefreshChattedAttendees() = 0;
+    CV_RESERVED_SLOT(140) CV_RESERVED_SLOT(141) CV_RESERVED_SLOT(142)
+    // Slot 143: sends a text to the receiver (0 everyone, 1 all panelists,
+    // else a user), copied to all panelists when asked, with the not-show-UI
+    // byte and the webinar attendee's id; true when the core took it.
+    virtual bool SendChatMessage(const int32_t* receiverId, const Rnx::CStringT<char>& text, bool toAllPanelists,
+                                 uint8_t notShowUI, int32_t attendeeId) = 0;
+    // Slot 144: a webinar text to all panelists.
+    virtual bool SendChatToAllPanelists(const Rnx::CStringT<char>& text) = 0;
+    // Slot 145: a webinar text to one receiver by JID (the text first),
+    // copied to all panelists when asked.
+    virtual bool SendChatToJID(const Rnx::CStringT<char>& text, const Rnx::CStringT<char>& receiverJid,
+                               bool copyToAllPanelists) = 0;
+    CV_RESERVED_SLOT(146) CV_RESERVED_SLOT(147)
+    // Slot 148: sender, receiver, text and send time (seconds since 1970) of
+    // a message; false when the core does not know it.
+    virtual bool GetChatMessageInfo(const Rnx::CStringT<char>& messageId, int32_t& senderId, int32_t& receiverId,
+                                    Rnx::CStringT<char>& text, int64_t& time) = 0;
     CV_RESERVED_SLOT(149) CV_RESERVED_SLOT(150)
     // Slot 151.
     virtual int CanSaveChat() = 0;
-    CV_RESERVED_SLOT(152) CV_RESERVED_SLOT(153) CV_RESERVED_SLOT(154) CV_RESERVED_SLOT(155)
-    CV_RESERVED_SLOT(156) CV_RESERVED_SLOT(157) CV_RESERVED_SLOT(158) CV_RESERVED_SLOT(159)
+    CV_RESERVED_SLOT(152) CV_RESERVED_SLOT(153) CV_RESERVED_SLOT(154)
+    // Slot 155: sends a file to the receiver: 0 done, 20 invalid file, 21
+    // file too big, 25 connection lost, any other value failed.
+    virtual int32_t UploadChatFile(const Rnx::CStringT<char>& path, int32_t receiverId) = 0;
+    // Slot 156: saves a received file to the path; the same codes.
+    virtual int32_t DownloadChatFile(const Rnx::CStringT<char>& messageId, const Rnx::CStringT<char>& path) = 0;
+    // Slots 157 to 159: pause, resume or cancel a file's transfer.
+    virtual bool PauseChatFile(const Rnx::CStringT<char>& messageId) = 0;
+    virtual bool ResumeChatFile(const Rnx::CStringT<char>& messageId) = 0;
+    virtual bool CancelChatFile(const Rnx::CStringT<char>& messageId) = 0;
     CV_RESERVED_SLOT(160) CV_RESERVED_SLOT(161) CV_RESERVED_SLOT(162) CV_RESERVED_SLOT(163)
     CV_RESERVED_SLOT(164) CV_RESERVED_SLOT(165) CV_RESERVED_SLOT(166) CV_RESERVED_SLOT(167)
     CV_RESERVED_SLOT(168) CV_RESERVED_SLOT(169) CV_RESERVED_SLOT(170) CV_RESERVED_SLOT(171)
@@ -284,7 +323,11 @@ public:
     CV_RESERVED_SLOT(238)
     // Slot 239: admits every user held in silent mode.
     virtual void AdmitAllSilentModeUsers() = 0;
-    CV_RESERVED_SLOT(240) CV_RESERVED_SLOT(241) CV_RESERVED_SLOT(242)
+    CV_RESERVED_SLOT(240) CV_RESERVED_SLOT(241)
+    // Slot 242: shares a cloud-storage file into chat (the record first),
+    // then as slot 143; true when the core took it.
+    virtual bool ShareFileToChat(const ShareFileInMeetingChatParam_s& file, int32_t receiverId, bool toAllPanelists,
+                                 uint8_t notShowUI, int32_t attendeeId) = 0;
     // Slot 243: language interpretation.
     virtual IRnxInterpretationMgr* GetInterpretationMgr() = 0;
     // Slot 244: asks for the meeting to be renamed (the topic in UTF-8); the

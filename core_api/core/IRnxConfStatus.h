@@ -51,7 +51,9 @@ public:
     // Slot 16: a webinar's practice session (not broadcast to attendees).
     virtual uint8_t IsPracticeSession() = 0;
     CV_RESERVED_SLOT(17)
-    CV_RESERVED_SLOT(18)
+    // Slot 18: what attendees may chat (1 everyone, 2 all panelists, 3 host
+    // only, 4 no one, 5 host and public).
+    virtual void SetAttendeeChatPrivilege(uint8_t privilege) = 0;
     // Slot 19: what attendees may chat.
     virtual uint8_t GetAttendeeChatPrivilege() = 0;
     // Slot 20.

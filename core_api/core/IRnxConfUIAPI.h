@@ -7,6 +7,7 @@
 // follow from slot 6. IRnxConfUIAPIOex is its second base, with a table of
 // its own. The core owns every record and string it passes for the call.
 
+#include "core/ChatMessageRecords.h"
 #include "core/CoreSlots.h"
 #include "core/IRnxDeviceUIAPI.h"
 #include "rnx/CStringT.h"
@@ -33,17 +34,6 @@ struct RnxCloudRecordingStorage {
     int64_t value2;
     int32_t reserved;
     uint8_t flag;
-};
-
-// A file shared into the meeting chat (slot 78).
-struct ShareFileInMeetingChatParam_s {
-    Rnx::CStringT<char> previewUrl;
-    Rnx::CStringT<char> downloadUrl;
-    Rnx::CStringT<char> fileName;
-    Rnx::CStringT<char> thumbnailUrl;
-    Rnx::CStringT<char> fileSize;
-    Rnx::CStringT<char> fileId;
-    Rnx::CStringT<char> type;
 };
 
 class IRnxConfUIAPIOex {

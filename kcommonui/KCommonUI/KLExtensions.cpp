@@ -12,6 +12,7 @@
 #include "ns/Color.h"
 #include "ns/Error.h"
 #include "ns/FileManager.h"
+#include "ns/Format.h"
 #include "ns/GraphicsContext.h"
 #include "ns/Image.h"
 #include "ns/Permissions.h"
@@ -20,6 +21,7 @@
 #include "ns/Window.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cerrno>
 #include <filesystem>
 #include <string>
@@ -72,6 +74,32 @@ std::optional<std::string> stringByUrlEncoding(std::string_view text)
     static const ns::CharacterSet unreserved = ns::CharacterSet::withCharactersInString(
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~");
     return ns::str::percentEncode(text, unreserved);
+}
+
+std::string formattedStringWithSize(int64_t bytes)
+{
+    if (bytes <= 0)
+        return ns::str::formatv(KXBundleHelper::localizedString("%lld bytes"), 0LL);
+    if (bytes == 1)
+        return KXBundleHelper::localizedString("1 byte");
+    if (bytes < 1000)
+        return ns::str::formatv(KXBundleHelper::localizedString("%lld bytes"), (long long)bytes);
+    const double count = double(bytes);
+    if (bytes < 1000 * 1000)
+        return ns::str::formatv(KXBundleHelper::localizedString("%.0f KB"), count / 1e3);
+    if (bytes < 1000 * 1000 * 1000)
+        return ns::str::formatv(KXBundleHelper::localizedString("%.1f MB"), count / 1e6);
+    return ns::str::formatv(KXBundleHelper::localizedString("%.2f GB"), count / 1e9);
+}
+
+int64_t byteCountFromString(std::string_view text)
+{
+    int64_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stopped, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc() || stopped != end)
+        return 0;
+    return value;
 }
 
 } // namespace kl_string

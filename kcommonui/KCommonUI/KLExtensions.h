@@ -9,6 +9,7 @@
 #include "ns/Geometry.h"
 #include "ns/Object.h"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -45,6 +46,13 @@ ns::Ref<ns::Image> resourceImage(const std::string& name);
 // ASCII letters, digits and "-._~" is escaped, the reserved characters
 // included. Nullopt for text that is not valid UTF-8.
 std::optional<std::string> stringByUrlEncoding(std::string_view text);
+// A byte count as people read it, in decimal units: "0 bytes", "1 byte",
+// "512 bytes", "2 KB", "1.5 MB", "3.25 GB" (localised). A negative count
+// reads as 0 bytes.
+std::string formattedStringWithSize(int64_t bytes);
+// The decimal text as a signed 64-bit byte count; 0 for an empty text, one
+// that is not wholly a number, or one out of range.
+int64_t byteCountFromString(std::string_view text);
 } // namespace kl_string
 
 // --- Images -----------------------------------------------------------------

@@ -259,6 +259,8 @@ public:
     int32_t GetCallOutStatus() override;
     int HangUpCallOut() override;
     int IsCallOutInProgress() override;
+    // Recorded; slot 19 answers the privilege from then on.
+    void SetAttendeeChatPrivilege(uint8_t privilege) override;
 
 private:
     SimAnswerSite site_;
@@ -304,6 +306,8 @@ public:
     int IsE2EMeeting() override;
     int IsEncryptionRequiredFor3rdEndpoints() override;
     int IsChatOff() override;
+    // Default 0: the chat may be saved.
+    int IsSaveChatOff() override;
     // Defaults 0 (SimConfUserRecords.cpp).
     int IsGuestMarkHidden() override;
     int IsGuestFeatureOn() override;

@@ -86,6 +86,10 @@ public:
     int32_t GetOpenQuestionCount() override;
     int32_t GetUnreadCount() override;
     int IsStreamConflict() override;
+    // 1 while an attendee with that id is known, unless the table says.
+    int IsAttendeeInMeeting(uint32_t userId) override;
+    // Default 0: a failed chat send keeps the input.
+    int32_t GetChatSendFailureAction() override;
     // Empty for an id no attendee has.
     Rnx::CStringT<char> GetJIDByUserId(uint32_t userId) override;
     IKeloQAAttendee* GetAttendeeByJID(const Rnx::CStringT<char>& jid) override;

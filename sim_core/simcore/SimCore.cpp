@@ -1,3 +1,4 @@
+#include "simcore/SimMeetingChat.h"
 #include "simcore/SimCore.h"
 
 #include "simcore/SimAppSinkEvents.h"
@@ -70,6 +71,7 @@ SimCore::SimCore()
     installMeetingEvents(*this);
     installProfileEvents(*this);
     installContactsIntegrationEvents(*this);
+    installMeetingChatEvents(*this);
 }
 
 SimCore::~SimCore()
@@ -269,6 +271,7 @@ std::vector<std::string> SimCore::eventUsage()
     add(meetingEventUsage());
     add(profileEventUsage());
     add(contactsIntegrationEventUsage());
+    add(meetingChatEventUsage());
     return lines;
 }
 

@@ -48,7 +48,8 @@ SimRnxConfMgrAPI::SimRnxConfMgrAPI(SimCore& core)
       record_(std::make_unique<SimRecordAPI>(core)),
       qa_(std::make_unique<SimQAComponent>(core)),
       raiseHand_(std::make_unique<SimRaiseHandInWebinar>(core, *qa_)),
-      webinarChat_(makeOpaqueConfPart<IKeloChatInWebinar>()),
+      meetingChat_(std::make_unique<SimMeetingChat>(core)),
+      webinarChat_(std::make_unique<SimChatInWebinar>(core, *meetingChat_)),
       chat_(makeOpaqueConfPart<IRnxChatComponent>()),
       attention_(std::make_unique<SimAttentionTrackAPI>(core)),
       feedback_(std::make_unique<SimFeedbackMgr>(core)),
@@ -151,20 +152,27 @@ bool SimRnxConfMgrAPI::isRefusedForMyRole(int32_t command, uint32_t userId) cons
     return !me->get(37).toBool() && !me->get(38).toBool();
 }
 
-void SimRnxConfMgrAPI::ConfCommand(int32_t command, int32_t value)
+bool SimRnxConfMgrAPI::ConfCommand(int32_t command, int32_t value)
 {
     site_.record(17, "ConfCommand", {command, value});
+    if (!site_.answer(17, true).toBool())
+        return false;
     // Leaving passes its reason as the command: normal, keeping the phone
     // audio, or ending the meeting for all.
     if (command == 0 || command == 53 || command == 54) {
         site_.core().meetingAnswers().leaveMeeting();
-        return;
+        return true;
     }
-    // Locking and the attendees' hands are the host's and co-hosts' alone.
+    // Locking, the attendees' hands and chat are the host's and co-hosts' alone.
     const SimConfUser* me = user(myUserId_);
     if (me && !me->get(37).toBool() && !me->get(38).toBool())
-        return;
+        return false;
+    if (command == 117 || command == 118) {
+        attendeeChatAllowed_ = command == 117;
+        return true;
+    }
     applyConfCommand(site_.core(), command);
+    return true;
 }
 
 void SimRnxConfMgrAPI::RegisterDeviceUI(IRnxDeviceUIAPI* pDeviceUI)
@@ -660,6 +668,152 @@ void SimRnxConfMgrAPI::ContinueJoinWithVideo(int32_t withVideo)
 void SimRnxConfMgrAPI::ReportLeaveReason(const Rnx::CStringT<char>& reason, int32_t value1, int32_t value2)
 {
     site_.record(121, "ReportLeaveReason", {confStringArgument(reason), value1, value2});
+}
+
+// --- The meeting chat -------------------------------------------------------------
+
+namespace {
+
+int32_t simChatTypeFor(int32_t receiverId, bool toAllPanelists)
+{
+    if (receiverId == 0)
+        return 0;
+    if (receiverId == 1)
+        return 1;
+    return toAllPanelists ? 2 : 3;
+}
+
+} // namespace
+
+bool SimRnxConfMgrAPI::IsAttendeeChatAllowed()
+{
+    site_.record(28, "IsAttendeeChatAllowed");
+    return site_.answer(28, attendeeChatAllowed_).toBool();
+}
+
+int SimRnxConfMgrAPI::GetChatMessageCount()
+{
+    return site_.answerInt(135, "GetChatMessageCount", {}, int(meetingChat_->messages().size()));
+}
+
+void SimRnxConfMgrAPI::GetChatMessageIDAt(int32_t index, Rnx::CStringT<char>& messageId, uint8_t& isNotification)
+{
+    site_.record(136, "GetChatMessageIDAt", {index});
+    const auto& messages = meetingChat_->messages();
+    if (index < 0 || size_t(index) >= messages.size()) {
+        isNotification = 0;
+        return;
+    }
+    messageId = messages[size_t(index)].id;
+    isNotification = messages[size_t(index)].notification ? 1 : 0;
+}
+
+IRnxChatMessageItem* SimRnxConfMgrAPI::GetChatMessageByID(const Rnx::CStringT<char>& messageId)
+{
+    site_.record(137, "GetChatMessageByID", {confStringArgument(messageId)});
+    if (!site_.answer(137, true).toBool())
+        return nullptr;
+    return meetingChat_->item(messageId);
+}
+
+void SimRnxConfMgrAPI::RefreshChattedAttendees()
+{
+    site_.record(139, "RefreshChattedAttendees");
+}
+
+bool SimRnxConfMgrAPI::SendChatMessage(const int32_t* receiverId, const Rnx::CStringT<char>& text,
+                                       bool toAllPanelists, uint8_t notShowUI, int32_t attendeeId)
+{
+    const ns::Value receiver = receiverId ? ns::Value(*receiverId) : ns::Value();
+    site_.record(143, "SendChatMessage", {receiver, confStringArgument(text), toAllPanelists, notShowUI, attendeeId});
+    // A send with nobody to send to, or with nothing to send, is refused.
+    if (!receiverId || text.empty() || !site_.answer(143, true).toBool())
+        return false;
+    meetingChat_->sendText(text, *receiverId, simChatTypeFor(*receiverId, toAllPanelists), {});
+    return true;
+}
+
+bool SimRnxConfMgrAPI::SendChatToAllPanelists(const Rnx::CStringT<char>& text)
+{
+    site_.record(144, "SendChatToAllPanelists", {confStringArgument(text)});
+    if (text.empty() || !site_.answer(144, true).toBool())
+        return false;
+    meetingChat_->sendText(text, 1, 1, {});
+    return true;
+}
+
+bool SimRnxConfMgrAPI::SendChatToJID(const Rnx::CStringT<char>& text, const Rnx::CStringT<char>& receiverJid,
+                                     bool copyToAllPanelists)
+{
+    site_.record(145, "SendChatToJID", {confStringArgument(text), confStringArgument(receiverJid), copyToAllPanelists});
+    if (text.empty() || receiverJid.empty() || !site_.answer(145, true).toBool())
+        return false;
+    IKeloQAAttendee* attendee = qa_->GetAttendeeByJID(receiverJid);
+    const int32_t receiver = attendee ? int32_t(attendee->GetUserID()) : 0;
+    meetingChat_->sendText(text, receiver, copyToAllPanelists ? 2 : 3, receiverJid);
+    return true;
+}
+
+bool SimRnxConfMgrAPI::GetChatMessageInfo(const Rnx::CStringT<char>& messageId, int32_t& senderId,
+                                          int32_t& receiverId, Rnx::CStringT<char>& text, int64_t& time)
+{
+    site_.record(148, "GetChatMessageInfo", {confStringArgument(messageId)});
+    const SimMeetingChatMessage* message = meetingChat_->message(messageId);
+    if (!message || !site_.answer(148, true).toBool())
+        return false;
+    senderId = message->senderId;
+    receiverId = message->receiverId;
+    text = message->text;
+    time = message->time;
+    return true;
+}
+
+int32_t SimRnxConfMgrAPI::UploadChatFile(const Rnx::CStringT<char>& path, int32_t receiverId)
+{
+    site_.record(155, "UploadChatFile", {confStringArgument(path), receiverId});
+    const ns::Value forced = site_.answer(155, ns::Value());
+    if (!forced.isNil())
+        return forced.toInt32();
+    return meetingChat_->upload(path, receiverId);
+}
+
+int32_t SimRnxConfMgrAPI::DownloadChatFile(const Rnx::CStringT<char>& messageId, const Rnx::CStringT<char>& path)
+{
+    site_.record(156, "DownloadChatFile", {confStringArgument(messageId), confStringArgument(path)});
+    const ns::Value forced = site_.answer(156, ns::Value());
+    if (!forced.isNil())
+        return forced.toInt32();
+    return meetingChat_->download(messageId, path);
+}
+
+bool SimRnxConfMgrAPI::PauseChatFile(const Rnx::CStringT<char>& messageId)
+{
+    site_.record(157, "PauseChatFile", {confStringArgument(messageId)});
+    return site_.answer(157, true).toBool() && meetingChat_->fileCommand(157, messageId);
+}
+
+bool SimRnxConfMgrAPI::ResumeChatFile(const Rnx::CStringT<char>& messageId)
+{
+    site_.record(158, "ResumeChatFile", {confStringArgument(messageId)});
+    return site_.answer(158, true).toBool() && meetingChat_->fileCommand(158, messageId);
+}
+
+bool SimRnxConfMgrAPI::CancelChatFile(const Rnx::CStringT<char>& messageId)
+{
+    site_.record(159, "CancelChatFile", {confStringArgument(messageId)});
+    return site_.answer(159, true).toBool() && meetingChat_->fileCommand(159, messageId);
+}
+
+bool SimRnxConfMgrAPI::ShareFileToChat(const ShareFileInMeetingChatParam_s& file, int32_t receiverId,
+                                       bool toAllPanelists, uint8_t notShowUI, int32_t attendeeId)
+{
+    site_.record(242, "ShareFileToChat",
+                 {ns::Array{confStringArgument(file.fileName), confStringArgument(file.fileId)}, receiverId,
+                  toAllPanelists, notShowUI, attendeeId});
+    if (!site_.answer(242, true).toBool())
+        return false;
+    meetingChat_->shareFile(file, receiverId, simChatTypeFor(receiverId, toAllPanelists));
+    return true;
 }
 
 } // namespace simcore

@@ -12,6 +12,7 @@
 #include "simcore/SimConfObjects.h"
 #include "simcore/SimAudioAPI.h"
 #include "simcore/SimConfQAPoll.h"
+#include "simcore/SimMeetingChat.h"
 
 #include "core/IRnxConfMgrAPI.h"
 
@@ -63,6 +64,8 @@ public:
     SimQAComponent& qaSim() { return *qa_; }
     SimVideoAPI& videoSim() { return *video_; }
     SimAudioAPI& audioSim() { return *audio_; }
+    // The meeting's chat: its messages and the attendees chatted with.
+    SimMeetingChat& chatSim() { return *meetingChat_; }
 
     IRnxDeviceUIAPI* deviceUI() const { return deviceUI_; }
 
@@ -92,7 +95,9 @@ public:
     int IsRealNameSignUpHidden() override;
     // Answers 1 (the core took the command) unless the table says otherwise.
     int UserCommand(int32_t command, uint32_t userId) override;
-    void ConfCommand(int32_t command, int32_t value) override;
+    // True unless the table says; 117 and 118 set whether attendees may
+    // chat (slot 28) from then on.
+    bool ConfCommand(int32_t command, int32_t value) override;
     void RegisterDeviceUI(IRnxDeviceUIAPI* pDeviceUI) override;
     void GetActiveSpeakerName(Rnx::CStringT<char>& name) override;
     int IsShareAutoStart() override;
@@ -215,6 +220,30 @@ public:
     void RespondSupportCenterRequest(uint32_t userId, int32_t type, int32_t approved) override;
     void RestartForSupportCenter() override;
 
+    // --- The meeting chat, answered from chatSim() unless the table says -------------
+    // Default yes; set by commands 117 and 118.
+    bool IsAttendeeChatAllowed() override;
+    int GetChatMessageCount() override;
+    void GetChatMessageIDAt(int32_t index, Rnx::CStringT<char>& messageId, uint8_t& isNotification) override;
+    IRnxChatMessageItem* GetChatMessageByID(const Rnx::CStringT<char>& messageId) override;
+    void RefreshChattedAttendees() override;
+    // A send the core takes (default yes) comes back as my message through
+    // callback slot 29 on the next pass of the run loop.
+    bool SendChatMessage(const int32_t* receiverId, const Rnx::CStringT<char>& text, bool toAllPanelists,
+                         uint8_t notShowUI, int32_t attendeeId) override;
+    bool SendChatToAllPanelists(const Rnx::CStringT<char>& text) override;
+    bool SendChatToJID(const Rnx::CStringT<char>& text, const Rnx::CStringT<char>& receiverJid,
+                       bool copyToAllPanelists) override;
+    bool GetChatMessageInfo(const Rnx::CStringT<char>& messageId, int32_t& senderId, int32_t& receiverId,
+                            Rnx::CStringT<char>& text, int64_t& time) override;
+    int32_t UploadChatFile(const Rnx::CStringT<char>& path, int32_t receiverId) override;
+    int32_t DownloadChatFile(const Rnx::CStringT<char>& messageId, const Rnx::CStringT<char>& path) override;
+    bool PauseChatFile(const Rnx::CStringT<char>& messageId) override;
+    bool ResumeChatFile(const Rnx::CStringT<char>& messageId) override;
+    bool CancelChatFile(const Rnx::CStringT<char>& messageId) override;
+    bool ShareFileToChat(const ShareFileInMeetingChatParam_s& file, int32_t receiverId, bool toAllPanelists,
+                         uint8_t notShowUI, int32_t attendeeId) override;
+
 private:
     void rememberJoinedMeeting(const std::string& meetingId);
 
@@ -230,6 +259,7 @@ private:
     int waitingOnEntry_ = 0;
     int32_t popupParticipantWindow_ = 0;
     int32_t popupChatWindow_ = 0;
+    bool attendeeChatAllowed_ = true;
 
     SimConfUserList::Users users_;
     std::unordered_map<uint32_t, SimConfUser*> usersById_;
@@ -250,7 +280,8 @@ private:
     std::unique_ptr<SimRecordAPI> record_;
     std::unique_ptr<SimQAComponent> qa_;
     std::unique_ptr<SimRaiseHandInWebinar> raiseHand_;
-    std::unique_ptr<SimOpaqueInterface<IKeloChatInWebinar>> webinarChat_;
+    std::unique_ptr<SimMeetingChat> meetingChat_;
+    std::unique_ptr<SimChatInWebinar> webinarChat_;
     std::unique_ptr<SimOpaqueInterface<IRnxChatComponent>> chat_;
     std::unique_ptr<SimAttentionTrackAPI> attention_;
     std::unique_ptr<SimFeedbackMgr> feedback_;

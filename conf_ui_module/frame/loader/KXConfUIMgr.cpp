@@ -260,7 +260,10 @@ void KXConfUIMgr::initUI()
         notificationCenter_ = makeMgr<KLNotificationCenter>();
         notificationCenter_->init();
     });
-    step(s, "chatMgr", [this] { chatMgr_ = makeMgr<KXConfChatMgr>(); });
+    step(s, "chatMgr", [this] {
+        chatMgr_ = makeMgr<KXConfChatMgr>();
+        chatMgr_->init();
+    });
     step(s, "shareMgr", [this] {
         shareMgr_ = makeMgr<KLShareMgr>();
         shareMgr_->initObjects();

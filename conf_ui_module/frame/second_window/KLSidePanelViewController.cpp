@@ -143,7 +143,8 @@ bool KLSidePanelViewController::isParticipantViewInSidePanel() const
 bool KLSidePanelViewController::isChatViewInSidePanel() const
 {
     KXConfChatMgr* chat = klSidePanelChat();
-    return chat && splitView_ && chat->getChatView()->isDescendantOf(splitView_.get());
+    ns::View* view = chat ? chat->getChatView() : nullptr;
+    return view && splitView_ && view->isDescendantOf(splitView_.get());
 }
 
 bool KLSidePanelViewController::isCloseCaptionViewInSidePanel() const
@@ -540,8 +541,8 @@ void KLSidePanelViewController::relayoutContentViewWithTag(int tag)
     // has moved it out, maybe into its own window.
     if (tag == kChatTag) {
         KXConfChatMgr* chat = klSidePanelChat();
-        if (chat && chat->getChatView()->superview() == content)
-            chat->getChatView()->setFrame(content->bounds());
+        if (ns::View* view = chat ? chat->getChatView() : nullptr; view && view->superview() == content)
+            view->setFrame(content->bounds());
     } else if (tag == kParticipantTag) {
         KXHCWindowController* plist = klSidePanelPlist();
         if (plist && plist->containerView()->superview() == content) {

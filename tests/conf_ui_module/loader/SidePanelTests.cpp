@@ -44,6 +44,8 @@ protected:
     {
         MeetingUITest::SetUp();
         startMeeting();
+        // Eve (5), whom the chat is opened with.
+        conf().addUser(5, "Eve");
         meetingReady();
         runFor(0.01);
         ASSERT_TRUE(window()->isVisible());

@@ -44,6 +44,8 @@ protected:
     void startAt(ns::Rect frame)
     {
         startMeeting();
+        // Eve (5), whom the chat is opened with.
+        conf().addUser(5, "Eve");
         meetingReady();
         runFor(0.01);
         ASSERT_NE(side(), nullptr);
