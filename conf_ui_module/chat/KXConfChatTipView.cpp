@@ -40,10 +40,7 @@ ns::Ref<ns::TextField> makeChatTipField(ns::Rect frame, int64_t tag)
 
 } // namespace
 
-KXConfChatTipView::KXConfChatTipView(ns::Rect frame) : ns::View(frame)
-{
-    initSubviews();
-}
+KXConfChatTipView::KXConfChatTipView(ns::Rect frame) : ns::View(frame) {}
 
 KXConfChatTipView::~KXConfChatTipView()
 {

@@ -31,7 +31,7 @@ public:
     ~KXConfChatTipView() override;
     std::string className() const override { return "KXConfChatTipView"; }
 
-    // Builds the avatar, name and message views (the constructor does).
+    // Called right after make: builds the avatar, name and message views.
     void initSubviews();
 
     void setFromUserId(int32_t userId) { fromUserId_ = userId; }

@@ -406,8 +406,10 @@ void KXConfToolbarTipsMgr::hideCCTip()
 void KXConfToolbarTipsMgr::setChatMessage(const std::string& message, const std::string& name,
                                           const std::string& photoUrl, int32_t from, int32_t to)
 {
-    if (!chatTipView_)
+    if (!chatTipView_) {
         chatTipView_ = ns::make<KXConfChatTipView>(ns::Rect(0, 0, KXConfChatTipView::kWidth, KXConfChatTipView::kHeight));
+        chatTipView_->initSubviews();
+    }
     chatTipView_->setFromUserId(from);
     chatTipView_->setToUserId(to);
     chatTipView_->setAvatarImage(

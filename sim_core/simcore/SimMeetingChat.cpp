@@ -43,9 +43,9 @@ SimMeetingChat::SimMeetingChat(SimCore& core) : core_(core), alive_(std::make_sh
 
 SimMeetingChat::~SimMeetingChat() = default;
 
-std::string SimMeetingChat::nameOf(int32_t userId) const
+std::string SimMeetingChat::nameOf(int32_t userId, bool group) const
 {
-    if (userId == kSimChatToEveryone || userId == kSimChatToAllPanelists)
+    if (group)
         return {};
     if (SimConfUser* user = core_.confApp().user(uint32_t(userId)))
         return user->get(19).toString();
@@ -54,9 +54,9 @@ std::string SimMeetingChat::nameOf(int32_t userId) const
     return {};
 }
 
-std::string SimMeetingChat::jidOf(int32_t userId) const
+std::string SimMeetingChat::jidOf(int32_t userId, bool group) const
 {
-    if (userId == kSimChatToEveryone || userId == kSimChatToAllPanelists)
+    if (group)
         return {};
     if (SimConfUser* user = core_.confApp().user(uint32_t(userId)))
         return user->get(68).toString();
@@ -65,9 +65,9 @@ std::string SimMeetingChat::jidOf(int32_t userId) const
     return {};
 }
 
-void SimMeetingChat::noteAttendee(int32_t userId)
+void SimMeetingChat::noteAttendee(int32_t userId, bool group)
 {
-    if (userId == kSimChatToEveryone || userId == kSimChatToAllPanelists)
+    if (group)
         return;
     if (!core_.confApp().qaSim().attendee(uint32_t(userId)))
         return;
@@ -82,18 +82,22 @@ SimMeetingChatMessage& SimMeetingChat::add(SimMeetingChatMessage message)
 {
     if (message.id.empty() || indexById_.count(message.id))
         message.id = "chat-" + std::to_string(++nextId_);
+    // Receivers 0 and 1 are everyone and all panelists in messages to them;
+    // in the others they are participants like any.
+    const bool toGroup = (message.type == 0 || message.type == 1) &&
+                         (message.receiverId == kSimChatToEveryone || message.receiverId == kSimChatToAllPanelists);
     if (message.senderName.empty())
-        message.senderName = nameOf(message.senderId);
+        message.senderName = nameOf(message.senderId, false);
     if (message.receiverName.empty())
-        message.receiverName = nameOf(message.receiverId);
+        message.receiverName = nameOf(message.receiverId, toGroup);
     if (message.senderJid.empty())
-        message.senderJid = jidOf(message.senderId);
+        message.senderJid = jidOf(message.senderId, false);
     if (message.receiverJid.empty())
-        message.receiverJid = jidOf(message.receiverId);
+        message.receiverJid = jidOf(message.receiverId, toGroup);
     if (message.time == 0)
         message.time = simChatNow();
-    noteAttendee(message.senderId);
-    noteAttendee(message.receiverId);
+    noteAttendee(message.senderId, false);
+    noteAttendee(message.receiverId, toGroup);
     indexById_[message.id] = messages_.size();
     messages_.push_back(std::move(message));
     return messages_.back();

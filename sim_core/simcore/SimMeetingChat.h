@@ -136,9 +136,10 @@ public:
 
 private:
     void announceLater(const std::string& id);
-    std::string nameOf(int32_t userId) const;
-    std::string jidOf(int32_t userId) const;
-    void noteAttendee(int32_t userId);
+    // A participant's or webinar attendee's; empty for a group receiver.
+    std::string nameOf(int32_t userId, bool group) const;
+    std::string jidOf(int32_t userId, bool group) const;
+    void noteAttendee(int32_t userId, bool group);
 
     SimCore& core_;
     std::deque<SimMeetingChatMessage> messages_;

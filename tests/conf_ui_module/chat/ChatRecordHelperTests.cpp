@@ -26,7 +26,7 @@ protected:
     }
     simcore::SimMeetingChat& model() { return conf().chatSim(); }
     KXChatMessageHelper& helper() { return *helper_; }
-    std::vector<simcore::RecordedCall> confCalls(int slot) const
+    std::vector<simcore::RecordedCall> confCalls(int slot)
     {
         return core().recorder().callsTo("IRnxConfMgrAPI", 0, slot);
     }

@@ -44,8 +44,6 @@ protected:
     {
         MeetingUITest::SetUp();
         startMeeting();
-        // Eve (5), whom the chat is opened with.
-        conf().addUser(5, "Eve");
         meetingReady();
         runFor(0.01);
         ASSERT_TRUE(window()->isVisible());
@@ -88,7 +86,7 @@ protected:
     void dockParticipantsAndChat()
     {
         main()->openParticipantPanel();
-        main()->openChatWithChatId(5);
+        main()->openChatWithChatId(kAnn);
         ASSERT_EQ(sections(), (std::vector<int64_t>{Panel::kParticipantTag, Panel::kChatTag}));
     }
 
@@ -221,11 +219,11 @@ TEST_F(SidePanelTest, ChatDocksBelowParticipantsAndTheyShareTheHeight)
     EXPECT_TRUE(chatDocked());
     EXPECT_EQ(chat()->getChatView()->superview(), section(Panel::kChatTag)->getContentView());
     EXPECT_EQ(titleOf(Panel::kChatTag), KXBundleHelper::localizedString("Chat"));
-    EXPECT_EQ(chat()->selectedChatId(), 5u);
+    EXPECT_EQ(chat()->selectedChatId(), kAnn);
     EXPECT_TRUE(chat()->isChatShowing());
     // Opening the chat again keeps its receiver and its section.
     main()->openChatWithChatId(Panel::kKeepChatReceiver);
-    EXPECT_EQ(chat()->selectedChatId(), 5u);
+    EXPECT_EQ(chat()->selectedChatId(), kAnn);
     EXPECT_EQ(sections().size(), 2u);
 
     // The panel shrinks with the window: the chat gives way down to its limit.
@@ -406,7 +404,7 @@ TEST_F(SidePanelTest, PoppingOutOpensTheFeaturesWindowAndDockingBringsItBack)
     main()->openChatWithChatId(Panel::kKeepChatReceiver);
     EXPECT_FALSE(chat()->isChatWindowOpening());
     EXPECT_TRUE(chatDocked());
-    EXPECT_EQ(chat()->selectedChatId(), 5u);
+    EXPECT_EQ(chat()->selectedChatId(), kAnn);
 
     // Participants and captions pop out the same way.
     chooseFromMenu(Panel::kParticipantTag, "Pop Out");

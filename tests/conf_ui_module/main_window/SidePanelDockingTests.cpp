@@ -44,8 +44,6 @@ protected:
     void startAt(ns::Rect frame)
     {
         startMeeting();
-        // Eve (5), whom the chat is opened with.
-        conf().addUser(5, "Eve");
         meetingReady();
         runFor(0.01);
         ASSERT_NE(side(), nullptr);
@@ -210,10 +208,10 @@ TEST_F(SidePanelDockingTest, EachPanelOpensInItsOwnWindowWhenItCannotDock)
         main()->closeParticipantPanel();
         EXPECT_FALSE(plist()->isPlistViewShowing());
 
-        main()->openChatWithChatId(5);
+        main()->openChatWithChatId(kAnn);
         EXPECT_EQ(chat()->isChatWindowOpening(), c.chat);
         EXPECT_EQ(side()->isChatViewInSidePanel(), !c.chat);
-        EXPECT_EQ(chat()->selectedChatId(), 5u);
+        EXPECT_EQ(chat()->selectedChatId(), kAnn);
         main()->closeChat();
         EXPECT_FALSE(chat()->isChatShowing());
 
@@ -260,8 +258,8 @@ TEST_F(SidePanelDockingTest, TheChatDocksBelowTheParticipantsAndKeepsItsReceiver
     startAt(ns::Rect(100, 100, 800, 600));
     chat()->setUnread(3);
     main()->openParticipantPanel();
-    main()->openChatWithChatId(5);
-    EXPECT_EQ(chat()->selectedChatId(), 5u);
+    main()->openChatWithChatId(kAnn);
+    EXPECT_EQ(chat()->selectedChatId(), kAnn);
     EXPECT_EQ(chat()->unread(), 0);
     ASSERT_TRUE(inPanel(chat()->getChatView()));
     ASSERT_TRUE(inPanel(plist()->containerView()));
@@ -281,7 +279,7 @@ TEST_F(SidePanelDockingTest, TheChatDocksBelowTheParticipantsAndKeepsItsReceiver
 
     // The "keep the receiver" id leaves the conversation as it is.
     main()->openChatWithChatId(0xFFFFFFFE);
-    EXPECT_EQ(chat()->selectedChatId(), 5u);
+    EXPECT_EQ(chat()->selectedChatId(), kAnn);
 
     // Closing one keeps the panel for the other; the last one takes it away.
     main()->closeParticipantPanel();
@@ -297,7 +295,7 @@ TEST_F(SidePanelDockingTest, TheChatDocksBelowTheParticipantsAndKeepsItsReceiver
 TEST_F(SidePanelDockingTest, PoppingTheChatOutAndDockingItBackKeepsTheConversation)
 {
     startAt(ns::Rect(100, 100, 800, 600));
-    main()->openChatWithChatId(5);
+    main()->openChatWithChatId(kAnn);
     ASSERT_TRUE(side()->isChatViewInSidePanel());
     // "Pop Out": the flag, then the chat closes and opens again.
     side()->setPopupChatWindowEnable(true);
@@ -306,7 +304,7 @@ TEST_F(SidePanelDockingTest, PoppingTheChatOutAndDockingItBackKeepsTheConversati
     main()->openChatWithChatId(0xFFFFFFFE);
     EXPECT_TRUE(chat()->isChatWindowOpening());
     EXPECT_EQ(chat()->getChatView()->window(), chat()->chatWindow());
-    EXPECT_EQ(chat()->selectedChatId(), 5u);
+    EXPECT_EQ(chat()->selectedChatId(), kAnn);
     EXPECT_FALSE(main()->isSidePanelShow());
     EXPECT_EQ(window()->frame(), ns::Rect(100, 100, 800, 600));
     // The chat window's dock command: the flag off, closed and opened again.
@@ -315,7 +313,7 @@ TEST_F(SidePanelDockingTest, PoppingTheChatOutAndDockingItBackKeepsTheConversati
     main()->openChatWithChatId(0xFFFFFFFE);
     EXPECT_FALSE(chat()->isChatWindowOpening());
     EXPECT_TRUE(side()->isChatViewInSidePanel());
-    EXPECT_EQ(chat()->selectedChatId(), 5u);
+    EXPECT_EQ(chat()->selectedChatId(), kAnn);
     EXPECT_EQ(window()->frame(), ns::Rect(100, 100, 800 + kPanel, 600));
     // The meeting core keeps the flag: it was told twice.
     EXPECT_EQ(core().recorder().count("IRnxConfMgrAPI", 0, 50), 2u);
@@ -325,7 +323,7 @@ TEST_F(SidePanelDockingTest, TheCaptionsReplaceTheOtherPanelsAndTurnTheButtonOn)
 {
     startAt(ns::Rect(100, 100, 800, 600));
     main()->openParticipantPanel();
-    main()->openChatWithChatId(5);
+    main()->openChatWithChatId(kAnn);
     main()->openCloseCaptionPanel();
     EXPECT_TRUE(side()->isCloseCaptionViewInSidePanel());
     EXPECT_FALSE(side()->isParticipantViewInSidePanel());
@@ -354,7 +352,7 @@ TEST_F(SidePanelDockingTest, TheChatMayChangeItsSplitAgainOnceThePanelSettles)
         std::function<void()> act;
     };
     const Case cases[] = {
-        {"docking the chat", [this] { main()->openChatWithChatId(5); }},
+        {"docking the chat", [this] { main()->openChatWithChatId(kAnn); }},
         {"docking the chat again", [this] { side()->addChatView(); }},
         {"docking the participants beside it", [this] { main()->openParticipantPanel(); }},
         {"docking the participants again", [this] { side()->addParticipantView(); }},
