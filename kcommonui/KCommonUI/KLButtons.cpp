@@ -215,6 +215,9 @@ std::string KLButton::dumpSummary() const
     const ns::Ref<ns::Color> background = getDisplayBgColor();
     if (background && background->alphaComponent() > 0)
         summary += std::string(summary.empty() ? "" : " ") + "background=" + background->hexStringWithAlpha();
+    // The number or text a person reads on the badge.
+    if (!badge_.empty())
+        summary += std::string(summary.empty() ? "" : " ") + "badge=" + badge_;
     return summary;
 }
 
