@@ -563,7 +563,7 @@ TEST_F(CallbackSlotTest, EverySlotPostsCallsAndAnswersAsItsRowSays)
         {76, {"1", "2"}, 0, {}, {"silent.verifyMyGuestRoleResult(0)"}},
         {76, {"2", "1"}, 0, {}, {}},
         {77, {}, 0, {}, {}},
-        {78, {"p:d:report.pdf:t:12KB:f9:pdf"}, 0, {}, {"chat.shareFile(p,d,report.pdf,t,12KB,f9,pdf)"}},
+        {78, {"p:d:report.pdf:t:12288:f9:pdf"}, 0, {}, {"chat.shareFile(p,d,report.pdf,t,12 KB,f9,pdf)"}},
         {78, {"-"}, 0, {}, {}},
         {79, {}, 0, {}, {}},
         {80, {"0", "6"}, 0, {}, {"loader.onRequestRealNameAuthSMS(6)"}},
