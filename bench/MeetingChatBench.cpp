@@ -5,8 +5,7 @@
 //                       record appended, the sender's count found by id and
 //                       raised, the tip and the spoken line; its time at
 //                       100,000 stays within 10^0.2 of that at 10,000
-// Measured (gcc, optimised, --benchmark_min_time=0.05) at 10,000 / 100,000:
-//   see the report of the change that added it.
+// Not yet measured in an optimised build.
 #include "ConfBenchModule.h"
 
 #include "chat/KXConfChatMgr.h"
