@@ -8,11 +8,9 @@
 #include "channels/KLChannelModule.h"
 #include "chats/menu/KLSessionMenuImpl.h"
 #include "contacts/KLBuddyAdapter.h"
-#include "contacts/KLContactsMgr.h"
 #include "contacts/KLIMAvatarView.h"
 #include "contacts/KLUserModule.h"
 #include "frame/KLPTUIApi.h"
-#include "frame/KLPTUIMgr.h"
 #include "home/KLPTMeetingManager.h"
 #include "home/KLStartMeetingHelper.h"
 #include "im_bridge/KLNewCommonAPI.h"
@@ -606,33 +604,6 @@ ns::Ref<ns::TableRowView> KLChannelDetailViewController::rowViewForRow(ns::Table
 bool KLChannelDetailViewController::shouldSelectRow(ns::TableView*, long)
 {
     checkTableViewFirstResponse();
-    return true;
-}
-
-// --- Host ----------------------------------------------------------------------------------------
-
-bool KLChannelDetailViewController::showForHost(const std::vector<std::string>& arguments, std::string& error)
-{
-    if (arguments.size() != 1 || arguments[0].empty()) {
-        error = std::string("channel-detail takes a channel id");
-        return false;
-    }
-    KLPTUIMgr* ui = KLPTUIMgr::UIMgr();
-    KLContactsMgr* contacts = ui ? ui->contactsMgr() : nullptr;
-    KLChannelDetailViewController* pane = contacts ? contacts->detailChannelViewController() : nullptr;
-    if (!pane) {
-        error = "no Contacts tab";
-        return false;
-    }
-    ns::View* content = contacts->view();
-    ns::View* paneView = pane->view();
-    if (paneView->superview() != content) {
-        using namespace ns::AutoresizingMask;
-        paneView->setFrame(content->bounds());
-        paneView->setAutoresizingMask(WidthSizable | HeightSizable);
-        content->addSubview(pane->viewRef());
-    }
-    pane->setChannelId(arguments[0]);
     return true;
 }
 

@@ -84,10 +84,6 @@ public:
 
     void cleanUp() override;
 
-    // The host's "channel-detail GID": the Contacts tab's pane shows that
-    // channel over the tab's content.
-    static bool showForHost(const std::vector<std::string>& arguments, std::string& error);
-
     // --- Parts ------------------------------------------------------------------------------------
     KLIMAvatarView* avatarImageView() const { return avatarImageView_.get(); }
     ns::TextField* groupNameTextField() const { return groupNameTextField_.get(); }

@@ -2,7 +2,6 @@
 
 #include "adapters/KLMessengerAdapter.h"
 #include "adapters/KXPTAppInterfaceAdapter.h"
-#include "channels/KLChannelDetailViewController.h"
 #include "channels/KLPublicRoomInfo.h"
 #include "frame/KLCallbackImpl.h"
 #include "frame/KLPTUIMgr.h"
@@ -56,7 +55,6 @@ KLChannelModule::KLChannelModule() : callbacks_(ns::make<KLCallbackImpl>()), cha
         kHostActionCreateChannel, [](const std::vector<std::string>& arguments, std::string& error) {
             return createChannelForHost(arguments, error);
         });
-    KLHostActions::shared()->setAction(kHostActionChannelDetail, &KLChannelDetailViewController::showForHost);
 }
 
 KLChannelModule::~KLChannelModule()
@@ -67,7 +65,6 @@ KLChannelModule::~KLChannelModule()
     KLChannelModule* current = shareInstance();
     if (!current || current == this) {
         KLHostActions::shared()->removeAction(kHostActionCreateChannel);
-        KLHostActions::shared()->removeAction(kHostActionChannelDetail);
     }
     pttrace::record("delete KLChannelModule");
 }

@@ -38,8 +38,6 @@ class KLSessionGroupAdapter;
 // offer it are not built ("module-action create-channel TYPE NAME JID...":
 // the messenger adapter's createChannel; its answer is reported).
 inline constexpr const char* kHostActionCreateChannel = "create-channel";
-// "channel-detail GID": shows the Contacts tab's channel pane for the channel.
-inline constexpr const char* kHostActionChannelDetail = "channel-detail";
 
 class KLChannelModule : public ns::Object {
 public:

@@ -10,14 +10,18 @@
 #include "channels/KLChannelModule.h"
 #include "chats/menu/KLSessionMenuImpl.h"
 #include "contacts/KLBuddyAdapter.h"
+#include "channels/KLChannelDataSource.h"
 #include "contacts/KLContactsMgr.h"
+#include "main_window/KLMainTabsMgr.h"
+#include "KCommonUI/KLSegmentedControl.h"
+#include "main_window/KLPTMainWindowMgr.h"
+#include "ns/TreeNode.h"
 #include "contacts/KLUserModule.h"
 #include "frame/KLPTUIMgr.h"
 #include "im_bridge/KLNewCommonAPI.h"
 #include "im_bridge/KLSessionGroupAdapter.h"
 
 #include "KCommonUI/KLButtons.h"
-#include "KCommonUI/KLHostActions.h"
 #include "KCommonUI/KLInvisiblePlainWindow.h"
 #include "KCommonUI/KXBundleHelper.h"
 
@@ -205,15 +209,21 @@ TEST_F(ChannelDetailTest, ABuddyUpdateRedrawsItsRow)
     EXPECT_DOUBLE_EQ(pane_->heightOfRow(pane_->channelMemberTableView(), 0), 41);
 }
 
-TEST_F(ChannelDetailTest, TheHostActionShowsThePaneOnTheContactsTab)
+TEST_F(ChannelDetailTest, TheContactsTabsChannelListShowsThePane)
 {
-    std::string error;
-    ASSERT_TRUE(KLHostActions::shared()->run("channel-detail", {kPaneGarden}, error)) << error;
-    KLChannelDetailViewController* tabPane = uiMgr()->contactsMgr()->detailChannelViewController();
+    KLContactsMgr* tab = uiMgr()->contactsMgr();
+    ASSERT_NE(tab, nullptr);
+    KLPTMainWindowMgr::sharedMgr()->mainTabsMgr()->selectItemWithAssociatedMgr(tab);
+    runUntilIdle();
+    tab->segmentView()->setSelectedIndex(1);
+    tab->onSegmented(tab->segmentView());
+    ns::TreeNode* garden = tab->channelDataSource()->getNodeByGroupId(kPaneGarden);
+    ASSERT_NE(garden, nullptr);
+    KLContactsMgr::selectRow(tab->channelTableView(), tab->channelTableView()->rowForItem(garden));
+    KLChannelDetailViewController* tabPane = tab->detailChannelViewController();
     ASSERT_NE(tabPane, nullptr);
     EXPECT_EQ(tabPane->channelId(), kPaneGarden);
-    EXPECT_EQ(tabPane->view()->superview(), uiMgr()->contactsMgr()->view());
-    EXPECT_FALSE(KLHostActions::shared()->run("channel-detail", {}, error));
+    EXPECT_EQ(tabPane->view()->superview(), tab->rightContentView());
 }
 
 TEST_F(ChannelDetailTest, AMembersMoreButtonOpensItsMenuInThisChannelAndPausesTheHover)
