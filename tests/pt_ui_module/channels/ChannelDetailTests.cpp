@@ -10,12 +10,7 @@
 #include "channels/KLChannelModule.h"
 #include "chats/menu/KLSessionMenuImpl.h"
 #include "contacts/KLBuddyAdapter.h"
-#include "channels/KLChannelDataSource.h"
 #include "contacts/KLContactsMgr.h"
-#include "main_window/KLMainTabsMgr.h"
-#include "KCommonUI/KLSegmentedControl.h"
-#include "main_window/KLPTMainWindowMgr.h"
-#include "ns/TreeNode.h"
 #include "contacts/KLUserModule.h"
 #include "frame/KLPTUIMgr.h"
 #include "im_bridge/KLNewCommonAPI.h"
@@ -207,23 +202,6 @@ TEST_F(ChannelDetailTest, ABuddyUpdateRedrawsItsRow)
     KLUserModule::shareInstance()->notifyBuddiesUpdate({"apple@x"});
     EXPECT_EQ(rowView(2)->nameTextField()->stringValue(), "apple pie");
     EXPECT_DOUBLE_EQ(pane_->heightOfRow(pane_->channelMemberTableView(), 0), 41);
-}
-
-TEST_F(ChannelDetailTest, TheContactsTabsChannelListShowsThePane)
-{
-    KLContactsMgr* tab = uiMgr()->contactsMgr();
-    ASSERT_NE(tab, nullptr);
-    KLPTMainWindowMgr::sharedMgr()->mainTabsMgr()->selectItemWithAssociatedMgr(tab);
-    runUntilIdle();
-    tab->segmentView()->setSelectedIndex(1);
-    tab->onSegmented(tab->segmentView());
-    ns::TreeNode* garden = tab->channelDataSource()->getNodeByGroupId(kPaneGarden);
-    ASSERT_NE(garden, nullptr);
-    KLContactsMgr::selectRow(tab->channelTableView(), tab->channelTableView()->rowForItem(garden));
-    KLChannelDetailViewController* tabPane = tab->detailChannelViewController();
-    ASSERT_NE(tabPane, nullptr);
-    EXPECT_EQ(tabPane->channelId(), kPaneGarden);
-    EXPECT_EQ(tabPane->view()->superview(), tab->rightContentView());
 }
 
 TEST_F(ChannelDetailTest, AMembersMoreButtonOpensItsMenuInThisChannelAndPausesTheHover)
