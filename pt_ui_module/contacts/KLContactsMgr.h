@@ -325,8 +325,9 @@ private:
     void restoreRightPane();
     bool contactsRootHasChildren();
     void expandAllChannels();
-    // The children the outline shows under an item (nil: the root's).
-    std::vector<ns::TreeNode*> childrenForItem(ns::OutlineView* outline, ns::Object* item);
+    // The node whose children the outline shows under an item (nil: the
+    // outline's root).
+    ns::TreeNode* childrenForItem(ns::OutlineView* outline, ns::Object* item);
     bool isContactsOutline(const ns::OutlineView* outline) const;
     bool isChannelOutline(const ns::OutlineView* outline) const;
     KLIMTrackingScrollView* scrollViewOf(const ns::OutlineView* outline) const;

@@ -204,44 +204,27 @@ KLBaseTableCellView* KLContactsMgr::existingCell(ns::OutlineView* outline, long 
 
 // --- Data source and delegate ------------------------------------------------------------------
 
-std::vector<ns::TreeNode*> KLContactsMgr::childrenForItem(ns::OutlineView* outline, ns::Object* item)
+ns::TreeNode* KLContactsMgr::childrenForItem(ns::OutlineView* outline, ns::Object* item)
 {
-    ns::TreeNode* parent = asNode(item);
-    if (!parent) {
-        if (isContactsOutline(outline) && contactsDataSource_)
-            parent = contactsDataSource_->rootContactsNode();
-        else if (isChannelOutline(outline) && channelDataSource_)
-            parent = channelDataSource_->rootChannelNode();
-    }
-    std::vector<ns::TreeNode*> children;
-    if (parent)
-        for (ns::TreeNode* child : parent->childNodes())
-            children.push_back(child);
-    return children;
+    if (ns::TreeNode* node = asNode(item))
+        return node;
+    if (isContactsOutline(outline) && contactsDataSource_)
+        return contactsDataSource_->rootContactsNode();
+    if (isChannelOutline(outline) && channelDataSource_)
+        return channelDataSource_->rootChannelNode();
+    return nullptr;
 }
 
 long KLContactsMgr::numberOfChildrenOfItem(ns::OutlineView* outline, ns::Object* item)
 {
-    // Counted without copying the children: groups hold thousands of rows.
-    ns::TreeNode* parent = asNode(item);
-    if (!parent) {
-        if (isContactsOutline(outline) && contactsDataSource_)
-            parent = contactsDataSource_->rootContactsNode();
-        else if (isChannelOutline(outline) && channelDataSource_)
-            parent = channelDataSource_->rootChannelNode();
-    }
+    // Read from the node without copying: groups hold thousands of rows.
+    ns::TreeNode* parent = childrenForItem(outline, item);
     return parent ? long(parent->childCount()) : 0;
 }
 
 ns::Ref<ns::Object> KLContactsMgr::child(ns::OutlineView* outline, long index, ns::Object* item)
 {
-    ns::TreeNode* parent = asNode(item);
-    if (!parent) {
-        if (isContactsOutline(outline) && contactsDataSource_)
-            parent = contactsDataSource_->rootContactsNode();
-        else if (isChannelOutline(outline) && channelDataSource_)
-            parent = channelDataSource_->rootChannelNode();
-    }
+    ns::TreeNode* parent = childrenForItem(outline, item);
     if (!parent || index < 0 || size_t(index) >= parent->childCount())
         return nullptr;
     return keepNode(parent->childAt(size_t(index)));
