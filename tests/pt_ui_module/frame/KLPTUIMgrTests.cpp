@@ -246,6 +246,7 @@ TEST_F(KLPTUIMgrTest, SignOutReleasesTheSignInTimeManagersAndShowsTheSignInWindo
                                "KLSIPCallHelper.onKeloLogoutFinished",
                                "KLNotificationMgr.cleanUp",
                                "KLInviteMgr.hideFriendsTabView",
+                               "KLContactsMgr.cleanUp",
                                "KLChatsMgr.cleanUp",
                                "KLSettingMgr.close",
                                "KLUserManager.cleanUp",
