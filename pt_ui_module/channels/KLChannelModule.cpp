@@ -2,6 +2,7 @@
 
 #include "adapters/KLMessengerAdapter.h"
 #include "adapters/KXPTAppInterfaceAdapter.h"
+#include "channels/KLChannelMemberPickerSheet.h"
 #include "channels/KLPublicRoomInfo.h"
 #include "frame/KLCallbackImpl.h"
 #include "frame/KLPTUIMgr.h"
@@ -55,6 +56,7 @@ KLChannelModule::KLChannelModule() : callbacks_(ns::make<KLCallbackImpl>()), cha
         kHostActionCreateChannel, [](const std::vector<std::string>& arguments, std::string& error) {
             return createChannelForHost(arguments, error);
         });
+    KLHostActions::shared()->setAction(kHostActionMemberPicker, &KLChannelMemberPickerSheet::showForHost);
 }
 
 KLChannelModule::~KLChannelModule()
@@ -65,6 +67,8 @@ KLChannelModule::~KLChannelModule()
     KLChannelModule* current = shareInstance();
     if (!current || current == this) {
         KLHostActions::shared()->removeAction(kHostActionCreateChannel);
+        KLHostActions::shared()->removeAction(kHostActionMemberPicker);
+        KLChannelMemberPickerSheet::closeShared();
     }
     pttrace::record("delete KLChannelModule");
 }

@@ -38,7 +38,7 @@ KLMessengerAdapter* pagingMessenger()
     return KXPTAppInterfaceAdapter::sharedMessengerAdapter();
 }
 
-bool connectionGood()
+bool pagingConnectionGood()
 {
     KLMessengerAdapter* messenger = pagingMessenger();
     return messenger && messenger->isConnectionGood();
@@ -115,7 +115,7 @@ void KLChatSessionContentViewCtrl::initMessages()
         return;
     emptyList();
     setReadedMsgTimeWithForce(true);
-    if (!connectionGood())
+    if (!pagingConnectionGood())
         iChatViewFlag_ |= kFlagOffline;
     shouldReloadAgainForFaild_ = true;
     shouldReloadAgainForNoResult_ = true;
@@ -141,7 +141,7 @@ void KLChatSessionContentViewCtrl::initMessages()
         onOutlineRowCountChanged();
     }
     clearUnreadMessages();
-    if (connectionGood() && !isRequestPending()) {
+    if (pagingConnectionGood() && !isRequestPending()) {
         checkRemindInfoView();
         onSyncDone();
         return;
@@ -154,7 +154,7 @@ void KLChatSessionContentViewCtrl::initMessages()
 
 bool KLChatSessionContentViewCtrl::reqestNewPageAfterOnlineAgain()
 {
-    if (!connectionGood() || isRequestPending() || !sessionAdapter_)
+    if (!pagingConnectionGood() || isRequestPending() || !sessionAdapter_)
         return false;
     dirtyMessages_.clear();
     std::string requestId;
