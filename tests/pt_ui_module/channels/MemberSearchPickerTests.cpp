@@ -504,6 +504,35 @@ TEST_F(MemberSearchPickerTest, VisibleRowsAreRefreshedAfterScrollingAndVoiceOver
     ns::RunLoop::main().runFor(0.2);
     ASSERT_EQ(heard().size(), 1u);
     EXPECT_EQ(heard()[0].rfind("2 results", 0), 0u) << heard()[0];
+    // The selected row's voice text follows: who, then selected and button.
+    const std::string who = KLUserModule::shareInstance()->buddyVoiceString(rows()[0]);
+    ASSERT_FALSE(who.empty());
+    EXPECT_EQ(heard()[0], "2 results " + who + "," + KXBundleHelper::localizedString("LN_Accessibility_Selected_60775") +
+                              "," + KXBundleHelper::localizedString("button"));
+}
+
+TEST_F(MemberSearchPickerTest, AChangedMemberCountReloadsTheMembersAndShowsThemAgain)
+{
+    KLChannelModule* channels = KLChannelModule::shareInstance();
+    picker_->onlyShowChannelMembers = true;
+    picker_->setGroupAdapter(channels->getChannelById(kMemberPickerGarden, true));
+    picker_->showSearchByKey("");
+    ASSERT_EQ(rows(), (MemberIds{"ann@x", "bob@x"}));
+    int lists = 0;
+    picker_->searchResultCallback = [&lists] { ++lists; };
+    channels->didChannelInfoUpdate(kMemberPickerGarden);
+    EXPECT_EQ(lists, 0) << "the same count changes nothing";
+    channels->didChannelInfoUpdate("other@conference.x");
+    line({"group", kMemberPickerGarden, "members=bob@x,ann@x,anna@x"});
+    channels->didChannelInfoUpdate(kMemberPickerGarden);
+    EXPECT_EQ(rows(), (MemberIds{"ann@x", "anna@x", "bob@x"}));
+    EXPECT_EQ(lists, 1);
+    // With a key, the search runs again in channel-members mode.
+    picker_->showSearchByKey("ann");
+    line({"group", kMemberPickerGarden, "members=bob@x,anna@x"});
+    channels->didChannelInfoUpdate(kMemberPickerGarden);
+    EXPECT_EQ(rows(), (MemberIds{"anna@x"}));
+    EXPECT_EQ(picker_->channelBuddies().size(), 2u);
 }
 
 // --- The recipients field, line by line ----------------------------------------------------------------
