@@ -173,6 +173,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 limit = long(in.byte() % 5) - 1;
                 const bool remote = in.byte() & 1;
                 picker->showSearchResult(pickerFuzzItems(in), remote, limit);
+                // A directory list adds up to the limit to what is shown already.
+                if (remote)
+                    limit = 0;
             } else if (kind < 140) {
                 std::vector<std::string> jids;
                 for (size_t i = in.byte() % 4; i > 0; --i)

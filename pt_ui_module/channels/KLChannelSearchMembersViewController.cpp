@@ -539,11 +539,17 @@ void KLChannelSearchMembersViewController::showResult(const std::optional<Items>
                 kept.push_back(item);
         }
     } else {
-        kept = searchResults_;
+        // The shown results again, less anyone excluded since they were
+        // shown: the results keep an excluded person's item, and a late
+        // directory answer must not bring the person back.
         std::unordered_set<std::string> shown;
-        shown.reserve(kept.size());
-        for (const auto& item : kept)
+        shown.reserve(searchResults_.size());
+        for (const auto& item : searchResults_) {
+            if (!item || !checkVaildItem(item.get(), true))
+                continue;
             shown.insert(itemKey(item.get()));
+            kept.push_back(item);
+        }
         for (const auto& item : items.value_or(Items{})) {
             if (kept.size() >= cap)
                 break;
@@ -552,8 +558,13 @@ void KLChannelSearchMembersViewController::showResult(const std::optional<Items>
                 kept.push_back(item);
             }
         }
-        // Local and directory hits in one order.
-        kept = KLSearchModule::sortSessionByKeyAndMsgTimeWithItems(kept, currentSearchKey_).value_or(Items{});
+        // Local and directory hits in one order. The ordering answers the
+        // records it holds for the ids, which are checked again.
+        Items ordered = KLSearchModule::sortSessionByKeyAndMsgTimeWithItems(kept, currentSearchKey_).value_or(Items{});
+        kept.clear();
+        for (auto& item : ordered)
+            if (item && checkVaildItem(item.get(), true))
+                kept.push_back(std::move(item));
     }
     searchResults_ = std::move(kept);
     rebuildRows();

@@ -274,6 +274,17 @@ TEST_F(MemberSearchPickerTest, DirectoryHitsMergeOnceAndLateOrEmptyAnswersAreDro
         expected.push_back(item->resultId());
     EXPECT_EQ(merged, expected);
     EXPECT_EQ(picker_->tableView()->selectedRow(), 0);
+
+    // Someone excluded while the directory is asked stays out of its answer.
+    picker_->showSearchByKey("an");
+    picker_->showSearchByKey("ann");
+    ns::RunLoop::main().runFor(0.6);
+    picker_->addFilterBuddyByJid("ann@x");
+    EXPECT_EQ(rows(), (MemberIds{"anna@x"}));
+    users->didSearchBuddyKeyJids(0, "ann", {"annex@x", "ann@x"});
+    merged = rows();
+    EXPECT_EQ(std::count(merged.begin(), merged.end(), "ann@x"), 0);
+    EXPECT_EQ(std::count(merged.begin(), merged.end(), "annex@x"), 1);
 }
 
 TEST_F(MemberSearchPickerTest, TheEmptyKeyListsRecentPeopleThenTheOtherContactsUpToTheLimit)
