@@ -8,6 +8,7 @@
 // comparison. Each size runs 5 times; read the median.
 #include "PTBenchModule.h"
 
+#include "channels/KLChannelSearchMemberInfo.h"
 #include "channels/KLChannelSearchMembersViewController.h"
 #include "contacts/KLUserModule.h"
 #include "search/KLSearchModule.h"
