@@ -518,13 +518,19 @@ bool KLChannelSearchMembersViewController::checkVaildItem(const KLSearchResultIt
 
 void KLChannelSearchMembersViewController::showSearchResult(const std::optional<Items>& items, bool remote, long limit)
 {
+    static const Items kNone;
+    showSearchResult(items ? *items : kNone, remote, limit);
+}
+
+void KLChannelSearchMembersViewController::showSearchResult(const Items& items, bool remote, long limit)
+{
     auto protect = ns::protect(this);
     showResult(items, remote, limit);
     if (auto callback = searchResultCallback)
         callback();
 }
 
-void KLChannelSearchMembersViewController::showResult(const std::optional<Items>& items, bool remote, long limit)
+void KLChannelSearchMembersViewController::showResult(const Items& items, bool remote, long limit)
 {
     if (cleanedUp_)
         return;
@@ -532,7 +538,7 @@ void KLChannelSearchMembersViewController::showResult(const std::optional<Items>
     const size_t cap = limit > 0 ? size_t(limit) : SIZE_MAX;
     Items kept;
     if (!remote) {
-        for (const auto& item : items.value_or(Items{})) {
+        for (const auto& item : items) {
             if (kept.size() >= cap)
                 break;
             if (item && checkVaildItem(item.get(), false))
@@ -550,7 +556,7 @@ void KLChannelSearchMembersViewController::showResult(const std::optional<Items>
             shown.insert(itemKey(item.get()));
             kept.push_back(item);
         }
-        for (const auto& item : items.value_or(Items{})) {
+        for (const auto& item : items) {
             if (kept.size() >= cap)
                 break;
             if (item && !shown.count(itemKey(item.get())) && checkVaildItem(item.get(), true)) {

@@ -150,8 +150,10 @@ public:
     // Whether a result may be shown under the switched-on rules.
     bool checkVaildItem(const KLSearchResultItem* item, bool remote) const;
     // Shows the list (limit 0 or less: none), then calls searchResultCallback.
+    void showSearchResult(const Items& items, bool remote, long limit);
+    void showResult(const Items& items, bool remote, long limit);
+    // Nil is an empty list.
     void showSearchResult(const std::optional<Items>& items, bool remote, long limit);
-    void showResult(const std::optional<Items>& items, bool remote, long limit);
 
     // --- Keys, clicks and the pointer -----------------------------------------------------------------
     void tableCellClick(ns::Object* sender);
