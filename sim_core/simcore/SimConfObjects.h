@@ -815,6 +815,8 @@ public:
     int DestroyRender(void* view) override;
     void SetRenderAspectMode(void* view, int32_t mode) override;
     void ResizeRender(void* view, int32_t renderType, int32_t height, int32_t width, int32_t reserved) override;
+    // Default: whom SetSpotlight spotlighted last, while spotlighted.
+    uint32_t GetSpotlightedUser() override;
     // The device id drawn in the view; empty for none.
     std::string cameraRenderedIn(const void* view) const;
 };

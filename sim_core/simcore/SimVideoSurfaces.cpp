@@ -159,6 +159,11 @@ void SimVideoAPI::ResizeRender(void* view, int32_t renderType, int32_t height, i
     primary_.record(374, "ResizeRender", {pointerValue(view), renderType, height, width, reserved});
 }
 
+uint32_t SimVideoAPI::GetSpotlightedUser()
+{
+    return uint32_t(primary_.answerInt(880, "GetSpotlightedUser", {}, int(spotlighted_)));
+}
+
 std::string SimVideoAPI::cameraRenderedIn(const void* view) const
 {
     const auto it = cameraRenders_.find(view);

@@ -131,11 +131,13 @@ TEST_F(SimVideoTest, KeepsWhoIsPinnedAndSpotlightedUntilUndone)
     EXPECT_EQ(api().IsLeadMode(), 1);
     EXPECT_EQ(api().IsSpotlighted(9), 1);
     EXPECT_EQ(api().IsSpotlighted(7), 0);
+    EXPECT_EQ(api().GetSpotlightedUser(), 9u);
     // Cancelling somebody else leaves Bob; cancelling Bob, or nobody, ends it.
     api().SetSpotlight(0, 7);
     EXPECT_EQ(api().IsSpotlighted(9), 1);
     api().SetSpotlight(0, 9);
     EXPECT_EQ(api().IsLeadMode(), 0);
+    EXPECT_EQ(api().GetSpotlightedUser(), 0u);
     api().SetSpotlight(1, 7);
     api().SetSpotlight(0, 0);
     EXPECT_EQ(api().IsLeadMode(), 0);

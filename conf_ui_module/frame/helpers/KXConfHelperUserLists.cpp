@@ -506,9 +506,13 @@ KXUserIDArray KXConfHelper::sortUserListArray(const KXUserIDArray& list, int pre
 
 ns::Ref<KXUserListVideoUserInfo> KXConfHelper::getSpotlightVideoUser() const
 {
-    if (!isLeadMode())
+    // Asked on every speaker change and gallery switch, as the pinned user
+    // is: the core names whom it spotlights.
+    IRnxVideoAPI* video = getVideoApi();
+    if (!video || video->IsLeadMode() == 0)
         return nullptr;
-    return userListsFirstRecord(*this, [this](int id) { return isSpotlightVideoByUserId(id); });
+    const int spotlighted = int(video->GetSpotlightedUser());
+    return spotlighted != 0 ? userListsListedRecord(*this, spotlighted) : nullptr;
 }
 
 ns::Ref<KXUserListVideoUserInfo> KXConfHelper::getLockedUser() const

@@ -338,6 +338,7 @@ TEST(CoreInterfaceSlotTest, StateQueries)
         RNX_EXPECTED_SLOT(IRnxVideoPrimaryAPI, DestroyRender, 372),
         RNX_EXPECTED_SLOT(IRnxVideoPrimaryAPI, SetRenderAspectMode, 373),
         RNX_EXPECTED_SLOT(IRnxVideoPrimaryAPI, ResizeRender, 374),
+        RNX_EXPECTED_SLOT(IRnxVideoPrimaryAPI, GetSpotlightedUser, 880),
     });
 }
 

@@ -401,25 +401,31 @@ TEST_F(UserListTest, SpotlightedAndPinnedUsersAndPushToTalk)
     addUser(9);
     EXPECT_EQ(helper().getSpotlightVideoUser(), nullptr);
     EXPECT_EQ(helper().getLockedUser(), nullptr);
-    // Spotlight counts only in lead mode.
-    core().setAnswer("IRnxVideoAPI", 1, 17, 1);
-    EXPECT_EQ(helper().getSpotlightVideoUser(), nullptr);
-    core().setAnswer("IRnxVideoAPI", 1, 16, 1);
-    ASSERT_NE(helper().getSpotlightVideoUser(), nullptr);
-    EXPECT_EQ(helper().getSpotlightVideoUser()->userID(), int(kAnn));
-    // The pinned participant's record, when the lists hold them (12 waits in
-    // the waiting room).
+    // The pinned and the spotlighted participant's record, when the lists
+    // hold them (12 waits in the waiting room).
     addUser(12);
     conf().user(12)->set(43, 1);
     auto lockedId = [this] {
         auto locked = helper().getLockedUser();
         return locked ? locked->userID() : 0;
     };
+    auto spotlightId = [this] {
+        auto spotlight = helper().getSpotlightVideoUser();
+        return spotlight ? spotlight->userID() : 0;
+    };
     for (uint32_t pinned : {kAnn, kMe, 12u, 0u}) {
         SCOPED_TRACE(pinned);
         conf().videoSim().PinUser(pinned != 0 ? 1 : 0, pinned);
         EXPECT_EQ(lockedId(), pinned == 12 ? 0 : int(pinned));
+        conf().videoSim().SetSpotlight(pinned != 0 ? 1 : 0, pinned);
+        EXPECT_EQ(spotlightId(), pinned == 12 ? 0 : int(pinned));
     }
+    // Spotlight counts only in lead mode.
+    conf().videoSim().SetSpotlight(1, kAnn);
+    core().setAnswer("IRnxVideoAPI", 1, 16, 0);
+    EXPECT_EQ(spotlightId(), 0);
+    core().setAnswer("IRnxVideoAPI", 1, 16, 1);
+    EXPECT_EQ(spotlightId(), int(kAnn));
     // When the core does not name whom it pinned, the lists are asked.
     conf().videoSim().PinUser(1, kAnn);
     core().setAnswer("IRnxVideoAPI", 1, 5, 0);

@@ -5,6 +5,8 @@
 // shows here as a count that grows with the meeting.
 #include "conf_ui_module/video/VideoFixture.h"
 
+#include "frame/helpers/KXConfHelper.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -116,6 +118,12 @@ TEST_F(MeetingSizeCostTest, SpeakerChangeAndGalleryRoundTripCostTheSameAtTenAndA
                         {"Ann pinned",
                          [this] {
                              pin(kAnn);
+                             runFor(0.2);
+                         }},
+                        {"Ann spotlighted, nobody pinned",
+                         [this] {
+                             unpin(kAnn);
+                             KXConfHelper::sharedConfHelper()->spotlightUserById(int(kAnn), true);
                              runFor(0.2);
                          }},
                     });
