@@ -681,6 +681,10 @@ public:
     // 12) and the second screen (slot 7).
     void setActiveUser(uint32_t userId) { activeUser_ = userId; }
     uint32_t activeUser() const { return activeUser_; }
+    // The host spotlights that participant's video (0: nobody), as
+    // SetSpotlight does, without a call of the module's being recorded.
+    void setSpotlighted(uint32_t userId) { spotlighted_ = userId; }
+    uint32_t spotlighted() const { return spotlighted_; }
     // What the core draws in the view; null for a view it never heard of or
     // released (slot 68).
     const SimVideoSurface* surface(const void* view) const;

@@ -114,6 +114,28 @@ void installVideoEvents(SimCore& core)
         participant->set(16, fields);
         return videoUserEvent(c, kUserEventVideoStatus, uint32_t(user), error);
     });
+    // The host spotlights a participant's video or stops: the core changes
+    // its answers only, and the module finds it out at its next video event.
+    core.addEvent("spotlight", [](SimCore& c, const std::vector<std::string>& words, std::string& error) {
+        const char* usage = "spotlight USER on|off";
+        int64_t user = 0;
+        if (words.size() != 2 || (words[1] != "on" && words[1] != "off")) {
+            error = std::string("expected \"") + usage + "\"";
+            return false;
+        }
+        if (!readUserId(words[0], 0, usage, user, error))
+            return false;
+        if (!c.confApp().user(uint32_t(user))) {
+            error = "no participant " + words[0];
+            return false;
+        }
+        SimVideoAPI& video = c.confApp().videoSim();
+        if (words[1] == "on")
+            video.setSpotlighted(uint32_t(user));
+        else if (video.spotlighted() == uint32_t(user))
+            video.setSpotlighted(0);
+        return true;
+    });
     // A participant's audio: computer, phone or none, optionally muted and
     // talking; the core reports it in its audio list (type 9). Talking
     // moves the participant's last-speaking time on.

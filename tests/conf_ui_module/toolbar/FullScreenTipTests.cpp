@@ -215,13 +215,9 @@ TEST_F(FullScreenTipTest, TheFullScreenAndSpotlightHints)
     // the name is left empty, never a placeholder.
     tips()->showLeadModeTip(true);
     EXPECT_EQ(textOf(*hint), "Your microphone is muted to focus on  as the spotlight video");
-    core().setAnswer("IRnxVideoAPI", 1, 16, 1);
-    core().setAnswer("IRnxVideoAPI", 1, 17, 1);
+    conf().videoSim().SetSpotlight(1, kAnn);
     tips()->showLeadModeTip(true);
-    const std::string text = textOf(*hint);
-    EXPECT_TRUE(text == "Your microphone is muted to focus on Me as the spotlight video" ||
-                text == "Your microphone is muted to focus on Ann as the spotlight video")
-        << text;
+    EXPECT_EQ(textOf(*hint), "Your microphone is muted to focus on Ann as the spotlight video");
 }
 
 } // namespace

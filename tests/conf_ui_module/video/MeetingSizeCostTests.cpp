@@ -144,5 +144,25 @@ TEST_F(MeetingSizeCostTest, WithUsersWithoutVideoHiddenTheCostsStayTheSameBeyond
                                });
 }
 
+// Hands raised, then a share received: each adds its own per-event work,
+// none of which may walk the meeting.
+TEST_F(MeetingSizeCostTest, WithHandsRaisedAndAShareReceivedTheCostsStayTheSame)
+{
+    expectSameCosts(10, 1000,
+                    {
+                        {"Ann's and a later user's hands up",
+                         [this] {
+                             fire("hand", {std::to_string(kAnn), "up"});
+                             fire("hand", {std::to_string(kFirstOther + 5), "up"});
+                             runFor(0.5);
+                         }},
+                        {"Ann shares her desktop",
+                         [this] {
+                             fire("share", {std::to_string(kAnn), "on"});
+                             runFor(1);
+                         }},
+                    });
+}
+
 } // namespace meetingsize
 } // namespace confuitest
