@@ -352,6 +352,7 @@ std::vector<std::string> videoEventUsage()
         "attendee-hand USER up|down",
         "participant USER NAME [me] [host|co-host]",
         "remote-input click X Y (a point on the screen)",
+        "spotlight USER on|off (the module finds out at its next video event)",
     };
 }
 

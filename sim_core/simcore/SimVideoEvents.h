@@ -8,6 +8,8 @@
 //                            event 3); my own user's through my video
 //   hide-no-video yes|no     whether the user chose, as the core keeps it,
 //                            to hide participants without video
+//   spotlight USER on|off    the host spotlights that participant's video
+//                            or stops; the core's answers change only
 //   audio USER computer|phone|none [muted] [talking]
 //                            a participant's audio: how joined, muted or
 //                            not, talking or not (talking moves the
