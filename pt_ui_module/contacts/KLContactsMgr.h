@@ -249,6 +249,8 @@ public:
     void autoSyncAllSubScribeReqAsReaded();
 
     // --- Hover and keys ----------------------------------------------------------------------------
+    using KLIMTrackingScrollViewDelegate::tableViewHoverRow;
+    using KLIMTrackingScrollViewDelegate::tableViewUnhoverRow;
     void tableViewHoverRow(ns::OutlineView* outline, long row);
     void tableViewUnhoverRow(ns::OutlineView* outline, long row);
     void updateOutlineView(ns::OutlineView* outline);
