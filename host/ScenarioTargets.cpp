@@ -532,11 +532,15 @@ bool scenarioViewProperty(ns::View& view, const std::string& property, std::stri
         }
     } else if (property == "tooltip") {
         value = view.toolTip();
+    } else if (property == "badge") {
+        // The number or text on the view's badge; "none" while it shows none.
+        if (!summaryField(summary, "badge", value))
+            value = "none";
     } else if (!summaryField(summary, property, value)) {
         const std::string fields = summaryFieldNames(summary);
         error = "unknown property " + quoteScenarioWord(property) +
                 " (title, text, label, value, hidden, enabled, state, selected, rows, frame, class, id, focused, marked, "
-                "tooltip" +
+                "tooltip, badge" +
                 (fields.empty() ? std::string() : "; this " + view.className() + "'s dump also has " + fields) + ")";
         return false;
     }

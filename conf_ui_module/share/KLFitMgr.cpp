@@ -439,6 +439,11 @@ void KLFitMgr::updateUI()
     auto protect = ns::protect(this);
     if (auto toolbar = toolbarWindow_)
         toolbar->updateUI();
+    updatePillAndBars();
+}
+
+void KLFitMgr::updatePillAndBars()
+{
     if (auto status = statusWindow_)
         status->updateUI();
     updateWindowFrame();
@@ -486,11 +491,7 @@ void KLFitMgr::webinarBroadcasted()
     auto protect = ns::protect(this);
     if (auto toolbar = toolbarWindow_)
         toolbar->webinarBroadcasted();
-    if (auto status = statusWindow_)
-        status->updateUI();
-    updateWindowFrame();
-    if (auto bars = ns::protect(fitMgrBars()))
-        bars->updateUI();
+    updatePillAndBars();
 }
 
 void KLFitMgr::becomeHost()

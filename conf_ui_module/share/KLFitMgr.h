@@ -178,6 +178,8 @@ public:
     void animationDidEnd(ns::Animation* animation) override;
 
 private:
+    // The pill, the controls' frames and the fit bars follow a change.
+    void updatePillAndBars();
     enum class SlideKind { Show, Hide, Dock };
 
     void createToolbarWindow();
