@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libjsoncpp-dev libicu-dev
   libcairo2-dev libpango1.0-dev fonts-dejavu-core fonts-noto-color-emoji
-  fonts-material-design-icons-iconfont libfontconfig-dev
+  fonts-material-design-icons-iconfont fonts-droid-fallback libfontconfig-dev
   libpng-dev libjpeg-dev libgif-dev libtiff-dev libexif-dev
   libhidapi-dev libssl-dev libxml2-dev libglib2.0-dev libarchive-dev
   libqscintilla2-qt5-dev

@@ -10,11 +10,14 @@
 #include "toolbar/KXConfButtonContainer.h"
 #include "toolbar/KXConfToolbarController.h"
 
+#include "KCommonUI/KLBackgroundView.h"
+#include "KCommonUI/KLInvisiblePlainWindow.h"
 #include "KCommonUI/KLUtil.h"
 #include "KCommonUI/KXBundleHelper.h"
 #include "core/IRnxAudioAPI.h"
 #include "core/IRnxUser.h"
 #include "ns/AttributedString.h"
+#include "ns/Button.h"
 #include "ns/Color.h"
 #include "ns/Event.h"
 #include "ns/Font.h"
@@ -28,6 +31,8 @@ constexpr double kDialPadWidth = 280;
 constexpr double kDialPadHeight = 390;
 constexpr double kDialPadNameWidth = 260;
 constexpr double kDialPadTitleWidth = 200;
+constexpr double kDialPadWidgetsInset = 10;
+constexpr double kDialPadCornerRadius = 12;
 // Joins all spaces and stays in full-screen spaces.
 constexpr uint64_t kDialPadCollectionBehavior = 258;
 
@@ -99,18 +104,35 @@ void KLDialInNumberButton::keyDown(ns::Event& event)
     KLButton::keyDown(event);
 }
 
-void KLDialInPadWindow::doCommandBySelector(const std::string& selector)
+KLDialInPadWindow::KLDialInPadWindow(ns::Rect contentRect)
+    : KLWidgetsWindow(contentRect, ns::WindowStyleMask::Closable, kDialPadWidgetsInset)
 {
-    if (selector == "cancelOperation:") {
-        performClose();
-        return;
-    }
-    KLInvisibleWindow::doCommandBySelector(selector);
+    widges()->miniaturizeButton()->setHidden(true);
+    widges()->maximizeButton()->setHidden(true);
+    ns::Button* close = widges()->closeButton();
+    close->setToolTip(KXBundleHelper::localizedString("Close"));
+    // The button's window rather than this one: no reference to a window exists while it is made.
+    close->setActionHandler([close](ns::Object*) {
+        if (auto* panel = dynamic_cast<KLDialInPadWindow*>(close->window()))
+            panel->closeByWidget();
+    });
+    // The panel's face: the window itself is clear, so its shadow follows these corners.
+    auto face = ns::make<KLBackgroundView>(contentView()->bounds());
+    face->setBackgroundColor(dialPadColor(242, 243, 247));
+    face->setCornerType(1);
+    face->setCornerRadius(kDialPadCornerRadius);
+    face->setAutoresizingMask(ns::AutoresizingMask::WidthSizable | ns::AutoresizingMask::HeightSizable);
+    contentView()->addSubview(face, ns::WindowOrderingMode::Below, nullptr);
+}
+
+void KLDialInPadWindow::closeByWidget()
+{
+    KLWidgetsWindow::KLInvisibleWindow::performClose();
 }
 
 void KLDialInPadWindow::keyUp(ns::Event& event)
 {
-    KLInvisibleWindow::keyUp(event);
+    KLWidgetsWindow::keyUp(event);
     const std::string key = event.charactersIgnoringModifiers();
     if (key.size() != 1 || std::string("123456789*0#").find(key) == std::string::npos)
         return;
@@ -136,8 +158,7 @@ KLDialInPadWindowController::~KLDialInPadWindowController()
 ns::Window* KLDialInPadWindowController::window()
 {
     if (!window_) {
-        window_ = ns::make<KLDialInPadWindow>(ns::Rect(0, 0, kDialPadWidth, kDialPadHeight),
-                                              ns::WindowStyleMask::Titled | ns::WindowStyleMask::Closable);
+        window_ = ns::make<KLDialInPadWindow>(ns::Rect(0, 0, kDialPadWidth, kDialPadHeight));
         window_->setReleasedWhenClosed(false);
         window_->setDelegate(this);
         windowDidLoad();
@@ -155,6 +176,7 @@ void KLDialInPadWindowController::windowDidLoad()
     window_->setHasShadow(true);
     window_->setMovableByWindowBackground(true);
     window_->setHidesOnDeactivate(false);
+    window_->setDisplaysWhenScreenProfileChanges(true);
     window_->setLevel(KLUtil::getFloatingWindowLevel());
     ns::View* content = window_->contentView();
     static constexpr double kColumns[] = {60, 117, 174};
@@ -186,6 +208,9 @@ void KLDialInPadWindowController::windowDidLoad()
     inputTextField_ = dialPadField(ns::Rect(10, 300, 260, 27), ns::Font::boldSystemFont(24), true);
     nameField_ = dialPadField(ns::Rect(10, 300, 260, 50), ns::Font::systemFont(14), false);
     titleField_ = dialPadField(ns::Rect(40, 365, 200, 15), ns::Font::systemFont(11), true);
+    inputTextField_->setIdentifier("inputTextField");
+    nameField_->setIdentifier("nameField");
+    titleField_->setIdentifier("titleField");
     content->addSubview(inputTextField_);
     content->addSubview(nameField_);
     content->addSubview(titleField_);

@@ -6,7 +6,7 @@
 // participant changes or the controller is cleaned up. Main thread only.
 
 #include "KCommonUI/KLButtons.h"
-#include "frame/loader/KLInvisibleWindow.h"
+#include "frame/loader/KLWidgetsWindow.h"
 #include "ns/Object.h"
 #include "ns/Window.h"
 
@@ -28,16 +28,19 @@ public:
     std::string className() const override { return "KLDialInNumberButton"; }
 };
 
-// The keypad's panel, kept out of screen sharing; Escape closes it.
-class KLDialInPadWindow : public KLInvisibleWindow {
+// The keypad's panel, kept out of screen sharing, without a title bar: its
+// drawn close button (the only widget shown) closes it, and Escape clicks
+// that button.
+class KLDialInPadWindow : public KLWidgetsWindow {
 public:
-    using KLInvisibleWindow::KLInvisibleWindow;
-    bool canBecomeKeyWindow() const override { return true; }
-    // Escape closes the keypad.
-    void doCommandBySelector(const std::string& selector) override;
+    explicit KLDialInPadWindow(ns::Rect contentRect);
     // A digit typed on the keyboard redraws its button released.
     void keyUp(ns::Event& event) override;
     std::string className() const override { return "KLDialInPadWindow"; }
+
+private:
+    // The close button's own action: the ordinary close, asking the delegate.
+    void closeByWidget();
 };
 
 class KLDialInPadWindowController : public ns::Object, public ns::WindowDelegate {

@@ -1,5 +1,7 @@
 #include "alerts/KXAlertManager.h"
 
+#include "Audio/KLCloseAudioWithoutJoinWindowController.h"
+
 #include "KCommonUI/KLAlertPanel.h"
 
 #include "frame/entry/KLConfEventLog.h"
@@ -42,6 +44,8 @@ KXAlertManager::~KXAlertManager()
     }
     if (muteAllAlert_)
         muteAllAlert_->cleanUp();
+    if (closeAudioWithoutJoinAlert_)
+        closeAudioWithoutJoinAlert_->cleanUp();
     if (claimHostAlert_)
         claimHostAlert_->cleanUp();
     if (renameAlert_)
@@ -235,6 +239,8 @@ void KXAlertManager::cleanUp()
     releaseLeaveBOAlert();
     if (auto muteAll = std::move(muteAllAlert_))
         muteAll->cleanUp();
+    if (auto noAudio = std::move(closeAudioWithoutJoinAlert_))
+        noAudio->cleanUp();
     if (auto participant = std::move(participantAlert_))
         participant->cleanUp();
     if (auto claimHost = std::move(claimHostAlert_))

@@ -28,6 +28,7 @@ class Window;
 
 class KLAlertPanel;
 class KLClaimHostWindowController;
+class KLCloseAudioWithoutJoinWindowController;
 class KLLeaveBOWindowController;
 class KLRenameWindowController;
 class KXMuteAllWindowController;
@@ -246,9 +247,13 @@ public:
     void showAudioDeviceErrorAlert(const std::string& message);
     void showSuggestTeleAlertWithString(const std::string& text);
     // The join-audio window was closed without audio while its warning was
-    // armed: the continue-without-audio sheet on it. Least form: the sheet
-    // is not built yet, so the window stays open with nothing on it.
-    virtual void showCLoseAudioWithoutJoinAlertWithParentWindow(ns::Window*) {}
+    // armed: the continue-without-audio sheet on it (made once, centred,
+    // then shown on that parent).
+    void showCLoseAudioWithoutJoinAlertWithParentWindow(ns::Window* parent);
+    KLCloseAudioWithoutJoinWindowController* closeAudioWithoutJoinAlert() const
+    {
+        return closeAudioWithoutJoinAlert_.get();
+    }
     // The alert asking to join audio before raising a hand is up.
     bool isBindAduioBeforRaiseHandAlertShowed() const;
     // The host asks me to unmute: the general alert, whose "Unmute Now"
@@ -318,6 +323,7 @@ private:
     // The type the switch-to-single-share alert sets when confirmed.
     int multi2SingleShareType_ = 0;
     ns::Ref<KXMuteAllWindowController> muteAllAlert_;
+    ns::Ref<KLCloseAudioWithoutJoinWindowController> closeAudioWithoutJoinAlert_;
     ns::Ref<KLClaimHostWindowController> claimHostAlert_;
     ns::Ref<KLRenameWindowController> renameAlert_;
     std::map<Kind, ns::Ref<ns::Alert>> alerts_;

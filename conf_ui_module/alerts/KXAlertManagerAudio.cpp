@@ -1,13 +1,15 @@
 // KXAlertManager: the alerts about my audio: unmuting refused, the host's
-// request to unmute, and the mute-all confirmation.
+// request to unmute, the mute-all confirmation, and going on without audio.
 #include "alerts/KXAlertManager.h"
 
 #include "Audio/KLAudioMgr.h"
+#include "Audio/KLCloseAudioWithoutJoinWindowController.h"
 #include "frame/loader/KXConfUIMgr.h"
 #include "participants/KXMuteAllWindowController.h"
 
 #include "KCommonUI/KXAlert.h"
 #include "KCommonUI/KXBundleHelper.h"
+#include "ns/Window.h"
 
 void KXAlertManager::showForbidUnmuteAudioWhenAudioSharingAlert()
 {
@@ -84,4 +86,17 @@ void KXAlertManager::showMuteAllAlert()
     }
     auto window = muteAllAlert_;
     window->showMuteAllAlert();
+}
+
+void KXAlertManager::showCLoseAudioWithoutJoinAlertWithParentWindow(ns::Window* parent)
+{
+    auto protect = ns::protect(this);
+    if (!closeAudioWithoutJoinAlert_) {
+        closeAudioWithoutJoinAlert_ = ns::make<KLCloseAudioWithoutJoinWindowController>();
+        closeAudioWithoutJoinAlert_->init();
+    }
+    auto sheet = closeAudioWithoutJoinAlert_;
+    if (ns::Window* window = sheet->window())
+        window->center();
+    sheet->showWindowWithParentWindow(parent);
 }

@@ -4,49 +4,19 @@
 
 #include "ns/Button.h"
 #include "ns/Event.h"
-#include "ns/View.h"
 
 namespace {
-constexpr double kWidgetsInset = 12;
-constexpr const char* kCancelOperation = "cancelOperation:";
+constexpr double kShareSelectWidgetsInset = 12;
 }
 
 KLShareSelectWindow::KLShareSelectWindow(ns::Rect contentRect)
-    : KLInvisibleWindow(contentRect, ns::WindowStyleMask::Closable | ns::WindowStyleMask::Miniaturizable)
+    : KLWidgetsWindow(contentRect, ns::WindowStyleMask::Closable | ns::WindowStyleMask::Miniaturizable,
+                      kShareSelectWidgetsInset)
 {
-    widges_ = KLWindowWidgets::create();
-    widges_->setMaximizeEnabled(false);
-    ns::View* content = contentView();
-    const ns::Size size = widges_->frame().size;
-    widges_->setFrameOrigin({kWidgetsInset, content->bounds().size.height - kWidgetsInset - size.height});
-    widges_->setAutoresizingMask(ns::AutoresizingMask::MinYMargin | ns::AutoresizingMask::MaxXMargin);
-    content->addSubview(widges_);
+    widges()->setMaximizeEnabled(false);
 }
 
 KLShareSelectWindow::~KLShareSelectWindow() = default;
-
-ns::Button* KLShareSelectWindow::standardWindowButtonOfKind(int kind) const
-{
-    switch (kind) {
-    case kCloseButton:
-        return widges_->closeButton();
-    case kMiniaturizeButton:
-        return widges_->miniaturizeButton();
-    case kFullSizeButton:
-        return widges_->maximizeButton();
-    default:
-        return nullptr;
-    }
-}
-
-void KLShareSelectWindow::doCommandBySelector(const std::string& selector)
-{
-    if (selector == kCancelOperation) {
-        performClose();
-        return;
-    }
-    KLInvisibleWindow::doCommandBySelector(selector);
-}
 
 void KLShareSelectWindow::keyDown(ns::Event& event)
 {
@@ -55,38 +25,19 @@ void KLShareSelectWindow::keyDown(ns::Event& event)
         performClose();
         return;
     }
-    KLInvisibleWindow::keyDown(event);
-}
-
-void KLShareSelectWindow::performClose()
-{
-    auto protect = ns::protect(this);
-    if (ns::Button* button = widges_->closeButton())
-        button->performClick();
+    KLWidgetsWindow::keyDown(event);
 }
 
 void KLShareSelectWindow::performMiniaturize()
 {
     auto protect = ns::protect(this);
-    if (ns::Button* button = widges_->miniaturizeButton())
+    if (ns::Button* button = widges()->miniaturizeButton())
         button->performClick();
 }
 
 void KLShareSelectWindow::toggleFullScreen()
 {
     auto protect = ns::protect(this);
-    if (ns::Button* button = widges_->maximizeButton())
+    if (ns::Button* button = widges()->maximizeButton())
         button->performClick();
-}
-
-void KLShareSelectWindow::becomeKeyWindow()
-{
-    KLInvisibleWindow::becomeKeyWindow();
-    widges_->setNeedsDisplay(true);
-}
-
-void KLShareSelectWindow::resignKeyWindow()
-{
-    KLInvisibleWindow::resignKeyWindow();
-    widges_->setNeedsDisplay(true);
 }

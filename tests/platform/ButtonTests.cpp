@@ -206,7 +206,7 @@ TEST_F(ButtonTest, ReturnAndEscapeReachTheDefaultAndCancelButtons)
     EXPECT_EQ(take(), (Log{"OK!", "Cancel!"}));
     EXPECT_EQ(window->unhandledKeyEvents(), 0u);
 
-    // Other keys are not key equivalents unless asked for with modifiers.
+    // A key equivalent with modifiers wants exactly those.
     auto duplicate = addButton("Duplicate", ButtonType::MomentaryPushIn, Rect(10, 60, 80, 21));
     duplicate->setKeyEquivalent("d");
     duplicate->setKeyEquivalentModifierMask(ns::EventModifier::Command);
@@ -215,6 +215,13 @@ TEST_F(ButtonTest, ReturnAndEscapeReachTheDefaultAndCancelButtons)
     EXPECT_EQ(take(), Log{});
     key(2, "d", ns::EventModifier::Command);
     EXPECT_EQ(take(), Log{"Duplicate!"});
+
+    // A plain key equivalent answers its key when no responder took it.
+    auto five = addButton("Five", ButtonType::MomentaryPushIn, Rect(10, 110, 80, 21));
+    five->setKeyEquivalent("5");
+    key(23, "5");
+    key(23, "5", ns::EventModifier::Command);
+    EXPECT_EQ(take(), Log{"Five!"});
 }
 
 TEST_F(ButtonTest, EscapeWithoutACancelButtonIsTheCancelCommandOfTheChain)

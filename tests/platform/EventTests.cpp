@@ -167,9 +167,10 @@ TEST_F(EventTest, KeysReachTheFirstResponderAndClimbTheChain)
     field->handlesKeys = false;
     app().postKeyEvent(EventType::KeyDown, 11, "b");
     EXPECT_EQ(takeInput(), (Log{"P:keyDown"}));
+    // Nobody took it: offered to the views as a key equivalent, then unhandled.
     parent->handlesKeys = false;
     app().postKeyEvent(EventType::KeyDown, 11, "b");
-    EXPECT_EQ(takeInput(), Log{});
+    EXPECT_EQ(takeInput(), (Log{"P:equivalent", "F:equivalent"}));
     EXPECT_EQ(window->unhandledKeyEvents(), 1u);
 }
 

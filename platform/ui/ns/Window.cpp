@@ -620,7 +620,8 @@ void Window::close()
 void Window::performClose()
 {
     auto protect = ns::protect(this);
-    if (!(styleMask_ & WindowStyleMask::Closable)) {
+    // A window's own sheet holds it open until the sheet ends.
+    if (!(styleMask_ & WindowStyleMask::Closable) || attachedSheet()) {
         beep();
         return;
     }

@@ -230,6 +230,10 @@ public:
     void setMovableByWindowBackground(bool on) { movableByBackground_ = on; }
     bool hidesOnDeactivate() const { return hidesOnDeactivate_; }
     void setHidesOnDeactivate(bool on) { hidesOnDeactivate_ = on; }
+    // Redrawn when its screen's colour profile changes; screens here have
+    // one profile that never changes, so the setting is kept and answered.
+    bool displaysWhenScreenProfileChanges() const { return displaysWhenScreenProfileChanges_; }
+    void setDisplaysWhenScreenProfileChanges(bool on) { displaysWhenScreenProfileChanges_ = on; }
     bool isExcludedFromWindowsMenu() const { return excludedFromWindowsMenu_; }
     void setExcludedFromWindowsMenu(bool on) { excludedFromWindowsMenu_ = on; }
     bool isReleasedWhenClosed() const { return releasedWhenClosed_; }
@@ -327,7 +331,7 @@ public:
     // Posts will-close, tells the delegate, orders the window out.
     virtual void close();
     // As the close button: asks the delegate first; nothing happens when the
-    // window has no close button or the delegate refuses.
+    // window has no close button, a sheet is attached or the delegate refuses.
     virtual void performClose();
     bool isMiniaturized() const { return miniaturized_; }
     virtual void miniaturize();
@@ -631,6 +635,7 @@ private:
     bool movable_ = true;
     bool movableByBackground_ = false;
     bool hidesOnDeactivate_ = false;
+    bool displaysWhenScreenProfileChanges_ = false;
     bool excludedFromWindowsMenu_ = false;
     bool releasedWhenClosed_ = false;
     Rect frame_;

@@ -301,13 +301,13 @@ void Window::dispatchMouseMoved(Event& event)
 
 void Window::keyDown(Event& event)
 {
-    // Return, Enter and Escape that no responder took are offered as key
-    // equivalents: the default and the cancel button answer them. (Keys with
-    // Command or Control were offered before the first responder saw them.)
+    // A key no responder took is offered as a key equivalent: the default
+    // and the cancel button answer Return, Enter and Escape, a button with a
+    // plain key equivalent its key. (Keys with Command or Control were
+    // offered before the first responder saw them.)
     const bool offered = event.modifierFlags() & (EventModifier::Command | EventModifier::Control);
     const uint16_t key = event.keyCode();
-    const bool dialogKey = key == KeyCode::Return || key == KeyCode::KeypadEnter || key == KeyCode::Escape;
-    if (!offered && dialogKey && contentView_ && contentView_->performKeyEquivalent(event))
+    if (!offered && key != KeyCode::Tab && contentView_ && contentView_->performKeyEquivalent(event))
         return;
     // Escape that no button took is the cancel command, sent up the
     // responder chain from the first responder.

@@ -8,10 +8,16 @@
 #include "Audio/KLAudioMgr.h"
 #include "Audio/KLAudioTabItem.h"
 #include "Audio/KLAudioTabView.h"
+#include "Audio/KLCloseAudioWithoutJoinWindowController.h"
+#include "alerts/KXAlertManager.h"
 
 #include "KCommonUI/KLProgressIndicatorView.h"
 #include "KCommonUI/KXBundleHelper.h"
+#include "ns/Button.h"
+#include "ns/Image.h"
+#include "ns/ImageView.h"
 #include "ns/NotificationCenter.h"
+#include "ns/TextField.h"
 #include "ns/TextView.h"
 #include "ns/Window.h"
 
@@ -255,11 +261,41 @@ TEST_F(AudioInfoWindowTest, TheAutomaticShowingAsksOnceBeforeClosingWithoutAudio
     runFor(0.1);
     ASSERT_TRUE(audio()->isAudioInfoWindowVisible());
     EXPECT_TRUE(info()->shouldShowNoAudioWarning());
+    // Closing asks on the window itself.
     info()->window()->performClose();
     EXPECT_TRUE(audio()->isAudioInfoWindowVisible());
     EXPECT_FALSE(info()->shouldShowNoAudioWarning());
+    KLCloseAudioWithoutJoinWindowController* sheet = registry()->alertManager()->closeAudioWithoutJoinAlert();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_EQ(info()->window()->attachedSheet(), sheet->window());
+    EXPECT_EQ(sheet->window()->title(), "No Audio");
+    EXPECT_EQ(sheet->contentTextField()->stringValue(),
+              "You won't be able to hear other participants in the meeting, nor will they hear you.");
+    EXPECT_EQ(sheet->informTextField()->stringValue(), "Do you want to continue without audio?");
+    EXPECT_EQ(sheet->okButton()->title(), "Join Audio");
+    EXPECT_EQ(sheet->cancelButton()->title(), "Continue");
+    EXPECT_EQ(sheet->logoImageView()->image(), ns::Image::named("BrontelLogo"));
+    // Join Audio: the sheet goes, the window stays in front and closes at the next ask.
+    sheet->okButton()->performClick(nullptr);
+    runFor(0.1);
+    EXPECT_EQ(info()->window()->attachedSheet(), nullptr);
+    EXPECT_FALSE(sheet->window()->isVisible());
+    EXPECT_TRUE(audio()->isAudioInfoWindowVisible());
+    EXPECT_TRUE(info()->window()->isKeyWindow());
     info()->window()->performClose();
     EXPECT_FALSE(audio()->isAudioInfoWindowVisible());
+
+    // Shown by itself again: Continue closes the sheet and the window, the same sheet serving.
+    ns::NotificationCenter::defaultCenter().postNotificationName("Noti_AutoShowAudioSelection", nullptr);
+    ASSERT_TRUE(audio()->isAudioInfoWindowVisible());
+    info()->window()->performClose();
+    ASSERT_EQ(registry()->alertManager()->closeAudioWithoutJoinAlert(), sheet);
+    ASSERT_EQ(info()->window()->attachedSheet(), sheet->window());
+    sheet->cancelButton()->performClick(nullptr);
+    runFor(0.1);
+    EXPECT_FALSE(sheet->window()->isVisible());
+    EXPECT_FALSE(audio()->isAudioInfoWindowVisible());
+    EXPECT_EQ(info()->window()->attachedSheet(), nullptr);
 
     // A host closes at once.
     conf().user(kMe)->set(37, 1);
@@ -268,6 +304,7 @@ TEST_F(AudioInfoWindowTest, TheAutomaticShowingAsksOnceBeforeClosingWithoutAudio
     ASSERT_TRUE(audio()->isAudioInfoWindowVisible());
     info()->window()->performClose();
     EXPECT_FALSE(audio()->isAudioInfoWindowVisible());
+    EXPECT_EQ(info()->window()->attachedSheet(), nullptr);
 }
 
 TEST_F(AudioInfoWindowTest, TheProvidersOverlayShowsItsTextAndIsNeverArmed)

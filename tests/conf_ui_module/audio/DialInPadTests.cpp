@@ -6,6 +6,7 @@
 #include "Audio/KLDialInPadMgr.h"
 #include "Audio/KLDialInPadWindowController.h"
 
+#include "ns/Button.h"
 #include "ns/Event.h"
 #include "ns/TextField.h"
 #include "ns/Window.h"
@@ -100,9 +101,28 @@ TEST_F(DialInPadTest, ArrowKeysMoveBetweenDigitsAndWrap)
         digit(c.from)->keyDown(*key);
         EXPECT_EQ(window->firstResponder(), digit(c.to));
     }
-    // Escape closes it, and the meeting's keypad items read as showing it again.
+    // Escape closes it through the drawn close button, the only widget shown.
+    auto* panel = dynamic_cast<KLDialInPadWindow*>(window);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->styleMask() & ns::WindowStyleMask::Titled);
+    ns::Button* close = panel->standardWindowButtonOfKind(KLWidgetsWindow::kCloseButton);
+    ASSERT_NE(close, nullptr);
+    EXPECT_FALSE(close->isHiddenOrHasHiddenAncestor());
+    EXPECT_TRUE(panel->standardWindowButtonOfKind(KLWidgetsWindow::kMiniaturizeButton)->isHidden());
+    EXPECT_TRUE(panel->standardWindowButtonOfKind(KLWidgetsWindow::kFullSizeButton)->isHidden());
+    // With the button disabled Escape does nothing: it goes through the button.
+    close->setEnabled(false);
     window->doCommandBySelector("cancelOperation:");
     runFor(0.1);
+    EXPECT_TRUE(pad()->isVisible());
+    close->setEnabled(true);
+    window->doCommandBySelector("cancelOperation:");
+    runFor(0.1);
+    EXPECT_FALSE(pad()->isVisible());
+    // Shown again and closed by a click on that button.
+    pad()->showDialInPadWindow();
+    ASSERT_TRUE(pad()->isVisible());
+    close->performClick(nullptr);
     EXPECT_FALSE(pad()->isVisible());
 }
 
