@@ -108,6 +108,7 @@ void KXConfSharingMainViewController::initWithParentView(ns::View* parent)
     const ns::Rect content = getVideoViewRectInSharingViewRect(root->frame());
 
     docView_ = ns::make<KXConfSharingContent>(content);
+    docView_->init();
     docView_->setShareMgr(this);
     scrollView_ = ns::make<KXConfSharingScrollView>(content);
     scrollView_->setAutoresizingMask(ns::AutoresizingMask::WidthSizable | ns::AutoresizingMask::HeightSizable);

@@ -498,6 +498,14 @@ public:
     }
     IRnxShareEventSink* eventSink() const { return sink_; }
     SimShareSource* source(uint32_t userId) const;
+    // Remote control of a participant's share as its sharer and the core
+    // move it: the sharer gives me the privilege (the privilege-changed and
+    // got-privilege rows), I control it (privilege first when I lack it,
+    // then the status-changed and entered rows), or control and privilege
+    // end (left, then lost). Steps already taken report nothing again.
+    // False when that user shares nothing.
+    enum class RemoteControlStep { Privilege, Control, Release };
+    bool remoteControlChanged(uint32_t sourceUserId, RemoteControlStep step);
     int32_t myStatus() const { return myStatus_; }
     // The leave-out flag last set for a window; -1 when never set.
     int32_t windowFilter(uint32_t windowNumber) const;
@@ -578,24 +586,32 @@ public:
     void SetShareVisibleRect(void* view, int32_t x, int32_t y, int32_t width, int32_t height, int32_t flags) override;
     void SetShareViewMode(void* view, int32_t mode, int32_t mode2) override;
     void SyncRemoteControlFocus(void* view, int32_t focused) override;
+    // Records, after the four arguments, the event as the core reads it
+    // (its description: type, key code and characters, or location).
     int SendRemoteControlEvent(void* view, int32_t kind, void* event, int32_t flags) override;
     int StartComputerAudioShare() override;
     int StopComputerAudioShare() override;
     int RequestStopComputerAudioShare(uint32_t userId) override;
     int IsRemoteController(uint32_t userId) override;
+    // My giving up (allow 0) of my privilege on a received share ends it,
+    // reported on a later pass.
     void AssignRemoteControlPrivilege(uint32_t sourceUserId, uint32_t userId, int32_t allow) override;
+    // Taking control of a received share on which I hold privilege puts me
+    // in control, reported on a later pass.
     void GrabRemoteControl(uint32_t sourceUserId, uint32_t userId, int32_t grab) override;
     // Default: the user is the source's controller (its slot 12).
     int HasRemoteControlPrivilege(uint32_t sourceUserId, uint32_t userId) override;
-    // Default 0.
+    // Default: the source is being controlled by someone.
     int IsSomeoneControlling(uint32_t sourceUserId) override;
     // Default: the source is being controlled, by that user.
     int IsRemoteControlling(uint32_t sourceUserId, uint32_t userId) override;
+
     int IsSendingComputerAudio() override;
     int IsReceivingComputerAudio() override;
 
 private:
     void reportLater(std::function<void(IRnxShareEventSink&)> report);
+    void remoteControlLater(uint32_t sourceUserId, RemoteControlStep step);
 
     SimAnswerSite site_;
     int32_t annotateLocked_ = 0;

@@ -7,6 +7,7 @@
 #include "simcore/SimCore.h"
 #include "simcore/SimRnxConfMgrAPI.h"
 
+#include "ns/Event.h"
 #include "ns/MutableArray.h"
 #include "ns/Notification.h"
 #include "ns/NotificationCenter.h"
@@ -567,7 +568,11 @@ void SimShareAPI::SyncRemoteControlFocus(void* view, int32_t focused)
 
 int SimShareAPI::SendRemoteControlEvent(void* view, int32_t kind, void* event, int32_t flags)
 {
-    return site_.answerInt(71, "SendRemoteControlEvent", {pointerValue(view), kind, pointerValue(event), flags}, 1);
+    const auto* made = static_cast<const ns::Event*>(event);
+    return site_.answerInt(71, "SendRemoteControlEvent",
+                           {pointerValue(view), kind, pointerValue(event), flags,
+                            made ? made->description() : std::string()},
+                           1);
 }
 
 int SimShareAPI::StartComputerAudioShare()
@@ -617,11 +622,69 @@ int SimShareAPI::IsRemoteController(uint32_t userId)
 void SimShareAPI::AssignRemoteControlPrivilege(uint32_t sourceUserId, uint32_t userId, int32_t allow)
 {
     site_.record(112, "AssignRemoteControlPrivilege", {sourceUserId, userId, allow});
+    const SimShareSource* shared = source(sourceUserId);
+    const uint32_t me = site_.core().confApp().myUserId();
+    if (allow == 0 && shared && userId == me && shared->controller == me)
+        remoteControlLater(sourceUserId, RemoteControlStep::Release);
 }
 
 void SimShareAPI::GrabRemoteControl(uint32_t sourceUserId, uint32_t userId, int32_t grab)
 {
     site_.record(113, "GrabRemoteControl", {sourceUserId, userId, grab});
+    const SimShareSource* shared = source(sourceUserId);
+    const uint32_t me = site_.core().confApp().myUserId();
+    if (grab != 0 && shared && userId == me && shared->controller == me && shared->controlled == 0)
+        remoteControlLater(sourceUserId, RemoteControlStep::Control);
+}
+
+void SimShareAPI::remoteControlLater(uint32_t sourceUserId, RemoteControlStep step)
+{
+    std::weak_ptr<bool> alive = alive_;
+    ns::RunLoop::main().async([this, alive, sourceUserId, step] {
+        if (!alive.expired())
+            remoteControlChanged(sourceUserId, step);
+    });
+}
+
+bool SimShareAPI::remoteControlChanged(uint32_t sourceUserId, RemoteControlStep step)
+{
+    SimShareSource* shared = source(sourceUserId);
+    if (!shared)
+        return false;
+    const uint32_t me = site_.core().confApp().myUserId();
+    const int32_t source = int32_t(sourceUserId);
+    // Each row is read from the sink at the time it is fired: a handler may
+    // take the sink away.
+    const auto report = [this](const std::function<void(IRnxShareEventSink&)>& row) {
+        if (sink_)
+            row(*sink_);
+    };
+    if (step == RemoteControlStep::Release) {
+        if (shared->controlled != 0 && shared->controller == me) {
+            shared->controlled = 0;
+            report([source](IRnxShareEventSink& s) { s.OnRemoteControllingStatusChanged(source, 0); });
+            report([source](IRnxShareEventSink& s) { s.OnLeaveRemoteControllingStatus(source); });
+        }
+        if (shared->controller == me) {
+            shared->controller = 0;
+            report([source](IRnxShareEventSink& s) { s.OnRemoteControlPrivilegeChanged(source, 0); });
+            report([source](IRnxShareEventSink& s) { s.OnLostRemoteControlPrivilege(source); });
+        }
+        return true;
+    }
+    if (shared->controller != me) {
+        // The privilege passes to me from whoever held it.
+        shared->controller = me;
+        shared->controlled = 0;
+        report([source, me](IRnxShareEventSink& s) { s.OnRemoteControlPrivilegeChanged(source, int32_t(me)); });
+        report([source](IRnxShareEventSink& s) { s.OnGotRemoteControlPrivilege(source); });
+    }
+    if (step == RemoteControlStep::Control && shared->controlled == 0) {
+        shared->controlled = 1;
+        report([source, me](IRnxShareEventSink& s) { s.OnRemoteControllingStatusChanged(source, int32_t(me)); });
+        report([source](IRnxShareEventSink& s) { s.OnEnterRemoteControllingStatus(source); });
+    }
+    return true;
 }
 
 int SimShareAPI::HasRemoteControlPrivilege(uint32_t sourceUserId, uint32_t userId)
@@ -633,7 +696,9 @@ int SimShareAPI::HasRemoteControlPrivilege(uint32_t sourceUserId, uint32_t userI
 
 int SimShareAPI::IsSomeoneControlling(uint32_t sourceUserId)
 {
-    return site_.answerInt(115, "IsSomeoneControlling", {sourceUserId}, 0);
+    const SimShareSource* shared = source(sourceUserId);
+    const bool controlled = shared && shared->controlled != 0 && shared->controller != 0;
+    return site_.answerInt(115, "IsSomeoneControlling", {sourceUserId}, controlled ? 1 : 0);
 }
 
 int SimShareAPI::IsRemoteControlling(uint32_t sourceUserId, uint32_t userId)

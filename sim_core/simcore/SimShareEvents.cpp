@@ -379,6 +379,24 @@ void installShareEvents(SimCore& core)
     });
     core.addEvent("share-event",
                   [](SimCore& c, const Words& words, std::string& error) { return shareEvent(c, words, error); });
+    core.addEvent("share-rc", [](SimCore& c, const Words& words, std::string& error) {
+        using Step = SimShareAPI::RemoteControlStep;
+        static const std::map<std::string, Step> kSteps = {
+            {"privilege", Step::Privilege}, {"control", Step::Control}, {"release", Step::Release}};
+        const auto step = words.size() == 2 ? kSteps.find(words[1]) : kSteps.end();
+        if (step == kSteps.end()) {
+            error = "expected \"share-rc USER privilege|control|release\"";
+            return false;
+        }
+        SimShareSource* source = sharingUser(c, words[0], error);
+        if (!source)
+            return false;
+        if (c.confApp().myUserId() == 0) {
+            error = "I am in no meeting";
+            return false;
+        }
+        return c.confApp().shareSim().remoteControlChanged(source->userId(), step->second);
+    });
 }
 
 std::vector<std::string> shareEventUsage()
@@ -396,6 +414,8 @@ std::vector<std::string> shareEventUsage()
         "capture window-closed|paused REASON|resumed|screen-disconnected|process-quit (my share's capture reports it)",
         "other-client start-share PID [EXECUTABLE] (another instance of this client, by default this client's own "
         "executable run by this user, starts a share)",
+        "share-rc USER privilege|control|release (that sharer gives me remote-control privilege, I control the "
+        "share, or control and privilege end; the core reports each change)",
     };
 }
 

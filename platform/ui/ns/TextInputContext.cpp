@@ -103,6 +103,8 @@ bool TextInputContext::compose(Event& event, TextInputClient& client)
     if (!special) {
         composition_ += typed;
         client.setMarkedText(composition_, Range{str::utf16Length(composition_), 0}, none);
+        // The candidates show where the client says the composition is.
+        client.firstRectForCharacterRange(client.markedRange(), nullptr);
         return true;
     }
     if (composition_.empty())
