@@ -276,9 +276,12 @@ void KXConfSharingContent::sendThroughInputMethod(ns::Event& event, char16_t uni
 
 // --- Keyboard sources ------------------------------------------------------------------------
 
-bool KXConfSharingContent::checkKeyboradLayout() const
+bool KXConfSharingContent::checkKeyboradLayout()
 {
-    const std::string source = ns::TextInputContext::selectedMachineInputSource();
+    // The view's own context answers the selected source (every context
+    // answers the machine's).
+    const ns::TextInputContext* context = inputContext();
+    const std::string source = context ? context->selectedKeyboardInputSource() : std::string();
     if (source.empty() || keyLayout_.empty())
         return true;
     for (const std::string& layout : keyLayout_) {

@@ -96,7 +96,7 @@ public:
     // --- Keyboard sources ------------------------------------------------------------
     // YES when key-downs may go through the input method: no selected
     // source, an empty layout list, or a source naming none of the layouts.
-    bool checkKeyboradLayout() const;
+    bool checkKeyboradLayout();
     void keyboardInputSourceChanged();
     void addKeyboardNotification(const std::string& name);
     void removeKeyboardNotification(const std::string& name);
