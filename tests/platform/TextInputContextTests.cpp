@@ -1,12 +1,18 @@
 #include "ControlFixture.h"
 
 #include "ns/DistributedNotificationCenter.h"
+#include "ns/Event.h"
 #include "ns/NotificationCenter.h"
 #include "ns/RunLoop.h"
+#include "ns/String.h"
+#include "ns/TextInputClient.h"
 #include "ns/TextInputContext.h"
 #include "ns/TextView.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -80,6 +86,50 @@ TEST_F(TextInputContextTest, SwitchingTheInputSourceIsAnnouncedToTheMachineAndTh
     ns::RunLoop::main().runUntilIdle();
     EXPECT_EQ(take(), (control_fixture::Log{"enabled", "selected"}));
     EXPECT_EQ(context->selectedKeyboardInputSource(), "com.example.German");
+}
+
+// A view that takes text input and notes each time the input method asks
+// where its composition is.
+class CandidatePlaceClient : public ns::View, public ns::TextInputClient {
+public:
+    void insertText(const std::string& text, ns::Range) override { committed += text; }
+    void setMarkedText(const std::string& text, ns::Range, ns::Range) override { marked = text; }
+    void unmarkText() override { marked.clear(); }
+    bool hasMarkedText() const override { return !marked.empty(); }
+    ns::Range markedRange() const override { return {0, ns::str::utf16Length(marked)}; }
+    ns::Range selectedRange() const override { return {ns::NotFound, 0}; }
+    ns::Ref<ns::AttributedString> attributedSubstringForProposedRange(ns::Range, ns::Range*) const override
+    {
+        return nullptr;
+    }
+    size_t characterIndexForPoint(ns::Point) override { return 0; }
+    ns::Rect firstRectForCharacterRange(ns::Range range, ns::Range*) override
+    {
+        asked.push_back(marked + "@" + std::to_string(range.length));
+        return {};
+    }
+
+    std::string marked;
+    std::string committed;
+    std::vector<std::string> asked;
+};
+
+TEST_F(TextInputContextTest, TheInputMethodAsksWhereTheCompositionIsAsItGrows)
+{
+    auto client = ns::make<CandidatePlaceClient>();
+    ASSERT_TRUE(ns::TextInputContext::setEnabledMachineInputSources({"test.inputmethod.Compose"}));
+    ns::TextInputContext* context = client->inputContext();
+    ASSERT_NE(context, nullptr);
+    for (const char* typed : {"n", "i"}) {
+        auto event = ns::Event::keyEvent(ns::EventType::KeyDown, 0, typed, window.get());
+        EXPECT_TRUE(context->handleEvent(*event));
+    }
+    EXPECT_EQ(client->asked, (std::vector<std::string>{"n@1", "ni@2"}));
+    // Committing asks nothing more.
+    auto commit = ns::Event::keyEvent(ns::EventType::KeyDown, ns::KeyCode::Return, "\r", window.get());
+    EXPECT_TRUE(context->handleEvent(*commit));
+    EXPECT_EQ(client->committed, "ni");
+    EXPECT_EQ(client->asked.size(), 2u);
 }
 
 } // namespace
