@@ -92,6 +92,7 @@ TEST_F(TextInputContextTest, SwitchingTheInputSourceIsAnnouncedToTheMachineAndTh
 // where its composition is.
 class CandidatePlaceClient : public ns::View, public ns::TextInputClient {
 public:
+    using ns::View::insertText;
     void insertText(const std::string& text, ns::Range) override { committed += text; }
     void setMarkedText(const std::string& text, ns::Range, ns::Range) override { marked = text; }
     void unmarkText() override { marked.clear(); }
