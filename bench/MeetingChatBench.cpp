@@ -5,7 +5,12 @@
 //                       record appended, the sender's count found by id and
 //                       raised, the tip and the spoken line; its time at
 //                       100,000 stays within 10^0.2 of that at 10,000
-// Not yet measured in an optimised build.
+// The spoken lines the stand-in keeps are dropped outside the timed loop,
+// and a few messages follow each drop untimed: freeing hundreds of
+// thousands of lines leaves the allocator to sort them on its next request,
+// a one-off bill of the drop that would otherwise land on one timed message
+// (tens of milliseconds at 100,000, which a short run reports as the
+// message's cost).
 #include "ConfBenchModule.h"
 
 #include "chat/KXConfChatMgr.h"
@@ -24,6 +29,8 @@
 namespace {
 
 constexpr int kMeetingChatBenchSenders = 1000;
+// Messages that arrive untimed after the spoken lines are dropped.
+constexpr int kMeetingChatBenchSettle = 8;
 
 class ChatMeeting : public ConfBenchModule {
 public:
@@ -39,9 +46,19 @@ public:
         ns::RunLoop::main().runFor(1.5);
         for (int i = 0; i < messages; ++i)
             arrive(i);
-        KLSpeecher::resetForTesting();
+        next_ = messages;
+        dropSpokenLines();
     }
     ~ChatMeeting() { KLSpeecher::resetForTesting(); }
+
+    // Forgets what was spoken so far and lets the allocator settle.
+    void dropSpokenLines()
+    {
+        KLSpeecher::resetForTesting();
+        for (int i = 0; i < kMeetingChatBenchSettle; ++i)
+            arrive(next_++);
+    }
+    void arriveNext() { arrive(next_++); }
 
     void arrive(int i)
     {
@@ -59,6 +76,10 @@ public:
         KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
         return registry ? registry->chatMgr() : nullptr;
     }
+    int arrived() const { return next_; }
+
+private:
+    int next_ = 0;
 };
 
 void BM_IncomingMessage(benchmark::State& state)
@@ -66,20 +87,23 @@ void BM_IncomingMessage(benchmark::State& state)
     const int count = int(state.range(0));
     ChatMeeting meeting(count);
     KXConfChatMgr* chat = meeting.chat();
-    if (!chat || int(chat->chats().size()) != count) {
+    if (!chat || int(chat->chats().size()) != meeting.arrived()) {
         state.SkipWithError("the messages did not arrive");
         return;
     }
-    int i = count;
+    int timed = 0;
     for (auto _ : state) {
-        meeting.arrive(i++);
-        if (i % 1024 == 0)
-            KLSpeecher::resetForTesting();
+        meeting.arriveNext();
+        if (++timed % 1024 == 0) {
+            state.PauseTiming();
+            meeting.dropSpokenLines();
+            state.ResumeTiming();
+        }
     }
     state.counters["senders"] = double(chat->unreadDic().size());
     state.counters["unread"] = double(chat->unread());
 }
 
-BENCHMARK(BM_IncomingMessage)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_IncomingMessage)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
