@@ -1,47 +1,102 @@
 #pragma once
 // KXChatInMeetingWindowCtrl: the meeting chat's window and panel controller,
-// made by the chat manager at start and cleaned up with it. It owns the chat
-// view (which moves between its own window and the meeting window's side
-// panel) and that window, keeps the receiver chosen and takes every chat
-// event the manager passes on. The manager is held weakly.
+// made by the chat manager at start and cleaned up with it. Creation loads
+// its window ("KXChatInMeetingWindow", built in code with its outlets) at
+// once without showing it. It owns the chat view, the split view
+// chatInfoView (messages above, input below), which moves between its own
+// window and the meeting window's side panel and so is kept by the
+// controller itself, and that window; it keeps the receiver chosen and takes
+// every chat event the manager passes on. The manager is held weakly.
 //
-// Least form: the window has no split view, message list, input or receiver
-// outline yet; the messages are kept in arrival order, the receivers are the
-// ids the receiver list would offer, and the file and privilege events are
-// noted for the list that will show them.
+// The controls built when the meeting is ready, the receiver outline's
+// rows, the message list's contents and the menus come with their own
+// pieces; until then the messages are kept in arrival order, the receivers
+// are the ids the receiver list would offer, and the file and privilege
+// events are noted for the list that will show them.
 
+#include "chat/KXChatInMeetingTextView.h"
+
+#include "KCommonUI/KLNewMessageReceivedView.h"
+#include "KCommonUI/KLTextView.h"
+#include "ns/Geometry.h"
 #include "ns/Object.h"
+#include "ns/OutlineView.h"
+#include "ns/SplitView.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+class KLAccessibilityStaticTextField;
+class KLBOLeftIconButton;
+class KLButton;
+class KLChatButton;
+class KLHMenu;
+class KLLine;
 class KLMeetingChatFileIntegrationItem;
+class KLUILibPopupDlg;
+class KXChatBackView;
+class KXChatInfoBackgroundView;
 class KXChatInMeeting;
+class KXChatInMeetingMessageTextView;
+class KXChatInMeetingWindow;
 class KXConfChatMgr;
+class KXSplitView;
 
 namespace ns {
+class Alert;
+class Color;
+class ImageView;
+class Notification;
+class TabView;
+class TextField;
 class View;
 class Window;
 }
 
-class KXChatInMeetingWindowCtrl : public ns::Object {
+// The window description's name, kept for the window's autosave and dumps.
+inline constexpr const char kKXChatInMeetingWindowName[] = "KXChatInMeetingWindow";
+// Accessibility descriptions of the input and the message list.
+inline constexpr const char kKXChatInputDescription[] = "Type message here";
+inline constexpr const char kKXChatListDescription[] = "Chat list";
+
+class KXChatInMeetingWindowCtrl : public ns::Object,
+                                  public ns::SplitViewDelegate,
+                                  public ns::OutlineViewDataSource,
+                                  public ns::OutlineViewDelegate,
+                                  public KLTextViewDelegate,
+                                  public KXChatInMeetingTextViewDelegate,
+                                  public KLNewMessageReceivedViewDelegate {
 public:
+    static constexpr double kContentSide = 320;
+    static constexpr double kDividerPosition = 300;
+    static constexpr uint64_t kCollectionBehavior = 258;
+
+    ~KXChatInMeetingWindowCtrl() override;
+
     // --- Lifecycle ---------------------------------------------------------------
-    // Called right after make; the manager is not retained.
+    // Called right after make; the manager is not retained. Loads the window
+    // at once (windowDidLoad) and then initNotifications.
     void initWithManager(KXConfChatMgr* manager);
     KXConfChatMgr* manager() const { return manager_.lock().get(); }
-    // Closes the window, detaches the view and forgets the messages.
+    // The window-controller hook: the window description's set-up.
+    void windowDidLoad();
+    // Subscribes to nothing (the manager observes the chat); logs a line.
+    void initNotifications();
+    // The tear-down in its eleven steps; safe before the meeting was ready.
     void cleanUp();
     // The meeting is ready: the receiver list is built for it.
     void onConfReady();
+    // Fits the message list and the input to their scroll views' widths.
+    void adjustTextviewSize();
 
     // --- The view and the window ---------------------------------------------------
-    // The chat view, made on first ask.
+    // The chat view: the split view, kept by the controller from load on.
     ns::View* chatView();
-    // The own window, made on first ask; null before while asked by isShowing.
+    KXSplitView* chatInfoView() const { return chatInfoView_.get(); }
+    // The own window (loaded at creation; null after cleanUp).
     ns::Window* window();
-    ns::Window* existingWindow() const { return window_.get(); }
+    ns::Window* existingWindow() const;
     // Moves the chat view into the own window and shows it.
     void showChat();
     void closeWindow();
@@ -50,8 +105,44 @@ public:
     int moreButtonUpdates() const { return moreButtonUpdates_; }
     void setCannotChangeSplitView(bool cannot) { cannotChangeSplitView_ = cannot; }
     bool cannotChangeSplitView() const { return cannotChangeSplitView_; }
-    // Least form: no split view to lay out.
+    bool shouldMakeselfFirstResponder() const { return shouldMakeselfFirstResponder_; }
+    void setShouldMakeselfFirstResponder(bool should) { shouldMakeselfFirstResponder_ = should; }
+    const std::string& saveFileMsgID() const { return saveFileMsgID_; }
+    void setSaveFileMsgID(std::string messageId) { saveFileMsgID_ = std::move(messageId); }
+    // Least form: the input pane's heights come with the chat's presentation.
     void relayoutChatUI() {}
+    // The cannot-chat notice of the message area and its close button.
+    void setShowCannotChatTip(bool show);
+    bool isShowTip() const { return isShowTip_; }
+
+    // --- Outlets of the window description -------------------------------------------
+    KXChatInfoBackgroundView* chatInfoBackgroundView() const { return chatInfoBackgroundView_.get(); }
+    KXChatBackView* inputBackView() const { return inputBackView_.get(); }
+    KXChatInMeetingMessageTextView* textView() const { return textView_.get(); }
+    KXChatInMeetingTextView* inputTextView() const { return inputTextView_.get(); }
+    ns::OutlineView* listOutlineView() const { return listOutlineView_.get(); }
+    KLAccessibilityStaticTextField* sendToInfo() const { return sendToInfo_.get(); }
+    KLChatButton* saveButton() const { return saveButton_.get(); }
+    KLChatButton* sendButton() const { return sendButton_.get(); }
+    KLNewMessageReceivedView* newMessageRemindView() const { return newMessageRemindView_.get(); }
+    ns::View* tipView() const { return tipView_.get(); }
+    ns::TabView* tabView() const { return tabView_.get(); }
+    ns::TextField* saveInfo() const { return saveInfo_.get(); }
+    ns::ImageView* imageView() const { return imageView_.get(); }
+    KLButton* showInFinderButton() const { return showInFinderButton_.get(); }
+    KLButton* closeTipButton() const { return closeTipButton_.get(); }
+    ns::TextField* leftInfo() const { return leftInfo_.get(); }
+    KLButton* closeNotifyButton() const { return closeNotifyButton_.get(); }
+    // The attributes of message text.
+    const ns::Dict& textAttribute() const { return textAttribute_; }
+    int selectID() const { return selectedReceiverId_; }
+    int totleLength() const { return totleLength_; }
+    bool isFirstTimeShowChatWindow() const { return isFirstTimeShowChatWindow_; }
+    bool isPrivateOff() const { return isPrivateOff_; }
+    bool isWebinar() const { return isWebinar_; }
+    bool isHost() const { return isHost_; }
+    bool isAttendee() const { return isAttendee_; }
+    bool isPanelist() const { return isPanelist_; }
 
     // --- Messages -------------------------------------------------------------------
     // A message arrived (the manager's order of arrival).
@@ -60,6 +151,8 @@ public:
     // Least form: the list is what arrived; nothing to reload from the core.
     void reloadMessages() { ++reloads_; }
     int reloads() const { return reloads_; }
+    // Least form: the list's scroll position is followed with the list.
+    void boundsDidChange(const ns::Notification&) {}
 
     // --- Receivers (0 everyone, 1 all panelists, else a participant) ---------------
     // Rebuilds the receivers the list offers for the meeting as it is now.
@@ -71,6 +164,10 @@ public:
     // NO, selection unchanged, when the list has no such entry.
     bool selectFriendById(int receiverId, const std::string& jid, bool shouldDeselect);
     int selectedReceiverId() const { return selectedReceiverId_; }
+    // The chosen receiver as the user reads it ("Everyone", a name).
+    std::string selectedReceiverName() const;
+    // Least form: a click in the receiver list selects with the list's rows.
+    void cellCliecked(ns::Object*) {}
 
     // --- Events the manager passes on --------------------------------------------------
     void onAttendeeChatPrivilegeChanged() { updateUserList(); }
@@ -97,17 +194,89 @@ public:
     };
     const std::vector<FileEvent>& fileEvents() const { return fileEvents_; }
 
+    // --- Files pasted or dropped into the input --------------------------------------
+    // Least form: the folder is kept for the message list's unsupported-file notice.
+    void showDictionaryErrorInfo(const std::string& folderName) override;
+    const std::vector<std::string>& folderErrors() const { return folderErrors_; }
+    // One question naming the files and the receiver (a sheet on the window
+    // showing the chat); Cancel sends none.
+    void confirmSendingFiles(const std::vector<std::string>& paths, std::function<void(bool)> answer) override;
+    ns::Alert* sendFilesAlert() const { return sendFilesAlert_.get(); }
+    // Least form: uploads to the chosen receiver without the privilege and
+    // file-transfer checks of the chat's receivers and presentation.
+    void dragFileWithPath(const std::string& path) override;
+
 private:
+    void buildWindowDescription();
+
     ns::Weak<KXConfChatMgr> manager_;
-    ns::Ref<ns::View> chatView_;
-    ns::Ref<ns::Window> window_;
+    std::string saveFileMsgID_;
+    bool cannotChangeSplitView_ = false;
+    bool shouldMakeselfFirstResponder_ = false;
+
+    // The window description's outlets.
+    ns::Ref<KXChatInMeetingWindow> window_;
+    ns::Ref<KXSplitView> chatInfoView_;
+    ns::Ref<KXChatInfoBackgroundView> chatInfoBackgroundView_;
+    ns::Ref<KXChatBackView> inputBackView_;
+    ns::Ref<KXChatInMeetingMessageTextView> textView_;
+    ns::Ref<KXChatInMeetingTextView> inputTextView_;
+    ns::Ref<ns::OutlineView> listOutlineView_;
+    ns::Ref<KLAccessibilityStaticTextField> sendToInfo_;
+    ns::Ref<KLChatButton> saveButton_;
+    ns::Ref<KLChatButton> sendButton_;
+    ns::Ref<KLNewMessageReceivedView> newMessageRemindView_;
+    ns::Ref<ns::View> tipView_;
+    ns::Ref<ns::TabView> tabView_;
+    ns::Ref<ns::TextField> saveInfo_;
+    ns::Ref<ns::ImageView> imageView_;
+    ns::Ref<KLButton> showInFinderButton_;
+    ns::Ref<KLButton> closeTipButton_;
+    ns::Ref<ns::TextField> leftInfo_;
+    ns::Ref<KLButton> closeNotifyButton_;
+
+    // Controls built when the meeting is ready (none before).
+    ns::Ref<KLBOLeftIconButton> sendtoUserSelectButton_;
+    ns::Ref<ns::TextField> sendtoRightLabel_;
+    ns::Ref<ns::TextField> disabledByHostLabel_;
+    ns::Ref<KLUILibPopupDlg> userlistPopupDlg_;
+    ns::Ref<ns::TextField> searchField_;
+    ns::Ref<KLLine> searchSeparatorLine_;
+    ns::Ref<KLButton> fileButton_;
+    ns::Ref<KLHMenu> fileMenu_;
+    ns::Ref<KLButton> moreButton_;
+    // The more menu's popup window and its items.
+    ns::Ref<ns::Window> moreMenu_;
+    std::vector<ns::Ref<ns::View>> moreMenuItems_;
+    ns::Ref<KLHMenu> cellMoreMenu_;
+    std::vector<ns::Ref<ns::Object>> searchResultNodes_;
+
+    // Receiver and message-list state.
+    ns::Ref<ns::Object> userNodes_;
     std::vector<ns::Ref<KXChatInMeeting>> messages_;
+    ns::Ref<KXChatInMeeting> lastMessage_;
+    double lastDate_ = 0;
+    ns::Dict textAttribute_;
+    std::string lastUserName_;
     std::vector<int> receivers_;
     std::vector<FileEvent> fileEvents_;
     std::vector<ns::Ref<KLMeetingChatFileIntegrationItem>> sharedFiles_;
+    std::vector<std::string> folderErrors_;
+    ns::Ref<ns::Alert> sendFilesAlert_;
     std::string webinarAttendeeJid_;
     int selectedReceiverId_ = 0;
+    int totleLength_ = 0;
+    int lastFileError_ = 0;
     int moreButtonUpdates_ = 0;
     int reloads_ = 0;
-    bool cannotChangeSplitView_ = false;
+    uint8_t previousChatpPrivilege_ = 0;
+    bool isWebinar_ = false;
+    bool isHost_ = false;
+    bool isAttendee_ = false;
+    bool isPanelist_ = false;
+    bool isEnableFileTransfer_ = false;
+    bool isPrivateOff_ = false;
+    bool isShowTip_ = false;
+    bool isCCToAllString_ = false;
+    bool isFirstTimeShowChatWindow_ = false;
 };

@@ -1,0 +1,30 @@
+#include "KCommonUI/KLChatButton.h"
+
+#include "KCommonUI/KLUtil.h"
+
+#include "ns/Font.h"
+
+namespace {
+
+constexpr double kKLChatButtonMargin = 6;
+constexpr double kKLChatButtonFontSize = 12;
+constexpr uint32_t kKLChatButtonTitle = 0x0E72ED;
+constexpr uint32_t kKLChatButtonDisabledTitle = 0xB8B8C2;
+
+} // namespace
+
+KLChatButton::KLChatButton(ns::Rect frame) : KLButton(frame)
+{
+    setBordered(false);
+    setFont(ns::Font::systemFont(kKLChatButtonFontSize));
+    setTitleColor(NSColorFromHex(kKLChatButtonTitle));
+    setDisableTitleColor(NSColorFromHex(kKLChatButtonDisabledTitle));
+}
+
+void KLChatButton::sizeToFit()
+{
+    ns::Ref<ns::Font> font = this->font() ? this->font() : ns::Font::systemFont(kKLChatButtonFontSize);
+    ns::Rect box = frame();
+    box.size.width = font->widthOfString(title()) + 2 * kKLChatButtonMargin;
+    setFrame(box);
+}

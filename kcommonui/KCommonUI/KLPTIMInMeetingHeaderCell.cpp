@@ -1,0 +1,21 @@
+#include "KCommonUI/KLPTIMInMeetingHeaderCell.h"
+
+namespace {
+
+bool& klHeaderCellShowsDateTime()
+{
+    static bool showing = false;
+    return showing;
+}
+
+} // namespace
+
+void KLPTIMInMeetingHeaderCell::setShowingDateTime(bool showing)
+{
+    klHeaderCellShowsDateTime() = showing;
+}
+
+bool KLPTIMInMeetingHeaderCell::isShowingDateTime()
+{
+    return klHeaderCellShowsDateTime();
+}
