@@ -126,7 +126,10 @@ void KXChatInMeetingWindowCtrl::buildWindowDescription()
     const double messageHeight = kKXChatDescriptionHeight - kKXChatInputPaneHeight - 1;
     chatInfoView_ = ns::make<KXSplitView>(ns::Rect(0, 0, width, kKXChatDescriptionHeight));
     chatInfoView_->setDividerStyle(ns::SplitViewDividerStyle::Thin);
-    chatInfoView_->setAutoresizingMask(ns::AutoresizingMask::WidthSizable | ns::AutoresizingMask::HeightSizable);
+    // The description's split view keeps its height while the window takes
+    // its size (its panes are laid out for 420 points); wherever it goes
+    // afterwards it follows its holder.
+    chatInfoView_->setAutoresizingMask(ns::AutoresizingMask::WidthSizable);
     chatInfoView_->setIdentifier("chatInfoView");
 
     // The message pane: the list in its scroll view, the new-message
@@ -317,7 +320,9 @@ void KXChatInMeetingWindowCtrl::windowDidLoad()
             this, ns::ViewBoundsDidChangeNotification, content,
             [this](const ns::Notification& notification) { boundsDidChange(notification); });
     }
-    // 16. chatInfoView_ is the controller's own from here on.
+    // 16. chatInfoView_ is the controller's own from here on, and follows
+    // the size of whatever holds it.
+    chatInfoView_->setAutoresizingMask(ns::AutoresizingMask::WidthSizable | ns::AutoresizingMask::HeightSizable);
     // 17. Accessibility.
     inputTextView_->setAccessibilityLabel(KXBundleHelper::localizedString(kKXChatInputDescription));
     textView_->setAccessibilityLabel(KXBundleHelper::localizedString(kKXChatListDescription));
