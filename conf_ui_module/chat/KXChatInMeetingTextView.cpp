@@ -3,6 +3,7 @@
 #include "KCommonUI/KLUtil.h"
 
 #include "ns/AttributedString.h"
+#include "ns/Color.h"
 #include "ns/DraggingDestination.h"
 #include "ns/Font.h"
 #include "ns/Pasteboard.h"

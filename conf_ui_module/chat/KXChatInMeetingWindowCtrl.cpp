@@ -131,6 +131,7 @@ void KXChatInMeetingWindowCtrl::buildWindowDescription()
     // afterwards it follows its holder.
     chatInfoView_->setAutoresizingMask(ns::AutoresizingMask::WidthSizable);
     chatInfoView_->setIdentifier("chatInfoView");
+    chatInfoView_->setDelegate(this);
 
     // The message pane: the list in its scroll view, the new-message
     // indicator, the tip bar with its two pages and the notice's close button.
@@ -281,9 +282,7 @@ void KXChatInMeetingWindowCtrl::windowDidLoad()
     const std::string finder = KXBundleHelper::localizedString("Show in Finder");
     showInFinderButton_->setTitle(finder);
     showInFinderButton_->setTitleColor(ns::Color::system("systemBlueColor"));
-    const ns::Ref<ns::Font> finderFont =
-        showInFinderButton_->font() ? showInFinderButton_->font() : ns::Font::systemFont(kKXChatMessageFontSize);
-    const double titleWidth = finderFont->widthOfString(finder);
+    const double titleWidth = showInFinderButton_->getTitleStringWidth();
     ns::Rect finderFrame = showInFinderButton_->frame();
     if (titleWidth > finderFrame.size.width) {
         finderFrame.origin.x -= titleWidth - finderFrame.size.width;

@@ -23,8 +23,13 @@ KLChatButton::KLChatButton(ns::Rect frame) : KLButton(frame)
 
 void KLChatButton::sizeToFit()
 {
-    ns::Ref<ns::Font> font = this->font() ? this->font() : ns::Font::systemFont(kKLChatButtonFontSize);
     ns::Rect box = frame();
-    box.size.width = font->widthOfString(title()) + 2 * kKLChatButtonMargin;
+    box.size.width = getTitleStringWidth() + 2 * kKLChatButtonMargin;
     setFrame(box);
+}
+
+void KLChatButton::drawRect(ns::Rect)
+{
+    drawBackground();
+    drawRectWithTitleOnly();
 }

@@ -38,6 +38,7 @@
 #include "ns/NotificationCenter.h"
 #include "ns/Pasteboard.h"
 #include "ns/RunLoop.h"
+#include "ns/ScrollView.h"
 #include "ns/Sound.h"
 #include "ns/TabView.h"
 #include "ns/TextField.h"
@@ -134,7 +135,7 @@ TEST_F(ChatWindowTest, CreationLoadsTheWindowAndItsOutletsWithoutShowingIt)
     EXPECT_EQ(chat()->getChatView(), split);
     EXPECT_EQ(split->superview(), window->contentView());
     EXPECT_DOUBLE_EQ(split->positionOfDividerAtIndex(0), 300);
-    EXPECT_EQ(split->delegate(), nullptr) << "the split view's events come with the chat's presentation";
+    EXPECT_EQ(split->delegate(), c);
     EXPECT_EQ(split->subviews().front().get(), c->chatInfoBackgroundView());
     EXPECT_EQ(split->subviews().back().get(), c->inputBackView());
 
@@ -175,6 +176,8 @@ TEST_F(ChatWindowTest, CreationLoadsTheWindowAndItsOutletsWithoutShowingIt)
     EXPECT_EQ(c->saveButton()->title(), "Save Chat");
     EXPECT_FALSE(c->saveButton()->isEnabled());
     EXPECT_EQ(c->sendButton()->title(), "Send File");
+    EXPECT_EQ(chatWindowColour(c->sendButton()->getDisplayTitleColor()), "#0E72ED");
+    EXPECT_EQ(chatWindowColour(c->saveButton()->getDisplayTitleColor()), "#B8B8C2");
     EXPECT_DOUBLE_EQ(ns::maxX(c->sendButton()->frame()), 320 - 12);
     EXPECT_EQ(c->saveInfo()->stringValue(), "Chat saved.");
     EXPECT_EQ(chatWindowColour(c->leftInfo()->textColor()), "#B22424");
@@ -189,7 +192,7 @@ TEST_F(ChatWindowTest, CreationLoadsTheWindowAndItsOutletsWithoutShowingIt)
 TEST_F(ChatWindowTest, ShowInFinderGrowsToTheLeftWhenItsTitleIsWider)
 {
     KLButton* finder = controller()->showInFinderButton();
-    const double titleWidth = ns::Font::systemFont(13)->widthOfString(finder->title());
+    const double titleWidth = finder->getTitleStringWidth();
     // The description's button is 90 wide with its right edge at 280.
     EXPECT_DOUBLE_EQ(ns::maxX(finder->frame()), 280);
     EXPECT_DOUBLE_EQ(finder->frame().size.width, std::max(90.0, titleWidth));
@@ -216,6 +219,7 @@ TEST_F(ChatWindowTest, TheTearDownTakesTheChatOutOfTheSidePanelAndLeavesNothingB
     EXPECT_EQ(indicator->delegate(), nullptr);
     EXPECT_EQ(outline->delegate(), nullptr);
     EXPECT_EQ(outline->dataSource(), nullptr);
+    EXPECT_EQ(split->delegate(), nullptr);
     EXPECT_TRUE(c->textAttribute().empty());
     EXPECT_EQ(c->existingWindow(), nullptr);
     EXPECT_FALSE(window->isVisible());
