@@ -4,6 +4,8 @@
 #include "ns/ScrollView.h"
 #include "ns/TextStorage.h"
 
+#include <algorithm>
+
 namespace {
 
 // The end counts as in view within one line of text.
@@ -35,5 +37,8 @@ bool KLChatTextView::shouldAutoScroll() const
 
 void KLChatTextView::scrollToEndOfDocument()
 {
+    // The last character, then the bottom of the view below it.
     scrollRangeToVisible(ns::Range{textStorage().length(), 0});
+    const ns::Rect visible = visibleRect();
+    scrollPoint(ns::Point(visible.origin.x, std::max(0.0, bounds().size.height - visible.size.height)));
 }
