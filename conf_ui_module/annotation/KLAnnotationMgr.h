@@ -15,6 +15,7 @@
 namespace ns {
 class Event;
 class View;
+class Window;
 }
 
 class KLAnnotationMgr : public ns::Object {
@@ -35,6 +36,14 @@ public:
     void setIsAnnoToolWindowShowing(bool showing) { isAnnoToolWindowShowing_ = showing; }
     // Closes the tool panel and stops annotating.
     virtual void closeAnnoToolWindow();
+    // The tool panel of my own share, under that status window (null: by
+    // the floating controls). Least form: the tool panel comes with
+    // annotation; only its shown state and annotating follow.
+    virtual void showAnnoToolWindowBelowStatusWindow(ns::Window*)
+    {
+        isAnnotating_ = true;
+        isAnnoToolWindowShowing_ = true;
+    }
     // The sender's share changed its sending status / its support for
     // annotation: the tools close when the sender no longer supports it.
     void userSendingShareStatusDidChanged();
@@ -54,7 +63,8 @@ public:
     // The whiteboard's tool window under the floating share controls (the
     // rectangle they cover on the screen) / away; the whiteboard's drawing
     // saved. Least form: the whiteboard tools are not built, so nothing
-    // shows and nothing is saved; hiding only clears the showing flag.
+    // shows and nothing is saved; hiding (of either tool panel) only clears
+    // the showing flag, annotating stays as it is.
     virtual void showAnnoToolWindowBelowStatusWindow(ns::Rect) {}
     virtual void hideAnnoToolWindow() { isAnnoToolWindowShowing_ = false; }
     virtual void saveAnnotation() {}

@@ -167,6 +167,12 @@ void KLRemoteControlMgr::presenterStopRemoteControl()
 
 // --- The remote-control list window ------------------------------------------------------------
 
+bool KLRemoteControlMgr::isSenderSupportRequestControlWithId(uint32_t userId) const
+{
+    IRnxShareAPI* share = KLConfHelper::getShareApi();
+    return share && share->IsSenderSupportRequestControl(userId) != 0;
+}
+
 KLRemoteControlWindowController* KLRemoteControlMgr::createRemoteControlWindow()
 {
     if (!remoteControlWindow_)

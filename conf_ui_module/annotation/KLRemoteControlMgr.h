@@ -48,6 +48,8 @@ public:
     bool isSomeoneControllingShareSource(uint32_t sourceUserId) const;
     // The meeting lets the host ask for remote support.
     bool isSupportCenterEnabled() const;
+    // The client sharing as that user lets others ask to control its share.
+    bool isSenderSupportRequestControlWithId(uint32_t userId) const;
 
     // --- Taking and giving control --------------------------------------------------
 

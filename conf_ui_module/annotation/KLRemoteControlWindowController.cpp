@@ -1,6 +1,9 @@
 #include "annotation/KLRemoteControlWindowController.h"
 
+#include "ns/Screen.h"
 #include "ns/Window.h"
+
+#include <algorithm>
 
 namespace {
 constexpr double kRemoteControlWindowWidth = 260;
@@ -21,4 +24,17 @@ void KLRemoteControlWindowController::cleanUp()
 {
     if (window_)
         window_->orderOut();
+}
+
+void KLRemoteControlWindowController::updateWindowFrame(ns::Rect anchor, const ns::Ref<ns::Screen>& screen)
+{
+    if (!window_)
+        return;
+    const ns::Size size = window_->frame().size;
+    double x = anchor.origin.x;
+    if (screen) {
+        const ns::Rect area = screen->visibleFrame();
+        x = std::max(area.origin.x, std::min(x, area.origin.x + area.size.width - size.width));
+    }
+    window_->setFrameOrigin(ns::Point(x, anchor.origin.y - size.height));
 }

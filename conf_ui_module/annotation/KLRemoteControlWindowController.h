@@ -6,7 +6,10 @@
 
 #include "ns/Object.h"
 
+#include "ns/Geometry.h"
+
 namespace ns {
+class Screen;
 class Window;
 }
 
@@ -17,6 +20,12 @@ public:
 
     ns::Window* window() const { return window_.get(); }
     void cleanUp();
+    // The rows again from the meeting. Least form: the window has no rows
+    // yet, so there is nothing to reload.
+    void reloadRemoteControlWindowData() {}
+    // Hangs the window below the anchor (a screen rectangle), its left edge
+    // at the anchor's, kept inside the screen's visible area.
+    void updateWindowFrame(ns::Rect anchor, const ns::Ref<ns::Screen>& screen);
 
 private:
     ns::Ref<ns::Window> window_;

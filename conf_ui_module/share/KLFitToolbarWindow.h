@@ -1,58 +1,108 @@
 #pragma once
-// KLFitToolbarWindow: the floating share toolbar, owned by the FIT manager.
-// A borderless panel that stays in front of other windows while I share and
-// answers the meeting's shared Touch Bar as its own (where the computer
-// has one). Its buttons come with sharing.
+// KLFitToolbarWindow: the floating meeting toolbar shown while I share,
+// owned by the FIT manager (made on its first need, cleanUp before
+// release). A borderless non-activating panel kept out of the shared
+// picture, on every space and beside full-screen windows; it may become key
+// so that Tab reaches its buttons. Its width follows the strip's visible
+// buttons and keeps its horizontal centre. It carries the caption tip
+// above or below the More button, hands mouse drags to the FIT manager and
+// answers the meeting's shared Touch Bar as its own.
 
-#include "ns/Window.h"
+#include "frame/loader/KLInvisibleWindow.h"
 
-class KLFitToolbarWindow : public ns::Window {
+#include <string>
+
+class KLFitToolbarView;
+class KLTipWindow;
+
+class KLFitToolbarWindow : public KLInvisibleWindow {
 public:
     KLFitToolbarWindow();
     std::string className() const override { return "KLFitToolbarWindow"; }
+    bool canBecomeKeyWindow() const override { return true; }
 
-    // --- What the FIT manager passes on ---------------------------------------------
-    // Least form: the button strip is not built, so the refreshes change
-    // nothing on screen; the badge and flash tickets are kept.
-    void updateUI() {}
-    void updateAudio() {}
-    void updateVideo() {}
-    void updateQA() {}
-    void updatePollButton(bool) {}
-    void webinarBroadcasted() {}
-    void becomeHost() {}
-    void loseHost() {}
-    void receiveEvent(ns::Event&) {}
-    void tipWindowShouldCloseWithWindow(ns::Window*) {}
-    void flashChatButtonWithTimerTicket(int ticket) { chatFlashTicket_ = ticket; }
-    void flashParticipantButtonWithTimerTicket(int ticket) { participantFlashTicket_ = ticket; }
-    int chatFlashTicket() const { return chatFlashTicket_; }
-    int participantFlashTicket() const { return participantFlashTicket_; }
-    void showCCTip(const std::string& text) { ccTip_ = text; }
-    void hideCCTip() { ccTip_.clear(); }
+    KLFitToolbarView* toolbarView() const { return toolbarView_.get(); }
+
+    // --- Layout and width --------------------------------------------------------------
+
+    void initSubviews();
+    // Centres the strip in the content view, then lays its buttons out.
+    void relayout();
+    // The strip's width, its centre kept where it was.
+    void updateWindowFrame();
+    float getWindowWidth() const;
+    void reDisplayUI();
+    // The outline follows docking.
+    void refreshUIAfterDock();
+
+    // --- Updates passed to the strip ---------------------------------------------------
+
+    void updateUI();
+    void updateAudio();
+    void updateVideo();
+    void updateQA();
+    void updatePollButton(bool redisplay);
+    void updateMoreButton();
+    void becomeHost();
+    void loseHost();
+    void webinarBroadcasted();
+
+    // Screen rectangles of the strip's buttons (zero without the strip).
+    ns::Rect shareButtonFrame() const;
+    ns::Rect remoteControlButtonFrame() const;
+    ns::Rect audioOptionButtonFrame() const;
+
+    // --- Caption tip ----------------------------------------------------------------------
+
+    // The tip over the More button; a tip already shown stays as it is.
+    void showCCTip(const std::string& text);
+    void hideCCTip();
+    bool isTipShowing() const;
+    void tipWindowShouldCloseWithWindow(ns::Window* window);
+    void closeTips() { hideCCTip(); }
+    KLTipWindow* ccTipWindow() const { return ccTipWindow_.get(); }
+    // The text of the caption tip shown now; empty without one.
     const std::string& ccTip() const { return ccTip_; }
-    void showChatBadgeWithNumber(int number) { chatBadge_ = number; }
-    void hideChatBadge() { chatBadge_ = 0; }
-    // The number on the chat badge; 0 while it is hidden.
+
+    // --- Badges, flashes and menus ------------------------------------------------------
+
+    void showChatBadgeWithNumber(int number);
+    void hideChatBadge();
+    // The number on the More button's chat badge; 0 while it is hidden.
     int chatBadge() const { return chatBadge_; }
-    // Least form: no audio options button yet, so the zero rectangle.
-    ns::Rect audioOptionButtonFrame() const { return ns::Rect(); }
-    void updateMoreButton() {}
-    void refreshUIAfterDock() {}
-    void relayout() {}
-    void updateTrackingAreas() {}
-    // Least form: no menus and no tips of its own yet.
-    void closeAllMenus() {}
-    bool isMenuShowing() const { return false; }
-    bool isTipShowing() const { return false; }
-    // Least form: no buttons to focus yet, so only the window becomes key.
-    void makeKeyAndSelectFirstKeyView() { makeKeyWindow(); }
-    void makeKeyAndSelectLastKeyView() { makeKeyWindow(); }
-    void cleanUp() {}
+    void flashChatButtonWithTimerTicket(int tick);
+    void flashParticipantButtonWithTimerTicket(int tick);
+    bool isMenuShowing() const;
+    void closeAllMenus();
+    void receiveEvent(ns::Event& event);
+    // The strip's buttons follow the pointer again (after a move or dock).
+    void updateTrackingAreas();
+
+    // --- Keyboard, mouse and shortcuts --------------------------------------------------
+
+    void makeKeyAndSelectFirstKeyView();
+    void makeKeyAndSelectLastKeyView();
+    void keyDown(ns::Event& event) override;
+    void mouseDown(ns::Event& event) override;
+    void mouseDragged(ns::Event& event) override;
+    void mouseUp(ns::Event& event) override;
+    bool canOrderFrontByShortcuts() const;
+    void orderFrontByShortcuts();
+
+    // The meeting's shared Touch Bar where the computer has one.
+    ns::Ref<tb::TouchBar> makeTouchBar() override;
+    void updateTouchBar();
+
+    // Closes the tip and menus and tears the strip down.
+    void cleanUp();
 
 private:
-    int chatFlashTicket_ = 0;
-    int participantFlashTicket_ = 0;
-    int chatBadge_ = 0;
+    void makeKeyAndSelectViewAt(double x);
+    ns::View* firstKeyView() const;
+    ns::View* lastKeyView() const;
+
+    ns::Ref<KLFitToolbarView> toolbarView_;
+    ns::Ref<KLTipWindow> ccTipWindow_;
     std::string ccTip_;
+    int chatBadge_ = 0;
 };

@@ -619,6 +619,11 @@ int SimShareAPI::IsRemoteController(uint32_t userId)
     return site_.answerInt(106, "IsRemoteController", {userId}, 0);
 }
 
+int SimShareAPI::IsSenderSupportRequestControl(uint32_t userId)
+{
+    return site_.answerInt(780, "IsSenderSupportRequestControl", {userId}, 1);
+}
+
 void SimShareAPI::AssignRemoteControlPrivilege(uint32_t sourceUserId, uint32_t userId, int32_t allow)
 {
     site_.record(112, "AssignRemoteControlPrivilege", {sourceUserId, userId, allow});
