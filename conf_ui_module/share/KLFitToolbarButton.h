@@ -15,6 +15,9 @@ public:
     // The dump line adds the badge shown, when one is.
     std::string dumpSummary() const override;
 
+    // The strip floats over what I share without taking the focus: its
+    // first click acts.
+    bool acceptsFirstMouse(ns::Event*) const override { return true; }
     void mouseDown(ns::Event& event) override;
     void mouseDragged(ns::Event& event) override;
     void mouseUp(ns::Event& event) override;
