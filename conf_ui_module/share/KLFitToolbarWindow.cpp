@@ -69,6 +69,9 @@ KLFitToolbarWindow::KLFitToolbarWindow()
     setReleasedWhenClosed(false);
     setHidesOnDeactivate(false);
     setLevel(ns::WindowLevel::Floating);
+    // The shared bar shows the meeting as it is now when this window offers it.
+    if (NSTouchBarAvaliable())
+        updateTouchBar();
     initSubviews();
 }
 

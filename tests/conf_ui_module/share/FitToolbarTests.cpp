@@ -12,6 +12,7 @@
 #include "share/KXConfSendingSharingController.h"
 
 #include "KCommonUI/KLButtons.h"
+#include "KCommonUI/KLTipWindow.h"
 
 #include "ns/Application.h"
 #include "ns/Control.h"
@@ -383,6 +384,58 @@ TEST_F(FitToolbarTest, TheMoreBadgeAndTheFlashesPaintTheirButtons)
     EXPECT_EQ(button(Strip::kTagParticipants)->getDisplayBgColor()->hexString(), "#FF6E00");
     fit()->flashParticipantButtonWithTimerTicket(0);
     EXPECT_EQ(button(Strip::kTagParticipants)->image()->name(), "toolbar_participant_normal");
+}
+
+} // namespace
+} // namespace confuitest
+
+namespace confuitest {
+namespace {
+
+TEST_F(FitToolbarTest, TheCaptionTipSitsAboveMoreLowOnScreenAndBelowItHigherUp)
+{
+    refresh();
+    toolbar()->orderFront();
+    struct Case {
+        double windowY;
+        bool above;
+    };
+    for (const Case& c : {Case{10, true}, Case{62, true}, Case{63, false}, Case{500, false}}) {
+        toolbar()->setFrameOrigin(ns::Point(300, c.windowY));
+        const ns::Rect more = strip()->moreControlFrame();
+        ASSERT_EQ(more.origin.y, c.windowY);
+        toolbar()->showCCTip("Captions are on");
+        KLTipWindow* tip = toolbar()->ccTipWindow();
+        ASSERT_NE(tip, nullptr);
+        EXPECT_EQ(tip->parentWindow(), toolbar());
+        EXPECT_TRUE(toolbar()->isTipShowing());
+        if (c.above)
+            EXPECT_GE(tip->frame().origin.y, more.origin.y + more.size.height) << c.windowY;
+        else
+            EXPECT_LE(tip->frame().origin.y + tip->frame().size.height, more.origin.y) << c.windowY;
+        // A second text while one shows keeps the tip as it is.
+        toolbar()->showCCTip("Another text");
+        EXPECT_EQ(toolbar()->ccTipWindow(), tip);
+        // A click on Pause Share closes the tips first.
+        strip()->onPauseShareButtonClicked(nullptr);
+        EXPECT_EQ(toolbar()->ccTipWindow(), nullptr);
+        strip()->onPauseShareButtonClicked(nullptr);
+    }
+}
+
+TEST_F(FitToolbarTest, CleanUpClosesTheMenuAndTearsTheStripDown)
+{
+    refresh();
+    toolbar()->orderFront();
+    strip()->onMoreButtonClicked(nullptr);
+    ns::Ref<KLButton> more = ns::protect(button(Strip::kTagMore));
+    ASSERT_TRUE(toolbar()->isMenuShowing());
+    toolbar()->cleanUp();
+    EXPECT_EQ(toolbar()->toolbarView(), nullptr);
+    EXPECT_FALSE(toolbar()->isMenuShowing());
+    EXPECT_EQ(more->target(), nullptr);
+    EXPECT_EQ(more->superview(), nullptr);
+    EXPECT_EQ(toolbar()->shareButtonFrame(), ns::Rect());
 }
 
 } // namespace
