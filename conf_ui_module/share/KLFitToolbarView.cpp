@@ -13,6 +13,7 @@
 #include "frame/entry/KXConfImageHelper.h"
 #include "frame/helpers/KLConfHelper.h"
 #include "frame/helpers/KXConfHelper.h"
+#include "frame/layout/KXConfLayoutMgr.h"
 #include "frame/loader/KXConfUIMgr.h"
 #include "frame/main_window/KLMainUIMgr.h"
 #include "participants/KLUserHelper.h"

@@ -16,7 +16,9 @@
 
 #include "ns/Application.h"
 #include "ns/Control.h"
+#include "ns/Color.h"
 #include "ns/Event.h"
+#include "ns/Image.h"
 
 #include <gtest/gtest.h>
 
