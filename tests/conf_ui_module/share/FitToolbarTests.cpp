@@ -19,6 +19,7 @@
 #include "ns/Color.h"
 #include "ns/Event.h"
 #include "ns/Image.h"
+#include "ns/Perform.h"
 
 #include <gtest/gtest.h>
 
@@ -341,7 +342,8 @@ TEST_F(FitToolbarTest, MoreTogglesItsMenuAndAnOutsideMouseDownOrEscapeClosesIt)
     EXPECT_EQ(strip()->moreControlMenu(), nullptr);
 
     strip()->onMoreButtonClicked(nullptr);
-    const int hides = fit()->hideToolbarRequests();
+    // The toolbar's delayed hide is a perform of the manager's.
+    ns::cancelPerforms(fit());
     // A mouse-up outside or a mouse-down on the More button leaves it.
     ns::Application::shared().setMouseLocation(ns::Point(5, 5));
     auto up = ns::Event::mouseEvent(ns::EventType::LeftMouseUp, ns::Point(5, 5), nullptr);
@@ -357,7 +359,7 @@ TEST_F(FitToolbarTest, MoreTogglesItsMenuAndAnOutsideMouseDownOrEscapeClosesIt)
     auto right = ns::Event::mouseEvent(ns::EventType::RightMouseDown, ns::Point(5, 5), nullptr);
     toolbar()->receiveEvent(*right);
     EXPECT_EQ(strip()->moreControlMenu(), nullptr);
-    EXPECT_EQ(fit()->hideToolbarRequests(), hides + 1);
+    EXPECT_EQ(ns::pendingPerformCount(fit()), 1u);
 
     // Escape in the menu reaches the strip as its delegate.
     strip()->onMoreButtonClicked(nullptr);
