@@ -264,9 +264,15 @@ TEST_F(FitToolbarTest, BroadcastIsForAHostInAPracticeSessionAndSendsCommand113)
 
 TEST_F(FitToolbarTest, APressReleasedWithin10PointsClicksAndFartherDragsTheStrip)
 {
-    toolbar()->setFrameOrigin(ns::Point(300, 300));
-    toolbar()->orderFront();
+    // The controls float mid-screen, the toolbar on the pill: a drag moves
+    // the pill and the toolbar with it, nowhere near an edge.
     refresh();
+    KLFitStatusWindow* pill = fit()->statusWindow();
+    ASSERT_NE(pill, nullptr);
+    fit()->setIsDocked(false);
+    pill->setFrameOrigin(ns::Point(600, 300));
+    fit()->addToolbarWindowToStatusWindowAsChild();
+    ASSERT_EQ(toolbar()->parentWindow(), pill);
     KLButton* pause = button(Strip::kTagPauseShare);
     const ns::Point inButton = pause->convertPointToView(ns::Point(10, 10), nullptr);
     struct Case {
@@ -287,6 +293,7 @@ TEST_F(FitToolbarTest, APressReleasedWithin10PointsClicksAndFartherDragsTheStrip
         toolbar()->sendEvent(*release);
         runFor(0.1);
         EXPECT_EQ(toolbar()->frame().origin.x, before.origin.x + c.dx) << c.dx << "," << c.dy;
+        EXPECT_EQ(toolbar()->frame().origin.y, before.origin.y + c.dy) << c.dx << "," << c.dy;
         EXPECT_EQ(fit()->triggerClick(), c.click) << c.dx << "," << c.dy;
         // Pause Share acted (the core was asked to pause or resume) only
         // for a click.

@@ -33,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,7 +41,9 @@
 namespace confuitest {
 namespace {
 
-// The pill is 107 x 28, the toolbar 640 x 52, the first screen's menu bar 25.
+// The pill is 107 x 28, the toolbar 53 high and as wide as its visible
+// buttons, the first screen's menu bar 25: expected frames are worked out
+// from the toolbar's real size.
 class FloatingControlsTest : public ShareTest {
 protected:
     void SetUp() override
@@ -67,6 +70,11 @@ protected:
     KLFitStatusWindow* pill() const { return fit()->statusWindow(); }
     KLFitToolbarWindow* toolbar() const { return fit()->toolbarWindow(); }
     KXConfHelper* helper() const { return KXConfHelper::sharedConfHelper(); }
+    // The toolbar's size as its buttons make it.
+    ns::Size bar() const { return toolbar()->frame().size; }
+    // The docked pill's y under a screen top (the menu bar already left
+    // out): the toolbar stands between them.
+    double dockedPillY(double top) const { return top - bar().height - 28; }
 
     void startDesktop(uint32_t display = 1)
     {
@@ -122,16 +130,15 @@ TEST_F(FloatingControlsTest, TheControlsDockCentredUnderTheMenuBarOfTheSharedScr
         const char* name;
         std::vector<ns::Rect> screens;
         uint32_t display;
-        ns::Rect pill;
-        ns::Rect slideHide;
+        double pillX;
+        // The shared screen's top, under the menu bar where it has one.
+        double top;
     };
     const Case cases[] = {
-        {"one screen", {{0, 0, 1440, 900}}, 1, {666.5, 795, 107, 28}, {666.5, 847, 107, 28}},
+        {"one screen", {{0, 0, 1440, 900}}, 1, 666.5, 875},
         // No menu bar on the second screen.
-        {"the second of two", {{0, 0, 1440, 900}, {1440, 0, 1440, 900}}, 2, {2106.5, 820, 107, 28},
-         {2106.5, 872, 107, 28}},
-        {"a screen left of the main one", {{0, 0, 1440, 900}, {-1280, 0, 1280, 800}}, 2, {-693.5, 720, 107, 28},
-         {-693.5, 772, 107, 28}},
+        {"the second of two", {{0, 0, 1440, 900}, {1440, 0, 1440, 900}}, 2, 2106.5, 900},
+        {"a screen left of the main one", {{0, 0, 1440, 900}, {-1280, 0, 1280, 800}}, 2, -693.5, 800},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -140,15 +147,23 @@ TEST_F(FloatingControlsTest, TheControlsDockCentredUnderTheMenuBarOfTheSharedScr
         // The place the last case left lies on no screen now.
         savePlace(100000, 100000, false);
         startDesktop(c.display);
-        EXPECT_TRUE(fit()->isDocked());
-        EXPECT_EQ(pill()->frame(), c.pill);
-        EXPECT_EQ(fit()->getStatusWindowFrame(), c.pill);
-        // The toolbar stands on the pill, centred, as its child.
         ASSERT_TRUE(fit()->isToolbarShowing());
-        EXPECT_EQ(toolbar()->frame(), ns::Rect(c.pill.origin.x - 266.5, ns::maxY(c.pill), 640, 52));
+        // The toolbar: 53 high, as wide as its strip.
+        const ns::Size t = bar();
+        EXPECT_EQ(t.height, 53);
+        EXPECT_EQ(t.width, toolbar()->getWindowWidth());
+        // The pill centred on the screen, under the toolbar, under the top.
+        const ns::Rect expectedPill(c.pillX, c.top - t.height - 28, 107, 28);
+        EXPECT_TRUE(fit()->isDocked());
+        EXPECT_EQ(pill()->frame(), expectedPill);
+        EXPECT_EQ(fit()->getStatusWindowFrame(), expectedPill);
+        // The toolbar stands on the pill, centred, as its child.
+        const double barX = c.pillX + 53.5 - t.width / 2;
+        EXPECT_EQ(toolbar()->frame(), ns::Rect(barX, ns::maxY(expectedPill), t.width, t.height));
         EXPECT_EQ(toolbar()->parentWindow(), pill());
-        EXPECT_EQ(fit()->getCurentFitRect(), ns::Rect(c.pill.origin.x - 266.5, c.pill.origin.y, 640, 80));
-        EXPECT_EQ(fit()->getStatusWindowFrameForSlideHide(), c.slideHide);
+        EXPECT_EQ(fit()->getCurentFitRect(), ns::Rect(barX, expectedPill.origin.y, t.width, 28 + t.height));
+        // Without the toolbar the pill rises to the top.
+        EXPECT_EQ(fit()->getStatusWindowFrameForSlideHide(), ns::Rect(c.pillX, c.top - 28, 107, 28));
         stopMyShare();
         EXPECT_FALSE(pill()->isVisible());
         terminate();
@@ -165,12 +180,15 @@ TEST_F(FloatingControlsTest, TheSlideShowFrameKeepsAWiderToolbarOnTheScreen)
         double x;
         double expectedX;
     };
-    // d = (640 - 107) / 2 = 266.5: a pill closer than that to the left edge
-    // moves right to floor(0 + d).
-    for (const Case c : {Case{10, 266}, Case{266.5, 266.5}, Case{600, 600}}) {
+    // d = (toolbar width - 107) / 2: a pill closer than that to the left
+    // edge moves right to floor(0 + d).
+    const double d = (bar().width - 107) / 2;
+    ASSERT_GT(d, 10);
+    ASSERT_LT(d, 600);
+    for (const Case c : {Case{10, std::floor(d)}, Case{d, d}, Case{600, 600}}) {
         SCOPED_TRACE(c.x);
         pill()->setFrameOrigin(ns::Point(c.x, 847));
-        EXPECT_EQ(fit()->getStatusWindowFrameForSlideShow(), ns::Rect(c.expectedX, 795, 107, 28));
+        EXPECT_EQ(fit()->getStatusWindowFrameForSlideShow(), ns::Rect(c.expectedX, dockedPillY(875), 107, 28));
     }
 }
 
@@ -198,7 +216,9 @@ TEST_F(FloatingControlsTest, TheToolbarSlidesAwayFourSecondsAfterTheLastRequestU
     ns::Application::shared().moveMouseTo(ns::Point(720, 860));
     runFor(0.6);
     EXPECT_TRUE(fit()->isToolbarShowing());
-    EXPECT_EQ(pill()->frame(), ns::Rect(666.5, 795, 107, 28));
+    EXPECT_EQ(pill()->frame(), ns::Rect(666.5, dockedPillY(875), 107, 28));
+    const ns::Rect shownBar = toolbar()->frame();
+    const ns::Point overBar(shownBar.origin.x + 30, shownBar.origin.y + shownBar.size.height / 2);
 
     struct Hold {
         const char* name;
@@ -207,7 +227,7 @@ TEST_F(FloatingControlsTest, TheToolbarSlidesAwayFourSecondsAfterTheLastRequestU
     };
     KLClosedCaptionMgr* captions = registry()->closedCaptionMgr();
     const Hold holds[] = {
-        {"the pointer over the toolbar", [] { ns::Application::shared().moveMouseTo(ns::Point(700, 860)); },
+        {"the pointer over the toolbar", [overBar] { ns::Application::shared().moveMouseTo(overBar); },
          [] { ns::Application::shared().moveMouseTo(ns::Point(5, 5)); }},
         {"the captions options", [captions] { captions->showCCOptionWindow(ns::Rect(500, 10, 40, 40)); },
          [captions] { captions->closeCCOptionWindow(); }},
@@ -251,32 +271,36 @@ TEST_F(FloatingControlsTest, ADragMovesByWholePointsUndocksFarFromTheTopAndIsNev
     ASSERT_EQ(pill()->frame(), ns::Rect(666.5, 847, 107, 28));
 
     // 300 points down (the hover first brings the toolbar, lowering the
-    // pill to 795): floating, saved, and the share still runs.
+    // pill under it): floating, saved, and the share still runs.
     dragPill(0.6, -300);
+    const ns::Size t = bar();
+    const double draggedY = dockedPillY(875) - 300;
     EXPECT_FALSE(fit()->isDocked());
     EXPECT_FALSE(fit()->triggerClick());
-    EXPECT_EQ(pill()->frame(), ns::Rect(666.5, 495, 107, 28)) << "fractions of a point do not move it";
+    EXPECT_EQ(pill()->frame(), ns::Rect(666.5, draggedY, 107, 28)) << "fractions of a point do not move it";
     EXPECT_EQ(conf().shareSim().myStatus(), 2);
     int x = 0;
     int y = 0;
     ASSERT_TRUE(helper()->getIntSettingValueForKey(kKLFitXPosKey, &x));
     ASSERT_TRUE(helper()->getIntSettingValueForKey(kKLFitYPosKey, &y));
     EXPECT_EQ(x, 666);
-    EXPECT_EQ(y, 495);
+    EXPECT_EQ(y, int(draggedY));
     EXPECT_FALSE(helper()->getBoolSettingValueForKey(kKLFitDockKey));
 
-    // Up to 35 points under the top edge (pill and toolbar 80 high): still
-    // floating; 15 points, within the menu bar's 25: docked.
-    dragPill(0, 290);
+    // Up to 35 points under the top edge (pill and toolbar 28 + 53 high):
+    // still floating; 15 points, within the menu bar's 25: docked.
+    const double gap = 900 - (draggedY + 28 + t.height);
+    dragPill(0, gap - 35);
     EXPECT_FALSE(fit()->isDocked());
     dragPill(0, 20);
     EXPECT_TRUE(fit()->isDocked());
-    EXPECT_EQ(pill()->frame(), ns::Rect(666.5, 805, 107, 28));
+    EXPECT_EQ(pill()->frame(), ns::Rect(666.5, 900 - 15 - t.height - 28, 107, 28));
 
-    // Off the right edge: the wider toolbar stops at the screen's edge.
+    // Off the right edge: the wider toolbar stops at the screen's edge, the
+    // pill centred under it.
     dragPill(2000, 0);
     EXPECT_EQ(ns::maxX(toolbar()->frame()), 1440);
-    EXPECT_EQ(pill()->frame().origin.x, 1066.5);
+    EXPECT_EQ(pill()->frame().origin.x, 1440 - t.width / 2 - 53.5);
 
     // 10 points is still a click, 11 a drag.
     dragPill(-11, 0);
@@ -307,25 +331,27 @@ TEST_F(FloatingControlsTest, FloatingControlsStayInTheBoxOfAllScreensAndBackOnAS
 
 TEST_F(FloatingControlsTest, TheNextShareRestoresTheSavedPlaceWhereAScreenStillHoldsIt)
 {
+    // Where the pill ends up, worked out from the toolbar's size.
+    enum class Place { Docked, Saved, ClampedLeft, ClampedTopRight };
     struct Case {
         const char* name;
         std::vector<ns::Rect> screens;
         std::optional<std::vector<int>> saved;  // x, y, docked
-        ns::Point origin;
+        Place place;
         bool docked;
     };
     const std::vector<ns::Rect> one{{0, 0, 1440, 900}};
     const std::vector<ns::Rect> two{{0, 0, 1440, 900}, {1440, 0, 1440, 900}};
     const Case cases[] = {
-        {"nothing saved", one, std::nullopt, {666.5, 795}, true},
-        {"a floating place", one, std::vector<int>{500, 300, 0}, {500, 300}, false},
-        // The wider toolbar keeps 266.5 points left and 373.5 right of the
-        // pill's origin, and 80 points of height.
-        {"one screen, too far left", one, std::vector<int>{100, 300, 0}, {266, 300}, false},
-        {"one screen, past the top right", one, std::vector<int>{1400, 880, 0}, {1066, 820}, false},
-        {"an unplugged screen", one, std::vector<int>{2000, 300, 0}, {666.5, 795}, true},
-        {"the second screen", two, std::vector<int>{2000, 300, 0}, {2000, 300}, false},
-        {"across two screens", two, std::vector<int>{1400, 300, 0}, {666.5, 795}, false},
+        {"nothing saved", one, std::nullopt, Place::Docked, true},
+        {"a floating place", one, std::vector<int>{500, 300, 0}, Place::Saved, false},
+        // The wider toolbar keeps (width - 107) / 2 points left and
+        // (width + 107) / 2 right of the pill's origin, and 28 + 53 of height.
+        {"one screen, too far left", one, std::vector<int>{100, 300, 0}, Place::ClampedLeft, false},
+        {"one screen, past the top right", one, std::vector<int>{1400, 880, 0}, Place::ClampedTopRight, false},
+        {"an unplugged screen", one, std::vector<int>{2000, 300, 0}, Place::Docked, true},
+        {"the second screen", two, std::vector<int>{2000, 300, 0}, Place::Saved, false},
+        {"across two screens", two, std::vector<int>{1400, 300, 0}, Place::Docked, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -334,7 +360,15 @@ TEST_F(FloatingControlsTest, TheNextShareRestoresTheSavedPlaceWhereAScreenStillH
         if (c.saved)
             savePlace((*c.saved)[0], (*c.saved)[1], (*c.saved)[2] != 0);
         startDesktop();
-        EXPECT_EQ(pill()->frame().origin, c.origin);
+        const ns::Size t = bar();
+        ns::Point expected(666.5, dockedPillY(875));
+        if (c.place == Place::Saved)
+            expected = ns::Point((*c.saved)[0], (*c.saved)[1]);
+        else if (c.place == Place::ClampedLeft)
+            expected = ns::Point(std::trunc((t.width - 107) / 2), (*c.saved)[1]);
+        else if (c.place == Place::ClampedTopRight)
+            expected = ns::Point(std::trunc(1440 - (t.width + 107) / 2), 900 - 28 - t.height);
+        EXPECT_EQ(pill()->frame().origin, expected);
         EXPECT_EQ(fit()->isDocked(), c.docked);
         stopMyShare();
         terminate();
@@ -359,20 +393,21 @@ TEST_F(FloatingControlsTest, ScreenChangesPutTheControlsBackDocked)
     runFor(0.1);
     EXPECT_TRUE(fit()->isDocked());
     EXPECT_TRUE(fit()->isToolbarShowing());
-    EXPECT_EQ(pill()->frame(), ns::Rect(666.5, 795, 107, 28));
+    const ns::Rect docked(666.5, dockedPillY(875), 107, 28);
+    EXPECT_EQ(pill()->frame(), docked);
 
     // Off every screen by other means: put back without touching the dock.
     pill()->setFrameOrigin(ns::Point(5000, 5000));
     fit()->setIsDocked(false);
     fit()->resetFitLocationIfNeeded();
-    EXPECT_EQ(pill()->frame(), ns::Rect(666.5, 795, 107, 28));
+    EXPECT_EQ(pill()->frame(), docked);
     EXPECT_FALSE(fit()->isDocked());
 
-    // A space change puts a docked pill back under the menu bar.
+    // A space change puts a docked pill back under the menu bar and toolbar.
     fit()->setIsDocked(true);
     pill()->setFrameOrigin(ns::Point(300, 400));
     fit()->onActiveSpaceChanged();
-    EXPECT_EQ(pill()->frame().origin, ns::Point(300, 795));
+    EXPECT_EQ(pill()->frame().origin, ns::Point(300, docked.origin.y));
 }
 
 TEST_F(FloatingControlsTest, HiddenByTheUserTheControlsComeBackWithEsc)
