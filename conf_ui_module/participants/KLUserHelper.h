@@ -1,7 +1,8 @@
 #pragma once
 // KLUserHelper: this client's own user and users by id, straight from the
-// meeting core's lists, fetched at the moment of use. Stateless; main thread
-// only.
+// meeting core's lists, fetched at the moment of use. It keeps only the
+// role counts of the last walk of the user list, until the core says the
+// list changed. Main thread only.
 
 #include "ns/Object.h"
 
@@ -76,14 +77,17 @@ public:
     static int getAllUserCount(int& sendingVideo, int& noVideo);
     // The total, leaving out view-only users without temporary talk; each
     // counted user also goes to the first that applies of: waiting room,
-    // host, co-host, temporary talk.
+    // host, co-host, temporary talk. Kept from the last walk while the
+    // core's change number of the list (list slot 900) and the breakout
+    // session stay the same, so an unchanged meeting is not walked again.
     static int getAllUserCount(int& host, int& coHost, int& waiting, int& tempTalk);
 
-    // One refresh pass (the panel's and the toolbar's counts of one update):
-    // while a pass lives, the four-counter getAllUserCount and
-    // getPanelistRaiseHandUserCount answer from one walk of the user list,
-    // made at the first ask. A pass inside a pass shares the outer one. Main
-    // thread only; nothing outlives the pass.
+    // One refresh pass (the panel's and the toolbar's counts of one update),
+    // for a core that numbers no changes of its list: while a pass lives,
+    // the four-counter getAllUserCount and getPanelistRaiseHandUserCount
+    // answer from one walk of the user list, made at the first ask. A pass
+    // inside a pass shares the outer one. Main thread only; nothing outlives
+    // the pass.
     class CountsPass {
     public:
         CountsPass();

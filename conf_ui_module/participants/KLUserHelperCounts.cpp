@@ -75,19 +75,23 @@ bool gUserHelperPassActive = false;
 std::optional<UserHelperWalkCounts> gUserHelperPassCounts;
 uint64_t gUserHelperCountWalks = 0;
 
-UserHelperWalkCounts userHelperWalk()
+// The counts kept from the last walk, with what they were counted from: the
+// list, its change number (list slot 900) and the breakout session. The
+// list pointer is only compared, never read.
+struct UserHelperKeptCounts {
+    const IRnxUserList* list = nullptr;
+    uint64_t change = 0;
+    bool inBreakoutSession = false;
+    UserHelperWalkCounts counts;
+};
+std::optional<UserHelperKeptCounts> gUserHelperKept;
+
+UserHelperWalkCounts userHelperWalk(IRnxUserList& list, bool inBreakoutSession)
 {
     UserHelperWalkCounts counts;
-    IRnxConfMgrAPI* api = KLConfHelper::getConfApi();
-    IRnxUserList* list = api ? api->GetUserList() : nullptr;
-    if (!list)
-        return counts;
     ++gUserHelperCountWalks;
-    KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
-    KLBreakoutSessionMgr* breakout = registry ? registry->BOMgr() : nullptr;
-    const bool inBreakoutSession = breakout && breakout->isBOSession();
-    for (int32_t index = 0; index < list->GetCount(); ++index) {
-        IRnxUser* user = list->GetUserAt(index);
+    for (int32_t index = 0; index < list.GetCount(); ++index) {
+        IRnxUser* user = list.GetUserAt(index);
         if (!user)
             continue;
         const bool viewOnly = user->IsViewOnlyUser() != 0;
@@ -112,13 +116,33 @@ UserHelperWalkCounts userHelperWalk()
     return counts;
 }
 
-// The pass's walk when a pass lives (made once), else a walk of its own.
+// The counts of the list as it is now. While the core numbers the list's
+// changes, a walk happens only after a change (or a breakout session
+// starting or ending); a refresh of an unchanged meeting costs no walk
+// whatever its size. Without that number: the pass's walk when a pass
+// lives (made once), else a walk of its own.
 UserHelperWalkCounts userHelperCounts()
 {
+    IRnxConfMgrAPI* api = KLConfHelper::getConfApi();
+    IRnxUserList* list = api ? api->GetUserList() : nullptr;
+    if (!list)
+        return {};
+    KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
+    KLBreakoutSessionMgr* breakout = registry ? registry->BOMgr() : nullptr;
+    const bool inBreakoutSession = breakout && breakout->isBOSession();
+    if (const uint64_t change = list->GetChangeCount(); change != 0) {
+        const bool kept = gUserHelperKept && gUserHelperKept->list == list && gUserHelperKept->change == change &&
+                          gUserHelperKept->inBreakoutSession == inBreakoutSession;
+        if (!kept)
+            gUserHelperKept = UserHelperKeptCounts{list, change, inBreakoutSession,
+                                                   userHelperWalk(*list, inBreakoutSession)};
+        return gUserHelperKept->counts;
+    }
+    gUserHelperKept.reset();
     if (!gUserHelperPassActive)
-        return userHelperWalk();
+        return userHelperWalk(*list, inBreakoutSession);
     if (!gUserHelperPassCounts)
-        gUserHelperPassCounts = userHelperWalk();
+        gUserHelperPassCounts = userHelperWalk(*list, inBreakoutSession);
     return *gUserHelperPassCounts;
 }
 

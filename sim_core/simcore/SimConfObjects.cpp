@@ -8,6 +8,7 @@
 #include "ns/RunLoop.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace simcore {
 
@@ -27,6 +28,22 @@ int SimAnswerSite::answerInt(int slot, const char* name, ns::Array arguments, in
 {
     record(slot, name, std::move(arguments));
     return answer(slot, fallback).toInt32();
+}
+
+namespace {
+
+std::atomic<uint64_t> gSimUserListChanges{1};
+
+} // namespace
+
+uint64_t simUserListChanged()
+{
+    return gSimUserListChanges.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+uint64_t simUserListChangeCount()
+{
+    return gSimUserListChanges.load(std::memory_order_relaxed);
 }
 
 // --- SimConfUser -----------------------------------------------------------------
@@ -247,16 +264,28 @@ SimConfUserList::SimConfUserList(SimCore& core, const char* interface, const Use
     : site_(core, interface), users_(users), usersById_(usersById), myUserId_(myUserId),
       remoteControlOnly_(remoteControlOnly), leftUsersById_(leftUsersById)
 {
+    // A new list never answers an earlier list's number.
+    simUserListChanged();
 }
 
-std::vector<SimConfUser*> SimConfUserList::members() const
+const std::vector<SimConfUser*>& SimConfUserList::members() const
 {
-    std::vector<SimConfUser*> list;
+    const uint64_t change = simUserListChangeCount();
+    if (membersChange_ == change)
+        return members_;
+    members_.clear();
     for (const auto& user : users_) {
         if (!remoteControlOnly_ || user->mayRemoteControl())
-            list.push_back(user.get());
+            members_.push_back(user.get());
     }
-    return list;
+    membersChange_ = change;
+    return members_;
+}
+
+uint64_t SimConfUserList::GetChangeCount()
+{
+    site_.record(900, "GetChangeCount");
+    return uint64_t(site_.answer(900, ns::Value(int64_t(simUserListChangeCount()))).toInt64());
 }
 
 int32_t SimConfUserList::GetCount()
@@ -271,7 +300,7 @@ IRnxUser* SimConfUserList::GetUserAt(int32_t index)
     // The whole list is read in place, as a core reads its roster.
     if (!remoteControlOnly_)
         return index < 0 || size_t(index) >= users_.size() ? nullptr : users_[size_t(index)].get();
-    const auto list = members();
+    const auto& list = members();
     if (index < 0 || size_t(index) >= list.size())
         return nullptr;
     return list[size_t(index)];

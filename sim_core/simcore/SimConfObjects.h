@@ -78,6 +78,13 @@ private:
     int base_;
 };
 
+// Every change to a simulated participant list (a user joins or leaves, a
+// user's answer or remote-control flag changes, a scripted answer) moves
+// this process-wide number on, so no two states of any list share one; list
+// slot 900 answers it.
+uint64_t simUserListChanged();
+uint64_t simUserListChangeCount();
+
 // One participant. What it answers is set per user, by slot; strings and the
 // two status records are made from those values when asked.
 class SimConfUser final : public IRnxUser {
@@ -88,10 +95,18 @@ public:
 
     // A slot's answer for this user: a number, a string (for the string
     // slots), or for slots 15 and 16 an array of the record's fields.
-    void set(int slot, ns::Value value) { values_[slot] = std::move(value); }
+    void set(int slot, ns::Value value)
+    {
+        values_[slot] = std::move(value);
+        simUserListChanged();
+    }
     ns::Value get(int slot) const;
     uint32_t userId() const { return userId_; }
-    void setMayRemoteControl(bool may) { mayRemoteControl_ = may; }
+    void setMayRemoteControl(bool may)
+    {
+        mayRemoteControl_ = may;
+        simUserListChanged();
+    }
     bool mayRemoteControl() const { return mayRemoteControl_; }
 
     uint32_t GetCapabilities() override;
@@ -185,9 +200,13 @@ public:
     IRnxUser* GetUserByEmail(const char* email) override;
     // Someone's audio record says telephone (slot 15, type 1).
     int HasTelephonyUser() override;
+    // The process-wide change number (scripted answers first).
+    uint64_t GetChangeCount() override;
 
 private:
-    std::vector<SimConfUser*> members() const;
+    // The list's members in order; the remote-control list's are kept until
+    // the next change of any list.
+    const std::vector<SimConfUser*>& members() const;
 
     SimAnswerSite site_;
     const Users& users_;
@@ -195,6 +214,8 @@ private:
     const uint32_t& myUserId_;
     bool remoteControlOnly_;
     const UsersById& leftUsersById_;
+    mutable std::vector<SimConfUser*> members_;
+    mutable uint64_t membersChange_ = 0;
 };
 
 class SimConfStatus final : public IRnxConfStatus {

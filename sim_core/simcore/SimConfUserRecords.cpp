@@ -91,7 +91,7 @@ int32_t SimConfUser::GetInterpretationLanguage()
 IRnxUser* SimConfUserList::GetPeerUser(int32_t reserved1, int32_t reserved2, int32_t reserved3)
 {
     site_.record(6, "GetPeerUser", {reserved1, reserved2, reserved3});
-    const auto list = members();
+    const auto& list = members();
     if (list.size() != 2)
         return nullptr;
     return list[0]->userId() == myUserId_ ? list[1] : list[0];

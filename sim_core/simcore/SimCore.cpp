@@ -185,6 +185,14 @@ IRnxDeviceUIAPI* SimCore::deviceUI() const
 void SimCore::setAnswer(const std::string& interface, int base, int slot, ns::Value answer)
 {
     answers_[{interface, base, slot}] = std::move(answer);
+    // An answer may change what a participant list says.
+    simUserListChanged();
+}
+
+void SimCore::clearAnswers()
+{
+    answers_.clear();
+    simUserListChanged();
 }
 
 ns::Value SimCore::answerFor(std::string_view interface, int base, int slot, const ns::Value& fallback) const

@@ -87,7 +87,7 @@ public:
     // What an operation answers from now on (interface, base, slot as the
     // recorder names them); operations without an entry answer their default.
     void setAnswer(const std::string& interface, int base, int slot, ns::Value answer);
-    void clearAnswers() { answers_.clear(); }
+    void clearAnswers();
     ns::Value answerFor(std::string_view interface, int base, int slot, const ns::Value& fallback) const;
 
     // --- Interfaces -------------------------------------------------------------

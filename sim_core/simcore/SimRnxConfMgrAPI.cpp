@@ -86,6 +86,7 @@ void SimRnxConfMgrAPI::removeUser(uint32_t userId)
     leftUsersById_[userId] = it->get();
     leftUsers_.push_back(std::move(*it));
     users_.erase(it);
+    simUserListChanged();
 }
 
 SimConfUser* SimRnxConfMgrAPI::user(uint32_t userId) const

@@ -51,7 +51,11 @@ public:
     SimConfUser* user(uint32_t userId) const;
     const SimConfUserList::Users& users() const { return users_; }
     // This client's own user; 0 for none.
-    void setMyUserId(uint32_t userId) { myUserId_ = userId; }
+    void setMyUserId(uint32_t userId)
+    {
+        myUserId_ = userId;
+        simUserListChanged();
+    }
     uint32_t myUserId() const { return myUserId_; }
     // A command about another user that only a host or co-host may give,
     // while my own user is neither.

@@ -103,6 +103,7 @@ TEST(CoreInterfaceSlotTest, ParticipantsAndStatus)
         RNX_EXPECTED_SLOT(IRnxUserList, GetUserAt, 1),
         RNX_EXPECTED_SLOT(IRnxUserList, GetMyself, 5),
         RNX_EXPECTED_SLOT(IRnxUserList, HasTelephonyUser, 20),
+        RNX_EXPECTED_SLOT(IRnxUserList, GetChangeCount, 900),
         RNX_EXPECTED_SLOT(IRnxConfStatus, IsSameUser, 13),
         RNX_EXPECTED_SLOT(IRnxUser, GetCapabilities, 12),
         RNX_EXPECTED_SLOT(IRnxUser, GetUserID, 13),

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace confuitest {
 namespace {
 
@@ -103,6 +105,63 @@ TEST_F(UserHelperTest, CountsTellWaitingHostsCoHostsAndTemporaryTalkersApart)
     core().setAnswer("IRnxConfMgrAPI", 0, 99, false);
     EXPECT_EQ(KLUserHelper::getAllUserCount(host, coHost, waiting, tempTalk), 0);
     EXPECT_EQ(host + coHost + waiting + tempTalk, 0);
+}
+
+TEST_F(UserHelperTest, CountsAreKeptUntilTheListChangesOrABreakoutSessionStartsOrEnds)
+{
+    conf().addUser(kBo, "Bo");
+    int host = 0, coHost = 0, waiting = 0, tempTalk = 0;
+    auto total = [&] { return KLUserHelper::getAllUserCount(host, coHost, waiting, tempTalk); };
+    auto walksSince = [](uint64_t before) { return KLUserHelper::countWalksForBench() - before; };
+    EXPECT_EQ(total(), 3);
+    // An unchanged meeting is not walked again, however often it is asked.
+    uint64_t before = KLUserHelper::countWalksForBench();
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(total(), 3);
+    EXPECT_EQ(KLUserHelper::getPanelistRaiseHandUserCount(), 0);
+    EXPECT_EQ(walksSince(before), 0u);
+    EXPECT_FALSE(core().recorder().callsTo("IRnxUserList", 0, 900).empty());
+
+    // Each change the core numbers is counted: a role, a hand, a join, a
+    // leave, a user going to the waiting room.
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        int total, coHost, waiting, hands;
+    };
+    const Step steps[] = {
+        {"Bo made co-host", [this] { user(kBo).set(38, 1); }, 3, 1, 0, 0},
+        {"Ann raises her hand", [this] { user(kAnn).set(55, 1); }, 3, 1, 0, 1},
+        {"Cy joins", [this] { conf().addUser(kCy, "Cy"); }, 4, 1, 0, 1},
+        {"Cy waits", [this] { user(kCy).set(43, 1); }, 4, 1, 1, 1},
+        {"Bo leaves", [this] { conf().removeUser(kBo); }, 3, 0, 1, 1},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        before = KLUserHelper::countWalksForBench();
+        step.change();
+        EXPECT_EQ(total(), step.total);
+        EXPECT_EQ(coHost, step.coHost);
+        EXPECT_EQ(waiting, step.waiting);
+        EXPECT_EQ(KLUserHelper::getPanelistRaiseHandUserCount(), step.hands);
+        EXPECT_EQ(walksSince(before), 1u);
+    }
+
+    // A breakout session counts the users in rooms even when the core's
+    // number stays where it was.
+    user(kCy).set(70, 1);
+    core().setAnswer("IRnxUserList", 0, 900, 77);
+    EXPECT_EQ(total(), 2);
+    core().setAnswer("IRnxBOMgrAPI", 0, 8, 1);
+    EXPECT_EQ(total(), 3);
+
+    // A core that numbers no changes: every ask outside a pass walks.
+    core().setAnswer("IRnxUserList", 0, 900, 0);
+    before = KLUserHelper::countWalksForBench();
+    EXPECT_EQ(total(), 3);
+    EXPECT_EQ(total(), 3);
+    EXPECT_EQ(walksSince(before), 2u);
+    core().clearAnswers();
 }
 
 TEST_F(UserHelperTest, HandsCaptionTypistPhonesAndThePeer)

@@ -239,6 +239,8 @@ TEST_F(ParticipantNeighboursTest, TheClaimHostAndRenameDialogsAreMadeOnceAndRefi
 
 TEST_F(ParticipantNeighboursTest, TheCountsOfOneRefreshShareOneWalkOfTheList)
 {
+    // A core that numbers no changes of its list (slot 900 answers 0).
+    core().setAnswer("IRnxUserList", 0, 900, 0);
     fire("join", {"9", "Cy", "waiting"});
     fire("hand", {"7", "up"});
     int host = 0, coHost = 0, waiting = 0, tempTalk = 0;
