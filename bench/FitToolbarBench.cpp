@@ -3,7 +3,9 @@
 // over the simulated core in virtual time. Each refresh re-reads every
 // button's rule and resizes the window (updateUI of the toolbar window).
 // Counters: user_list_walks per refresh (the participants count's walks of
-// the core's user list) and participants (the badge the strip shows).
+// the core's user list: none while the list is unchanged, the counts being
+// kept until the core's change number moves) and participants (the badge
+// the strip shows).
 // The growth of a refresh from 100 to 10,000 participants is
 // log(t10k / t100) / log(100).
 #include "ConfBenchModule.h"
