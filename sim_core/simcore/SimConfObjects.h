@@ -614,10 +614,10 @@ public:
     int StopComputerAudioShare() override;
     int RequestStopComputerAudioShare(uint32_t userId) override;
     int IsRemoteController(uint32_t userId) override;
-    // My giving up (allow 0) of my privilege on a received share ends it,
-    // reported on a later pass.
     // Default 1: the sender lets others ask for control.
     int IsSenderSupportRequestControl(uint32_t userId) override;
+    // My giving up (allow 0) of my privilege on a received share ends it,
+    // reported on a later pass.
     void AssignRemoteControlPrivilege(uint32_t sourceUserId, uint32_t userId, int32_t allow) override;
     // Taking control of a received share on which I hold privilege puts me
     // in control, reported on a later pass.
