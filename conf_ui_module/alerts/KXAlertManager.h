@@ -266,6 +266,10 @@ public:
     KXMuteAllWindowController* muteAllAlert() const { return muteAllAlert_.get(); }
     // The same dialog, for turning mute on entry on.
     void showMuteOnEntryAlert();
+    // The same dialog warning that shared computer audio, or spotlight mode
+    // led by that user, starts (YES) or stops.
+    void showAudioSharingWarning(bool start);
+    void showLeadModeWarningWithUserId(int32_t userId, bool isStart);
     // Closes the mute-all dialog when it exists.
     void closeMuteAllAlert();
     // Closes the common alert when it is a remote-support request (types 28

@@ -71,6 +71,28 @@ void KXAlertManager::showMuteOnEntryAlert()
     window->showMuteOnEntryAlert();
 }
 
+void KXAlertManager::showAudioSharingWarning(bool start)
+{
+    auto protect = ns::protect(this);
+    if (!muteAllAlert_) {
+        muteAllAlert_ = ns::make<KXMuteAllWindowController>();
+        muteAllAlert_->init();
+    }
+    auto window = muteAllAlert_;
+    window->showAudioSharingWarning(start);
+}
+
+void KXAlertManager::showLeadModeWarningWithUserId(int32_t userId, bool isStart)
+{
+    auto protect = ns::protect(this);
+    if (!muteAllAlert_) {
+        muteAllAlert_ = ns::make<KXMuteAllWindowController>();
+        muteAllAlert_->init();
+    }
+    auto window = muteAllAlert_;
+    window->showLeadModeWarningWithUserId(userId, isStart);
+}
+
 void KXAlertManager::closeMuteAllAlert()
 {
     if (auto window = muteAllAlert_)

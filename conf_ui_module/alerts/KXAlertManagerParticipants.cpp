@@ -187,8 +187,8 @@ void KXAlertManager::hostKeyVerifiedWithResult(int result)
         showClaimHostAlertWithResult(result);
         return;
     }
-    if (claimHostAlert_ && claimHostAlert_->window())
-        claimHostAlert_->window()->close();
+    if (auto dialog = claimHostAlert_)
+        dialog->close();
 }
 
 void KXAlertManager::showRenameAlertWithUserId(uint32_t userId, ns::Screen* screen)

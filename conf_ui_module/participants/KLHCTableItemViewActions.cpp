@@ -15,6 +15,7 @@
 #include "frame/main_window/KLMainUIMgr.h"
 #include "interpretation/KLClosedCaptionMgr.h"
 #include "participants/KLLinkedInMgr.h"
+#include "participants/KLParticipantActions.h"
 #include "participants/KLSilentModeHelper.h"
 #include "participants/KLUser.h"
 #include "participants/KLUserHelper.h"
@@ -64,17 +65,9 @@ KLSilentModeHelper* rowActionsSilentMode()
     return registry ? registry->silentModeHelper() : nullptr;
 }
 
-KLDialInPadMgr* rowActionsDialInPad()
-{
-    KXConfUIMgr* registry = rowActionsRegistry();
-    return registry ? registry->dialInPadMgr() : nullptr;
-}
-
 bool rowActionsInBOSession()
 {
-    KXConfUIMgr* registry = rowActionsRegistry();
-    KLBreakoutSessionMgr* breakout = registry ? registry->BOMgr() : nullptr;
-    return breakout && breakout->isBOSession();
+    return KLParticipantActions::inBreakoutSession();
 }
 
 // Host or co-host, as the rows ask it of my user (the co-host role counts
@@ -82,12 +75,6 @@ bool rowActionsInBOSession()
 bool rowActionsHostOrCoHost(IRnxUser* me)
 {
     return me && (me->IsHost() != 0 || me->HasCoHostRole() != 0);
-}
-
-bool rowActionsVideoOn(IRnxUser* user)
-{
-    const RnxUserVideoStatus* video = user ? user->GetVideoStatus() : nullptr;
-    return video && video->isSending != 0;
 }
 
 bool rowActionsPrivateChatOn()
@@ -124,9 +111,7 @@ void KLHCTableItemView::onButtonClick(ns::Object* sender)
         break;
     }
     case kTagAdmit:
-        if (auto silent = ns::protect(rowActionsSilentMode()))
-            silent->switchSilentMode4User(int(userId),
-                                          !KXConfHelper::sharedConfHelper()->isUserInSilentMode(int(userId)));
+        KLParticipantActions::switchSilentMode(userId);
         break;
     case kTagRemove:
         onExpelByUserId(userId, jid);
@@ -204,18 +189,7 @@ void KLHCTableItemView::addMenuItemFor(ns::Menu* menu, int tag, const std::strin
 
 bool KLHCTableItemView::addSpotlightVideoItemToMenu(ns::Menu* menu, IRnxUser* mySelf, IRnxUser* user)
 {
-    KXConfHelper* helper = KXConfHelper::sharedConfHelper();
-    const int fewest = helper->isWebinar() ? 2 : 3;
-    if (helper->getUserCount() < fewest)
-        return false;
-    if (!menu || !mySelf || !user || user->IsPureCallInUser() != 0 || rowActionsInBOSession())
-        return false;
-    const uint32_t userId = user->GetUserID();
-    const char* title = nullptr;
-    if (helper->isSpotlightVideoByUserId(int(userId)))
-        title = "Cancel the Spotlight Video";
-    else if (rowActionsVideoOn(user))
-        title = "Spotlight Video";
+    const char* title = menu && mySelf ? KLParticipantActions::spotlightTitle(user) : nullptr;
     if (!title)
         return false;
     addMenuItemFor(menu, kMenuSpotlight, title, ns::make<KLUser>(userId_, userJid_));
@@ -281,14 +255,13 @@ ns::Ref<ns::Menu> KLHCTableItemView::getPanelistMenu()
     }
     if (iAmHost && !phoneOnly && !roomSystem && user->GetSilentModeState() == 0 && !userHost &&
         user->CanBeAssignedCCTypist() != 0) {
-        add(kMenuClosedCaption, user->IsClosedCaptionTypist() != 0 ? "Withdraw Closed Caption permission"
-                                                                   : "Assign to type Closed Caption");
+        add(kMenuClosedCaption, KLParticipantActions::closedCaptionTitle(user));
         separatorDue = true;
     }
     KLRecordMgr* recordMgr = registry ? registry->recordMgr() : nullptr;
     if (recordMgr && !recordMgr->isRecordDisabled() && !recordMgr->isLocalRecordDisabled() && !onHold &&
         helper->canUserRecordById(int(userId_)) && !userHost && !userCoHost && !userBOCoHost) {
-        add(kMenuRecord, user->CanRecord() != 0 ? "Forbid Record" : "Allow Record");
+        add(kMenuRecord, KLParticipantActions::recordTitle(user));
         separatorDue = true;
     }
     const bool deputy = me->IsCoHost() != 0 || (inBO && me->HasBOCoHostRole() != 0);
@@ -299,10 +272,7 @@ ns::Ref<ns::Menu> KLHCTableItemView::getPanelistMenu()
     KLSilentModeHelper* silent = rowActionsSilentMode();
     if (silent && silent->getSilentModeMenuType4User(int(userId_)) != KLSilentModeHelper::kMenuNone &&
         helper->isMeetingSupportSilentMode() && !userHost && !userCoHost && !inBO) {
-        if (helper->isSupportWaitingOnEntry())
-            add(kMenuWaitingRoom, onHold ? "Admit" : "Put in waiting room");
-        else
-            add(kMenuWaitingRoom, onHold ? "Take off hold" : "Put on hold");
+        add(kMenuWaitingRoom, KLParticipantActions::silentModeTitle(onHold));
         separatorDue = true;
     }
     if (rowActionsHostOrCoHost(me) || (inBO && me->HasBOCoHostRole() != 0)) {
@@ -316,8 +286,7 @@ ns::Ref<ns::Menu> KLHCTableItemView::getPanelistMenu()
         }
     }
     if (roomSystem && !helper->isWebinar()) {
-        KLDialInPadMgr* pad = rowActionsDialInPad();
-        add(kMenuKeypad, pad && pad->isVisible() ? "LN_H323_Hide_Keypad_57206" : "LN_H323_Show_Keypad_57206");
+        add(kMenuKeypad, KLParticipantActions::keypadTitle());
         rowActionsSeparator(*menu);
     } else if (separatorDue) {
         rowActionsSeparator(*menu);
@@ -400,18 +369,9 @@ void KLHCTableItemView::onMenuAction(ns::MenuItem* item)
         if (plist)
             plist->onMakeAttendeeById(userId);
         break;
-    case kMenuClosedCaption: {
-        IRnxUser* user = KLUserHelper::getRnxUserById(int(userId));
-        auto captions = ns::protect(registry ? registry->closedCaptionMgr() : nullptr);
-        if (!user || !captions)
-            break;
-        IRnxUser* typist = KLUserHelper::getClosedCaptionEditorUser();
-        if (user->IsClosedCaptionTypist() == 0 && typist && typist->IsHost() == 0)
-            captions->onShowChangeCCEditorAlertWithId(userId);
-        else
-            captions->onChangeCCEditor(userId);
+    case kMenuClosedCaption:
+        KLParticipantActions::changeClosedCaptionEditor(userId);
         break;
-    }
     case kMenuRecord: {
         IRnxUser* user = KLUserHelper::getRnxUserById(int(userId));
         if (!user || !plist)
@@ -426,11 +386,7 @@ void KLHCTableItemView::onMenuAction(ns::MenuItem* item)
         onRenameByUserId(userId);
         break;
     case kMenuWaitingRoom:
-        // Without the waiting-room manager there is nothing to switch (these
-        // classes log silently).
-        if (auto silent = ns::protect(rowActionsSilentMode()))
-            silent->switchSilentMode4User(int(userId),
-                                          !KXConfHelper::sharedConfHelper()->isUserInSilentMode(int(userId)));
+        KLParticipantActions::switchSilentMode(userId);
         break;
     case kMenuRemove:
         onExpelByUserId(userId, jid);
@@ -440,12 +396,7 @@ void KLHCTableItemView::onMenuAction(ns::MenuItem* item)
             onWebinarAttendeeHandByJid(*jid);
         break;
     case kMenuSpotlight:
-        if (auto pin = ns::protect(registry ? registry->pinVideoMgr() : nullptr)) {
-            if (pin->isUserSpotlighted(userId))
-                pin->cancelSpotlightUser(userId);
-            else
-                pin->spotlightUser(userId);
-        }
+        KLParticipantActions::toggleSpotlight(userId, false);
         break;
     case kMenuDisallowTalk:
         if (plist && jid)
@@ -460,14 +411,7 @@ void KLHCTableItemView::onMenuAction(ns::MenuItem* item)
             share->requestStopShare(userId);
         break;
     case kMenuKeypad:
-        if (auto pad = ns::protect(rowActionsDialInPad())) {
-            if (pad->isVisible()) {
-                pad->closeDialInPadWindow();
-            } else {
-                pad->showDialInPadWindow();
-                pad->resetDialNameWithId(userId);
-            }
-        }
+        KLParticipantActions::toggleDialInPad(userId);
         break;
     default:
         break;
@@ -490,10 +434,7 @@ void KLHCTableItemView::onChatByUserJid(const std::string& jid)
 
 void KLHCTableItemView::onRenameByUserId(uint32_t userId)
 {
-    const bool allowed = KLUserHelper::amIHostCoHost() || KLUserHelper::amIBOModerator() ||
-                         (KXConfHelper::sharedConfHelper()->isAllowParticipantRename() &&
-                          KLUserHelper::isMySelfForUserId(int(userId)));
-    if (!allowed)
+    if (!KLParticipantActions::mayOpenRename(userId))
         return;
     if (auto alerts = ns::protect(rowActionsAlerts()))
         alerts->showRenameAlertWithUserId(userId, window() ? window()->screen().get() : nullptr);

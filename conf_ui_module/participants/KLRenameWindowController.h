@@ -2,16 +2,26 @@
 // KLRenameWindowController: the confirmation that changes a participant's
 // display name; the name is edited in the confirmation's content text. Made
 // once by the alert manager and kept for the meeting; each request sets the
-// user and shows his current name. Main thread only.
+// user and shows his current name; Rename sends the new name, at most 64
+// characters with the spaces and tabs around it trimmed, and a blank name
+// is ignored with the dialog left open. Main thread only.
 
 #include "alerts/KXConfirmWindowController.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 class KLRenameWindowController : public KXConfirmWindowController {
 public:
     static constexpr const char* kTitle = "Rename";
     static constexpr const char* kPrompt = "Enter new name here:";
+    // The longest name, in UTF-16 units as the formatter counts.
+    static constexpr size_t kMaxNameLength = 64;
+
+    // The name as it goes to the core: within the limit (never splitting a
+    // character), then without leading and trailing spaces and tabs.
+    static std::string nameToSend(const std::string& text);
 
     ~KLRenameWindowController() override;
 
@@ -21,8 +31,8 @@ public:
     void showWindow() override;
     // The name keeps the size it was built with.
     void resetContentSizeToFit() override {}
-    // Least form: the new name does not reach the core yet (the dialog's
-    // own issue sends it); OK closes the window.
+    // "Rename": with the meeting core and a name that is not blank, sends
+    // it for the user and closes; otherwise nothing happens.
     void onOKButtonClicked() override;
 
     int32_t userId() const { return userId_; }

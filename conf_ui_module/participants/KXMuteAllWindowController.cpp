@@ -46,6 +46,10 @@ void KXMuteAllWindowController::windowDidLoad()
     checkButton_ = ns::Button::checkboxWithTitle(KXBundleHelper::localizedString(kAllowUnmuteTitle));
     checkButton_->setFrame(ns::Rect(kInset, kButtonBand + 10, 0, 24));
     checkButton_->sizeToFit();
+    checkButton_->setActionHandler([weak = weakSelf()](ns::Object*) {
+        if (auto self = std::static_pointer_cast<KXMuteAllWindowController>(weak.lock()))
+            self->onCheckButtonClicked();
+    });
     window->contentView()->addSubview(checkButton_);
     okButton()->setTitle(KXBundleHelper::localizedString("Continue"));
     if (!KLProductBuildMgr::isBuildForKeloUs())
@@ -57,7 +61,7 @@ void KXMuteAllWindowController::windowDidLoad()
     resetButtonSizeToFit();
 }
 
-void KXMuteAllWindowController::showWithWarning(int type, const char* title, const char* message)
+void KXMuteAllWindowController::showWithWarning(int type, const char* title, const char* message, bool tickAsAllowed)
 {
     ns::Window* window = this->window();
     if (!window)
@@ -67,7 +71,7 @@ void KXMuteAllWindowController::showWithWarning(int type, const char* title, con
     window->setTitle(KXBundleHelper::localizedString(title));
     contentTextField()->setStringValue(KXBundleHelper::localizedString(message));
     KLAudioMgr* audio = muteAllAudioMgr();
-    const bool allowUnmuteSelf = !audio || audio->isAllowParticipantUnmuteSelf();
+    const bool allowUnmuteSelf = tickAsAllowed && (!audio || audio->isAllowParticipantUnmuteSelf());
     checkButton_->setState(allowUnmuteSelf ? ns::ControlStateValue::On : ns::ControlStateValue::Off);
     window->center();
     showWindow();
@@ -75,18 +79,54 @@ void KXMuteAllWindowController::showWithWarning(int type, const char* title, con
 
 void KXMuteAllWindowController::showMuteAllAlert()
 {
-    showWithWarning(kMuteAllWarningType, kTitle, kMessage);
+    showWithWarning(kMuteAllWarningType, kTitle, kMessage, true);
 }
 
 void KXMuteAllWindowController::showMuteOnEntryAlert()
 {
-    showWithWarning(kMuteOnEntryWarningType, kMuteOnEntryTitle, kMuteOnEntryMessage);
+    showWithWarning(kMuteOnEntryWarningType, kMuteOnEntryTitle, kMuteOnEntryMessage, true);
+}
+
+void KXMuteAllWindowController::showAudioSharingWarning(bool start)
+{
+    showWithWarning(start ? kAudioSharingStartWarningType : kAudioSharingStopWarningType, kTitle,
+                    start ? kStartWarning : kStopWarning, false);
+}
+
+void KXMuteAllWindowController::showLeadModeWarningWithUserId(int32_t userId, bool isStart)
+{
+    leaderId_ = userId;
+    showWithWarning(isStart ? kLeadModeStartWarningType : kLeadModeStopWarningType, kTitle,
+                    isStart ? kStartWarning : kStopWarning, false);
+}
+
+IRnxConfMgrAPI* KXMuteAllWindowController::getConfAPI() const
+{
+    return KLConfHelper::getConfApi();
+}
+
+IRnxShareAPI* KXMuteAllWindowController::getSharingAPI() const
+{
+    IRnxConfMgrAPI* api = getConfAPI();
+    return api ? api->GetShareAPI() : nullptr;
+}
+
+IRnxAudioAPI* KXMuteAllWindowController::getAudioAPI() const
+{
+    IRnxConfMgrAPI* api = getConfAPI();
+    return api ? api->GetAudioAPI() : nullptr;
+}
+
+IRnxVideoAPI* KXMuteAllWindowController::getVideoAPI() const
+{
+    IRnxConfMgrAPI* api = getConfAPI();
+    return api ? api->GetVideoAPI() : nullptr;
 }
 
 void KXMuteAllWindowController::onOKButtonClicked()
 {
     auto protect = ns::protect(this);
-    IRnxConfMgrAPI* api = KLConfHelper::getConfApi();
+    IRnxConfMgrAPI* api = getConfAPI();
     if (!api)
         return;
     const bool allow = checkButton_ && checkButton_->state() == ns::ControlStateValue::On;

@@ -140,7 +140,10 @@ public:
     virtual IRnxUser* GetClosedCaptionEditor() = 0;
     // Slot 73.
     virtual int CanShowClosedCaptionButton() = 0;
-    CV_RESERVED_SLOT(74) CV_RESERVED_SLOT(75)
+    CV_RESERVED_SLOT(74)
+    // Slot 75: gives the participant a new display name; non-zero when the
+    // request was sent.
+    virtual int ChangeUserName(const Rnx::CStringT<char>& name, uint32_t userId) = 0;
     // Slots 76 to 89: the sub-interfaces, or null when the core has none.
     virtual IRnxConfStatus* GetConfStatusObj() = 0;
     virtual IRnxAudioAPI* GetAudioAPI() = 0;
@@ -282,7 +285,10 @@ public:
     CV_RESERVED_SLOT(194) CV_RESERVED_SLOT(195)
     // Slot 196: sends the pairing code of a room system; true when sent.
     virtual bool SendPairingCode(const Rnx::CStringT<char>& code) = 0;
-    CV_RESERVED_SLOT(197)
+    // Slot 197: asks the meeting to check a host key (a credential: pass it
+    // nowhere else); non-zero when the check started. The outcome comes
+    // later as conference status 108 (0: I am host; 3036: a wrong key).
+    virtual int VerifyHostKey(const Rnx::CStringT<char>& hostKey) = 0;
     CV_RESERVED_SLOT(198)
     // Slot 199: a webinar attendee (by JID) rejoins as a panelist; true when asked.
     virtual bool ChangeAttendeeToPanelist(const Rnx::CStringT<char>& jid) = 0;
@@ -300,7 +306,9 @@ public:
     // Slot 208: a command to the meeting process ("Please kill me and
     // restart the meeting" ends it and joins again).
     virtual void SendMeetingCommand(const Rnx::CStringT<char>& command) = 0;
-    CV_RESERVED_SLOT(209)
+    // Slot 209: the main window asks me to sign in, after which I may claim
+    // host; non-zero when asked.
+    virtual int LoginToClaimHost() = 0;
     CV_RESERVED_SLOT(210) CV_RESERVED_SLOT(211) CV_RESERVED_SLOT(212) CV_RESERVED_SLOT(213)
     CV_RESERVED_SLOT(214) CV_RESERVED_SLOT(215) CV_RESERVED_SLOT(216) CV_RESERVED_SLOT(217)
     CV_RESERVED_SLOT(218) CV_RESERVED_SLOT(219) CV_RESERVED_SLOT(220) CV_RESERVED_SLOT(221)

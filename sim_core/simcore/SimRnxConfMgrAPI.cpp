@@ -10,6 +10,7 @@
 #include "core/ICVUIProvider.h"
 #include "core/IRnxConfUIAPI.h"
 #include "ns/NotificationCenter.h"
+#include "ns/RunLoop.h"
 #include "rnx/MessageQueue.h"
 
 #include <algorithm>
@@ -516,6 +517,44 @@ bool SimRnxConfMgrAPI::SendPairingCode(const Rnx::CStringT<char>& code)
 {
     site_.record(196, "SendPairingCode", {confStringArgument(code)});
     return site_.answer(196, true).toBool();
+}
+
+int SimRnxConfMgrAPI::ChangeUserName(const Rnx::CStringT<char>& name, uint32_t userId)
+{
+    site_.record(75, "ChangeUserName", {confStringArgument(name), userId});
+    const int taken = site_.answer(75, 1).toInt32();
+    if (taken != 0 && user(userId)) {
+        std::string error;
+        site_.core().fireEvent("rename", {std::to_string(userId), std::string(name.c_str())}, error);
+    }
+    return taken;
+}
+
+int SimRnxConfMgrAPI::VerifyHostKey(const Rnx::CStringT<char>& hostKey)
+{
+    // A host key is a credential: the call log shows its length only.
+    lastHostKey_ = hostKey.c_str();
+    site_.record(197, "VerifyHostKey", {std::to_string(lastHostKey_.size()) + " characters"});
+    const ns::Value answer = site_.answer(197, true);
+    if (!answer.toBool())
+        return 0;
+    const int result = answer.type() == ns::Value::Type::Bool ? 0 : answer.toInt32();
+    std::weak_ptr<int> alive = alive_;
+    ns::RunLoop::main().after(0.1, [this, alive, result] {
+        if (alive.expired())
+            return;
+        std::string error;
+        if (result == 0 && myUserId_ != 0)
+            site_.core().fireEvent("role", {std::to_string(myUserId_), "host"}, error);
+        site_.core().fireEvent("conf-ui", {"8", "108", std::to_string(result)}, error);
+    });
+    return 1;
+}
+
+int SimRnxConfMgrAPI::LoginToClaimHost()
+{
+    site_.record(209, "LoginToClaimHost");
+    return site_.answer(209, 1).toInt32();
 }
 
 void SimRnxConfMgrAPI::SendMeetingCommand(const Rnx::CStringT<char>& command)
