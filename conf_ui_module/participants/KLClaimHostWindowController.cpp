@@ -184,6 +184,8 @@ void KLClaimHostWindowController::onOKButtonClicked()
     IRnxConfMgrAPI* api = KLConfHelper::getConfApi();
     if (!api || !window_)
         return;
+    // Take the typed key into the field: disabling it later must not drop it.
+    hostKeyTextField_->validateEditing();
     const std::string key = hostKeyTextField_->stringValue();
     if (key.empty())
         return;

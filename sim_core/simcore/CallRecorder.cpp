@@ -54,7 +54,8 @@ struct SecretArgument {
     const char* operation;
     size_t index;
 };
-constexpr SecretArgument kSecretArguments[] = {{"LoginKeloWithEmail", 1}, {"UserInputUsernamePasswordForProxy", 3}};
+constexpr SecretArgument kSecretArguments[] = {{"LoginKeloWithEmail", 1}, {"UserInputUsernamePasswordForProxy", 3},
+                                               {"VerifyHostKey", 0}};
 
 bool isSecretArgument(const std::string& operation, size_t index)
 {

@@ -532,9 +532,8 @@ int SimRnxConfMgrAPI::ChangeUserName(const Rnx::CStringT<char>& name, uint32_t u
 
 int SimRnxConfMgrAPI::VerifyHostKey(const Rnx::CStringT<char>& hostKey)
 {
-    // A host key is a credential: the call log shows its length only.
-    lastHostKey_ = hostKey.c_str();
-    site_.record(197, "VerifyHostKey", {std::to_string(lastHostKey_.size()) + " characters"});
+    // A host key is a credential: the call log describes it as a secret.
+    site_.record(197, "VerifyHostKey", {confStringArgument(hostKey)});
     const ns::Value answer = site_.answer(197, true);
     if (!answer.toBool())
         return 0;

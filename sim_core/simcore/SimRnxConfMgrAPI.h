@@ -203,13 +203,12 @@ public:
     bool SendPairingCode(const Rnx::CStringT<char>& code) override;
     // Renames the user when the answer (default yes) takes it.
     int ChangeUserName(const Rnx::CStringT<char>& name, uint32_t userId) override;
-    // The key is recorded by its length only. The answer says what happens:
+    // The key is described as a secret in the call log. The answer says
+    // what happens:
     // unset or yes: the check starts and, 0.1 s later, succeeds (I become
     // host); no or 0: refused; a number: the check starts and reports it.
     int VerifyHostKey(const Rnx::CStringT<char>& hostKey) override;
     int LoginToClaimHost() override;
-    // The key of the last check, for tests.
-    const std::string& lastHostKey() const { return lastHostKey_; }
     // Recorded; answer true unless set.
     bool ChangeAttendeeToPanelist(const Rnx::CStringT<char>& jid) override;
     bool ChangePanelistToAttendee(const Rnx::CStringT<char>& jid) override;
@@ -263,7 +262,6 @@ private:
     SimAnswerSite site_;
     // Lets a delayed verification outcome see whether the core is gone.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
-    std::string lastHostKey_;
     IRnxDeviceUIAPI* deviceUI_ = nullptr;
     IRnxConfUIAPI* confUI_ = nullptr;
     std::string lastAvatarImage_;
