@@ -12,9 +12,12 @@
 #include "controls/KLMenuWindow.h"
 #include "frame/main_window/KLMainUIMgr.h"
 #include "participants/KXMenuWindowController.h"
+#include "chat/KXConfChatMgr.h"
+#include "participants/KLRenameWindowController.h"
 #include "video/KLPinVideoMgr.h"
 
 #include "KCommonUI/KXAlert.h"
+#include "ns/Application.h"
 #include "ns/Event.h"
 #include "ns/Window.h"
 
@@ -54,6 +57,7 @@ protected:
         runFor(1.5);
     }
     static Menu* menu() { return KXMenuWindowController::sharedMenuWindowController(); }
+    static ns::Application& app() { return ns::Application::shared(); }
     // Opens the menu for the user as a right click would.
     KLMenu* openFor(uint32_t userId, ns::Point at = ns::Point(300, 300))
     {
@@ -104,13 +108,47 @@ TEST_F(UserActionMenuTest, MenusFollowMyRoleAndTheUsersKindAndState)
         std::vector<std::pair<int, int>> context;  // conference context answers
         std::vector<std::string> lines;
     };
+    const std::vector<std::string> bob = {"user", "8", "stop-video=1", "can-cohost=1", "may-record=1", "can-hold=1",
+                                          "cc-assignable=1"};
     const Case cases[] = {
         {"host over Bob with video and computer audio", "host", kUserMenuBob,
-         {{"user", "8", "stop-video=1", "can-cohost=1", "may-record=1", "can-hold=1", "cc-assignable=1"},
-          {"video", "8", "on"},
-          {"audio", "8", "computer"}},
+         {bob, {"video", "8", "on"}, {"audio", "8", "computer"}},
          {{106, 1}},
-         {}},
+         {"102 Mute Audio", "120 Stop Video", "-", "108 Chat", "-", "109 Pin Video", "100 Spotlight Video",
+          "103 Make Host", "104 Make Co-Host", "107 Allow Record", "106 Remove", "112 Rename", "119 Put on hold",
+          "113 Assign to type Closed Caption"}},
+        {"host over Bob muted on the phone, video off, chat off", "host", kUserMenuBob,
+         {bob, {"user", "8", "ask-video=1", "cc=1", "can-record=1"}, {"audio", "8", "phone", "muted"}},
+         {{80, 1}},
+         {"102 Unmute Audio", "121 Ask to Start Video", "-", "103 Make Host", "104 Make Co-Host",
+          "107 Forbid Record", "106 Remove", "112 Rename", "122 Hide Non-Video Participants",
+          "113 Withdraw Closed Caption permission"}},
+        {"host over my own video", "host", kMe,
+         {{"user", "1", "stop-video=1"}, {"video", "1", "on"}, {"audio", "1", "computer"}},
+         {},
+         {"102 Mute My Audio", "127 Stop Video", "-", "109 Pin Video", "100 Spotlight Video", "112 Rename",
+          "125 Hide Self View"}},
+        {"host over my own phone audio", "host", kMe, {{"audio", "1", "phone"}}, {},
+         {"102 Mute My Phone", "112 Rename", "122 Hide Non-Video Participants", "125 Hide Self View"}},
+        {"host over Bob in the waiting room", "host", kUserMenuBob, {bob, {"user", "8", "waiting=1"}},
+         {{106, 1}, {110, 1}},
+         {"106 Remove", "119 Admit"}},
+        {"host over Bob on hold", "host", kUserMenuBob, {bob, {"user", "8", "waiting=1"}}, {{106, 1}},
+         {"106 Remove", "119 Take off hold"}},
+        {"attendee over Bob on hold", "none", kUserMenuBob, {bob, {"user", "8", "waiting=1"}}, {{106, 1}},
+         {"(none)"}},
+        {"attendee over Bob with video", "none", kUserMenuBob, {bob, {"video", "8", "on"}, {"audio", "8", "computer"}},
+         {{106, 1}},
+         {"108 Chat", "109 Pin Video"}},
+        {"co-host over Bob", "cohost", kUserMenuBob, {bob, {"audio", "8", "computer"}}, {{106, 1}},
+         {"102 Mute Audio", "108 Chat", "-", "107 Allow Record", "106 Remove", "112 Rename", "119 Put on hold",
+          "122 Hide Non-Video Participants"}},
+        {"host over a room system", "host", kUserMenuBob, {{"user", "8", "room=1"}}, {{80, 1}},
+         {"103 Make Host", "106 Remove", "112 Rename", "122 Hide Non-Video Participants", "129 Show Keypad"}},
+        {"host of a webinar over an attendee allowed to talk", "host", kUserMenuBob,
+         {{"user", "8", "view-only=1", "talk=1"}, {"audio", "8", "computer"}},
+         {{63, 1}, {80, 1}},
+         {"102 Mute Audio", "126 Disallow to Talk", "106 Remove", "122 Hide Non-Video Participants"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -121,8 +159,175 @@ TEST_F(UserActionMenuTest, MenusFollowMyRoleAndTheUsersKindAndState)
         meeting(c.myRole);
         for (const auto& event : c.events)
             fire(event.front(), std::vector<std::string>(event.begin() + 1, event.end()));
-        EXPECT_EQ(lines(openFor(c.user)), c.lines);
+        KLMenu* shown = openFor(c.user);
+        EXPECT_EQ(lines(shown), c.lines);
+        if (shown) {
+            EXPECT_TRUE(menu()->isMenuShowing());
+            EXPECT_EQ(shown->menuDelegate(), menu());
+            EXPECT_EQ(shown->window()->styleMask(), ns::WindowStyleMask::NonactivatingPanel);
+        }
     }
+}
+
+TEST_F(UserActionMenuTest, ASecondPostReplacesTheFirstAndSomeMeetingsShowNoMenu)
+{
+    meeting("host");
+    fire("video", {"8", "on"});
+    menu()->setUserId(kAnn);
+    menu()->postMenuEvent(ns::Point(100, 100));
+    runFor(0.05);
+    menu()->setUserId(kUserMenuBob);
+    menu()->postMenuEvent(ns::Point(400, 300));
+    runFor(0.05);
+    EXPECT_FALSE(menu()->isMenuShowing());
+    runFor(0.1);
+    ASSERT_TRUE(menu()->isMenuShowing());
+    EXPECT_TRUE(menu()->isMenuOpeningForUser(kUserMenuBob));
+    EXPECT_FALSE(menu()->isMenuOpeningForUser(kAnn));
+    EXPECT_EQ(menu()->menuPoint().x, 400);
+    // A post cancelled by a second click (a double click) opens nothing.
+    menu()->postMenuEvent(ns::Point(100, 100));
+    menu()->cancelMenuEvent();
+    runFor(0.2);
+    EXPECT_FALSE(menu()->isMenuShowing());
+
+    // Alone in the meeting: no menu, unless the gallery shows.
+    fire("leave", {"8"});
+    fire("leave", {"7"});
+    EXPECT_FALSE(menu()->canShowMenu());
+    EXPECT_EQ(openFor(kMe), nullptr);
+    main()->setIsWallViewMode(true);
+    EXPECT_TRUE(menu()->canShowMenu());
+    EXPECT_NE(openFor(kMe), nullptr);
+    main()->setIsWallViewMode(false);
+}
+
+TEST_F(UserActionMenuTest, ClicksOutsideEscapeAndCleanUpCloseTheMenu)
+{
+    meeting("host");
+    ASSERT_NE(openFor(kUserMenuBob), nullptr);
+    KLMenuWindow* panel = menu()->userMenu()->window();
+    const ns::Rect frame = panel->frame();
+    // A right click on the menu keeps it; one outside closes it. The
+    // application's event monitor hands the clicks over.
+    auto clickAt = [this](ns::EventType type, ns::Point at) {
+        app().postMouseEvent(ns::EventType::MouseMoved, at);
+        runFor(0.01);
+        app().sendEvent(*ns::Event::mouseEvent(type, {5, 5}, nullptr));
+    };
+    clickAt(ns::EventType::RightMouseDown, ns::Point(ns::midX(frame), ns::midY(frame)));
+    clickAt(ns::EventType::RightMouseUp, ns::Point(ns::midX(frame), ns::midY(frame)));
+    runFor(0.05);
+    EXPECT_TRUE(menu()->isMenuShowing());
+    const ns::Rect meeting = window()->frame();
+    clickAt(ns::EventType::OtherMouseDown, ns::Point(ns::maxX(meeting) - 20, ns::minY(meeting) + 20));
+    runFor(0.05);
+    EXPECT_FALSE(menu()->isMenuShowing());
+    EXPECT_EQ(menu()->userMenu(), nullptr);
+
+    // Escape asks the controller, which closes only its own menu.
+    ASSERT_NE(openFor(kUserMenuBob), nullptr);
+    auto other = ns::make<KLMenu>();
+    other->init();
+    menu()->requestCloseMenu(other.get());
+    EXPECT_TRUE(menu()->isMenuShowing());
+    menu()->userMenu()->escapeKeyClicked();
+    EXPECT_FALSE(menu()->isMenuShowing());
+
+    // Losing the host role closes it too: Bob becomes host.
+    fire("role", {"1", "host"});
+    ASSERT_NE(openFor(kUserMenuBob), nullptr);
+    fire("role", {"8", "host"});
+    runFor(0.05);
+    EXPECT_FALSE(menu()->isMenuShowing());
+
+    // Clean-up drops a pending show.
+    menu()->setUserId(kUserMenuBob);
+    menu()->postMenuEvent(ns::Point(300, 300));
+    menu()->cleanUp();
+    runFor(0.2);
+    EXPECT_FALSE(menu()->isMenuShowing());
+}
+
+TEST_F(UserActionMenuTest, EachItemActsOnTheUserAndClosesTheMenu)
+{
+    struct Case {
+        int tag;
+        std::vector<std::vector<std::string>> events;
+        const char* call;  // what reaches the core, or null
+        std::function<bool(UserActionMenuTest&)> shows;  // what the user sees, or null
+    };
+    auto alertShown = [](UserActionMenuTest&) {
+        KXAlert* alert = KXConfUIMgr::sharedUIMgr()->alertManager()->participantAlert();
+        return alert && alert->window() && alert->window()->isVisible();
+    };
+    const Case cases[] = {
+        {Menu::kTagMuteAudio, {{"audio", "8", "computer"}}, "UserCommand(", nullptr},
+        {Menu::kTagStopVideo, {{"user", "8", "stop-video=1"}, {"video", "8", "on"}}, "UserCommand(62, 8)", nullptr},
+        {Menu::kTagMakeHost, {}, nullptr, alertShown},
+        {Menu::kTagMakeCoHost, {{"user", "8", "can-cohost=1"}}, nullptr, alertShown},
+        {Menu::kTagRemove, {}, nullptr, alertShown},
+        {Menu::kTagSilentMode, {{"user", "8", "can-hold=1"}}, "UserCommand(42, 8)", nullptr},
+        {Menu::kTagRename, {}, nullptr,
+         [](UserActionMenuTest&) {
+             KLRenameWindowController* rename = KXConfUIMgr::sharedUIMgr()->alertManager()->renameAlert();
+             return rename && rename->window()->isVisible() && rename->userId() == int32_t(kUserMenuBob);
+         }},
+        {Menu::kTagKeypad, {{"user", "8", "room=1"}}, nullptr,
+         [](UserActionMenuTest&) { return KXConfUIMgr::sharedUIMgr()->dialInPadMgr()->isVisible(); }},
+        {Menu::kTagChat, {}, nullptr,
+         [](UserActionMenuTest&) { return KXConfUIMgr::sharedUIMgr()->chatMgr()->selectedChatId() == kUserMenuBob; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        TearDown();
+        SetUp();
+        core().setAnswer("IRnxConfContext", 0, 106, 1);
+        meeting("host");
+        for (const auto& event : c.events)
+            fire(event.front(), std::vector<std::string>(event.begin() + 1, event.end()));
+        KLMenuItem* item = itemTagged(openFor(kUserMenuBob), c.tag);
+        ASSERT_NE(item, nullptr);
+        core().recorder().clear();
+        item->performClick(nullptr);
+        runFor(0.05);
+        if (c.call) {
+            const auto sent = callsTo("IRnxConfMgrAPI", 16);
+            ASSERT_FALSE(sent.empty());
+            EXPECT_NE(sent.back().find(c.call), std::string::npos) << sent.back();
+        }
+        if (c.shows) {
+            EXPECT_TRUE(c.shows(*this));
+        }
+        EXPECT_FALSE(menu()->isMenuShowing());
+    }
+}
+
+TEST_F(UserActionMenuTest, MyOwnChatOpensTheDefaultReceiverAndAUserWhoLeftKeepsTheMenu)
+{
+    meeting("host");
+    KLMenu* shown = openFor(kUserMenuBob);
+    KLMenuItem* remove = itemTagged(shown, Menu::kTagRemove);
+    ASSERT_NE(remove, nullptr);
+    fire("leave", {"8"});
+    core().recorder().clear();
+    remove->performClick(nullptr);
+    EXPECT_TRUE(menu()->isMenuShowing());
+    KXAlert* alert = registry()->alertManager()->participantAlert();
+    EXPECT_FALSE(alert && alert->window() && alert->window()->isVisible());
+    menu()->cancelMenuEvent();
+
+    // Chat for my own video asks for the default receiver (all bits set):
+    // everyone, where Bob was chosen before.
+    registry()->chatMgr()->selectChatUser(kAnn);
+    ASSERT_EQ(registry()->chatMgr()->selectedChatId(), kAnn);
+    ASSERT_NE(openFor(kMe), nullptr);
+    auto mine = ns::make<KLMenuItem>();
+    mine->initWithTitle("Chat");
+    mine->setTag(Menu::kTagChat);
+    menu()->onMenuAction(mine.get());
+    EXPECT_EQ(registry()->chatMgr()->selectedChatId(), 0u);  // everyone
+    EXPECT_FALSE(menu()->isMenuShowing());
 }
 
 } // namespace
