@@ -140,7 +140,9 @@ TEST(AppHelperSlotTest, CallsMeetingsAndJoining)
         RNX_EXPECTED_SLOT(ICVMeetingItem, SetUserName, 58),
         RNX_EXPECTED_SLOT(ICVMeetingItem, IsPersonalMeetingID, 68),
         RNX_EXPECTED_SLOT(IRnxConfMgrAPI, SendPairingCode, 196),
-        RNX_EXPECTED_SLOT(IRnxConfMgrAPI, reserved197, 197),
+        RNX_EXPECTED_SLOT(IRnxConfMgrAPI, VerifyHostKey, 197),
+        RNX_EXPECTED_SLOT(IRnxConfMgrAPI, ChangeUserName, 75),
+        RNX_EXPECTED_SLOT(IRnxConfMgrAPI, LoginToClaimHost, 209),
     });
 }
 
