@@ -251,6 +251,8 @@ TEST_F(UserHelperTest, HandsAreRaisedAndLoweredThroughTheCore)
 
 TEST_F(UserHelperTest, TheUserMenuOpensAfterATenthOfASecondForTheLastRequest)
 {
+    // The menu is built for a participant of the meeting.
+    conf().addUser(kBo, "Bo");
     KXMenuWindowController* menu = KXMenuWindowController::sharedMenuWindowController();
     menu->setUserId(kAnn);
     menu->postMenuEvent({10, 20});
