@@ -137,6 +137,31 @@ TEST_F(HostDialogsTest, MuteAllFromThePanelShowsTheTipOnlyWhenTheCoreTookIt)
     }
 }
 
+TEST_F(HostDialogsTest, WithoutTheMeetingCoreNoDialogConfirmsAndEachStaysOpen)
+{
+    alerts()->showMuteAllAlert();
+    alerts()->showClaimHostAlertWithResult(-1);
+    alerts()->showRenameAlertWithUserId(8, nullptr);
+    KLClaimHostWindowController* claim = alerts()->claimHostAlert();
+    typeInto(claim->hostKeyTextField(), "123456");
+    alerts()->renameAlert()->contentTextField()->setStringValue("Bobby");
+    core().recorder().clear();
+    module()->SetConfMgrAPI(nullptr);
+    alerts()->muteAllAlert()->okButton()->performClick(nullptr);
+    claim->okButton()->performClick(nullptr);
+    claim->cancelButton()->performClick(nullptr);
+    alerts()->renameAlert()->okButton()->performClick(nullptr);
+    module()->SetConfMgrAPI(core().confMgrAPI());
+    EXPECT_TRUE(core().recorder().calls().empty());
+    EXPECT_TRUE(alerts()->muteAllAlert()->window()->isVisible());
+    EXPECT_TRUE(claim->window()->isVisible());
+    EXPECT_EQ(claim->hostKeyTipLabel()->stringValue(), "Host Key is a 6-10 digit number");
+    EXPECT_TRUE(alerts()->renameAlert()->window()->isVisible());
+    alerts()->muteAllAlert()->close();
+    claim->close();
+    alerts()->renameAlert()->close();
+}
+
 // --- Claim host ---------------------------------------------------------------------------------------------
 
 TEST_F(HostDialogsTest, TheClaimButtonShowsFromSixDigitsAndTheFieldTakesTenDigitsAtMost)
