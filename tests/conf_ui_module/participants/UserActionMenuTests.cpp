@@ -10,6 +10,7 @@
 #include "controls/KLMenu.h"
 #include "controls/KLMenuItem.h"
 #include "controls/KLMenuWindow.h"
+#include "frame/helpers/KXConfHelper.h"
 #include "frame/main_window/KLMainUIMgr.h"
 #include "participants/KXMenuWindowController.h"
 #include "chat/KXConfChatMgr.h"
@@ -19,7 +20,9 @@
 #include "KCommonUI/KXAlert.h"
 #include "ns/Application.h"
 #include "ns/Event.h"
+#include "ns/Screen.h"
 #include "ns/Window.h"
+#include "rnx/Policy.h"
 
 #include <gtest/gtest.h>
 
@@ -167,6 +170,34 @@ TEST_F(UserActionMenuTest, MenusFollowMyRoleAndTheUsersKindAndState)
             EXPECT_EQ(shown->window()->styleMask(), ns::WindowStyleMask::NonactivatingPanel);
         }
     }
+}
+
+TEST_F(UserActionMenuTest, WithASecondWindowThePinItemsNameTheirScreen)
+{
+    TearDown();
+    MeetingUITest::SetUp();
+    Rnx::SetPolicyValue(kPolicyDualMonitorMode, 1);
+    ns::Screen::configure({screen(ns::Rect(0, 0, 1440, 900)), screen(ns::Rect(1440, 0, 1280, 800))});
+    // One screen and no dual-monitor policy again, however the test ends.
+    struct OneScreenAgain {
+        ~OneScreenAgain()
+        {
+            Rnx::SetPolicyValue(kPolicyDualMonitorMode, 0);
+            ns::Screen::configure({screen(ns::Rect(0, 0, 1440, 900))});
+        }
+    } oneScreenAgain;
+    startMeeting();
+    meeting("host");
+    fire("video", {"8", "on"});
+    core().setAnswer("IRnxConfContext", 0, 80, 1);  // chat off
+    ASSERT_TRUE(registry()->isDualMode());
+    std::vector<std::string> pins;
+    for (const std::string& line : lines(openFor(kUserMenuBob))) {
+        if (line.rfind("109 ", 0) == 0 || line.rfind("110 ", 0) == 0)
+            pins.push_back(line);
+    }
+    EXPECT_EQ(pins, (std::vector<std::string>{"109 Pin Video on First Screen", "110 Pin Video on Second Screen"}));
+    menu()->cleanUp();
 }
 
 TEST_F(UserActionMenuTest, ASecondPostReplacesTheFirstAndSomeMeetingsShowNoMenu)
