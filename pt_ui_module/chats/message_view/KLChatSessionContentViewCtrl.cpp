@@ -102,6 +102,13 @@ void KLChatSessionContentView::viewWillMoveToWindow(ns::Window* window)
         viewDidRemoveFromWindow_();
 }
 
+void KLChatSessionContentView::resizeSubviewsWithOldSize(ns::Size oldSize)
+{
+    ns::View::resizeSubviewsWithOldSize(oldSize);
+    if (viewDidResize_)
+        viewDidResize_();
+}
+
 // --- Creation -------------------------------------------------------------------------------
 
 KLChatSessionContentViewCtrl::KLChatSessionContentViewCtrl(std::string sessionId) : sessionId_(std::move(sessionId))
@@ -207,6 +214,14 @@ void KLChatSessionContentViewCtrl::buildView()
     outline_->addTableColumn(column);
     scrollView_->setDocumentView(outline_);
     view_->addSubview(scrollView_);
+    // The list stays below the header bar through every size, a size of
+    // nothing on the way included (the margins alone would lose the header's
+    // height there).
+    const ns::Weak<KLChatSessionContentViewCtrl> weakList = ns::weakRef(this);
+    view_->setViewDidResize([weakList] {
+        if (auto self = weakList.lock())
+            self->layoutListArea();
+    });
 
     reminderButton_ = ns::make<KLChatsNewMessageReminderButton>(ns::Rect{frame.size.width / 2 - 60, 16, 120, 22});
     reminderButton_->setIdentifier("reminderButton");
@@ -696,7 +711,14 @@ void KLChatSessionContentViewCtrl::removeListenEvent()
 void KLChatSessionContentViewCtrl::stopMessageViewHeightChangeProcessing()
 {
     steps_.record("stopMessageViewHeightChangeProcessing");
+    heightChangeTimerRunning_ = false;
     needChangeHeightItems_.clear();
+}
+// Least form: notes that the timer runs; its ticks applying queued row heights are not built.
+void KLChatSessionContentViewCtrl::createMessageViewHeightChangeDispathTimer()
+{
+    reached_.record("createMessageViewHeightChangeDispathTimer");
+    heightChangeTimerRunning_ = true;
 }
 void KLChatSessionContentViewCtrl::clearLinkPreviewRecord() { steps_.record("clearLinkPreviewRecord"); }
 void KLChatSessionContentViewCtrl::removeStarMessageListening() { steps_.record("removeStarMessageListening"); }
@@ -892,9 +914,13 @@ void KLChatSessionContentViewCtrl::resendFailedMessage(const std::string& messag
 void KLChatSessionContentViewCtrl::deleteFailedMessage(const std::string& messageId)
 {
     calls_.record("deleteFailedMessage", {messageId});
+    // Found before the core forgets the message: the lookup asks the core
+    // for the message's state and time.
+    ns::TreeNode* found = getErrorMessageNodeWithMessageID(messageId);
+    const ns::Ref<ns::TreeNode> node = found ? ns::protect(found) : ns::protect(getNodeByMessageID(messageId));
     if (!sessionAdapter_ || !sessionAdapter_->deleteMessage(messageId))
         return;
-    if (ns::TreeNode* node = getNodeByMessageID(messageId))
+    if (node && node->parentNode())
         removeMessageWithMessageID(messageId, node->parentNode());
 }
 

@@ -75,9 +75,13 @@ public:
     void setViewDidRemoveFromWindow(Block block) { viewDidRemoveFromWindow_ = std::move(block); }
     bool hasViewDidRemoveFromWindow() const { return static_cast<bool>(viewDidRemoveFromWindow_); }
     void viewWillMoveToWindow(ns::Window* window) override;
+    // Runs after the sub-views followed a size change.
+    void setViewDidResize(Block block) { viewDidResize_ = std::move(block); }
+    void resizeSubviewsWithOldSize(ns::Size oldSize) override;
 
 private:
     Block viewDidRemoveFromWindow_;
+    Block viewDidResize_;
 };
 
 class KLChatSessionContentViewCtrl : public ns::Object,
@@ -434,6 +438,7 @@ private:
     void addListenEvent();
     void removeListenEvent();
     void stopMessageViewHeightChangeProcessing();
+    void createMessageViewHeightChangeDispathTimer();
     void clearLinkPreviewRecord();
     void removeStarMessageListening();
     void releaseMenu();
@@ -563,6 +568,8 @@ private:
     bool shouldReloadAgainForNoResult_ = false;
     bool isFirstSessionActived_ = false;
     bool isScrolling_ = false;
+    // The height-change timer runs (from the first loading row until clean-up).
+    bool heightChangeTimerRunning_ = false;
     int64_t unreadCount_ = 0;
     int64_t readedMsgTime_ = 0;
     std::function<void(long)> recoverLastSelectedRow_;

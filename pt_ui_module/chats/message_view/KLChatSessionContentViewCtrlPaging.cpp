@@ -265,6 +265,9 @@ void KLChatSessionContentViewCtrl::decodeAllMessages()
 void KLChatSessionContentViewCtrl::addLoadMoreAnimation()
 {
     isScrolling_ = false;
+    // Rows measured while the page loads grow through the timer.
+    if (!heightChangeTimerRunning_)
+        createMessageViewHeightChangeDispathTimer();
     addLoadMoreAnimationWithDirectory(true);
 }
 

@@ -148,6 +148,12 @@ TEST_F(MessageListControlsTest, AFailedSendShowsItsLineWhoseRetryAndDeleteReachT
     EXPECT_EQ(recorded("DeleteMessage", "f-file"), 1u);
     EXPECT_FALSE(list->getNodeByMessageID("f-file")) << "its row goes";
     EXPECT_TRUE(list->getNodeByMessageID("f-text"));
+    // The last failed send deleted takes its group's row along.
+    const long rowsBefore = list->messagesOutlineView()->numberOfRows();
+    row(list, "f-text")->sendFailedView()->cancelBtn()->performClick(nullptr);
+    EXPECT_EQ(recorded("DeleteMessage", "f-text"), 1u);
+    EXPECT_FALSE(list->getErrorMessageNodeWithMessageID("f-text"));
+    EXPECT_EQ(list->messagesOutlineView()->numberOfRows(), rowsBefore - 2);
 }
 
 } // namespace

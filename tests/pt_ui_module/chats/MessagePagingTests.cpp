@@ -373,5 +373,37 @@ TEST_F(MessagePagingTest, AFailedSendMovesToItsGroupAndLeavesItWhenResent)
     EXPECT_EQ(list->getMessageCount(), 6);
 }
 
+TEST_F(MessagePagingTest, FailedSendsStayOutOfPagesAndASilentOlderPageAppliesWhatCameAtOnce)
+{
+    storeMessages(1, 30);
+    const std::string time = std::to_string(kPagingT0 + 31 * 60000);
+    fire("im-set", {"message", kPagingPeer, "s31", "sender=me@xmpp.corvane.example", "time=" + time,
+                    "server-time=" + time, "body=mine", "state=4"});
+    fire("im-set", {"session", kPagingPeer, "contain-more=1"});
+    KLChatSessionContentViewCtrl* list = open();
+    // The newest 20 hold the failed send; it joins its group, not its day.
+    EXPECT_EQ(rows(list), range(12, 30) + " | s31");
+    EXPECT_TRUE(list->getErrorMessageNodeWithMessageID("s31"));
+    EXPECT_EQ(list->oldestMessageID(), "g12");
+
+    fire("im-set", {"session", kPagingPeer, "request=r5"});
+    list->messagesClipView()->scrollToPoint({0, 0});
+    wheel(list, 3);
+    ASSERT_EQ(list->syncRequestID(), "r5");
+    EXPECT_TRUE(hasLoadMoreRow(list));
+    EXPECT_TRUE(list->reached().contains("createMessageViewHeightChangeDispathTimer()"));
+    EXPECT_EQ(list->dirtyMessages().size(), 11u);
+    runFor(14.9);
+    EXPECT_TRUE(list->isRequestPending());
+    EXPECT_EQ(rows(list), range(12, 30) + " | s31");
+    runFor(0.2);
+    EXPECT_FALSE(list->isRequestPending());
+    EXPECT_EQ(callsTo(kPagingCancelSlot), 1u);
+    EXPECT_FALSE(hasLoadMoreRow(list));
+    EXPECT_TRUE(list->dirtyMessages().empty());
+    EXPECT_EQ(rows(list), range(1, 30) + " | s31");
+    EXPECT_EQ(list->oldestMessageID(), "g1");
+}
+
 } // namespace
 } // namespace ptuitest
