@@ -20,6 +20,7 @@
 #include "ns/RunLoop.h"
 #include "ns/SavePanel.h"
 #include "ns/ScreenReader.h"
+#include "ns/ScrollView.h"
 #include "ns/TextField.h"
 #include "ns/Timer.h"
 #include "ns/TrackingArea.h"
@@ -476,6 +477,41 @@ TEST_F(ScenarioRunnerTest, PointerStepsSendRealEventsThroughTheWindow)
         << error_;
     EXPECT_EQ(panel.presses, 2);
     cover->close();
+}
+
+// A tall list in a scroll view, for the wheel.
+class ScenarioScrollDocument : public ns::View {
+public:
+    using ns::View::View;
+    bool isFlipped() const override { return true; }
+};
+
+TEST_F(ScenarioRunnerTest, TheScrollStepTurnsTheWheelOverAViewAndRefusesWhatIsNotANumberOfLines)
+{
+    auto window = ns::make<ns::Window>(ns::Rect(120, 120, 300, 200), ns::WindowStyleMask::Titled);
+    window->setTitle("Scroll Panel");
+    auto scroll = ns::make<ns::ScrollView>(ns::Rect(0, 0, 300, 200));
+    scroll->setIdentifier("list");
+    scroll->setDocumentView(ns::make<ScenarioScrollDocument>(ns::Rect(0, 0, 300, 2000)));
+    window->contentView()->addSubview(scroll);
+    window->makeKeyAndOrderFront();
+    auto top = [&] { return scroll->documentView()->visibleRect().origin.y; };
+    ASSERT_EQ(top(), 0);
+
+    // Down the list (DY below 0), then back up past its top, where it stops.
+    ASSERT_TRUE(step("scroll \"Scroll Panel\" list 0 -10")) << error_;
+    const double down = top();
+    EXPECT_GT(down, 0);
+    ASSERT_TRUE(step("scroll \"Scroll Panel\" list 0 -10")) << error_;
+    EXPECT_NEAR(top(), 2 * down, 0.5) << "as far again";
+    ASSERT_TRUE(step("scroll \"Scroll Panel\" list 0 400")) << error_;
+    EXPECT_EQ(top(), 0);
+
+    EXPECT_FALSE(step("scroll \"Scroll Panel\" list 0 down"));
+    EXPECT_EQ(error_, "scroll takes two decimal numbers of lines from -100000 to 100000, not 0 down");
+    EXPECT_FALSE(step("scroll \"Scroll Panel\" nothing 0 -3"));
+    EXPECT_EQ(top(), 0);
+    window->close();
 }
 
 // Keeps its window open while `refusals` lasts, as a window that asks first.

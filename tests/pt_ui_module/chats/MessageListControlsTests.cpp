@@ -13,6 +13,7 @@
 #include "KCommonUI/KLUtil.h"
 
 #include "ns/Color.h"
+#include "ns/Event.h"
 #include "ns/Font.h"
 #include "ns/Image.h"
 #include "ns/TextField.h"
@@ -144,6 +145,10 @@ TEST_F(MessageListControlsTest, AFailedSendShowsItsLineWhoseRetryAndDeleteReachT
     }
     row(list, "f-text")->sendFailedView()->retryBtn()->performClick(nullptr);
     EXPECT_EQ(recorded("ResendPendingMessage", "f-text"), 1u);
+    // Space on a focused Retry does what the click does.
+    ns::Ref<ns::Event> space = ns::Event::keyEvent(ns::EventType::KeyDown, 49, " ", nullptr);
+    row(list, "f-text")->sendFailedView()->retryBtn()->keyDown(*space);
+    EXPECT_EQ(recorded("ResendPendingMessage", "f-text"), 2u);
     row(list, "f-file")->sendFailedView()->cancelBtn()->performClick(nullptr);
     EXPECT_EQ(recorded("DeleteMessage", "f-file"), 1u);
     EXPECT_FALSE(list->getNodeByMessageID("f-file")) << "its row goes";
