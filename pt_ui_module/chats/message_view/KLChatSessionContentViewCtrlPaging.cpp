@@ -395,7 +395,10 @@ void KLChatSessionContentViewCtrl::updateMessagesAfterSync(const Messages& messa
     const double fromBottom = outline_ ? outline_->frame().origin.y + outline_->frame().size.height - visibleBefore.origin.y
                                        : 0;
     if (isFirstTime) {
-        if ((iChatViewFlag_ & kFlagReloadHistory) || !isContainedLastMessage(messages)) {
+        // An empty newest page has nothing to rebuild the list from: what
+        // the list shows stays (a page just loaded by the request it
+        // caused included), unless stored history was removed.
+        if ((iChatViewFlag_ & kFlagReloadHistory) || (!messages.empty() && !isContainedLastMessage(messages))) {
             emptyList();
             iChatViewFlag_ &= ~(kFlagReloadHistory | kFlagOffline);
         }

@@ -226,7 +226,16 @@ TEST_F(MessagePagingTest, EmptyOrFailedNewestPagesAskAgainOnce)
         EXPECT_EQ(newestPageCounts().size(), 2u) << c.name << ": not a third time";
         EXPECT_FALSE(list->isRequestPending()) << c.name;
         EXPECT_TRUE(list->reached().contains("onSyncDone()")) << c.name;
+        EXPECT_EQ(rows(list), range(1, 20)) << c.name << ": what the list shows stays";
     }
+    // The second request comes complete at once: the empty answer that
+    // asked for it does not take its page away again.
+    fire("im-set", {"session", kPagingPeer, "request=r1"});
+    KLChatSessionContentViewCtrl* list = open();
+    fire("im-set", {"session", kPagingPeer, "request="});
+    answer("r1", {"first=1"});
+    EXPECT_FALSE(list->isRequestPending());
+    EXPECT_EQ(rows(list), range(1, 20));
 }
 
 TEST_F(MessagePagingTest, OlderPagesComeByWheelAndKeepTheRowsInView)
