@@ -278,7 +278,7 @@ const std::vector<ScenarioRunner::Step>& ScenarioRunner::steps()
         {"expect-window", 1, 2, "expect-window CLASS|TITLE [absent]", "check that such a window is on screen (or not)"},
         {"expect-call", 1, 2, "expect-call TEXT [absent]",
          "check that a call the core received since \"calls\" contains TEXT (or, absent, that none does)"},
-        {"expect-notification", 1, 1, "expect-notification NAME", "check that NAME was posted since \"notifications\""},
+        {"expect-notification", 1, 2, "expect-notification NAME [TEXT]", "check that NAME was posted since \"notifications\" (with TEXT in its user info)"},
         {"expect-said", 1, 1, "expect-said TEXT", "check what the screen reader said since the last expect-said"},
         {"expect-user-notification", 1, 2, "expect-user-notification TEXT [absent]",
          "check that a delivered system notification's title, subtitle or text contains TEXT (or that none does)"},
@@ -844,7 +844,7 @@ bool ScenarioRunner::runCheck(const std::vector<std::string>& words, std::string
         return expectCall(words[1], error);
     }
     if (name == "expect-notification")
-        return expectNotification(words[1], error);
+        return expectNotification(words[1], words.size() > 2 ? words[2] : std::string(), error);
     if (name == "expect-said")
         return expectSaid(words[1], error);
     if (name == "expect-opened") {
@@ -1116,18 +1116,21 @@ bool ScenarioRunner::expectNoCall(const std::string& text, std::string& error)
     return true;
 }
 
-bool ScenarioRunner::expectNotification(const std::string& name, std::string& error)
+bool ScenarioRunner::expectNotification(const std::string& name, const std::string& text, std::string& error)
 {
     const size_t from = std::min(expectNotificationFrom_, notifications_.size());
     for (size_t i = from; i < notifications_.size(); ++i) {
         const std::string& line = notifications_[i];
-        if (line.compare(0, name.size(), name) == 0 && (line.size() == name.size() || line[name.size()] == ' ')) {
-            expectNotificationFrom_ = i + 1;
-            return true;
-        }
+        if (line.compare(0, name.size(), name) != 0 || (line.size() != name.size() && line[name.size()] != ' '))
+            continue;
+        if (!text.empty() && line.find(text, name.size()) == std::string::npos)
+            continue;
+        expectNotificationFrom_ = i + 1;
+        return true;
     }
-    error = "expectation failed: expect-notification " + quoteScenarioWord(name) + "\n  expected: " +
-            quoteScenarioWord(name) + " posted\n  actual:   ";
+    const std::string wanted = quoteScenarioWord(name) + (text.empty() ? "" : " " + quoteScenarioWord(text));
+    error = "expectation failed: expect-notification " + wanted + "\n  expected: " + quoteScenarioWord(name) +
+            " posted" + (text.empty() ? "" : " with " + quoteScenarioWord(text)) + "\n  actual:   ";
     if (from >= notifications_.size())
         error += "nothing posted since the last \"notifications\" step or matched expect-notification";
     for (size_t i = from; i < notifications_.size(); ++i)

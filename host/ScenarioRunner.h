@@ -151,7 +151,8 @@
 //   expect-window CLASS|TITLE [absent]    a window of that class or title is
 //                                         on screen (or none is)
 //   expect-call TEXT [absent]   a call the core received contains TEXT (absent: none does)
-//   expect-notification NAME    a notification of that name was posted
+//   expect-notification NAME [TEXT]  a notification of that name was posted
+//                               (with TEXT in the description of its user info)
 //   expect-said TEXT            the screen reader said something containing
 //                               TEXT since the last expect-said
 //   expect-user-notification TEXT  a delivered system notification's title,
@@ -308,7 +309,7 @@ private:
     bool expectCall(const std::string& text, std::string& error);
     // No call since "calls" (or the last matched expect-call) contains text.
     bool expectNoCall(const std::string& text, std::string& error);
-    bool expectNotification(const std::string& name, std::string& error);
+    bool expectNotification(const std::string& name, const std::string& text, std::string& error);
     bool expectSaid(const std::string& text, std::string& error);
     bool expectUserNotification(const std::string& text, bool absent, std::string& error);
     // mode: empty (opened), "absent" or "revealed".

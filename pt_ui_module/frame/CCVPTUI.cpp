@@ -549,6 +549,24 @@ void CCVPTUI::OnMeetingCmdResultForPartner(const Rnx::CStringT<char>& strResult)
         partner->reportMeetingCmdRetToLyceon(strResult);
 }
 
+void CCVPTUI::OnSipPhoneFeatureChanged(int32_t nFeatureEnabled, int32_t nCloudPBX)
+{
+    if (!appSinkWrapper())
+        return;
+    KXLoader* loader = KXLoader::sharedInstance();
+    if (KLSIPCallHelper* phone = loader ? loader->sipCallHelper() : nullptr)
+        phone->onSipFeatureChanged(nFeatureEnabled != 0, nCloudPBX != 0);
+}
+
+void CCVPTUI::OnSipRegisterResult(int32_t nSuccess, int32_t nRespCode)
+{
+    if (!appSinkWrapper())
+        return;
+    KXLoader* loader = KXLoader::sharedInstance();
+    if (KLSIPCallHelper* phone = loader ? loader->sipCallHelper() : nullptr)
+        phone->onRegister(nSuccess, nRespCode);
+}
+
 // --- Devices ------------------------------------------------------------------------------------------
 
 int CCVPTUI::OnDeviceStatusChanged(int32_t nStatus, int32_t nParam, int32_t nHandle)

@@ -126,11 +126,15 @@ public:
     void OnPartnerOpenerWarning(const CString& strVersion) override;
     void OnForceUpdate(const ForceUpdate_s& record) override;
 
-    // --- ICVPTAppSinkExt (slots 4 to 6) ---------------------------------------
+    // --- ICVPTAppSinkExt (slots 4 to 6, 930 and 931) ---------------------------
 
     void OnMeetingStatusForPartner(int32_t nStatus, const int64_t* pMeetingNumber) override;
     void OnUserStateForPartner(const PartnerUserState_s& state) override;
     void OnMeetingCmdResultForPartner(const Rnx::CStringT<char>& strResult) override;
+    // The phone package's state and its line's registration go to the call
+    // helper, which tells the tabs that show call buttons.
+    void OnSipPhoneFeatureChanged(int32_t nFeatureEnabled, int32_t nCloudPBX) override;
+    void OnSipRegisterResult(int32_t nSuccess, int32_t nRespCode) override;
 
     // --- IRnxDeviceUIAPI (slots 0 to 2); each answers 1 -------------------------
 

@@ -90,8 +90,15 @@ KLCallMgr* KLSIPCallHelper::callUIMgr()
     return callUIMgr_.get();
 }
 
+void KLSIPCallHelper::onSipFeatureChanged(bool featureEnabled, bool cloudPBX)
+{
+    sipFeatureEnabled_ = featureEnabled;
+    cloudPBXEnabled_ = cloudPBX;
+}
+
 void KLSIPCallHelper::onRegister(int32_t success, int32_t respCode)
 {
+    sipRegistered_ = success != 0;
     callUIMgr()->onRegister(success, respCode);
 }
 

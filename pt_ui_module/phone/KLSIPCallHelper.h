@@ -53,9 +53,8 @@ public:
         int32_t result = 0;
     };
 
-    // Whether the phone line is registered.
-    // Least form: the phone engine that registers the line joins with the
-    // phone feature; until then this is what that feature last set.
+    // Whether the phone line is registered: the last registration result
+    // the phone package reported (onRegister).
     virtual bool isSIPRegistered() const { return sipRegistered_; }
     void setSIPRegistered(bool registered) { sipRegistered_ = registered; }
     // Whether a contact's card hides the call button: always for none or
@@ -156,9 +155,13 @@ public:
 
     // The Phone tab's manager, made on first use.
     KLCallMgr* callUIMgr();
+    // The phone package reports whether calling is installed and enabled
+    // and whether its configuration is the cloud exchange; the flags are
+    // kept for isSIPFeatureEnabled and isCloudPBXEnable.
+    void onSipFeatureChanged(bool featureEnabled, bool cloudPBX);
     // The phone engine's registration result (success non-zero; the
-    // response code is passed on unread) and a change of the phone user's
-    // status both go to the Phone tab's manager.
+    // response code is passed on unread) is kept for isSIPRegistered; it and
+    // a change of the phone user's status both go to the Phone tab's manager.
     // Least form: the microphone hand-over to the headset on success joins
     // with the phone feature's audio devices.
     virtual void onRegister(int32_t success, int32_t respCode);

@@ -586,6 +586,19 @@ const SimSinkEvent kSimSinkEvents[] = {
      [](SimCore& core, SimSinkArgs& a) {
          static_cast<ICVPTAppSinkExt*>(simSink(core))->OnMeetingCmdResultForPartner(a.text(0));
      }},
+    {"sip-phone", "FEATURE CLOUD-PBX", 2, 2,
+     [](SimCore& core, SimSinkArgs& a) {
+         const int32_t feature = a.int32(0), pbx = a.int32(1);
+         if (!a.failed())
+             static_cast<ICVPTAppSinkExt*>(simSink(core))->OnSipPhoneFeatureChanged(feature, pbx);
+     }},
+    {"sip-register", "SUCCESS [RESP-CODE]", 1, 2,
+     [](SimCore& core, SimSinkArgs& a) {
+         const int32_t success = a.int32(0);
+         const int32_t code = a.text(1).empty() ? 200 : a.int32(1);
+         if (!a.failed())
+             static_cast<ICVPTAppSinkExt*>(simSink(core))->OnSipRegisterResult(success, code);
+     }},
     {"sink-reserved", "SLOT", 1, 1,
      [](SimCore& core, SimSinkArgs& a) {
          const auto& slots = simReservedSinkSlots();

@@ -700,6 +700,8 @@ TEST(CoreApiSlotTest, AppSinkCallbacks)
         {VtableSlot(&ICVPTAppSinkExt::OnMeetingStatusForPartner), 4},
         {VtableSlot(&ICVPTAppSinkExt::OnUserStateForPartner), 5},
         {VtableSlot(&ICVPTAppSinkExt::OnMeetingCmdResultForPartner), 6},
+        {VtableSlot(&ICVPTAppSinkExt::OnSipPhoneFeatureChanged), 930},
+        {VtableSlot(&ICVPTAppSinkExt::OnSipRegisterResult), 931},
         {VtableSlot(&IRnxDeviceUIAPI::OnDeviceStatusChanged), 0},
         {VtableSlot(&IRnxDeviceUIAPI::OnAudioLevelChanged), 1},
         {VtableSlot(&IRnxDeviceUIAPI::reservedDevice2), 2},

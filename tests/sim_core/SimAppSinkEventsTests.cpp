@@ -109,6 +109,8 @@ public:
     void OnMeetingStatusForPartner(int32_t s, const int64_t* n) override { add("ext4", s, int(*n)); }
     void OnUserStateForPartner(const PartnerUserState_s& s) override { add("ext5", s.nUserID, s.nState); }
     void OnMeetingCmdResultForPartner(const Rnx::CStringT<char>& t) override { add("ext6"), last = t; }
+    void OnSipPhoneFeatureChanged(int32_t f, int32_t p) override { add("ext930", f, p); }
+    void OnSipRegisterResult(int32_t s, int32_t c) override { add("ext931", s, c); }
     int OnDeviceStatusChanged(int32_t s, int32_t p, int32_t h) override
     {
         add("device0", s, p, h);
@@ -210,6 +212,9 @@ TEST_F(SimAppSinkEventsTest, EveryCallbackHasAnEvent)
         {"partner-meeting-status", {"2", "55"}, "ext4 2 55", ""},
         {"partner-user-state", {"7", "3"}, "ext5 7 3", ""},
         {"partner-command-result", {"ok"}, "ext6", "ok"},
+        {"sip-phone", {"1", "0"}, "ext930 1 0", ""},
+        {"sip-register", {"1"}, "ext931 1 200", ""},
+        {"sip-register", {"0", "403"}, "ext931 0 403", ""},
         {"device-status", {"0", "1", "42"}, "device0 0 1 42", ""},
         {"audio-level", {"30", "mic"}, "device1 30 1", ""},
         {"sso-sites-fetched", {"4"}, "user0 4", ""},

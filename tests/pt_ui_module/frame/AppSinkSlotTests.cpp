@@ -5,9 +5,11 @@
 
 #include "contacts/KLContact.h"
 #include "frame/CNotificationRegistry.h"
+#include "frame/KXLoader.h"
 #include "frame/KXPTSinkEventHandler.h"
 #include "im_bridge/KXDropBoxDeepLink.h"
 #include "login/KXGDPRConfirmDlg.h"
+#include "phone/KLSIPCallHelper.h"
 #include "rnxlib/RnxTestSupport.h"
 #include "updates/PTTranscodeLauncher.h"
 
@@ -176,6 +178,24 @@ TEST_F(AppSinkSlotTest, SlotsThatCallAManager)
         EXPECT_TRUE(fire([&] { answer = c.call(); }).empty());
         EXPECT_EQ(spyLog(), c.calls);
         EXPECT_EQ(answer, c.answer);
+    }
+}
+
+TEST_F(AppSinkSlotTest, ThePhonePackagesStateAndRegistrationReachTheCallHelper)
+{
+    KXLoader* loader = KXLoader::sharedInstance();
+    KLSIPCallHelper* phone = loader ? loader->sipCallHelper() : nullptr;
+    ASSERT_NE(phone, nullptr);
+    struct Case {
+        int32_t feature, pbx, registered;
+    };
+    for (const Case& c : {Case{1, 0, 1}, Case{0, 1, 0}, Case{1, 1, 1}, Case{0, 0, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.feature << c.pbx << c.registered);
+        sink()->OnSipPhoneFeatureChanged(c.feature, c.pbx);
+        sink()->OnSipRegisterResult(c.registered, c.registered ? 200 : 403);
+        EXPECT_EQ(phone->isSIPFeatureEnabled(), c.feature != 0);
+        EXPECT_EQ(phone->isCloudPBXEnable(), c.pbx != 0);
+        EXPECT_EQ(phone->isSIPRegistered(), c.registered != 0);
     }
 }
 
@@ -533,6 +553,8 @@ TEST_F(AppSinkSlotTest, WithoutTheSinkWrapperNothingIsDone)
         {"ext 4", none([&] { sink()->OnMeetingStatusForPartner(2, &number); }), 0},
         {"ext 5", none([&] { sink()->OnUserStateForPartner({1, 1}); }), 0},
         {"ext 6", none([&] { sink()->OnMeetingCmdResultForPartner("ok"); }), 0},
+        {"ext 930", none([&] { sink()->OnSipPhoneFeatureChanged(1, 1); }), 0},
+        {"ext 931", none([&] { sink()->OnSipRegisterResult(1, 200); }), 0},
         {"device 0", [&] { return deviceSink()->OnDeviceStatusChanged(0, 1, 2); }, 1},
         {"device 1", [&] { return deviceSink()->OnAudioLevelChanged(1, 0, 1); }, 1},
         {"user service 0", none([&] { userServiceSink()->OnSSOSitesFetched(1); }), 0},
