@@ -853,8 +853,13 @@ void KLContactsDetailViewController::updateViewWhenFrameChange()
     signWidthConstraint_->setConstant(text);
     nameTextField_->setPreferredMaxLayoutWidth(text);
     signTextField_->setPreferredMaxLayoutWidth(text);
-    infoWidthConstraint_->setConstant(std::max(230.0, width - leadingConstraint() - trailinConstraint()));
-    // Row heights follow the list's width.
+    const double listWidth = std::max(230.0, width - leadingConstraint() - trailinConstraint());
+    infoWidthConstraint_->setConstant(listWidth);
+    // Row heights follow the list's width: only a new width measures them
+    // again (a new contact's rows are reloaded where they are built).
+    if (listWidth == infoRowsWidth_)
+        return;
+    infoRowsWidth_ = listWidth;
     infoTableView_->reloadData();
 }
 

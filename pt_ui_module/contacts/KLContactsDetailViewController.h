@@ -214,6 +214,9 @@ protected:
     ns::Ref<ns::LayoutConstraint> signWidthConstraint_;
     ns::Ref<ns::LayoutConstraint> onlineTopConstraint_;
     ns::Ref<ns::LayoutConstraint> infoWidthConstraint_;
+    // The list width the rows were last measured at by the width rule;
+    // the rows of a new contact are reloaded where they are rebuilt.
+    double infoRowsWidth_ = -1;
     ns::Ref<ns::LayoutConstraint> favLeadingConstraint_;
 
 private:
