@@ -217,8 +217,9 @@ public:
     // Whether that XMPP id names one of the user's own groups.
     bool isCustomBuddyGroup(const std::string& groupId) const;
     // Whether a new group may not take that name: a built-in section's
-    // name or another group's, in any case. NO for an empty name.
-    bool checkBuddyGroupNameDuplication(const std::string& name) const;
+    // name or another group's, in any case. NO for an empty name. A rename
+    // names its group (skipGroupId), whose own name does not count.
+    bool checkBuddyGroupNameDuplication(const std::string& name, const std::string& skipGroupId = {}) const;
 
     // --- Custom groups (what the core reports) ----------------------------------------------------
     // The result of a group request (the algorithm of nine steps).

@@ -429,7 +429,7 @@ bool KLContactsModule::isCustomBuddyGroup(const std::string& groupId) const
     return false;
 }
 
-bool KLContactsModule::checkBuddyGroupNameDuplication(const std::string& name) const
+bool KLContactsModule::checkBuddyGroupNameDuplication(const std::string& name, const std::string& skipGroupId) const
 {
     if (name.empty())
         return false;
@@ -453,6 +453,9 @@ bool KLContactsModule::checkBuddyGroupNameDuplication(const std::string& name) c
             continue;
         if (type == kRoomGroupType && group->xmppID.size() >= kRoomXmppPrefix.size() &&
             ns::str::lowercase(group->xmppID.substr(0, kRoomXmppPrefix.size())) == kRoomXmppPrefix)
+            continue;
+        // A renamed group may keep its own name in another case.
+        if (!skipGroupId.empty() && group->xmppID == skipGroupId)
             continue;
         if (ns::str::lowercase(group->m_gName) == lower)
             return true;

@@ -2,6 +2,9 @@
 
 #include "contacts/KLAddContactViewController.h"
 #include "contacts/KLBuddyAdapter.h"
+#include "contacts/KLContactGroupAddMembersViewController.h"
+#include "contacts/KLContactGroupRenameViewController.h"
+#include "contacts/KLCreateContactGroupViewController.h"
 #include "contacts/KLUserModule.h"
 #include "contacts/KLUserProfileFloat.h"
 #include "frame/KLPTUIMgr.h"
@@ -38,6 +41,18 @@ void KLUserManager::cleanUp()
         alertPanel_->dismiss();
     alertPanel_.reset();
     if (auto sheet = std::move(addContactViewController_)) {
+        sheet->dismiss();
+        sheet->cleanUp();
+    }
+    if (auto sheet = std::move(createGroupViewController_)) {
+        sheet->dismiss();
+        sheet->cleanUp();
+    }
+    if (auto sheet = std::move(addGroupMembersViewController_)) {
+        sheet->dismiss();
+        sheet->cleanUp();
+    }
+    if (auto sheet = std::move(renameGroupViewController_)) {
         sheet->dismiss();
         sheet->cleanUp();
     }
@@ -200,10 +215,60 @@ void KLUserManager::showRemoveContactPannel(const std::string& jid, ns::Window* 
         notePanel("remove " + jid, window);
 }
 
+namespace {
+
+KLUserManager* userManagerForSheets()
+{
+    KLPTUIMgr* ui = KLPTUIMgr::UIMgr();
+    return ui ? ui->userManager() : nullptr;
+}
+
+// Shows the sheet's view as the main window's alert view; a sheet already
+// up is shown afresh.
+void showGroupSheetOnMainWindow(KLBaseViewController* sheet)
+{
+    KLPTMainWindowMgr* main = KLPTMainWindowMgr::sharedMgr();
+    auto* window = main && main->isWindowLoaded() ? dynamic_cast<KLInvisiblePlainWindow*>(main->masterWindow())
+                                                  : nullptr;
+    if (!sheet || !window)
+        return;
+    if (window->alertView() && window->alertView() == sheet->view())
+        window->setAlertView(nullptr);
+    window->setAlertView(sheet->viewRef());
+}
+
+} // namespace
+
+KLCreateContactGroupViewController* KLUserManager::createGroupViewController()
+{
+    if (!createGroupViewController_)
+        createGroupViewController_ = ns::make<KLCreateContactGroupViewController>();
+    return createGroupViewController_.get();
+}
+
+KLContactGroupAddMembersViewController* KLUserManager::addGroupMembersViewController()
+{
+    if (!addGroupMembersViewController_)
+        addGroupMembersViewController_ = ns::make<KLContactGroupAddMembersViewController>();
+    return addGroupMembersViewController_.get();
+}
+
+KLContactGroupRenameViewController* KLUserManager::renameGroupViewController()
+{
+    if (!renameGroupViewController_)
+        renameGroupViewController_ = ns::make<KLContactGroupRenameViewController>();
+    return renameGroupViewController_.get();
+}
+
 void KLUserManager::showCreateContactGroup(const std::string& jid, const std::string& removeFromGroupId)
 {
-    if (!jid.empty())
-        notePanel("create-group " + jid + " " + removeFromGroupId, nullptr);
+    KLUserManager* self = userManagerForSheets();
+    if (!self)
+        return;
+    KLCreateContactGroupViewController* sheet = self->createGroupViewController();
+    sheet->setBuddyJid(jid);
+    sheet->setRemoveFromBuddyGroupId(removeFromGroupId);
+    showGroupSheetOnMainWindow(sheet);
 }
 
 void KLUserManager::showFileCanNotBeDownload()
@@ -230,14 +295,22 @@ void KLUserManager::showFileCanNotBeDownload()
 
 void KLUserManager::showAddContactGroupMembers(const std::string& groupId)
 {
-    if (!groupId.empty())
-        notePanel("add-group-members " + groupId, nullptr);
+    KLUserManager* self = userManagerForSheets();
+    if (groupId.empty() || !self)
+        return;
+    KLContactGroupAddMembersViewController* sheet = self->addGroupMembersViewController();
+    sheet->setGroupId(groupId);
+    showGroupSheetOnMainWindow(sheet);
 }
 
 void KLUserManager::showRenameContactGroup(const std::string& groupId)
 {
-    if (!groupId.empty())
-        notePanel("rename-group " + groupId, nullptr);
+    KLUserManager* self = userManagerForSheets();
+    if (groupId.empty() || !self)
+        return;
+    KLContactGroupRenameViewController* sheet = self->renameGroupViewController();
+    sheet->setGroupId(groupId);
+    showGroupSheetOnMainWindow(sheet);
 }
 
 void KLUserManager::showDeleteContactGroup(const std::string& groupId)

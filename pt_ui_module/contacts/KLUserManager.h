@@ -17,6 +17,9 @@ class View;
 class Window;
 } // namespace ns
 class KLAddContactViewController;
+class KLContactGroupAddMembersViewController;
+class KLContactGroupRenameViewController;
+class KLCreateContactGroupViewController;
 class KLPopupAlertViewController;
 class KLSipUserProfileFloat;
 class KLUserProfileFloat;
@@ -49,21 +52,33 @@ public:
         "%@ will be blocked in your contacts and will not be able to contact you.";
     static constexpr const char* kBlockKey = "Block";
     // The remove-contact confirmation on the window (null: the main
-    // window), and the create-contact-group sheet that puts the contact
-    // into the new group and takes it out of removeFromGroupId when given.
-    // Nothing for an empty JID.
-    // Least form: the panels join with the contacts feature; each request is
-    // noted in requestedPanels ("remove JID", "create-group JID GROUP") with
-    // the window in requestedPanelWindow.
+    // window). Nothing for an empty JID.
+    // Least form: the panel joins with the contacts feature; each request is
+    // noted in requestedPanels ("remove JID") with the window in
+    // requestedPanelWindow.
     static void showRemoveContactPannel(const std::string& jid, ns::Window* window);
-    static void showCreateContactGroup(const std::string& jid, const std::string& removeFromGroupId);
-    // The custom contact group's add-members sheet, rename sheet and delete
-    // confirmation, by the group's XMPP id. Nothing for an empty id.
-    // Least form: noted ("add-group-members GID", "rename-group GID",
-    // "delete-group GID"); the sheets join with the user panels manager.
+    // The create-contact-group sheet on the main window, with the contact
+    // (empty: none) as its first token; once the group exists the contact
+    // leaves removeFromGroupId (empty: stays where it is).
+    static void showCreateContactGroup(const std::string& jid = {}, const std::string& removeFromGroupId = {});
+    // The custom contact group's add-members and rename sheets on the main
+    // window, by the group's XMPP id. Nothing for an empty id.
     static void showAddContactGroupMembers(const std::string& groupId);
     static void showRenameContactGroup(const std::string& groupId);
+    // The delete confirmation. Nothing for an empty id.
+    // Least form: noted ("delete-group GID"); the confirmation joins with
+    // the user panels manager.
     static void showDeleteContactGroup(const std::string& groupId);
+    // The sheets, made on first use and kept for the next opening.
+    KLCreateContactGroupViewController* createGroupViewController();
+    KLContactGroupAddMembersViewController* addGroupMembersViewController();
+    KLContactGroupRenameViewController* renameGroupViewController();
+    KLCreateContactGroupViewController* existingCreateGroupViewController() const { return createGroupViewController_.get(); }
+    KLContactGroupAddMembersViewController* existingAddGroupMembersViewController() const
+    {
+        return addGroupMembersViewController_.get();
+    }
+    KLContactGroupRenameViewController* existingRenameGroupViewController() const { return renameGroupViewController_.get(); }
     const std::vector<std::string>& requestedPanels() const { return requestedPanels_; }
     // The alert on the main window that a file cannot be downloaded: a
     // title, a detail and one "Got It" button that dismisses it. The shared
@@ -111,6 +126,9 @@ private:
     bool shownAutoClose_ = false;
     ns::Ref<KLPopupAlertViewController> alertPanel_;
     ns::Ref<KLAddContactViewController> addContactViewController_;
+    ns::Ref<KLCreateContactGroupViewController> createGroupViewController_;
+    ns::Ref<KLContactGroupAddMembersViewController> addGroupMembersViewController_;
+    ns::Ref<KLContactGroupRenameViewController> renameGroupViewController_;
     ns::Ref<KLUserProfileFloat> userProfileFloat_;
     ns::Ref<KLSipUserProfileFloat> sipUserProfileFloat_;
     ns::Ref<KLUserProfilePannelManager> userProfilePannelManager_;

@@ -685,12 +685,16 @@ bool SimMessenger::RenameCustomBuddyGroup(const Rnx::CStringT<char>& groupId, co
                                           Rnx::CStringT<char>& requestId)
 {
     record(257, "RenameCustomBuddyGroup", {groupText(groupId), groupText(name)});
+    adoptCustomBuddyGroup(groupId);
     const auto found = customGroups.find(groupId);
     if (found == customGroups.end() || name.empty())
         return false;
     if (!answerCustomRequest(core_, 257, customGroupRequests_, requestId))
         return false;
     found->second.name = name;
+    // The listed group takes the new name too.
+    if (SimBuddyGroup* listed = customBuddyGroupFor(groupId))
+        listed->name = name;
     return true;
 }
 

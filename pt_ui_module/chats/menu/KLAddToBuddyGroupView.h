@@ -1,22 +1,36 @@
 #pragma once
 // KLAddToBuddyGroupView: the picker of the user's own contact groups that
-// the session menu's add, copy and move items open as a sub-window. It
-// lists the custom groups (reload reads them from the contacts module),
-// leaving out filterGroupId, with an optional new-group row on top; a group
-// that already holds filterBuddyJid is shown but ignores clicks. Choosing a
-// group calls selectGroupId with its id, the new-group row selectNewGroup.
-// Its owner (the menu's item) sizes it; rows lie from the top. Main thread.
+// the session menu's add, copy and move items open as a sub-window (in the
+// chat list and from a contact row's more button in the Contacts tab). It
+// lists the custom groups in the contacts module's order (reload), leaving
+// out filterGroupId; a group that already holds filterBuddyJid reads
+// "Name(Added)", dimmed, and ignores clicks. An optional new-group row
+// (shown unless told otherwise) sits at the bottom under a separator.
+// Choosing a group calls selectGroupId with its id, the new-group row
+// selectNewGroup; the view decides nothing else.
+//
+// Keys: down and up move the highlight over the rows and cross to and from
+// the new-group row (never onto a hidden one); space chooses the
+// highlighted row, a group holding the contact included. Its owner (the
+// menu's item) sizes it: 206 wide, 32 a row up to 9 rows, plus 40 for the
+// new-group row. Main thread only.
 
 #include "KCommonUI/KLBaseViews.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace ns {
-class Button;
+class Event;
 class ScrollView;
 } // namespace ns
+class KLButton;
+
+// The new-group row: a button that asks its key callback before it takes
+// a key itself, and draws no focus ring.
+class KLAddGroupView;
 
 class KLAddToBuddyGroupView : public KLBaseView {
 public:
@@ -26,6 +40,11 @@ public:
     static constexpr double kGroupRowHeight = 32;
     // At most this many rows show; more scroll.
     static constexpr size_t kVisibleGroups = 9;
+    static constexpr uint16_t kDownArrowKeyCode = 125;
+    static constexpr uint16_t kUpArrowKeyCode = 126;
+    static constexpr uint16_t kSpaceKeyCode = 49;
+    static constexpr const char* kAddedKey = "Added";
+    static constexpr const char* kNewGroupKey = "LN_New_Group_43362";
 
     using SelectGroupId = std::function<void(const std::string& groupId)>;
     using SelectNewGroup = std::function<void()>;
@@ -55,12 +74,33 @@ public:
     // Drops both handlers.
     void cleanUp() override;
 
-    // --- Used by the rows ------------------------------------------------------------
+    // --- Rows ------------------------------------------------------------------------
+    // The row's title: the name, or "Name(Added)" for a group holding the contact.
+    std::string titleAtIndex(size_t index) const;
+    // Whether the row is dimmed (its group holds the contact).
+    bool isGroupHoldingBuddy(size_t index) const;
     // A click on the group at that index; ignored for a group holding the
     // filtered contact.
     void chooseGroupAtIndex(size_t index);
     void chooseNewGroup();
     bool isGroupSelectable(size_t index) const;
+
+    // --- Keys ------------------------------------------------------------------------
+    // The highlighted group row, if any; the new-group row's highlight apart.
+    std::optional<size_t> highlightedRow() const { return highlighted_; }
+    bool isNewGroupHighlighted() const { return newGroupHighlighted_; }
+    void hoverNext();
+    void hoverPrevious();
+    // Reports the highlighted group, even one holding the contact.
+    void selectHoveredRow();
+    // Down, up and space over the list; answers whether the key was used.
+    bool processTableViewKeyEvent(const ns::Event& event);
+    // Down, up and space on the new-group row.
+    bool processAddGroupViewKeyEvent(const ns::Event& event);
+    bool acceptsFirstResponder() const override { return true; }
+    void keyDown(ns::Event& event) override;
+    void viewDidMoveToWindow() override;
+    KLButton* addGroupView() const;
 
 private:
     struct Row {
@@ -69,14 +109,20 @@ private:
         bool holdsBuddy = false;
     };
     void layoutRows();
+    void updateRowLooks();
+    void highlightRow(std::optional<size_t> row);
+    void highlightNewGroupRow();
 
     std::string filterGroupId_;
     std::string filterBuddyJid_;
-    bool needShowNewGroup_ = false;
+    bool needShowNewGroup_ = true;
     SelectGroupId selectGroupId_;
     SelectNewGroup selectNewGroup_;
     std::vector<Row> groups_;
-    ns::Ref<ns::Button> newGroupButton_;
+    ns::Ref<KLAddGroupView> newGroupButton_;
+    ns::Ref<KLBaseView> lineView_;
     ns::Ref<ns::ScrollView> scrollView_;
-    std::vector<ns::Ref<ns::Button>> rowButtons_;
+    std::vector<ns::Ref<KLButton>> rowButtons_;
+    std::optional<size_t> highlighted_;
+    bool newGroupHighlighted_ = false;
 };

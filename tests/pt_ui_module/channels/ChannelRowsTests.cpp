@@ -16,6 +16,8 @@
 #include "contacts/KLContactActionItem.h"
 #include "contacts/KLContactsGroupInfo.h"
 #include "contacts/KLIMAvatarView.h"
+#include "contacts/KLContactGroupAddMembersViewController.h"
+#include "contacts/KLContactGroupRenameViewController.h"
 #include "contacts/KLUserManager.h"
 #include "frame/KLPTUIMgr.h"
 #include "home/KLStartMeetingHelper.h"
@@ -340,9 +342,12 @@ TEST_F(ChannelRowsTest, TheMoreButtonShowsOnAHoveredCustomGroupAndOpensTheGroupM
     EXPECT_EQ(told, (std::vector<bool>{true, false}));
     cell->onAddContact(nullptr);
     cell->onDeleteGroup(nullptr);
-    EXPECT_EQ(uiMgr()->userManager()->requestedPanels(),
-              (std::vector<std::string>{"rename-group xg-Friends", "add-group-members xg-Friends",
-                                        "delete-group xg-Friends"}));
+    KLUserManager* users = uiMgr()->userManager();
+    ASSERT_NE(users->existingRenameGroupViewController(), nullptr);
+    EXPECT_EQ(users->existingRenameGroupViewController()->groupId(), "xg-Friends");
+    ASSERT_NE(users->existingAddGroupMembersViewController(), nullptr);
+    EXPECT_EQ(users->existingAddGroupMembersViewController()->groupId(), "xg-Friends");
+    EXPECT_EQ(users->requestedPanels(), (std::vector<std::string>{"delete-group xg-Friends"}));
 }
 
 TEST_F(ChannelRowsTest, AClickRunsTheClickBlockAndSelectsNothing)

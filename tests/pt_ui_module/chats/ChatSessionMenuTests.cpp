@@ -9,12 +9,14 @@
 #include "chats/KLChatsMgr.h"
 #include "chats/list/KLChatsMainListViewController.h"
 #include "chats/menu/KLAddToBuddyGroupView.h"
+#include "contacts/KLCreateContactGroupViewController.h"
 #include "chats/menu/KLSessionMenuImpl.h"
 #include "channels/KLChannelManager.h"
 #include "channels/KLChannelModule.h"
 #include "contacts/KLUserModule.h"
 #include "contacts/KLContactsModule.h"
 #include "contacts/KLUserManager.h"
+#include "ns/Event.h"
 #include "frame/KLCallbackImpl.h"
 #include "frame/KLPTUIMgr.h"
 #include "im_bridge/KLNewCommonAPI.h"
@@ -507,8 +509,80 @@ TEST_F(ChatSessionMenuTest, TheGroupPickerIsSizedByItsGroupsAndAddsTheContact)
     choose(Menu::kTagGroupPicker);
     ASSERT_FALSE(menu_->sessionMenu()->openSubmenu()->itemArray().empty());
     static_cast<KLAddToBuddyGroupView*>(menu_->sessionMenu()->openSubmenu()->itemArray()[0]->view())->chooseNewGroup();
-    ASSERT_FALSE(KLPTUIMgr::UIMgr()->userManager()->requestedPanels().empty());
-    EXPECT_EQ(KLPTUIMgr::UIMgr()->userManager()->requestedPanels().back(), "create-group ann@x ");
+    KLCreateContactGroupViewController* sheet =
+        KLPTUIMgr::UIMgr()->userManager()->existingCreateGroupViewController();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->buddyJid(), "ann@x");
+    EXPECT_EQ(sheet->removeFromBuddyGroupId(), "");
+}
+
+TEST_F(ChatSessionMenuTest, TheGroupPickerMarksGroupsHoldingTheContactAndItsKeysCrossToTheNewGroupRow)
+{
+    addCustomGroup("cg1", "Design", "ann@x");
+    addCustomGroup("cg2", "Work");
+    showInList("ann@x");
+    choose(Menu::kTagGroupPicker);
+    ASSERT_FALSE(menu_->sessionMenu()->openSubmenu()->itemArray().empty());
+    auto* picker = static_cast<KLAddToBuddyGroupView*>(menu_->sessionMenu()->openSubmenu()->itemArray()[0]->view());
+    ASSERT_EQ(picker->groupCount(), 2u);
+    EXPECT_EQ(picker->titleAtIndex(0), "Design(" + KXBundleHelper::localizedString("Added") + ")");
+    EXPECT_TRUE(picker->isGroupHoldingBuddy(0));
+    EXPECT_EQ(picker->titleAtIndex(1), "Work");
+    EXPECT_FALSE(picker->isGroupHoldingBuddy(1));
+    std::vector<std::string> chosen;
+    int newGroups = 0;
+    picker->setSelectGroupId([&chosen](const std::string& id) { chosen.push_back(id); });
+    picker->setSelectNewGroup([&newGroups] { ++newGroups; });
+    // A click on the group holding Ann is ignored; space on it still reports it.
+    picker->chooseGroupAtIndex(0);
+    EXPECT_TRUE(chosen.empty());
+    const auto press = [picker](uint16_t code) {
+        ns::Ref<ns::Event> key = ns::Event::keyEvent(ns::EventType::KeyDown, code, "", picker->window());
+        if (picker->isNewGroupHighlighted())
+            picker->addGroupView()->keyDown(*key);
+        else
+            picker->keyDown(*key);
+    };
+    using V = KLAddToBuddyGroupView;
+    press(V::kDownArrowKeyCode);
+    EXPECT_EQ(picker->highlightedRow(), std::optional<size_t>(0));
+    press(V::kSpaceKeyCode);
+    EXPECT_EQ(chosen, (std::vector<std::string>{"cg1"}));
+    // Down from the last row reaches the new-group row, down there the first row.
+    press(V::kDownArrowKeyCode);
+    press(V::kDownArrowKeyCode);
+    EXPECT_TRUE(picker->isNewGroupHighlighted());
+    EXPECT_FALSE(picker->highlightedRow().has_value());
+    press(V::kDownArrowKeyCode);
+    EXPECT_EQ(picker->highlightedRow(), std::optional<size_t>(0));
+    // Up from the first row reaches it too, up there the last row.
+    press(V::kUpArrowKeyCode);
+    EXPECT_TRUE(picker->isNewGroupHighlighted());
+    press(V::kUpArrowKeyCode);
+    EXPECT_EQ(picker->highlightedRow(), std::optional<size_t>(1));
+    press(V::kUpArrowKeyCode);
+    press(V::kUpArrowKeyCode);
+    ASSERT_TRUE(picker->isNewGroupHighlighted());
+    press(V::kSpaceKeyCode);
+    EXPECT_EQ(newGroups, 1);
+    menu_->closeMenu();
+}
+
+TEST_F(ChatSessionMenuTest, WithoutTheNewGroupRowTheKeysStayOnTheGroups)
+{
+    addCustomGroup("cg1", "Design");
+    auto picker = ns::make<KLAddToBuddyGroupView>();
+    picker->setNeedShowNewGroup(false);
+    picker->reload();
+    ASSERT_EQ(picker->groupCount(), 1u);
+    picker->hoverNext();
+    picker->hoverNext();
+    EXPECT_FALSE(picker->isNewGroupHighlighted());
+    EXPECT_EQ(picker->highlightedRow(), std::optional<size_t>(0));
+    picker->hoverPrevious();
+    EXPECT_FALSE(picker->isNewGroupHighlighted());
+    EXPECT_EQ(picker->preferredHeight(), KLAddToBuddyGroupView::kGroupRowHeight);
+    picker->cleanUp();
 }
 
 TEST_F(ChatSessionMenuTest, AContactGroupFailureIsToldAfterTheMenuClosed)

@@ -1,0 +1,270 @@
+#include "contacts/KLContactGroupSheetSupport.h"
+
+#include "main_window/KLMasterWindow.h"
+#include "main_window/KLPTMainWindowMgr.h"
+#include "main_window/widgets/KLSearchTextView.h"
+#include "main_window/widgets/KLTokenTextAttachmentCell.h"
+
+#include "KCommonUI/KLButtons.h"
+#include "KCommonUI/KLInvisiblePlainWindow.h"
+#include "KCommonUI/KLTextField.h"
+#include "KCommonUI/KLUtil.h"
+
+#include "ns/AttributedString.h"
+#include "ns/Color.h"
+#include "ns/Font.h"
+#include "ns/LayoutManager.h"
+#include "ns/TextField.h"
+#include "ns/TextStorage.h"
+#include "ns/Window.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The card: positions read from its top.
+class KLContactGroupSheetCard : public KLBaseView {
+public:
+    using KLBaseView::KLBaseView;
+    bool isFlipped() const override { return true; }
+    std::string className() const override { return "KLContactGroupSheetCard"; }
+};
+
+} // namespace
+
+KLContactGroupSheetView::KLContactGroupSheetView(std::string className, ns::Size cardSize)
+    : KLBaseView(ns::Rect(0, 0, cardSize.width + 40, cardSize.height + 40)), className_(std::move(className)),
+      cardSize_(cardSize)
+{
+}
+
+void KLContactGroupSheetView::setup()
+{
+    if (card_)
+        return;
+    setBackgroundColor(ns::Color::rgb(0, 0, 0, 0.3));
+    card_ = ns::make<KLContactGroupSheetCard>(ns::Rect(20, 20, cardSize_.width, cardSize_.height));
+    card_->setIdentifier("contactGroupSheetCard");
+    card_->setBackgroundColor(ns::Color::white());
+    card_->setCornerRadius(8);
+    card_->setAutoresizingMask(ns::AutoresizingMask::MinXMargin | ns::AutoresizingMask::MaxXMargin |
+                               ns::AutoresizingMask::MinYMargin | ns::AutoresizingMask::MaxYMargin);
+    addSubview(card_);
+}
+
+void KLContactGroupSheetView::viewWillMoveToWindow(ns::Window* newWindow)
+{
+    KLBaseView::viewWillMoveToWindow(newWindow);
+    if (!windowChanged)
+        return;
+    if (newWindow && !window())
+        windowChanged(true);
+    else if (!newWindow && window())
+        windowChanged(false);
+}
+
+namespace kl_group_sheet {
+
+KLInvisiblePlainWindow* mainWindow()
+{
+    KLPTMainWindowMgr* main = KLPTMainWindowMgr::sharedMgr();
+    return main && main->isWindowLoaded() ? dynamic_cast<KLInvisiblePlainWindow*>(main->masterWindow()) : nullptr;
+}
+
+void dismissFrom(ns::View* view)
+{
+    if (!view)
+        return;
+    if (KLInvisiblePlainWindow* host = KLInvisiblePlainWindow::hostWindow(view->window());
+        host && host->alertView() == view)
+        host->setAlertView(nullptr);
+}
+
+ns::Ref<ns::TextField> makeLabel(const char* identifier, const std::string& text, double size, bool bold)
+{
+    auto label = ns::TextField::labelWithString(text);
+    label->setIdentifier(identifier);
+    label->setFont(bold ? ns::Font::boldSystemFont(size) : ns::Font::systemFont(size));
+    label->setTextColor(NSColorFromHex(0x232333));
+    label->sizeToFit();
+    return label;
+}
+
+ns::Ref<ns::TextField> makeErrorField(const char* identifier, double width)
+{
+    auto field = ns::TextField::labelWithString("");
+    field->setIdentifier(identifier);
+    field->setFont(ns::Font::systemFont(13));
+    field->setTextColor(NSColorFromHex(kErrorColor));
+    field->setFrameSize(ns::Size(width, 16));
+    field->setHidden(true);
+    return field;
+}
+
+void showError(ns::TextField* field, const std::string& text)
+{
+    if (!field)
+        return;
+    if (KLUtil::isEmptyString(text)) {
+        field->setHidden(true);
+        return;
+    }
+    field->setStringValue(text);
+    field->setHidden(false);
+}
+
+namespace {
+
+ns::Ref<KLButton> makeSheetButton(const char* identifier, const std::string& title)
+{
+    auto button = ns::make<KLButton>(ns::Rect(0, 0, 88, kButtonHeight));
+    button->setIdentifier(identifier);
+    button->setButtonStyle(1);
+    button->setCornerRadius(kButtonRadius);
+    button->setFont(ns::Font::systemFont(14));
+    button->setTitle(title);
+    // Room for the title, never narrower than the usual button.
+    const double width = std::max(88.0, ns::Font::systemFont(14)->sizeOfString(title).width + 32);
+    button->setFrameSize(ns::Size(std::ceil(width), kButtonHeight));
+    return button;
+}
+
+} // namespace
+
+ns::Ref<KLButton> makeConfirmButton(const char* identifier, const std::string& title)
+{
+    auto button = makeSheetButton(identifier, title);
+    button->setBackgroundColor(NSColorFromHex(0x0E71EB));
+    button->setNormalBackgroundColor(NSColorFromHex(0x0E71EB));
+    button->setTitleColor(ns::Color::white());
+    button->setHoverBackgroundColor(NSColorFromHex(0x2681F2));
+    button->setPressBackgoundColor(NSColorFromHex(0x0C63CE));
+    button->setDisableBackgroundColor(NSColorFromHex(0xE4E4ED));
+    button->setDisableTitleColor(NSColorFromHex(0xBABACC));
+    return button;
+}
+
+ns::Ref<KLButton> makeCancelButton(const char* identifier, const std::string& title)
+{
+    auto button = makeSheetButton(identifier, title);
+    button->setBackgroundColor(ns::Color::white());
+    button->setNormalBackgroundColor(ns::Color::white());
+    button->setBorder(NSColorFromHex(0xE4E4ED), 1);
+    button->setTitleColor(NSColorFromHex(0x232333));
+    button->setHoverBackgroundColor(NSColorFromHex(0xE7F1FD));
+    button->setHoverTitleColor(NSColorFromHex(0x0E71EB));
+    button->setPressBackgoundColor(NSColorFromHex(0xD7E6F9));
+    button->setPressTitleColor(NSColorFromHex(0x295EBD));
+    return button;
+}
+
+ns::Ref<ns::TextField> makeNameField(const char* identifier, const std::string& placeholder)
+{
+    ns::Ref<KLTextField> field = KLTextField::createActiveBuleInputTextField(ns::Rect(0, 0, 100, kFieldHeight));
+    field->setIdentifier(identifier);
+    field->setFont(ns::Font::systemFont(16));
+    ns::Dict attributes;
+    attributes[ns::FontAttributeName] = ns::Value(ns::Font::systemFont(16));
+    attributes[ns::ForegroundColorAttributeName] = ns::Value(NSColorFromHex(kPlaceholderColor));
+    field->setPlaceholderAttributedString(ns::AttributedString::create(placeholder, attributes));
+    setNameFieldBorders(field.get(), false);
+    return field;
+}
+
+void setNameFieldBorders(ns::TextField* field, bool taken)
+{
+    auto* name = dynamic_cast<KLTextField*>(field);
+    if (!name)
+        return;
+    name->setBorderColor(NSColorFromHex(taken ? kErrorColor : kFieldBorderColor));
+    name->setActiveBorderColor(NSColorFromHex(taken ? kErrorColor : kFieldActiveBorderColor));
+    name->setNeedsDisplay(true);
+}
+
+// --- Tokens ---------------------------------------------------------------------------------------
+
+KLTokenTextAttachmentCell* tokenCellAt(const KLSearchTextView& view, size_t index)
+{
+    const ns::TextStorage& storage = view.textStorage();
+    if (index >= storage.length())
+        return nullptr;
+    auto attachment = storage.attributeAt(ns::AttachmentAttributeName, index).objectAs<ns::TextAttachment>();
+    return attachment ? dynamic_cast<KLTokenTextAttachmentCell*>(attachment->attachmentCell().get()) : nullptr;
+}
+
+namespace {
+
+std::string tokenJid(const KLTokenTextAttachmentCell* cell)
+{
+    const auto it = cell->userInfo().find("jid");
+    return it != cell->userInfo().end() && it->second.isString() ? it->second.stringValue() : std::string();
+}
+
+} // namespace
+
+std::vector<std::string> tokenJidsInRange(const KLSearchTextView& view, ns::Range range)
+{
+    std::vector<std::string> jids;
+    const size_t end = std::min(range.location + std::min(range.length, view.length()), view.length());
+    for (size_t index = std::min(range.location, end); index < end; ++index) {
+        if (KLTokenTextAttachmentCell* cell = tokenCellAt(view, index)) {
+            std::string jid = tokenJid(cell);
+            if (!jid.empty())
+                jids.push_back(std::move(jid));
+        }
+    }
+    return jids;
+}
+
+std::vector<std::string> invitedUserIds(const KLSearchTextView& view)
+{
+    std::vector<std::string> jids;
+    for (std::string& jid : tokenJidsInRange(view, ns::Range{0, view.length()}))
+        if (std::find(jids.begin(), jids.end(), jid) == jids.end())
+            jids.push_back(std::move(jid));
+    return jids;
+}
+
+bool hasInvitedUsers(const KLSearchTextView& view)
+{
+    for (size_t index = 0; index < view.length(); ++index)
+        if (tokenCellAt(view, index))
+            return true;
+    return false;
+}
+
+bool insertToken(KLSearchTextView& view, const std::string& jid, const std::string& name,
+                 std::function<void(const std::string& jid)> remove)
+{
+    const ns::Range range = view.inputNearFieldSelectionStringRange();
+    if (range.location > view.length() || range.length > view.length() - range.location)
+        return false;
+    if (!view.shouldChangeTextInRange(range, " "))
+        return false;
+    auto cell = ns::make<KLTokenTextAttachmentCell>();
+    cell->setName(name);
+    cell->setUserInfo(ns::Dict{{"jid", ns::Value(jid)}});
+    cell->setRemove([remove = std::move(remove)](KLTokenTextAttachmentCell* removed) {
+        if (remove && removed)
+            remove(tokenJid(removed));
+    });
+    auto attachment = ns::make<ns::TextAttachment>();
+    attachment->setAttachmentCell(cell);
+    ns::TextStorage& storage = view.textStorage();
+    storage.beginEditing();
+    storage.replaceCharacters(range, *ns::AttributedString::withAttachment(attachment));
+    storage.endEditing();
+    view.setSelectedRange(ns::Range{range.location + 1, 0});
+    view.didChangeText();
+    return true;
+}
+
+size_t lineCount(KLSearchTextView& view)
+{
+    ns::LayoutManager* layout = view.layoutManager();
+    const size_t lines = layout ? layout->numberOfLineFragments() : 1;
+    return std::max<size_t>(1, lines);
+}
+
+} // namespace kl_group_sheet
