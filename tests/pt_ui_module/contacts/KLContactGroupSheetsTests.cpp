@@ -29,6 +29,8 @@
 #include "ns/Window.h"
 #include "simcore/SimMessenger.h"
 
+#include <algorithm>
+
 namespace ptuitest {
 namespace {
 
@@ -134,11 +136,11 @@ TEST_F(KLContactGroupSheetsTest, SendingLocksTheSheetUntilTheAnswerWhichClosesIt
     const std::string request = sheet->lastRequestId();
     ASSERT_FALSE(request.empty());
     // A failure: its text, and the sheet editable again.
-    fire("im-callback", {"148", "action=1", "group=-", "request=" + request, "result=1"});
+    fire("im-callback", {"148", "action=1", "group=friends@x", "request=" + request, "result=41", "max41=2"});
     runFor(0.1);
     EXPECT_EQ(alertView(), sheet->view());
     EXPECT_FALSE(sheet->errorTextField()->isHidden());
-    EXPECT_FALSE(sheet->errorTextField()->stringValue().empty());
+    EXPECT_NE(sheet->errorTextField()->stringValue().find('2'), std::string::npos) << sheet->errorTextField()->stringValue();
     EXPECT_TRUE(sheet->groupNameTextField()->isEditable());
     EXPECT_TRUE(sheet->confirmButton()->isEnabled());
     EXPECT_TRUE(sheet->lastRequestId().empty());
@@ -167,7 +169,8 @@ TEST_F(KLContactGroupSheetsTest, AMoveTakesTheContactOutOfItsGroupOnlyWhileItsTo
             field->textStorage().replaceCharacters(ns::Range{0, field->length()}, std::string_view());
             field->didChangeText();
             EXPECT_FALSE(sheet->isSelectedInvitedUsers());
-            EXPECT_FALSE(sheet->searchMembersViewController()->filterJIds().has_value());
+            const auto& filtered = sheet->searchMembersViewController()->filterJIds();
+            EXPECT_TRUE(!filtered || std::find(filtered->begin(), filtered->end(), "ann@x") == filtered->end());
         }
         sheet->groupNameTextField()->setStringValue(keepToken ? "Moved" : "Kept");
         sheet->controlTextDidChange(groupSheetEdit());

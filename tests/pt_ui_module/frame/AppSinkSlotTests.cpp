@@ -497,15 +497,16 @@ TEST_F(AppSinkSlotTest, OwnOperationsPostToTheModuleRegistry)
 TEST_F(AppSinkSlotTest, OwnOperationsFollowTheSinkTablesOverriders)
 {
     using rnxtest::VtableSlot;
-    // The sink's table ends at slot 56; the extension's overriders, then
-    // the device sink's, then the fourteen own operations, then the user
-    // service's.
+    // The sink's table ends at slot 56; the extension's five overriders,
+    // then the device sink's, then the fourteen own operations, then the
+    // user service's.
     EXPECT_EQ(VtableSlot(&CCVPTUI::OnMeetingStatusForPartner), 57u);
-    EXPECT_EQ(VtableSlot(&CCVPTUI::OnDeviceStatusChanged), 60u);
-    EXPECT_EQ(VtableSlot(&CCVPTUI::PostRegistryId1), 63u);
-    EXPECT_EQ(VtableSlot(&CCVPTUI::OwnReserved4), 67u);
-    EXPECT_EQ(VtableSlot(&CCVPTUI::PostRegistryId12), 76u);
-    EXPECT_EQ(VtableSlot(&CCVPTUI::OnSSOSitesFetched), 77u);
+    EXPECT_EQ(VtableSlot(&CCVPTUI::OnSipRegisterResult), 61u);
+    EXPECT_EQ(VtableSlot(&CCVPTUI::OnDeviceStatusChanged), 62u);
+    EXPECT_EQ(VtableSlot(&CCVPTUI::PostRegistryId1), 65u);
+    EXPECT_EQ(VtableSlot(&CCVPTUI::OwnReserved4), 69u);
+    EXPECT_EQ(VtableSlot(&CCVPTUI::PostRegistryId12), 78u);
+    EXPECT_EQ(VtableSlot(&CCVPTUI::OnSSOSitesFetched), 79u);
 }
 
 TEST_F(AppSinkSlotTest, WithoutTheSinkWrapperNothingIsDone)
