@@ -688,6 +688,11 @@ TEST_F(ScenarioRunnerTest, ChecksOfCallsNotificationsAndSpeechConsumeWhatTheyMat
     ASSERT_TRUE(step("notifications"));
     EXPECT_FALSE(step("expect-notification Test_Note"));
     EXPECT_NE(error_.find("nothing posted since the last \"notifications\" step"), std::string::npos) << error_;
+    // With a text: the user info's description must hold it.
+    center.postNotificationName("Test_Dial", nullptr, ns::Dict{{"wparam", ns::Value("+1 555 0123")}});
+    EXPECT_FALSE(step("expect-notification Test_Dial \"+1 555 0199\""));
+    EXPECT_NE(error_.find("posted with \"+1 555 0199\""), std::string::npos) << error_;
+    EXPECT_TRUE(step("expect-notification Test_Dial \"+1 555 0123\"")) << error_;
 
     ScenarioPanel panel;
     EXPECT_FALSE(step("expect-said Saved"));
