@@ -1,8 +1,13 @@
 #include "channels/KLChannelManager.h"
 
+#include "channels/KLCreateChannelViewController.h"
+#include "channels/KLJoinChannelViewController.h"
+
 #include "frame/KLPTUIMgr.h"
 #include "frame/PTModuleTrace.h"
 #include "main_window/KLPTMainWindowMgr.h"
+
+#include "KCommonUI/KLInvisiblePlainWindow.h"
 
 #include "ns/Window.h"
 
@@ -19,20 +24,60 @@ KLChannelManager::~KLChannelManager()
 void KLChannelManager::cleanUp()
 {
     pttrace::record("KLChannelManager.cleanUp");
+    if (auto sheet = std::move(createChannel_)) {
+        sheet->dismiss();
+        sheet->cleanUp();
+    }
+    if (auto sheet = std::move(joinChannel_)) {
+        sheet->dismiss();
+        sheet->cleanUp();
+    }
 }
+
+namespace {
+
+KLInvisiblePlainWindow* channelSheetMainWindow()
+{
+    KLPTMainWindowMgr* main = KLPTMainWindowMgr::sharedMgr();
+    return dynamic_cast<KLInvisiblePlainWindow*>(main ? main->window() : nullptr);
+}
+
+} // namespace
 
 void KLChannelManager::showCreateChannelPanel()
 {
     KLPTUIMgr* ui = KLPTUIMgr::UIMgr();
-    if (KLChannelManager* manager = ui ? ui->channelManager() : nullptr)
-        manager->requestedPanels_.push_back("create");
+    KLChannelManager* manager = ui ? ui->channelManager() : nullptr;
+    KLInvisiblePlainWindow* window = channelSheetMainWindow();
+    if (!manager || !window)
+        return;
+    manager->requestedPanels_.push_back("create");
+    // A new sheet every time: the previous one goes with its content.
+    if (auto previous = std::move(manager->createChannel_)) {
+        previous->dismiss();
+        previous->cleanUp();
+    }
+    manager->createChannel_ = ns::make<KLCreateChannelViewController>();
+    window->setAlertView(manager->createChannel_->viewRef());
+    manager->createChannel_->show();
 }
 
 void KLChannelManager::showJoinChannelPanel()
 {
     KLPTUIMgr* ui = KLPTUIMgr::UIMgr();
-    if (KLChannelManager* manager = ui ? ui->channelManager() : nullptr)
-        manager->requestedPanels_.push_back("join");
+    KLChannelManager* manager = ui ? ui->channelManager() : nullptr;
+    KLInvisiblePlainWindow* window = channelSheetMainWindow();
+    if (!manager || !window)
+        return;
+    manager->requestedPanels_.push_back("join");
+    if (!manager->joinChannel_)
+        manager->joinChannel_ = ns::make<KLJoinChannelViewController>();
+    ns::Ref<ns::View> sheet = manager->joinChannel_->viewRef();
+    // Shown again while on screen: a fresh search all the same.
+    if (window->alertView() == sheet.get())
+        manager->joinChannel_->viewWillAppear();
+    else
+        window->setAlertView(sheet);
 }
 
 void KLChannelManager::notePanel(std::string request, ns::Window* window)

@@ -1,8 +1,7 @@
 #pragma once
 // KLChannelManager: the channel panels, owned by the UI manager (its
-// channelManager); cleanUp releases its panels.
-//
-// So far it has no panel; they join with the channels feature.
+// channelManager); cleanUp releases its panels. The create-channel sheet is
+// made anew for every showing; the join sheet is made once and reused.
 
 #include "ns/Object.h"
 
@@ -12,6 +11,8 @@
 namespace ns {
 class Window;
 }
+class KLCreateChannelViewController;
+class KLJoinChannelViewController;
 
 class KLChannelManager : public ns::Object {
 public:
@@ -21,11 +22,13 @@ public:
     virtual void cleanUp();
 
     // The create-channel and join-channel sheets of the UI manager's
-    // channel manager; nothing without one.
-    // Least form: the request is only noted (requestedPanels); the sheets
-    // join with the channels feature.
+    // channel manager on the main window (noted in requestedPanels as
+    // "create" and "join"); nothing without a manager or a main window.
     static void showCreateChannelPanel();
     static void showJoinChannelPanel();
+    // The sheets made so far (null: none yet, or released by cleanUp).
+    KLCreateChannelViewController* createChannelViewController() const { return createChannel_.get(); }
+    KLJoinChannelViewController* joinChannelViewController() const { return joinChannel_.get(); }
     // The group's panels the session menu and the session information
     // panel open: invite members (for the group, or a new group chat
     // starting with the buddy), edit, assign an administrator, leave,
@@ -51,5 +54,7 @@ public:
 
 private:
     std::vector<std::string> requestedPanels_;
+    ns::Ref<KLCreateChannelViewController> createChannel_;
+    ns::Ref<KLJoinChannelViewController> joinChannel_;
     ns::Weak<ns::Window> requestedWindow_;
 };

@@ -18,7 +18,6 @@
 #include "ns/Value.h"
 
 #include <algorithm>
-#include <charconv>
 #include <optional>
 
 namespace {
@@ -52,10 +51,6 @@ KLChannelModule::KLChannelModule() : callbacks_(ns::make<KLCallbackImpl>()), cha
     pttrace::record("new KLChannelModule");
     channelCache_->setName("KLChannelModule.channelCache");
     channelCache_->setCountLimit(kCacheCountLimit);
-    KLHostActions::shared()->setAction(
-        kHostActionCreateChannel, [](const std::vector<std::string>& arguments, std::string& error) {
-            return createChannelForHost(arguments, error);
-        });
     KLHostActions::shared()->setAction(kHostActionMemberPicker, &KLChannelMemberPickerSheet::showForHost);
 }
 
@@ -66,33 +61,10 @@ KLChannelModule::~KLChannelModule()
     // A newer module of the next sign-in keeps the action it set.
     KLChannelModule* current = shareInstance();
     if (!current || current == this) {
-        KLHostActions::shared()->removeAction(kHostActionCreateChannel);
         KLHostActions::shared()->removeAction(kHostActionMemberPicker);
         KLChannelMemberPickerSheet::closeShared();
     }
     pttrace::record("delete KLChannelModule");
-}
-
-bool KLChannelModule::createChannelForHost(const std::vector<std::string>& arguments, std::string& error)
-{
-    int64_t type = 0;
-    const std::string& typeWord = arguments.empty() ? std::string() : arguments[0];
-    const auto parsed = std::from_chars(typeWord.data(), typeWord.data() + typeWord.size(), type);
-    if (arguments.size() < 3 || parsed.ptr != typeWord.data() + typeWord.size() || typeWord.empty()) {
-        error = std::string(kHostActionCreateChannel) + " takes a type, a name and one or more member JIDs";
-        return false;
-    }
-    KLMessengerAdapter* messenger = channelMessenger();
-    const std::optional<ns::Dict> answer =
-        messenger ? messenger->createChannel(arguments[1], {arguments.begin() + 2, arguments.end()}, type)
-                  : std::nullopt;
-    if (!answer) {
-        error = "no messenger to make the channel";
-        return false;
-    }
-    for (const auto& [key, value] : *answer)
-        KLHostActions::shared()->report(key + "=" + value.description());
-    return true;
 }
 
 KLChannelModule* KLChannelModule::shareInstance()

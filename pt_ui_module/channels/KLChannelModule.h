@@ -34,11 +34,6 @@ class KLCallbackImpl;
 class KLPublicRoomInfo;
 class KLSessionGroupAdapter;
 
-// The host's way in to make a channel while the channel pages that will
-// offer it are not built ("module-action create-channel TYPE NAME JID...":
-// the messenger adapter's createChannel; its answer is reported).
-inline constexpr const char* kHostActionCreateChannel = "create-channel";
-
 class KLChannelModule : public ns::Object {
 public:
     KLChannelModule();
@@ -206,7 +201,6 @@ public:
     void didDisbandChannel(int32_t result, const std::string& channelId);
 
 private:
-    static bool createChannelForHost(const std::vector<std::string>& arguments, std::string& error);
     std::vector<ns::Ref<KLSessionGroupAdapter>> collectChannels(bool roomsOnly);
     // Registers the completion under key with the time-out, or fails it
     // with failureText when the key is empty; returns the key.

@@ -504,6 +504,8 @@ bool KLChannelSearchMembersViewController::checkVaildItem(const KLSearchResultIt
             return false;
         if (filterBlock && messenger && messenger->isUserBlocked(jid))
             return false;
+        if (filterMembersInOrg && (!messenger || !messenger->isCompanyContact(jid)))
+            return false;
         return !(buddy->isRobot && !isChannelMembersMode());
     }
     if (auto* channel = dynamic_cast<KLSessionGroupAdapter*>(data)) {

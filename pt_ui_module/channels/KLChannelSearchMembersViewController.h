@@ -90,7 +90,7 @@ public:
     bool showBuddySign = false;
     uint64_t hoverShowState = kHoverSelects;
     bool needShowFocusRing = false;
-    // Kept for the host: no rule reads it (the create sheet checks its tokens itself).
+    // Company contacts only (the messenger's isCompanyContact).
     bool filterMembersInOrg = false;
 
     // --- Blocks ------------------------------------------------------------------------------------

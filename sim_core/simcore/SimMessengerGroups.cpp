@@ -23,6 +23,11 @@ namespace {
 using CoreText = Rnx::CStringT<char>;
 using CoreList = std::vector<CoreText>;
 
+// The channel flag bit that keeps a channel to the organisation, and the
+// error MakeGroup gives when an outsider is among its members.
+constexpr uint64_t kOrgOnlyFlag = 0x4;
+constexpr int32_t kOutsiderRefused = 2;
+
 ns::Value groupText(const CoreText& text)
 {
     return ns::Value(std::string(text));
@@ -292,6 +297,19 @@ bool SimMessenger::MakeGroup(const GroupCreateInfo_s& info, Rnx::CStringT<char>&
     error = answer.type() == ns::Value::Type::Bool ? 0 : answer.toInt32();
     if (error == 0 && CheckGroupNameIsExist(info.strName))
         error = 1;
+    // A channel kept to the organisation (its flag's 0x4 bit: private
+    // organisation-only or public) takes company contacts only, whoever asks.
+    if (error == 0 && (uint64_t(info.nType) & kOrgOnlyFlag) != 0) {
+        for (const CoreText& jid : info.memberJids) {
+            if (jid.empty() || jid == myself_->jid)
+                continue;
+            const SimBuddy* member = findContact(jid);
+            if (!member || !member->companyContact) {
+                error = kOutsiderRefused;
+                break;
+            }
+        }
+    }
     if (error != 0 || (answer.type() == ns::Value::Type::Bool && !answer.toBool()))
         return false;
     const std::string request = nextGroupRequest();
@@ -304,6 +322,8 @@ bool SimMessenger::MakeGroup(const GroupCreateInfo_s& info, Rnx::CStringT<char>&
     made.data.flag = uint64_t(info.nType);
     made.data.inGroup = true;
     made.data.members = {myself_.get()};
+    // Its conversation is a group's, as the server makes it with the channel.
+    session(id).data.group = true;
     ns_kelo_messager::GroupOperation_s operation;
     operation.strActorID = myself_->jid;
     operation.strActorName = myself_->screenName;
