@@ -750,8 +750,11 @@ void KLCreateChannelViewController::cleanUp()
     }
     if (groupNameTextField_)
         groupNameTextField_->setDelegate(nullptr);
-    if (invitedTextView_)
+    if (invitedTextView_) {
         invitedTextView_->cleanUp();
+        // The field's own observers would outlive it in the centre.
+        ns::NotificationCenter::defaultCenter().removeObserver(invitedTextView_.get());
+    }
     if (picker_)
         picker_->cleanUp();
     picker_.reset();
