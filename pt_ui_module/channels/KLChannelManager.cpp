@@ -1,10 +1,13 @@
 #include "channels/KLChannelManager.h"
 
+#include "channels/KLChannelModule.h"
 #include "channels/KLCreateChannelViewController.h"
+#include "channels/KLEditChannelViewController.h"
 #include "channels/KLJoinChannelViewController.h"
 
 #include "frame/KLPTUIMgr.h"
 #include "frame/PTModuleTrace.h"
+#include "im_bridge/KLSessionGroupAdapter.h"
 #include "main_window/KLPTMainWindowMgr.h"
 
 #include "KCommonUI/KLInvisiblePlainWindow.h"
@@ -29,6 +32,10 @@ void KLChannelManager::cleanUp()
         sheet->cleanUp();
     }
     if (auto sheet = std::move(joinChannel_)) {
+        sheet->dismiss();
+        sheet->cleanUp();
+    }
+    if (auto sheet = std::move(editChannel_)) {
         sheet->dismiss();
         sheet->cleanUp();
     }
@@ -116,8 +123,27 @@ void KLChannelManager::showInviteChannelMembersPanel(const std::string& groupId,
 
 void KLChannelManager::showEditChannlePanel(const std::string& groupId, ns::Window* window)
 {
-    if (!groupId.empty())
-        noteChannelPanel("edit " + groupId, sheetWindow(window));
+    if (groupId.empty())
+        return;
+    ns::Window* target = sheetWindow(window);
+    noteChannelPanel("edit " + groupId, target);
+    KLPTUIMgr* ui = KLPTUIMgr::UIMgr();
+    KLChannelManager* manager = ui ? ui->channelManager() : nullptr;
+    KLChannelModule* channels = KLChannelModule::shareInstance();
+    const ns::Ref<KLSessionGroupAdapter> group = channels ? channels->getChannelById(groupId) : nullptr;
+    KLInvisiblePlainWindow* host = KLInvisiblePlainWindow::hostWindow(target);
+    // None for a channel the module does not know.
+    if (!manager || !group || !host)
+        return;
+    if (auto previous = std::move(manager->editChannel_)) {
+        previous->dismiss();
+        previous->cleanUp();
+    }
+    manager->editChannel_ = ns::make<KLEditChannelViewController>();
+    manager->editChannel_->setSheetHeight(group->isRoom() ? KLEditChannelViewController::kChannelHeight
+                                                          : KLEditChannelViewController::kGroupChatHeight);
+    manager->editChannel_->setChannelId(groupId);
+    host->setAlertView(manager->editChannel_->viewRef());
 }
 
 void KLChannelManager::showAssignChannelAdminPanel(const std::string& groupId, bool leave, ns::Window* window)

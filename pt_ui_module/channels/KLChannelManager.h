@@ -12,6 +12,7 @@ namespace ns {
 class Window;
 }
 class KLCreateChannelViewController;
+class KLEditChannelViewController;
 class KLJoinChannelViewController;
 
 class KLChannelManager : public ns::Object {
@@ -29,16 +30,18 @@ public:
     // The sheets made so far (null: none yet, or released by cleanUp).
     KLCreateChannelViewController* createChannelViewController() const { return createChannel_.get(); }
     KLJoinChannelViewController* joinChannelViewController() const { return joinChannel_.get(); }
+    KLEditChannelViewController* editChannelViewController() const { return editChannel_.get(); }
     // The group's panels the session menu and the session information
     // panel open: invite members (for the group, or a new group chat
     // starting with the buddy), edit, assign an administrator, leave,
     // disband and the full member list, as sheets on the window (null: the
     // main window). Nothing when both ids are empty (the invite) or the
     // group id is empty (the others).
-    // Least form: noted like the two above ("invite GID JID", "edit GID",
+    // Each is noted like the two above ("invite GID JID", "edit GID",
     // "assign-admin GID leave=0|1", "leave GID", "disband GID", "members
-    // GID") with the window in requestedPanelWindow; the panels join with
-    // the channels feature.
+    // GID") with the window in requestedPanelWindow. The edit sheet is
+    // shown (a new one each time, for a channel the channel module knows);
+    // Least form: the other panels are only noted.
     static void showInviteChannelMembersPanel(const std::string& groupId, const std::string& buddyId,
                                               ns::Window* window = nullptr);
     static void showEditChannlePanel(const std::string& groupId, ns::Window* window = nullptr);
@@ -56,5 +59,6 @@ private:
     std::vector<std::string> requestedPanels_;
     ns::Ref<KLCreateChannelViewController> createChannel_;
     ns::Ref<KLJoinChannelViewController> joinChannel_;
+    ns::Ref<KLEditChannelViewController> editChannel_;
     ns::Weak<ns::Window> requestedWindow_;
 };
