@@ -1,5 +1,6 @@
 #include "channels/KLChannelManager.h"
 
+#include "channels/KLChannelMembersViewController.h"
 #include "channels/KLChannelModule.h"
 #include "channels/KLCreateChannelViewController.h"
 #include "channels/KLEditChannelViewController.h"
@@ -36,6 +37,10 @@ void KLChannelManager::cleanUp()
         sheet->cleanUp();
     }
     if (auto sheet = std::move(editChannel_)) {
+        sheet->dismiss();
+        sheet->cleanUp();
+    }
+    if (auto sheet = std::move(members_)) {
         sheet->dismiss();
         sheet->cleanUp();
     }
@@ -166,6 +171,22 @@ void KLChannelManager::showDisbandChannelPanel(const std::string& groupId, ns::W
 
 void KLChannelManager::showChannleMembersPanel(const std::string& groupId, ns::Window* window)
 {
-    if (!groupId.empty())
-        noteChannelPanel("members " + groupId, sheetWindow(window));
+    if (groupId.empty())
+        return;
+    ns::Window* target = sheetWindow(window);
+    noteChannelPanel("members " + groupId, target);
+    KLPTUIMgr* ui = KLPTUIMgr::UIMgr();
+    KLChannelManager* manager = ui ? ui->channelManager() : nullptr;
+    KLInvisiblePlainWindow* host = KLInvisiblePlainWindow::hostWindow(target);
+    if (!manager || !host)
+        return;
+    if (!manager->members_)
+        manager->members_ = ns::make<KLChannelMembersViewController>();
+    manager->members_->setChannelId(groupId);
+    ns::Ref<ns::View> sheet = manager->members_->viewRef();
+    // Already on screen: shown again for this channel.
+    if (host->alertView() == sheet.get())
+        manager->members_->showInfo();
+    else
+        host->setAlertView(sheet);
 }

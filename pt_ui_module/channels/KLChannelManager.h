@@ -13,6 +13,7 @@ class Window;
 }
 class KLCreateChannelViewController;
 class KLEditChannelViewController;
+class KLChannelMembersViewController;
 class KLJoinChannelViewController;
 
 class KLChannelManager : public ns::Object {
@@ -31,6 +32,7 @@ public:
     KLCreateChannelViewController* createChannelViewController() const { return createChannel_.get(); }
     KLJoinChannelViewController* joinChannelViewController() const { return joinChannel_.get(); }
     KLEditChannelViewController* editChannelViewController() const { return editChannel_.get(); }
+    KLChannelMembersViewController* channelMembersViewController() const { return members_.get(); }
     // The group's panels the session menu and the session information
     // panel open: invite members (for the group, or a new group chat
     // starting with the buddy), edit, assign an administrator, leave,
@@ -40,8 +42,9 @@ public:
     // Each is noted like the two above ("invite GID JID", "edit GID",
     // "assign-admin GID leave=0|1", "leave GID", "disband GID", "members
     // GID") with the window in requestedPanelWindow. The edit sheet is
-    // shown (a new one each time, for a channel the channel module knows);
-    // Least form: the other panels are only noted.
+    // shown (a new one each time, for a channel the channel module knows)
+    // and the members sheet (one, reused).
+    // Least form: the invite, assign, leave and disband panels are only noted.
     static void showInviteChannelMembersPanel(const std::string& groupId, const std::string& buddyId,
                                               ns::Window* window = nullptr);
     static void showEditChannlePanel(const std::string& groupId, ns::Window* window = nullptr);
@@ -60,5 +63,6 @@ private:
     ns::Ref<KLCreateChannelViewController> createChannel_;
     ns::Ref<KLJoinChannelViewController> joinChannel_;
     ns::Ref<KLEditChannelViewController> editChannel_;
+    ns::Ref<KLChannelMembersViewController> members_;
     ns::Weak<ns::Window> requestedWindow_;
 };

@@ -7,17 +7,23 @@
 #include "adapters/KLMessengerAdapter.h"
 #include "adapters/KXPTAppInterfaceAdapter.h"
 #include "channels/KLChannelManager.h"
+#include "channels/KLChannelMembersViewController.h"
+#include "channels/KLChannelSearchMembersViewController.h"
 #include "channels/KLChannelModule.h"
 #include "channels/KLChannelSheetView.h"
 #include "channels/KLEditChannelViewController.h"
+#include "contacts/KLBuddyAdapter.h"
+#include "main_window/widgets/KLCSearchTextField.h"
 
 #include "KCommonUI/KLButtons.h"
 #include "KCommonUI/KLInvisiblePlainWindow.h"
 #include "KCommonUI/KLTextField.h"
+#include "frame/KLPTUIApi.h"
 #include "KCommonUI/KXBundleHelper.h"
 
 #include "ns/Button.h"
 #include "ns/Matrix.h"
+#include "ns/NotificationCenter.h"
 #include "ns/TextField.h"
 #include "simcore/CallRecorder.h"
 #include "simcore/SimMessenger.h"
@@ -241,6 +247,73 @@ TEST_F(ChannelEditSheetTest, ANonAdminSeesTheValuesDisabledAndTheCoresRefusalSho
     KLChannelManager::showEditChannlePanel("nobody@conference.xmpp.corvane.example");
     EXPECT_EQ(uiMgr()->channelManager()->editChannelViewController(), sheet);
     EXPECT_EQ(window()->alertView(), nullptr);
+}
+
+TEST_F(ChannelEditSheetTest, TheMembersSheetListsTheChannelAndChatsWithAMemberWhoCanChat)
+{
+    set({"buddy", "bo@xmpp.corvane.example", "name=Bo Lin"});
+    set({"buddy", "rd@xmpp.corvane.example", "name=Room Desk", "room-device=1"});
+    set({"group", "design@conference.xmpp.corvane.example", "name=Design", "in-group=1", "flag=14",
+         std::string("owner=") + kEdAnn,
+         std::string("members=") + kEdAnn + ",bo@xmpp.corvane.example,rd@xmpp.corvane.example"});
+    std::vector<std::string> opened;
+    auto observer = ns::make<ns::Object>();
+    ns::NotificationCenter::defaultCenter().addObserver(observer.get(), kIM_OpenChatSession, nullptr,
+                                                        [&](const ns::Notification& note) {
+                                                            opened.push_back(note.userInfo().at(kSessionIDKey).stringValue());
+                                                        });
+    KLChannelManager::showChannleMembersPanel("design@conference.xmpp.corvane.example");
+    runFor(0.1);
+    KLChannelMembersViewController* sheet = uiMgr()->channelManager()->channelMembersViewController();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_EQ(window()->alertView(), sheet->view());
+    EXPECT_EQ(sheet->titleTextField()->stringValue(),
+              "3 " + KXBundleHelper::localizedString(KLChannelMembersViewController::kMembersInKey) + " Design");
+    KLChannelSearchMembersViewController* picker = sheet->membersViewController();
+    EXPECT_TRUE(picker->isChannelMembersMode());
+    EXPECT_EQ(picker->numberOfRowsInTableView(nullptr), 2) << "the room device is not listed";
+    EXPECT_EQ(picker->getCurrentSelectedBuddy(), nullptr) << "no first selection";
+    auto command = [&](const char* selector) {
+        return sheet->controlTextViewDoCommandBySelector(sheet->searchTextField(), nullptr, selector);
+    };
+    // Return without a selection does nothing; Down selects, Up moves back.
+    EXPECT_TRUE(command("insertNewline:"));
+    EXPECT_EQ(window()->alertView(), sheet->view());
+    // A member who cannot chat (the room device): nothing.
+    auto desk = ns::make<KLBuddyAdapter>();
+    desk->m_jID = "rd@xmpp.corvane.example";
+    desk->canChat = false;
+    sheet->chatToBuddy(desk.get());
+    EXPECT_EQ(window()->alertView(), sheet->view());
+    EXPECT_TRUE(opened.empty());
+    // Bo can chat: the sheet closes, then his chat opens.
+    sheet->searchTextField()->setStringValue(" Bo ");
+    sheet->controlTextDidChange(ns::Notification("NSControlTextDidChangeNotification", sheet->searchTextField()));
+    EXPECT_EQ(picker->currentSearchKey(), "Bo");
+    EXPECT_TRUE(command("moveDown:"));
+    EXPECT_TRUE(command("insertNewline:"));
+    EXPECT_EQ(window()->alertView(), nullptr);
+    EXPECT_EQ(opened, std::vector<std::string>{"bo@xmpp.corvane.example"});
+    EXPECT_EQ(sheet->searchTextField()->stringValue(), "") << "closing clears the search";
+
+    // Shown again (the same sheet); an info update rewrites the title only;
+    // another channel's deletion leaves it, its own closes it.
+    KLChannelManager::showChannleMembersPanel("design@conference.xmpp.corvane.example");
+    runFor(0.1);
+    EXPECT_EQ(uiMgr()->channelManager()->channelMembersViewController(), sheet);
+    set({"group", "design@conference.xmpp.corvane.example", "name=Design Team"});
+    KLChannelModule::shareInstance()->didChannelInfoUpdate("design@conference.xmpp.corvane.example");
+    EXPECT_NE(sheet->titleTextField()->stringValue().find("Design Team"), std::string::npos);
+    EXPECT_TRUE(command("cancelOperation:"));
+    EXPECT_EQ(window()->alertView(), nullptr);
+    KLChannelManager::showChannleMembersPanel("design@conference.xmpp.corvane.example");
+    runFor(0.1);
+    KLChannelModule::shareInstance()->callbackListenByTypekey(KLChannelModule::kLeave, kEdTheirs, ns::Value(), nullptr);
+    EXPECT_EQ(window()->alertView(), sheet->view());
+    KLChannelModule::shareInstance()->callbackListenByTypekey(KLChannelModule::kLeave,
+                                                              "design@conference.xmpp.corvane.example", ns::Value(), nullptr);
+    EXPECT_EQ(window()->alertView(), nullptr);
+    ns::NotificationCenter::defaultCenter().removeObserver(observer.get());
 }
 
 } // namespace
