@@ -4,6 +4,7 @@
 #include "frame/loader/KXConfUIMgr.h"
 #include "share/KLShareMgr.h"
 
+#include "core/IRnxAnnotationAPI.h"
 #include "core/IRnxShareAPI.h"
 #include "ns/View.h"
 
@@ -27,6 +28,12 @@ void KLAnnotationMgr::closeAnnoToolWindow()
 {
     isAnnotating_ = false;
     isAnnoToolWindowShowing_ = false;
+}
+
+bool KLAnnotationMgr::isRemoteAnnotationComposerAvailable() const
+{
+    IRnxAnnotationAPI* annotation = KLConfHelper::getAnnotationAPI();
+    return annotation && annotation->IsRemoteAnnotationComposerAvailable() != 0;
 }
 
 bool KLAnnotationMgr::isAttendeeAnnotateLocked() const

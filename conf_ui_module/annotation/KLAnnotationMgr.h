@@ -34,6 +34,9 @@ public:
     virtual bool isAnnoToolWindowShowing() const { return isAnnoToolWindowShowing_; }
     void setIsAnnotating(bool annotating) { isAnnotating_ = annotating; }
     void setIsAnnoToolWindowShowing(bool showing) { isAnnoToolWindowShowing_ = showing; }
+    // The core can draw annotations onto another participant's share (NO
+    // without the annotation interface).
+    bool isRemoteAnnotationComposerAvailable() const;
     // Closes the tool panel and stops annotating.
     virtual void closeAnnoToolWindow();
     // The tool panel of my own share, under that status window (null: by

@@ -92,6 +92,30 @@ bool KLRemoteControlMgr::amIControllingShareSource(uint32_t sourceUserId) const
     return share->IsRemoteControlling(sourceUserId, uint32_t(helper->getMyUserID())) != 0;
 }
 
+bool KLRemoteControlMgr::hasPrivilegeWithUserId(uint32_t userId, uint32_t sourceUserId) const
+{
+    IRnxShareAPI* share = KLConfHelper::getShareApi();
+    if (KXConfHelper::sharedConfHelper()->isViewOnly() || !share)
+        return false;
+    return share->HasRemoteControlPrivilege(sourceUserId, userId) != 0;
+}
+
+bool KLRemoteControlMgr::isControllingWithUserId(uint32_t userId, uint32_t sourceUserId) const
+{
+    IRnxShareAPI* share = KLConfHelper::getShareApi();
+    if (KXConfHelper::sharedConfHelper()->isViewOnly() || !share)
+        return false;
+    return share->IsRemoteControlling(sourceUserId, userId) != 0;
+}
+
+bool KLRemoteControlMgr::isSenderSupportRequestControlWithId(uint32_t userId) const
+{
+    IRnxShareAPI* share = KLConfHelper::getShareApi();
+    if (KXConfHelper::sharedConfHelper()->isViewOnly() || !share)
+        return false;
+    return share->IsSenderSupportRequestControl(userId) != 0;
+}
+
 uint32_t KLRemoteControlMgr::getHasPrivilegeUserForShareSourceId(uint32_t sourceUserId) const
 {
     IRnxShareSource* source = KLConfHelper::getShareSourceById(int(sourceUserId));
@@ -166,12 +190,6 @@ void KLRemoteControlMgr::presenterStopRemoteControl()
 }
 
 // --- The remote-control list window ------------------------------------------------------------
-
-bool KLRemoteControlMgr::isSenderSupportRequestControlWithId(uint32_t userId) const
-{
-    IRnxShareAPI* share = KLConfHelper::getShareApi();
-    return share && share->IsSenderSupportRequestControl(userId) != 0;
-}
 
 KLRemoteControlWindowController* KLRemoteControlMgr::createRemoteControlWindow()
 {

@@ -48,8 +48,16 @@ public:
     bool isSomeoneControllingShareSource(uint32_t sourceUserId) const;
     // The meeting lets the host ask for remote support.
     bool isSupportCenterEnabled() const;
-    // The client sharing as that user lets others ask to control its share.
+    // The same questions for any user: holds privilege on / controls that
+    // share now (NO for a view-only client).
+    bool hasPrivilegeWithUserId(uint32_t userId, uint32_t sourceUserId) const;
+    bool isControllingWithUserId(uint32_t userId, uint32_t sourceUserId) const;
+    // The sender's share takes requests to control it (NO for a view-only
+    // client).
     bool isSenderSupportRequestControlWithId(uint32_t userId) const;
+    // Asks me to confirm a request to control that share. Least form: the
+    // request-confirmation alert is not built yet, so nothing opens.
+    virtual void showRequestRemoteControlWindowWithShareSourceId(uint32_t) {}
 
     // --- Taking and giving control --------------------------------------------------
 

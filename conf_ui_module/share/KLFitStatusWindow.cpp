@@ -6,6 +6,7 @@
 #include "frame/loader/KXConfUIMgr.h"
 #include "frame/main_window/KLMainUIMgr.h"
 #include "frame/second_window/KLAuxUIMgr.h"
+#include "Audio/KLAudioMgr.h"
 #include "share/KLFitMgr.h"
 #include "share/KLShareMgr.h"
 #include "share/KXConfSharingMainViewController.h"
@@ -44,27 +45,11 @@ constexpr double kFitStatusAutoHideInterval = 5.0;
 constexpr int kFitStatusFullScreenLevel = 26;
 // The kind that shows while I send a share.
 constexpr int kFitStatusSendingType = 0;
-constexpr double kStopShareFontSize = 11;
-constexpr double kStopShareLeftMargin = 12;
-constexpr double kStopShareRightMargin = 13;
 
 bool fitStatusIsAudioKind(int type)
 {
     return (type | 2) == 3;
 }
-
-// The floating controls never take the key window from the meeting, so
-// their buttons act on the first click. A press on the sending pill's button
-// may also drag the pill: the button then acts only when the pointer came
-// back up where it went down (a click), never after a drag, which would
-// otherwise stop the share the user only meant to move.
-class KLFitStopShareButton : public ns::Button {
-public:
-    bool acceptsFirstMouse(ns::Event*) const override { return true; }
-    void mouseDown(ns::Event& event) override;
-    void mouseDragged(ns::Event& event) override;
-    void mouseUp(ns::Event& event) override;
-};
 
 } // namespace
 
@@ -89,11 +74,10 @@ void KLFitStatusWindow::setUpContent()
     setBackgroundColor(ns::Color::clear());
     setOpaque(false);
     const ns::Size size = contentView()->frame().size;
-    statusView_ = ns::make<KLFitStatusView>(ns::Rect(0, 0, size.width, size.height));
+    statusView_ = ns::make<KLFitStatusView>();
+    statusView_->initWithFrame(ns::Rect(0, 0, size.width, size.height), fitbarType_);
     statusView_->setAutoresizingMask(ns::AutoresizingMask::WidthSizable | ns::AutoresizingMask::HeightSizable);
     contentView()->addSubview(statusView_);
-    if (fitbarType_ == kFitStatusSendingType)
-        addStopShareButton();
     if (NSTouchBarAvaliable()) {
         auto bar = ns::protect(KXConfMainTouchBar::sharedMainTouchBar());
         setTouchBar(bar);
@@ -101,44 +85,22 @@ void KLFitStatusWindow::setUpContent()
     }
 }
 
-void KLFitStatusWindow::addStopShareButton()
+ns::Ref<KLFitStatusView> KLFitStatusWindow::attachedStatusView() const
 {
-    auto style = ns::ParagraphStyle::defaultStyle();
-    style->alignment = ns::TextAlignment::Center;
-    const std::string title = KXBundleHelper::localizedString("Stop Share");
-    // Made inside the constructor, before the window can be referred to:
-    // the click finds its window through the button.
-    stopShareButton_ = ns::make<KLFitStopShareButton>();
-    stopShareButton_->setButtonType(ns::ButtonType::MomentaryPushIn);
-    stopShareButton_->setTitle(title);
-    stopShareButton_->setActionHandler([](ns::Object* sender) {
-        auto* button = dynamic_cast<ns::Button*>(sender);
-        if (auto status = ns::protect(dynamic_cast<KLFitStatusWindow*>(button ? button->window() : nullptr)))
-            status->onStopShareButtonClicked();
-    });
-    stopShareButton_->setAttributedTitle(ns::AttributedString::create(
-        title, ns::Dict{{ns::ForegroundColorAttributeName, ns::Value(ns::Color::white())},
-                        {ns::FontAttributeName, ns::Value(ns::Font::systemFont(kStopShareFontSize))},
-                        {ns::ParagraphStyleAttributeName, ns::Value(style)}}));
-    stopShareButton_->setBezelColor(ns::Color::rgb(255 / 255.0, 66 / 255.0, 66 / 255.0));
-    stopShareButton_->sizeToFit();
-    const ns::Size buttonSize = stopShareButton_->frame().size;
-    const double width = kStopShareLeftMargin + buttonSize.width + kStopShareRightMargin;
-    const ns::Rect bar = frame();
-    setFrame(ns::Rect(bar.origin.x, bar.origin.y, std::max(bar.size.width, width), bar.size.height), false);
-    const ns::Size content = contentView()->frame().size;
-    stopShareButton_->setFrame(ns::Rect(content.width - kStopShareRightMargin - buttonSize.width,
-                                        std::floor((content.height - buttonSize.height) / 2), buttonSize.width,
-                                        buttonSize.height));
-    stopShareButton_->setAutoresizingMask(ns::AutoresizingMask::MinXMargin);
-    statusView_->addSubview(stopShareButton_);
+    // Asking for the content view attaches it to the window once the window
+    // is shared, so the view's questions about its window find this one.
+    contentView();
+    return statusView_;
 }
 
-void KLFitStatusWindow::onStopShareButtonClicked()
+ns::Button* KLFitStatusWindow::stopShareButton() const
 {
-    KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
-    if (auto share = ns::protect(registry ? registry->shareMgr() : nullptr))
-        share->stopShare();
+    return statusView_ ? dynamic_cast<ns::Button*>(statusView_->viewWithTag(KLFitStatusView::kRightButtonTag)) : nullptr;
+}
+
+double KLFitStatusWindow::getWindowWidth() const
+{
+    return statusView_ ? statusView_->getNeededWidth() : frame().size.width;
 }
 
 ns::Window* KLFitStatusWindow::attachedWindow() const
@@ -239,7 +201,7 @@ bool KLFitStatusWindow::keptByState() const
 {
     if (isInRemoteControl())
         return true;
-    if (dragging_ || ns::pointInRect(ns::Event::mouseLocation(), frame()))
+    if (dragging_ || isMenuShowing() || ns::pointInRect(ns::Event::mouseLocation(), frame()))
         return true;
     if (isStatusWndSyncWithToolbar()) {
         KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
@@ -261,6 +223,7 @@ void KLFitStatusWindow::hideAsChildWnd(bool force)
         if (ns::Window* attached = attachedWindow())
             saveLocation(attached->frame());
     hideNewViewShareTip();
+    closeAllMenus();
     attach2Parent(nullptr);
     orderOut();
 }
@@ -361,36 +324,6 @@ ns::Ref<KLFitMgr> fitStatusFitMgr()
     return ns::protect(share ? share->getFitMgr() : nullptr);
 }
 
-void KLFitStopShareButton::mouseDown(ns::Event& event)
-{
-    if (auto fit = fitStatusFitMgr())
-        fit->windowWillStartDrag();
-    ns::Button::mouseDown(event);
-}
-
-void KLFitStopShareButton::mouseDragged(ns::Event& event)
-{
-    auto keep = ns::protect(this);
-    if (auto fit = fitStatusFitMgr())
-        fit->windowIsDraging();
-    ns::Button::mouseDragged(event);
-}
-
-void KLFitStopShareButton::mouseUp(ns::Event& event)
-{
-    auto keep = ns::protect(this);
-    auto fit = fitStatusFitMgr();
-    if (fit)
-        fit->windowDidEndDagged();
-    if (fit && !fit->triggerClick()) {
-        // Ends the press as a release outside the button: no click.
-        auto released = event.copyWithLocation(ns::Point(-100000, -100000), window());
-        ns::Button::mouseUp(*released);
-        return;
-    }
-    ns::Button::mouseUp(event);
-}
-
 } // namespace
 
 void KLFitStatusWindow::mouseDown(ns::Event& event)
@@ -476,56 +409,56 @@ void KLFitStatusWindow::makeKeyAndSelectLastKeyView()
 
 void KLFitStatusWindow::updateUI()
 {
-    if (auto view = statusView_)
+    if (auto view = attachedStatusView())
         view->updateUI();
     updateWindowFrame();
 }
 
 void KLFitStatusWindow::updateDockButton()
 {
-    if (auto view = statusView_)
+    if (auto view = attachedStatusView())
         view->updateDockButton();
 }
 
 void KLFitStatusWindow::relayout()
 {
-    if (auto view = statusView_)
+    if (auto view = attachedStatusView())
         view->relayout();
 }
 
 void KLFitStatusWindow::showRecordingIndicator()
 {
-    if (auto view = statusView_)
+    if (auto view = attachedStatusView())
         view->showRecordingIndicator();
 }
 
 void KLFitStatusWindow::hideRecordingIndicator()
 {
-    if (auto view = statusView_)
+    if (auto view = attachedStatusView())
         view->hideRecordingIndicator();
 }
 
 void KLFitStatusWindow::updateLiveStreamIndicator()
 {
-    if (auto view = statusView_)
+    if (auto view = attachedStatusView())
         view->updateLiveIndicator();
 }
 
 void KLFitStatusWindow::receiveEvent(ns::Event& event)
 {
-    if (auto view = statusView_)
+    if (auto view = attachedStatusView())
         view->receiveEvent(event);
 }
 
 void KLFitStatusWindow::tipWindowShouldCloseWithWindow(ns::Window* window)
 {
-    if (auto view = statusView_)
+    if (auto view = attachedStatusView())
         view->tipWindowShouldCloseWithWindow(window);
 }
 
 void KLFitStatusWindow::closeAllMenus()
 {
-    if (auto view = statusView_)
+    if (auto view = attachedStatusView())
         view->closeMoreMenu();
 }
 
@@ -534,120 +467,92 @@ bool KLFitStatusWindow::isMenuShowing() const
     return statusView_ && statusView_->isMenuShowing();
 }
 
-// --- The status view's pointer tracking ---------------------------------------------------------
-
-void KLFitStatusView::updateTrackingAreas()
-{
-    ns::View::updateTrackingAreas();
-    auto* status = dynamic_cast<KLFitStatusWindow*>(window());
-    if (!status || status->fitbarType() != kFitStatusSendingType || status->isNeedAttachShareWnd())
-        return;
-    if (sendingTrackingArea_) {
-        const auto& areas = trackingAreas();
-        const bool present = std::any_of(areas.begin(), areas.end(),
-                                          [this](const auto& area) { return area == sendingTrackingArea_; });
-        if (present)
-            return;
-    }
-    namespace opt = ns::TrackingAreaOption;
-    sendingTrackingArea_ = ns::make<ns::TrackingArea>(
-        bounds(), opt::MouseEnteredAndExited | opt::MouseMoved | opt::ActiveAlways | opt::AssumeInside | opt::InVisibleRect,
-        this);
-    addTrackingArea(sendingTrackingArea_);
-}
-
-void KLFitStatusView::mouseEntered(ns::Event& event)
-{
-    auto* status = dynamic_cast<KLFitStatusWindow*>(window());
-    if (!status || status->fitbarType() != kFitStatusSendingType) {
-        ns::View::mouseEntered(event);
-        return;
-    }
-    // Least form: the pill holds only its Stop Share button so far (no
-    // label, no dock button), so all of it brings the toolbar.
-    KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
-    KLShareMgr* share = registry ? registry->shareMgr() : nullptr;
-    if (auto fit = ns::protect(share ? share->getFitMgr() : nullptr))
-        fit->requestShowToolbarAnimate();
-}
-
-void KLFitStatusView::mouseExited(ns::Event& event)
-{
-    auto* status = dynamic_cast<KLFitStatusWindow*>(window());
-    if (!status || status->fitbarType() != kFitStatusSendingType) {
-        ns::View::mouseExited(event);
-        return;
-    }
-    KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
-    KLShareMgr* share = registry ? registry->shareMgr() : nullptr;
-    if (auto fit = ns::protect(share ? share->getFitMgr() : nullptr))
-        fit->requestHideToolbarAnimate();
-}
-
-namespace {
-
-constexpr const char* kNewViewShareTipFormat = "%@ has started screen share, choose Options to view";
-constexpr double kNewViewShareTipSeconds = 6.0;
-constexpr const char* kPerformHideNewViewShareTip = "hideNewViewShareTip";
-
-} // namespace
-
 void KLFitStatusWindow::showNewViewShareTipByUserId(uint32_t userId)
 {
     auto keep = ns::protect(this);
     showAsChildWnd();
     if (!isVisible())
         return;
-    IRnxShareAPI* share = KLConfHelper::getShareApi();
-    if (!share || share->IsSingleShareStream() != 0)
-        return;
-    const std::string name = KLUserHelper::getUserNameById(int(userId));
-    if (name.empty())
-        return;
-    hideNewViewShareTip();
-    const std::string text = ns::str::formatv(KXBundleHelper::localizedString(kNewViewShareTipFormat), name);
-    auto attributed = ns::AttributedString::create(
-        text, ns::Dict{{ns::FontAttributeName, ns::Value(ns::Font::systemFont(13))},
-                       {ns::ForegroundColorAttributeName, ns::Value(ns::Color::white())}});
-    // Room for the whole line however the text is drawn.
-    const double textWidth =
-        attributed->boundingRect(ns::Size(0, 0), ns::StringDrawingUsesLineFragmentOrigin).size.width;
-    auto content = ns::make<KLDialogTipView>();
-    content->setAttributedContent(attributed);
-    content->setTipMinWidth(std::ceil(textWidth) + 10);
-    content->updateUI();
-    const ns::Rect bar = frame();
-    auto tip = ns::make<KLTipWindow>();
-    tip->initWithView(content, ns::Point(bar.origin.x + bar.size.width / 2, bar.origin.y), this, 1, 4);
-    const auto background = ns::Color::calibratedRGB(38.0 / 255, 40.0 / 255, 42.0 / 255, 0.95);
-    tip->setBorderColor(background);
-    tip->setViewBackgroundColor(background);
-    tip->setViewMargin(13);
-    tip->setBorderWidth(0);
-    tip->setCornerRadius(3);
-    tip->setHasArrow(true);
-    tip->reDisplay();
-    addChildWindow(tip, ns::WindowOrderingMode::Above);
-    tip->orderFront();
-    newViewShareTip_ = tip;
-    ns::perform(this, kPerformHideNewViewShareTip, kNewViewShareTipSeconds, [this] { hideNewViewShareTip(); });
+    if (auto view = attachedStatusView())
+        view->showNewShareViewTipByUserId(int(userId));
 }
 
 void KLFitStatusWindow::hideNewViewShareTip()
 {
-    ns::cancelPerforms(this, kPerformHideNewViewShareTip);
-    auto tip = std::move(newViewShareTip_);
-    if (!tip)
+    if (auto view = attachedStatusView())
+        view->closeCommonTipWindow();
+}
+
+KLTipWindow* KLFitStatusWindow::newViewShareTip() const
+{
+    return statusView_ ? statusView_->tipWindow() : nullptr;
+}
+
+void KLFitStatusWindow::showSwitchToOriginalSizeTip()
+{
+    if (auto view = attachedStatusView())
+        view->showSwitchToOriginalSizeTip();
+}
+
+void KLFitStatusWindow::showSwitchToFitToWindowTip()
+{
+    if (auto view = attachedStatusView())
+        view->showSwitchViewTip();
+}
+
+void KLFitStatusWindow::hideSwitchToOriginalSizeTip()
+{
+    hideNewViewShareTip();
+}
+
+void KLFitStatusWindow::hideSwitchToFitToWindowTip()
+{
+    hideNewViewShareTip();
+}
+
+bool KLFitStatusWindow::isSupportCursorFollow() const
+{
+    return statusView_ && statusView_->isSupportCursorFollow();
+}
+
+bool KLFitStatusWindow::isMouseFollowingByAutoScrollingDisabled() const
+{
+    return statusView_ && statusView_->isMouseFollowingByAutoScrollingDisabled();
+}
+
+void KLFitStatusWindow::setMouseFollowingByAutoScrollingDisabled(bool disabled)
+{
+    if (statusView_ && disabled)
+        statusView_->setMouseFollowingByAutoScrollingDisabled();
+}
+
+void KLFitStatusWindow::showTipForFollowPresenterPointer()
+{
+    if (auto view = attachedStatusView())
+        view->showTipForFollowPresenterPointer();
+}
+
+void KLFitStatusWindow::updateAudio()
+{
+    auto view = attachedStatusView();
+    if (!view)
         return;
-    removeChildWindow(tip.get());
-    tip->cleanUp();
-    tip->close();
+    KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
+    KLAudioMgr* audio = registry ? registry->audioMgr() : nullptr;
+    if (audio && audio->isJoinAudio() && audio->isSelfMuted())
+        view->showMuteIndicator();
+    else
+        view->hideMuteIndicator();
 }
 
 void KLFitStatusWindow::cleanUp()
 {
-    hideNewViewShareTip();
     stopTimer();
+    closeAllMenus();
+    if (auto view = std::move(statusView_)) {
+        view->cleanUp();
+        view->removeFromSuperview();
+    }
     needAttachShareWnd_ = false;
     attach2Parent(nullptr);
     attachedWindow_.reset();

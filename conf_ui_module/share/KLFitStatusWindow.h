@@ -10,6 +10,7 @@
 // (where the computer has one). cleanUp before release.
 
 #include "frame/loader/KLInvisibleWindow.h"
+#include "share/KLFitStatusView.h"
 
 #include "ns/View.h"
 
@@ -24,38 +25,6 @@ class Timer;
 class TrackingArea;
 }
 
-// The status window's content: the share's status and its view-options
-// menu. Least form: the menu is not built yet, so it never shows.
-class KLFitStatusView : public ns::View {
-public:
-    using ns::View::View;
-    std::string className() const override { return "KLFitStatusView"; }
-    bool isMenuShowing() const { return false; }
-    void closeMoreMenu() {}
-
-    // Least form: the texts, indicators, clock and dock button are not
-    // built yet, so these refreshes change nothing on screen.
-    void updateUI() {}
-    void relayout() {}
-    void updateDockButton() {}
-    void updateTimeClockStatus() {}
-    void showRecordingIndicator() {}
-    void hideRecordingIndicator() {}
-    void updateLiveIndicator() {}
-    void receiveEvent(ns::Event&) {}
-    void tipWindowShouldCloseWithWindow(ns::Window*) {}
-
-    // In the sending bar the pointer coming onto the pill (away from its
-    // right-hand button) brings the share toolbar in, and leaving it lets
-    // the toolbar go after the delay.
-    void updateTrackingAreas() override;
-    void mouseEntered(ns::Event& event) override;
-    void mouseExited(ns::Event& event) override;
-
-private:
-    ns::Ref<ns::TrackingArea> sendingTrackingArea_;
-};
-
 class KLFitStatusWindow : public KLInvisibleWindow {
 public:
     // A status window of that kind, placed nowhere yet.
@@ -65,13 +34,11 @@ public:
     explicit KLFitStatusWindow(ns::Rect contentRect);
     std::string className() const override { return "KLFitStatusWindow"; }
     bool canBecomeKeyWindow() const override { return true; }
-    KLFitStatusView* statusView() const { return statusView_.get(); }
-    // The sending kind's Stop Share button (null for the other kinds). It
-    // stays on the window for as long as my share runs, so that whoever I
-    // let control my share can always be cut off.
-    ns::Button* stopShareButton() const { return stopShareButton_.get(); }
-    // Stop Share: the share manager's stop of my share.
-    void onStopShareButtonClicked();
+    KLFitStatusView* statusView() const { return attachedStatusView().get(); }
+    // The pill's right-hand button (Stop Share while I send; null for the
+    // receiving-sound kind). It stays on the window for as long as my share
+    // runs, so that whoever I let control my share can always be cut off.
+    ns::Button* stopShareButton() const;
 
     int fitbarType() const { return fitbarType_; }
     // The meeting window it attaches to (held weakly).
@@ -105,9 +72,8 @@ public:
     // Above the status bar over a full-screen meeting window, else the
     // meeting window's own level.
     void updateWindowLevel();
-    // The width the content needs. Least form: the content is not built yet,
-    // so the width it was made with.
-    double getWindowWidth() const { return frame().size.width; }
+    // The width the content needs.
+    double getWindowWidth() const;
 
     // --- Questions ------------------------------------------------------------------
 
@@ -134,9 +100,8 @@ public:
 
     // --- Passed to the status view ------------------------------------------------
     void updateUI();
-    // The mute indicator follows my audio. Least form: the indicator is not
-    // built yet, so nothing shows.
-    void updateAudio() {}
+    // The mute indicator shows while I joined audio and am muted.
+    void updateAudio();
     void updateDockButton();
     void relayout();
     void showRecordingIndicator();
@@ -158,33 +123,31 @@ public:
     void showNewViewShareTipByUserId(uint32_t userId);
     void hideNewViewShareTip();
     // The tips that offer the other view mode when a share larger than
-    // the screen is shown in full screen. Least form: the view-options
-    // tips are not built, so none is shown and none is there to hide.
-    void showSwitchToOriginalSizeTip() {}
-    void showSwitchToFitToWindowTip() {}
-    void hideSwitchToOriginalSizeTip() {}
-    void hideSwitchToFitToWindowTip() {}
-    // Following the presenter's pointer. Least form: the status window
-    // offers no pointer following yet, so it is never supported.
-    bool isSupportCursorFollow() const { return false; }
-    bool isMouseFollowingByAutoScrollingDisabled() const { return mouseFollowingDisabled_; }
-    void setMouseFollowingByAutoScrollingDisabled(bool disabled) { mouseFollowingDisabled_ = disabled; }
-    void showTipForFollowPresenterPointer() {}
-    KLTipWindow* newViewShareTip() const { return newViewShareTip_.get(); }
+    // the screen is shown in full screen (each once per pill).
+    void showSwitchToOriginalSizeTip();
+    void showSwitchToFitToWindowTip();
+    void hideSwitchToOriginalSizeTip();
+    void hideSwitchToFitToWindowTip();
+    // Following the presenter's pointer in the shown share.
+    bool isSupportCursorFollow() const;
+    bool isMouseFollowingByAutoScrollingDisabled() const;
+    // The user moved the share by hand: following stops (the flag is
+    // only ever set here; the view-options menu turns it back).
+    void setMouseFollowingByAutoScrollingDisabled(bool disabled);
+    void showTipForFollowPresenterPointer();
+    // The pill's tip (any of them), while one shows.
+    KLTipWindow* newViewShareTip() const;
 
 private:
     void setUpContent();
-    void addStopShareButton();
+    ns::Ref<KLFitStatusView> attachedStatusView() const;
     bool keptByState() const;
 
     int fitbarType_ = 2;
     bool needAttachShareWnd_ = false;
     std::weak_ptr<ns::Object> attachedWindow_;
     ns::Ref<KLFitStatusView> statusView_;
-    ns::Ref<ns::Button> stopShareButton_;
     double relativePosition_ = 0.5;
     bool dragging_ = false;
     ns::Ref<ns::Timer> autoHideTimer_;
-    ns::Ref<KLTipWindow> newViewShareTip_;
-    bool mouseFollowingDisabled_ = false;
 };

@@ -5,10 +5,12 @@
 #include "simcore/CallRecorder.h"
 #include "simcore/SimCore.h"
 
+#include "ns/Date.h"
 #include "ns/RunLoop.h"
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 
 namespace simcore {
 
@@ -885,9 +887,17 @@ int32_t SimConfStatus::GetMeetingDuration()
     return site_.answerInt(31, "GetMeetingDuration", {}, 0);
 }
 
+SimConfStatus::SimConfStatus(SimCore& core)
+    : site_(core, kInterface), createdAt_(ns::Date::now().timeIntervalSince1970())
+{
+}
+
 int32_t SimConfStatus::GetElapsedSeconds(int32_t which)
 {
-    return site_.answerInt(32, "GetElapsedSeconds", {which}, 0);
+    // Unless the table says otherwise, the meeting's time runs with the
+    // clock from when the core was made.
+    const double elapsed = std::floor(ns::Date::now().timeIntervalSince1970() - createdAt_);
+    return site_.answerInt(32, "GetElapsedSeconds", {which}, elapsed > 0 ? int(elapsed) : 0);
 }
 
 int32_t SimConfStatus::GetFollowLayoutFlags()
@@ -1164,6 +1174,11 @@ int64_t SimAnnotationAPI::GetWhiteboardWindowNumber()
 int SimAnnotationAPI::IsSharingWhiteboard()
 {
     return site_.answerInt(38, "IsSharingWhiteboard", {}, 0);
+}
+
+int SimAnnotationAPI::IsRemoteAnnotationComposerAvailable()
+{
+    return site_.answerInt(971, "IsRemoteAnnotationComposerAvailable", {}, 1);
 }
 int32_t SimRaiseHandInWebinar::GetRaisedHandCount()
 {

@@ -221,7 +221,7 @@ private:
 class SimConfStatus final : public IRnxConfStatus {
 public:
     static constexpr const char* kInterface = "IRnxConfStatus";
-    explicit SimConfStatus(SimCore& core) : site_(core, kInterface) {}
+    explicit SimConfStatus(SimCore& core);
 
     // Default: equal non-zero ids are the same participant.
     int IsSameUser(uint32_t userA, uint32_t userB) override;
@@ -285,6 +285,7 @@ public:
 
 private:
     SimAnswerSite site_;
+    double createdAt_ = 0;
 };
 
 class SimConfContext final : public IRnxConfContext {
@@ -585,6 +586,8 @@ public:
     void EnableVideoAudioShare(int32_t video, int32_t audio) override;
     // Default: the first participant whose slot 67 is set; 0 for none.
     uint32_t GetPureComputerAudioSharingUserID() override;
+    // Default: 1 while the user shares.
+    int IsSenderSupportRequestControl(uint32_t userId) override;
     void SetAttendeeAnnotateLock(int32_t locked) override;
     int IsAttendeeAnnotateLocked() override;
     void SetShowAnnotatorName(int32_t show) override;
@@ -614,8 +617,6 @@ public:
     int StopComputerAudioShare() override;
     int RequestStopComputerAudioShare(uint32_t userId) override;
     int IsRemoteController(uint32_t userId) override;
-    // Default 1: the sender lets others ask for control.
-    int IsSenderSupportRequestControl(uint32_t userId) override;
     // My giving up (allow 0) of my privilege on a received share ends it,
     // reported on a later pass.
     void AssignRemoteControlPrivilege(uint32_t sourceUserId, uint32_t userId, int32_t allow) override;
@@ -908,6 +909,8 @@ public:
     int GetCursorPolicy(int32_t& value) override;
     int64_t GetWhiteboardWindowNumber() override;
     int IsSharingWhiteboard() override;
+    // Default: 1.
+    int IsRemoteAnnotationComposerAvailable() override;
 
 private:
     SimAnswerSite site_;

@@ -203,6 +203,11 @@ int SimShareAPI::IsSenderSupportAnnotation(uint32_t userId)
     return site_.answerInt(7, "IsSenderSupportAnnotation", {userId}, source(userId) ? 1 : 0);
 }
 
+int SimShareAPI::IsSenderSupportRequestControl(uint32_t userId)
+{
+    return site_.answerInt(780, "IsSenderSupportRequestControl", {userId}, source(userId) ? 1 : 0);
+}
+
 int32_t SimShareAPI::GetLastErrorCode()
 {
     return site_.answerInt(8, "GetLastErrorCode", {}, lastError_);
@@ -617,11 +622,6 @@ int SimShareAPI::IsShowAnnotatorName()
 int SimShareAPI::IsRemoteController(uint32_t userId)
 {
     return site_.answerInt(106, "IsRemoteController", {userId}, 0);
-}
-
-int SimShareAPI::IsSenderSupportRequestControl(uint32_t userId)
-{
-    return site_.answerInt(780, "IsSenderSupportRequestControl", {userId}, 1);
 }
 
 void SimShareAPI::AssignRemoteControlPrivilege(uint32_t sourceUserId, uint32_t userId, int32_t allow)
