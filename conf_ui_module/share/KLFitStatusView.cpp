@@ -151,6 +151,13 @@ KLShareMgr* shareMgr()
     return r ? r->shareMgr() : nullptr;
 }
 
+// The pill's text: a press on it drags the pill (its window), as a press
+// on any bare part of the pill does.
+class KLFitStatusLabel : public ns::TextField {
+public:
+    void mouseDragged(ns::Event& event) override { ns::Responder::mouseDragged(event); }
+};
+
 } // namespace fitstatusview
 
 namespace fsv = fitstatusview;
@@ -182,7 +189,9 @@ ns::View* KLFitStatusView::visiblePart(int64_t tag) const
 void KLFitStatusView::initSubviews()
 {
     const ns::Size size = bounds().size;
-    auto label = ns::TextField::labelWithString("");
+    auto label = ns::make<fsv::KLFitStatusLabel>();
+    label->setSelectable(false);
+    label->setBezeled(false);
     label->setFrame(bounds());
     label->setTag(kLabelTag);
     label->setIdentifier("fitStatusLabel");

@@ -529,6 +529,8 @@ public:
     enum class RemoteControlStep { Privilege, Control, Release };
     bool remoteControlChanged(uint32_t sourceUserId, RemoteControlStep step);
     int32_t myStatus() const { return myStatus_; }
+    // My running share's source (who controls it); null while I share nothing.
+    SimShareSource* myShareSource() const { return mine_.get(); }
     // The leave-out flag last set for a window; -1 when never set.
     int32_t windowFilter(uint32_t windowNumber) const;
     const RnxShareMonitorLayout& monitorLayout() const { return monitorLayout_; }
