@@ -382,7 +382,11 @@ void KLFitStatusView::updateUI()
     else if (isAttach2SendFitBar())
         updateSendingShareUI();
     const std::string after = label ? label->stringValue() : std::string();
-    if (after != before)
+    // A bar that cannot show (a sound bar while no sound is shared) says
+    // nothing about its text.
+    auto* status = dynamic_cast<KLFitStatusWindow*>(window());
+    const bool mayShow = isAttach2SendFitBar() || (status && status->canShowAsChildWnd());
+    if (after != before && mayShow)
         KLSpeecher::speakString(after);
 }
 

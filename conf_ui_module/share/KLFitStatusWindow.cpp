@@ -187,6 +187,8 @@ void KLFitStatusWindow::showAsChildWnd()
     if (!canShowAsChildWnd())
         return;
     auto keep = ns::protect(this);
+    if (auto view = attachedStatusView())
+        view->updateUI();
     attach2Parent(attachedWindow());
     updatePositionByParentWnd();
     if (fitStatusIsAudioKind(fitbarType_))

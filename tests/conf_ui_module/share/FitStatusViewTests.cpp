@@ -119,7 +119,8 @@ TEST_F(FitStatusViewTest, TheSendingPillTextFollowsPauseControlAndPracticeSessio
 {
     startDesktop();
     EXPECT_EQ(labelOf(pill()), "ID: 123-456-789");
-    EXPECT_EQ(said().back(), "ID: 123-456-789");
+    const std::vector<std::string> spoken = said();
+    EXPECT_NE(std::find(spoken.begin(), spoken.end(), "ID: 123-456-789"), spoken.end());
 
     struct Case {
         const char* line;
@@ -209,9 +210,20 @@ TEST_F(FitStatusViewTest, ThePillIsLaidOutFromBothEndsAndItsWidthIsEven)
     EXPECT_EQ(part(pill(), View::kDockButtonTag)->frame().origin.x, 4);
     EXPECT_EQ(part(pill(), View::kLabelTag)->frame().origin.x, 45);
 
+    // The width: 4 + dock 24 + text + 49 + button; an odd integer part
+    // grows by one.
+    ns::View* text = part(pill(), View::kLabelTag);
+    const double fixed = 4 + 24 + 49 + button->frame().size.width;
+    for (const double sum : {201.5, 202.5, 203.0}) {
+        SCOPED_TRACE(sum);
+        text->setFrameSize(ns::Size(sum - fixed, text->frame().size.height));
+        const double expected = static_cast<long long>(sum) % 2 != 0 ? sum + 1 : sum;
+        EXPECT_EQ(view->getNeededWidth(), float(expected));
+    }
+
     // Indicators on: each stands left of the button and moves the text.
     core().setAnswer("IRnxConfMgrAPI", 0, 102, 1);
-    view->showLiveIndicator();
+    core().setAnswer("IRnxConfStatus", 0, 24, 1);
     view->showRecordingIndicator();
     share()->getFitMgr()->updateUI();
     ASSERT_TRUE(shows(pill(), View::kLiveStreamTag));
@@ -325,13 +337,13 @@ TEST_F(FitStatusViewTest, OneTipAtATimeClosesAfterSixSecondsAndTheViewTipsComeOn
     viewAnn();
     KLFitStatusView* view = bar()->statusView();
     view->showSwitchViewTip();
-    KLTipWindow* first = view->tipWindow();
+    auto first = ns::protect(view->tipWindow());
     ASSERT_NE(first, nullptr);
     runFor(3);
     view->showSwitchToOriginalSizeTip();
     KLTipWindow* second = view->tipWindow();
     ASSERT_NE(second, nullptr);
-    EXPECT_NE(first, second);
+    EXPECT_NE(first.get(), second);
     EXPECT_FALSE(first->isVisible());
     runFor(5.9);
     EXPECT_EQ(view->tipWindow(), second);
@@ -354,7 +366,9 @@ TEST_F(FitStatusViewTest, ViewOptionsChecksTheSizeByTheScaleFactor)
     };
     const Case cases[] = {
         {1.0f, 0, "100% (Original Size) *"}, {2.5f, 0, "300% *"}, {0.5f, 0, "50% *"},
-        {1.01f, 0, "150% *"},                {4.0f, 0, nullptr},  {1.0f, 2, "Fit to Window *"},
+        // The factor is single precision: 1.01f lies below the 1.01 threshold.
+        {1.01f, 0, "100% (Original Size) *"}, {1.02f, 0, "150% *"}, {4.0f, 0, nullptr},
+        {1.0f, 2, "Fit to Window *"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.factor);

@@ -41,9 +41,12 @@
 namespace confuitest {
 namespace {
 
-// The pill is 107 x 28, the toolbar 53 high and as wide as its visible
+// The pill is 282 x 28 (its meeting ID, Stop Share and dock button), the
+// toolbar 53 high and as wide as its visible
 // buttons, the first screen's menu bar 25: expected frames are worked out
 // from the toolbar's real size.
+constexpr double kFloatingPillWidth = 282;
+
 class FloatingControlsTest : public ShareTest {
 protected:
     void SetUp() override
@@ -94,8 +97,8 @@ protected:
         helper()->setSettingIntValueForKey(kKLFitYPosKey, y);
         helper()->setSettingBoolValueForKey(kKLFitDockKey, docked);
     }
-    // Presses the pill's middle (its Stop Share button), moves the pointer
-    // by (dx, dy) in ten steps and lets go there.
+    // Presses the pill's Stop Share button, moves the pointer by (dx, dy)
+    // in ten steps and lets go there.
     void dragPill(double dx, double dy)
     {
         ns::Application& app = ns::Application::shared();
@@ -103,7 +106,8 @@ protected:
         const ns::Rect before = pill()->frame();
         app.moveMouseTo(ns::Point(before.origin.x + before.size.width / 2, before.origin.y + before.size.height / 2));
         runFor(0.6);
-        const ns::Rect f = pill()->frame();
+        ns::Button* stop = pill()->stopShareButton();
+        const ns::Rect f = stop->convertRectToScreen(stop->bounds());
         const ns::Point start(f.origin.x + f.size.width / 2, f.origin.y + f.size.height / 2);
         app.moveMouseTo(start);
         app.postMouseEvent(ns::EventType::LeftMouseDown, start, 0, 1);
@@ -135,10 +139,10 @@ TEST_F(FloatingControlsTest, TheControlsDockCentredUnderTheMenuBarOfTheSharedScr
         double top;
     };
     const Case cases[] = {
-        {"one screen", {{0, 0, 1440, 900}}, 1, 666.5, 875},
+        {"one screen", {{0, 0, 1440, 900}}, 1, 579, 875},
         // No menu bar on the second screen.
-        {"the second of two", {{0, 0, 1440, 900}, {1440, 0, 1440, 900}}, 2, 2106.5, 900},
-        {"a screen left of the main one", {{0, 0, 1440, 900}, {-1280, 0, 1280, 800}}, 2, -693.5, 800},
+        {"the second of two", {{0, 0, 1440, 900}, {1440, 0, 1440, 900}}, 2, 2019, 900},
+        {"a screen left of the main one", {{0, 0, 1440, 900}, {-1280, 0, 1280, 800}}, 2, -781, 800},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -153,17 +157,17 @@ TEST_F(FloatingControlsTest, TheControlsDockCentredUnderTheMenuBarOfTheSharedScr
         EXPECT_EQ(t.height, 53);
         EXPECT_EQ(t.width, toolbar()->getWindowWidth());
         // The pill centred on the screen, under the toolbar, under the top.
-        const ns::Rect expectedPill(c.pillX, c.top - t.height - 28, 107, 28);
+        const ns::Rect expectedPill(c.pillX, c.top - t.height - 28, kFloatingPillWidth, 28);
         EXPECT_TRUE(fit()->isDocked());
         EXPECT_EQ(pill()->frame(), expectedPill);
         EXPECT_EQ(fit()->getStatusWindowFrame(), expectedPill);
         // The toolbar stands on the pill, centred, as its child.
-        const double barX = c.pillX + 53.5 - t.width / 2;
+        const double barX = c.pillX + kFloatingPillWidth / 2 - t.width / 2;
         EXPECT_EQ(toolbar()->frame(), ns::Rect(barX, ns::maxY(expectedPill), t.width, t.height));
         EXPECT_EQ(toolbar()->parentWindow(), pill());
         EXPECT_EQ(fit()->getCurentFitRect(), ns::Rect(barX, expectedPill.origin.y, t.width, 28 + t.height));
         // Without the toolbar the pill rises to the top.
-        EXPECT_EQ(fit()->getStatusWindowFrameForSlideHide(), ns::Rect(c.pillX, c.top - 28, 107, 28));
+        EXPECT_EQ(fit()->getStatusWindowFrameForSlideHide(), ns::Rect(c.pillX, c.top - 28, kFloatingPillWidth, 28));
         stopMyShare();
         EXPECT_FALSE(pill()->isVisible());
         terminate();
@@ -182,13 +186,13 @@ TEST_F(FloatingControlsTest, TheSlideShowFrameKeepsAWiderToolbarOnTheScreen)
     };
     // d = (toolbar width - 107) / 2: a pill closer than that to the left
     // edge moves right to floor(0 + d).
-    const double d = (bar().width - 107) / 2;
+    const double d = (bar().width - kFloatingPillWidth) / 2;
     ASSERT_GT(d, 10);
     ASSERT_LT(d, 600);
     for (const Case c : {Case{10, std::floor(d)}, Case{d, d}, Case{600, 600}}) {
         SCOPED_TRACE(c.x);
         pill()->setFrameOrigin(ns::Point(c.x, 847));
-        EXPECT_EQ(fit()->getStatusWindowFrameForSlideShow(), ns::Rect(c.expectedX, dockedPillY(875), 107, 28));
+        EXPECT_EQ(fit()->getStatusWindowFrameForSlideShow(), ns::Rect(c.expectedX, dockedPillY(875), kFloatingPillWidth, 28));
     }
 }
 
@@ -210,13 +214,13 @@ TEST_F(FloatingControlsTest, TheToolbarSlidesAwayFourSecondsAfterTheLastRequestU
     EXPECT_TRUE(fit()->isDocked());
     runFor(0.6);
     EXPECT_FALSE(fit()->isToolbarShowing());
-    EXPECT_EQ(pill()->frame(), ns::Rect(666.5, 847, 107, 28)) << "up under the menu bar";
+    EXPECT_EQ(pill()->frame(), ns::Rect(579, 847, 282, 28)) << "up under the menu bar";
 
     // The pointer onto the pill: the toolbar slides in with it.
     ns::Application::shared().moveMouseTo(ns::Point(720, 860));
     runFor(0.6);
     EXPECT_TRUE(fit()->isToolbarShowing());
-    EXPECT_EQ(pill()->frame(), ns::Rect(666.5, dockedPillY(875), 107, 28));
+    EXPECT_EQ(pill()->frame(), ns::Rect(579, dockedPillY(875), kFloatingPillWidth, 28));
     const ns::Rect shownBar = toolbar()->frame();
     const ns::Point overBar(shownBar.origin.x + 30, shownBar.origin.y + shownBar.size.height / 2);
 
@@ -268,7 +272,7 @@ TEST_F(FloatingControlsTest, ADragMovesByWholePointsUndocksFarFromTheTopAndIsNev
     startReadyMeeting();
     startDesktop();
     runFor(4.7);
-    ASSERT_EQ(pill()->frame(), ns::Rect(666.5, 847, 107, 28));
+    ASSERT_EQ(pill()->frame(), ns::Rect(579, 847, 282, 28));
 
     // 300 points down (the hover first brings the toolbar, lowering the
     // pill under it): floating, saved, and the share still runs.
@@ -277,13 +281,13 @@ TEST_F(FloatingControlsTest, ADragMovesByWholePointsUndocksFarFromTheTopAndIsNev
     const double draggedY = dockedPillY(875) - 300;
     EXPECT_FALSE(fit()->isDocked());
     EXPECT_FALSE(fit()->triggerClick());
-    EXPECT_EQ(pill()->frame(), ns::Rect(666.5, draggedY, 107, 28)) << "fractions of a point do not move it";
+    EXPECT_EQ(pill()->frame(), ns::Rect(579, draggedY, kFloatingPillWidth, 28)) << "fractions of a point do not move it";
     EXPECT_EQ(conf().shareSim().myStatus(), 2);
     int x = 0;
     int y = 0;
     ASSERT_TRUE(helper()->getIntSettingValueForKey(kKLFitXPosKey, &x));
     ASSERT_TRUE(helper()->getIntSettingValueForKey(kKLFitYPosKey, &y));
-    EXPECT_EQ(x, 666);
+    EXPECT_EQ(x, 579);
     EXPECT_EQ(y, int(draggedY));
     EXPECT_FALSE(helper()->getBoolSettingValueForKey(kKLFitDockKey));
 
@@ -294,13 +298,13 @@ TEST_F(FloatingControlsTest, ADragMovesByWholePointsUndocksFarFromTheTopAndIsNev
     EXPECT_FALSE(fit()->isDocked());
     dragPill(0, 20);
     EXPECT_TRUE(fit()->isDocked());
-    EXPECT_EQ(pill()->frame(), ns::Rect(666.5, 900 - 15 - t.height - 28, 107, 28));
+    EXPECT_EQ(pill()->frame(), ns::Rect(579, 900 - 15 - t.height - 28, kFloatingPillWidth, 28));
 
     // Off the right edge: the wider toolbar stops at the screen's edge, the
     // pill centred under it.
     dragPill(2000, 0);
     EXPECT_EQ(ns::maxX(toolbar()->frame()), 1440);
-    EXPECT_EQ(pill()->frame().origin.x, 1440 - t.width / 2 - 53.5);
+    EXPECT_EQ(pill()->frame().origin.x, 1440 - t.width / 2 - kFloatingPillWidth / 2);
 
     // 10 points is still a click, 11 a drag.
     dragPill(-11, 0);
@@ -345,8 +349,8 @@ TEST_F(FloatingControlsTest, TheNextShareRestoresTheSavedPlaceWhereAScreenStillH
     const Case cases[] = {
         {"nothing saved", one, std::nullopt, Place::Docked, true},
         {"a floating place", one, std::vector<int>{500, 300, 0}, Place::Saved, false},
-        // The wider toolbar keeps (width - 107) / 2 points left and
-        // (width + 107) / 2 right of the pill's origin, and 28 + 53 of height.
+        // The wider toolbar keeps (width - 282) / 2 points left and
+        // (width + 282) / 2 right of the pill's origin, and 28 + 53 of height.
         {"one screen, too far left", one, std::vector<int>{100, 300, 0}, Place::ClampedLeft, false},
         {"one screen, past the top right", one, std::vector<int>{1400, 880, 0}, Place::ClampedTopRight, false},
         {"an unplugged screen", one, std::vector<int>{2000, 300, 0}, Place::Docked, true},
@@ -361,13 +365,13 @@ TEST_F(FloatingControlsTest, TheNextShareRestoresTheSavedPlaceWhereAScreenStillH
             savePlace((*c.saved)[0], (*c.saved)[1], (*c.saved)[2] != 0);
         startDesktop();
         const ns::Size t = bar();
-        ns::Point expected(666.5, dockedPillY(875));
+        ns::Point expected(579, dockedPillY(875));
         if (c.place == Place::Saved)
             expected = ns::Point((*c.saved)[0], (*c.saved)[1]);
         else if (c.place == Place::ClampedLeft)
-            expected = ns::Point(std::trunc((t.width - 107) / 2), (*c.saved)[1]);
+            expected = ns::Point(std::trunc((t.width - kFloatingPillWidth) / 2), (*c.saved)[1]);
         else if (c.place == Place::ClampedTopRight)
-            expected = ns::Point(std::trunc(1440 - (t.width + 107) / 2), 900 - 28 - t.height);
+            expected = ns::Point(std::trunc(1440 - (t.width + kFloatingPillWidth) / 2), 900 - 28 - t.height);
         EXPECT_EQ(pill()->frame().origin, expected);
         EXPECT_EQ(fit()->isDocked(), c.docked);
         stopMyShare();
@@ -393,7 +397,7 @@ TEST_F(FloatingControlsTest, ScreenChangesPutTheControlsBackDocked)
     runFor(0.1);
     EXPECT_TRUE(fit()->isDocked());
     EXPECT_TRUE(fit()->isToolbarShowing());
-    const ns::Rect docked(666.5, dockedPillY(875), 107, 28);
+    const ns::Rect docked(579, dockedPillY(875), kFloatingPillWidth, 28);
     EXPECT_EQ(pill()->frame(), docked);
 
     // Off every screen by other means: put back without touching the dock.

@@ -69,7 +69,8 @@ TEST_F(ReceivedSharesTest, OneWindowShowsTheFirstShareAndOnlyAnnouncesTheNext)
     start(false);
     line("share 7 on 2");
     EXPECT_EQ(mainShows(), kAnn);
-    EXPECT_EQ(said(), (std::vector<std::string>{"Ann has started screen share"}));
+    // The bar over the share reads out its new text too.
+    EXPECT_EQ(said(), (std::vector<std::string>{"You are viewing Ann's screen", "Ann has started screen share"}));
     EXPECT_EQ(monitorLog().back(), "RAS, newAS, 7, 0, 0, 0, 0, 0, 0");
 
     KLSpeecher::resetForTesting();
@@ -86,7 +87,7 @@ TEST_F(ReceivedSharesTest, OneWindowShowsTheFirstShareAndOnlyAnnouncesTheNext)
     // Ann stops: the next share not shown and not mine takes her place.
     line("share 7 off");
     EXPECT_EQ(mainShows(), kBob);
-    EXPECT_EQ(said(), (std::vector<std::string>{"Ann has stopped screen share"}));
+    EXPECT_EQ(said(), (std::vector<std::string>{"You are viewing Bob's screen", "Ann has stopped screen share"}));
     line("share 9 off");
     EXPECT_EQ(mainShows(), 0u);
 }

@@ -84,7 +84,11 @@ TEST_F(ShareManagerTest, MyShareStartsAsTheCoreReportsItAndEndsTheSameWay)
         clearCalls();
         startMyShare();
         EXPECT_EQ(monitorLog(), (std::vector<std::string>{"SAS, start"}));
-        EXPECT_EQ(said(), (std::vector<std::string>{"You have started screen share"}));
+        // The pill reads its text out when it first shows it.
+        const std::vector<std::string> expected =
+            type == 0 ? std::vector<std::string>{"ID: 000-000-000", "You have started screen share"}
+                      : std::vector<std::string>{"You have started screen share"};
+        EXPECT_EQ(said(), expected);
         EXPECT_TRUE(share()->getFitMgr()->isToolbarShowing());
         EXPECT_EQ(conf().shareSim().windowFilter(uint32_t(window()->windowNumber())), type == 3 ? 1 : 0);
 
