@@ -155,6 +155,7 @@ KLShareMgr* shareMgr()
 // on any bare part of the pill does.
 class KLFitStatusLabel : public ns::TextField {
 public:
+    std::string className() const override { return "KLFitStatusLabel"; }
     void mouseDragged(ns::Event& event) override { ns::Responder::mouseDragged(event); }
 };
 
