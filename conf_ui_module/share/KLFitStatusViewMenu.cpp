@@ -12,6 +12,7 @@
 #include "frame/helpers/KLConfHelper.h"
 #include "frame/helpers/KXConfHelper.h"
 #include "frame/loader/KLUserMeetingPreferences.h"
+#include "frame/loader/KXConfMainWindow.h"
 #include "frame/loader/KXConfUIMgr.h"
 #include "frame/main_window/KLMainUIMgr.h"
 #include "frame/second_window/KLAuxUIMgr.h"

@@ -43,8 +43,6 @@ constexpr double kFitStatusWidth = 100;
 constexpr double kFitStatusAutoHideInterval = 5.0;
 // One above the status bar's level, over a full-screen meeting window.
 constexpr int kFitStatusFullScreenLevel = 26;
-// The kind that shows while I send a share.
-constexpr int kFitStatusSendingType = 0;
 
 bool fitStatusIsAudioKind(int type)
 {
