@@ -42,9 +42,8 @@ namespace confuitest {
 namespace {
 
 // The pill is 282 x 28 (its meeting ID, Stop Share and dock button), the
-// toolbar 53 high and as wide as its visible
-// buttons, the first screen's menu bar 25: expected frames are worked out
-// from the toolbar's real size.
+// toolbar 53 high and as wide as its visible buttons, the first screen's
+// menu bar 25: expected frames are worked out from the toolbar's real size.
 constexpr double kFloatingPillWidth = 282;
 
 class FloatingControlsTest : public ShareTest {
@@ -184,7 +183,7 @@ TEST_F(FloatingControlsTest, TheSlideShowFrameKeepsAWiderToolbarOnTheScreen)
         double x;
         double expectedX;
     };
-    // d = (toolbar width - 107) / 2: a pill closer than that to the left
+    // d = (toolbar width - 282) / 2: a pill closer than that to the left
     // edge moves right to floor(0 + d).
     const double d = (bar().width - kFloatingPillWidth) / 2;
     ASSERT_GT(d, 10);
