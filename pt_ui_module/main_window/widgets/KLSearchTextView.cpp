@@ -95,6 +95,8 @@ void KLSearchTextView::setup()
 
 void KLSearchTextView::cleanUp()
 {
+    // The centre keeps what setup gave it beyond this view's life otherwise.
+    ns::NotificationCenter::defaultCenter().removeObserver(this);
     setDelegate(nullptr);
     if (searchIcon_)
         searchIcon_->removeFromSuperview();
