@@ -11,6 +11,7 @@
 #include "frame/entry/CCVConfUIModuleClient.h"
 #include "frame/entry/ModuleEntry.h"
 
+#include "ConfModuleFuzz.h"
 #include "FuzzBytes.h"
 #include "ModuleFuzzProcess.h"
 
@@ -95,13 +96,9 @@ void diagnose(fuzzbytes::FuzzBytes& in)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const char* const kTypes[] = {"computer", "phone", "none"};
-    static const modulefuzz::ModuleEntry module{&InitModule, &TermModule, CCVConfUIModuleClient::kClientName,
-                                                nullptr};
     fuzzbytes::FuzzBytes in(data, size);
-    modulefuzz::LifeStart start;
-    start.answer = ns::ModalResponder::answerDefault();
-    start.afterStop = [](simcore::SimCore& core) { core.confApp().forgetConfUI(); };
-    modulefuzz::runInLife(module, start, [&](simcore::SimCore& core, Rnx::IRnxMessageQueueClient*) {
+    const modulefuzz::LifeStart start = modulefuzz::confLifeStart();
+    modulefuzz::runInLife(modulefuzz::confModule(), start, [&](simcore::SimCore& core, Rnx::IRnxMessageQueueClient*) {
         simcore::SimRnxConfMgrAPI& conf = core.confApp();
         std::string reason;
         conf.addUser(1, "Me");

@@ -11,6 +11,7 @@
 #include "frame/entry/CCVConfUIModuleClient.h"
 #include "frame/entry/ModuleEntry.h"
 
+#include "ConfModuleFuzz.h"
 #include "FuzzBytes.h"
 #include "ModuleFuzzProcess.h"
 
@@ -58,13 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         "IRnxConfContext", "IRnxShareSource", "IRnxShareAPI", "IRnxVideoAPI", "IRnxRecordAPI",
         "IRnxAnnotationAPI", "IRnxBOMgrAPI", "IRnxAttentionTrackMgrAPI", "ICVMeetingItem",
     };
-    static const modulefuzz::ModuleEntry module{&InitModule, &TermModule, CCVConfUIModuleClient::kClientName,
-                                                nullptr};
     fuzzbytes::FuzzBytes in(data, size);
-    // The user takes the default answer of every alert and sheet.
-    modulefuzz::LifeStart start;
-    start.answer = ns::ModalResponder::answerDefault();
-    start.afterStop = [](simcore::SimCore& core) { core.confApp().forgetConfUI(); };
+    const modulefuzz::LifeStart start = modulefuzz::confLifeStart();
+    const modulefuzz::ModuleEntry& module = modulefuzz::confModule();
     modulefuzz::runInLife(module, start, [&](simcore::SimCore& core, Rnx::IRnxMessageQueueClient* client) {
         auto* provider = dynamic_cast<Rnx::ICVUIProvider*>(client);
         auto* callbacks = static_cast<IRnxConfUIAPI*>(client->QueryInterface(kRnxConfUIAPIClassName));

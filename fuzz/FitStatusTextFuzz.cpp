@@ -17,6 +17,7 @@
 #include "share/KLShareMgr.h"
 #include "share/KXConfSendingSharingController.h"
 
+#include "ConfModuleFuzz.h"
 #include "FuzzBytes.h"
 #include "ModuleFuzzProcess.h"
 
@@ -82,13 +83,9 @@ bool fitStatusClockTextIsSound(const std::string& text, int32_t seconds)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const modulefuzz::ModuleEntry module{&InitModule, &TermModule, CCVConfUIModuleClient::kClientName,
-                                                nullptr};
     fuzzbytes::FuzzBytes in(data, size);
-    modulefuzz::LifeStart start;
-    start.answer = ns::ModalResponder::answerDefault();
-    start.afterStop = [](simcore::SimCore& core) { core.confApp().forgetConfUI(); };
-    modulefuzz::runInLife(module, start, [&](simcore::SimCore& core, Rnx::IRnxMessageQueueClient*) {
+    const modulefuzz::LifeStart start = modulefuzz::confLifeStart();
+    modulefuzz::runInLife(modulefuzz::confModule(), start, [&](simcore::SimCore& core, Rnx::IRnxMessageQueueClient*) {
         std::string reason;
         simcore::SimRnxConfMgrAPI& conf = core.confApp();
         KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();

@@ -20,6 +20,7 @@
 #include "frame/loader/KXConfUIMgr.h"
 #include "frame/main_window/KLMainUIMgr.h"
 
+#include "ConfModuleFuzz.h"
 #include "FuzzBytes.h"
 #include "ModuleFuzzProcess.h"
 
@@ -84,13 +85,9 @@ void checkRecord(const simcore::SimMeetingChatMessage& message, const KXChatInMe
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const modulefuzz::ModuleEntry module{&InitModule, &TermModule, CCVConfUIModuleClient::kClientName,
-                                                nullptr};
     fuzzbytes::FuzzBytes in(data, size);
-    modulefuzz::LifeStart start;
-    start.answer = ns::ModalResponder::answerDefault();
-    start.afterStop = [](simcore::SimCore& core) { core.confApp().forgetConfUI(); };
-    modulefuzz::runInLife(module, start, [&](simcore::SimCore& core, Rnx::IRnxMessageQueueClient*) {
+    const modulefuzz::LifeStart start = modulefuzz::confLifeStart();
+    modulefuzz::runInLife(modulefuzz::confModule(), start, [&](simcore::SimCore& core, Rnx::IRnxMessageQueueClient*) {
         simcore::SimRnxConfMgrAPI& conf = core.confApp();
         std::string reason;
         core.fireEvent("participant", {"1", "Me", "me", "host"}, reason);

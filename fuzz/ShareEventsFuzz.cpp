@@ -12,6 +12,7 @@
 #include "frame/loader/KXConfUIMgr.h"
 #include "share/KLShareMgr.h"
 
+#include "ConfModuleFuzz.h"
 #include "FuzzBytes.h"
 #include "ModuleFuzzProcess.h"
 
@@ -94,20 +95,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         "OnStartSendPureComputerAudio", "OnStopSendPureComputerAudio", "OnStartViewPureComputerAudio",
         "OnStopViewPureComputerAudio",
     };
-    static const modulefuzz::ModuleEntry module{&InitModule, &TermModule, CCVConfUIModuleClient::kClientName,
-                                                nullptr};
     fuzzbytes::FuzzBytes in(data, size);
-    modulefuzz::LifeStart start;
-    start.answer = ns::ModalResponder::answerDefault();
-    start.afterStop = [](simcore::SimCore& core) {
-        // The module took its sink back before it went.
-        check(core.confApp().shareSim().eventSink() == nullptr);
-        for (const auto& call : core.recorder().callsTo("IRnxShareAPI", 0, 27))
-            check(call.arguments.at(0).toInt64() > 0);
-        core.confApp().forgetConfUI();
-        KLShareWindowMonitor::resetForTesting();
-    };
-    modulefuzz::runInLife(module, start, [&](simcore::SimCore& core, Rnx::IRnxMessageQueueClient*) {
+    const modulefuzz::LifeStart start = modulefuzz::confLifeStart(
+        [](simcore::SimCore& core) {
+            // The module took its sink back before it went.
+            check(core.confApp().shareSim().eventSink() == nullptr);
+            for (const auto& call : core.recorder().callsTo("IRnxShareAPI", 0, 27))
+                check(call.arguments.at(0).toInt64() > 0);
+        },
+        &KLShareWindowMonitor::resetForTesting);
+    modulefuzz::runInLife(modulefuzz::confModule(), start, [&](simcore::SimCore& core, Rnx::IRnxMessageQueueClient*) {
         simcore::SimRnxConfMgrAPI& conf = core.confApp();
         std::string reason;
         conf.addUser(1, "Me");

@@ -16,6 +16,7 @@
 #include "share/KXConfSharingContent.h"
 #include "share/KXConfSharingMainViewController.h"
 
+#include "ConfModuleFuzz.h"
 #include "FuzzBytes.h"
 #include "ModuleFuzzProcess.h"
 
@@ -82,13 +83,9 @@ std::string imeFuzzCharacters(const std::string& description)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const modulefuzz::ModuleEntry module{&InitModule, &TermModule, CCVConfUIModuleClient::kClientName,
-                                                nullptr};
     fuzzbytes::FuzzBytes in(data, size);
-    modulefuzz::LifeStart start;
-    start.answer = ns::ModalResponder::answerDefault();
-    start.afterStop = [](simcore::SimCore& core) { core.confApp().forgetConfUI(); };
-    modulefuzz::runInLife(module, start, [&](simcore::SimCore& core, Rnx::IRnxMessageQueueClient*) {
+    const modulefuzz::LifeStart start = modulefuzz::confLifeStart();
+    modulefuzz::runInLife(modulefuzz::confModule(), start, [&](simcore::SimCore& core, Rnx::IRnxMessageQueueClient*) {
         simcore::SimRnxConfMgrAPI& conf = core.confApp();
         std::string reason;
         conf.addUser(1, "Me");

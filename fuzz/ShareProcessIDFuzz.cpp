@@ -13,6 +13,7 @@
 #include "frame/loader/KXConfUIMgr.h"
 #include "share/KXConfSendingSharingController.h"
 
+#include "ConfModuleFuzz.h"
 #include "FuzzBytes.h"
 #include "ModuleFuzzProcess.h"
 
@@ -167,11 +168,8 @@ size_t stopCalls(simcore::SimCore& core)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const modulefuzz::ModuleEntry module{&InitModule, &TermModule, CCVConfUIModuleClient::kClientName,
-                                                nullptr};
     fuzzbytes::FuzzBytes in(data, size);
-    modulefuzz::LifeStart start;
-    start.answer = ns::ModalResponder::answerDefault();
+    modulefuzz::LifeStart start = modulefuzz::confLifeStart({}, &KLShareWindowMonitor::resetForTesting);
     // The meeting is ready once per life; the inputs share it.
     start.afterInit = [](simcore::SimCore& core, Rnx::IRnxMessageQueueClient*) {
         simcore::SimRnxConfMgrAPI& conf = core.confApp();
@@ -183,11 +181,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         core.fireEvent("conf-ui", {"8", "8", "0"}, reason);
         modulefuzz::passTime(0.1);
     };
-    start.afterStop = [](simcore::SimCore& core) {
-        core.confApp().forgetConfUI();
-        KLShareWindowMonitor::resetForTesting();
-    };
-    modulefuzz::runInLife(module, start, [&](simcore::SimCore& core, Rnx::IRnxMessageQueueClient*) {
+    modulefuzz::runInLife(modulefuzz::confModule(), start, [&](simcore::SimCore& core, Rnx::IRnxMessageQueueClient*) {
         KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
         auto sending = ns::protect(registry ? registry->sharingSendingController() : nullptr);
         if (!sending)

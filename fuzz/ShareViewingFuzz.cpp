@@ -15,6 +15,7 @@
 #include "share/KXConfSharingScrollView.h"
 #include "share/KXConfSharingView.h"
 
+#include "ConfModuleFuzz.h"
 #include "FuzzBytes.h"
 #include "ModuleFuzzProcess.h"
 
@@ -69,20 +70,15 @@ KXConfSharingMainViewController* sharing()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const modulefuzz::ModuleEntry module{&InitModule, &TermModule, CCVConfUIModuleClient::kClientName,
-                                                nullptr};
     static const float kFactors[] = {0.5f, 1.0f, 1.5f, 2.0f, 3.0f, 5.0f};
     fuzzbytes::FuzzBytes in(data, size);
-    modulefuzz::LifeStart start;
-    start.answer = ns::ModalResponder::answerDefault();
-    start.afterStop = [](simcore::SimCore& core) {
+    const modulefuzz::LifeStart start = modulefuzz::confLifeStart([](simcore::SimCore& core) {
         for (int slot : {67, 68}) {
             for (const auto& call : core.recorder().callsTo("IRnxShareAPI", 0, slot))
                 check(call.arguments.size() == 6 && call.arguments[5].toInt64() == 16);
         }
-        core.confApp().forgetConfUI();
-    };
-    modulefuzz::runInLife(module, start, [&](simcore::SimCore& core, Rnx::IRnxMessageQueueClient*) {
+    });
+    modulefuzz::runInLife(modulefuzz::confModule(), start, [&](simcore::SimCore& core, Rnx::IRnxMessageQueueClient*) {
         simcore::SimRnxConfMgrAPI& conf = core.confApp();
         std::string reason;
         conf.addUser(1, "Me");
