@@ -8,6 +8,7 @@
 #include "contacts/KLBuddyAdapter.h"
 #include "contacts/KLUserModule.h"
 #include "frame/KLPTUIApi.h"
+#include "main_window/widgets/KLSheetButtons.h"
 #include "main_window/widgets/KLSearchScrollView.h"
 #include "main_window/widgets/KLSearchTextView.h"
 #include "main_window/widgets/KLTokenTextAttachmentCell.h"
@@ -70,29 +71,8 @@ ns::Ref<ns::TextField> makeSheetLabel(const char* identifier, const std::string&
 
 ns::Ref<KLButton> makeSheetButton(const char* identifier, const std::string& title, bool confirm)
 {
-    auto button = ns::make<KLButton>(ns::Rect(0, 24, 120, 32));
-    button->setIdentifier(identifier);
-    button->setButtonStyle(1);
-    button->setCornerRadius(12);
-    button->setFont(ns::Font::systemFont(14));
-    button->setTitle(title);
-    if (confirm) {
-        button->setBackgroundColor(NSColorFromHex(0x0E71EB));
-        button->setNormalBackgroundColor(NSColorFromHex(0x0E71EB));
-        button->setTitleColor(ns::Color::white());
-        button->setHoverBackgroundColor(NSColorFromHex(0x2681F2));
-        button->setPressBackgoundColor(NSColorFromHex(0x0C63CE));
-        button->setDisableBackgroundColor(NSColorFromHex(0xE4E4ED));
-        button->setDisableTitleColor(NSColorFromHex(0xBABACC));
-    } else {
-        button->setBackgroundColor(ns::Color::white());
-        button->setNormalBackgroundColor(ns::Color::white());
-        button->setBorder(NSColorFromHex(0xE4E4ED), 1);
-        button->setTitleColor(NSColorFromHex(0x232333));
-        button->setHoverBackgroundColor(NSColorFromHex(0xE7F1FD));
-        button->setPressBackgoundColor(NSColorFromHex(0xD7E6F9));
-    }
-    return button;
+    const ns::Rect frame(0, 24, 120, 32);
+    return confirm ? makeSheetConfirmButton(identifier, title, frame) : makeSheetCancelButton(identifier, title, frame);
 }
 
 } // namespace kl_create_channel

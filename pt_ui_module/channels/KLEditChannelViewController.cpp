@@ -3,6 +3,7 @@
 #include "channels/KLChannelModule.h"
 #include "channels/KLChannelSheetView.h"
 #include "im_bridge/KLSessionGroupAdapter.h"
+#include "main_window/widgets/KLSheetButtons.h"
 
 #include "KCommonUI/KLButtons.h"
 #include "KCommonUI/KLInvisiblePlainWindow.h"
@@ -38,29 +39,8 @@ ns::Ref<ns::TextField> makeEditLabel(const char* identifier, ns::Ref<ns::Font> f
 
 ns::Ref<KLButton> makeEditButton(const char* identifier, const std::string& title, bool confirm)
 {
-    auto button = ns::make<KLButton>(ns::Rect(0, 24, 100, 32));
-    button->setIdentifier(identifier);
-    button->setButtonStyle(1);
-    button->setCornerRadius(12);
-    button->setFont(ns::Font::systemFont(14));
-    button->setTitle(title);
-    if (confirm) {
-        button->setBackgroundColor(NSColorFromHex(0x0E71EB));
-        button->setNormalBackgroundColor(NSColorFromHex(0x0E71EB));
-        button->setTitleColor(ns::Color::white());
-        button->setHoverBackgroundColor(NSColorFromHex(0x2681F2));
-        button->setPressBackgoundColor(NSColorFromHex(0x0C63CE));
-        button->setDisableBackgroundColor(NSColorFromHex(0xE4E4ED));
-        button->setDisableTitleColor(NSColorFromHex(0xBABACC));
-    } else {
-        button->setBackgroundColor(ns::Color::white());
-        button->setNormalBackgroundColor(ns::Color::white());
-        button->setBorder(NSColorFromHex(0xE4E4ED), 1);
-        button->setTitleColor(NSColorFromHex(0x232333));
-        button->setHoverBackgroundColor(NSColorFromHex(0xE7F1FD));
-        button->setPressBackgoundColor(NSColorFromHex(0xD7E6F9));
-    }
-    return button;
+    const ns::Rect frame(0, 24, 100, 32);
+    return confirm ? makeSheetConfirmButton(identifier, title, frame) : makeSheetCancelButton(identifier, title, frame);
 }
 
 } // namespace kl_edit_channel

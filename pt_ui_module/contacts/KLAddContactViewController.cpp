@@ -10,6 +10,7 @@
 #include "frame/KLPTUIApi.h"
 #include "frame/PTModuleTrace.h"
 #include "im_bridge/KLNewCommonAPI.h"
+#include "main_window/widgets/KLSheetButtons.h"
 
 #include "KCommonUI/KLButtons.h"
 #include "KCommonUI/KLInvisiblePlainWindow.h"
@@ -45,41 +46,14 @@ constexpr double kButtonHeight = 32;
 constexpr double kButtonRadius = 12;
 constexpr char kDelayedInvitationName[] = "showSendInvitationView";
 
-ns::Ref<KLButton> makeConfirmStyleButton(const char* identifier, const std::string& title)
+ns::Ref<KLButton> confirmButton(const char* identifier, const std::string& title)
 {
-    auto button = ns::make<KLButton>(ns::Rect(0, 0, kButtonWidth, kButtonHeight));
-    button->setIdentifier(identifier);
-    button->setButtonStyle(1);
-    button->setCornerRadius(kButtonRadius);
-    button->setFont(ns::Font::systemFont(14));
-    button->setTitle(title);
-    button->setBackgroundColor(NSColorFromHex(0x0E71EB));
-    button->setNormalBackgroundColor(NSColorFromHex(0x0E71EB));
-    button->setTitleColor(ns::Color::white());
-    button->setHoverBackgroundColor(NSColorFromHex(0x2681F2));
-    button->setPressBackgoundColor(NSColorFromHex(0x0C63CE));
-    button->setDisableBackgroundColor(NSColorFromHex(0xE4E4ED));
-    button->setDisableTitleColor(NSColorFromHex(0xBABACC));
-    return button;
+    return makeSheetConfirmButton(identifier, title, ns::Rect(0, 0, kButtonWidth, kButtonHeight));
 }
 
-ns::Ref<KLButton> makeCancelStyleButton(const char* identifier, const std::string& title)
+ns::Ref<KLButton> cancelButton(const char* identifier, const std::string& title)
 {
-    auto button = ns::make<KLButton>(ns::Rect(0, 0, kButtonWidth, kButtonHeight));
-    button->setIdentifier(identifier);
-    button->setButtonStyle(1);
-    button->setCornerRadius(kButtonRadius);
-    button->setFont(ns::Font::systemFont(14));
-    button->setTitle(title);
-    button->setBackgroundColor(ns::Color::white());
-    button->setNormalBackgroundColor(ns::Color::white());
-    button->setBorder(NSColorFromHex(0xE4E4ED), 1);
-    button->setTitleColor(NSColorFromHex(0x232333));
-    button->setHoverBackgroundColor(NSColorFromHex(0xE7F1FD));
-    button->setHoverTitleColor(NSColorFromHex(0x0E71EB));
-    button->setPressBackgoundColor(NSColorFromHex(0xD7E6F9));
-    button->setPressTitleColor(NSColorFromHex(0x295EBD));
-    return button;
+    return makeSheetCancelButton(identifier, title, ns::Rect(0, 0, kButtonWidth, kButtonHeight));
 }
 
 ns::Ref<ns::TextField> makeCentredLabel(const char* identifier, ns::Rect frame)
@@ -260,14 +234,14 @@ ns::Ref<ns::View> KLAddContactViewController::makeAddContactPage()
     addContactErrorTip_->setHidden(true);
     page->addSubview(addContactErrorTip_);
 
-    addContactAddButton_ = kl_add_contact::makeConfirmStyleButton("addContactAddButton", KXBundleHelper::localizedString(kAddKey));
+    addContactAddButton_ = kl_add_contact::confirmButton("addContactAddButton", KXBundleHelper::localizedString(kAddKey));
     addContactAddButton_->setFrameOrigin(ns::Point(kViewWidth - 24 - kl_add_contact::kButtonWidth, 15));
     addContactAddButton_->setEnabled(false);
     addContactAddButton_->setActionHandler(addContactAction(weak, &KLAddContactViewController::addContactButtonClick));
     page->addSubview(addContactAddButton_);
 
     addContactCancelButton_ =
-        kl_add_contact::makeCancelStyleButton("addContactCancelButton", KXBundleHelper::localizedString(kCancelKey));
+        kl_add_contact::cancelButton("addContactCancelButton", KXBundleHelper::localizedString(kCancelKey));
     addContactCancelButton_->setFrameOrigin(ns::Point(kViewWidth - 24 - 2 * kl_add_contact::kButtonWidth - 16, 15));
     addContactCancelButton_->setActionHandler(addContactAction(weak, &KLAddContactViewController::cancleButtonClick));
     page->addSubview(addContactCancelButton_);
@@ -301,7 +275,7 @@ ns::Ref<ns::View> KLAddContactViewController::makeLoadingPage()
     progress_->setIndeterminate(true);
     progress_->setDisplayedWhenStopped(false);
     page->addSubview(progress_);
-    auto cancel = kl_add_contact::makeCancelStyleButton("loadingCancelButton", KXBundleHelper::localizedString(kCancelKey));
+    auto cancel = kl_add_contact::cancelButton("loadingCancelButton", KXBundleHelper::localizedString(kCancelKey));
     cancel->setFrameOrigin(ns::Point((kViewWidth - kl_add_contact::kButtonWidth) / 2, 24));
     cancel->setActionHandler(addContactAction(weak_from_this(), &KLAddContactViewController::cancelLoadingButtonClick));
     page->addSubview(cancel);
@@ -318,7 +292,7 @@ ns::Ref<ns::View> KLAddContactViewController::makeContactExistPage()
     existContactInfoTextField_->setSelectable(true);
     page->addSubview(existContactInfoTextField_);
     existContactStartButton_ =
-        kl_add_contact::makeConfirmStyleButton("existContactStartButton", KXBundleHelper::localizedString(kStartChatKey));
+        kl_add_contact::confirmButton("existContactStartButton", KXBundleHelper::localizedString(kStartChatKey));
     existContactStartButton_->setFrame(ns::Rect((kViewWidth - 120) / 2, 24, 120, kl_add_contact::kButtonHeight));
     existContactStartButton_->setActionHandler(
         addContactAction(weak_from_this(), &KLAddContactViewController::startChatButtonClick));
@@ -336,7 +310,7 @@ ns::Ref<ns::View> KLAddContactViewController::makeSendInvitePage()
     sendInvitationTextField_ =
         kl_add_contact::makeCentredLabel("sendInvitationTextField", ns::Rect(20, kViewHeight - 126 - 40, kViewWidth - 40, 40));
     page->addSubview(sendInvitationTextField_);
-    auto ok = kl_add_contact::makeConfirmStyleButton("sendInvitationOKButton", KXBundleHelper::localizedString(kOKKey));
+    auto ok = kl_add_contact::confirmButton("sendInvitationOKButton", KXBundleHelper::localizedString(kOKKey));
     ok->sizeToFit();
     const double width = std::max(kl_add_contact::kButtonWidth, ok->frame().size.width + 60);
     ok->setFrame(ns::Rect((kViewWidth - width) / 2, 24, width, kl_add_contact::kButtonHeight));
@@ -359,7 +333,7 @@ ns::Ref<ns::View> KLAddContactViewController::makeRestrictPage()
     restrictEmailTextField_->setFont(ns::Font::systemFont(13));
     restrictEmailTextField_->setTextColor(NSColorFromHex(0x747487));
     page->addSubview(restrictEmailTextField_);
-    auto back = kl_add_contact::makeCancelStyleButton("restrictBackButton", KXBundleHelper::localizedString(kBackKey));
+    auto back = kl_add_contact::cancelButton("restrictBackButton", KXBundleHelper::localizedString(kBackKey));
     back->setFrameOrigin(ns::Point((kViewWidth - kl_add_contact::kButtonWidth) / 2, 24));
     back->setActionHandler(addContactAction(weak_from_this(), &KLAddContactViewController::backButtonClick));
     page->addSubview(back);
@@ -378,11 +352,11 @@ ns::Ref<ns::View> KLAddContactViewController::makeConfirmPage()
     confirmInfoTextField_ =
         kl_add_contact::makeCentredLabel("confirmInfoTextField", ns::Rect(40, kViewHeight - 32 - 70 - 16 - 54, kViewWidth - 80, 54));
     page->addSubview(confirmInfoTextField_);
-    auto cancel = kl_add_contact::makeCancelStyleButton("confirmCancelButton", KXBundleHelper::localizedString(kCancelKey));
+    auto cancel = kl_add_contact::cancelButton("confirmCancelButton", KXBundleHelper::localizedString(kCancelKey));
     cancel->setFrameOrigin(ns::Point(kViewWidth / 2 - 8 - kl_add_contact::kButtonWidth, 24));
     cancel->setActionHandler(addContactAction(weak_from_this(), &KLAddContactViewController::cancelConfirmButtonClick));
     page->addSubview(cancel);
-    confirmButton_ = kl_add_contact::makeConfirmStyleButton("confirmButton", KXBundleHelper::localizedString(kAddKey));
+    confirmButton_ = kl_add_contact::confirmButton("confirmButton", KXBundleHelper::localizedString(kAddKey));
     confirmButton_->setFrameOrigin(ns::Point(kViewWidth / 2 + 8, 24));
     confirmButton_->setActionHandler(addContactAction(weak_from_this(), &KLAddContactViewController::confirmButtonClick));
     page->addSubview(confirmButton_);

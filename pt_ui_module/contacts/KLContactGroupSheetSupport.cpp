@@ -2,6 +2,7 @@
 
 #include "main_window/KLMasterWindow.h"
 #include "main_window/KLPTMainWindowMgr.h"
+#include "main_window/widgets/KLSheetButtons.h"
 #include "main_window/widgets/KLSearchTextView.h"
 #include "main_window/widgets/KLTokenTextAttachmentCell.h"
 
@@ -116,47 +117,23 @@ void showError(ns::TextField* field, const std::string& text)
 
 namespace {
 
-ns::Ref<KLButton> makeSheetButton(const char* identifier, const std::string& title)
+ns::Rect sheetButtonFrame(const std::string& title)
 {
-    auto button = ns::make<KLButton>(ns::Rect(0, 0, 88, kButtonHeight));
-    button->setIdentifier(identifier);
-    button->setButtonStyle(1);
-    button->setCornerRadius(kButtonRadius);
-    button->setFont(ns::Font::systemFont(14));
-    button->setTitle(title);
     // Room for the title, never narrower than the usual button.
     const double width = std::max(88.0, ns::Font::systemFont(14)->sizeOfString(title).width + 32);
-    button->setFrameSize(ns::Size(std::ceil(width), kButtonHeight));
-    return button;
+    return ns::Rect(0, 0, std::ceil(width), kButtonHeight);
 }
 
 } // namespace
 
 ns::Ref<KLButton> makeConfirmButton(const char* identifier, const std::string& title)
 {
-    auto button = makeSheetButton(identifier, title);
-    button->setBackgroundColor(NSColorFromHex(0x0E71EB));
-    button->setNormalBackgroundColor(NSColorFromHex(0x0E71EB));
-    button->setTitleColor(ns::Color::white());
-    button->setHoverBackgroundColor(NSColorFromHex(0x2681F2));
-    button->setPressBackgoundColor(NSColorFromHex(0x0C63CE));
-    button->setDisableBackgroundColor(NSColorFromHex(0xE4E4ED));
-    button->setDisableTitleColor(NSColorFromHex(0xBABACC));
-    return button;
+    return makeSheetConfirmButton(identifier, title, sheetButtonFrame(title));
 }
 
 ns::Ref<KLButton> makeCancelButton(const char* identifier, const std::string& title)
 {
-    auto button = makeSheetButton(identifier, title);
-    button->setBackgroundColor(ns::Color::white());
-    button->setNormalBackgroundColor(ns::Color::white());
-    button->setBorder(NSColorFromHex(0xE4E4ED), 1);
-    button->setTitleColor(NSColorFromHex(0x232333));
-    button->setHoverBackgroundColor(NSColorFromHex(0xE7F1FD));
-    button->setHoverTitleColor(NSColorFromHex(0x0E71EB));
-    button->setPressBackgoundColor(NSColorFromHex(0xD7E6F9));
-    button->setPressTitleColor(NSColorFromHex(0x295EBD));
-    return button;
+    return makeSheetCancelButton(identifier, title, sheetButtonFrame(title));
 }
 
 ns::Ref<ns::TextField> makeNameField(const char* identifier, const std::string& placeholder)
