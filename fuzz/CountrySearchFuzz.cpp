@@ -10,6 +10,7 @@
 #include "ModuleFuzzProcess.h"
 #include "PTModuleFuzz.h"
 
+#include "ns/CharacterSet.h"
 #include "ns/Notification.h"
 #include "ns/SearchField.h"
 #include "ns/String.h"
@@ -44,9 +45,21 @@ bool countrySearchValidUtf8(const std::string& text)
     return true;
 }
 
-bool countrySearchIsSpace(char c)
+// White space as the field reads it: any of the character set's blanks and
+// line ends (vertical tab, form feed and the wide spaces too).
+bool countrySearchIsSpace(char16_t c)
 {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+    return ns::CharacterSet::whitespaceAndNewline().contains(c);
+}
+
+bool countrySearchHasSpace(const std::string& text)
+{
+    const size_t length = ns::str::utf16Length(text);
+    for (size_t i = 0; i < length; ++i) {
+        if (countrySearchIsSpace(ns::str::characterAt(text, i)))
+            return true;
+    }
+    return false;
 }
 
 std::string countrySearchText(fuzzbytes::FuzzBytes& in)
@@ -108,9 +121,11 @@ void countrySearchRun(simcore::SimCore& core, fuzzbytes::FuzzBytes& in)
         countrySearchCheck(changed <= 1);
         // A cut text may end on a space that was inside the typed one.
         const bool cut = ns::str::utf16Length(typed) > KLEditCountriesWindowController::kMaxSearchLength;
+        const size_t typedLength = ns::str::utf16Length(typed);
         const bool edgeSpace =
-            !typed.empty() && (countrySearchIsSpace(typed.front()) || countrySearchIsSpace(typed.back()) ||
-                               (cut && typed.find_first_of(" \t\r\n") != std::string::npos));
+            typedLength > 0 && (countrySearchIsSpace(ns::str::characterAt(typed, 0)) ||
+                                countrySearchIsSpace(ns::str::characterAt(typed, typedLength - 1)) ||
+                                (cut && countrySearchHasSpace(typed)));
         if (!edgeSpace)
             countrySearchCheck(changed == 0);
     }
