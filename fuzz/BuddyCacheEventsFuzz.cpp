@@ -86,6 +86,7 @@ uint32_t codeOf(fuzzbytes::FuzzBytes& in)
 
 struct Waiting {
     std::map<std::string, int> searchCalls;
+    std::map<std::string, int> searchRequests;
     std::map<std::string, int> blockCalls;
     std::map<std::string, int> blockRequests;
 };
@@ -118,10 +119,13 @@ void event(simcore::SimCore& core, ns_kelo_messager::IKeloMessengerUI& sink, fuz
         const std::string key = in.text();
         users->searchBuddy(key, [&waiting, key](const std::string&, const std::vector<std::string>&,
                                                 const ns::Error*) { ++waiting.searchCalls[key]; });
+        // An empty key asks nothing. One answer completes every search still
+        // waiting for its key, each once.
+        waiting.searchRequests[key] += key.empty() ? 0 : 1;
         core.messenger().setSearchResult(jidsOf(in));
         sink.OnSearchBuddyByKey(CoreText(key), codeOf(in));
         sink.OnSearchBuddyByKey(CoreText(key), codeOf(in));
-        check(waiting.searchCalls[key] <= 1);
+        check(waiting.searchCalls[key] <= waiting.searchRequests[key]);
         break;
     }
     case 5:
