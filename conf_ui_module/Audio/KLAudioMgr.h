@@ -12,6 +12,8 @@
 // that would show it do nothing more than they can.
 
 #include "ns/Animation.h"
+#include "ns/Date.h"
+#include "ns/Error.h"
 #include "ns/Geometry.h"
 #include "ns/Object.h"
 #include "ns/Value.h"
@@ -39,6 +41,7 @@ class ViewAnimation;
 class Window;
 }
 class KLAudioInfoWindowController;
+class KLAudioShareMgr;
 class KLTipWindow;
 
 class KLAudioMgr : public ns::Object, public ns::AnimationDelegate {
@@ -185,10 +188,11 @@ public:
     bool shouldShowOriginalSoundControl() const;
     // That microphone is the one set to always use original sound.
     bool doesMicAlwaysUseOriginalSoundWithDeviceId(const std::string& deviceId) const;
-    // YES unless the user denied or restricted the microphone.
+    // YES unless the user denied or restricted the microphone; always YES
+    // before system 10.14.
     bool isMicrophoneAuthorized() const;
     // Computer sound goes with my screen share (the core's share setting; NO
-    // without the share interface).
+    // without the share interface or the device's manager).
     bool isAudioShareEnabled() const;
 
     // --- Joining, muting and push-to-talk (KLAudioMgrCommands.cpp) -------------------
@@ -356,21 +360,41 @@ public:
     void animateToClose();
     void animationDidEnd(ns::Animation* animation) override;
     KLAudioInfoWindowController* audioInfoWindowController() const { return audioInfoWindowController_.get(); }
-    // Least form: the microphone permission and its alerts are not built
-    // yet, so nothing is asked of the system.
-    void p_checkMicrophoneAuthorization() {}
-    // Least form: the audio service is never restarted yet, so device
-    // alerts and tips are always due.
-    bool isNeedShowAudioErrAlertAndTip() const { return true; }
-    // Least form: the virtual audio device's manager is not built, so the
-    // device counts as installed.
-    virtual bool isAudioDeviceInstalled() const { return true; }
-    // Least form: installs nothing and answers NO until the virtual audio
-    // device's manager is built.
-    virtual bool installAudioDevice() { return false; }
+
+    // --- Microphone permission and the audio service (KLAudioMgrRecovery.cpp) -----------
+
+    // From system 10.14 on, when joined by computer audio: a denied
+    // microphone shows the permission alert, an unknown one asks the user;
+    // the answer refreshes the toolbars' audio buttons. Nothing otherwise.
+    void p_checkMicrophoneAuthorization();
+    // The user answered the microphone prompt: logged, and the toolbar's
+    // and the FIT toolbar's audio buttons follow.
+    void microphoneAuthorizationAnswered(bool granted);
+    // At ready, from 10.14 on: the monitor log's "Authorization status" line.
+    void logMicrophoneAuthorizationAtReady();
+    // The core stopped calling back with audio: restarts the user's audio
+    // service once per meeting (never by asking for a password), unless the
+    // meeting's audio is an outside provider's conference.
+    void audioErrorNoCallbackDetected(const ns::Notification& notification);
+    // The restart finished: the monitor log's "restart-coreaudio" line.
+    void audioServiceRestartDidFinish(const std::optional<ns::Error>& failure);
+    // Device alerts and tips are due: NO for 5.0 s after a restart of the
+    // audio service; the first question after that forgets the restart.
+    bool isNeedShowAudioErrAlertAndTip() const;
+    // The virtual audio device's questions, asked of its manager.
+    virtual bool isAudioDeviceInstalled() const;
+    // YES only when the device was installed.
+    virtual bool installAudioDevice();
     // The audio plug-in form of the device needs system 10 or later.
     bool isSupportAudioSharePlugin() const;
-    bool isCoreAudioJustKilled() const { return false; }
+    bool isUseAppleScriptInstallPlugin() const;
+    // YES without the device's manager.
+    bool isCoreAudioRunning() const;
+    bool isCoreAudioJustKilled() const;
+    // The audio server's process id as text; "(null)" when none runs.
+    std::string getCoreAudioProcessID() const;
+    KLAudioShareMgr* audioShareMgr() const { return audioShareMgr_.get(); }
+    bool isAudioErrorDialogPopuped() const { return isAudioErrorDialogPopuped_; }
 
 private:
     void endPushToTalk();
@@ -392,4 +416,10 @@ private:
     bool isFirstTimeShowAudioWindow_ = true;
     ns::Ref<ns::ViewAnimation> audioShowAnimate_;
     ns::Ref<ns::ViewAnimation> audioCloseAnimate_;
+    ns::Ref<KLAudioShareMgr> audioShareMgr_;
+    // The audio service's restart was tried in this meeting.
+    bool isAudioErrorDialogPopuped_ = false;
+    // When it was tried; forgotten by the first question after the quiet
+    // period, or when the restart failed.
+    mutable std::optional<ns::Date> lastKillCoreAudioDate_;
 };

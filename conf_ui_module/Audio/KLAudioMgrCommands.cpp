@@ -3,6 +3,7 @@
 #include "Audio/KLAudioMgr.h"
 
 #include "Audio/KLAudioInfoWindowController.h"
+#include "Audio/KLAudioShareMgr.h"
 
 #include "alerts/KXAlertManager.h"
 #include "breakout/KLBreakoutSessionMgr.h"
@@ -129,6 +130,7 @@ void KLAudioMgr::onMuteAudio()
     IRnxAudioAPI* audio = KLConfHelper::getAudioApi();
     if (!KLConfHelper::getConfApi() || !audio)
         return;
+    p_checkMicrophoneAuthorization();
     audio->MuteMyAudio(1);
     if (audio->IsMyAudioMuted() != 1)
         return;
@@ -147,6 +149,7 @@ void KLAudioMgr::onUnmuteAudio()
             alerts->showForbidUnmuteAudioWhenAudioSharingAlert();
         return;
     }
+    p_checkMicrophoneAuthorization();
     IRnxAudioAPI* audio = KLConfHelper::getAudioApi();
     if (!audio)
         return;
@@ -575,12 +578,14 @@ constexpr AudioMgrObservation kAudioMgrObservations[] = {
     {"Noti_Suggest_Using_Telephone", &KLAudioMgr::suggestUsingTeleNotification},
     {"Noti_Callout_Status_changed", &KLAudioMgr::calloutStatusChanged},
     {"Noti_AutoShowAudioSelection", &KLAudioMgr::showAudioSelectionWindow},
+    {"Noti_Audio_Error_No_Callback", &KLAudioMgr::audioErrorNoCallbackDetected},
 };
 
 } // namespace
 
 void KLAudioMgr::init()
 {
+    audioShareMgr_ = ns::make<KLAudioShareMgr>();
     audioInfoWindowController_ = KLAudioInfoWindowController::initWithMgr(this);
     ns::NotificationCenter& center = ns::NotificationCenter::defaultCenter();
     for (const AudioMgrObservation& observation : kAudioMgrObservations) {
@@ -609,4 +614,8 @@ void KLAudioMgr::cleanUp()
     if (auto controller = std::move(audioInfoWindowController_))
         controller->cleanUp();
     callInCountryInfo_.clear();
+    if (auto installer = std::move(audioShareMgr_))
+        installer->cleanUp();
+    isAudioErrorDialogPopuped_ = false;
+    lastKillCoreAudioDate_.reset();
 }

@@ -15,8 +15,6 @@ namespace {
 
 constexpr int kDevicesDeviceNotWorking = 4;
 constexpr int kDevicesMicNoSound = 5;
-constexpr long kDevicesMicAuthorizationRestricted = 1;
-constexpr long kDevicesMicAuthorizationDenied = 2;
 
 // The entries of a core list that carry every field. A damaged entry is
 // display data gone wrong, not a reason to stop: it is left out.
@@ -162,10 +160,4 @@ bool KLAudioMgr::doesMicAlwaysUseOriginalSoundWithDeviceId(const std::string& de
 {
     IRnxAudioAPI* audio = KLConfHelper::getAudioApi();
     return audio && !deviceId.empty() && deviceId == audio->GetOriginalSoundMicrophoneId(0).GetString();
-}
-
-bool KLAudioMgr::isMicrophoneAuthorized() const
-{
-    const long status = kl_capture::kl_authorizationStatusForMediaType(av::AVMediaTypeAudio);
-    return status != kDevicesMicAuthorizationDenied && status != kDevicesMicAuthorizationRestricted;
 }

@@ -163,14 +163,3 @@ int KLAudioMgr::getMicLevel() const
     IRnxAudioAPI* audio = KLConfHelper::getAudioApi();
     return audio ? audio->GetMicLevel() : 0;
 }
-
-bool KLAudioMgr::isAudioShareEnabled() const
-{
-    IRnxShareAPI* share = KLConfHelper::getShareApi();
-    return share && share->IsAudioShareEnabled() != 0;
-}
-
-bool KLAudioMgr::isSupportAudioSharePlugin() const
-{
-    return KXConfHelper::sharedConfHelper()->getSystemVersion() > 9;
-}

@@ -156,6 +156,7 @@ void KLAudioMgr::onConfReady()
     if (auto controller = audioInfoWindowController_)
         controller->onConfReady();
     update3rdPartyTeleInfo();
+    logMicrophoneAuthorizationAtReady();
     p_checkMicrophoneAuthorization();
 }
 

@@ -7,6 +7,7 @@
 #include "frame/helpers/KLConfHelper.h"
 #include "frame/helpers/KXConfHelper.h"
 #include "frame/loader/KXConfUIMgr.h"
+#include "participants/KLHCContainView.h"
 #include "participants/KLUserHelper.h"
 #include "qa_poll/KLQAUIMgr.h"
 

@@ -170,6 +170,8 @@ public:
     // The browser's running processes, in the workspace's order.
     static std::vector<int> browserProcessIdsForKey(const std::string& key);
     static constexpr const char* kCheckCoreAudioTimerName = "kKLTimerCheckCoreAudio";
+    // Shown when computer sound was asked for and its device could not be installed.
+    static constexpr const char* kAudioDeviceNotInstalledText = "LN_Share_Audio_Device_Not_Installed";
     static constexpr const char* kShareWebDeepLinkPerform = "onShareWebDeepLink";
     static constexpr double kShareWebDeepLinkDelay = 1.0;
     static constexpr const char* kShareFailedText = "Screen sharing has failed to start. Please try again later.";

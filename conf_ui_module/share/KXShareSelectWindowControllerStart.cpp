@@ -303,8 +303,18 @@ void KXShareSelectWindowController::startAudioShareWithComputerOnly(bool compute
     KXConfUIMgr* uiMgr = share_select_start::registry();
     auto audio = ns::protect(uiMgr ? uiMgr->audioMgr() : nullptr);
     KLTimerMgr* timer = KLTimerMgr::shareTimer_1_0();
-    if (audio && timer && !audio->isAudioDeviceInstalled() && audio->installAudioDevice() &&
-        audio->isSupportAudioSharePlugin()) {
+    const bool deviceMissing = audio && !audio->isAudioDeviceInstalled();
+    if (deviceMissing && !audio->installAudioDevice()) {
+        // Without the device no computer sound can be captured: the user is
+        // told, and a screen share goes on without it.
+        const bool video = !computerOnly && readVideoShareOption();
+        if (auto alerts = ns::protect(uiMgr ? uiMgr->alertManager() : nullptr))
+            alerts->showNormalAlertWithString(KXBundleHelper::localizedString(kAudioDeviceNotInstalledText));
+        if (auto sendingController = ns::protect(video ? share_select_start::sending() : nullptr))
+            sendingController->enableVideoShare(true, false);
+        return;
+    }
+    if (deviceMissing && timer && audio->isSupportAudioSharePlugin()) {
         if (timer->isExistTimer(this, kCheckCoreAudioTimerName))
             return;
         // The system loads a new device a moment after it is installed.

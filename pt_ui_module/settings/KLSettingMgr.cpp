@@ -7,6 +7,10 @@
 
 #include "KCommonUI/KLUIInterfaceBridge.h"
 
+#include "adapters/KXPTAppHelperAdapter.h"
+#include "adapters/KXPTAppInterfaceAdapter.h"
+
+#include "ns/NotificationCenter.h"
 #include "ns/Window.h"
 
 KLSettingMgr::KLSettingMgr()
@@ -66,4 +70,21 @@ KLSettingGeneralViewController* KLSettingMgr::generalItem()
     if (!generalItem_)
         generalItem_ = ns::make<KLSettingGeneralViewController>();
     return generalItem_.get();
+}
+
+void KLSettingMgr::onDeviceStatusChanged(int32_t status, int32_t param, int32_t handle)
+{
+    constexpr int32_t kNoAudioCallbackStatus = 4;
+    constexpr int32_t kMicrophoneStatus = 1;
+    constexpr int32_t kEchoParam = 10;
+    if (status == kNoAudioCallbackStatus) {
+        KXPTAppHelperAdapter* helper = KXPTAppInterfaceAdapter::sharedDARavHelperInstance();
+        if (helper && helper->getCallStatus() != 0)
+            ns::NotificationCenter::defaultCenter().postNotificationName(kNotiAudioErrorNoCallback, nullptr);
+        return;
+    }
+    if (status == kMicrophoneStatus && param == kEchoParam) {
+        if (auto meeting = KLUIInterfaceBridge::sharedBridge()->klpMTData())
+            meeting->deviceStatusChangedWithCmd(kMicrophoneStatus, kEchoParam, handle);
+    }
 }

@@ -49,7 +49,12 @@ public:
     virtual void onVolumeChange(int32_t, bool) {}
     virtual void onMicLevelChanged(uint32_t) {}
     virtual void onSpeakerLevelChanged(uint32_t) {}
-    virtual void onDeviceStatusChanged(int32_t, int32_t, int32_t) {}
+    // The core's device statuses during a call: stopped audio callbacks
+    // (status 4) tell the meeting module, which restarts the audio service;
+    // an echo on the microphone (status 1, param 10) disconnects its
+    // computer audio.
+    virtual void onDeviceStatusChanged(int32_t status, int32_t param, int32_t handle);
+    static constexpr const char* kNotiAudioErrorNoCallback = "Noti_Audio_Error_No_Callback";
     // Forgets the device the audio page picked (its device status object's
     // clean-up).
     virtual void cleanupSelectedAudioDevice() {}

@@ -5,6 +5,7 @@
 #include "av/CaptureDevice.h"
 #include "av/SimulatedCaptureDeviceBackend.h"
 #include "ns/Permissions.h"
+#include "ns/ProcessInfo.h"
 #include "ns/ProcessTable.h"
 #include "ns/ScreenCaptureTool.h"
 #include "ns/ServiceManager.h"
@@ -213,6 +214,34 @@ bool screenCapture(const Words& words, std::string& error)
     return true;
 }
 
+// --- system-version ---------------------------------------------------------------------
+
+bool systemVersion(const Words& words, std::string& error)
+{
+    constexpr const char* kUsage = "system-version MAJOR.MINOR[.PATCH]";
+    if (!expectWords(words, 1, kUsage, error))
+        return false;
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (true) {
+        const size_t dot = words[0].find('.', start);
+        parts.push_back(words[0].substr(start, dot == std::string::npos ? std::string::npos : dot - start));
+        if (dot == std::string::npos)
+            break;
+        start = dot + 1;
+    }
+    if (parts.size() < 2 || parts.size() > 3)
+        return fail(error, std::string("expected \"") + kUsage + "\", not " + words[0]);
+    std::optional<uint32_t> values[3] = {0u, 0u, 0u};
+    for (size_t i = 0; i < parts.size(); ++i)
+        if (!(values[i] = number(parts[i], 0, 9999)))
+            return fail(error, "a version part is a whole number from 0 to 9999, not " + parts[i]);
+    if (*values[0] == 0 && *values[1] == 0 && *values[2] == 0)
+        return fail(error, "0.0.0 is no system version");
+    ns::ProcessInfo::processInfo().setOperatingSystemVersion({*values[0], *values[1], *values[2]});
+    return true;
+}
+
 } // namespace machine_events_detail
 
 void installMachineEvents(SimCore& core)
@@ -223,6 +252,7 @@ void installMachineEvents(SimCore& core)
         {"permission", machine_events_detail::permission},
         {"service-manager", machine_events_detail::serviceManager},
         {"screen-capture", machine_events_detail::screenCapture},
+        {"system-version", machine_events_detail::systemVersion},
     };
     for (const auto& [name, handler] : events)
         core.addEvent(name, [handler = handler](SimCore&, const machine_events_detail::Words& words, std::string& error) {
@@ -242,6 +272,7 @@ std::vector<std::string> machineEventUsage()
         "screen-capture select X Y WIDTH HEIGHT [SECONDS] (at the next captures the user picks that region, "
         "in screen points, taking SECONDS, 1 unless given)",
         "screen-capture cancel [SECONDS] (at the next captures the user presses Escape)",
+        "system-version MAJOR.MINOR[.PATCH] (the operating system's version as the modules read it)",
     };
 }
 

@@ -15,6 +15,7 @@
 #include "av/CaptureDevice.h"
 #include "ns/Button.h"
 #include "ns/Cell.h"
+#include "ns/ProcessInfo.h"
 #include "ns/TextField.h"
 #include "ns/Window.h"
 #include "simcore/SimConfObjects.h"
@@ -275,6 +276,9 @@ TEST_F(AudioMgrTest, OriginalSoundAndMicrophonePermission)
     EXPECT_FALSE(audio()->doesMicAlwaysUseOriginalSoundWithDeviceId(""));
 
     const auto before = av::CaptureDevice::authorizationStatusForMediaType(av::AVMediaTypeAudio);
+    // The system asks about the microphone from 10.14 on.
+    const ns::OperatingSystemVersion system = ns::ProcessInfo::processInfo().operatingSystemVersion();
+    ns::ProcessInfo::processInfo().setOperatingSystemVersion({10, 14, 0});
     const struct {
         av::AuthorizationStatus status;
         bool authorized;
@@ -287,6 +291,7 @@ TEST_F(AudioMgrTest, OriginalSoundAndMicrophonePermission)
         EXPECT_EQ(audio()->isMicrophoneAuthorized(), p.authorized) << int(p.status);
     }
     av::CaptureDevice::setAuthorizationStatus(av::AVMediaTypeAudio, before);
+    ns::ProcessInfo::processInfo().setOperatingSystemVersion(system);
 }
 
 TEST_F(AudioMgrTest, JoiningMutingAndMutingOthersReachTheCore)

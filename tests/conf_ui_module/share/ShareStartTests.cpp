@@ -5,6 +5,7 @@
 #include "conf_ui_module/loader/MeetingUIFixture.h"
 
 #include "Audio/KLAudioMgr.h"
+#include "Audio/KLAudioShareMgr.h"
 #include "alerts/KXAlertManager.h"
 #include "frame/entry/KLTimerMgr.h"
 #include "share/KLShareCameraWindowController.h"
@@ -19,7 +20,9 @@
 #include "KCommonUI/KLButtons.h"
 #include "KCommonUI/KLSegmentedControl.h"
 #include "KCommonUI/KXAlert.h"
+#include "KCommonUI/KXBundleHelper.h"
 
+#include "ns/Bundle.h"
 #include "ns/Button.h"
 #include "ns/IndexSet.h"
 #include "ns/ProcessInfo.h"
@@ -30,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -369,29 +373,49 @@ TEST_F(ShareStartTest, TheOptionBoxesApplyUnlessSeveralShareAtOnce)
     }
 }
 
-// The virtual audio device is still being installed: a fake of the audio
-// manager's device questions, which are least forms.
-class InstallingAudioMgr : public KLAudioMgr {
+// The administrator's tools granting every step, so that the virtual audio
+// device's install succeeds; counts the copies made.
+class ShareStartGrantingTools : public KLAudioShareAdminTools {
 public:
-    bool isAudioDeviceInstalled() const override { return installed; }
-    bool installAudioDevice() override
+    void setDelegate(KLAuthenticationDelegate*) override {}
+    int authenticate(const std::string&) override { return 0; }
+    int executeCommandSynced(const std::string& toolPath, const std::vector<std::string>&) override
     {
-        ++installs;
-        return true;
+        copies += toolPath == "/bin/cp" ? 1 : 0;
+        return 0;
     }
-    bool installed = false;
-    int installs = 0;
+    int copies = 0;
+};
+
+// The device shipped with the application, in a folder of the test's own.
+class ShareStartShippedDevice {
+public:
+    ShareStartShippedDevice()
+        : root_(std::filesystem::temp_directory_path() /
+                ("share-start-" + std::to_string(ns::ProcessInfo::processInfo().processIdentifier())))
+    {
+        std::filesystem::create_directories(root_ / "PlugIns" / KLAudioShareMgr::kPluginName);
+        ns::Bundle::setInstallRoot(root_.string());
+    }
+    ~ShareStartShippedDevice()
+    {
+        ns::Bundle::setInstallRoot(std::nullopt);
+        std::filesystem::remove_all(root_);
+    }
+
+private:
+    std::filesystem::path root_;
 };
 
 TEST_F(ShareStartTest, SoundWaitsForTheVirtualDeviceAtMostFifteenSeconds)
 {
     settingType(0);
-    auto original = ns::protect(registry()->audioMgr());
-    auto installing = ns::make<InstallingAudioMgr>();
-    registry()->setAudioMgr(installing);
+    ShareStartShippedDevice shipped;
+    auto tools = std::make_shared<ShareStartGrantingTools>();
+    registry()->audioMgr()->audioShareMgr()->setAdminTools(tools);
     for (bool arrives : {true, false}) {
         SCOPED_TRACE(arrives ? "the device arrives" : "it never does");
-        installing->installed = false;
+        core().setAnswer("IRnxAudioAPI", 0, 24, 0);
         clearCalls();
         select()->startAudioShareWithComputerOnly(true);
         // A second request while waiting adds no second wait.
@@ -400,7 +424,7 @@ TEST_F(ShareStartTest, SoundWaitsForTheVirtualDeviceAtMostFifteenSeconds)
         runFor(3.5);
         EXPECT_TRUE(shareCalls("StartComputerAudioShare").empty());
         if (arrives) {
-            installing->installed = true;
+            core().setAnswer("IRnxAudioAPI", 0, 24, 1);
             runFor(1.0);
             EXPECT_EQ(shareCalls("StartComputerAudioShare").size(), 1u);
         } else {
@@ -409,17 +433,50 @@ TEST_F(ShareStartTest, SoundWaitsForTheVirtualDeviceAtMostFifteenSeconds)
         }
         EXPECT_FALSE(KLTimerMgr::shareTimer_1_0()->isExistTimer(select(), KXShareSelectWindowController::kCheckCoreAudioTimerName));
     }
-    // Every request asks for the installation, waiting or not.
-    EXPECT_EQ(installing->installs, 4);
+    // Every request installs, waiting or not.
+    EXPECT_EQ(tools->copies, 4);
 
     // An installed device: the screen's options at once.
-    installing->installed = true;
+    core().setAnswer("IRnxAudioAPI", 0, 24, 1);
     clearCalls();
     select()->showSelections(kShareSelectModeNormal);
     select()->audioShareCheckBox()->setState(ns::ControlStateValue::On);
     select()->startAudioShareWithComputerOnly(false);
     EXPECT_EQ(shareCalls("EnableVideoAudioShare"), (std::vector<ns::Array>{{0, 1}}));
-    registry()->setAudioMgr(original);
+}
+
+TEST_F(ShareStartTest, ARefusedDeviceInstallIsShownAndNoSoundIsShared)
+{
+    settingType(0);
+    ShareStartShippedDevice shipped;
+    core().setAnswer("IRnxAudioAPI", 0, 24, 0);
+    const std::string refusal = KXBundleHelper::localizedString(KXShareSelectWindowController::kAudioDeviceNotInstalledText);
+    ASSERT_NE(refusal, KXShareSelectWindowController::kAudioDeviceNotInstalledText);
+    struct Case {
+        const char* name;
+        bool computerOnly, video;
+        std::vector<ns::Array> enabled;
+    };
+    const Case cases[] = {
+        {"computer sound alone", true, false, {}},
+        {"with the screen", false, false, {}},
+        {"with the screen and the video option", false, true, {{1, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        select()->showSelections(kShareSelectModeNormal);
+        select()->audioShareCheckBox()->setState(ns::ControlStateValue::On);
+        select()->videoShareCheckBox()->setState(c.video ? ns::ControlStateValue::On : ns::ControlStateValue::Off);
+        clearCalls();
+        // The client's own administrator step refuses: nothing is installed.
+        select()->startAudioShareWithComputerOnly(c.computerOnly);
+        runFor(16.0);
+        ASSERT_NE(alerts()->normalAlert(), nullptr);
+        EXPECT_EQ(alerts()->normalAlert()->alertContent(), refusal);
+        EXPECT_TRUE(shareCalls("StartComputerAudioShare").empty());
+        EXPECT_EQ(shareCalls("EnableVideoAudioShare"), c.enabled);
+        EXPECT_FALSE(KLTimerMgr::shareTimer_1_0()->isExistTimer(select(), KXShareSelectWindowController::kCheckCoreAudioTimerName));
+    }
 }
 
 // --- Cloud files ---------------------------------------------------------------------------------------------
