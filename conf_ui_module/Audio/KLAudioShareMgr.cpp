@@ -111,12 +111,26 @@ int64_t KLAudioShareMgr::installAudioDevice()
 int64_t KLAudioShareMgr::runAsAdministrator(const std::string& toolPath, const std::vector<std::string>& arguments)
 {
     KLAudioShareAdminTools& admin = tools();
-    if (admin.authenticate(toolPath) != 0)
+    if (admin.authenticate(toolPath) != 0) {
+        logStop(toolPath, kInstallRefused);
         return kInstallRefused;
+    }
     const int status = admin.executeCommandSynced(toolPath, arguments);
     if (status == 0)
         return kInstallDone;
-    return audio_share_mgr_detail::isRefusal(status) ? kInstallRefused : kInstallFailed;
+    const int64_t result = audio_share_mgr_detail::isRefusal(status) ? kInstallRefused : kInstallFailed;
+    logStop(toolPath, result);
+    return result;
+}
+
+void KLAudioShareMgr::logStop(const std::string& toolPath, int64_t result)
+{
+    // What the administrator would have been asked, for whoever reads why
+    // the device is missing.
+    ns::Log::write(ns::LogSeverity::Warning, "KLAudioShareMgr",
+                   "Installing the audio device stopped at " + toolPath + " (" +
+                       (result == kInstallRefused ? "refused" : "failed") + "); the request read: " +
+                       authenticationGetPromptText());
 }
 
 int64_t KLAudioShareMgr::installPluginSteps(const std::string& source)
@@ -129,15 +143,9 @@ int64_t KLAudioShareMgr::installPluginSteps(const std::string& source)
         {"/bin/mv", {kStagedPlugin, kInstalledPlugin}},
     };
     tools().setDelegate(this);
-    for (const auto& [tool, arguments] : steps) {
-        const int64_t result = runAsAdministrator(tool, arguments);
-        if (result != kInstallDone) {
-            ns::Log::write(ns::LogSeverity::Warning, "KLAudioShareMgr",
-                           std::string("Installing the audio device stopped at ") + tool + ": " +
-                               (result == kInstallRefused ? "refused" : "failed"));
+    for (const auto& [tool, arguments] : steps)
+        if (const int64_t result = runAsAdministrator(tool, arguments); result != kInstallDone)
             return result;
-        }
-    }
     restartAudioService();
     return kInstallDone;
 }

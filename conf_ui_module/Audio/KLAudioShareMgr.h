@@ -128,6 +128,7 @@ private:
     // Authorises the tool and runs it: 0, kInstallRefused or kInstallFailed.
     int64_t runAsAdministrator(const std::string& toolPath, const std::vector<std::string>& arguments);
     int64_t installPluginSteps(const std::string& source);
+    void logStop(const std::string& toolPath, int64_t result);
     // Restarts the audio service so that it loads the new plug-in.
     void restartAudioService();
 

@@ -117,8 +117,10 @@ bool account(const Words& words, std::string& error)
 
 bool permission(const Words& words, std::string& error)
 {
-    if (!expectWords(words, 2, "permission accessibility|screen-recording|camera|microphone allow|deny|ask", error))
-        return false;
+    constexpr const char* kUsage = "permission accessibility|screen-recording|camera|microphone allow|deny|ask [settings]";
+    if (words.size() != 2 && !(words.size() == 3 && words[2] == "settings"))
+        return fail(error, std::string("expected \"") + kUsage + "\"");
+    const bool inSettings = words.size() == 3;
     const auto kind = ns::permissionKindNamed(words[0]);
     if (!kind)
         return fail(error, "a permission is accessibility, screen-recording, camera or microphone, not " + words[0]);
@@ -126,6 +128,8 @@ bool permission(const Words& words, std::string& error)
     if (answer != "allow" && answer != "deny" && answer != "ask")
         return fail(error, "the user answers allow, deny or ask, not " + answer);
     const std::optional<bool> granted = answer == "ask" ? std::nullopt : std::optional<bool>(answer == "allow");
+    if (inSettings && *kind != ns::PermissionKind::Camera && *kind != ns::PermissionKind::Microphone)
+        return fail(error, "only the camera and the microphone are set here in the system's settings");
     switch (*kind) {
     case ns::PermissionKind::Accessibility: {
         auto* sim = ns::Permissions::simulated();
@@ -152,6 +156,14 @@ bool permission(const Words& words, std::string& error)
         if (!sim)
             return fail(error, "the capture devices are not simulated");
         const char* type = *kind == ns::PermissionKind::Camera ? av::AVMediaTypeVideo : av::AVMediaTypeAudio;
+        if (inSettings) {
+            // The user changes it in the system's settings; "ask" puts it back
+            // to not asked yet.
+            av::CaptureDevice::setAuthorizationStatus(type, !granted ? av::AuthorizationStatus::NotDetermined
+                                                           : *granted ? av::AuthorizationStatus::Authorized
+                                                                      : av::AuthorizationStatus::Denied);
+            return true;
+        }
         sim->setPromptAnswer(type, granted);
         if (granted)
             sim->answerPrompts(type, *granted);
@@ -267,6 +279,8 @@ std::vector<std::string> machineEventUsage()
         "process end PID",
         "account add UID NAME GID",
         "permission accessibility|screen-recording|camera|microphone allow|deny|ask",
+        "permission camera|microphone allow|deny|ask settings (the user changes it in the system's settings; "
+        "ask: not asked yet)",
         "service-manager present|absent|succeed (restarts of the user's services work, or fail as without a manager)",
         "service-manager fail TEXT (the next restarts fail with TEXT)",
         "screen-capture select X Y WIDTH HEIGHT [SECONDS] (at the next captures the user picks that region, "

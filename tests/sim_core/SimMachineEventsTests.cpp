@@ -5,6 +5,7 @@
 
 #include "av/CaptureDevice.h"
 #include "ns/Permissions.h"
+#include "ns/ProcessInfo.h"
 #include "ns/ProcessTable.h"
 #include "ns/Pasteboard.h"
 #include "ns/RunLoop.h"
@@ -79,6 +80,28 @@ TEST_F(SimMachineEventsTest, APermissionPromptIsAnsweredOrLeftOnScreen)
               av::AuthorizationStatus::Authorized);
 }
 
+TEST_F(SimMachineEventsTest, TheSystemsSettingsAndVersionAreScripted)
+{
+    const auto savedStatus = av::CaptureDevice::authorizationStatusForMediaType(av::AVMediaTypeAudio);
+    const ns::OperatingSystemVersion savedVersion = ns::ProcessInfo::processInfo().operatingSystemVersion();
+    const struct {
+        const char* answer;
+        av::AuthorizationStatus status;
+    } settings[] = {{"deny", av::AuthorizationStatus::Denied},
+                    {"allow", av::AuthorizationStatus::Authorized},
+                    {"ask", av::AuthorizationStatus::NotDetermined}};
+    for (const auto& c : settings) {
+        ASSERT_TRUE(fire("permission", {"microphone", c.answer, "settings"})) << c.answer;
+        EXPECT_EQ(ns::Permissions::authorizationStatus(ns::PermissionKind::Microphone), c.status) << c.answer;
+    }
+    ASSERT_TRUE(fire("system-version", {"10.15.7"}));
+    EXPECT_EQ(ns::ProcessInfo::processInfo().operatingSystemVersion(), (ns::OperatingSystemVersion{10, 15, 7}));
+    ASSERT_TRUE(fire("system-version", {"10.9"}));
+    EXPECT_EQ(ns::ProcessInfo::processInfo().operatingSystemVersion(), (ns::OperatingSystemVersion{10, 9, 0}));
+    av::CaptureDevice::setAuthorizationStatus(av::AVMediaTypeAudio, savedStatus);
+    ns::ProcessInfo::processInfo().setOperatingSystemVersion(savedVersion);
+}
+
 TEST_F(SimMachineEventsTest, TheServiceManagerIsScripted)
 {
     auto* twin = ns::ServiceManager::shared().simulated();
@@ -113,6 +136,11 @@ TEST_F(SimMachineEventsTest, WrongLinesFailWithTheirReasonAndChangeNothing)
         {"permission", {"contacts", "allow"}, "accessibility, screen-recording, camera or microphone"},
         {"permission", {"camera", "maybe"}, "allow, deny or ask"},
         {"permission", {"screen-recording", "ask"}, "not asked"},
+        {"permission", {"accessibility", "allow", "settings"}, "only the camera and the microphone"},
+        {"permission", {"microphone", "allow", "later"}, "[settings]"},
+        {"system-version", {"10"}, "MAJOR.MINOR[.PATCH]"},
+        {"system-version", {"10.x"}, "whole number from 0 to 9999"},
+        {"system-version", {"0.0"}, "no system version"},
         {"service-manager", {"restart"}, "present|absent|succeed|fail"},
         {"service-manager", {"fail"}, "service-manager fail TEXT"},
         {"screen-capture", {"select", "1", "2", "3"}, "screen-capture select X Y WIDTH HEIGHT"},
