@@ -600,7 +600,12 @@ TEST_F(NotificationHubTest, QuestionsFromTheMainWindowModuleAreAnswered)
 {
     auto meeting = meetingSide();
     ASSERT_TRUE(meeting);
+    // An audio manager without its device installer counts the audio
+    // service as just restarted; with it, only after a restart.
+    EXPECT_EQ(meeting->getEventValueForType(2, 33), ns::Value(true));
+    registry_->audioMgr()->init();
     EXPECT_EQ(meeting->getEventValueForType(2, 33), ns::Value(false));
+    registry_->audioMgr()->cleanUp();
 
     EXPECT_EQ(meeting->getEventValueForType(3, 21), ns::Value(false));
     auto aux = ns::make<KLAuxUIMgr>();

@@ -7,7 +7,9 @@
 #include "frame/KXPTMediaHelper.h"
 #include "settings/KLSettingMgr.h"
 
+#include "KCommonUI/KLUIInterfaceBridge.h"
 #include "core/IRnxDeviceUIAPI.h"
+#include "ns/NotificationCenter.h"
 #include "ns/Format.h"
 #include "ns/Window.h"
 #include "simcore/SimAudioAPI.h"
@@ -175,6 +177,47 @@ TEST_F(MediaHelperTest, DeviceCallbacksReachTheSettingsWindowWhateverTheBridgeTa
     deviceSink()->OnAudioLevelChanged(12, 0, 0);
     media()->onVolumeChange(80, true);
     EXPECT_EQ(settings_->calls, (Calls{"status 4 2 7", "mic 30", "speaker 12", "volume 80 1"}));
+}
+
+// The meeting module's side of the bridge, noting the device commands.
+class MediaHelperMeetingSide : public ns::Object, public KLUIInterfaceBridgeDataProtocol {
+public:
+    void eventChangedWithType(int, int, const ns::Value&) override {}
+    ns::Value getEventValueForType(int, int) override { return {}; }
+    void deviceStatusChangedWithCmd(int command, int param, int handle) override
+    {
+        commands.push_back(ns::str::formatv("%d %d %d", command, param, handle));
+    }
+    std::vector<std::string> commands;
+};
+
+TEST_F(MediaHelperTest, StoppedAudioCallbacksDuringACallAndAnEchoReachTheMeetingModule)
+{
+    KLPTUIMgr::UIMgr()->setSettingMgr(ns::make<KLSettingMgr>());
+    auto meeting = ns::make<MediaHelperMeetingSide>();
+    KLUIInterfaceBridge::sharedBridge()->setKlpMTData(meeting);
+    int posted = 0;
+    auto token = ns::make<ns::Object>();
+    ns::NotificationCenter::defaultCenter().addObserver(token.get(), KLSettingMgr::kNotiAudioErrorNoCallback, nullptr,
+                                                        [&posted](const ns::Notification& n) {
+                                                            EXPECT_EQ(n.object(), nullptr);
+                                                            EXPECT_TRUE(n.userInfo().empty());
+                                                            ++posted;
+                                                        });
+    // Outside a call the stopped callbacks are nobody's concern.
+    core().setAnswer("ICVPTAppAPI", 3, 0, 0);
+    deviceSink()->OnDeviceStatusChanged(4, 0, 3);
+    EXPECT_EQ(posted, 0);
+    core().setAnswer("ICVPTAppAPI", 3, 0, 2);
+    deviceSink()->OnDeviceStatusChanged(4, 0, 3);
+    EXPECT_EQ(posted, 1);
+    // An echo on the microphone; other microphone states are not one.
+    deviceSink()->OnDeviceStatusChanged(1, 10, 42);
+    deviceSink()->OnDeviceStatusChanged(1, 9, 43);
+    deviceSink()->OnDeviceStatusChanged(2, 10, 44);
+    EXPECT_EQ(meeting->commands, (Calls{"1 10 42"}));
+    ns::NotificationCenter::defaultCenter().removeObserver(token.get());
+    KLUIInterfaceBridge::sharedBridge()->setKlpMTData(nullptr);
 }
 
 TEST_F(MediaHelperTest, ADeviceChangeSetsEchoCancellationUnlessBothAreOneConferenceDevice)
