@@ -30,7 +30,10 @@ void KLSilentModeHelper::switchSilentMode4User(int userId, bool action)
         main->updateMainWindowContent();
 }
 
-void KLSilentModeHelper::verifyMyGuestRoleResult(bool) {}
+void KLSilentModeHelper::admitAllSilentUser()
+{
+    KXConfHelper::sharedConfHelper()->admitAllSilentUser();
+}
 
 bool KLSilentModeHelper::isInSilentMode() const
 {

@@ -2,37 +2,38 @@
 // shows in place of its videos while this client is held.
 #include "participants/KLSilentModeHelper.h"
 
-#include "frame/layout/KXConfView.h"
+#include "frame/layout/KXConfLayoutMgr.h"
+#include "frame/loader/KXConfUIMgr.h"
+#include "participants/KLSilentModeFrameView.h"
 
 #include "ns/View.h"
-#include "tb/TouchBar.h"
 
 void KLSilentModeHelper::createViewWithParentView(ns::View* parent)
 {
-    if (silentView_)
+    if (silentView_) {
+        silentView_->cleanUp();
         silentView_->removeFromSuperview();
-    auto view = ns::make<KXConfView>();
-    view->setHidden(true);
+    }
+    KXConfLayoutMgr* layout = KXConfUIMgr::sharedLayoutMgr();
+    const ns::Rect frame = layout && parent ? layout->getMainViewResizingRect(parent->window()) : ns::Rect();
+    auto view = ns::make<KLSilentModeFrameView>(frame);
+    view->initWithFrame();
     view->setAutoresizingMask(ns::AutoresizingMask::WidthSizable | ns::AutoresizingMask::HeightSizable);
-    // The meeting window offers this bar while the user waits: the meeting's
-    // controls do not apply there.
-    auto bar = ns::make<tb::TouchBar>();
-    bar->setCustomizationIdentifier(kSilentModeTouchBarIdentifier);
-    view->setTouchBar(bar);
     silentView_ = view;
-    if (!parent)
-        return;
-    view->setFrame(parent->bounds());
-    parent->addSubview(view);
+    if (parent)
+        parent->addSubview(view);
+    view->setHidden(true);
 }
 
 void KLSilentModeHelper::showSilentModeView()
 {
-    if (!silentView_)
+    auto view = silentView_;
+    if (!view)
         return;
-    if (ns::View* parent = silentView_->superview())
-        silentView_->setFrame(parent->bounds());
-    silentView_->setHidden(false);
+    if (ns::View* parent = view->superview())
+        view->setFrame(parent->bounds());
+    view->updateUI();
+    view->setHidden(false);
 }
 
 void KLSilentModeHelper::hideSilentModeView()
@@ -41,10 +42,34 @@ void KLSilentModeHelper::hideSilentModeView()
         silentView_->setHidden(true);
 }
 
+void KLSilentModeHelper::updateSilentUI()
+{
+    if (auto view = silentView_)
+        view->updateUI();
+}
+
+void KLSilentModeHelper::verifyMyGuestRoleResult(bool verified)
+{
+    if (auto view = silentView_)
+        view->verifyMyGuestRoleResult(verified);
+}
+
+ns::View* KLSilentModeHelper::silentView() const
+{
+    return silentView_.get();
+}
+
+ns::Window* KLSilentModeHelper::getCurrentWindow() const
+{
+    return silentView_ ? silentView_->window() : nullptr;
+}
+
 void KLSilentModeHelper::cleanUp()
 {
-    if (auto view = std::move(silentView_))
+    if (auto view = std::move(silentView_)) {
+        view->cleanUp();
         view->removeFromSuperview();
+    }
 }
 
 void KLSilentModeHelper::relayoutUI()

@@ -49,6 +49,7 @@ class KLButton;
 class KLHCContainView;
 class KLHCTableView;
 class KLHCTipView;
+class KLDialogTipView;
 class KLHCTopView;
 class KLInvisibleWindow;
 class KLLinkedInMgr;
@@ -165,8 +166,24 @@ public:
     // Refreshes the tip: the toolbar is told while someone waits, else the
     // tip goes and the participants button stops flashing.
     void showWaitListTip();
+    // showWaitListTip at the end of this run-loop pass, once for a burst.
+    void scheduleWaitListTip();
     // The tip's text for the users waiting now; NO when nobody waits.
     bool updateTipContent();
+    // The tip's buttons: Admit lets the first waiting user in, See waiting
+    // room opens the panel; both remove the tip.
+    void onAdmitClick(ns::Object* sender);
+    void onWaitListClick(ns::Object* sender);
+    // The panel's Admit All: everybody waiting is let in.
+    void onAdmitAllButtonClicked(ns::Object* sender);
+    KLDialogTipView* waitingListTip() const { return waitingListTip_.get(); }
+    // The tip's text attributes, the tip window's tag and its hide delay.
+    static constexpr double kWaitListTipHideDelay = 20;
+    static constexpr int kWaitListTipSide = 3;
+    static constexpr double kWaitListTipDistance = 5;
+    static constexpr long kWaitListTipAdmitTag = 1;
+    static constexpr long kWaitListTipSeeWaitingRoomTag = 2;
+    static constexpr const char* kWaitingAdmitAllTitle = "LN_Waiting_Admit_All_39691";
     const std::string& waitingListTipText() const { return waitingListTipText_; }
     const std::vector<uint32_t>& waitingListTipUsers() const { return waitingListTipUsers_; }
     // Hands: the toolbar's hand tip, the videos and the announcements follow.
@@ -183,7 +200,8 @@ public:
     // --- The whole list ----------------------------------------------------------------
 
     virtual void userFeedbackDidCleanedUp();
-    virtual void setAdmitAllEnable(bool) {}
+    // Admit All follows the core's conference status 142 (enabled at 0).
+    virtual void setAdmitAllEnable(bool enable);
     // Rebuilds every list from the core; updateUI when the flag is set.
     virtual void updateAllUsersData(bool updateUI);
     // The talking lists follow; a changed recent-talkers list re-sorts 2 s later.
@@ -536,10 +554,12 @@ private:
     void resetWaitingLayout();
     void updateWaitingList();
     std::optional<ns::Dict> waitingListTipAttr_;
+    void initWaitingTableView();
     // The users the tip named when its text was last set, and that text.
     std::vector<uint32_t> waitingListTipUsers_;
     std::string waitingListTipText_;
-    ns::Ref<ns::View> waitingListTip_;
+    bool waitListTipPending_ = false;
+    ns::Ref<KLDialogTipView> waitingListTip_;
     ns::Ref<ns::Object> topViewObserver_;
     // Avatars by "key|width|height"; a user's entries are listed under his
     // id so that they leave with him or when his picture changes.

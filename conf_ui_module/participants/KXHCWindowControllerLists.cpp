@@ -7,9 +7,11 @@
 #include "frame/entry/KLTimerMgr.h"
 #include "frame/helpers/KXConfHelper.h"
 #include "frame/loader/KLInvisibleWindow.h"
+#include "frame/loader/KXConfMainWindow.h"
 #include "frame/loader/KXConfUIMgr.h"
 #include "frame/main_window/KLMainUIMgr.h"
 #include "participants/KLHCTableView.h"
+#include "participants/KLSilentModeHelper.h"
 #include "participants/KLUser.h"
 #include "participants/KLUserHelper.h"
 #include "recording/KLRecordMgr.h"
@@ -21,11 +23,16 @@
 #include "video/KLConfWallViewController.h"
 #include "video/KXConfVideoThumbnailViewBarController.h"
 
+#include "KCommonUI/KLDialogTipView.h"
 #include "KCommonUI/KLSpeecher.h"
+#include "KCommonUI/KLTipWindow.h"
 #include "KCommonUI/KXBundleHelper.h"
 #include "core/IKeloQAAttendee.h"
 #include "core/IRnxUser.h"
 #include "core/IRnxUserList.h"
+#include "ns/AttributedString.h"
+#include "ns/Button.h"
+#include "ns/Color.h"
 #include "ns/Format.h"
 #include "ns/IndexSet.h"
 #include "ns/Perform.h"
@@ -657,7 +664,60 @@ bool KXHCWindowController::updateTipContent()
         waitingListTipText_ = ns::str::formatv(
             KXBundleHelper::localizedString("%d people have entered the waiting room for this meeting").c_str(),
             int(waitingListTipUsers_.size()));
+    if (auto tip = waitingListTip_) {
+        ns::Array shown;
+        for (uint32_t id : waitingListTipUsers_)
+            shown.push_back(ns::Value(uint64_t(id)));
+        tip->setRepresentedObject(ns::Value(std::move(shown)));
+        tip->setAttributedContent(
+            ns::AttributedString::create(waitingListTipText_, waitingListTipAttr_ ? *waitingListTipAttr_ : ns::Dict()));
+        // Several waiting users are let in from the panel, one by one.
+        if (ns::Button* admit = tip->buttonWithTag(kWaitListTipAdmitTag))
+            admit->setHidden(waitingListTipUsers_.size() >= 2);
+        tip->updateUI();
+    }
     return true;
+}
+
+namespace {
+
+constexpr const char* kPlistWaitListTipPerform = "showWaitListTip";
+
+KXConfToolbarTipsMgr* plistToolbarTips(KXConfToolbarController* toolbar)
+{
+    return toolbar ? toolbar->tipsMgr() : nullptr;
+}
+
+// The tip window is over the meeting window: not while a share without the
+// meeting's own windows is sent, not in minimal video, not while that
+// window is hidden.
+bool plistMayShowWaitListTipWindow(KXConfMainWindow* meetingWindow)
+{
+    KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
+    KLShareMgr* share = registry ? registry->shareMgr() : nullptr;
+    if (KXConfHelper::sharedConfHelper()->isSendingSharing() && !(share && share->isEnableShareKeloWindows()))
+        return false;
+    KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
+    if (main && main->isMinimalVideoMode())
+        return false;
+    return meetingWindow && meetingWindow->isVisible();
+}
+
+} // namespace
+
+void KXHCWindowController::scheduleWaitListTip()
+{
+    // A burst of joins and leaves in one run-loop pass shares one refresh,
+    // that is one walk of the user list.
+    if (waitListTipPending_)
+        return;
+    waitListTipPending_ = true;
+    ns::perform(this, kPlistWaitListTipPerform, 0, [weak = ns::weakRef(this)] {
+        if (auto self = weak.lock()) {
+            self->waitListTipPending_ = false;
+            self->showWaitListTip();
+        }
+    });
 }
 
 void KXHCWindowController::showWaitListTip()
@@ -665,17 +725,78 @@ void KXHCWindowController::showWaitListTip()
     auto protect = ns::protect(this);
     KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
     auto toolbar = ns::protect(main ? main->toolbarController() : nullptr);
+    auto tips = ns::protect(plistToolbarTips(toolbar.get()));
     if (!updateTipContent()) {
-        if (KXConfToolbarTipsMgr* tips = toolbar ? toolbar->tipsMgr() : nullptr)
-            ns::protect(tips)->removeIndicatorTipWithTag(KXConfToolbarTipsMgr::kIndicatorTipWaitingRoom);
+        if (tips)
+            tips->removeIndicatorTipWithTag(KXConfToolbarTipsMgr::kIndicatorTipWaitingRoom);
         if (toolbar)
             toolbar->stopParticipantFlash();
         return;
     }
     if (toolbar)
         toolbar->waitListMsgReceived();
-    // Least form: the tip window with its text, Admit and See waiting room
-    // comes with the waiting room; the toolbar is told and flashes already.
+    auto meetingWindow = ns::protect(KXConfUIMgr::sharedMainWindow());
+    if (!plistMayShowWaitListTipWindow(meetingWindow.get()) || !tips || !waitingListTip_)
+        return;
+    const ns::Rect anchor = tips->getTipArrowBaseRectWithTag(KXConfToolbarTipsMgr::kIndicatorTipWaitingRoom);
+    const ns::Point point(anchor.origin.x + anchor.size.width / 2, anchor.origin.y + anchor.size.height);
+    ns::Ref<KLTipWindow> window = ns::protect(tips->getIndicatorTipWithTag(KXConfToolbarTipsMgr::kIndicatorTipWaitingRoom));
+    if (!window) {
+        window = ns::make<KLTipWindow>();
+        window->initWithView(waitingListTip_, point, meetingWindow.get(), kWaitListTipSide, kWaitListTipDistance);
+        window->setTag(KXConfToolbarTipsMgr::kIndicatorTipWaitingRoom);
+        window->setBorderColor(ns::Color::fromRGB255(30, 30, 32));
+        window->setViewBackgroundColor(ns::Color::fromRGB255(40, 40, 42));
+        window->setViewMargin(15);
+        window->setBorderWidth(2);
+        window->setCornerRadius(3);
+        window->setHasArrow(true);
+        window->setDrawsRoundCornerBesideArrow(true);
+        window->setArrowBaseWidth(23);
+        window->setArrowHeight(12);
+        window->reDisplay();
+    }
+    tips->showIndicatorTip(window, meetingWindow.get(), float(kWaitListTipHideDelay));
+}
+
+void KXHCWindowController::onAdmitClick(ns::Object*)
+{
+    auto protect = ns::protect(this);
+    KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
+    auto toolbar = ns::protect(main ? main->toolbarController() : nullptr);
+    if (auto tips = ns::protect(plistToolbarTips(toolbar.get())))
+        tips->removeIndicatorTipWithTag(KXConfToolbarTipsMgr::kIndicatorTipWaitingRoom);
+    if (toolbar)
+        toolbar->stopParticipantFlash();
+    const int32_t first = int32_t(KLUserHelper::getFirstWaitingUserId());
+    if (first <= 0)
+        return;
+    KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
+    if (auto silent = ns::protect(registry ? registry->silentModeHelper() : nullptr))
+        silent->switchSilentMode4User(first, false);
+}
+
+void KXHCWindowController::onWaitListClick(ns::Object*)
+{
+    auto protect = ns::protect(this);
+    KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
+    if (auto tips = ns::protect(plistToolbarTips(main ? main->toolbarController() : nullptr)))
+        tips->removeIndicatorTipWithTag(KXConfToolbarTipsMgr::kIndicatorTipWaitingRoom);
+    if (auto mainUI = ns::protect(main))
+        mainUI->openParticipantPanel();
+}
+
+void KXHCWindowController::onAdmitAllButtonClicked(ns::Object*)
+{
+    KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
+    if (auto silent = ns::protect(registry ? registry->silentModeHelper() : nullptr))
+        silent->admitAllSilentUser();
+}
+
+void KXHCWindowController::setAdmitAllEnable(bool enable)
+{
+    if (admitAllButton_)
+        admitAllButton_->setEnabled(enable);
 }
 
 // --- Participant events ----------------------------------------------------------------------------
@@ -685,7 +806,7 @@ void KXHCWindowController::userJoinById(uint32_t userId)
     if (!isLegalUser(userId))
         return;
     if (shouldUpdateWaitListTip(userId))
-        showWaitListTip();
+        scheduleWaitListTip();
     IRnxUser* user = KLUserHelper::getRnxUserById(int(userId));
     if (!user)
         return;
@@ -736,7 +857,7 @@ void KXHCWindowController::userLeftById(uint32_t userId)
     auto protect = ns::protect(this);
     removeAvatarsOfUser(userId);
     if (shouldUpdateWaitListTip(userId))
-        showWaitListTip();
+        scheduleWaitListTip();
     const bool showing = isPlistViewShowing();
     const int64_t row = panelistRowById(userId);
     if (row != kNotFound) {

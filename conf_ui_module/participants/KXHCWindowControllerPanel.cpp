@@ -31,6 +31,9 @@
 #include "KCommonUI/KLAXHelper.h"
 #include "KCommonUI/KLBackgroundView.h"
 #include "KCommonUI/KLButtons.h"
+#include "KCommonUI/KLDialogTipView.h"
+#include "KCommonUI/KLGradientButton.h"
+#include "KCommonUI/KLProductBuildMgr.h"
 #include "KCommonUI/KLExtensions.h"
 #include "KCommonUI/KLUtil.h"
 #include "KCommonUI/KXBundleHelper.h"
@@ -40,6 +43,7 @@
 #include "ns/Color.h"
 #include "ns/Font.h"
 #include "ns/Format.h"
+#include "ns/Gradient.h"
 #include "ns/Image.h"
 #include "ns/NotificationCenter.h"
 #include "ns/Perform.h"
@@ -142,21 +146,58 @@ void KXHCWindowController::initWaitingListUI()
 {
     // The waiting section stays hidden until the waiting list shows users.
     const double width = containerView_->bounds().size.width;
-    waitingTextField_ = ns::TextField::labelWithString(std::string());
-    waitingTextField_->setFrame(ns::Rect(18, 0, width - 36, 17));
-    waitingTextField_->setHidden(true);
-    containerView_->addSubview(waitingTextField_);
-    admitAllButton_ = ns::make<KLButton>(ns::Rect(0, 0, 80, 24));
-    admitAllButton_->setTitle(KXBundleHelper::localizedString("Admit All"));
+    ns::Ref<ns::Font> font = ns::Font::named("Helvetica Neue Bold", 12);
+    if (!font)
+        font = ns::Font::boldSystemFont(12);
+    const ns::Rect captionFrame(18, 0, width - 36, 20);
+    const auto makeCaption = [&]() {
+        auto caption = ns::make<ns::TextField>(captionFrame);
+        caption->setTextColor(ns::Color::black());
+        caption->setBackgroundColor(ns::Color::clear());
+        caption->setDrawsBackground(false);
+        caption->setBordered(false);
+        caption->setBezeled(false);
+        caption->setEditable(false);
+        caption->setFont(font);
+        caption->setAlignment(ns::TextAlignment::Left);
+        caption->setAutoresizingMask(ns::AutoresizingMask::WidthSizable | ns::AutoresizingMask::MinYMargin);
+        caption->setHidden(true);
+        containerView_->addSubview(caption);
+        return caption;
+    };
+    waitingTextField_ = makeCaption();
+    inMeetingTextField_ = makeCaption();
+    admitAllButton_ = ns::make<KLButton>(captionFrame);
+    admitAllButton_->setActionHandler([weak = ns::weakRef(this)](ns::Object* sender) {
+        if (auto self = weak.lock())
+            self->onAdmitAllButtonClicked(sender);
+    });
+    admitAllButton_->setTitle(KXBundleHelper::localizedString(kWaitingAdmitAllTitle));
+    admitAllButton_->setTitleColor(ns::Color::white());
+    admitAllButton_->setDisableTitleColor(ns::Color::gray());
+    admitAllButton_->setNormalTitleColor(plistHex(0x2E8CFF));
+    admitAllButton_->setHoverBackgroundColor(plistHex(0x2E8CFF));
+    admitAllButton_->setPressBackgoundColor(ns::Color::deviceRGB(60 / 255.0, 108 / 255.0, 168 / 255.0));
+    admitAllButton_->setCornerRadius(3);
+    admitAllButton_->setButtonStyle(1);
+    admitAllButton_->sizeToFit();
+    admitAllButton_->setLineBreakMode(ns::LineBreakMode::TruncatingMiddle);
+    admitAllButton_->setAutoresizingMask(ns::AutoresizingMask::MinXMargin | ns::AutoresizingMask::MinYMargin);
     admitAllButton_->setHidden(true);
     containerView_->addSubview(admitAllButton_);
+    initWaitingTableView();
+}
+
+void KXHCWindowController::initWaitingTableView()
+{
+    const double width = containerView_->bounds().size.width;
     waitingTableView_ = makeTable(ns::Rect(0, 0, width, 80), waitingScrollView_, false);
+    waitingScrollView_->setAutoresizingMask(ns::AutoresizingMask::WidthSizable | ns::AutoresizingMask::MinYMargin);
+    waitingTableView_->setSelectionHighlightStyle(ns::TableViewSelectionHighlightStyle::None);
+    if (!waitingTableView_->tableColumns().empty())
+        waitingTableView_->tableColumns().front()->setIdentifier(kPlistWaitingListItem);
     waitingScrollView_->setHidden(true);
     containerView_->addSubview(waitingScrollView_);
-    inMeetingTextField_ = ns::TextField::labelWithString(std::string());
-    inMeetingTextField_->setFrame(ns::Rect(18, 0, width - 36, 17));
-    inMeetingTextField_->setHidden(true);
-    containerView_->addSubview(inMeetingTextField_);
 }
 
 void KXHCWindowController::initTabBar()
@@ -249,13 +290,53 @@ void KXHCWindowController::initTipView()
 
 void KXHCWindowController::initWaitingListTipAttr()
 {
-    // Least form: the waiting-list tip's text attributes come with the
-    // waiting list.
+    waitingListTipAttr_ =
+        ns::Dict{{ns::FontAttributeName, ns::Font::systemFont(13)}, {ns::ForegroundColorAttributeName, ns::Color::white()}};
 }
 
 void KXHCWindowController::initWaitingListTipView()
 {
-    // Least form: the waiting-list tip comes with the waiting list.
+    // The main edition draws the tip's blue in sRGB, the others in the
+    // calibrated space with the same numbers.
+    const bool srgb = KLProductBuildMgr::isBuildForKeloUs();
+    const auto blue = [srgb](double r, double g, double b) {
+        return srgb ? ns::Color::fromRGB255(r, g, b) : ns::Color::calibratedRGB(r / 255.0, g / 255.0, b / 255.0);
+    };
+    const auto makeButton = [this](long tag, const char* title, ns::Ref<ns::Color> titleColor,
+                                   ns::Ref<ns::Gradient> normal, ns::Ref<ns::Gradient> pressed,
+                                   void (KXHCWindowController::*action)(ns::Object*)) {
+        auto button = ns::make<KLGradientButton>(ns::Rect(0, 0, 120, 24));
+        button->setTag(tag);
+        button->setTitle(KXBundleHelper::localizedString(title));
+        button->setTitleColor(std::move(titleColor));
+        button->setNormalGradient(std::move(normal));
+        button->setPressedGradient(std::move(pressed));
+        button->setButtonStyle(1);
+        button->setGradientAngle(90);
+        button->setCornerRadius(3);
+        button->setActionHandler([weak = ns::weakRef(this), action](ns::Object* sender) {
+            if (auto self = weak.lock())
+                (self.get()->*action)(sender);
+        });
+        return button;
+    };
+    auto admit = makeButton(kWaitListTipAdmitTag, "Admit", ns::Color::fromRGB255(248, 248, 248),
+                            ns::Gradient::create(blue(45, 155, 255), blue(45, 140, 255)),
+                            ns::Gradient::create(blue(50, 145, 255), blue(50, 145, 255)),
+                            &KXHCWindowController::onAdmitClick);
+    auto seeWaitingRoom = makeButton(
+        kWaitListTipSeeWaitingRoomTag, "See waiting room", ns::Color::fromRGB255(51, 51, 51),
+        ns::Gradient::create(ns::Color::fromRGB255(255, 255, 255), ns::Color::fromRGB255(240, 240, 240)),
+        ns::Gradient::create(ns::Color::fromRGB255(240, 240, 240), ns::Color::fromRGB255(240, 240, 240)),
+        &KXHCWindowController::onWaitListClick);
+    waitingListTip_ = ns::make<KLDialogTipView>();
+    waitingListTip_->setAttributedContent(ns::AttributedString::create(
+        KXBundleHelper::localizedString("Someone has joined the waiting list for this meeting"),
+        waitingListTipAttr_ ? *waitingListTipAttr_ : ns::Dict()));
+    waitingListTip_->setTipMinWidth(244);
+    waitingListTip_->addButton(seeWaitingRoom);
+    waitingListTip_->addButton(admit);
+    waitingListTip_->updateUI();
 }
 
 void KXHCWindowController::addObservers()
@@ -1030,8 +1111,12 @@ void KXHCWindowController::cleanUp()
     activeTalkingArray_.reset();
     recordingArray_.clear();
     waitingListTipAttr_.reset();
-    if (auto tip = std::move(waitingListTip_))
+    waitListTipPending_ = false;
+    if (auto tip = std::move(waitingListTip_)) {
+        for (const auto& button : tip->buttons())
+            button->setActionHandler({});
         tip->removeFromSuperview();
+    }
     if (auto window = std::move(window_))
         window->close();
     avatarCache_.reset();

@@ -38,6 +38,16 @@ class IRnxVideoAPI;
 inline constexpr const char kRnxConfAppModuleName[] = "com.keloapp.module.ConfApp";
 inline constexpr const char kRnxConfMgrAPIClassName[] = "keloapp.class.IRnxConfMgrAPI";
 
+// Slot 46: the host's waiting-room settings, read at once: the layout
+// (0 the default page, 1 logo, topic and description), the title, the
+// description and the file path of the logo image.
+struct RnxWaitingRoomInfo {
+    int32_t layoutType = 0;
+    Rnx::CStringT<char> title;
+    Rnx::CStringT<char> description;
+    Rnx::CStringT<char> logoPath;
+};
+
 // Slot 112: one meeting joined lately.
 struct RnxJoinHistoryRecord {
     Rnx::CStringT<char> meetingId;
@@ -109,7 +119,8 @@ public:
     // with 1 or 0, read as non-zero).
     virtual void SetPutInWaitingRoomOnEntry(int32_t on) = 0;
     virtual int IsPutInWaitingRoomOnEntry() = 0;
-    CV_RESERVED_SLOT(46)
+    // Slot 46: the host's waiting-room settings into the record.
+    virtual void GetWaitingRoomInfo(RnxWaitingRoomInfo& info) = 0;
     // Slots 47 to 50: whether the participants list and the chat open in
     // windows of their own instead of the meeting window's side panel (read
     // as non-zero, set with 1 or 0).
@@ -275,7 +286,11 @@ public:
     CV_RESERVED_SLOT(168) CV_RESERVED_SLOT(169) CV_RESERVED_SLOT(170) CV_RESERVED_SLOT(171)
     CV_RESERVED_SLOT(172) CV_RESERVED_SLOT(173) CV_RESERVED_SLOT(174) CV_RESERVED_SLOT(175)
     CV_RESERVED_SLOT(176) CV_RESERVED_SLOT(177) CV_RESERVED_SLOT(178) CV_RESERVED_SLOT(179)
-    CV_RESERVED_SLOT(180) CV_RESERVED_SLOT(181) CV_RESERVED_SLOT(182) CV_RESERVED_SLOT(183)
+    CV_RESERVED_SLOT(180) CV_RESERVED_SLOT(181)
+    // Slot 182: a guest held in the waiting room signs in to join (the
+    // join dialog's sign in is slot 132).
+    virtual void SignInToJoinFromWaitingRoom() = 0;
+    CV_RESERVED_SLOT(183)
     CV_RESERVED_SLOT(184) CV_RESERVED_SLOT(185) CV_RESERVED_SLOT(186) CV_RESERVED_SLOT(187)
     CV_RESERVED_SLOT(188) CV_RESERVED_SLOT(189) CV_RESERVED_SLOT(190) CV_RESERVED_SLOT(191)
     CV_RESERVED_SLOT(192)

@@ -352,7 +352,15 @@ ns::Ref<ns::Color> KLButton::getDisplayTitleColor() const
         return pressTitleColor_;
     if (isEnabled() && !isHighlighted() && hovered() && hoverTitleColor_)
         return hoverTitleColor_;
+    if (isEnabled() && !isHighlighted() && !hovered() && normalTitleColor_)
+        return normalTitleColor_;
     return titleColor_;
+}
+
+void KLButton::setNormalTitleColor(ns::Ref<ns::Color> color)
+{
+    normalTitleColor_ = std::move(color);
+    setNeedsDisplay(true);
 }
 
 void KLButton::setHoverTitleColor(ns::Ref<ns::Color> color)

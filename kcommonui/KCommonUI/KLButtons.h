@@ -125,6 +125,10 @@ public:
     // The title colour while hovered (and not pressed); unset keeps titleColor.
     ns::Ref<ns::Color> hoverTitleColor() const { return hoverTitleColor_; }
     void setHoverTitleColor(ns::Ref<ns::Color> color);
+    // The title colour at rest (enabled, neither pressed nor hovered);
+    // unset keeps titleColor.
+    ns::Ref<ns::Color> normalTitleColor() const { return normalTitleColor_; }
+    void setNormalTitleColor(ns::Ref<ns::Color> color);
     // The title colour while disabled; unset keeps titleColor.
     ns::Ref<ns::Color> disableTitleColor() const { return disableTitleColor_; }
     void setDisableTitleColor(ns::Ref<ns::Color> color);
@@ -236,6 +240,7 @@ private:
     ns::Ref<ns::Color> pressBackground_;
     ns::Ref<ns::Color> selectBackground_;
     ns::Ref<ns::Color> disableBackground_;
+    ns::Ref<ns::Color> normalTitleColor_;
     ns::Ref<ns::Color> disableTitleColor_;
     ns::Ref<ns::Color> pressTitleColor_;
     ns::Ref<ns::Color> hoverTitleColor_;

@@ -598,7 +598,10 @@ int SimConfContext::IsComputerAudioOffInSipCall()
 
 int SimConfContext::IsInSilentMode()
 {
-    return site_.answerInt(117, "IsInSilentMode", {}, 0);
+    // Held when my record says so (user slot 43), unless the table says otherwise.
+    SimRnxConfMgrAPI& conf = site_.core().confApp();
+    const SimConfUser* me = conf.user(conf.myUserId());
+    return site_.answerInt(117, "IsInSilentMode", {}, me && me->get(43).toInt32() == 1 ? 1 : 0);
 }
 
 int SimConfContext::IsFeedbackOff()

@@ -275,6 +275,22 @@ void lowerAllHands(SimCore& core, bool feedback)
         userEvent(core, kUserEventLowerHand, id, ignored);
 }
 
+bool setUserHeld(SimCore& core, uint32_t userId, bool held)
+{
+    SimRnxConfMgrAPI& conf = core.confApp();
+    SimConfUser* user = conf.user(userId);
+    if (!user)
+        return false;
+    user->set(43, held ? 1 : 0);
+    std::string ignored;
+    // Everyone's list moves the user; my own client also switches its
+    // meeting window (conference status 40, "silent mode changed").
+    rosterEvent(core, userId, kRosterUpdated, ignored);
+    if (userId == conf.myUserId())
+        fire(core, 8, {"40", held ? "1" : "0"}, ignored);
+    return true;
+}
+
 void applyUserCommand(SimCore& core, int32_t command, uint32_t userId)
 {
     SimRnxConfMgrAPI& conf = core.confApp();
@@ -312,8 +328,7 @@ void applyUserCommand(SimCore& core, int32_t command, uint32_t userId)
         break;
     case 42:
     case 43:
-        target->set(43, command == 42 ? 1 : 0);
-        rosterEvent(core, id, kRosterUpdated, ignored);
+        setUserHeld(core, id, command == 42);
         break;
     case 47:
     case 48:
@@ -461,6 +476,21 @@ void installParticipantEvents(SimCore& core)
         setHand(c, *user, up);
         return userEvent(c, up ? kUserEventRaiseHand : kUserEventLowerHand, id, error);
     });
+    core.addEvent("hold", [](SimCore& c, const std::vector<std::string>& words, std::string& error) {
+        const char* usage = "hold USER on|off";
+        uint32_t id = 0;
+        if (words.size() != 2 || (words[1] != "on" && words[1] != "off")) {
+            error = std::string("expected \"") + usage + "\"";
+            return false;
+        }
+        if (!readUser(words[0], usage, id, error))
+            return false;
+        if (!setUserHeld(c, id, words[1] == "on")) {
+            error = "no participant " + words[0];
+            return false;
+        }
+        return true;
+    });
     core.addEvent("role", [](SimCore& c, const std::vector<std::string>& words, std::string& error) {
         uint32_t id = 0;
         if (words.size() != 2 || (words[1] != "host" && words[1] != "cohost" && words[1] != "none")) {
@@ -497,6 +527,7 @@ std::vector<std::string> participantEventUsage()
         "rename USER NAME",
         "hand USER up|down",
         "role USER host|cohost|none",
+        "hold USER on|off",
     };
 }
 

@@ -18,6 +18,8 @@
 //   role USER host|cohost|none
 //                             he becomes host (the previous host loses it;
 //                             user event 1), co-host (44) or neither (44)
+//   hold USER on|off          the host puts him into the waiting room or
+//                             lets him in (as user commands 42 and 43)
 //
 // The user commands the module sends (IRnxConfMgrAPI slot 16) change the
 // same model and fire the same events: 28/29 temporary talk, 30 expel, 31
@@ -48,6 +50,10 @@ bool setAttendeeField(SimQAAttendee& attendee, const std::string& word, std::str
 // What the core does on a user command of the module: changes the model
 // and fires the event a real core fires. Unknown commands change nothing.
 void applyUserCommand(SimCore& core, int32_t command, uint32_t userId);
+// Holds the user in the waiting room or lets him in (user slot 43), then
+// reports a roster update, and conference status 40 when the user is me
+// (whose context slot 117 follows slot 43). False for an unknown user.
+bool setUserHeld(SimCore& core, uint32_t userId, bool held);
 // Takes every raised hand down (and, with `feedback`, every feedback) and
 // reports each lowered hand (user event 37).
 void lowerAllHands(SimCore& core, bool feedback);

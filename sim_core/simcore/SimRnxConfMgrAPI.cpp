@@ -14,6 +14,9 @@
 #include "rnx/MessageQueue.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
 #include <iterator>
 
 namespace simcore {
@@ -584,10 +587,50 @@ void SimRnxConfMgrAPI::GetPTLoginStatus(Rnx::CStringT<char>& account, Rnx::CStri
 void SimRnxConfMgrAPI::AdmitAllSilentModeUsers()
 {
     site_.record(239, "AdmitAllSilentModeUsers");
+    std::vector<uint32_t> admitted;
     for (const auto& user : users_) {
         if (user->get(43).toInt32() == 1)
-            user->set(43, 0);
+            admitted.push_back(user->userId());
     }
+    // The model first, then the events: each handler sees everyone let in.
+    for (uint32_t id : admitted)
+        setUserHeld(site_.core(), id, false);
+}
+
+void SimRnxConfMgrAPI::GetWaitingRoomInfo(RnxWaitingRoomInfo& info)
+{
+    site_.record(46, "GetWaitingRoomInfo");
+    const ns::Value answer = site_.answer(46, ns::Value());
+    std::vector<std::string> parts;
+    if (answer.isArray()) {
+        for (size_t i = 0; i < 4; ++i)
+            parts.push_back(answer.at(i).isString() ? answer.at(i).toString() : std::to_string(answer.at(i).toInt64()));
+    } else if (answer.isString()) {
+        const std::string text = answer.toString();
+        size_t start = 0;
+        while (parts.size() < 3) {
+            const size_t bar = text.find('|', start);
+            if (bar == std::string::npos)
+                break;
+            parts.push_back(text.substr(start, bar - start));
+            start = bar + 1;
+        }
+        parts.push_back(text.substr(start));
+    } else if (answer.isNumber()) {
+        parts.push_back(std::to_string(answer.toInt64()));
+    }
+    parts.resize(4);
+    char* end = nullptr;
+    const long type = std::strtol(parts[0].c_str(), &end, 10);
+    info.layoutType = int32_t(type);
+    info.title = parts[1];
+    info.description = parts[2];
+    info.logoPath = parts[3];
+}
+
+void SimRnxConfMgrAPI::SignInToJoinFromWaitingRoom()
+{
+    site_.record(182, "SignInToJoinFromWaitingRoom");
 }
 
 IRnxInterpretationMgr* SimRnxConfMgrAPI::GetInterpretationMgr()

@@ -121,6 +121,11 @@ public:
     // table says otherwise.
     void SetPutInWaitingRoomOnEntry(int32_t on) override;
     int IsPutInWaitingRoomOnEntry() override;
+    // Slot 46: the answer as the text "TYPE|TITLE|DESCRIPTION|LOGO" or the
+    // array [type, title, description, logo]; an empty record (type 0)
+    // without one.
+    void GetWaitingRoomInfo(RnxWaitingRoomInfo& info) override;
+    void SignInToJoinFromWaitingRoom() override;
     // Default 1.
     int CanUnmuteMyVideo() override;
     // Default: the participant whose slot 42 (typist) is set, else none.
@@ -213,6 +218,8 @@ public:
     bool ChangeAttendeeToPanelist(const Rnx::CStringT<char>& jid) override;
     bool ChangePanelistToAttendee(const Rnx::CStringT<char>& jid) override;
     void SendMeetingCommand(const Rnx::CStringT<char>& command) override;
+    // Every held user is let in, each reported as a roster update (and me
+    // with conference status 40 when I was held).
     void AdmitAllSilentModeUsers() override;
     IRnxInterpretationMgr* GetInterpretationMgr() override;
     // Recorded with the topic, which the meeting item answers from then on
