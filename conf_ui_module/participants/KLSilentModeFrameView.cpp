@@ -36,6 +36,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace silent_frame_view {
 
@@ -238,18 +239,28 @@ void KLSilentModeFrameView::viewDidResize()
 void KLSilentModeFrameView::updateUI()
 {
     auto protect = ns::protect(this);
+    KXConfHelper* helper = KXConfHelper::sharedConfHelper();
+    std::optional<RnxWaitingRoomInfo> record;
+    if (IRnxConfMgrAPI* api = helper->getConfAppAPI()) {
+        record.emplace();
+        api->GetWaitingRoomInfo(*record);
+    }
+    showWaitingRoom(record ? &*record : nullptr, helper->getMeetingTopic(), helper->needRemindLoginWhenInWaitingRoom());
+}
+
+void KLSilentModeFrameView::showWaitingRoom(const RnxWaitingRoomInfo* record, const std::string& topic,
+                                            bool needShowLogin)
+{
     std::string title;
     std::string description;
     ns::Ref<ns::Image> image;
-    if (IRnxConfMgrAPI* api = KXConfHelper::sharedConfHelper()->getConfAppAPI()) {
-        RnxWaitingRoomInfo info;
-        api->GetWaitingRoomInfo(info);
-        waitRoomLayoutType_ = info.layoutType;
-        title = info.title.c_str();
-        description = info.description.c_str();
+    if (record) {
+        waitRoomLayoutType_ = record->layoutType;
+        title = record->title.c_str();
+        description = record->description.c_str();
         // The path comes from the meeting's host: only a usable picture in
         // the client's own folder is shown, anything else leaves no logo.
-        const std::string path = info.logoPath.c_str();
+        const std::string path = record->logoPath.c_str();
         if (!path.empty())
             image = KXAvatarImageHelper::getRealAvatarByPath(path, true);
     }
@@ -261,7 +272,6 @@ void KLSilentModeFrameView::updateUI()
         logoView_->setHidden(!image || defaultPage);
     }
     if (meetingTopic_) {
-        const std::string topic = KXConfHelper::sharedConfHelper()->getMeetingTopic();
         meetingTopic_->setHidden(topic.empty());
         if (!topic.empty())
             meetingTopic_->setStringValue(topic);
@@ -272,7 +282,7 @@ void KLSilentModeFrameView::updateUI()
         if (show && descriptTextView_)
             descriptTextView_->setString(description);
     }
-    needShowLogin_ = KXConfHelper::sharedConfHelper()->needRemindLoginWhenInWaitingRoom();
+    needShowLogin_ = needShowLogin;
     for (ns::View* view : {static_cast<ns::View*>(otherInfo_.get()), static_cast<ns::View*>(joinButton_.get()),
                            static_cast<ns::View*>(line_.get())}) {
         if (view)

@@ -23,6 +23,7 @@ class TextView;
 class Window;
 } // namespace ns
 
+struct RnxWaitingRoomInfo;
 class KLButton;
 class KLLine;
 class KLMultiLineTextField;
@@ -63,6 +64,10 @@ public:
     // Reads the waiting-room record and the topic, shows what they call for,
     // then relayoutUI.
     void updateUI();
+    // What updateUI shows once it has read them: the record (null without
+    // the core, which keeps the layout type), the topic and whether to
+    // prompt for signing in.
+    void showWaitingRoom(const RnxWaitingRoomInfo* record, const std::string& topic, bool needShowLogin);
     void relayoutUI();
     void simpleLayoutWithDescriptView();
     void simpleLayoutWithoutDescriptView();

@@ -168,6 +168,8 @@ public:
     void showWaitListTip();
     // showWaitListTip at the end of this run-loop pass, once for a burst.
     void scheduleWaitListTip();
+    // How many times the tip was refreshed (for measuring a burst's cost).
+    uint64_t waitListTipRefreshCountForBench() const { return waitListTipRefreshes_; }
     // The tip's text for the users waiting now; NO when nobody waits.
     bool updateTipContent();
     // The tip's buttons: Admit lets the first waiting user in, See waiting
@@ -559,6 +561,7 @@ private:
     std::vector<uint32_t> waitingListTipUsers_;
     std::string waitingListTipText_;
     bool waitListTipPending_ = false;
+    uint64_t waitListTipRefreshes_ = 0;
     ns::Ref<KLDialogTipView> waitingListTip_;
     ns::Ref<ns::Object> topViewObserver_;
     // Avatars by "key|width|height"; a user's entries are listed under his

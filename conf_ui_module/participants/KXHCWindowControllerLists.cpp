@@ -23,6 +23,7 @@
 #include "video/KLConfWallViewController.h"
 #include "video/KXConfVideoThumbnailViewBarController.h"
 
+#include "KCommonUI/KLButtons.h"
 #include "KCommonUI/KLDialogTipView.h"
 #include "KCommonUI/KLSpeecher.h"
 #include "KCommonUI/KLTipWindow.h"
@@ -723,6 +724,7 @@ void KXHCWindowController::scheduleWaitListTip()
 void KXHCWindowController::showWaitListTip()
 {
     auto protect = ns::protect(this);
+    ++waitListTipRefreshes_;
     KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
     auto toolbar = ns::protect(main ? main->toolbarController() : nullptr);
     auto tips = ns::protect(plistToolbarTips(toolbar.get()));

@@ -333,6 +333,8 @@ void KXHCWindowController::initWaitingListTipView()
     waitingListTip_->setAttributedContent(ns::AttributedString::create(
         KXBundleHelper::localizedString("Someone has joined the waiting list for this meeting"),
         waitingListTipAttr_ ? *waitingListTipAttr_ : ns::Dict()));
+    if (ns::TextField* label = waitingListTip_->label())
+        label->setIdentifier("waitingListTipText");
     waitingListTip_->setTipMinWidth(244);
     waitingListTip_->addButton(seeWaitingRoom);
     waitingListTip_->addButton(admit);

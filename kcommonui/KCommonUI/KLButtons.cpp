@@ -199,12 +199,14 @@ void KLButton::setTitleColor(ns::Ref<ns::Color> color)
 void KLButton::applyTitleColor()
 {
     std::string text = title();
-    if (!titleColor_) {
+    // A resting colour of its own gives way to the title colour under the pointer.
+    const ns::Ref<ns::Color> colour = normalTitleColor_ && isEnabled() && !hovered() ? normalTitleColor_ : titleColor_;
+    if (!colour) {
         setTitle(text);
         return;
     }
     ns::Dict attributes;
-    attributes[ns::ForegroundColorAttributeName] = ns::Value(titleColor_);
+    attributes[ns::ForegroundColorAttributeName] = ns::Value(colour);
     setAttributedTitle(ns::AttributedString::create(text, std::move(attributes)));
     setNeedsDisplay(true);
 }
@@ -360,7 +362,14 @@ ns::Ref<ns::Color> KLButton::getDisplayTitleColor() const
 void KLButton::setNormalTitleColor(ns::Ref<ns::Color> color)
 {
     normalTitleColor_ = std::move(color);
-    setNeedsDisplay(true);
+    applyTitleColor();
+}
+
+void KLButton::setHovered(bool hovered)
+{
+    KXTrackingButton::setHovered(hovered);
+    if (normalTitleColor_)
+        applyTitleColor();
 }
 
 void KLButton::setHoverTitleColor(ns::Ref<ns::Color> color)

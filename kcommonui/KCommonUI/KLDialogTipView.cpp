@@ -8,6 +8,14 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+// The label's cell keeps this much room at each side of the text, which
+// the label's width adds to the text's so that a line fits as measured.
+constexpr double kDialogTipLabelSidePadding = 2;
+
+} // namespace
+
 KLDialogTipView::KLDialogTipView() : ns::View(ns::Rect()) {}
 
 void KLDialogTipView::ensureLabel()
@@ -61,10 +69,11 @@ void KLDialogTipView::updateUI()
     double width = std::max(std::ceil(minWidth_), std::ceil(rowWidth));
     double textHeight = 0;
     if (text_ && text_->length() > 0) {
-        const double natural = std::ceil(text_->size().width);
+        const double natural = std::ceil(text_->size().width) + 2 * kDialogTipLabelSidePadding;
         width = std::max(width, std::min(natural, kMaxWidth));
-        textHeight =
-            std::ceil(text_->boundingRect(ns::Size(width, 0), ns::StringDrawingUsesLineFragmentOrigin).size.height);
+        const double textWidth = width - 2 * kDialogTipLabelSidePadding;
+        textHeight = std::ceil(
+            text_->boundingRect(ns::Size(textWidth, 0), ns::StringDrawingUsesLineFragmentOrigin).size.height);
     }
     const double rowBlock = rowHeight > 0 ? rowHeight + (textHeight > 0 ? kButtonRowGap : 0) : 0;
     setFrameSize(ns::Size(width, textHeight + rowBlock));

@@ -3,7 +3,41 @@
 #include "ns/AttributedString.h"
 #include "ns/TextFieldCell.h"
 
-KLMultiLineTextField::KLMultiLineTextField(ns::Rect frame) : ns::TextField(frame) {}
+#include <algorithm>
+
+namespace {
+
+// The platform cell's padding, which a field keeps until told otherwise.
+constexpr double kMultiLinePlatformPadding = 2;
+
+// The field's cell: the text's rectangle keeps the padding it is given at
+// its left and right instead of the platform's fixed one.
+class KLMultiLineTextFieldCell : public ns::TextFieldCell {
+public:
+    double horizontalPadding() const { return padding_; }
+    void setHorizontalPadding(double padding) { padding_ = std::max(0.0, padding); }
+
+    ns::Rect titleRectForBounds(ns::Rect bounds) const override
+    {
+        return ns::insetRect(drawingRectForBounds(bounds), padding_, 0);
+    }
+
+private:
+    double padding_ = kMultiLinePlatformPadding;
+};
+
+} // namespace
+
+KLMultiLineTextField::KLMultiLineTextField(ns::Rect frame) : ns::TextField(frame)
+{
+    // The platform field's cell, with the padding of its own.
+    auto cell = ns::make<KLMultiLineTextFieldCell>();
+    cell->setEditable(true);
+    cell->setBezeled(true);
+    cell->setDrawsBackground(true);
+    cell->setScrollable(true);
+    setCell(std::move(cell));
+}
 
 ns::Ref<KLMultiLineTextField> KLMultiLineTextField::create(ns::Rect frame)
 {
@@ -20,4 +54,18 @@ ns::Ref<KLMultiLineTextField> KLMultiLineTextField::create(ns::Rect frame)
         cell->setTruncatesLastVisibleLine(true);
     }
     return field;
+}
+
+double KLMultiLineTextField::horizontalPadding() const
+{
+    auto* cell = dynamic_cast<KLMultiLineTextFieldCell*>(textFieldCell());
+    return cell ? cell->horizontalPadding() : kMultiLinePlatformPadding;
+}
+
+void KLMultiLineTextField::setHorizontalPadding(double padding)
+{
+    if (auto* cell = dynamic_cast<KLMultiLineTextFieldCell*>(textFieldCell())) {
+        cell->setHorizontalPadding(padding);
+        setNeedsDisplay(true);
+    }
 }

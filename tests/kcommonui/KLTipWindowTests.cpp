@@ -1,18 +1,21 @@
 // The tip bubble: where it stands for each side of its anchor, how it follows
 // a moved anchor and a grown content, what a click on it posts, and the text
-// tip view's size.
+// tip view's size and buttons, and the multi-line field the tips' pages use.
 #include "KCommonUIFixture.h"
 
 #include "KCommonUI/KLDialogTipView.h"
+#include "KCommonUI/KLMultiLineTextField.h"
 #include "KCommonUI/KLNotices.h"
 #include "KCommonUI/KLTipWindow.h"
 #include "KCommonUI/KLUtil.h"
 
 #include "ns/AttributedString.h"
+#include "ns/Button.h"
 #include "ns/Font.h"
 #include "ns/Notification.h"
 #include "ns/NotificationCenter.h"
 #include "ns/TextField.h"
+#include "ns/TextFieldCell.h"
 
 #include <cmath>
 
@@ -114,6 +117,51 @@ TEST_F(KLTipWindowTest, TheDialogTipIsAtLeastItsMinimumWideAndWrapsLongTexts)
     EXPECT_EQ(view->frame().size.width, KLDialogTipView::kMaxWidth);
     EXPECT_GT(view->frame().size.height, font->lineHeight() * 2);
     EXPECT_EQ(view->label()->frame(), view->bounds());
+}
+
+TEST_F(KLTipWindowTest, TheDialogTipsButtonsSitUnderTheTextAtTheRightInTheirOrder)
+{
+    auto font = ns::Font::systemFont(13);
+    auto view = ns::make<KLDialogTipView>();
+    view->setAttributedContent(ns::AttributedString::create("Hi", ns::Dict{{ns::FontAttributeName, ns::Value(font)}}));
+    view->setTipMinWidth(100);
+    auto first = ns::make<ns::Button>(ns::Rect(0, 0, 120, 24));
+    first->setTag(2);
+    auto second = ns::make<ns::Button>(ns::Rect(0, 0, 120, 24));
+    second->setTag(1);
+    view->addButton(first);
+    view->addButton(second);
+    view->updateUI();
+    // The row is wider than the minimum: it sets the width.
+    const double row = 120 + KLDialogTipView::kButtonSpacing + 120;
+    EXPECT_EQ(view->frame().size.width, row);
+    EXPECT_EQ(second->frame().origin, ns::Point(row - 120, 0));
+    EXPECT_EQ(first->frame().origin, ns::Point(0, 0));
+    EXPECT_EQ(view->label()->frame().origin.y, 24 + KLDialogTipView::kButtonRowGap);
+    EXPECT_EQ(view->frame().size.height, 24 + KLDialogTipView::kButtonRowGap + std::ceil(font->lineHeight()));
+    EXPECT_EQ(view->buttonWithTag(1), second.get());
+    EXPECT_EQ(view->buttonWithTag(3), nullptr);
+    // A hidden button leaves the row; the last one stays at the right.
+    second->setHidden(true);
+    view->updateUI();
+    EXPECT_EQ(view->frame().size.width, 120);
+    EXPECT_EQ(first->frame().origin, ns::Point(0, 0));
+}
+
+TEST_F(KLTipWindowTest, AMultiLineFieldWrapsAndKeepsTheSidePaddingItIsGiven)
+{
+    auto field = KLMultiLineTextField::create(ns::Rect(0, 0, 120, 40));
+    EXPECT_FALSE(field->isEditable());
+    EXPECT_FALSE(field->isBordered());
+    EXPECT_TRUE(field->textFieldCell()->wraps());
+    EXPECT_TRUE(field->textFieldCell()->truncatesLastVisibleLine());
+    const ns::Rect bounds = field->bounds();
+    EXPECT_EQ(field->horizontalPadding(), 2);
+    EXPECT_EQ(field->textFieldCell()->titleRectForBounds(bounds).size.width, 116);
+    field->setHorizontalPadding(0);
+    EXPECT_EQ(field->textFieldCell()->titleRectForBounds(bounds), bounds);
+    field->setHorizontalPadding(-5);
+    EXPECT_EQ(field->horizontalPadding(), 0);
 }
 
 TEST_F(KLTipWindowTest, WidthForHeightIsTheLongestLineAndPopUpWindowsFloatAboveFloatingOnes)

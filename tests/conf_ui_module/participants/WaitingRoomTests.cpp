@@ -27,6 +27,7 @@
 #include "KCommonUI/KLUIInterfaceBridge.h"
 #include "ns/AttributedString.h"
 #include "ns/Button.h"
+#include "ns/Color.h"
 #include "ns/Event.h"
 #include "ns/ImageView.h"
 #include "ns/LayoutManager.h"
