@@ -176,6 +176,11 @@ void KXHCWindowController::initWaitingListUI()
     admitAllButton_->setTitleColor(ns::Color::white());
     admitAllButton_->setDisableTitleColor(ns::Color::gray());
     admitAllButton_->setNormalTitleColor(plistHex(0x2E8CFF));
+    // White on the blue the pointer brings, blue at rest.
+    admitAllButton_->setHoverHandler([weak = ns::weakRef(admitAllButton_.get())](bool) {
+        if (auto button = weak.lock())
+            button->setTitleColor(button->titleColor());
+    });
     admitAllButton_->setHoverBackgroundColor(plistHex(0x2E8CFF));
     admitAllButton_->setPressBackgoundColor(ns::Color::deviceRGB(60 / 255.0, 108 / 255.0, 168 / 255.0));
     admitAllButton_->setCornerRadius(3);

@@ -365,13 +365,6 @@ void KLButton::setNormalTitleColor(ns::Ref<ns::Color> color)
     applyTitleColor();
 }
 
-void KLButton::setHovered(bool hovered)
-{
-    KXTrackingButton::setHovered(hovered);
-    if (normalTitleColor_)
-        applyTitleColor();
-}
-
 void KLButton::setHoverTitleColor(ns::Ref<ns::Color> color)
 {
     hoverTitleColor_ = std::move(color);

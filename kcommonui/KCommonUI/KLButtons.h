@@ -199,7 +199,6 @@ public:
     void drawRect(ns::Rect dirtyRect) override;
 
 protected:
-    void setHovered(bool hovered) override;
     // Fills the shape with getDisplayBgColor and strokes the border.
     virtual void drawBackground();
     // The title alone, centred in one 17-point line, truncated in the
