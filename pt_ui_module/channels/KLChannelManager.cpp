@@ -4,6 +4,7 @@
 #include "channels/KLChannelModule.h"
 #include "channels/KLCreateChannelViewController.h"
 #include "channels/KLEditChannelViewController.h"
+#include "channels/KLInviteChannelMembersViewController.h"
 #include "channels/KLJoinChannelViewController.h"
 
 #include "frame/KLPTUIMgr.h"
@@ -41,6 +42,10 @@ void KLChannelManager::cleanUp()
         sheet->cleanUp();
     }
     if (auto sheet = std::move(members_)) {
+        sheet->dismiss();
+        sheet->cleanUp();
+    }
+    if (auto sheet = std::move(invite_)) {
         sheet->dismiss();
         sheet->cleanUp();
     }
@@ -123,7 +128,22 @@ void KLChannelManager::showInviteChannelMembersPanel(const std::string& groupId,
 {
     if (groupId.empty() && buddyId.empty())
         return;
-    noteChannelPanel("invite " + groupId + " " + buddyId, sheetWindow(window));
+    ns::Window* target = sheetWindow(window);
+    noteChannelPanel("invite " + groupId + " " + buddyId, target);
+    KLPTUIMgr* ui = KLPTUIMgr::UIMgr();
+    KLChannelManager* manager = ui ? ui->channelManager() : nullptr;
+    KLInvisiblePlainWindow* host = KLInvisiblePlainWindow::hostWindow(target);
+    if (!manager || !host)
+        return;
+    // A new sheet every time: the previous one goes with its tokens.
+    if (auto previous = std::move(manager->invite_)) {
+        previous->dismiss();
+        previous->cleanUp();
+    }
+    manager->invite_ = ns::make<KLInviteChannelMembersViewController>();
+    manager->invite_->setChannelId(groupId);
+    manager->invite_->setBuddyId(buddyId);
+    host->setAlertView(manager->invite_->viewRef());
 }
 
 void KLChannelManager::showEditChannlePanel(const std::string& groupId, ns::Window* window)

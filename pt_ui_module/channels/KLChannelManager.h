@@ -13,6 +13,7 @@ class Window;
 }
 class KLCreateChannelViewController;
 class KLEditChannelViewController;
+class KLInviteChannelMembersViewController;
 class KLChannelMembersViewController;
 class KLJoinChannelViewController;
 
@@ -33,6 +34,7 @@ public:
     KLJoinChannelViewController* joinChannelViewController() const { return joinChannel_.get(); }
     KLEditChannelViewController* editChannelViewController() const { return editChannel_.get(); }
     KLChannelMembersViewController* channelMembersViewController() const { return members_.get(); }
+    KLInviteChannelMembersViewController* inviteChannelMembersViewController() const { return invite_.get(); }
     // The group's panels the session menu and the session information
     // panel open: invite members (for the group, or a new group chat
     // starting with the buddy), edit, assign an administrator, leave,
@@ -41,10 +43,11 @@ public:
     // group id is empty (the others).
     // Each is noted like the two above ("invite GID JID", "edit GID",
     // "assign-admin GID leave=0|1", "leave GID", "disband GID", "members
-    // GID") with the window in requestedPanelWindow. The edit sheet is
-    // shown (a new one each time, for a channel the channel module knows)
+    // GID") with the window in requestedPanelWindow. The invite sheet is
+    // shown (a new one each time, for the group or the buddy), the edit
+    // sheet (a new one each time, for a channel the channel module knows)
     // and the members sheet (one, reused).
-    // Least form: the invite, assign, leave and disband panels are only noted.
+    // Least form: the assign, leave and disband panels are only noted.
     static void showInviteChannelMembersPanel(const std::string& groupId, const std::string& buddyId,
                                               ns::Window* window = nullptr);
     static void showEditChannlePanel(const std::string& groupId, ns::Window* window = nullptr);
@@ -64,5 +67,6 @@ private:
     ns::Ref<KLJoinChannelViewController> joinChannel_;
     ns::Ref<KLEditChannelViewController> editChannel_;
     ns::Ref<KLChannelMembersViewController> members_;
+    ns::Ref<KLInviteChannelMembersViewController> invite_;
     ns::Weak<ns::Window> requestedWindow_;
 };

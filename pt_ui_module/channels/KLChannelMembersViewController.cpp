@@ -3,6 +3,7 @@
 #include "channels/KLChannelModule.h"
 #include "channels/KLChannelSearchMembersViewController.h"
 #include "channels/KLChannelSheetView.h"
+#include "channels/KLMemberPickerKeys.h"
 #include "contacts/KLBuddyAdapter.h"
 #include "frame/KLPTUIApi.h"
 #include "im_bridge/KLSessionGroupAdapter.h"
@@ -145,20 +146,10 @@ bool KLChannelMembersViewController::controlTextViewDoCommandBySelector(ns::Cont
         dismiss();
         return true;
     }
-    if (selector == "moveDown:") {
-        picker_->selectNextUser();
-        return true;
-    }
-    if (selector == "moveUp:") {
-        picker_->selectPreviousUser();
-        return true;
-    }
-    if (selector == "insertNewline:") {
-        if (ns::Object* buddy = picker_->getCurrentSelectedBuddy())
-            chatToBuddy(buddy);
-        return true;
-    }
-    return false;
+    auto protect = ns::protect(this);
+    // Return without a selected member does nothing, and is consumed too.
+    return routeMemberPickerKey(picker_.get(), selector, [this](ns::Object* buddy) { chatToBuddy(buddy); }) !=
+           KLMemberPickerKey::Other;
 }
 
 void KLChannelMembersViewController::chatToBuddy(ns::Object* chosen)

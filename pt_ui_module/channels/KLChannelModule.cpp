@@ -2,14 +2,12 @@
 
 #include "adapters/KLMessengerAdapter.h"
 #include "adapters/KXPTAppInterfaceAdapter.h"
-#include "channels/KLChannelMemberPickerSheet.h"
 #include "channels/KLPublicRoomInfo.h"
 #include "frame/KLCallbackImpl.h"
 #include "frame/KLPTUIMgr.h"
 #include "frame/PTModuleTrace.h"
 #include "im_bridge/KLSessionGroupAdapter.h"
 
-#include "KCommonUI/KLHostActions.h"
 #include "KCommonUI/KXBundleHelper.h"
 
 #include "ns/Cache.h"
@@ -51,19 +49,12 @@ KLChannelModule::KLChannelModule() : callbacks_(ns::make<KLCallbackImpl>()), cha
     pttrace::record("new KLChannelModule");
     channelCache_->setName("KLChannelModule.channelCache");
     channelCache_->setCountLimit(kCacheCountLimit);
-    KLHostActions::shared()->setAction(kHostActionMemberPicker, &KLChannelMemberPickerSheet::showForHost);
 }
 
 KLChannelModule::~KLChannelModule()
 {
     callbacks_->cleanUp();
     channelCache_->removeAllObjects();
-    // A newer module of the next sign-in keeps the action it set.
-    KLChannelModule* current = shareInstance();
-    if (!current || current == this) {
-        KLHostActions::shared()->removeAction(kHostActionMemberPicker);
-        KLChannelMemberPickerSheet::closeShared();
-    }
     pttrace::record("delete KLChannelModule");
 }
 

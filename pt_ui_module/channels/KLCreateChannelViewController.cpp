@@ -5,6 +5,7 @@
 #include "channels/KLChannelModule.h"
 #include "channels/KLChannelSearchMembersViewController.h"
 #include "channels/KLChannelSheetView.h"
+#include "channels/KLMemberPickerKeys.h"
 #include "contacts/KLBuddyAdapter.h"
 #include "contacts/KLUserModule.h"
 #include "frame/KLPTUIApi.h"
@@ -430,20 +431,10 @@ bool KLCreateChannelViewController::textViewDoCommandBySelector(ns::TextView* vi
     }
     if (!membersListWindow_ || !membersListWindow_->isVisible() || !picker_)
         return false;
-    if (selector == "moveDown:") {
-        picker_->selectNextUser();
-        return true;
-    }
-    if (selector == "moveUp:") {
-        picker_->selectPreviousUser();
-        return true;
-    }
-    if (selector == "insertNewline:") {
-        if (ns::Object* buddy = picker_->getCurrentSelectedBuddy())
-            selectSearchUserBuddy(buddy);
-        return true;
-    }
-    return false;
+    auto protect = ns::protect(this);
+    // While the list shows, Return is consumed even with nothing selected.
+    return routeMemberPickerKey(picker_.get(), selector,
+                                [this](ns::Object* buddy) { selectSearchUserBuddy(buddy); }) != KLMemberPickerKey::Other;
 }
 
 bool KLCreateChannelViewController::textViewShouldChangeTextInRange(ns::TextView*, ns::Range range, const std::string&)

@@ -326,6 +326,7 @@ std::vector<ChatField<SimGroupData>> groupFields(SimMessenger* messenger)
         numberField("flag", "an unsigned 64-bit number", &D::flag),
         numberField("need-read", "a signed 32-bit number", &D::needRead),
         numberField("need-sync", "a signed 32-bit number", &D::needSync),
+        numberField("limit", "an unsigned 32-bit number", &D::memberLimit),
     };
 }
 

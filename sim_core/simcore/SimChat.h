@@ -43,6 +43,9 @@ struct SimGroupData {
     uint64_t flag = 0;
     // What the member reader's slots 6 and 7 answer.
     int32_t needRead = 0, needSync = 0;
+    // The most members the server lets in (0: no limit); an addition
+    // beyond it fails with result 40.
+    uint32_t memberLimit = 0;
 };
 
 class SimGroup final : public IKeloGroup {

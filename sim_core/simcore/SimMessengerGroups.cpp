@@ -27,6 +27,8 @@ using CoreList = std::vector<CoreText>;
 // error MakeGroup gives when an outsider is among its members.
 constexpr uint64_t kOrgOnlyFlag = 0x4;
 constexpr int32_t kOutsiderRefused = 2;
+// What an addition past a group's member limit answers.
+constexpr int32_t kMemberLimitReached = 40;
 
 ns::Value groupText(const CoreText& text)
 {
@@ -369,11 +371,22 @@ bool SimMessenger::AddBuddiesToGroup(const Rnx::CStringT<char>& groupId, const s
     operation.strActorID = myself_->jid;
     operation.strActorName = myself_->screenName;
     operation.strGroupID = groupId;
+    std::vector<SimBuddy*> joining;
     for (const CoreText& jid : jids) {
         SimBuddy& member = contact(jid);
-        if (std::find(found->data.members.begin(), found->data.members.end(), &member) == found->data.members.end())
-            found->data.members.push_back(&member);
+        const auto& members = found->data.members;
+        if (std::find(members.begin(), members.end(), &member) == members.end() &&
+            std::find(joining.begin(), joining.end(), &member) == joining.end())
+            joining.push_back(&member);
         operation.members.push_back({member.jid, member.screenName});
+    }
+    // Past the group's limit nobody joins, and the answer says the limit.
+    const uint32_t limit = found->data.memberLimit;
+    if (limit > 0 && found->data.members.size() + joining.size() > limit) {
+        operation.nResult = kMemberLimitReached;
+        operation.nMaxCount = limit;
+    } else {
+        found->data.members.insert(found->data.members.end(), joining.begin(), joining.end());
     }
     operation.time = simNow();
     operation.strRequestID = request;
