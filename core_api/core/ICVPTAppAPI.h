@@ -57,7 +57,8 @@ public:
     CV_RESERVED_SLOT(12)
     // Slot 13: the web-service interface (IWebServiceAPI.h); null without it.
     virtual class IWebServiceAPI* GetWebServiceAPI() = 0;
-    CV_RESERVED_SLOT(14)
+    // Slot 14: the cloud-phone engine (ISIPCallAPI.h); null without it.
+    virtual class ISIPCallAPI* GetSipCallAPI() = 0;
     CV_RESERVED_SLOT(15)
     CV_RESERVED_SLOT(16)
     CV_RESERVED_SLOT(17)
@@ -325,7 +326,10 @@ public:
     virtual void SendMessageToConfProcess(int32_t type, const Rnx::CStringT<char>& text,
                                           const Rnx::CStringT<char>& extra) = 0;
     CV_RESERVED_SLOT(181)
-    CV_RESERVED_SLOT(182)
+    // Slot 182: hands a setting of the given kind to the meeting; value
+    // points at size bytes (kind 5: a 32-bit 1 or 0, the meeting's audio
+    // session on or off while a phone call takes the audio).
+    virtual int32_t SetConfSetting(int32_t kind, const void* value, int32_t size) = 0;
     // Slot 183: asks for the single-sign-on address of a company name.
     virtual bool QuerySSOVanityURL(const Rnx::CStringT<char>& vanityName, const Rnx::CStringT<char>& requestId,
                                    int32_t kind) = 0;

@@ -140,6 +140,7 @@ void KXLoader::init()
     m_ptUIMgr->init();
     m_isPTStartQuiting = false;
     m_sipCallHelper = ns::make<KLSIPCallHelper>();
+    m_sipCallHelper->initComponents();
     m_callHistoryHelper = ns::make<KLCallHistoryHelper>();
     m_calendarUtilHelper = ns::make<KLCalendarUtilHelper>();
     m_shortcutMgr = ns::make<KLPTShortcut>();

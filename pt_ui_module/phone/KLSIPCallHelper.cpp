@@ -5,6 +5,7 @@
 
 #include "contacts/KLBuddyAdapter.h"
 
+#include "frame/KLPTHelper.h"
 #include "frame/KXPTMediaHelper.h"
 #include "frame/PTModuleTrace.h"
 #include "phone/KLCallMgr.h"
@@ -13,7 +14,47 @@
 
 #include "KCommonUI/KLUIInterfaceBridge.h"
 
+#include "core/ICVPTAppAPI.h"
+#include "core/IRnxAudioAPI.h"
+#include "core/ISIPCallAPI.h"
+
 #include "ns/Event.h"
+
+void KLSIPCallHelper::initComponents()
+{
+    sipWarningDlgMgr();
+}
+
+ISIPCallAPI* KLSIPCallHelper::getSipCallAPI()
+{
+    ICVPTAppAPI* app = KLPTHelper::getDARavApi();
+    return app ? app->GetSipCallAPI() : nullptr;
+}
+
+int32_t KLSIPCallHelper::callPeer(const std::string& number, const std::string& peerName)
+{
+    onAudioDeviceUpdated();
+    ISIPCallAPI* engine = number.empty() ? nullptr : getSipCallAPI();
+    if (!engine)
+        return 0;
+    return engine->CallPeer(Rnx::CStringT<char>(number), Rnx::CStringT<char>(peerName)) ? 1 : 0;
+}
+
+bool KLSIPCallHelper::isInMeetingWithAudioOn() const
+{
+    IRnxAudioAPI* audio = KLPTHelper::getAudioApi();
+    return audio && audio->GetAudioType() == 0;
+}
+
+void KLSIPCallHelper::notifyConfToTurnOnOffAudioSession(bool on)
+{
+    ICVPTAppAPI* app = KLPTHelper::getDARavApi();
+    if (!app)
+        return;
+    // Kind 5: the meeting's audio session, as a 4-byte 1 or 0.
+    const int32_t value = on ? 1 : 0;
+    app->SetConfSetting(5, &value, int32_t(sizeof value));
+}
 
 void KLSIPCallHelper::onSipCallSDKCheckUpdate(const OptionalText& version, const OptionalText& downloadURL,
                                               const OptionalText& releaseNote, const OptionalText& requestId,
@@ -132,8 +173,10 @@ void KLSIPCallHelper::toResponsedKeyDownClickedWhileInDTMF(const ns::Event& even
 
 KLSipWarningDlgMgr* KLSIPCallHelper::sipWarningDlgMgr()
 {
-    if (!sipWarningDlgMgr_)
+    if (!sipWarningDlgMgr_) {
         sipWarningDlgMgr_ = ns::make<KLSipWarningDlgMgr>(this);
+        sipWarningDlgMgr_->observeDialRequests();
+    }
     return sipWarningDlgMgr_.get();
 }
 

@@ -19,6 +19,7 @@
 namespace ns {
 class Event;
 }
+class ISIPCallAPI;
 class KLBuddyAdapter;
 class KLCallMgr;
 class KLSipWarningDlgMgr;
@@ -42,6 +43,9 @@ public:
 class KLSIPCallHelper : public ns::Object {
 public:
     KLSIPCallHelper() { pttrace::record("new KLSIPCallHelper"); }
+    // Made by the loader: the warning controller starts listening for dial
+    // requests at once.
+    void initComponents();
 
     using OptionalText = std::optional<std::string>;
 
@@ -125,6 +129,21 @@ public:
     virtual void onIMXmppConnect();
     // A meeting changed the audio devices; joins with the phone feature.
     virtual void onAudioDeviceUpdated() {}
+
+    // --- Outgoing calls ------------------------------------------------------------------
+    // The core's phone engine; null without the core or its phone.
+    static ISIPCallAPI* getSipCallAPI();
+    // Calls the number (the peer's name shown with the call, may be empty)
+    // after handing the audio devices over; 1 when the call went out, 0
+    // when it did not (no number, no phone engine, or the engine refused).
+    // Least form: the phone package's call window, which places the call
+    // itself, joins with the phone feature; the engine is called directly.
+    virtual int32_t callPeer(const std::string& number, const std::string& peerName);
+    // Whether I am in a meeting with computer audio joined.
+    virtual bool isInMeetingWithAudioOn() const;
+    // Turns the meeting's audio session on or off (a phone call takes the
+    // meeting's audio while it runs).
+    virtual void notifyConfToTurnOnOffAudioSession(bool on);
 
     // --- Incoming meeting calls during a phone call -----------------------------
     // The phone's own ring for a meeting invitation (the media ring would

@@ -2,11 +2,17 @@
 
 #include "phone/KLSIPCallHelper.h"
 
+#include "frame/KLPTUIApi.h"
+
 #include "KCommonUI/KXBundleHelper.h"
+
+#include "ns/NotificationCenter.h"
 
 namespace sip_warning_detail {
 
 constexpr int kWarningAlertType = 1;
+// The question before a call in a meeting: Continue hangs nothing up.
+constexpr int kCallInMeetingAlertType = 2;
 
 } // namespace sip_warning_detail
 
@@ -21,7 +27,69 @@ KLSipWarningDlgMgr::KLSipWarningDlgMgr(KLSIPCallHelper* helper)
 KLSipWarningDlgMgr::~KLSipWarningDlgMgr()
 {
     using namespace sip_warning_detail;
+    stopObservingDialRequests();
     close();
+}
+
+void KLSipWarningDlgMgr::observeDialRequests()
+{
+    if (observingDial_)
+        return;
+    observingDial_ = true;
+    const ns::Weak<KLSipWarningDlgMgr> weak = ns::weakRef(this);
+    ns::NotificationCenter::defaultCenter().addObserver(this, kNoti_PT_Dial_In_Meeting, nullptr,
+                                                        [weak](const ns::Notification& note) {
+                                                            if (auto self = weak.lock())
+                                                                self->showDlgBeforeDialSIP(note);
+                                                        });
+}
+
+void KLSipWarningDlgMgr::stopObservingDialRequests()
+{
+    if (!observingDial_)
+        return;
+    observingDial_ = false;
+    ns::NotificationCenter::defaultCenter().removeObserver(this, kNoti_PT_Dial_In_Meeting);
+}
+
+void KLSipWarningDlgMgr::showDlgBeforeDialSIP(const ns::Notification& notification)
+{
+    const auto found = notification.userInfo().find("wparam");
+    if (found == notification.userInfo().end() || !found->second.isString())
+        return;
+    const std::string number = found->second.stringValue();
+    if (!number.empty())
+        showDlgBeforeSipCall(number, std::string());
+}
+
+int32_t KLSipWarningDlgMgr::showDlgBeforeSipCall(const std::string& number, const std::string& peerName)
+{
+    auto helper = helper_.lock();
+    if (!helper)
+        return 0;
+    if (!helper->isInMeetingWithAudioOn())
+        return helper->callPeer(number, peerName);
+    close();
+    const ns::Weak<KLSIPCallHelper> weakHelper = helper_;
+    callBack_ = [weakHelper, number, peerName] {
+        auto phone = weakHelper.lock();
+        if (!phone)
+            return;
+        // The service code dials without taking the meeting's audio.
+        if (number != kServiceNumber)
+            phone->notifyConfToTurnOnOffAudioSession(false);
+        phone->callPeer(number, peerName);
+    };
+    alert_ = ns::make<KXAlert>();
+    alert_->setDelegate(this);
+    alert_->setType(sip_warning_detail::kCallInMeetingAlertType);
+    alert_->setTitle(KXBundleHelper::localizedString("You have a meeting in progress"));
+    alert_->setAlertContent(KXBundleHelper::localizedString(
+        "If you continue to make a call, your audio will be transferred from the meeting to your phone call."));
+    alert_->addButton(KXBundleHelper::localizedString("Continue"), KXAlert::kFirstButtonTag, true);
+    alert_->addButton(KXBundleHelper::localizedString("Cancel"), KXAlert::kSecondButtonTag, false);
+    alert_->showAlert();
+    return 0;
 }
 
 bool KLSipWarningDlgMgr::try2ShowDlgBeforeEnterMeeting(const ns::Object* delegate, std::function<void()> callBack,
@@ -46,7 +114,7 @@ bool KLSipWarningDlgMgr::try2ShowDlgBeforeEnterMeeting(const ns::Object* delegat
     return true;
 }
 
-void KLSipWarningDlgMgr::buttonDidClickedWithAlertType(int, int tag)
+void KLSipWarningDlgMgr::buttonDidClickedWithAlertType(int type, int tag)
 {
     using namespace sip_warning_detail;
     auto protect = ns::protect(this);
@@ -58,7 +126,7 @@ void KLSipWarningDlgMgr::buttonDidClickedWithAlertType(int, int tag)
             cancelCallBack();
         return;
     }
-    if (auto helper = helper_.lock())
+    if (auto helper = helper_.lock(); helper && type == kWarningAlertType)
         helper->setInSIPCall(false);
     if (callBack)
         callBack();
@@ -80,6 +148,7 @@ void KLSipWarningDlgMgr::closeWhenDelegateRelease(const ns::Object* delegate)
 void KLSipWarningDlgMgr::cleanUp()
 {
     using namespace sip_warning_detail;
+    stopObservingDialRequests();
     close();
 }
 

@@ -361,6 +361,13 @@ public:
     // Its event-tracking service records "IEventTrackService" and
     // "IEventTrackRecord" calls; records validate unless slot 2 answers 0.
     IWebServiceAPI* GetWebServiceAPI() override;
+    // --- Cloud phone (SimCVPTAppAPIPhone.cpp) -----------------------------------------------
+    // Its engine records "ISIPCallAPI" calls; CallPeer places the call
+    // unless its slot (1090) answers false.
+    ISIPCallAPI* GetSipCallAPI() override;
+    // Base 1 slot 182: recorded with the kind and, for a 4-byte value, the
+    // number it points at; answers 0 unless the slot is answered.
+    int32_t SetConfSetting(int32_t kind, const void* value, int32_t size) override;
 
     ICVPTAppSink* sink() const { return sink_; }
 
@@ -383,6 +390,7 @@ private:
     std::shared_ptr<int> lifeToken_ = std::make_shared<int>(0);
     // Made on first use; shared so this header needs no complete type.
     std::shared_ptr<IWebServiceAPI> webService_;
+    std::shared_ptr<ISIPCallAPI> sipCall_;
 };
 
 } // namespace simcore

@@ -13,6 +13,7 @@
 #include "core/IKeloPublicRoomSearch.h"
 #include "core/IKeloPublicRoomSearchSink.h"
 #include "core/IPrivateStickerMgr.h"
+#include "core/ISIPCallAPI.h"
 #include "core/ISearchMgr.h"
 #include "core/LinkCrawler.h"
 #include "core/MessageInputRecords.h"
@@ -749,6 +750,18 @@ TEST(CoreApiSlotTest, HostMessageClasses)
         EXPECT_EQ(c.message.GetFieldName(), c.field);
         EXPECT_TRUE(c.message.GetValue().empty());
     }
+}
+
+TEST(CoreApiSlotTest, CloudPhoneEngine)
+{
+    rnxtest::expectSlots({
+        RNX_EXPECTED_SLOT(ICVPTAppHelperAPI, GetWebServiceAPI, 13),
+        RNX_EXPECTED_SLOT(ICVPTAppHelperAPI, GetSipCallAPI, 14),
+        RNX_EXPECTED_SLOT(ICVPTAppHelperAPI, HasKeloIM, 19),
+        RNX_EXPECTED_SLOT(ICVPTAppHelperAPI, SetConfSetting, 182),
+        RNX_EXPECTED_SLOT(ICVPTAppHelperAPI, QuerySSOVanityURL, 183),
+        RNX_EXPECTED_SLOT(ISIPCallAPI, CallPeer, 1090),
+    });
 }
 
 } // namespace

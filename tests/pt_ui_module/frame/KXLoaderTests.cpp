@@ -267,9 +267,10 @@ TEST_F(KXLoaderTest, TheModuleInteractionsCleanUpClosesAPhoneWarningAskedOnItsBe
     startSignedOut();
     KLSIPCallHelper* sip = loader()->sipCallHelper();
     ASSERT_NE(sip, nullptr);
-    // Cleaning up before any warning was asked makes none.
+    // Made with the helper; cleaning up before any warning was asked shows none.
     loader()->moduleInteraction()->cleanUp();
-    EXPECT_EQ(sip->existingSipWarningDlgMgr(), nullptr);
+    ASSERT_NE(sip->existingSipWarningDlgMgr(), nullptr);
+    EXPECT_FALSE(sip->existingSipWarningDlgMgr()->isShowing());
 
     sip->setInSIPCall(true);
     int answers = 0;
