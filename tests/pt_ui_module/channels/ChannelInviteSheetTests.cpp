@@ -267,13 +267,6 @@ TEST_F(ChannelInviteSheetTest, ErrorsKeepTheTokensAndALateAnswerChangesNothing)
 TEST_F(ChannelInviteSheetTest, MembershipChangesDeletionKeysAndFieldHeights)
 {
     KLInviteChannelMembersViewController* sheet = open(kInvTeam);
-    // Bo joins through someone else: from now on he counts as a member.
-    fire("im-group-members", {kInvTeam, "add", kInvAnn, kInvBo});
-    runFor(0.1);
-    EXPECT_EQ(sheet->channelExistIds(), (std::vector<std::string>{kInvMe, kInvAnn, kInvBo}));
-    choose(sheet, kInvBo);
-    EXPECT_TRUE(sheet->getSelectedInvitedUserIds().empty());
-
     KLSearchTextView* field = sheet->invitedTextView();
     auto command = [&](const char* selector) { return sheet->textViewDoCommandBySelector(field, selector); };
     // Return without a selected person keeps its plain meaning.
@@ -321,6 +314,13 @@ TEST_F(ChannelInviteSheetTest, MembershipChangesDeletionKeysAndFieldHeights)
         EXPECT_DOUBLE_EQ(picker->view()->frame().origin.y + picker->view()->frame().size.height,
                          sheet->inviteScrollView()->frame().origin.y - 8);
     }
+
+    // Bo joins through someone else: from now on he counts as a member.
+    fire("im-group-members", {kInvTeam, "add", kInvAnn, kInvBo});
+    runFor(0.1);
+    EXPECT_EQ(sheet->channelExistIds(), (std::vector<std::string>{kInvMe, kInvAnn, kInvBo}));
+    choose(sheet, kInvBo);
+    EXPECT_TRUE(sheet->getSelectedInvitedUserIds().empty());
 
     // Another channel's deletion leaves the sheet; its own closes it.
     KLChannelModule::shareInstance()->callbackListenByTypekey(KLChannelModule::kLeave, kInvTheirs, ns::Value(), nullptr);
