@@ -5,7 +5,7 @@
 // module runs through its real entry points (ModuleFuzzProcess.h), signed
 // in. Whatever the records hold: each reload with members refreshes exactly
 // its non-empty members and each named group is reloaded; a profile is kept
-// only on success, with its meeting number only when above 0; a group
+// only on success and under its peer, with its meeting number only when above 0; a group
 // outcome is reported only with its group (and a move's source), with the
 // maximum of its result; and the subscription reaches the core in one call
 // holding exactly the texts of the arrays under number keys.
@@ -112,6 +112,11 @@ void profile(ns_kelo_messager::IKeloMessengerUI& sink, fuzzbytes::FuzzBytes& in)
     const ns::Ref<KLUserProfileInfo> after = users->cachedUserProfile(jid);
     if (record.nResult != 0) {
         check(after == before);
+        return;
+    }
+    // A profile that names nobody has nothing to be kept under.
+    if (jid.empty()) {
+        check(after == nullptr);
         return;
     }
     check(after != nullptr);

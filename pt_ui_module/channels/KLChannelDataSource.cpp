@@ -242,6 +242,12 @@ void KLChannelDataSource::refreshLocalChannelMembers(const std::vector<std::stri
         if (!needReload && info && info->buddy && !info->buddy->m_buddies.empty())
             continue;
         const ns::Ref<KLSessionGroupAdapter> group = channels ? channels->getChannelById(id) : nullptr;
+        // The list holds channels only: one whose flag now makes it a group
+        // chat leaves it rather than staying in its row.
+        if (info && group && !group->isRoom()) {
+            didDeleteGroupById(id);
+            continue;
+        }
         if (!group || group->m_buddies.empty())
             continue;
         if (info)

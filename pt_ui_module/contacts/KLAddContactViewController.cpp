@@ -38,6 +38,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <string_view>
 
 namespace kl_add_contact {
 
@@ -445,6 +446,12 @@ void KLAddContactViewController::cleanUp()
 
 void KLAddContactViewController::selectPage(const char* identifier)
 {
+    // What waited for the user's yes is dropped once its page is left: a
+    // later search or error must not leave it for the Confirm button to send.
+    if (std::string_view(identifier) != kConfirmPage) {
+        pendingAction_ = PendingAction::None;
+        pendingJid_.clear();
+    }
     if (tabView_)
         tabView_->selectTabViewItemWithIdentifier(ns::Value(std::string(identifier)));
 }

@@ -567,15 +567,20 @@ std::optional<Items> KLSearchModule::sortSessionByKeyAndMsgTimeWithSessionIds(co
     KLChannelModule* channels = KLChannelModule::shareInstance();
     Items sorted;
     sorted.reserve(ordered->size());
-    // The core is trusted with the order, not with naming each id once.
+    // The core is trusted with the order, not with naming each id once. It
+    // matches addresses too, so a buddy or channel without a name may come:
+    // it would be a blank row, and is left out as the other result lists do.
     std::unordered_set<std::string> seen;
     for (const std::string& id : *ordered) {
         if (id.empty() || !seen.insert(id).second)
             continue;
-        if (ns::Ref<KLBuddyAdapter> buddy = users ? users->getBuddyByJId(id) : nullptr)
-            sorted.push_back(buddyItem(std::move(buddy), key));
-        else if (ns::Ref<KLSessionGroupAdapter> channel = channels ? channels->getChannelById(id, false) : nullptr)
-            sorted.push_back(channelItem(std::move(channel), key));
+        if (ns::Ref<KLBuddyAdapter> buddy = users ? users->getBuddyByJId(id) : nullptr) {
+            if (!buddy->m_screenName.empty())
+                sorted.push_back(buddyItem(std::move(buddy), key));
+        } else if (ns::Ref<KLSessionGroupAdapter> channel = channels ? channels->getChannelById(id, false) : nullptr) {
+            if (!channel->m_gName.empty())
+                sorted.push_back(channelItem(std::move(channel), key));
+        }
     }
     return sorted;
 }

@@ -217,6 +217,21 @@ TEST_F(KLChannelDataSourceTest, MembersLoadForTheNamedRowsAndInfoChangesReloadTh
     EXPECT_EQ(KLChannelDataSource::channelInfoOf(list_->getNodeByGroupId("alpha@conf"))->buddy->m_gName, "Alpine");
 }
 
+TEST_F(KLChannelDataSourceTest, AChannelWhoseFlagNowMakesItAGroupChatLeavesTheList)
+{
+    list_->buildNode();
+    // Its fresh record from the core, with members.
+    set({"group", "alpha@conf", "flag=80", std::string("members=") + kListMe + ",ann@x"});
+    KLChannelModule::shareInstance()->didChannelInfoUpdate("alpha@conf");
+    EXPECT_EQ(take(), std::vector<std::string>{"delete alpha@conf from 0 in other"});
+    EXPECT_EQ(list_->getNodeByGroupId("alpha@conf"), nullptr);
+    // The core reports a flag change, the members not loaded.
+    set({"group", "beta@conf", "flag=80"});
+    KLChannelModule::shareInstance()->didModifyGroupFlag(0, kListMe, "beta@conf", 80, 0);
+    EXPECT_EQ(take(), std::vector<std::string>{"delete beta@conf from 0 in other"});
+    EXPECT_EQ(tree(), "starred: zeta@conf | other:");
+}
+
 TEST_F(KLChannelDataSourceTest, CleanUpEndsEveryRegistration)
 {
     list_->buildNode();

@@ -318,6 +318,27 @@ TEST_F(AddContactSheetTest, AStrangerFoundByKeyIsAddedOnlyOnceTheUserConfirms)
     EXPECT_EQ(sheet()->existContactStartButton()->title(), "Start Chat");
 }
 
+TEST_F(AddContactSheetTest, AConfirmationLeftForAnotherPageSendsNothingLater)
+{
+    show();
+    resolveTo(kSamMail);
+    ASSERT_EQ(sheet()->selectedPage(), Sheet::kConfirmPage);
+    // The core resolves the ID again, to a text that is no address: the
+    // new search ends on the error line, and the Confirm action of the page
+    // that was left (as a stale press or an assistive tool would send it)
+    // asks for nothing.
+    core().setAnswer(kApp, 6, 47, ns::Value(std::string("not-an-address")));
+    fire("app-event", {"88", "0"});
+    runFor(0.1);
+    ASSERT_EQ(sheet()->selectedPage(), Sheet::kAddContactPage);
+    sheet()->confirmButtonClick(nullptr);
+    runFor(0);
+    EXPECT_EQ(messengerCalls(41), 0u);
+    EXPECT_EQ(messengerCalls(39), 0u);
+    EXPECT_EQ(sheet()->selectedPage(), Sheet::kAddContactPage);
+    EXPECT_EQ(errorLine(), "Network error, please try again");
+}
+
 TEST_F(AddContactSheetTest, AContactFoundByKeyIsShownWithoutSendingAnything)
 {
     core().setAnswer(kApp, 6, 47, ns::Value(std::string(kAnnMail)));

@@ -81,6 +81,8 @@ TEST_F(SearchModuleTest, LocalSearchesKeepTheCoresOrderAndTheirFilters)
     buddy("con3@x", "Con Room", 200, {"room-contact=1"});
     buddy("con4@x", "Con Secret", 0, {"e2e=1"});
     buddy("other@x", "Zed", 400);
+    // Found by its address, but with no name to show: never a row.
+    buddy("con5@x", "", 500);
     fire("im-set", {"group", "chan@conf", "name=Con Channel", "members=con1@x", "in-group=1"});
     messageAt("chan@conf", 250);
 
