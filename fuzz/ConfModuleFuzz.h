@@ -9,6 +9,7 @@
 
 #include "frame/entry/CCVConfUIModuleClient.h"
 #include "frame/entry/ModuleEntry.h"
+#include "frame/loader/KXConfUIMgr.h"
 #include "ns/ModalResponder.h"
 #include "simcore/SimCore.h"
 #include "simcore/SimRnxConfMgrAPI.h"
@@ -40,6 +41,16 @@ inline LifeStart confLifeStart(std::function<void(simcore::SimCore&)> checksAfte
             reset();
     };
     return start;
+}
+
+// Whether this input sets the meeting up (its users, the meeting UI and the
+// ready state): the first input of a life does, and any input that finds no
+// meeting UI. The other inputs of a life go on in the meeting the first one
+// readied, as they go on from the rest of the module's state: readying it
+// again built the meeting's windows anew for each input, most of its time.
+inline bool meetingSetUpDue()
+{
+    return runningLife().inputs == 0 || !KXConfUIMgr::sharedUIMgr();
 }
 
 } // namespace modulefuzz

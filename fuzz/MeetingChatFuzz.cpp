@@ -1,5 +1,5 @@
-// Meeting chat messages of any make through the chat manager: in one life
-// of the meeting module per input (a ready meeting), the input adds core
+// Meeting chat messages of any make through the chat manager: in a life of
+// the meeting module (a ready meeting), each input adds core
 // messages with random fields (types, senders and receivers known or not,
 // texts empty or not, file flags, transfer statuses the core cannot read,
 // cloud files with any size text) and announces them, turns chat off and
@@ -7,7 +7,7 @@
 // info of mistyped values. Whatever arrives, the records copy the core's
 // message (an empty text stays nil, an unreadable status reads as error 1),
 // the unread count is the sum of the per-sender counts while nothing was
-// read, and a file notification's values reach the window as 32-bit numbers
+// read in the life, and a file notification's values reach the window as 32-bit numbers
 // (anything not a number as 0).
 #include "chat/KLMeetingChatFileIntegrationItem.h"
 #include "chat/KXChatInMeeting.h"
@@ -90,16 +90,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     modulefuzz::runInLife(modulefuzz::confModule(), start, [&](simcore::SimCore& core, Rnx::IRnxMessageQueueClient*) {
         simcore::SimRnxConfMgrAPI& conf = core.confApp();
         std::string reason;
-        core.fireEvent("participant", {"1", "Me", "me", "host"}, reason);
-        core.fireEvent("meeting-ui", {}, reason);
-        core.fireEvent("participant", {"7", "Ann"}, reason);
-        core.fireEvent("conf-ui", {"8", "8", "0"}, reason);
-        modulefuzz::passTime(0.1);
+        if (modulefuzz::meetingSetUpDue()) {
+            core.fireEvent("participant", {"1", "Me", "me", "host"}, reason);
+            core.fireEvent("meeting-ui", {}, reason);
+            core.fireEvent("participant", {"7", "Ann"}, reason);
+            core.fireEvent("conf-ui", {"8", "8", "0"}, reason);
+            modulefuzz::passTime(0.1);
+        }
         KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
         KXConfChatMgr* chat = registry ? registry->chatMgr() : nullptr;
         if (!chat)
             return;
-        bool readSomething = false;
+        // The life goes on over several inputs: what an earlier input of it
+        // read (or left shown) counts too.
+        static bool readSomething = false;
+        if (modulefuzz::runningLife().inputs == 0)
+            readSomething = false;
         for (int step = 0; step < 100 && !in.empty(); ++step) {
             switch (in.byte() % 6) {
             case 0:
