@@ -101,13 +101,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     modulefuzz::runInLife(modulefuzz::confModule(), start, [&](simcore::SimCore& core, Rnx::IRnxMessageQueueClient*) {
         simcore::SimRnxConfMgrAPI& conf = core.confApp();
         std::string reason;
-        conf.addUser(1, "Me");
-        conf.setMyUserId(1);
-        for (uint32_t id = 2; id < 5; ++id)
-            conf.addUser(id, "P" + std::to_string(id));
-        core.fireEvent("meeting-ui", {}, reason);
-        core.fireEvent("conf-ui", {"8", "8", "0"}, reason);
-        modulefuzz::passTime(0.1);
+        if (modulefuzz::meetingSetUpDue()) {
+            conf.addUser(1, "Me");
+            conf.setMyUserId(1);
+            for (uint32_t id = 2; id < 5; ++id)
+                conf.addUser(id, "P" + std::to_string(id));
+            core.fireEvent("meeting-ui", {}, reason);
+            core.fireEvent("conf-ui", {"8", "8", "0"}, reason);
+            modulefuzz::passTime(0.1);
+        }
 
         for (int step = 0; step < 256 && !in.empty(); ++step) {
             switch (in.byte() % 9) {

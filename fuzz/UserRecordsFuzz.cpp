@@ -117,12 +117,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     modulefuzz::runInLife(modulefuzz::confModule(), start, [&](simcore::SimCore& core, Rnx::IRnxMessageQueueClient*) {
         simcore::SimRnxConfMgrAPI& conf = core.confApp();
         std::string reason;
-        conf.addUser(1, "Me");
-        conf.setMyUserId(1);
-        core.fireEvent("participant", {"1", "Me", "me", "host"}, reason);
-        core.fireEvent("meeting-ui", {}, reason);
-        core.fireEvent("conf-ui", {"8", "8", "0"}, reason);
-        modulefuzz::passTime(0.1);
+        if (modulefuzz::meetingSetUpDue()) {
+            conf.addUser(1, "Me");
+            conf.setMyUserId(1);
+            core.fireEvent("participant", {"1", "Me", "me", "host"}, reason);
+            core.fireEvent("meeting-ui", {}, reason);
+            core.fireEvent("conf-ui", {"8", "8", "0"}, reason);
+            modulefuzz::passTime(0.1);
+        }
 
         for (int step = 0; step < 200 && !in.empty(); ++step) {
             const std::string user = std::to_string(2 + in.pick(12));
