@@ -73,6 +73,10 @@ void checkFormatter(fuzzbytes::FuzzBytes& in)
 std::string jidOf(fuzzbytes::FuzzBytes& in)
 {
     static const char* const kPool[] = {"sam@x", "ann@x", "", "me@x"};
+    // A spent input reads as zeros: it takes the first pooled id, not a
+    // huge one that an input ending early would pay for at every id left.
+    if (in.empty())
+        return kPool[0];
     switch (in.byte() % 5) {
     case 0:
         return std::string(2048 + in.byte(), char('a' + in.byte() % 26));

@@ -46,6 +46,10 @@ void check(bool holds)
 std::string jidOf(fuzzbytes::FuzzBytes& in)
 {
     static const char* const kPool[] = {"ann@x", "bo@x", "cy@x", "me@x", ""};
+    // A spent input reads as zeros: it takes the first pooled id, not a
+    // huge one that an input ending early would pay for at every id left.
+    if (in.empty())
+        return kPool[0];
     switch (in.byte() % 6) {
     case 0:
         return std::string(4096 + in.byte(), char('a' + in.byte() % 26));

@@ -47,6 +47,10 @@ void check(bool holds)
 
 std::string pick(fuzzbytes::FuzzBytes& in, const char* const* pool, size_t count)
 {
+    // A spent input reads as zeros: it takes the first pooled id, not a
+    // huge one that an input ending early would pay for at every id left.
+    if (in.empty())
+        return pool[0];
     switch (in.byte() % 8) {
     case 0:
         return std::string(4096 + in.byte(), char('a' + in.byte() % 26));
@@ -85,8 +89,9 @@ int32_t resultOf(fuzzbytes::FuzzBytes& in)
 
 std::vector<ns_kelo_messager::GroupMember_s> membersOf(fuzzbytes::FuzzBytes& in)
 {
-    // Now and then a huge list, all of one JID or of many.
-    const bool huge = in.byte() % 8 == 0;
+    // Now and then a huge list, all of one JID or of many (never for a spent
+    // input).
+    const bool huge = !in.empty() && in.byte() % 8 == 0;
     std::vector<ns_kelo_messager::GroupMember_s> members(huge ? 3000 : in.byte() % 6);
     const std::string repeated = jidOf(in);
     const bool same = in.byte() % 2;

@@ -42,6 +42,10 @@ void check(bool holds)
 
 std::string idOf(fuzzbytes::FuzzBytes& in, const char* const* pool, size_t count)
 {
+    // A spent input reads as zeros: it takes the first pooled id, not a
+    // huge one that an input ending early would pay for at every id left.
+    if (in.empty())
+        return pool[0];
     switch (in.byte() % 6) {
     case 0:
         return std::string(4096 + in.byte(), char('a' + in.byte() % 26));
@@ -66,8 +70,8 @@ std::string groupOf(fuzzbytes::FuzzBytes& in)
 
 std::vector<std::string> jidsOf(fuzzbytes::FuzzBytes& in)
 {
-    // Now and then a huge list.
-    std::vector<std::string> jids(in.byte() % 8 == 0 ? 2000 : in.byte() % 5);
+    // Now and then a huge list (never for a spent input).
+    std::vector<std::string> jids(!in.empty() && in.byte() % 8 == 0 ? 2000 : in.byte() % 5);
     for (std::string& jid : jids)
         jid = jidOf(in);
     return jids;

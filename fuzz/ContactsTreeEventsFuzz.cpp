@@ -45,6 +45,10 @@ void treeCheck(bool holds)
 
 std::string treePick(fuzzbytes::FuzzBytes& in, const char* const* pool, size_t count)
 {
+    // A spent input reads as zeros: it takes the first pooled id, not a
+    // huge one that an input ending early would pay for at every id left.
+    if (in.empty())
+        return pool[0];
     switch (in.byte() % 8) {
     case 0:
         return std::string(2048 + in.byte(), char('a' + in.byte() % 26));

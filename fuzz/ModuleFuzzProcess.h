@@ -33,6 +33,9 @@
 #include "rnx/Logging.h"
 #include "rnx/MessageQueue.h"
 #include "rnx/RnxMessage.h"
+#include "sc/NetworkBackend.h"
+#include "sc/NetworkMonitor.h"
+#include "sc/SimulatedNetworkBackend.h"
 #include "simcore/SimCore.h"
 
 #include <cstdio>
@@ -78,6 +81,12 @@ inline void startProcess()
         ns::RunLoop::main().resetForTesting(std::make_shared<ns::VirtualClock>());
         logging::SetMinLogLevel(6);
         RnxMQ_ResetService();
+        // The network as it is now, read once: the system's backend reads it
+        // again every two seconds of the virtual clock, so a minute passed
+        // in an input cost thirty readings of the kernel's tables.
+        const ns::Ref<sc::NetworkBackend> system = sc::NetworkBackend::makeSystem();
+        sc::NetworkMonitor::shared().setBackend(ns::make<sc::SimulatedNetworkBackend>(
+            system->snapshot(nullptr).value_or(sc::NetworkSnapshot::loopbackOnly())));
         return true;
     }();
     (void)once;
