@@ -278,12 +278,25 @@ void KLCMenu::setItems(std::vector<ns::Ref<KLCMenuItem>> items)
             items_.push_back(std::move(item));
     selectedRow_ = -1;
     highlightedRow_ = -1;
+    // A closed menu builds its rows when they are first needed: forms refill
+    // long menus (time zones, half hours) far more often than they open them.
+    rowsBuilt_ = false;
+    if (isShown())
+        buildRows();
+    fitOpenWindow();
+    layoutRows(width_);
+}
+
+void KLCMenu::buildRows()
+{
+    if (rowsBuilt_)
+        return;
+    rowsBuilt_ = true;
     for (size_t row = 0; row < items_.size(); ++row) {
         auto view = ns::make<KLCMenuRowView>(this, row, items_[row], dark_);
         view->build();
         document_->addSubview(view);
     }
-    fitOpenWindow();
     layoutRows(width_);
 }
 
@@ -324,6 +337,7 @@ void KLCMenu::rowHovered(size_t row, bool hovered)
 
 void KLCMenu::highlightRow(int row)
 {
+    buildRows();
     const auto& rows = document_->subviews();
     if (row < 0 || static_cast<size_t>(row) >= rows.size()) {
         if (highlightedRow_ >= 0 && static_cast<size_t>(highlightedRow_) < rows.size())
@@ -411,6 +425,7 @@ void KLCMenu::popupMenuForView(ns::View* view)
     if (screen)
         x = std::max(x, visible.origin.x);
     window_->setFrame(ns::Rect(x, y, width_, height), true);
+    buildRows();
     layoutRows(width_);
     // Each opening starts at the first row.
     document_->scrollPoint(ns::Point(0, 0));

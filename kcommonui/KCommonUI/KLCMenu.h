@@ -162,6 +162,7 @@ public:
     void rowHovered(size_t row, bool hovered);
 
 private:
+    void buildRows();
     void layoutRows(double width);
     double menuWidth(const ns::View* anchor) const;
     double menuHeight() const;
@@ -180,6 +181,7 @@ private:
     int selectedRow_ = -1;
     int maxVisibleItemCount_ = 0;
     int highlightedRow_ = -1;
+    bool rowsBuilt_ = true;
     double width_ = kDefaultWidth;
     ns::Ref<ns::EventMonitor> mouseMonitor_;
     bool observingResign_ = false;

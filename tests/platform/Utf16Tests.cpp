@@ -39,6 +39,16 @@ TEST(Utf16Test, ValidatesAndEncodesCodePoints)
     EXPECT_FALSE(ns::str::isValidUtf8("\xC3"));
     EXPECT_FALSE(ns::str::isValidUtf8("\xED\xA0\x80"));  // an encoded surrogate
     EXPECT_FALSE(ns::str::isValidUtf8("\xF4\x90\x80\x80"));  // past U+10FFFF
+    // Long ASCII runs with one sequence at every place around the eight-byte
+    // steps: a bad byte is found wherever it sits, a good one passes.
+    for (size_t at = 0; at < 20; ++at) {
+        SCOPED_TRACE(at);
+        std::string text(19, 'a');
+        EXPECT_FALSE(ns::str::isValidUtf8(std::string(text).insert(at, "\xC3")));
+        EXPECT_FALSE(ns::str::isValidUtf8(std::string(text).insert(at, "\x80")));
+        EXPECT_TRUE(ns::str::isValidUtf8(std::string(text).insert(at, "\xC3\xA9")));
+        EXPECT_TRUE(ns::str::isValidUtf8(std::string(text).insert(at, "\xF0\x9F\x98\x80")));
+    }
 
     std::string out;
     for (char32_t c : {char32_t(0x41), char32_t(0xE9), char32_t(0x1F600), char32_t(0xD800), char32_t(0x110000)})

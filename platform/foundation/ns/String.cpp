@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace ns::str {
 
@@ -329,6 +331,13 @@ void appendUtf8(std::string& out, char32_t cp)
 bool isValidUtf8(std::string_view bytes)
 {
     for (size_t i = 0; i < bytes.size();) {
+        // Runs of ASCII, the bulk of ids and addresses, eight bytes a step.
+        uint64_t word = 0;
+        if (i + sizeof word <= bytes.size() &&
+            (std::memcpy(&word, bytes.data() + i, sizeof word), (word & 0x8080808080808080ull) == 0)) {
+            i += sizeof word;
+            continue;
+        }
         const size_t at = i;
         // U+FFFD spelled out is valid; a one-byte step to U+FFFD is an error.
         if (decodeUtf8(bytes, i) == 0xFFFD && i - at == 1)
