@@ -377,6 +377,10 @@ void KLSilentModeFrameView::layoutTopRow(double yLogo, double yDivider, double y
 void KLSilentModeFrameView::layoutBottomRow()
 {
     const double width = bounds().size.width;
+    // The line keeps its first place: its margins alone would let it drift
+    // out of the view as the window shrinks.
+    if (line_)
+        line_->setFrame(ns::Rect(2, 80, std::max(0.0, width - 4), 1));
     const bool join = shown(joinButton_.get());
     if (shown(otherInfo_.get())) {
         const double shift = join ? 50 : 0;
@@ -500,6 +504,10 @@ void KLSilentModeFrameView::defaultLayout()
         meetingTopic_->setHidden(false);
         meetingTopic_->setAlignment(ns::TextAlignment::Center);
         meetingTopic_->sizeToFit();
+        // A long topic wraps within the topic's box, its last line cut,
+        // rather than pushing the title out of the view.
+        const ns::Size fitted = meetingTopic_->frame().size;
+        meetingTopic_->setFrameSize(ns::Size(fitted.width, std::min(fitted.height, kTopicHeight)));
     }
     const bool title = shown(meetingTitle_.get());
     const bool topic = shown(meetingTopic_.get());
