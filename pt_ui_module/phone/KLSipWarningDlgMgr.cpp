@@ -114,19 +114,21 @@ bool KLSipWarningDlgMgr::try2ShowDlgBeforeEnterMeeting(const ns::Object* delegat
     return true;
 }
 
-void KLSipWarningDlgMgr::buttonDidClickedWithAlertType(int type, int tag)
+void KLSipWarningDlgMgr::buttonDidClickedWithAlertType(int, int tag)
 {
     using namespace sip_warning_detail;
     auto protect = ns::protect(this);
     auto callBack = std::move(callBack_);
     auto cancelCallBack = std::move(cancelCallBack_);
+    // Only the question before a meeting ends the phone calls.
+    const bool beforeMeeting = !alert_ || alert_->type() != kCallInMeetingAlertType;
     close();
     if (tag != KXAlert::kFirstButtonTag) {
         if (cancelCallBack)
             cancelCallBack();
         return;
     }
-    if (auto helper = helper_.lock(); helper && type == kWarningAlertType)
+    if (auto helper = helper_.lock(); helper && beforeMeeting)
         helper->setInSIPCall(false);
     if (callBack)
         callBack();
