@@ -18,8 +18,9 @@ public:
     // Keyboard stepping: past either end wraps round when asked unless loop
     // is disabled; stepping up from the first row, and the up arrow there,
     // run the load-more action instead (nil clears it).
-    void selectNextRowLoopBack(bool loopBack);
-    void selectPreviousRowLoopBack(bool loopBack);
+    // A subclass may add to a step (revealing rows past it).
+    virtual void selectNextRowLoopBack(bool loopBack);
+    virtual void selectPreviousRowLoopBack(bool loopBack);
     void setLoopDisable(bool disable) { loopDisable_ = disable; }
     bool loopDisable() const { return loopDisable_; }
     void setLoadMoreAction(std::function<void()> action) { loadMoreAction_ = std::move(action); }

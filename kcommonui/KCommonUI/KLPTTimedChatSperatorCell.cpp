@@ -4,6 +4,8 @@
 #include "ns/Event.h"
 #include "ns/Font.h"
 #include "ns/Image.h"
+#include "ns/TextStorage.h"
+#include "ns/TextView.h"
 #include "ns/View.h"
 
 #include <algorithm>
@@ -43,4 +45,26 @@ bool KLPTTimedChatSperatorCell::trackMouse(ns::Event& event, const ns::Rect& cel
     auto handler = clickQuestionMark_;
     handler(event.locationInWindow());
     return true;
+}
+
+bool KLPTTimedChatSperatorCell::onMouseClickOnPoint(ns::Point point, ns::View* controlView)
+{
+    auto* text = dynamic_cast<ns::TextView*>(controlView);
+    if (!clickQuestionMark_ || !text)
+        return false;
+    // The cell's frame is where the view shows the attachment holding it.
+    const ns::TextStorage& storage = text->textStorage();
+    for (size_t i = 0; i < storage.length(); ++i) {
+        auto attachment = storage.attributeAt(ns::AttachmentAttributeName, i).objectAs<ns::TextAttachment>();
+        if (!attachment || attachment->attachmentCell().get() != this)
+            continue;
+        const ns::Point origin = text->textContainerOrigin();
+        const ns::Point inView{point.x + origin.x, point.y + origin.y};
+        if (!ns::pointInRect(inView, questionMarkRectInFrame(text->cellFrameForCharacterAtIndex(i))))
+            return false;
+        auto handler = clickQuestionMark_;
+        handler(text->convertPointToView(inView, nullptr));
+        return true;
+    }
+    return false;
 }

@@ -32,6 +32,10 @@ public:
     std::string stringValue() const override { return iconTitle_; }
     // Calls the handler when the click is on the question mark.
     bool trackMouse(ns::Event& event, const ns::Rect& cellFrame, ns::View* controlView, size_t charIndex) override;
+    // A click that the message text view resolved to this cell: point in
+    // the text container's coordinates of controlView (a text view that
+    // shows the cell). Calls the handler when it is on the question mark.
+    bool onMouseClickOnPoint(ns::Point point, ns::View* controlView);
 
 private:
     ClickQuestionMark clickQuestionMark_;

@@ -8,6 +8,7 @@
 #include "ns/TextContainer.h"
 #include "ns/TextLayout.h"
 #include "ns/TextStorage.h"
+#include "ns/TextView.h"
 #include "support/ProcessState.h"
 
 #include <gtest/gtest.h>
@@ -512,4 +513,27 @@ TEST(LayoutManagerBackgroundTest, BackgroundsOfTheTextAndTemporaryOnesGoThroughT
     storage->removeLayoutManager(manager.get());
     other->addLayoutManager(manager);
     EXPECT_TRUE(manager->temporaryAttributesAtCharacterIndex(1).empty());
+}
+
+TEST(LayoutManagerBackgroundTest, ATextViewDrawsThroughTheManagerPutInPlaceOfItsOwn)
+{
+    auto view = ns::make<ns::TextView>(ns::Rect{0, 0, 200, 40});
+    view->setString("hello world");
+    ns::LayoutManager* original = view->layoutManager();
+    auto manager = ns::make<RoundedBackgroundManager>();
+    view->replaceLayoutManager(manager);
+    EXPECT_EQ(view->layoutManager(), manager.get());
+    EXPECT_NE(view->layoutManager(), original);
+    // Laid out by the new one: edits reach it, and geometry comes from it.
+    view->setString("hello there, world");
+    EXPECT_GT(manager->usedRectForTextContainer(view->textContainer()).size.width, 0);
+    EXPECT_EQ(view->selectedRange().location, view->length()) << "the view still hears the storage's edits";
+    manager->addTemporaryAttribute(ns::BackgroundColorAttributeName, ns::Value(ns::Color::blue()), ns::Range{0, 5});
+    auto context = ns::GraphicsContext::create({200, 40}, true);
+    ns::GraphicsContext::Scope scope(context);
+    view->drawRect(view->bounds());
+    ASSERT_FALSE(manager->fills.empty());
+    EXPECT_EQ(manager->fills.front(), "{0, 5} 1 " + ns::Color::blue()->hexString());
+    view->replaceLayoutManager(nullptr);
+    EXPECT_EQ(view->layoutManager(), manager.get()) << "null changes nothing";
 }

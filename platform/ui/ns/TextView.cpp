@@ -244,6 +244,25 @@ void TextView::setSelectedTextAttributes(Dict attributes)
     setNeedsDisplay(true);
 }
 
+void TextView::setLinkTextAttributes(Dict attributes)
+{
+    linkTextAttributes_ = std::move(attributes);
+    setNeedsDisplay(true);
+}
+
+void TextView::replaceLayoutManager(Ref<LayoutManager> manager)
+{
+    if (!manager || manager == layoutManager_)
+        return;
+    layoutManager_->setDidProcessEditingHandler({});
+    storage_->removeLayoutManager(layoutManager_.get());
+    layoutManager_ = std::move(manager);
+    layoutManager_->addTextContainer(textContainer_);
+    storage_->addLayoutManager(layoutManager_);
+    layoutManager_->setDidProcessEditingHandler([this](const TextEditInfo& info) { storageDidProcessEditing(info); });
+    setNeedsDisplay(true);
+}
+
 void TextView::setTypingAttributes(Dict attributes)
 {
     attributes.erase(AttachmentAttributeName);
@@ -567,6 +586,16 @@ void TextView::drawRect(Rect dirtyRect)
         shown.manager->drawBackgroundForGlyphRange(Range{from, to - from}, origin);
         auto drawn = shown.manager->attributedStringForDrawing(Range{from, to - from});
         drawn->removeAttribute(BackgroundColorAttributeName, Range{0, drawn->length()});
+        if (!linkTextAttributes_.empty()) {
+            std::vector<Range> links;
+            drawn->enumerateAttribute(LinkAttributeName, Range{0, drawn->length()},
+                                      [&](const Value& value, Range range, bool&) {
+                                          if (!value.isNil())
+                                              links.push_back(range);
+                                      });
+            for (Range range : links)
+                drawn->addAttributes(linkTextAttributes_, range);
+        }
         // Straight to the context: the layout manager drew the tables' boxes.
         context->drawText(*drawn, Rect(origin.x + padding, top, width, std::max(maxY(used) + origin.y - top, 0.0)),
                           StringDrawingUsesLineFragmentOrigin);

@@ -185,6 +185,10 @@ public:
     TextStorage& textStorage() { return *storage_; }
     const TextStorage& textStorage() const { return *storage_; }
     LayoutManager* layoutManager() const { return layoutManager_.get(); }
+    // Puts another layout manager (a subclass that draws backgrounds its
+    // own way) in place of the view's: it lays out the same storage into
+    // the same container from then on. Null changes nothing.
+    void replaceLayoutManager(Ref<LayoutManager> manager);
     TextContainer* textContainer() const { return textContainer_.get(); }
     // What is shown: the text, or one bullet per character in secure entry.
     std::string displayedString() const;
@@ -267,6 +271,14 @@ public:
     // typed: those keys are dropped.
     const Dict& typingAttributes() const { return typingAttributes_; }
     void setTypingAttributes(Dict attributes);
+    // How links (text with the link attribute) are drawn: these attributes
+    // are laid over them when the text is drawn, never stored in it. None
+    // by default: links are drawn as their own attributes say.
+    const Dict& linkTextAttributes() const { return linkTextAttributes_; }
+    void setLinkTextAttributes(Dict attributes);
+    // Whether hovering a link shows its address as a tool tip.
+    bool displaysLinkToolTips() const { return displaysLinkToolTips_; }
+    void setDisplaysLinkToolTips(bool on) { displaysLinkToolTips_ = on; }
 
     // Behaviour ------------------------------------------------------------------------
     bool isEditable() const { return editable_; }
@@ -587,6 +599,8 @@ private:
     size_t anchor_ = 0;  // the fixed end when a selection is extended
     Dict typingAttributes_;
     Dict selectedTextAttributes_;
+    Dict linkTextAttributes_;
+    bool displaysLinkToolTips_ = true;
     Range marked_{NotFound, 0};
     size_t markStart_ = 0;            // where the composition began
     Ref<AttributedString> markOriginal_;  // what the composition replaced

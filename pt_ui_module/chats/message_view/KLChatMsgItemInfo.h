@@ -74,7 +74,13 @@ public:
     bool isDecoding() const { return isDecoding_; }
     void setIsDecoding(bool decoding) { isDecoding_ = decoding; }
     bool isHideHead() const { return isHideHead_; }
-    void setIsHideHead(bool hide) { isHideHead_ = hide; }
+    // A row that shows or hides its header is measured again.
+    void setIsHideHead(bool hide)
+    {
+        if (hide != isHideHead_)
+            isHeightReady_ = false;
+        isHideHead_ = hide;
+    }
     bool isExpanded() const { return isExpanded_; }
     void setIsExpanded(bool expanded) { isExpanded_ = expanded; }
     bool isEditing() const { return isEditing_; }

@@ -12,6 +12,8 @@
 #include "im_bridge/KLMessageAdapter.h"
 #include "im_bridge/KLMessageSessionAdapter.h"
 
+#include "chats/message_view/KLChatNoMouseDownTextView.h"
+
 #include "KCommonUI/KLTextView.h"
 #include "KCommonUI/KLUtil.h"
 
@@ -44,6 +46,10 @@ void KLChatMsgItemView::setupButtonsView()
         if (ns::Ref<KLChatMsgItemView> self = weakSelf.lock())
             self->starButtonClicked(sender);
     });
+    moreButton_->setActionHandler([weakSelf](ns::Object* sender) {
+        if (ns::Ref<KLChatMsgItemView> self = weakSelf.lock())
+            self->moreButtonClicked(sender);
+    });
     buttonsView_->addSubview(starButton_);
     buttonsView_->addSubview(moreButton_);
     buttonsView_->setHidden(true);
@@ -68,8 +74,11 @@ void KLChatMsgItemView::updateMsgItemView(const ns::Dict& changes)
     const auto height = changes.find("height");
     if (height != changes.end() && height->second.isNumber() && item_) {
         item_->setHeight(height->second.toDouble());
+        auto protect = ns::protect(this);
         if (viewHeightDidChange_)
             viewHeightDidChange_(item_.get());
+        if (auto handler = heightChangeHandler_)
+            handler(item_.get(), true);
     }
 }
 
@@ -79,6 +88,22 @@ void KLChatMsgItemView::setHighlighted(bool highlighted)
         return;
     highlighted_ = highlighted;
     setNeedsDisplay(true);
+}
+
+// Pictures and files have their own menu, told the transfer's status.
+void KLChatMsgItemView::moreButtonClicked(ns::Object* /*sender*/)
+{
+    ns::Ref<KLMessageAdapter> message = item_ ? item_->messageInfo() : nullptr;
+    if (!message)
+        return;
+    auto protect = ns::protect(this);
+    if (message->isPicMessage() || message->isFileMessge()) {
+        if (auto handler = imageMoreButtonHandler_)
+            handler(message.get(), int64_t(message->m_msgState), moreButton_.get());
+        return;
+    }
+    if (auto handler = moreButtonHandler_)
+        handler(message.get(), moreButton_.get());
 }
 
 void KLChatMsgItemView::starButtonClicked(ns::Object* /*sender*/)
@@ -133,49 +158,40 @@ void KLChatMsgItemView::layout()
         buttonsView_->setFrameOrigin({kButtonsLeading, kButtonsTop});
 }
 
-namespace {
-
-// Sends a click on a link of the row's text to the opener, saying whether
-// the message is someone else's.
-class KLChatMsgLinkDelegate : public KLTextViewDelegate {
-public:
-    KLChatMsgLinkDelegate(ns::Weak<KLChatMessageOpener> opener, ns::Weak<KLChatMsgItemInfo> item)
-        : opener_(std::move(opener)), item_(std::move(item))
-    {
-    }
-    bool textViewClickedOnLink(ns::TextView*, const ns::Value& link, size_t /*charIndex*/) override
-    {
-        ns::Ref<KLChatMessageOpener> opener = opener_.lock();
-        ns::Ref<KLChatMsgItemInfo> item = item_.lock();
-        if (!opener || !link.isString())
-            return true;
-        KLMessageAdapter* message = item ? item->messageInfo().get() : nullptr;
-        KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
-        const bool mine = message && messenger && messenger->isMyJID(message->m_senderID);
-        opener->openURL(link.stringValue(), !mine);
-        return true;
-    }
-
-private:
-    ns::Weak<KLChatMessageOpener> opener_;
-    ns::Weak<KLChatMsgItemInfo> item_;
-};
-
-class KLChatMsgLinkDelegateHolder : public ns::Object {
-public:
-    KLChatMsgLinkDelegate delegate;
-    explicit KLChatMsgLinkDelegateHolder(KLChatMsgLinkDelegate d) : delegate(std::move(d)) {}
-};
-
-} // namespace
+KLTextView* KLChatMsgItemView::messageTextView() const
+{
+    return textView_.get();
+}
 
 void KLChatMsgItemView::showMessageContent(KLChatMessageOpener* opener)
 {
+    opener_ = opener ? ns::weakRef(opener) : ns::Weak<KLChatMessageOpener>();
+    showsContent_ = true;
+    buildContent();
+}
+
+// The content lives in a view of its own, named after the message, so that
+// the row view itself can be reused for another message.
+void KLChatMsgItemView::buildContent()
+{
     KLMessageAdapter* message = item_ ? item_->messageInfo().get() : nullptr;
+    if (content_)
+        content_->removeFromSuperview();
+    content_ = nullptr;
+    senderName_ = nullptr;
+    avatar_ = nullptr;
+    textView_ = nullptr;
+    sendFailedView_ = nullptr;
+    shownMessage_ = item_ ? item_->messageInfo() : nullptr;
     if (!message)
         return;
-    setIdentifier("message-" + message->m_msgID);
     const ns::Rect bounds = this->bounds();
+    auto content = ns::make<ns::View>(bounds);
+    content->setIdentifier("message-" + message->m_msgID);
+    content->setAutoresizingMask(ns::AutoresizingMask::WidthSizable | ns::AutoresizingMask::HeightSizable);
+    content_ = content;
+    addSubview(content, ns::WindowOrderingMode::Below, nullptr);
+
     std::string name = message->m_senderName.empty() ? message->m_senderID : message->m_senderName;
     auto label = ns::TextField::labelWithString(name);
     label->setIdentifier("senderName");
@@ -183,7 +199,7 @@ void KLChatMsgItemView::showMessageContent(KLChatMessageOpener* opener)
     label->setFrame(ns::Rect{60, bounds.size.height - 22, std::max(0.0, bounds.size.width - 76), 18});
     label->setAutoresizingMask(ns::AutoresizingMask::WidthSizable | ns::AutoresizingMask::MinYMargin);
     senderName_ = label;
-    addSubview(label);
+    content->addSubview(label);
 
     const ns::Size avatarSize = avatarLayoutSize();
     const Insets avatarInsets = avatarLayoutInsets();
@@ -192,7 +208,7 @@ void KLChatMsgItemView::showMessageContent(KLChatMessageOpener* opener)
     avatar->setIdentifier("senderAvatar");
     avatar->setAutoresizingMask(ns::AutoresizingMask::MinYMargin);
     avatar->setRadius(std::min(avatarSize.width, avatarSize.height) / 2);
-    if (message && !message->m_senderID.empty())
+    if (!message->m_senderID.empty())
         avatar->setJid(message->m_senderID);
     KLUserModule* users = KLUserModule::shareInstance();
     ns::Ref<KLBuddyAdapter> sender = users && !message->m_senderID.empty() ? users->getBuddyByJId(message->m_senderID)
@@ -200,27 +216,25 @@ void KLChatMsgItemView::showMessageContent(KLChatMessageOpener* opener)
     // Someone without a picture shows the default avatar, never an empty disk.
     avatar->setImage(KXAvatarLoader::normalImage(sender ? sender->m_localPicturePath : std::string()));
     avatar_ = avatar;
-    addSubview(avatar);
+    content->addSubview(avatar);
 
     auto measured = ns::make<ns::AttributedString>(message->m_msgBody,
                                                    ns::Dict{{ns::FontAttributeName, ns::Value(ns::Font::systemFont(13))}});
     textFitWidth_ = KLUtil::widthForHeight(20, measured.get()) + 12;
-    auto text = ns::make<KLTextView>(ns::Rect{56, 2, messageTextWidth(), 20});
+    auto text = ns::make<KLChatNoMouseDownTextView>(ns::Rect{56, 2, messageTextWidth(), 20});
+    text->initWithFrame();
     text->setIdentifier("messageText");
     text->setEditable(false);
     text->setSelectable(true);
     text->setDrawsBackground(false);
+    text->setMessageInfo(item_);
+    text->setMessageOpener(opener_.lock().get());
     auto body = ns::make<ns::AttributedString>(message->m_msgBody,
                                                ns::Dict{{ns::FontAttributeName, ns::Value(ns::Font::systemFont(13))}});
     KLUtil::parseURLs(*body);
     text->textStorage().setAttributedString(*body);
-    ns::Weak<KLChatMessageOpener> weakOpener =
-        opener ? std::static_pointer_cast<KLChatMessageOpener>(opener->shared_from_this()) : nullptr;
-    auto holder = ns::make<KLChatMsgLinkDelegateHolder>(KLChatMsgLinkDelegate(weakOpener, item_));
-    text->setDelegate(&holder->delegate);
-    linkDelegate_ = holder;
     textView_ = text;
-    addSubview(text);
+    content->addSubview(text);
     if (message->isSendErrorMessage())
         showSendFailedLine(*message);
     updateHeadHideFlag();
@@ -244,7 +258,7 @@ void KLChatMsgItemView::showSendFailedLine(const KLMessageAdapter& message)
             self->onDeleteFailed_(messageId);
     });
     sendFailedView_ = line;
-    addSubview(line);
+    content_->addSubview(line);
 }
 
 ns::Rect KLChatMsgItemView::sendFailedLineFrame() const
@@ -264,6 +278,8 @@ void KLChatMsgItemView::updateHeadHideFlag()
 
 void KLChatMsgItemView::updateUI()
 {
+    if (showsContent_ && (!item_ || item_->messageInfo() != shownMessage_))
+        buildContent();
     updateHeadHideFlag();
     setNeedsDisplay(true);
 }

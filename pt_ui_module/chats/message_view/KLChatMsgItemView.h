@@ -5,10 +5,14 @@
 // session: only when the core accepts does the star flip and
 // "kIM_ChatsStarMessage" / "kIM_ChatsUnstarMessage" go out with
 // {"sessionID", "timestamp"}. A press posts "kIM_MouseDownOnStarMsg"
-// ("ItemInfo": the message). Owned by its list; main thread only.
+// ("ItemInfo": the message). The message list reuses one under
+// "messageCellIdentifier": each reuse hands it a new row model and
+// updateUI shows that. Owned by its list; main thread only.
 //
-// Least form: the message's body, avatar and date are not drawn; the
-// changes handed to updateMsgItemView are kept for the message view.
+// Least form: the message's content is the sender's picture and name with
+// the text beside them (in a content view named "message-<id>"); the date
+// is not drawn and the changes handed to updateMsgItemView are kept for
+// the message view.
 
 #include "ns/View.h"
 
@@ -19,6 +23,7 @@ class KLChatMsgItemInfo;
 class KLIMAvatarView;
 class KLMessageAdapter;
 class KLSendMsgFailedView;
+class KLChatNoMouseDownTextView;
 class KLTextView;
 namespace ns {
 class Button;
@@ -44,8 +49,23 @@ public:
     {
         viewHeightDidChange_ = std::move(handler);
     }
+    // Called with the row model and whether to queue the change (YES) or
+    // apply it at once (NO) when the row's height changes; the message list
+    // gives a new one at each reuse.
+    void setHeightChangeHandler(std::function<void(KLChatMsgItemInfo*, bool)> handler)
+    {
+        heightChangeHandler_ = std::move(handler);
+    }
+    // The more buttons: the message's menu, and a picture's or file's menu
+    // (with its transfer status). They stay with the view through reuse.
+    using MoreButtonHandler = std::function<void(KLMessageAdapter* message, ns::Button* button)>;
+    using ImageMoreButtonHandler = std::function<void(KLMessageAdapter* message, int64_t fileStatus, ns::Button* button)>;
+    void setMoreButtonHandler(MoreButtonHandler handler) { moreButtonHandler_ = std::move(handler); }
+    void setImageMoreButtonHandler(ImageMoreButtonHandler handler) { imageMoreButtonHandler_ = std::move(handler); }
+    bool hasMoreButtonHandlers() const { return moreButtonHandler_ && imageMoreButtonHandler_; }
+    void moreButtonClicked(ns::Object* sender);
     // Applies a dictionary of changes to the row; a "height" change is
-    // reported through the height handler.
+    // reported through the height handlers.
     void updateMsgItemView(const ns::Dict& changes);
     const ns::Dict& appliedChanges() const { return appliedChanges_; }
     bool isHighlighted() const { return highlighted_; }
@@ -56,15 +76,20 @@ public:
     // --- Content -----------------------------------------------------------------------------
     // Least form of the message row: the sender's picture and name (hidden
     // while the row continues its sender's rows) beside the message's text, its links
-    // marked and opened through the opener (weak).
+    // marked and opened through the opener (weak). From then on updateUI
+    // shows each new row model the same way.
     void showMessageContent(KLChatMessageOpener* opener);
     // The sender's name follows the row model's isHideHead.
     void updateHeadHideFlag();
-    // Redraws the row from its row model.
+    // Redraws the row from its row model (its content anew when the row
+    // model's message changed).
     void updateUI();
+    // The view holding the message's content ("message-<id>").
+    ns::View* contentView() const { return content_.get(); }
     // Least form: the time field has no place of its own yet.
     void updateDateLocation() {}
-    KLTextView* messageTextView() const { return textView_.get(); }
+    KLTextView* messageTextView() const;
+    KLChatNoMouseDownTextView* noMouseDownTextView() const { return textView_.get(); }
     // The sender's picture, shown with the name.
     KLIMAvatarView* avatarView() const { return avatar_.get(); }
     // The red line of a message that failed to send, after its text; its
@@ -106,19 +131,28 @@ private:
     void showSendFailedLine(const KLMessageAdapter& message);
     ns::Rect sendFailedLineFrame() const;
 
+    void buildContent();
+
     ns::Ref<KLChatMsgItemInfo> item_;
     std::function<void(KLChatMsgItemInfo*)> viewHeightDidChange_;
+    std::function<void(KLChatMsgItemInfo*, bool)> heightChangeHandler_;
+    MoreButtonHandler moreButtonHandler_;
+    ImageMoreButtonHandler imageMoreButtonHandler_;
+    ns::Ref<ns::View> content_;
+    ns::Weak<KLChatMessageOpener> opener_;
+    bool showsContent_ = false;
+    // The message the content shows.
+    ns::Ref<KLMessageAdapter> shownMessage_;
     ns::Dict appliedChanges_;
     ns::Ref<ns::View> buttonsView_;
     ns::Ref<ns::Button> starButton_;
     ns::Ref<ns::Button> moreButton_;
     ns::Ref<ns::View> senderName_;
     ns::Ref<KLIMAvatarView> avatar_;
-    ns::Ref<KLTextView> textView_;
+    ns::Ref<KLChatNoMouseDownTextView> textView_;
     ns::Ref<KLSendMsgFailedView> sendFailedView_;
     std::function<void(const std::string&)> onRetrySend_;
     std::function<void(const std::string&)> onDeleteFailed_;
-    ns::Ref<ns::Object> linkDelegate_;
     double textFitWidth_ = 0;  // the text's own width in one line
     bool highlighted_ = false;
     bool hasSelection_ = false;

@@ -207,7 +207,7 @@ void KLChatSessionContentViewCtrl::buildView()
     scrollView_->setIdentifier("messagesScrollView");
     scrollView_->setHasVerticalScroller(true);
     scrollView_->setAutoresizingMask(ns::AutoresizingMask::WidthSizable | ns::AutoresizingMask::HeightSizable);
-    outline_ = ns::make<KLPTUserOutlineView>(ns::Rect{0, 0, frame.size.width, frame.size.height - kTitleBarHeight});
+    outline_ = ns::make<KLPTMessagesOutlineView>(ns::Rect{0, 0, frame.size.width, frame.size.height - kTitleBarHeight});
     outline_->setIdentifier("messagesOutlineView");
     auto column = ns::make<ns::TableColumn>("messages");
     column->setWidth(frame.size.width);
@@ -550,10 +550,9 @@ bool KLChatSessionContentViewCtrl::amIAdmin() const
     return group && group->amIAdmin();
 }
 
-void KLChatSessionContentViewCtrl::copy(ns::Object* /*sender*/)
+void KLChatSessionContentViewCtrl::copy(ns::Object* sender)
 {
-    // Least form: copying the selected messages joins with the context menu.
-    calls_.record("onMenuCopyMessage", {"nil"});
+    onMenuCopyMessage(sender);
 }
 
 bool KLChatSessionContentViewCtrl::openPeerChat(const std::string& userId)
@@ -754,9 +753,6 @@ void KLChatSessionContentViewCtrl::sessionTitleBarMouseLocactionChanged(bool ins
     (void)inside;
 }
 void KLChatSessionContentViewCtrl::keyCodeUpToShowMoreMessages() { calls_.record("keyCodeUpToShowMoreMessages"); }
-// Least form: answers NO (the outline handles every key) until the data
-// source's key handling is built.
-bool KLChatSessionContentViewCtrl::processOutlineViewKeyEvent(ns::Event& /*event*/) { return false; }
 void KLChatSessionContentViewCtrl::onStartMeetWithVideoUpdateNotification()
 {
     calls_.record("onStartMeetWithVideoUpdateNotification");
@@ -968,7 +964,6 @@ void KLChatSessionContentViewCtrl::updateWebHookMessageForURL(const std::string&
 {
     calls_.record("updateWebHookMessageForURL", {url, image ? "image" : "nil"});
 }
-void KLChatSessionContentViewCtrl::handleMouseEvent(ns::Event* /*event*/) { calls_.record("handleMouseEvent"); }
 void KLChatSessionContentViewCtrl::updateAnimationCellMsg(const std::string& messageId, bool isAnimation)
 {
     calls_.record("updateAnimationCellMsg", {messageId, Log::flag(isAnimation)});
@@ -1032,93 +1027,6 @@ void KLChatSessionContentViewCtrl::checkForLinkPreview(KLChatMsgItemInfo* /*item
 
 // Least form: answers YES (the hint is placed) until the unread hint decides.
 bool KLChatSessionContentViewCtrl::isNeedInsertUnreadHint(size_t /*index*/, ns::TreeNode* /*parent*/) { return true; }
-
-// --- Outline data source and delegate ---------------------------------------------------------
-
-long KLChatSessionContentViewCtrl::numberOfChildrenOfItem(ns::OutlineView*, ns::Object* item)
-{
-    const auto* node = item ? dynamic_cast<ns::TreeNode*>(item) : messagesNode_.get();
-    return node ? long(node->childCount()) : 0;
-}
-
-ns::Ref<ns::Object> KLChatSessionContentViewCtrl::child(ns::OutlineView*, long index, ns::Object* item)
-{
-    const auto* node = item ? dynamic_cast<ns::TreeNode*>(item) : messagesNode_.get();
-    ns::TreeNode* child = node && index >= 0 ? node->childAt(size_t(index)) : nullptr;
-    return child ? ns::protect(child) : nullptr;
-}
-
-bool KLChatSessionContentViewCtrl::isItemExpandable(ns::OutlineView*, ns::Object* item)
-{
-    const auto* node = dynamic_cast<ns::TreeNode*>(item);
-    return node && node->parentNode() == messagesNode_.get();
-}
-
-double KLChatSessionContentViewCtrl::heightOfRowByItem(ns::OutlineView*, ns::Object* item)
-{
-    const KLChatMsgItemInfo* row = itemOf(dynamic_cast<ns::TreeNode*>(item));
-    if (!row)
-        return 1;
-    // The send-failed group's own row takes no room: its rows stand at the bottom.
-    if (row->infoType() == KLChatMsgItemInfo::kInfoTypeErrorGroup)
-        return 0.01;
-    return std::max(1.0f, row->height());
-}
-
-// Least form: a date row shows its day's date and a message row its
-// sender's name (unless it continues its sender's rows) and its text with
-// links marked; the drawn row views join with the row-view features.
-ns::Ref<ns::View> KLChatSessionContentViewCtrl::viewForTableColumn(ns::OutlineView*, ns::TableColumn* column,
-                                                                   ns::Object* object)
-{
-    KLChatMsgItemInfo* item = itemOf(dynamic_cast<ns::TreeNode*>(object));
-    if (!item)
-        return nullptr;
-    const double width = column && column->width() > 0 ? column->width() : 600;
-    if (item->messageInfo())
-        return makeMessageRowView(item, width);
-    auto view = ns::make<ns::View>(ns::Rect{0, 0, width, item->height()});
-    if (item->infoType() == KLChatMsgItemInfo::kInfoTypeDate && item->date()) {
-        auto label = ns::TextField::labelWithString(KLChatSessionContentViewCtrl::dateRowTitle(*item->date()));
-        label->setIdentifier("dateRowTitle");
-        label->setAlignment(ns::TextAlignment::Center);
-        label->setTextColor(NSColorFromHex(0x747487));
-        label->setFrame(ns::Rect{0, 10, width, 20});
-        label->setAutoresizingMask(ns::AutoresizingMask::WidthSizable);
-        view->addSubview(label);
-    }
-    return view;
-}
-
-ns::Ref<ns::View> KLChatSessionContentViewCtrl::makeMessageRowView(KLChatMsgItemInfo* item, double width)
-{
-    auto row = ns::make<KLChatMsgItemView>(ns::Rect{0, 0, width, item->height()});
-    row->commonInit();
-    row->setItem(ns::protect(item));
-    const ns::Weak<KLChatSessionContentViewCtrl> weak = ns::weakRef(this);
-    row->setOnRetrySend([weak](const std::string& messageId) {
-        if (auto self = weak.lock())
-            self->resendFailedMessage(messageId);
-    });
-    row->setOnDeleteFailed([weak](const std::string& messageId) {
-        if (auto self = weak.lock())
-            self->deleteFailedMessage(messageId);
-    });
-    row->showMessageContent(messageOpener());
-    return row;
-}
-
-std::string KLChatSessionContentViewCtrl::dateRowTitle(ns::Date date)
-{
-    const ns::Calendar calendar = ns::Calendar::current();
-    if (calendar.isDateInToday(date))
-        return KXBundleHelper::localizedString("Today");
-    if (calendar.isDateInYesterday(date))
-        return KXBundleHelper::localizedString("Yesterday");
-    auto formatter = ns::make<ns::DateFormatter>();
-    formatter->setDateFormat("EEEE, MMMM d, yyyy");
-    return formatter->stringFromDate(date);
-}
 
 KLChatMessageOpener* KLChatSessionContentViewCtrl::messageOpener()
 {

@@ -18,6 +18,7 @@
 // the sender's name and the message's text.
 
 #include "chats/KLChatCallLog.h"
+#include "chats/message_view/KLPTMessagesOutlineView.h"
 #include "chats/message_view/KLPTMessagesScrollView.h"
 #include "im_bridge/KLMessageSessionAdapter.h"
 
@@ -39,6 +40,7 @@
 class KLChatMessageOpener;
 class KLChatMsgItemInfo;
 class KLChatMsgItemView;
+class KLChatNoMouseDownTextView;
 class KLChatSessionContentView;
 class KLChatsInviteContainerViewCtrl;
 class KLChatsNewMessageReminderButton;
@@ -51,9 +53,11 @@ class KLIMPresenceView;
 class KLStackView;
 class KLMessageAdapter;
 class KLNotifyBanner;
-class KLPTUserOutlineView;
 namespace ns {
+class AttributedString;
+class Button;
 class Event;
+class TableRowView;
 class Image;
 class ImageView;
 class ProgressIndicator;
@@ -87,7 +91,8 @@ private:
 class KLChatSessionContentViewCtrl : public ns::Object,
                                      public ns::OutlineViewDataSource,
                                      public ns::OutlineViewDelegate,
-                                     public KLPTMessagesScrollViewDelegate {
+                                     public KLPTMessagesScrollViewDelegate,
+                                     public KLPTMessagesOutlineViewDelegate {
 public:
     // Bits of iChatViewFlag: refreshes waiting until the list is shown.
     static constexpr int64_t kFlagReloadHistory = 0x1;
@@ -162,7 +167,7 @@ public:
     bool openPeerChat(const std::string& userId);
 
     // --- Views --------------------------------------------------------------------------
-    KLPTUserOutlineView* messagesOutlineView() const { return outline_.get(); }
+    KLPTMessagesOutlineView* messagesOutlineView() const { return outline_.get(); }
     ns::ScrollView* messagesScrollView() const;
     KLDrawingView* titleBarView() const { return titleBarView_.get(); }
     ns::ImageView* e2eImageView() const { return e2eImageView_.get(); }
@@ -248,6 +253,7 @@ public:
     KLMessageAdapter* getSelectedMsgWhenConnectionGood() const;
     KLChatMsgItemInfo* getSelectedMsgItemInfoWhenConnectionGood() const;
     void setSelectedNode(ns::TreeNode* node) { selectedNode_ = node; }
+    ns::TreeNode* selectedNode() const { return selectedNode_; }
     ns::IndexSet& selectedIndexs() { return selectedIndexs_; }
 
     // Navigation.
@@ -265,11 +271,59 @@ public:
     virtual bool isSearchView() const { return false; }
 
     // --- Outline data source and delegate ----------------------------------------------
+    // Row views are reused under these identifiers.
+    static constexpr const char* kDateCellIdentifier = "dateCellIdentifier";
+    static constexpr const char* kMessageCellIdentifier = "messageCellIdentifier";
+    // Room the text of a message row leaves in the list's width (3 + 60 + 11).
+    static constexpr double kTextWidthMargin = 74;
+    // A text row's height beyond its text, with its header, per link
+    // preview, and for a failed send's line.
+    static constexpr double kTextRowPadding = 24;
+    static constexpr double kHeaderHeight = 33;
+    static constexpr double kLinkPreviewHeight = 100;
+    static constexpr double kFailedLineHeight = 34;
+    // A picture row: the picture plus 33 + 6; 129 without one.
+    static constexpr double kPictureRowPadding = 39;
+    static constexpr double kPictureRowDefaultHeight = 129;
+    static constexpr double kDateRowHeight = 40;
+    static constexpr double kErrorGroupRowHeight = 0.01;
+
+    // A node's children (nil: the root's); empty for anything else.
+    std::vector<ns::TreeNode*> childrenForItem(ns::TreeNode* node) const;
     long numberOfChildrenOfItem(ns::OutlineView*, ns::Object* item) override;
     ns::Ref<ns::Object> child(ns::OutlineView*, long index, ns::Object* item) override;
     bool isItemExpandable(ns::OutlineView*, ns::Object* item) override;
     ns::Ref<ns::View> viewForTableColumn(ns::OutlineView*, ns::TableColumn*, ns::Object* item) override;
     double heightOfRowByItem(ns::OutlineView*, ns::Object* item) override;
+    // Only message rows; the outline takes the keyboard focus first unless
+    // a text view inside it has it.
+    bool shouldSelectItem(ns::OutlineView*, ns::Object* item) override;
+    void outlineViewSelectionDidChange(const ns::Notification&) override { updateHoverRow(); }
+    void didAddRowView(ns::OutlineView*, ns::TableRowView*, long row) override;
+    // Moves the highlight to the outline's selected row.
+    void updateHoverRow();
+    void updateNode(ns::TreeNode* node, bool toBeSelected);
+    // The outline's key-down intercept: Home and End select the first and
+    // last message rows; always NO, so that the outline handles the key too.
+    bool processOutlineViewKeyEvent(ns::Event& event);
+    // The one attributed string every text measurement reuses.
+    static ns::AttributedString& measuringString();
+    // How many text rows have been measured (a measurement is cached in its
+    // row model until something clears isHeightReady).
+    static uint64_t textMeasurementCount();
+
+    // --- Outline commands ----------------------------------------------------------------
+    bool respondsToOnMenuCopyMessage() const override { return true; }
+    void onMenuCopyMessage(ns::Object* sender) override;
+    bool respondsToPerformDragOperation() const override { return true; }
+    bool performDragOperation(ns::DraggingInfo& info, ns::OutlineView* outline) override;
+    // A row's more buttons (the message's menu, a picture's or file's menu).
+    void showMenuWithMessage(KLMessageAdapter* message, ns::Button* button);
+    void showImageMenuWithMessage(KLMessageAdapter* message, int64_t fileStatus, ns::Button* button);
+    // A row view reports that its height changed: queued for the height timer.
+    void cellViewHeightDidChange(KLChatMsgItemInfo* item);
+    // A row view's height change applied at once (flag NO of the handler).
+    void applyRowHeightChange(KLChatMsgItemInfo* item);
 
     // --- Actions ------------------------------------------------------------------------
     // In the main window docks the session out; in a single-chat window
@@ -449,7 +503,6 @@ private:
     void closeNotifyView();
     void sessionTitleBarMouseLocactionChanged(bool inside);
     void keyCodeUpToShowMoreMessages();
-    bool processOutlineViewKeyEvent(ns::Event& event);
     void onStartMeetWithVideoUpdateNotification();
     void sessionStarredChange();
     // Frame changes, window activation and live scrolling.
@@ -505,8 +558,12 @@ private:
     void noteOrderInDay(const ns::TreeNode* day, size_t index);
     ns::TreeNode* errorGroupNode() const;
     long rowOfNode(ns::TreeNode* node) const;
-    ns::Ref<ns::View> makeMessageRowView(KLChatMsgItemInfo* item, double width);
-    static std::string dateRowTitle(ns::Date date);
+    // The row view of a row model, reused by kind.
+    ns::Ref<ns::View> rowViewForItem(ns::OutlineView* outline, KLChatMsgItemInfo* item);
+    double measuredTextRowHeight(KLChatMsgItemInfo& item, KLMessageAdapter& message);
+    double measuredPictureRowHeight(KLChatMsgItemInfo& item, KLMessageAdapter& message);
+    // The text view a mouse event of the list's window falls on.
+    KLChatNoMouseDownTextView* messageTextViewForEvent(ns::Event& event) const;
 
 public:
     // The gate every link and file of the list's messages opens through.
@@ -544,7 +601,10 @@ private:
     ns::Ref<KLIMOnlyImageButton> showSessionInfoButton_;
     ns::Ref<KLIMOnlyImageButton> dragBtn_;
     ns::Ref<KLPTMessagesScrollView> scrollView_;
-    ns::Ref<KLPTUserOutlineView> outline_;
+    ns::Ref<KLPTMessagesOutlineView> outline_;
+    // Where the left button went down on message text (for a click on release).
+    ns::Weak<KLChatNoMouseDownTextView> pressedTextView_;
+    ns::Point pressedPoint_{0, 0};
     ns::Ref<ns::ProgressIndicator> loadingIndicator_;
     ns::Ref<KLNotifyBanner> notifyBanner_;
     ns::Ref<KLChatsNewMessageReminderButton> reminderButton_;

@@ -25,15 +25,14 @@ public:
     ns::Rect frameOfOutlineCellAtRow(long) const override { return {}; }
 
     // Message lists: keyboard stepping shows the top date row and the
-    // bottom blank row too.
-    // Least form: the flags are kept; the stepping that reads them joins
-    // with the message list's own outline.
+    // bottom blank row too (KLPTMessagesOutlineView reads them).
     void setEscapeTopTimeItemWhenUsingKeyboard(bool on) { escapeTopTimeItem_ = on; }
     bool escapeTopTimeItemWhenUsingKeyboard() const { return escapeTopTimeItem_; }
     void setEscapeBottomBlankItemWhenUsingKeyboard(bool on) { escapeBottomBlankItem_ = on; }
     bool escapeBottomBlankItemWhenUsingKeyboard() const { return escapeBottomBlankItem_; }
-    // Whether the list is scrolled to its end (within a point).
-    bool shouldAutoScroll() const;
+    // Whether the list is scrolled to its end (within a point; a message
+    // list allows more).
+    virtual bool shouldAutoScroll() const;
 
 private:
     InterceptKeyDownBlock interceptKeyDownBlock_;

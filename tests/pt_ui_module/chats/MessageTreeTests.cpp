@@ -455,9 +455,9 @@ TEST_F(MessageTreeTest, ARowStoresItsMessagesHeightAndFlagsWhatCarriesAFile)
         KLChatMsgItemInfo* item = itemAt(list->getNodeByMessageID(c.id));
         ASSERT_TRUE(item);
         EXPECT_EQ(item->infoType(), KLChatMsgItemInfo::kInfoTypeMessage);
-        if (!item->isHideHead()) {
-            EXPECT_EQ(item->height(), c.height);
-        }
+        // The outline measures text and picture rows as soon as it asks for
+        // their heights; the height a row starts with is the kind's.
+        EXPECT_EQ(KLChatMsgItemInfo::storedHeightForMessage(item->messageInfo().get()), c.height);
         EXPECT_EQ((item->iInfoFlag() & KLChatMsgItemInfo::kInfoFlagTransferableFile) != 0, c.file);
         EXPECT_EQ(item->isFixHeightMessage(), c.fixed);
         EXPECT_EQ(item->isTextTypeMessage(), c.text);

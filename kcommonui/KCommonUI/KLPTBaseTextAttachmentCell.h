@@ -1,0 +1,47 @@
+#pragma once
+// KLPTBaseTextAttachmentCell: the base of the attachment cells that message
+// text carries (pictures, files, voice clips, calls, link previews, code
+// snippets, app cards). Each draws its own selected state (isSelected):
+// a message text view shows a selection of exactly such a cell that way
+// instead of painting it with the selection colour. Owned by its
+// attachment; main thread only.
+//
+// Least form: the kinds below are only told apart by class; each draws a
+// plain box (framed in the selection colour while selected) until the
+// renderers of pictures, files, voice, calls, previews, snippets and cards
+// give them their content.
+
+#include "ns/AttributedString.h"
+
+class KLPTBaseTextAttachmentCell : public ns::TextAttachmentCell {
+public:
+    // The colour a selected cell is framed with (#AFD7FF).
+    static constexpr uint32_t kSelectedFrameHex = 0xAFD7FF;
+
+    bool isSelected() const { return selected_; }
+    void setIsSelected(bool selected) { selected_ = selected; }
+
+    // Whether a press at the point (cell coordinates) does something; the
+    // cell sets *hasUIChange when it must be drawn again.
+    // Least form: answers NO; the cells' own buttons join with their renderers.
+    virtual bool shouldDoSomeAtPoint(ns::Point point, bool* hasUIChange);
+
+    ns::Size cellSize() const override { return size_; }
+    void setCellSize(ns::Size size) { size_ = size; }
+    void drawWithFrame(const ns::Rect& frame) const override;
+
+private:
+    bool selected_ = false;
+    ns::Size size_{100, 60};
+};
+
+// The kinds of cell a message text view selects as a whole.
+class KLPTIMImageCell : public KLPTBaseTextAttachmentCell {};
+class KLPTAppIntegrationCell : public KLPTBaseTextAttachmentCell {};
+class KLPTSendedFileCell : public KLPTBaseTextAttachmentCell {};
+class KLPTSendFileCell : public KLPTBaseTextAttachmentCell {};
+class KLPTFileCell : public KLPTBaseTextAttachmentCell {};
+class KLPTMissCallCell : public KLPTBaseTextAttachmentCell {};
+class KLPTIMVoiceCell : public KLPTBaseTextAttachmentCell {};
+class KLPTURLPreviewCell : public KLPTBaseTextAttachmentCell {};
+class KLPTCodeSnippetCell : public KLPTBaseTextAttachmentCell {};

@@ -1,0 +1,411 @@
+// The message list as its outline's data source and delegate: which row
+// view shows each node, the height of every row (measured once and cached
+// in the row model), which rows select, the highlight that follows the
+// selection, the Home and End keys, and the mouse events of the list's
+// window that reach its message text.
+#include "chats/message_view/KLChatSessionContentViewCtrl.h"
+
+#include "chats/message_view/KLChatMessageOpener.h"
+#include "chats/message_view/KLChatMsgItemDateView.h"
+#include "chats/message_view/KLChatMsgItemInfo.h"
+#include "chats/message_view/KLChatMsgItemView.h"
+#include "chats/message_view/KLChatNoMouseDownTextView.h"
+#include "im_bridge/KLMessageAdapter.h"
+#include "im_bridge/KLMessageSessionAdapter.h"
+#include "im_bridge/KLNewCommonAPI.h"
+
+#include "KCommonUI/KLUtil.h"
+
+#include "ns/AnimationContext.h"
+#include "ns/AttributedString.h"
+#include "ns/DraggingDestination.h"
+#include "ns/Event.h"
+#include "ns/FileManager.h"
+#include "ns/Font.h"
+#include "ns/Image.h"
+#include "ns/Pasteboard.h"
+#include "ns/TableColumn.h"
+#include "ns/TextView.h"
+#include "ns/TreeNode.h"
+#include "ns/Window.h"
+
+#include <cmath>
+
+namespace {
+
+using DataSourceLog = KLChatCallLog;
+
+uint64_t gTextMeasurements = 0;
+
+// A press and its release this close together are a click.
+constexpr double kListClickSlop = 3;
+
+bool dataSourceIsEpochDate(const std::optional<ns::Date>& date)
+{
+    return date && date->timeIntervalSince1970() == 0;
+}
+
+bool dataSourceFileExists(const std::string& path)
+{
+    bool directory = false;
+    return !path.empty() && ns::FileManager::defaultManager().fileExists(path, &directory) && !directory;
+}
+
+} // namespace
+
+// --- Nodes ------------------------------------------------------------------------------------
+
+std::vector<ns::TreeNode*> KLChatSessionContentViewCtrl::childrenForItem(ns::TreeNode* node) const
+{
+    const ns::TreeNode* parent = node ? node : messagesNode_.get();
+    std::vector<ns::TreeNode*> children;
+    if (parent) {
+        for (ns::TreeNode* child : parent->childNodes())
+            children.push_back(child);
+    }
+    return children;
+}
+
+long KLChatSessionContentViewCtrl::numberOfChildrenOfItem(ns::OutlineView*, ns::Object* item)
+{
+    const auto* node = item ? dynamic_cast<ns::TreeNode*>(item) : messagesNode_.get();
+    return node ? long(node->childCount()) : 0;
+}
+
+ns::Ref<ns::Object> KLChatSessionContentViewCtrl::child(ns::OutlineView*, long index, ns::Object* item)
+{
+    const auto* node = item ? dynamic_cast<ns::TreeNode*>(item) : messagesNode_.get();
+    ns::TreeNode* child = node && index >= 0 ? node->childAt(size_t(index)) : nullptr;
+    return child ? ns::protect(child) : nullptr;
+}
+
+bool KLChatSessionContentViewCtrl::isItemExpandable(ns::OutlineView*, ns::Object* item)
+{
+    const auto* node = dynamic_cast<ns::TreeNode*>(item);
+    return node && messagesNode_ && node->parentNode() == messagesNode_.get();
+}
+
+// --- Row views ------------------------------------------------------------------------------------
+
+ns::Ref<ns::View> KLChatSessionContentViewCtrl::viewForTableColumn(ns::OutlineView* outline, ns::TableColumn*,
+                                                                   ns::Object* object)
+{
+    KLChatMsgItemInfo* item = itemOf(dynamic_cast<ns::TreeNode*>(object));
+    if (!item || !outline)
+        return nullptr;
+    return rowViewForItem(outline, item);
+}
+
+ns::Ref<ns::View> KLChatSessionContentViewCtrl::rowViewForItem(ns::OutlineView* outline, KLChatMsgItemInfo* item)
+{
+    const ns::Weak<KLChatSessionContentViewCtrl> weak = ns::weakRef(this);
+    auto heightChanged = [weak](KLChatMsgItemInfo* changed, bool queued) {
+        auto self = weak.lock();
+        if (!self || !changed)
+            return;
+        if (queued)
+            self->cellViewHeightDidChange(changed);
+        else
+            self->applyRowHeightChange(changed);
+    };
+    const double width = outline->bounds().size.width > 0 ? outline->bounds().size.width : 600;
+    const ns::Ref<KLChatMsgItemInfo> row = ns::protect(item);
+    KLMessageAdapter* message = item->messageInfo().get();
+    const bool dateLevel = item->infoType() != KLChatMsgItemInfo::kInfoTypeMessage;
+    if (dateLevel || (message && message->isSystemMessage())) {
+        auto view = std::dynamic_pointer_cast<KLChatMsgItemDateView>(outline->makeViewWithIdentifier(kDateCellIdentifier, this));
+        if (!view) {
+            view = ns::make<KLChatMsgItemDateView>(ns::Rect{0, 0, width, item->height()});
+            view->setIdentifier(kDateCellIdentifier);
+        }
+        int64_t type = KLChatMsgItemDateView::kContentTypeDate;
+        if (!dateLevel)
+            type = KLChatMsgItemDateView::kContentTypeSystem;
+        else if (item->infoType() == KLChatMsgItemInfo::kInfoTypeUnreadHint)
+            type = KLChatMsgItemDateView::kContentTypeUnreadHint;
+        else if (item->infoType() == KLChatMsgItemInfo::kInfoTypeErrorGroup)
+            type = KLChatMsgItemDateView::kContentTypeSendFailedGroup;
+        else if (!item->date() || dataSourceIsEpochDate(item->date()))
+            type = KLChatMsgItemDateView::kContentTypeUndated;
+        view->setContentType(type);
+        view->setItem(row);
+        view->setHeightChangeHandler(heightChanged);
+        view->updateUI();
+        return view;
+    }
+    auto view = std::dynamic_pointer_cast<KLChatMsgItemView>(outline->makeViewWithIdentifier(kMessageCellIdentifier, this));
+    if (!view) {
+        view = ns::make<KLChatMsgItemView>(ns::Rect{0, 0, width, item->height()});
+        view->commonInit();
+        view->setIdentifier(kMessageCellIdentifier);
+        view->setItem(row);
+        view->setMoreButtonHandler([weak](KLMessageAdapter* shown, ns::Button* button) {
+            if (auto self = weak.lock())
+                self->showMenuWithMessage(shown, button);
+        });
+        view->setImageMoreButtonHandler([weak](KLMessageAdapter* shown, int64_t status, ns::Button* button) {
+            if (auto self = weak.lock())
+                self->showImageMenuWithMessage(shown, status, button);
+        });
+        view->setOnRetrySend([weak](const std::string& messageId) {
+            if (auto self = weak.lock())
+                self->resendFailedMessage(messageId);
+        });
+        view->setOnDeleteFailed([weak](const std::string& messageId) {
+            if (auto self = weak.lock())
+                self->deleteFailedMessage(messageId);
+        });
+        view->showMessageContent(messageOpener());
+    }
+    view->setItem(row);
+    view->setHeightChangeHandler(heightChanged);
+    view->updateUI();
+    return view;
+}
+
+// --- Heights --------------------------------------------------------------------------------------
+
+ns::AttributedString& KLChatSessionContentViewCtrl::measuringString()
+{
+    static const ns::Ref<ns::AttributedString> measuring = ns::make<ns::AttributedString>(std::string());
+    return *measuring;
+}
+
+uint64_t KLChatSessionContentViewCtrl::textMeasurementCount()
+{
+    return gTextMeasurements;
+}
+
+double KLChatSessionContentViewCtrl::heightOfRowByItem(ns::OutlineView*, ns::Object* object)
+{
+    KLChatMsgItemInfo* item = itemOf(dynamic_cast<ns::TreeNode*>(object));
+    if (!item)
+        return 0;
+    if (item->infoType() != KLChatMsgItemInfo::kInfoTypeMessage && !dataSourceIsEpochDate(item->date()))
+        return item->infoType() == KLChatMsgItemInfo::kInfoTypeErrorGroup ? kErrorGroupRowHeight : kDateRowHeight;
+    if (item->isHeightReady())
+        return item->height();
+    KLMessageAdapter* message = item->messageInfo().get();
+    if (!message || message->m_msgBody.empty())
+        return item->height();
+    if (item->isTextTypeMessage() && message->m_msgType != 14)
+        return measuredTextRowHeight(*item, *message);
+    const int32_t type = message->m_msgType;
+    if (message->isPicMessage() && (type == 1 || type == 5 || type == 6))
+        return measuredPictureRowHeight(*item, *message);
+    return item->height();
+}
+
+double KLChatSessionContentViewCtrl::measuredTextRowHeight(KLChatMsgItemInfo& item, KLMessageAdapter& message)
+{
+    const double width = (outline_ ? outline_->bounds().size.width : 0) - kTextWidthMargin;
+    ns::AttributedString& text = measuringString();
+    text.replaceCharacters(ns::Range{0, text.length()}, message.m_msgBody);
+    text.setAttributes(ns::Dict{{ns::FontAttributeName, ns::Value(ns::Font::systemFont(13))}}, ns::Range{0, text.length()});
+    KLNewCommonAPI::changeEmojiStringFont(text);
+    double height = KLUtil::heightForWidth(width, &text) + kTextRowPadding;
+    if (!item.isHideHead())
+        height += kHeaderHeight;
+    height += kLinkPreviewHeight * double(item.links().size());
+    ++gTextMeasurements;
+    item.setIsHeightReady(true);
+    float stored = float(std::ceil(height));
+    if (message.m_msgState == 4 || message.m_msgState == 6)
+        stored += float(kFailedLineHeight);
+    item.setHeight(stored);
+    return stored;
+}
+
+double KLChatSessionContentViewCtrl::measuredPictureRowHeight(KLChatMsgItemInfo& item, KLMessageAdapter& message)
+{
+    ns::Ref<ns::Image> image;
+    if (message.m_isPreviewPicDownloaded && dataSourceFileExists(message.m_picturePreviewPath))
+        image = ns::Image::fromFile(message.m_picturePreviewPath);
+    else if (message.m_isFileDownloaded && dataSourceFileExists(message.m_localFilePath))
+        image = ns::Image::fromFile(message.m_localFilePath);
+    // A picture not yet here keeps the placeholder's height until measured again.
+    const float height = image ? float(std::ceil(image->size().height + kPictureRowPadding))
+                               : float(kPictureRowDefaultHeight);
+    item.setHeight(height);
+    item.setIsHeightReady(true);
+    return height;
+}
+
+void KLChatSessionContentViewCtrl::cellViewHeightDidChange(KLChatMsgItemInfo* item)
+{
+    // Least form: queued only; the 30 ms timer that applies queued heights
+    // joins with the height-change handling.
+    if (!item)
+        return;
+    reached_.record("cellViewHeightDidChange");
+    needChangeHeightItems_.push_back(ns::protect(item));
+}
+
+void KLChatSessionContentViewCtrl::applyRowHeightChange(KLChatMsgItemInfo* item)
+{
+    ns::TreeNode* node = getMessageNodeByMessageInfo(item);
+    const long row = rowOfNode(node);
+    if (!node || row < 0 || !outline_)
+        return;
+    auto protect = ns::protect(this);
+    const bool atEnd = outline_->shouldAutoScroll();
+    noteHeightOfRowsWithIndexesChangedWithoutAnimation(ns::IndexSet(size_t(row)));
+    if (atEnd)
+        scrollToEndOfDocument();
+}
+
+// --- Selection ------------------------------------------------------------------------------------
+
+bool KLChatSessionContentViewCtrl::shouldSelectItem(ns::OutlineView* outline, ns::Object* object)
+{
+    if (outline) {
+        if (ns::Window* window = outline->window()) {
+            auto* focused = dynamic_cast<ns::View*>(window->firstResponder());
+            const bool textInside = focused && dynamic_cast<ns::TextView*>(focused);
+            if (!window->firstResponder() || (focused && focused->isDescendantOf(outline) && !textInside))
+                window->makeFirstResponder(outline);
+        }
+    }
+    const auto* node = dynamic_cast<ns::TreeNode*>(object);
+    return node && node->parentNode() && node->parentNode() != messagesNode_.get();
+}
+
+void KLChatSessionContentViewCtrl::updateHoverRow()
+{
+    if (!outline_)
+        return;
+    auto protect = ns::protect(this);
+    if (selectedNode_)
+        updateNode(selectedNode_, false);
+    const long row = outline_->selectedRow();
+    if (row < 0 || row >= outline_->numberOfRows())
+        return;
+    selectedNode_ = dynamic_cast<ns::TreeNode*>(outline_->itemAtRow(row));
+    updateNode(selectedNode_, true);
+}
+
+void KLChatSessionContentViewCtrl::updateNode(ns::TreeNode* node, bool toBeSelected)
+{
+    const long row = rowOfNode(node);
+    if (row < 0 || !outline_)
+        return;
+    if (auto* view = dynamic_cast<KLChatMsgItemView*>(outline_->viewAtColumn(0, row, true)))
+        view->setHighlighted(toBeSelected);
+}
+
+void KLChatSessionContentViewCtrl::didAddRowView(ns::OutlineView* outline, ns::TableRowView*, long row)
+{
+    const bool early = (row >= 1 && row <= 3) || (row == 0 && outline && outline->numberOfRows() >= 2);
+    if (!early)
+        return;
+    // Groups keep their tips to themselves, save My Notes and the starred list.
+    if (sessionAdapter_ && sessionAdapter_->isGroup() && !isMyNotesView_ && !isStarMessageView_)
+        return;
+    onOutlineRowCountChanged();
+}
+
+// --- Keys -----------------------------------------------------------------------------------------
+
+bool KLChatSessionContentViewCtrl::processOutlineViewKeyEvent(ns::Event& event)
+{
+    if (!outline_)
+        return false;
+    const uint16_t key = event.keyCode();
+    const bool arrow = key == ns::KeyCode::DownArrow || key == ns::KeyCode::UpArrow;
+    const bool edge = key == ns::KeyCode::Home || key == ns::KeyCode::End;
+    if (!arrow && !edge)
+        return false;
+    auto protect = ns::protect(this);
+    ns::Window* window = outline_->window();
+    if (window && window->firstResponder() != outline_.get())
+        window->makeFirstResponder(outline_.get());
+    if (!edge)
+        return false;
+    const long rows = outline_->numberOfRows();
+    // The top date row and the blank end row are skipped.
+    if (key == ns::KeyCode::Home) {
+        const long row = rows == 0 ? 0 : 1;
+        outline_->scrollRowToVisible(row);
+        outline_->selectRow(row);
+        return false;
+    }
+    outline_->scrollRowToVisible(rows == 0 ? 0 : rows - 1);
+    outline_->selectRow(rows <= 1 ? 0 : rows - 2);
+    return false;
+}
+
+// --- Commands ----------------------------------------------------------------------------------------
+
+// Least form: the copy of the selected messages joins with the context menus.
+void KLChatSessionContentViewCtrl::onMenuCopyMessage(ns::Object* sender)
+{
+    calls_.record("onMenuCopyMessage", {sender ? "sender" : "nil"});
+}
+
+// Least form: the menus of a message and of a picture or file join with the context menus.
+void KLChatSessionContentViewCtrl::showMenuWithMessage(KLMessageAdapter* message, ns::Button* /*button*/)
+{
+    calls_.record("showMenuWithMessage", {message ? message->m_msgID : std::string("nil")});
+}
+
+void KLChatSessionContentViewCtrl::showImageMenuWithMessage(KLMessageAdapter* message, int64_t fileStatus,
+                                                           ns::Button* /*button*/)
+{
+    calls_.record("showImageMenuWithMessage",
+                  {message ? message->m_msgID : std::string("nil"), DataSourceLog::number(fileStatus)});
+}
+
+// Files dropped on the list are sent to the session.
+bool KLChatSessionContentViewCtrl::performDragOperation(ns::DraggingInfo& info, ns::OutlineView* /*outline*/)
+{
+    const std::vector<std::string> paths = info.draggingPasteboard().readFilePaths();
+    if (paths.empty() || sessionId_.empty())
+        return false;
+    sendFiles(paths, sessionId_);
+    return true;
+}
+
+// --- Mouse events of the list's window ----------------------------------------------------------------
+
+KLChatNoMouseDownTextView* KLChatSessionContentViewCtrl::messageTextViewForEvent(ns::Event& event) const
+{
+    if (!outline_ || !view_ || event.window() != view_->window())
+        return nullptr;
+    ns::View* hit = event.window() ? event.window()->hitTestView(event.locationInWindow()) : nullptr;
+    for (ns::View* view = hit; view; view = view->superview()) {
+        if (auto* text = dynamic_cast<KLChatNoMouseDownTextView*>(view))
+            return text->isDescendantOf(outline_.get()) ? text : nullptr;
+    }
+    return nullptr;
+}
+
+// Least form of the list's own mouse handling: a double click on message
+// text lets that press select a word, and a click (press and release in
+// one place) is resolved by the text; selection across rows, hover and
+// the context menus join with it.
+void KLChatSessionContentViewCtrl::handleMouseEvent(ns::Event* event)
+{
+    calls_.record("handleMouseEvent");
+    if (!event)
+        return;
+    auto protect = ns::protect(this);
+    if (event->type() == ns::EventType::LeftMouseDown) {
+        KLChatNoMouseDownTextView* text = messageTextViewForEvent(*event);
+        pressedTextView_ = text ? ns::weakRef(text) : ns::Weak<KLChatNoMouseDownTextView>();
+        pressedPoint_ = event->locationInWindow();
+        if (text && event->clickCount() >= 2)
+            text->setAcceptMouseDown(true);
+        return;
+    }
+    if (event->type() != ns::EventType::LeftMouseUp)
+        return;
+    ns::Ref<KLChatNoMouseDownTextView> pressed = pressedTextView_.lock();
+    pressedTextView_ = {};
+    const ns::Point at = event->locationInWindow();
+    if (!pressed || event->clickCount() != 1 || std::fabs(at.x - pressedPoint_.x) > kListClickSlop ||
+        std::fabs(at.y - pressedPoint_.y) > kListClickSlop)
+        return;
+    if (messageTextViewForEvent(*event) != pressed.get())
+        return;
+    pressed->onMouseUpAtPoint(pressed->convertPointFromView(at, nullptr));
+}
