@@ -146,7 +146,7 @@ void KLChatMsgItemView::resizeSubviewsWithOldSize(ns::Size oldSize)
 {
     ns::View::resizeSubviewsWithOldSize(oldSize);
     if (textView_)
-        textView_->setFrameSize({messageTextWidth(), textView_->frame().size.height});
+        textView_->setFrame(messageTextFrame());
     if (sendFailedView_)
         sendFailedView_->setFrame(sendFailedLineFrame());
 }
@@ -261,10 +261,17 @@ void KLChatMsgItemView::showSendFailedLine(const KLMessageAdapter& message)
     content_->addSubview(line);
 }
 
+// Below the header when it shows, down to the failed-send line's room.
+ns::Rect KLChatMsgItemView::messageTextFrame() const
+{
+    const double top = item_ && item_->isHideHead() ? kTextTopWithoutHead : kTextTopWithHead;
+    const double bottom = sendFailedView_ ? kFailedLineRoom : kTextBottom;
+    return ns::Rect{56, bottom, messageTextWidth(), std::max(20.0, bounds().size.height - top - bottom)};
+}
+
 ns::Rect KLChatMsgItemView::sendFailedLineFrame() const
 {
-    const double x = 56 + messageTextWidth() + 8;
-    return ns::Rect{x, 2, std::max(0.0, bounds().size.width - x - 16), KLSendMsgFailedView::kLineHeight};
+    return ns::Rect{56, 2, std::max(0.0, bounds().size.width - 56 - 16), KLSendMsgFailedView::kLineHeight};
 }
 
 void KLChatMsgItemView::updateHeadHideFlag()
@@ -274,6 +281,8 @@ void KLChatMsgItemView::updateHeadHideFlag()
         senderName_->setHidden(hide);
     if (avatar_)
         avatar_->setHidden(hide);
+    if (textView_)
+        textView_->setFrame(messageTextFrame());
 }
 
 void KLChatMsgItemView::updateUI()

@@ -130,6 +130,13 @@ private:
     double messageTextWidth() const;
     void showSendFailedLine(const KLMessageAdapter& message);
     ns::Rect sendFailedLineFrame() const;
+    ns::Rect messageTextFrame() const;
+    // Room above the text (the name line, or a little without it), below it,
+    // and below it for a failed send's line.
+    static constexpr double kTextTopWithHead = 26;
+    static constexpr double kTextTopWithoutHead = 4;
+    static constexpr double kTextBottom = 2;
+    static constexpr double kFailedLineRoom = 30;
 
     void buildContent();
 

@@ -1,0 +1,338 @@
+// The message list as its outline's data source: row views reused by kind
+// with their content types, the height of every kind of row in a 400-point
+// list (measured once, cached in the row model), which rows select, the
+// highlight that follows the selection, Home and End, keyboard stepping
+// that reveals the edge rows, Copy's validation and following the end.
+#include "pt_ui_module/chats/ChatsTabFixture.h"
+
+#include "chats/message_view/KLChatMsgItemDateView.h"
+#include "chats/message_view/KLChatMsgItemInfo.h"
+#include "chats/message_view/KLChatMsgItemView.h"
+#include "chats/message_view/KLChatSessionContentViewCtrl.h"
+#include "chats/message_view/KLPTMessagesOutlineView.h"
+#include "im_bridge/KLMessageAdapter.h"
+
+#include "KCommonUI/KLUtil.h"
+
+#include "ns/AttributedString.h"
+#include "ns/ClipView.h"
+#include "ns/Event.h"
+#include "ns/Font.h"
+#include "ns/MenuItem.h"
+#include "ns/ScrollView.h"
+#include "ns/TreeNode.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace ptuitest {
+namespace {
+
+constexpr const char* kSourcePeer = "ann@xmpp.corvane.example";
+constexpr int64_t kSourceT0 = 1700000000000;
+
+class MessageListDataSourceTest : public ChatsTabTest {
+protected:
+    void SetUp() override
+    {
+        ChatsTabTest::SetUp();
+        fire("app-event", {"0", "0"});
+        fire("im-connect", {"0"});
+        addPeers({kSourcePeer});
+    }
+    void TearDown() override
+    {
+        for (auto& list : lists_)
+            list->cleanUp();
+        lists_.clear();
+        ChatsTabTest::TearDown();
+    }
+    // Ann's message, that many seconds after the first.
+    void store(const std::string& id, std::vector<std::string> fields, int64_t seconds)
+    {
+        const std::string time = std::to_string(kSourceT0 + seconds * 1000);
+        std::vector<std::string> words{"message", kSourcePeer, id, std::string("sender=") + kSourcePeer,
+                                       "time=" + time, "server-time=" + time};
+        words.insert(words.end(), fields.begin(), fields.end());
+        fire("im-set", words);
+    }
+    KLChatSessionContentViewCtrl* open(double width = 400, double height = 400)
+    {
+        auto list = ns::make<KLChatSessionContentViewCtrl>(kSourcePeer);
+        list->initWithSessionID();
+        ns::View* view = list->view();
+        view->setFrame(ns::Rect{0, 0, width, height});
+        window_->contentView()->addSubview(ns::protect(view));
+        window_->makeKeyAndOrderFront();
+        lists_.push_back(list);
+        runFor(0.6);
+        return list.get();
+    }
+    static KLChatMsgItemInfo* item(KLChatSessionContentViewCtrl* list, const std::string& id)
+    {
+        return KLChatSessionContentViewCtrl::rowModelOf(list->getNodeByMessageID(id));
+    }
+    static double heightOf(KLChatSessionContentViewCtrl* list, ns::TreeNode* node)
+    {
+        return list->heightOfRowByItem(list->messagesOutlineView(), node);
+    }
+    // What the text of a body measures in the list's measuring font.
+    static double textHeight(const std::string& body, double width)
+    {
+        auto text =
+            ns::make<ns::AttributedString>(body, ns::Dict{{ns::FontAttributeName, ns::Value(ns::Font::systemFont(13))}});
+        return KLUtil::heightForWidth(width, text.get());
+    }
+    static std::string resourceImagePath()
+    {
+        const char* dir = std::getenv("CORVANE_RESOURCES_DIR");
+        return std::string(dir ? dir : "resources") + "/images/Avatar_Default.png";
+    }
+    void pressKey(KLChatSessionContentViewCtrl* list, uint16_t code)
+    {
+        ns::Ref<ns::Event> key = ns::Event::keyEvent(ns::EventType::KeyDown, code, "", window_);
+        list->messagesOutlineView()->keyDown(*key);
+    }
+
+    std::vector<ns::Ref<KLChatSessionContentViewCtrl>> lists_;
+};
+
+TEST_F(MessageListDataSourceTest, EveryKindOfRowHasItsHeightInAFourHundredPointList)
+{
+    const std::string line = "Are you free this afternoon?";
+    const std::string longText(600, 'w');
+    store("head", {"body=" + line}, 0);
+    store("cont", {"body=" + line}, 60);  // within five minutes: no header
+    store("long", {"body=" + longText}, 900);
+    store("pic", {"type=1", "body=photo.png", "preview-path=/nonexistent/preview.png", "preview-downloaded=1"}, 1000);
+    store("file", {"type=10", "body=doc.pdf"}, 1200);
+    store("failed", {"body=" + line, "sender=me@xmpp.corvane.example", "state=4"}, 1300);
+    KLChatSessionContentViewCtrl* list = open();
+    KLPTMessagesOutlineView* outline = list->messagesOutlineView();
+    ASSERT_EQ(outline->bounds().size.width, 400);
+    const double width = 400 - KLChatSessionContentViewCtrl::kTextWidthMargin;
+    ASSERT_EQ(width, 326);
+    const double one = textHeight(line, width);
+    ASSERT_GT(one, 0);
+
+    struct Case {
+        const char* id;
+        double height;
+    };
+    const Case cases[] = {
+        {"head", std::ceil(one + 24 + 33)},
+        {"cont", std::ceil(one + 24)},
+        {"long", std::ceil(textHeight(longText, width) + 24 + 33)},
+        {"pic", 129},
+        {"file", KLChatMsgItemInfo::kHeightFile},
+        {"failed", std::ceil(one + 24 + 33) + 34},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        ns::TreeNode* node = list->getNodeByMessageID(c.id);
+        ASSERT_TRUE(node);
+        EXPECT_EQ(heightOf(list, node), c.height);
+        // The outline lays the row out at that height.
+        const long row = outline->rowForItem(node);
+        EXPECT_NEAR(outline->rectOfRow(row).size.height - outline->intercellSpacing().height, c.height, 0.001);
+    }
+    EXPECT_TRUE(item(list, "head")->isHeightReady());
+    EXPECT_GT(textHeight(longText, width), one) << "a long text wraps at 326 points";
+
+    // Two link previews add 100 points each once the row is measured again.
+    KLChatMsgItemInfo* head = item(list, "head");
+    head->setLinks(ns::Array{ns::Value(std::string("https://a.example")), ns::Value(std::string("https://b.example"))});
+    head->setIsHeightReady(false);
+    EXPECT_EQ(heightOf(list, list->getNodeByMessageID("head")), std::ceil(one + 24 + 33) + 200);
+
+    // Date-level rows: days 40, the send-failed group's row 0.01, the blank row 40.
+    for (ns::TreeNode* day : list->messagesNode()->childNodes()) {
+        const KLChatMsgItemInfo* row = KLChatSessionContentViewCtrl::rowModelOf(day);
+        ASSERT_TRUE(row);
+        const double expected = row->infoType() == KLChatMsgItemInfo::kInfoTypeErrorGroup ? 0.01 : 40;
+        EXPECT_EQ(heightOf(list, day), expected) << row->infoType();
+    }
+    // The top load-more row is 28.
+    list->addLoadMoreAnimationWithDirectory(true);
+    EXPECT_EQ(heightOf(list, list->getNodeByType(KLChatMsgItemInfo::kInfoTypeLoadMore)), 28);
+    list->stopLoadMoreAnimation();
+    EXPECT_EQ(heightOf(list, nullptr), 0) << "nothing for no row";
+}
+
+TEST_F(MessageListDataSourceTest, APictureOnDiskIsAsHighAsItsImagePlusThirtyNine)
+{
+    store("shown", {"type=1", "body=avatar.png", "local-path=" + resourceImagePath(), "downloaded=1"}, 0);
+    KLChatSessionContentViewCtrl* list = open();
+    EXPECT_EQ(heightOf(list, list->getNodeByMessageID("shown")), 64 + 39);
+}
+
+TEST_F(MessageListDataSourceTest, ARowIsMeasuredOnceUntilItsHeaderChanges)
+{
+    for (int i = 0; i < 6; ++i)
+        store("m" + std::to_string(i), {"body=hello " + std::to_string(i)}, i * 600);
+    KLChatSessionContentViewCtrl* list = open();
+    const uint64_t measured = KLChatSessionContentViewCtrl::textMeasurementCount();
+    list->messagesOutlineView()->reloadData();
+    EXPECT_EQ(KLChatSessionContentViewCtrl::textMeasurementCount(), measured) << "a reload measures nothing again";
+    KLChatMsgItemInfo* row = item(list, "m2");
+    const float before = row->height();
+    row->setIsHideHead(true);
+    EXPECT_FALSE(row->isHeightReady());
+    EXPECT_EQ(heightOf(list, list->getNodeByMessageID("m2")), before - 33);
+    EXPECT_EQ(KLChatSessionContentViewCtrl::textMeasurementCount(), measured + 1);
+}
+
+TEST_F(MessageListDataSourceTest, RowViewsAreReusedByKindWithTheirContentTypes)
+{
+    store("a1", {"body=first"}, 0);
+    store("sys", {"type=20", "body=Ann joined"}, 60);
+    store("f1", {"body=lost", "sender=me@xmpp.corvane.example", "state=4"}, 120);
+    KLChatSessionContentViewCtrl* list = open(400, 2000);
+    KLPTMessagesOutlineView* outline = list->messagesOutlineView();
+    list->addLoadMoreAnimationWithDirectory(true);
+    std::vector<std::string> shown;
+    for (long row = 0; row < outline->numberOfRows(); ++row) {
+        ns::View* view = outline->viewAtColumn(0, row, true);
+        ASSERT_TRUE(view);
+        if (auto* date = dynamic_cast<KLChatMsgItemDateView*>(view)) {
+            EXPECT_EQ(date->identifier(), "dateCellIdentifier");
+            shown.push_back("date" + std::to_string(date->contentType()));
+        } else if (auto* message = dynamic_cast<KLChatMsgItemView*>(view)) {
+            EXPECT_EQ(message->identifier(), "messageCellIdentifier");
+            ASSERT_TRUE(message->contentView());
+            shown.push_back(message->contentView()->identifier());
+            EXPECT_TRUE(message->hasMoreButtonHandlers());
+        }
+    }
+    // The load-more row (undated), the day, its message and its system
+    // line, the send-failed group and its message, the blank row.
+    EXPECT_EQ(shown, (std::vector<std::string>{"date3", "date0", "message-a1", "date1", "date6", "message-f1", "date0"}));
+}
+
+TEST_F(MessageListDataSourceTest, AViewThatScrollsOutComesBackForAnotherMessage)
+{
+    for (int i = 0; i < 40; ++i)
+        store("r" + std::to_string(i), {"body=row " + std::to_string(i)}, i * 600);
+    KLChatSessionContentViewCtrl* list = open(400, 300);
+    KLPTMessagesOutlineView* outline = list->messagesOutlineView();
+    ns::ClipView* clip = outline->enclosingScrollView()->contentView();
+    clip->scrollToPoint({0, 0});
+    runFor(0.1);
+    EXPECT_LE(outline->cellViewCountInRows(), size_t(20)) << "only rows in view";
+    auto* first = dynamic_cast<KLChatMsgItemView*>(outline->viewAtColumn(0, 2, false));
+    ASSERT_TRUE(first);
+    const ns::Ref<ns::View> held = ns::protect(first);
+    const std::string before = first->contentView()->identifier();
+    clip->scrollToPoint({0, outline->frame().size.height - 300});
+    runFor(0.1);
+    bool reused = false;
+    outline->enumerateAvailableRowViews([&](ns::TableRowView*, long row) {
+        reused = reused || outline->viewAtColumn(0, row, false) == first;
+    });
+    ASSERT_TRUE(reused) << "the view came back from the reuse pool";
+    EXPECT_NE(first->contentView()->identifier(), before) << "showing another message";
+}
+
+TEST_F(MessageListDataSourceTest, OnlyMessageRowsSelectAndTheHighlightFollowsTheSelection)
+{
+    for (int i = 0; i < 3; ++i)
+        store("m" + std::to_string(i), {"body=hi " + std::to_string(i)}, i * 600);
+    KLChatSessionContentViewCtrl* list = open(400, 1000);
+    KLPTMessagesOutlineView* outline = list->messagesOutlineView();
+    // Rows: the day, m0, m1, m2, the blank row.
+    ASSERT_EQ(outline->numberOfRows(), 5);
+    EXPECT_FALSE(list->shouldSelectItem(outline, outline->itemAtRow(0)));
+    EXPECT_TRUE(list->shouldSelectItem(outline, outline->itemAtRow(1)));
+    EXPECT_FALSE(list->shouldSelectItem(outline, outline->itemAtRow(4)));
+    EXPECT_FALSE(list->shouldSelectItem(outline, nullptr));
+
+    // The arrow keys step over the date row; the highlight moves along.
+    pressKey(list, ns::KeyCode::DownArrow);
+    EXPECT_EQ(outline->selectedRow(), 1);
+    EXPECT_EQ(list->selectedNode(), outline->itemAtRow(1));
+    auto* first = dynamic_cast<KLChatMsgItemView*>(outline->viewAtColumn(0, 1, true));
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->isHighlighted());
+    EXPECT_EQ(window_->firstResponder(), outline) << "keys make the outline the first responder";
+    pressKey(list, ns::KeyCode::DownArrow);
+    EXPECT_FALSE(first->isHighlighted());
+    EXPECT_TRUE(dynamic_cast<KLChatMsgItemView*>(outline->viewAtColumn(0, 2, true))->isHighlighted());
+    // Nothing selected: the last node keeps its place, unhighlighted.
+    ns::TreeNode* last = list->selectedNode();
+    outline->deselectAll();
+    EXPECT_EQ(list->selectedNode(), last);
+    EXPECT_FALSE(dynamic_cast<KLChatMsgItemView*>(outline->viewAtColumn(0, 2, true))->isHighlighted());
+
+    // Home and End skip the top date row and the blank end row.
+    pressKey(list, ns::KeyCode::End);
+    EXPECT_EQ(outline->selectedRow(), 3);
+    pressKey(list, ns::KeyCode::Home);
+    EXPECT_EQ(outline->selectedRow(), 1);
+}
+
+TEST_F(MessageListDataSourceTest, SteppingRevealsTheEdgeRowsAndTheListFollowsItsEndWithinSeventyPoints)
+{
+    for (int i = 0; i < 30; ++i)
+        store("m" + std::to_string(i), {"body=hi " + std::to_string(i)}, i * 600);
+    KLChatSessionContentViewCtrl* list = open(400, 300);
+    KLPTMessagesOutlineView* outline = list->messagesOutlineView();
+    ns::ScrollView* scroll = outline->enclosingScrollView();
+    ns::ClipView* clip = scroll->contentView();
+    const long rows = outline->numberOfRows();
+
+    // Stepping down onto the row above the blank row shows the blank row too.
+    runFor(0.6);
+    outline->selectRow(rows - 3);
+    clip->scrollToPoint({0, outline->rectOfRow(rows - 3).origin.y - 100});
+    pressKey(list, ns::KeyCode::DownArrow);
+    ASSERT_EQ(outline->selectedRow(), rows - 2);
+    EXPECT_GE(ns::maxY(scroll->documentVisibleRect()), ns::maxY(outline->rectOfRow(rows - 1)) - 0.5);
+    // Stepping up onto row 1 shows the date row above it.
+    outline->selectRow(2);
+    clip->scrollToPoint({0, outline->rectOfRow(2).origin.y});
+    pressKey(list, ns::KeyCode::UpArrow);
+    ASSERT_EQ(outline->selectedRow(), 1);
+    EXPECT_LE(scroll->documentVisibleRect().origin.y, 0.5);
+
+    struct Case {
+        double fromEnd;
+        bool follows;
+    };
+    for (const Case c : {Case{0, true}, Case{60, true}, Case{70, true}, Case{80, false}, Case{400, false}}) {
+        runFor(0.6);
+        const double visible = clip->bounds().size.height;
+        clip->scrollToPoint({0, outline->frame().size.height - visible - c.fromEnd});
+        EXPECT_EQ(outline->shouldAutoScroll(), c.follows) << c.fromEnd;
+    }
+}
+
+TEST_F(MessageListDataSourceTest, CopyIsEnabledOnlyWithASelectionAndWhenAllowed)
+{
+    store("m0", {"body=hi"}, 0);
+    KLChatSessionContentViewCtrl* list = open();
+    KLPTMessagesOutlineView* outline = list->messagesOutlineView();
+    auto copy = ns::make<ns::MenuItem>("Copy", "copy:");
+    copy->setTag(KLPTMessagesOutlineView::kCopyItemTag);
+    auto selectAll = ns::make<ns::MenuItem>("Select All", "selectAll:");
+    selectAll->setTag(KLPTMessagesOutlineView::kSelectAllItemTag);
+    auto other = ns::make<ns::MenuItem>("Other", "copy:");
+    other->setTag(7);
+
+    EXPECT_FALSE(outline->validateMenuItem(copy.get())) << "nothing selected";
+    list->selectedIndexs().add(0);
+    EXPECT_TRUE(outline->validateMenuItem(copy.get()));
+    EXPECT_FALSE(outline->validateMenuItem(selectAll.get()));
+    EXPECT_FALSE(outline->validateMenuItem(other.get()));
+    EXPECT_FALSE(outline->validateMenuItem(nullptr));
+    fire("im-set", {"messenger", "copy=2"});
+    EXPECT_FALSE(outline->validateMenuItem(copy.get())) << "the policy disables copying";
+    fire("im-set", {"messenger", "copy=0"});
+    // The Copy command reaches the list.
+    ASSERT_TRUE(outline->respondsTo("copy:"));
+    outline->perform("copy:", ns::Value());
+    ASSERT_FALSE(list->calls().lines().empty());
+    EXPECT_EQ(list->calls().lines().back(), "onMenuCopyMessage(nil)");
+}
+
+} // namespace
+} // namespace ptuitest
