@@ -765,7 +765,11 @@ void KLChatSessionContentViewCtrl::outlineViewFrameDidChange()
 {
     if (!outline_ || outline_->tableColumns().empty())
         return;
-    const double width = outline_->bounds().size.width;
+    // The column and its spacing fill the list's clip view; the outline is
+    // then exactly as wide as the list.
+    ns::ScrollView* scroll = outline_->enclosingScrollView();
+    const double clipWidth = scroll ? scroll->contentView()->bounds().size.width : outline_->bounds().size.width;
+    const double width = clipWidth - outline_->intercellSpacing().width;
     if (width > 0 && outline_->tableColumns().front()->width() != width)
         outline_->tableColumns().front()->setWidth(width);
 }

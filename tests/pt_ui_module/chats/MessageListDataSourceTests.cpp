@@ -23,7 +23,8 @@
 #include "ns/TreeNode.h"
 
 #include <cmath>
-#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 namespace ptuitest {
 namespace {
@@ -83,10 +84,14 @@ protected:
             ns::make<ns::AttributedString>(body, ns::Dict{{ns::FontAttributeName, ns::Value(ns::Font::systemFont(13))}});
         return KLUtil::heightForWidth(width, text.get());
     }
-    static std::string resourceImagePath()
+    // A PNG whose header says 50 x 64 pixels (its size is all that is read).
+    static std::string writePicture()
     {
-        const char* dir = std::getenv("CORVANE_RESOURCES_DIR");
-        return std::string(dir ? dir : "resources") + "/images/Avatar_Default.png";
+        const std::string path = (std::filesystem::temp_directory_path() / "datasource-picture.png").string();
+        const unsigned char header[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                        0, 0, 0, 50, 0, 0, 0, 64, 8, 6, 0, 0, 0, 0, 0, 0, 0};
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(header), sizeof header);
+        return path;
     }
     void pressKey(KLChatSessionContentViewCtrl* list, uint16_t code)
     {
@@ -109,7 +114,15 @@ TEST_F(MessageListDataSourceTest, EveryKindOfRowHasItsHeightInAFourHundredPointL
     store("failed", {"body=" + line, "sender=me@xmpp.corvane.example", "state=4"}, 1300);
     KLChatSessionContentViewCtrl* list = open();
     KLPTMessagesOutlineView* outline = list->messagesOutlineView();
+    // The list made as wide as a 400-point outline beside its scroller,
+    // and every row measured again at that width.
+    const double scroller = 400 - outline->bounds().size.width;
+    list->view()->setFrame(ns::Rect{0, 0, 400 + scroller, 400});
+    runFor(0.1);
     ASSERT_EQ(outline->bounds().size.width, 400);
+    for (const char* id : {"head", "cont", "long", "pic", "file", "failed"})
+        item(list, id)->setIsHeightReady(false);
+    outline->noteHeightOfRowsWithIndexesChanged(ns::IndexSet(ns::Range{0, size_t(outline->numberOfRows())}));
     const double width = 400 - KLChatSessionContentViewCtrl::kTextWidthMargin;
     ASSERT_EQ(width, 326);
     const double one = textHeight(line, width);
@@ -161,9 +174,13 @@ TEST_F(MessageListDataSourceTest, EveryKindOfRowHasItsHeightInAFourHundredPointL
 
 TEST_F(MessageListDataSourceTest, APictureOnDiskIsAsHighAsItsImagePlusThirtyNine)
 {
-    store("shown", {"type=1", "body=avatar.png", "local-path=" + resourceImagePath(), "downloaded=1"}, 0);
+    const std::string path = writePicture();
+    store("shown", {"type=1", "body=shot.png", "local-path=" + path, "downloaded=1"}, 0);
     KLChatSessionContentViewCtrl* list = open();
+    KLMessageAdapter* message = item(list, "shown")->messageInfo().get();
+    ASSERT_EQ(message->m_localFilePath, path);
     EXPECT_EQ(heightOf(list, list->getNodeByMessageID("shown")), 64 + 39);
+    std::filesystem::remove(path);
 }
 
 TEST_F(MessageListDataSourceTest, ARowIsMeasuredOnceUntilItsHeaderChanges)
