@@ -17,7 +17,6 @@
 #include <string>
 
 class KLChatMsgItemInfo;
-class KLChatNoMouseDownTextView;
 namespace ns {
 class Date;
 }

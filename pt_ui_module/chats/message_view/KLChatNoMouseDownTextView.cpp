@@ -28,6 +28,7 @@
 #include "ns/Window.h"
 
 #include <cmath>
+#include <cctype>
 #include <cstdlib>
 
 namespace {
