@@ -1,13 +1,18 @@
 #include "chat/KXChatInMeetingMessageTextView.h"
 
 #include "KCommonUI/KLPTFileIntegrationCell.h"
+#include "KCommonUI/KLPTIMInMeetingHeaderCell.h"
 
 #include "ns/AttributedString.h"
 #include "ns/Event.h"
+#include "ns/Menu.h"
 #include "ns/MenuItem.h"
 #include "ns/Sound.h"
 #include "ns/TrackingArea.h"
+#include "ns/TextStorage.h"
 #include "ns/Window.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -55,6 +60,19 @@ bool KXChatInMeetingMessageTextView::validateMenuItem(ns::MenuItem* item)
     if (item && item->action() == kKXChatCopyAction && !enableCopy_)
         return false;
     return KLChatTextView::validateMenuItem(item);
+}
+
+ns::Ref<ns::Menu> KXChatInMeetingMessageTextView::menuForEvent(ns::Event& event)
+{
+    ns::Ref<ns::Menu> menu = KLChatTextView::menuForEvent(event);
+    if (!menu || enableCopy_)
+        return menu;
+    const std::vector<ns::Ref<ns::MenuItem>> items = menu->itemArray();
+    for (const auto& item : items) {
+        if (item && item->action() == kKXChatCopyAction)
+            menu->removeItem(item.get());
+    }
+    return menu;
 }
 
 void KXChatInMeetingMessageTextView::copy()
@@ -115,4 +133,28 @@ void KXChatInMeetingMessageTextView::mouseMoved(ns::Event& event)
     current->setIsHovered(false);
     currentFileCell_.reset();
     setNeedsDisplay(true);
+}
+
+std::string KXChatInMeetingMessageTextView::dumpSummary() const
+{
+    std::string summary = KLChatTextView::dumpSummary();
+    const ns::TextStorage& storage = textStorage();
+    const std::u16string& chars = storage.utf16();
+    size_t headers = 0;
+    size_t separators = 0;
+    for (size_t index = 0; index < chars.size(); ++index) {
+        if (chars[index] == 0x2029) {
+            ++separators;
+            continue;
+        }
+        if (chars[index] != ns::AttachmentCharacter)
+            continue;
+        auto attachment = storage.attributeAt(ns::AttachmentAttributeName, index).objectAs<ns::TextAttachment>();
+        if (attachment && dynamic_cast<KLPTIMInMeetingHeaderCell*>(attachment->attachmentCell().get()))
+            ++headers;
+    }
+    // Every piece ends with a separator: a header's, or a body's.
+    summary += std::string(summary.empty() ? "" : " ") + "headers=" + std::to_string(headers) +
+               " bodies=" + std::to_string(separators - std::min(headers, separators));
+    return summary;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // KXChatInMeetingMessageTextView: the meeting chat's transcript. Copy (the
-// menu item and Command-C) is refused while enableCopy is off, as it is
-// from creation; the cloud-file cell under the pointer is highlighted, one
+// menu item and Command-C) is refused, and the context menu offers none,
+// while enableCopy is off, as it is from creation; the cloud-file cell under the pointer is highlighted, one
 // at a time, through a mouse-moved tracking area that exists while the view
 // is in a window. Owned by the message pane's scroll view.
 
@@ -28,11 +28,16 @@ public:
     void destroyTrackingArea();
 
     bool validateMenuItem(ns::MenuItem* item) override;
+    // The platform's context menu, without Copy while copying is off.
+    ns::Ref<ns::Menu> menuForEvent(ns::Event& event) override;
     void copy() override;
     void updateTrackingAreas() override;
     void viewWillMoveToWindow(ns::Window* window) override;
     void viewDidMoveToWindow() override;
     void mouseMoved(ns::Event& event) override;
+    // The dump line names how many headers and bodies the list holds
+    // ("headers=1 bodies=3").
+    std::string dumpSummary() const override;
     std::string className() const override { return "KXChatInMeetingMessageTextView"; }
 
 private:

@@ -19,6 +19,9 @@
 #include "KCommonUI/KLBOLeftIconButton.h"
 #include "KCommonUI/KLButtons.h"
 #include "KCommonUI/KLChatButton.h"
+#include "KCommonUI/KLCustomMenu.h"
+#include "KCommonUI/KLCustomMenuButton.h"
+#include "KCommonUI/KLSearchField.h"
 #include "KCommonUI/KLHMenu.h"
 #include "KCommonUI/KLLine.h"
 #include "KCommonUI/KLUILibPopupDlg.h"
@@ -143,6 +146,10 @@ void KXChatInMeetingWindowCtrl::buildWindowDescription()
     textView_ = ns::make<KXChatInMeetingMessageTextView>(ns::Rect(0, 0, width - 4, messageHeight - 2));
     textView_->setEditable(false);
     textView_->setSelectable(true);
+    // The list grows with its messages and scrolls in its scroll view.
+    textView_->setVerticallyResizable(true);
+    textView_->setMinSize(ns::Size(0, messageHeight - 2));
+    textView_->setMaxSize(ns::Size(1e7, 1e7));
     textView_->setAutoresizingMask(ns::AutoresizingMask::WidthSizable);
     listScroll->setDocumentView(textView_);
     chatInfoBackgroundView_->addSubview(listScroll);
@@ -381,7 +388,7 @@ void KXChatInMeetingWindowCtrl::cleanUp()
         chatInfoView_->setDelegate(nullptr);
     // 3. The receiver tree, the last message and date, the text attributes.
     userNodes_.reset();
-    lastDate_ = 0;
+    lastDate_.reset();
     lastMessage_.reset();
     textAttribute_.clear();
     // 4. The receiver search.
@@ -405,9 +412,20 @@ void KXChatInMeetingWindowCtrl::cleanUp()
         file->setAction({});
     }
     // 7. The more menu, its items and the disabled-by-host text.
-    if (auto menu = std::move(moreMenu_))
+    if (auto menu = std::move(moreMenu_)) {
+        menu->removeAllItems();
         menu->orderOut();
-    moreMenuItems_.clear();
+    }
+    for (auto* item : {&saveMenuItem_, &allowAttendeeChatTo_, &send2NoneMenuItem_, &send2HostOnlyMenuItem_,
+                       &send2HostAndPublicMenuItem_, &send2PanelistsMenuItem_, &send2EveryoneMenuItem_,
+                       &dockToVideoWindowMenuItem_, &separatorMenuItem_}) {
+        if (*item) {
+            (*item)->setTarget(nullptr);
+            (*item)->setActionHandler({});
+        }
+        item->reset();
+    }
+    ns::cancelPerforms(this);
     disabledByHostLabel_.reset();
     // 8. The file menu and a file message's menu.
     if (auto menu = std::move(fileMenu_)) {
@@ -447,11 +465,6 @@ void KXChatInMeetingWindowCtrl::cleanUp()
     isCCToAllString_ = false;
 }
 
-void KXChatInMeetingWindowCtrl::onConfReady()
-{
-    updateUserList();
-}
-
 // --- The view and the window -----------------------------------------------------------------------
 
 ns::View* KXChatInMeetingWindowCtrl::chatView()
@@ -487,14 +500,6 @@ void KXChatInMeetingWindowCtrl::closeWindow()
 }
 
 // --- Messages ---------------------------------------------------------------------------------------
-
-void KXChatInMeetingWindowCtrl::receiveMessage(KXChatInMeeting* message)
-{
-    if (!message)
-        return;
-    messages_.push_back(ns::protect(message));
-    lastMessage_ = messages_.back();
-}
 
 // --- Receivers --------------------------------------------------------------------------------------
 
@@ -612,6 +617,13 @@ void KXChatInMeetingWindowCtrl::fileUplaodedWithMessageID(const std::string& mes
 {
     lastFileError_ = int(result);
     fileEvents_.push_back({"uploaded", messageId, {result}});
+    if (result != 0)
+        return;
+    KXConfChatMgr* manager = this->manager();
+    KXChatMessageHelper* helper = manager ? manager->chatMessageHelper() : nullptr;
+    ns::Ref<KXChatInMeeting> message = helper ? helper->getMessageByID(messageId) : nullptr;
+    if (message && message->isSelfSend && message->fileName)
+        showFileSentInfo(*message->fileName);
 }
 
 void KXChatInMeetingWindowCtrl::updateFileProgressWithMessageID(const std::string& messageId, uint32_t ratio,
@@ -626,11 +638,6 @@ void KXChatInMeetingWindowCtrl::fileStateChangeWithMessageID(const std::string& 
 }
 
 // --- Files pasted or dropped into the input ------------------------------------------------------------
-
-void KXChatInMeetingWindowCtrl::showDictionaryErrorInfo(const std::string& folderName)
-{
-    folderErrors_.push_back(folderName);
-}
 
 void KXChatInMeetingWindowCtrl::confirmSendingFiles(const std::vector<std::string>& paths,
                                                     std::function<void(bool)> answer)
@@ -673,6 +680,8 @@ void KXChatInMeetingWindowCtrl::dragFileWithPath(const std::string& path)
 {
     KXConfChatMgr* manager = this->manager();
     KXChatMessageHelper* helper = manager ? manager->chatMessageHelper() : nullptr;
-    if (helper)
-        helper->uploadFile(path, selectedReceiverId_);
+    if (!helper)
+        return;
+    if (const int code = helper->uploadFile(path, selectedReceiverId_); code != 0)
+        showUploadError(code);
 }

@@ -18,12 +18,14 @@
 
 #include "KCommonUI/KLNewMessageReceivedView.h"
 #include "KCommonUI/KLTextView.h"
+#include "ns/Date.h"
 #include "ns/Geometry.h"
 #include "ns/Object.h"
 #include "ns/OutlineView.h"
 #include "ns/SplitView.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,11 @@ class KLAccessibilityStaticTextField;
 class KLBOLeftIconButton;
 class KLButton;
 class KLChatButton;
+class KLCustomMenu;
+class KLCustomMenuButton;
+class KLGuardedOpener;
+class KLHMenuItem;
+class KLSearchField;
 class KLHMenu;
 class KLLine;
 class KLMeetingChatFileIntegrationItem;
@@ -85,8 +92,13 @@ public:
     void initNotifications();
     // The tear-down in its eleven steps; safe before the meeting was ready.
     void cleanUp();
-    // The meeting is ready: the receiver list is built for it.
+    // The meeting is ready: roles and chat settings from the core, the
+    // "To:" row and the input laid out, the controls made in code built once,
+    // private chat and the header words handed to the core.
     void onConfReady();
+    // Least form: the window's texts and pane frames come with the chat's
+    // presentation; the receiver list is rebuilt.
+    void adjustWindowInfo() { updateUserList(); }
     // Fits the message list and the input to their scroll views' widths.
     void adjustTextviewSize();
 
@@ -144,15 +156,102 @@ public:
     bool isAttendee() const { return isAttendee_; }
     bool isPanelist() const { return isPanelist_; }
 
+    // --- Controls built when the meeting is ready --------------------------------------
+    KLBOLeftIconButton* sendtoUserSelectButton() const { return sendtoUserSelectButton_.get(); }
+    ns::TextField* sendtoRightLabel() const { return sendtoRightLabel_.get(); }
+    ns::TextField* disabledByHostLabel() const { return disabledByHostLabel_.get(); }
+    KLUILibPopupDlg* userlistPopupDlg() const { return userlistPopupDlg_.get(); }
+    KLSearchField* searchField() const { return searchField_.get(); }
+    KLLine* searchSeparatorLine() const { return searchSeparatorLine_.get(); }
+    KLButton* fileButton() const { return fileButton_.get(); }
+    KLHMenu* fileMenu() const { return fileMenu_.get(); }
+    KLButton* moreButton() const { return moreButton_.get(); }
+    KLCustomMenu* moreMenu() const { return moreMenu_.get(); }
+    KLCustomMenuButton* saveMenuItem() const { return saveMenuItem_.get(); }
+    KLCustomMenuButton* allowAttendeeChatTo() const { return allowAttendeeChatTo_.get(); }
+    KLCustomMenuButton* send2NoneMenuItem() const { return send2NoneMenuItem_.get(); }
+    KLCustomMenuButton* send2HostOnlyMenuItem() const { return send2HostOnlyMenuItem_.get(); }
+    KLCustomMenuButton* send2HostAndPublicMenuItem() const { return send2HostAndPublicMenuItem_.get(); }
+    KLCustomMenuButton* send2PanelistsMenuItem() const { return send2PanelistsMenuItem_.get(); }
+    KLCustomMenuButton* send2EveryoneMenuItem() const { return send2EveryoneMenuItem_.get(); }
+    KLCustomMenuButton* dockToVideoWindowMenuItem() const { return dockToVideoWindowMenuItem_.get(); }
+    KLCustomMenuButton* separatorMenuItem() const { return separatorMenuItem_.get(); }
+    bool isEnableFileTransfer() const { return isEnableFileTransfer_; }
+    // The file menu's item for a source (0 the computer, 1-4 the clouds);
+    // null for another type.
+    ns::Ref<KLHMenuItem> menuItemWithFileIntegrationType(int type, const std::string& name);
+    // Whether a file may go to the chosen receiver: never with file transfer
+    // off; always to everyone or all panelists.
+    // Least form: any other receiver counts while it is in the receiver list.
+    bool canSendFile() const;
+    // Least form: the receiver popup's list and search come with the receiver list.
+    void sendtoUserSelectButtonClicked() {}
+    void onSearch(ns::Object*) {}
+    // Pops the file menu under the file button.
+    void fileButtonClicked();
+    // Least form: the file sources' pickers come with file sending; the item's tag is kept.
+    void onFileMenuItemClicked(ns::Object* item);
+    int lastFileMenuTag() const { return lastFileMenuTag_; }
+    // Pops the more menu under the more button.
+    void moreButtonClicked();
+    // The more menu's items for the meeting and role as they are now.
+    void resetMenu();
+    // Least form: saving the transcript comes with file saving; counts the requests.
+    void saveFile(ns::Object*) { ++saveRequests_; }
+    int saveRequests() const { return saveRequests_; }
+    // The host's attendee-chat choices (privilege 4 no one, 3 host only, 5
+    // host and public, 2 all panelists, 1 everyone).
+    void sendtoNoneChecked(ns::Object*);
+    void sendtoHostOnlyChecked(ns::Object*);
+    void sendtoHostAndPublicChecked(ns::Object*);
+    void sendtoPanelistsChecked(ns::Object*);
+    void sendtoEveryoneChecked(ns::Object*);
+    // Least form: closes the own window; docking into the meeting window
+    // comes with the chat's presentation.
+    void docktoVideoWindow();
+
     // --- Messages -------------------------------------------------------------------
-    // A message arrived (the manager's order of arrival).
+    // A message arrived (the manager's order of arrival): appended, scrolled
+    // or counted by the new-message indicator.
     void receiveMessage(KXChatInMeeting* message);
     const std::vector<ns::Ref<KXChatInMeeting>>& messages() const { return messages_; }
-    // Least form: the list is what arrived; nothing to reload from the core.
-    void reloadMessages() { ++reloads_; }
+    // Fills an empty list with the meeting's messages, in the core's order.
+    void reloadMessages();
     int reloads() const { return reloads_; }
-    // Least form: the list's scroll position is followed with the list.
-    void boundsDidChange(const ns::Notification&) {}
+    // Appending one message of each kind, and the header step.
+    void addTextMessage(KXChatInMeeting* message);
+    void addFileMessage(KXChatInMeeting* message);
+    void addShareFileMessage(KXChatInMeeting* message);
+    void addHeaderFrom(KXChatInMeeting* message);
+    // Marks web and mail links (http, https, mailto only) in place; the
+    // final separator is left out of the search.
+    void parseURLs(ns::AttributedString& text);
+    // The list's clip view moved: within 30 points of the end the indicator goes.
+    void boundsDidChange(const ns::Notification& notification);
+    void newMessageReceivedViewClicked(KLNewMessageReceivedView* sender) override;
+    // Text-view delegate calls: header clicks, link clicks, the sharing gate.
+    void textViewClickedOnCell(ns::TextView* view, ns::TextAttachmentCell* cell, ns::Rect cellFrame,
+                               size_t charIndex) override;
+    bool textViewClickedOnLink(ns::TextView* view, const ns::Value& link, size_t charIndex) override;
+    std::vector<ns::Value> textViewWillShowSharingServicePicker(ns::TextView* view,
+                                                                const std::vector<ns::Value>& items) override;
+    // The opener every link of the list goes through.
+    KLGuardedOpener* linkOpener();
+    const std::string& lastUserName() const { return lastUserName_; }
+    std::optional<ns::Date> lastDate() const { return lastDate_; }
+    KXChatInMeeting* lastMessage() const { return lastMessage_.get(); }
+    // Least form: a message may go to any receiver in the receiver list.
+    bool canSendToUser(int receiverId, const std::string& jid) const;
+    // Least form: a receiver is in the meeting while the core knows it.
+    bool isUserInSession(int receiverId) const;
+
+    // --- Notices of the tip bar ---------------------------------------------------------
+    void showNotInSessionError();
+    // A sent file's notice ("File (%@) sent successfully.") and an upload's failure (the core's code).
+    void showFileSentInfo(const std::string& fileName);
+    void showUploadError(int code);
+    void showSendMessageFailed();
+    void hideTipView();
 
     // --- Receivers (0 everyone, 1 all panelists, else a participant) ---------------
     // Rebuilds the receivers the list offers for the meeting as it is now.
@@ -195,7 +294,7 @@ public:
     const std::vector<FileEvent>& fileEvents() const { return fileEvents_; }
 
     // --- Files pasted or dropped into the input --------------------------------------
-    // Least form: the folder is kept for the message list's unsupported-file notice.
+    // The unsupported-file notice for a folder (its last path component).
     void showDictionaryErrorInfo(const std::string& folderName) override;
     const std::vector<std::string>& folderErrors() const { return folderErrors_; }
     // One question naming the files and the receiver (a sheet on the window
@@ -208,6 +307,14 @@ public:
 
 private:
     void buildWindowDescription();
+    void buildReadyControls();
+    ns::Ref<KLCustomMenuButton> makeMoreMenuItem(const std::string& title, int iconType, double iconRightMargin,
+                                                 void (KXChatInMeetingWindowCtrl::*action)(ns::Object*));
+    void showTip(const std::string& text, double delay, const std::string& spoken);
+    void appendToList(const ns::AttributedString& piece);
+    void appendFilePiece(KXChatInMeeting* message, ns::Ref<ns::TextAttachmentCell> cell);
+    bool clickInNameArea(ns::Point point, ns::Rect cellFrame, ns::Rect area);
+    void pickUserFromHeader(int userId, const std::string& jid, const std::string& name);
 
     ns::Weak<KXConfChatMgr> manager_;
     std::string saveFileMsgID_;
@@ -240,14 +347,23 @@ private:
     ns::Ref<ns::TextField> sendtoRightLabel_;
     ns::Ref<ns::TextField> disabledByHostLabel_;
     ns::Ref<KLUILibPopupDlg> userlistPopupDlg_;
-    ns::Ref<ns::TextField> searchField_;
+    ns::Ref<KLSearchField> searchField_;
     ns::Ref<KLLine> searchSeparatorLine_;
     ns::Ref<KLButton> fileButton_;
     ns::Ref<KLHMenu> fileMenu_;
     ns::Ref<KLButton> moreButton_;
-    // The more menu's popup window and its items.
-    ns::Ref<ns::Window> moreMenu_;
-    std::vector<ns::Ref<ns::View>> moreMenuItems_;
+    // The more menu and its items.
+    ns::Ref<KLCustomMenu> moreMenu_;
+    ns::Ref<KLCustomMenuButton> saveMenuItem_;
+    ns::Ref<KLCustomMenuButton> allowAttendeeChatTo_;
+    ns::Ref<KLCustomMenuButton> send2NoneMenuItem_;
+    ns::Ref<KLCustomMenuButton> send2HostOnlyMenuItem_;
+    ns::Ref<KLCustomMenuButton> send2HostAndPublicMenuItem_;
+    ns::Ref<KLCustomMenuButton> send2PanelistsMenuItem_;
+    ns::Ref<KLCustomMenuButton> send2EveryoneMenuItem_;
+    ns::Ref<KLCustomMenuButton> dockToVideoWindowMenuItem_;
+    ns::Ref<KLCustomMenuButton> separatorMenuItem_;
+    ns::Ref<KLGuardedOpener> linkOpener_;
     ns::Ref<KLHMenu> cellMoreMenu_;
     std::vector<ns::Ref<ns::Object>> searchResultNodes_;
 
@@ -255,7 +371,7 @@ private:
     ns::Ref<ns::Object> userNodes_;
     std::vector<ns::Ref<KXChatInMeeting>> messages_;
     ns::Ref<KXChatInMeeting> lastMessage_;
-    double lastDate_ = 0;
+    std::optional<ns::Date> lastDate_;
     ns::Dict textAttribute_;
     std::string lastUserName_;
     std::vector<int> receivers_;
@@ -269,6 +385,8 @@ private:
     int lastFileError_ = 0;
     int moreButtonUpdates_ = 0;
     int reloads_ = 0;
+    int lastFileMenuTag_ = -1;
+    int saveRequests_ = 0;
     uint8_t previousChatpPrivilege_ = 0;
     bool isWebinar_ = false;
     bool isHost_ = false;

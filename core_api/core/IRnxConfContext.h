@@ -35,10 +35,15 @@ public:
     virtual int32_t GetJoinKind() = 0;
     CV_RESERVED_SLOT(12) CV_RESERVED_SLOT(13) CV_RESERVED_SLOT(14)
     CV_RESERVED_SLOT(15) CV_RESERVED_SLOT(16) CV_RESERVED_SLOT(17) CV_RESERVED_SLOT(18)
-    CV_RESERVED_SLOT(19) CV_RESERVED_SLOT(20) CV_RESERVED_SLOT(21) CV_RESERVED_SLOT(22)
-    CV_RESERVED_SLOT(23) CV_RESERVED_SLOT(24) CV_RESERVED_SLOT(25) CV_RESERVED_SLOT(26)
-    CV_RESERVED_SLOT(27) CV_RESERVED_SLOT(28) CV_RESERVED_SLOT(29) CV_RESERVED_SLOT(30)
-    CV_RESERVED_SLOT(31)
+    // Slots 19, 23, 27 and 31: files of Dropbox, OneDrive, Google Drive or
+    // Box may be sent in the meeting chat (the chat's file menu passes 1).
+    virtual int IsChatDropboxEnabled(int32_t which) = 0;
+    CV_RESERVED_SLOT(20) CV_RESERVED_SLOT(21) CV_RESERVED_SLOT(22)
+    virtual int IsChatOneDriveEnabled(int32_t which) = 0;
+    CV_RESERVED_SLOT(24) CV_RESERVED_SLOT(25) CV_RESERVED_SLOT(26)
+    virtual int IsChatGoogleDriveEnabled(int32_t which) = 0;
+    CV_RESERVED_SLOT(28) CV_RESERVED_SLOT(29) CV_RESERVED_SLOT(30)
+    virtual int IsChatBoxEnabled(int32_t which) = 0;
     // Slot 32: this client is the meeting's original host.
     virtual int IsOriginalHost() = 0;
     // Slot 33: with slot 32, lets this client copy the invitation link on

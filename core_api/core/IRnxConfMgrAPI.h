@@ -263,7 +263,12 @@ public:
     // copied to all panelists when asked.
     virtual bool SendChatToJID(const Rnx::CStringT<char>& text, const Rnx::CStringT<char>& receiverJid,
                                bool copyToAllPanelists) = 0;
-    CV_RESERVED_SLOT(146) CV_RESERVED_SLOT(147)
+    CV_RESERVED_SLOT(146)
+    // Slot 147: the localised words of chat header lines, in this order:
+    // " (Privately)", "From", "to", "All panelists", ", All Panelists".
+    virtual void SetChatHeaderWords(const Rnx::CStringT<char>& privately, const Rnx::CStringT<char>& from,
+                                    const Rnx::CStringT<char>& to, const Rnx::CStringT<char>& allPanelists,
+                                    const Rnx::CStringT<char>& commaAllPanelists) = 0;
     // Slot 148: sender, receiver, text and send time (seconds since 1970) of
     // a message; false when the core does not know it.
     virtual bool GetChatMessageInfo(const Rnx::CStringT<char>& messageId, int32_t& senderId, int32_t& receiverId,

@@ -22,6 +22,20 @@ public:
     void setDisableIconColor(ns::Ref<ns::Color> color) { disableIconColor_ = std::move(color); }
     void setStateBorderColors(ns::Ref<ns::Color> normal, ns::Ref<ns::Color> hover, ns::Ref<ns::Color> press,
                               ns::Ref<ns::Color> disabled);
+    // Layout options of the framework, kept for the drawing and for those
+    // who ask: the icon after the title instead of before it, the room
+    // right of the title and either side of the icon, and the button shown
+    // pressed while its popup is open.
+    bool isFlippedToRight() const { return flippedToRight_; }
+    void setFlippedToRight(bool flipped) { flippedToRight_ = flipped; }
+    double titleRightMargin() const { return titleRightMargin_; }
+    void setTitleRightMargin(double margin) { titleRightMargin_ = margin; }
+    double iconLeftMargin() const { return iconLeftMargin_; }
+    void setIconLeftMargin(double margin) { iconLeftMargin_ = margin; }
+    double iconRightMargin() const { return iconRightMargin_; }
+    void setIconRightMargin(double margin) { iconRightMargin_ = margin; }
+    bool downState() const { return downState_; }
+    void setDownState(bool down) { downState_ = down; }
     // The icon's colour for the state now.
     ns::Ref<ns::Color> displayIconColor() const;
     // The border's colour for the state now.
@@ -33,6 +47,11 @@ public:
 
 private:
     int iconType_ = 0;
+    double titleRightMargin_ = 0;
+    double iconLeftMargin_ = 0;
+    double iconRightMargin_ = 0;
+    bool flippedToRight_ = false;
+    bool downState_ = false;
     ns::Ref<ns::Color> iconColor_;
     ns::Ref<ns::Color> hoverIconColor_;
     ns::Ref<ns::Color> pressIconColor_;

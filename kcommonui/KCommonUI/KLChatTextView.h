@@ -8,7 +8,12 @@
 
 #include "KCommonUI/KLTextView.h"
 
+#include "ns/Range.h"
+
+#include <vector>
+
 namespace ns {
+class AttributedString;
 class ParagraphStyle;
 }
 
@@ -27,6 +32,12 @@ public:
     bool shouldAutoScroll() const;
     // Shows the end of the text.
     void scrollToEndOfDocument();
+    // Marks the web and mail links (http, https and mailto; any other
+    // scheme stays text, as a link's text could hide where it leads) of a
+    // message body in place: link, no strikethrough, the system blue. The
+    // body's last character (its separator) is left out of the search.
+    // Answers the ranges marked, in order.
+    static std::vector<ns::Range> markWebLinks(ns::AttributedString& body);
 
     std::string className() const override { return "KLChatTextView"; }
 

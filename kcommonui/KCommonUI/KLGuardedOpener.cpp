@@ -162,6 +162,11 @@ bool KLGuardedOpener::openURL(const std::string& url, bool fromOthers)
     auto done = std::make_shared<bool>(false);
     switch (decisionForURL(url, fromOthers)) {
     case Decision::Open:
+        if (fromOthers && asksBeforeLinksFromOthers_) {
+            ask(KXBundleHelper::localizedString("Open this link?"), url,
+                [url, done] { *done = ns::Workspace::shared().openURL(url); });
+            return *done;
+        }
         return ns::Workspace::shared().openURL(url);
     case Decision::JoinMeeting:
         return joinMeeting(url);

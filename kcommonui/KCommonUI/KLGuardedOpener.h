@@ -49,6 +49,11 @@ public:
     // then opens as a web page. Without a handler the link opens as a page.
     using JoinHandler = std::function<bool(const std::string& url)>;
     void setJoinMeetingHandler(JoinHandler handler) { joinHandler_ = std::move(handler); }
+    // When set, a web or mail link from someone else's message opens only
+    // once the user has seen its real address and agreed (where links from
+    // many people share one transcript, as in a meeting's chat).
+    bool asksBeforeLinksFromOthers() const { return asksBeforeLinksFromOthers_; }
+    void setAsksBeforeLinksFromOthers(bool asks) { asksBeforeLinksFromOthers_ = asks; }
     using WindowProvider = std::function<ns::Window*()>;
     void setWindowForQuestions(WindowProvider provider) { windowProvider_ = std::move(provider); }
 
@@ -64,4 +69,5 @@ private:
     AskHandler askHandler_;
     JoinHandler joinHandler_;
     WindowProvider windowProvider_;
+    bool asksBeforeLinksFromOthers_ = false;
 };

@@ -144,6 +144,14 @@ public:
     KLHMenuDelegate* menuDelegate() const { return menuDelegate_.get(); }
     void setMenuDelegate(KLHMenuDelegate* delegate) { menuDelegate_.set(delegate); }
 
+    // Whether the menu closes when the pointer leaves it, and whether the
+    // click that closes it is swallowed (both YES until set); kept for the
+    // menu's tracking and for those who ask.
+    bool autoCloseWhenMouseExist() const { return autoCloseWhenMouseExist_; }
+    void setAutoCloseWhenMouseExist(bool close) { autoCloseWhenMouseExist_ = close; }
+    bool costMouseEventWhenClose() const { return costMouseEventWhenClose_; }
+    void setCostMouseEventWhenClose(bool cost) { costMouseEventWhenClose_ = cost; }
+
     // --- Showing -----------------------------------------------------------------------
     // Shows the menu with the anchor corner at position, which counts from
     // the view's top-left corner whether or not the view is flipped. A null
@@ -201,4 +209,6 @@ private:
     ns::Ref<ns::EventMonitor> mouseMonitor_;
     bool observingResign_ = false;
     bool closing_ = false;
+    bool autoCloseWhenMouseExist_ = true;
+    bool costMouseEventWhenClose_ = true;
 };

@@ -556,6 +556,26 @@ int SimConfContext::IsChatCopyEnabled()
     return site_.answerInt(102, "IsChatCopyEnabled", {}, 0);
 }
 
+int SimConfContext::IsChatDropboxEnabled(int32_t which)
+{
+    return site_.answerInt(19, "IsChatDropboxEnabled", {which}, 0);
+}
+
+int SimConfContext::IsChatOneDriveEnabled(int32_t which)
+{
+    return site_.answerInt(23, "IsChatOneDriveEnabled", {which}, 0);
+}
+
+int SimConfContext::IsChatGoogleDriveEnabled(int32_t which)
+{
+    return site_.answerInt(27, "IsChatGoogleDriveEnabled", {which}, 0);
+}
+
+int SimConfContext::IsChatBoxEnabled(int32_t which)
+{
+    return site_.answerInt(31, "IsChatBoxEnabled", {which}, 0);
+}
+
 int SimConfContext::IsSilentModeSupported()
 {
     return site_.answerInt(106, "IsSilentModeSupported", {}, 0);

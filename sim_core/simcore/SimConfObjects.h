@@ -337,6 +337,11 @@ public:
     int IsRecordDisabled() override;
     int IsPrivateChatOff() override;
     int IsChatCopyEnabled() override;
+    // Defaults 0: no cloud service's files may be sent in the chat.
+    int IsChatDropboxEnabled(int32_t which) override;
+    int IsChatOneDriveEnabled(int32_t which) override;
+    int IsChatGoogleDriveEnabled(int32_t which) override;
+    int IsChatBoxEnabled(int32_t which) override;
     int IsSilentModeSupported() override;
     int IsMMRSupportViewOnlyClient() override;
     int IsWaitingOnEntrySupported() override;

@@ -824,6 +824,15 @@ bool SimRnxConfMgrAPI::SendChatToAllPanelists(const Rnx::CStringT<char>& text)
     return true;
 }
 
+void SimRnxConfMgrAPI::SetChatHeaderWords(const Rnx::CStringT<char>& privately, const Rnx::CStringT<char>& from,
+                                          const Rnx::CStringT<char>& to, const Rnx::CStringT<char>& allPanelists,
+                                          const Rnx::CStringT<char>& commaAllPanelists)
+{
+    site_.record(147, "SetChatHeaderWords",
+                 {confStringArgument(privately), confStringArgument(from), confStringArgument(to),
+                  confStringArgument(allPanelists), confStringArgument(commaAllPanelists)});
+}
+
 bool SimRnxConfMgrAPI::SendChatToJID(const Rnx::CStringT<char>& text, const Rnx::CStringT<char>& receiverJid,
                                      bool copyToAllPanelists)
 {

@@ -253,6 +253,10 @@ public:
     bool SendChatToAllPanelists(const Rnx::CStringT<char>& text) override;
     bool SendChatToJID(const Rnx::CStringT<char>& text, const Rnx::CStringT<char>& receiverJid,
                        bool copyToAllPanelists) override;
+    // Recorded with the five words.
+    void SetChatHeaderWords(const Rnx::CStringT<char>& privately, const Rnx::CStringT<char>& from,
+                            const Rnx::CStringT<char>& to, const Rnx::CStringT<char>& allPanelists,
+                            const Rnx::CStringT<char>& commaAllPanelists) override;
     bool GetChatMessageInfo(const Rnx::CStringT<char>& messageId, int32_t& senderId, int32_t& receiverId,
                             Rnx::CStringT<char>& text, int64_t& time) override;
     int32_t UploadChatFile(const Rnx::CStringT<char>& path, int32_t receiverId) override;
