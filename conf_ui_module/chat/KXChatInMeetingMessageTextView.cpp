@@ -153,8 +153,15 @@ std::string KXChatInMeetingMessageTextView::dumpSummary() const
         if (attachment && dynamic_cast<KLPTIMInMeetingHeaderCell*>(attachment->attachmentCell().get()))
             ++headers;
     }
+    size_t links = 0;
+    storage.enumerateAttribute(ns::LinkAttributeName, ns::Range{0, storage.length()},
+                               [&](const ns::Value& value, ns::Range, bool&) {
+                                   if (!value.isNil())
+                                       ++links;
+                               });
     // Every piece ends with a separator: a header's, or a body's.
     summary += std::string(summary.empty() ? "" : " ") + "headers=" + std::to_string(headers) +
-               " bodies=" + std::to_string(separators - std::min(headers, separators));
+               " bodies=" + std::to_string(separators - std::min(headers, separators)) +
+               " links=" + std::to_string(links);
     return summary;
 }

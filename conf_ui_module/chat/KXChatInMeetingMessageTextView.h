@@ -35,8 +35,8 @@ public:
     void viewWillMoveToWindow(ns::Window* window) override;
     void viewDidMoveToWindow() override;
     void mouseMoved(ns::Event& event) override;
-    // The dump line names how many headers and bodies the list holds
-    // ("headers=1 bodies=3").
+    // The dump line names how many headers, bodies and links the list
+    // holds ("headers=1 bodies=3 links=0").
     std::string dumpSummary() const override;
     std::string className() const override { return "KXChatInMeetingMessageTextView"; }
 

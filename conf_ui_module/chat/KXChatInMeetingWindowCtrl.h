@@ -97,8 +97,9 @@ public:
     // private chat and the header words handed to the core.
     void onConfReady();
     // Least form: the window's texts and pane frames come with the chat's
-    // presentation; the receiver list is rebuilt.
-    void adjustWindowInfo() { updateUserList(); }
+    // presentation; the receiver list is rebuilt and the receiver button
+    // names the receiver after "To:".
+    void adjustWindowInfo();
     // Fits the message list and the input to their scroll views' widths.
     void adjustTextviewSize();
 

@@ -487,3 +487,17 @@ void KXChatInMeetingWindowCtrl::docktoVideoWindow()
     if (auto window = window_)
         window->orderOut();
 }
+
+void KXChatInMeetingWindowCtrl::adjustWindowInfo()
+{
+    updateUserList();
+    if (!sendtoUserSelectButton_ || !sendToInfo_)
+        return;
+    sendtoUserSelectButton_->setTitle(selectedReceiverName());
+    sendtoUserSelectButton_->widthToFit();
+    const ns::Rect to = sendToInfo_->frame();
+    const double toWidth = ns::Font::systemFont(12)->widthOfString(sendToInfo_->stringValue());
+    ns::Rect frame = sendtoUserSelectButton_->frame();
+    frame.origin.x = to.origin.x + toWidth + 6;
+    sendtoUserSelectButton_->setFrame(frame);
+}
