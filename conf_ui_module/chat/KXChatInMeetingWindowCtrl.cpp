@@ -178,6 +178,11 @@ void KXChatInMeetingWindowCtrl::buildWindowDescription()
     auto leftPage = ns::make<ns::TabViewItem>(ns::Value("left"));
     auto leftBack = ns::make<KXChatTipUserLeftView>(ns::Rect(0, 0, width, kKXChatTipBarHeight));
     leftInfo_ = kxChatLabel(ns::Rect(12, 4, width - 52, 32));
+    // A notice naming a long file takes the bar's second line.
+    leftInfo_->setLineBreakMode(ns::LineBreakMode::WordWrapping);
+    leftInfo_->setUsesSingleLineMode(false);
+    leftInfo_->setMaximumNumberOfLines(2);
+    leftInfo_->setAutoresizingMask(ns::AutoresizingMask::WidthSizable);
     leftBack->addSubview(leftInfo_);
     leftPage->setView(leftBack);
     tabView_->addTabViewItem(savePage);
