@@ -66,7 +66,7 @@ std::string KLPTIMInMeetingHeaderCell::secondName() const
 
 int KLPTIMInMeetingHeaderCell::thirdID() const
 {
-    return style_ == kKLHeaderStyleUserAndPanelists && idTo_ != kKLHeaderAllPanelists ? kKLHeaderAllPanelists : -1;
+    return style_ == kKLHeaderStyleUserAndPanelists ? kKLHeaderAllPanelists : -1;
 }
 
 std::string KLPTIMInMeetingHeaderCell::thirdName() const
