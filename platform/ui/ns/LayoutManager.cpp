@@ -220,10 +220,50 @@ void LayoutManager::applyEdit(const TextEditInfo& info)
         }
         return;
     }
+    if (last + 1 == paragraphs_.size()) {
+        // An edit of the last paragraphs (text appended, as a transcript
+        // grows): no paragraph after them moves, so the trees and the
+        // invalid list change in place instead of being rebuilt.
+        replaceTail(first, std::move(fresh));
+        return;
+    }
     paragraphs_.erase(paragraphs_.begin() + long(first), paragraphs_.begin() + long(last) + 1);
     paragraphs_.insert(paragraphs_.begin() + long(first), std::make_move_iterator(fresh.begin()),
                        std::make_move_iterator(fresh.end()));
     rebuildTrees();
+}
+
+void LayoutManager::replaceTail(size_t first, std::vector<Paragraph> fresh)
+{
+    for (size_t i = first; i < paragraphs_.size(); ++i) {
+        forgetLayout(i);
+        const Paragraph& p = paragraphs_[i];
+        if (!p.valid)
+            continue;
+        auto it = widths_.find(p.width);
+        if (it != widths_.end() && --it->second == 0)
+            widths_.erase(it);
+    }
+    std::erase_if(invalid_, [first](size_t index) { return index >= first; });
+    const size_t removed = paragraphs_.size() - first;
+    lengths_.erase(first, removed);
+    extents_.erase(first, removed);
+    paragraphs_.erase(paragraphs_.begin() + long(first), paragraphs_.end());
+    std::vector<size_t> lengths;
+    std::vector<double> extents;
+    lengths.reserve(fresh.size());
+    extents.reserve(fresh.size());
+    for (const Paragraph& p : fresh) {
+        lengths.push_back(p.length);
+        extents.push_back(p.valid ? p.spacingBefore + p.height + p.spacingAfter : 0.0);
+        if (p.valid)
+            ++widths_[p.width];
+        else
+            invalid_.push_back(first + lengths.size() - 1);
+    }
+    lengths_.insert(first, lengths);
+    extents_.insert(first, extents);
+    paragraphs_.insert(paragraphs_.end(), std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
 }
 
 bool LayoutManager::restFollowsAnotherStyle(const std::vector<Paragraph>& fresh, size_t start, size_t last) const

@@ -211,6 +211,8 @@ private:
     bool restFollowsAnotherStyle(const std::vector<Paragraph>& fresh, size_t start, size_t last) const;
     void rebuildAll();
     void rebuildTrees();
+    // Replaces the paragraphs from first to the end with fresh ones.
+    void replaceTail(size_t first, std::vector<Paragraph> fresh);
     // The temporary attributes' text, in step with the storage's length.
     AttributedString& temporaryText();
     void applyEditToTemporaryAttributes(const TextEditInfo& info);
