@@ -1,5 +1,7 @@
 #include "controls/KLMenuItem.h"
 
+#include "frame/entry/KXConfImageHelper.h"
+
 #include "KCommonUI/KLUtil.h"
 #include "KCommonUI/KXBundleHelper.h"
 
@@ -73,6 +75,22 @@ ns::Ref<KLMenuItem> KLMenuItem::separatorItem()
 {
     auto item = ns::make<KLMenuItem>();
     item->initWithSeperatorLine(true);
+    return item;
+}
+
+ns::Ref<KLMenuItem> KLMenuItem::checkableItem(const std::string& title, int64_t tag, ns::Object* target,
+                                              const std::string& action, bool checked)
+{
+    auto item = ns::make<KLMenuItem>();
+    if (checked) {
+        auto mark = KXConfImageHelper::getConfImage("menu_check_mark");
+        item->initWithTitle(title, mark, mark);
+    } else {
+        item->initWithTitle(title);
+    }
+    item->setTag(tag);
+    item->setTarget(target);
+    item->setAction(action);
     return item;
 }
 

@@ -33,6 +33,10 @@ public:
 
     // --- Lifecycle -----------------------------------------------------------
     static ns::Ref<KLMenuItem> separatorItem();
+    // An item that sends action to target with itself; a checked one shows
+    // the check mark ("menu_check_mark") as image and hover image.
+    static ns::Ref<KLMenuItem> checkableItem(const std::string& title, int64_t tag, ns::Object* target,
+                                             const std::string& action, bool checked);
     // The flag is not read: the item is a separator row 100 x 10.
     void initWithSeperatorLine(bool flag);
     void initWithTitle(const std::string& title);

@@ -67,6 +67,8 @@ constexpr double kButtonPadding = 25;
 constexpr double kSendingButtonMinWidth = 100;
 constexpr double kViewingButtonMinWidth = 80;
 constexpr double kSoundButtonMinWidth = 100;
+// Between the stop image and the title of the sending-sound button.
+constexpr double kSoundButtonImageGap = 8;
 // Layout.
 constexpr double kEdgeInset = 4;
 constexpr double kLabelStartX = 27;
@@ -224,6 +226,7 @@ void KLFitStatusView::initSubviews()
             button->setButtonStyle(5);
             button->setCornerRadius(3);
             button->setTitleMargins(12, 13);
+            button->setImageTitleSpacing(fsv::kSoundButtonImageGap);
             button->setImagePosition(ns::CellImagePosition::ImageLeft);
         } else {
             auto share = ns::make<KLFitStatusShareButton>(buttonFrame);

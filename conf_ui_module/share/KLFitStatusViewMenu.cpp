@@ -79,17 +79,7 @@ KLMainUIMgr* mainUI()
 
 ns::Ref<KLMenuItem> makeItem(KLFitStatusView* owner, const std::string& title, int64_t tag, bool checked)
 {
-    auto item = ns::make<KLMenuItem>();
-    if (checked) {
-        auto mark = KXConfImageHelper::getConfImage("menu_check_mark");
-        item->initWithTitle(title, mark, mark);
-    } else {
-        item->initWithTitle(title);
-    }
-    item->setTag(tag);
-    item->setTarget(owner);
-    item->setAction(kMenuAction);
-    return item;
+    return KLMenuItem::checkableItem(title, tag, owner, kMenuAction, checked);
 }
 
 // The scale item checked for that factor: tag 0 past the last threshold.

@@ -11,6 +11,7 @@
 
 #include "controls/KLMenu.h"
 #include "frame/layout/KXConfView.h"
+#include "toolbar/KXConfDeviceMenus.h"
 
 #include "ns/Value.h"
 
@@ -326,6 +327,8 @@ public:
     void flashParticipantButtonWithTimerTicket(int ticket);
 
 private:
+    // The toolbar's tags and actions for the shared device menus.
+    confdevicemenus::Owner deviceMenuOwner();
     void initButtons();
     void setWanted(int tag, bool wanted);
     void p_updateAudioSettingButton();

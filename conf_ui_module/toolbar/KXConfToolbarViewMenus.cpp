@@ -25,6 +25,7 @@
 #include "participants/KLUserHelper.h"
 #include "recording/KLRecordMgr.h"
 #include "share/KLShareMgr.h"
+#include "toolbar/KXConfDeviceMenus.h"
 #include "toolbar/KXConfToolbarViewSupport.h"
 
 #include "KCommonUI/KLButtons.h"
@@ -47,28 +48,6 @@ using tbsupport::loc;
 
 constexpr const char* kMenuAction = "onMenuAction:";
 
-struct ToolbarMenuDevice {
-    std::string deviceId;
-    std::string name;
-    bool selected;
-};
-
-// The usable entries of a core device list: an entry without identifier or
-// name is skipped, the others keep their order.
-std::vector<ToolbarMenuDevice> toolbarMenuDevices(const RnxAudioDeviceList* list)
-{
-    std::vector<ToolbarMenuDevice> out;
-    if (!list || !list->entries || list->count <= 0)
-        return out;
-    for (int32_t i = 0; i < list->count; ++i) {
-        const RnxAudioDeviceInfo* entry = list->entries[i];
-        if (!entry || !entry->deviceId || !entry->deviceName)
-            continue;
-        out.push_back({entry->deviceId, entry->deviceName, entry->isSelected != 0});
-    }
-    return out;
-}
-
 ns::Ref<ns::Color> greyTitleColor()
 {
     return ns::Color::calibratedRGB(191.0 / 255, 191.0 / 255, 191.0 / 255, 1.0);
@@ -87,17 +66,7 @@ ns::Ref<KLMenu> newToolbarMenu(KXConfToolbarView* owner)
 ns::Ref<KLMenuItem> toolbarMenuItem(KXConfToolbarView* owner, const std::string& title, int tag,
                                     const char* action = kMenuAction, bool checked = false)
 {
-    auto item = ns::make<KLMenuItem>();
-    if (checked) {
-        auto mark = KXConfImageHelper::getConfImage("menu_check_mark");
-        item->initWithTitle(title, mark, mark);
-    } else {
-        item->initWithTitle(title);
-    }
-    item->setTag(tag);
-    item->setTarget(owner);
-    item->setAction(action);
-    return item;
+    return KLMenuItem::checkableItem(title, tag, owner, action, checked);
 }
 
 ns::Ref<KLMenuItem> greyItem(KXConfToolbarView* owner, const std::string& title, int tag,
@@ -108,46 +77,12 @@ ns::Ref<KLMenuItem> greyItem(KXConfToolbarView* owner, const std::string& title,
     return item;
 }
 
-ns::Ref<KLMenuItem> headerItem(const std::string& title, int tag)
-{
-    auto item = ns::make<KLMenuItem>();
-    item->initWithTitle(title);
-    item->setTag(tag);
-    item->setEnable(false);
-    item->setShouldIndent(true);
-    item->setTitleColor(ns::Color::white());
-    item->setTitleFont(ns::Font::menuFont(11));
-    return item;
-}
-
-// A device item: the entry's name, its identifier as extra info.
-ns::Ref<KLMenuItem> deviceItem(KXConfToolbarView* owner, const ToolbarMenuDevice& device, int tag, const char* action,
-                               bool checked)
-{
-    auto item = greyItem(owner, device.name, tag, action, checked);
-    item->setExtraInfo(ns::Value(device.deviceId));
-    if (checked)
-        item->setState(1);
-    return item;
-}
-
 // One record-family item: white title in the menu font, the shortcut's
 // symbols at the right when it has a valid combination.
 ns::Ref<KLMenuItem> recordFamilyItem(KXConfToolbarView* owner, const std::string& title, int tag,
                                      const char* hotkey)
 {
-    auto item = toolbarMenuItem(owner, title, tag);
-    item->setAttributeTitle(ns::AttributedString::create(
-        title, ns::Dict{{ns::FontAttributeName, ns::Value(ns::Font::menuFont(12))},
-                        {ns::ForegroundColorAttributeName, ns::Value(ns::Color::white())}}));
-    const KLHotkeyCombo combo = KLHotkeyCombo::hotkeyCombo(hotkey, false);
-    if (!combo.isInvalid() && !combo.isNullCombo()) {
-        item->setAttribuleShortcut(ns::AttributedString::create(
-            combo.characterSymbol(),
-            ns::Dict{{ns::FontAttributeName, ns::Value(ns::Font::menuFont(12))},
-                     {ns::ForegroundColorAttributeName, ns::Value(greyTitleColor())}}));
-    }
-    return item;
+    return confdevicemenus::shortcutItem(owner, title, tag, kMenuAction, hotkey);
 }
 
 KLMenuItem* asMenuItem(ns::Object* sender)
@@ -164,89 +99,25 @@ bool isRecordingNow()
 
 // --- Audio, video and share ---------------------------------------------------------------------
 
+confdevicemenus::Owner KXConfToolbarView::deviceMenuOwner()
+{
+    confdevicemenus::Owner owner;
+    owner.target = this;
+    owner.delegate = this;
+    owner.optionAction = kMenuAction;
+    owner.videoSettingsTag = kMenuTagVideoSettings;
+    owner.supportTelephonyOEX = isSupportTelephonyOEX();
+    return owner;
+}
+
 ns::Ref<KLMenu> KXConfToolbarView::getAudioOptionMenu()
 {
-    IRnxAudioAPI* api = KLConfHelper::getAudioApi();
-    IRnxUser* me = KLUserHelper::getMySelf();
-    if (!api || !me)
-        return nullptr;
-    std::vector<ns::Ref<KLMenuItem>> items;
-    const bool computerAudio = api->GetAudioType() == 0;
-    if (computerAudio) {
-        const auto mics = toolbarMenuDevices(api->GetMicList());
-        const auto speakers = toolbarMenuDevices(api->GetSpeakerList());
-        if (mics.empty() && speakers.empty())
-            return nullptr;
-        const bool mayNotTalk = me->IsViewOnlyUser() && !me->IsAllowedToTalk();
-        if (!mayNotTalk) {
-            const bool micDefault = api->IsMicSameAsSystem() != 0;
-            items.push_back(headerItem(loc("Select a Microphone"), 0));
-            items.push_back(greyItem(this, loc("Same as System"), kMenuTagMicSameAsSystem,
-                                     "onMicListMenuAction:", micDefault));
-            for (const auto& mic : mics)
-                items.push_back(deviceItem(this, mic, 0, "onMicListMenuAction:", mic.selected && !micDefault));
-            items.push_back(KLMenuItem::separatorItem());
-        }
-        const bool speakerDefault = api->IsSpeakerSameAsSystem() != 0;
-        items.push_back(headerItem(loc("Select a Speaker"), 0));
-        items.push_back(greyItem(this, loc("Same as System"), kMenuTagSpeakerSameAsSystem,
-                                 "onSpeakerListMenuAction:", speakerDefault));
-        for (const auto& speaker : speakers)
-            items.push_back(
-                deviceItem(this, speaker, 0, "onSpeakerListMenuAction:", speaker.selected && !speakerDefault));
-        items.push_back(KLMenuItem::separatorItem());
-    }
-    KLAudioMgr* audio = feature(&KXConfUIMgr::audioMgr);
-    bool addedOption = false;
-    if (audio && audio->isSupportVoip()) {
-        items.push_back(greyItem(this, loc("LN_Troubleshoot_Speaker_Mic_38961"), kMenuTagTestAudio));
-        addedOption = true;
-    }
-    if (!KXConfHelper::sharedConfHelper()->isViewOnly() && computerAudio && audio && audio->isSupportTelephony() &&
-        isSupportTelephonyOEX()) {
-        items.push_back(greyItem(this, loc("LN_Swithch_To_Phone_Audio_38961"), kMenuTagSwitchToPhone));
-        addedOption = true;
-    }
-    if (audio && audio->isJoinAudioByVoip()) {
-        items.push_back(greyItem(this, loc("Leave Computer Audio"), kMenuTagLeaveComputerAudio));
-        items.push_back(KLMenuItem::separatorItem());
-    } else if (addedOption) {
-        items.push_back(KLMenuItem::separatorItem());
-    }
-    items.push_back(greyItem(this, fillOne("%@...", loc("LN_Audio_Settings_15291")), kTagAudioSetting));
-    // Added at once: a long device list is laid out one time.
-    auto menu = newToolbarMenu(this);
-    menu->addItems(items);
-    return menu;
+    return confdevicemenus::audioOptionMenu(deviceMenuOwner());
 }
 
 ns::Ref<KLMenu> KXConfToolbarView::getVideoOptionMenu()
 {
-    IRnxVideoAPI* api = KLConfHelper::getVideoApi();
-    if (!api)
-        return nullptr;
-    const auto cameras = toolbarMenuDevices(api->GetCameraList());
-    if (cameras.empty())
-        return nullptr;
-    std::vector<ns::Ref<KLMenuItem>> items;
-    const KLHotkeyCombo combo = KLHotkeyCombo::hotkeyCombo(kKLHotkeySwitchCamera, false);
-    const bool showShortcut = !combo.isInvalid() && !combo.isNullCombo() && cameras.size() >= 2;
-    items.push_back(headerItem(showShortcut ? fillOne(loc("LN_Select_Camera_(Switch)_41839"), combo.characterSymbol())
-                                          : loc("Select a Camera"),
-                             kMenuTagCameraHeader));
-    for (size_t i = 0; i < cameras.size(); ++i)
-        items.push_back(deviceItem(this, cameras[i], kMenuTagFirstCamera + int(i), "onCamListMenuAction:",
-                                 cameras[i].selected));
-    items.push_back(KLMenuItem::separatorItem());
-    IRnxConfContext* context = KLConfHelper::getConfContext();
-    if (context && context->CanChooseVirtualBackground()) {
-        items.push_back(greyItem(this, loc("Choose a virtual background..."), kMenuTagVirtualBackground));
-        items.push_back(KLMenuItem::separatorItem());
-    }
-    items.push_back(greyItem(this, loc("Video Settings..."), kMenuTagVideoSettings));
-    auto menu = newToolbarMenu(this);
-    menu->addItems(items);
-    return menu;
+    return confdevicemenus::videoOptionMenu(deviceMenuOwner());
 }
 
 ns::Ref<KLMenu> KXConfToolbarView::getShareMenu()
@@ -601,27 +472,6 @@ void KXConfToolbarView::clearButtonBackground(int tag)
 
 // --- Device choices ---------------------------------------------------------------------------------
 
-namespace {
-
-// "Same as System" (no identifier) posts an empty dictionary.
-ns::Dict toolbarDeviceChoice(KLMenuItem* item, int defaultTag)
-{
-    if (item->tag() == defaultTag)
-        return {};
-    ns::Dict choice{{kParamDeviceName, ns::Value(item->title())}};
-    choice[kParamDeviceId] = item->extraInfo();
-    return choice;
-}
-
-void postToolbarDeviceChoice(const char* name, const ns::Dict& choice)
-{
-    KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
-    if (auto hub = ns::protect(registry ? registry->notificationCenter() : nullptr))
-        hub->postMessage(name, ns::Value(choice));
-}
-
-} // namespace
-
 void KXConfToolbarView::onCamListMenuAction(ns::Object* sender)
 {
     KLMenuItem* item = asMenuItem(sender);
@@ -629,7 +479,7 @@ void KXConfToolbarView::onCamListMenuAction(ns::Object* sender)
         return;
     auto protect = ns::protect(this);
     auto keepItem = ns::protect(item);
-    postToolbarDeviceChoice(kNotiConfChangeCamera, toolbarDeviceChoice(item, -1));
+    confdevicemenus::postDeviceChoice(kNotiConfChangeCamera, confdevicemenus::deviceChoice(item, -1));
     clearButtonBackground(kTagVideoMenu);
     closeVideoOptionMenu();
 }
@@ -641,8 +491,8 @@ void KXConfToolbarView::onMicListMenuAction(ns::Object* sender)
         return;
     auto protect = ns::protect(this);
     auto keepItem = ns::protect(item);
-    const ns::Dict choice = toolbarDeviceChoice(item, kMenuTagMicSameAsSystem);
-    postToolbarDeviceChoice(kNotiConfChangeMic, choice);
+    const ns::Dict choice = confdevicemenus::deviceChoice(item, kMenuTagMicSameAsSystem);
+    confdevicemenus::postDeviceChoice(kNotiConfChangeMic, choice);
     if (auto audio = ns::protect(feature(&KXConfUIMgr::audioMgr)))
         audio->changeWizardMicrophone(choice);
     clearButtonBackground(kTagAudioMenu);
@@ -656,8 +506,8 @@ void KXConfToolbarView::onSpeakerListMenuAction(ns::Object* sender)
         return;
     auto protect = ns::protect(this);
     auto keepItem = ns::protect(item);
-    const ns::Dict choice = toolbarDeviceChoice(item, kMenuTagSpeakerSameAsSystem);
-    postToolbarDeviceChoice(kNotiConfChangeSpeaker, choice);
+    const ns::Dict choice = confdevicemenus::deviceChoice(item, kMenuTagSpeakerSameAsSystem);
+    confdevicemenus::postDeviceChoice(kNotiConfChangeSpeaker, choice);
     if (auto audio = ns::protect(feature(&KXConfUIMgr::audioMgr)))
         audio->changeWizardSpeaker(choice);
     clearButtonBackground(kTagAudioMenu);

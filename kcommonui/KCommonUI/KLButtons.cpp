@@ -404,7 +404,7 @@ void KLButton::widthToFit()
     if (auto shown = image()) {
         width += shown->size().width;
         if (!title().empty())
-            width += d::kFitImageGap;
+            width += imageTitleSpacing_ >= 0 ? imageTitleSpacing_ : d::kFitImageGap;
     }
     setFrameSize({width, frame().size.height});
 }
@@ -412,6 +412,20 @@ void KLButton::widthToFit()
 double KLButton::getTitleStringWidth() const
 {
     return title().empty() ? 0 : std::ceil(displayTitle()->size().width);
+}
+
+double KLButton::imageTitleSpacing() const
+{
+    return imageTitleSpacing_ >= 0 ? imageTitleSpacing_ : 4;
+}
+
+void KLButton::setImageTitleSpacing(double spacing)
+{
+    imageTitleSpacing_ = std::max(0.0, spacing);
+    if (ns::ButtonCell* cell = buttonCell())
+        cell->setImageTitleSpacing(imageTitleSpacing_);
+    invalidateIntrinsicContentSize();
+    setNeedsDisplay(true);
 }
 
 void KLButton::widthToFitWithMinWidth(double minWidth, double maxWidth)
@@ -533,7 +547,7 @@ void KLButton::drawRectWithImageLeft()
     auto shown = getDisplayImage();
     ns::Size imageSize = shown ? shown->size() : ns::Size();
     double titleWidth = title().empty() ? 0 : std::ceil(displayTitle()->size().width);
-    double gap = shown && titleWidth > 0 ? 4 : 0;
+    double gap = shown && titleWidth > 0 ? imageTitleSpacing() : 0;
     double x = (b.size.width - imageSize.width - gap - titleWidth) / 2 + horizontalAdjust_;
     if (shown) {
         ns::Rect rect(x, (b.size.height - imageSize.height) / 2 + verticalAdjust_, imageSize.width, imageSize.height);

@@ -88,6 +88,11 @@ public:
     void setHorizontalAdjust(double adjust);
     double verticalAdjust() const { return verticalAdjust_; }
     void setVerticalAdjust(double adjust);
+    // The room between image and title beside it, in drawing and in
+    // widthToFit. Until set the button draws 4 apart and widthToFit counts
+    // 10; once set, both use the value, and so does the button's cell.
+    double imageTitleSpacing() const;
+    void setImageTitleSpacing(double spacing);
 
     // --- Style -----------------------------------------------------------------
     ns::Ref<ns::Color> titleColor() const { return titleColor_; }
@@ -231,6 +236,7 @@ private:
     bool badgeLightened_ = false;
     double horizontalAdjust_ = 0;
     double verticalAdjust_ = 0;
+    double imageTitleSpacing_ = -1;
     ns::Ref<ns::Color> titleColor_;
     ns::Ref<ns::Color> background_;
     ns::Ref<ns::Color> hoverBackground_;

@@ -71,7 +71,6 @@ constexpr ButtonBezelLook kButtonBezelLooks[] = {
 constexpr double kPushHeight[] = {21, 18, 15, 24};
 constexpr double kPushPadding[] = {14, 11, 9, 16};
 constexpr double kMarkSize[] = {14, 12, 10, 16};
-constexpr double kButtonGap = 4;
 constexpr double kSquarePadding = 2;
 
 size_t buttonSizeIndex(ControlSize size)
@@ -306,6 +305,13 @@ int ButtonCell::nextState() const
 
 // Geometry --------------------------------------------------------------------------------------------------------------
 
+void ButtonCell::setImageTitleSpacing(double spacing)
+{
+    imageTitleSpacing_ = std::max(0.0, spacing);
+    if (View* view = controlView())
+        view->setNeedsDisplay(true);
+}
+
 double ButtonCell::markSize() const
 {
     return kMarkSize[buttonSizeIndex(controlSize())];
@@ -323,7 +329,7 @@ Size ButtonCell::cellSize() const
     if (isCheckOrRadio()) {
         auto custom = imageToDraw();
         const Size mark = custom ? custom->size() : Size{markSize(), markSize()};
-        const double width = mark.width + (titleSize.width > 0 ? kButtonGap + titleSize.width : 0);
+        const double width = mark.width + (titleSize.width > 0 ? imageTitleSpacing_ + titleSize.width : 0);
         return {width, std::max(mark.height, titleSize.height)};
     }
     auto image = imageToDraw();
@@ -345,13 +351,13 @@ Size ButtonCell::cellSize() const
     case CellImagePosition::ImageRight:
     case CellImagePosition::ImageLeading:
     case CellImagePosition::ImageTrailing:
-        content = {imageSize.width + (both ? kButtonGap : 0) + titleSize.width,
+        content = {imageSize.width + (both ? imageTitleSpacing_ : 0) + titleSize.width,
                    std::max(imageSize.height, titleSize.height)};
         break;
     case CellImagePosition::ImageAbove:
     case CellImagePosition::ImageBelow:
         content = {std::max(imageSize.width, titleSize.width),
-                   imageSize.height + (both ? kButtonGap : 0) + titleSize.height};
+                   imageSize.height + (both ? imageTitleSpacing_ : 0) + titleSize.height};
         break;
     }
     if (!isBordered() || transparent_)
@@ -388,8 +394,8 @@ void ButtonCell::layoutContent(Rect bounds, Rect* imageRect, Rect* titleRect) co
             imagePosition_ == CellImagePosition::ImageRight || imagePosition_ == CellImagePosition::ImageTrailing;
         const double markX = markRight ? maxX(inner) - mark.width : inner.origin.x;
         *imageRect = Rect(markX, std::floor(midY(inner) - mark.height / 2), mark.width, mark.height);
-        const double titleX = markRight ? inner.origin.x : inner.origin.x + mark.width + kButtonGap;
-        *titleRect = Rect(titleX, inner.origin.y, std::max(0.0, inner.size.width - mark.width - kButtonGap),
+        const double titleX = markRight ? inner.origin.x : inner.origin.x + mark.width + imageTitleSpacing_;
+        *titleRect = Rect(titleX, inner.origin.y, std::max(0.0, inner.size.width - mark.width - imageTitleSpacing_),
                           inner.size.height);
         return;
     }
@@ -418,7 +424,7 @@ void ButtonCell::layoutContent(Rect bounds, Rect* imageRect, Rect* titleRect) co
     case CellImagePosition::ImageTrailing: {
         const bool imageFirst =
             position == CellImagePosition::ImageLeft || position == CellImagePosition::ImageLeading;
-        const double gap = titleSize.width > 0 ? kButtonGap : 0;
+        const double gap = titleSize.width > 0 ? imageTitleSpacing_ : 0;
         const double group = imageSize.width + gap + titleSize.width;
         double start = inner.origin.x;
         if (alignment() == TextAlignment::Center || imageHugsTitle_)
@@ -439,7 +445,7 @@ void ButtonCell::layoutContent(Rect bounds, Rect* imageRect, Rect* titleRect) co
     }
     case CellImagePosition::ImageAbove:
     case CellImagePosition::ImageBelow: {
-        const double gap = titleSize.height > 0 ? kButtonGap : 0;
+        const double gap = titleSize.height > 0 ? imageTitleSpacing_ : 0;
         const double group = imageSize.height + gap + titleSize.height;
         const double top = flipped ? inner.origin.y + std::max(0.0, (inner.size.height - group) / 2)
                                    : maxY(inner) - std::max(0.0, (inner.size.height - group) / 2);

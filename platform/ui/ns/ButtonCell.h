@@ -130,6 +130,10 @@ public:
     void setImageScaling(ImageScaling scaling);
     bool imageHugsTitle() const { return imageHugsTitle_; }
     void setImageHugsTitle(bool on) { imageHugsTitle_ = on; }
+    // The room between image and title (and between a check mark and its
+    // title); 4 until set. A negative value counts as 0.
+    double imageTitleSpacing() const { return imageTitleSpacing_; }
+    void setImageTitleSpacing(double spacing);
     bool imageDimsWhenDisabled() const { return imageDimsWhenDisabled_; }
     void setImageDimsWhenDisabled(bool on) { imageDimsWhenDisabled_ = on; }
 
@@ -207,6 +211,7 @@ private:
     ImageScaling imageScaling_ = ImageScaling::ProportionallyDown;
     bool imageHugsTitle_ = false;
     bool imageDimsWhenDisabled_ = true;
+    double imageTitleSpacing_ = 4;
     std::string keyEquivalent_;
     uint64_t keyModifiers_ = 0;
 };
