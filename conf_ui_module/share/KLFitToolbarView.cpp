@@ -181,6 +181,7 @@ ns::Ref<KLFitToolbarView> KLFitToolbarView::create(ns::Rect frame)
 KLFitToolbarView::KLFitToolbarView(ns::Rect frame) : KLTrackingView(frame)
 {
     registerButtonActions();
+    registerMenuActions();
 }
 
 KLFitToolbarView::~KLFitToolbarView() = default;
@@ -341,56 +342,6 @@ void KLFitToolbarView::updateUI()
     updatePollingButton();
     updateMoreButton();
     relayout();
-}
-
-void KLFitToolbarView::updateAudio()
-{
-    updateAudioButton();
-    updateAudioOptionMenu();
-    relayout();
-}
-
-void KLFitToolbarView::updateAudioButton()
-{
-    KLButton* button = buttonWithTag(kTagAudio);
-    if (!button)
-        return;
-    button->setHidden(ftbview::meetingWindowsShared());
-    // Least form: the phone icons, the view-only, disabled and
-    // microphone-level states of the audio button are not built; it offers
-    // joining, muting or unmuting.
-    IRnxUser* me = KLUserHelper::getMySelf();
-    const RnxUserAudioStatus* status = me ? me->GetAudioStatus() : nullptr;
-    const int audioType = status ? status->audioType : 2;
-    if (audioType != 0 && audioType != 1) {
-        button->setTitle(ftbview::loc("Join Audio"));
-        ftbview::setButtonImages(button, "toolbar_noaudio_normal", "toolbar_noaudio_highlight");
-    } else if (status->isMuted != 0) {
-        button->setTitle(ftbview::loc("Unmute"));
-        ftbview::setButtonImages(button, "toolbar_unmute_voip_normal", "toolbar_unmute_voip_press");
-    } else {
-        button->setTitle(ftbview::loc("Mute"));
-        ftbview::setButtonImages(button, "toolbar_mute_voip_normal", "toolbar_mute_voip_press");
-    }
-    fitButton(button, 64);
-    if (KLButton* arrow = buttonWithTag(kTagAudioMenu))
-        arrow->setHidden(button->isHidden());
-}
-
-void KLFitToolbarView::updateAudioOptionMenu()
-{
-    // Least form: the audio device menu is not built; an open one follows
-    // the audio state by closing.
-    if (audioOptionMenu_ && !audioOptionMenu_->isShowing())
-        closeAudioOptionMenu();
-}
-
-void KLFitToolbarView::updateVideoOptionMenu()
-{
-    // Least form: the video device menu is not built; an open one follows
-    // the camera state by closing.
-    if (videoOptionMenu_ && !videoOptionMenu_->isShowing())
-        closeVideoOptionMenu();
 }
 
 void KLFitToolbarView::updateVideo()

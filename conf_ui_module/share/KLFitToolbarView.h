@@ -15,6 +15,7 @@
 
 class KLButton;
 class KLFitMgr;
+class KLMenuItem;
 
 namespace ns {
 class BezierPath;
@@ -78,9 +79,20 @@ public:
     bool canShowMoreButton() const;
     void becomeHost() {}
     void loseHost() {}
-    // The phone call state changed. Least form: the audio button's phone
-    // states are not built, so it refreshes as for any audio change.
-    void onPTSIPCallStatusChanged() { updateAudio(); }
+    // A phone call of the main window started or ended: the tip that it
+    // holds the audio, over the audio button while I share.
+    void onPTSIPCallStatusChanged();
+    // Switching to phone audio is offered: call-me or dial-in.
+    bool isSupportTelephonyOEX() const;
+
+    // --- Microphone level ----------------------------------------------------------------
+
+    // The audio button follows the microphone level every 0.1 s while
+    // running.
+    void startAudioTimer();
+    void stopAudioTimer();
+    void onAudioTimerTick();
+    static constexpr const char* kAudioFlashTimerName = "kKLTimerFitbarAudioFlash";
 
     // --- Button actions ------------------------------------------------------------------
 
@@ -129,13 +141,25 @@ public:
     void requestCloseMenu(KLMenu* menu) override;
     // A mouse-down outside an open menu and its button closes it.
     void receiveEvent(ns::Event& event);
-    // The More menu's content. Least form: the full More menu is not built;
-    // it offers Chat, Invite and Leave Meeting.
+    // The More menu, built from the meeting at each opening: everything
+    // the strip has no button for, or with the meeting's own windows shared
+    // (normal mode) the share-related groups only.
     ns::Ref<KLMenu> getMoreControlsMenu();
-    // The audio and video device menus. Least form: the device menus are
-    // not built, so there is none to open.
-    ns::Ref<KLMenu> getAudioOptionMenu() { return nullptr; }
-    ns::Ref<KLMenu> getVideoOptionMenu() { return nullptr; }
+    // The More menu's items with a shortcut hint; null when not offered.
+    ns::Ref<KLMenuItem> getRecordMenuItem();
+    ns::Ref<KLMenuItem> getPauseResumeRecordMenuItem();
+    ns::Ref<KLMenuItem> getCMRMenuItem();
+    ns::Ref<KLMenuItem> getShowMeetingControlsMenuItem();
+    void onMenuAction(ns::Object* sender);
+    void onLiveStreamMenuAction(ns::Object* sender);
+    // The audio and video device menus (null: nothing to offer).
+    ns::Ref<KLMenu> getAudioOptionMenu();
+    ns::Ref<KLMenu> getVideoOptionMenu();
+    void onAudioMenuAction(ns::Object* sender);
+    void onVideoMenuAction(ns::Object* sender);
+    void onMicListMenuAction(ns::Object* sender);
+    void onSpeakerListMenuAction(ns::Object* sender);
+    void onCamListMenuAction(ns::Object* sender);
 
     // --- Tips, badges and flashes -------------------------------------------------------
 
@@ -163,10 +187,15 @@ private:
     void fitButton(KLButton* button, double minWidth) const;
     ns::Rect screenRectOfButton(int tag) const;
     // Menu toggling of the strip's buttons.
-    void toggleMenu(ns::Ref<KLMenu>& slot, ns::Ref<KLMenu> (KLFitToolbarView::*build)(), ns::Rect anchor,
+    // An open menu is closed (answers 0); else a new one opens (1) or the
+    // builder had none (-1).
+    int toggleMenu(ns::Ref<KLMenu>& slot, ns::Ref<KLMenu> (KLFitToolbarView::*build)(), ns::Rect anchor,
                     bool fullScreenAuxiliary);
     void closeMenuIn(ns::Ref<KLMenu>& slot);
     void paintFlash(KLButton* button, int tick) const;
+    void registerMenuActions();
+    // The arrow's background while its menu is open, cleared after.
+    void setArrowHighlighted(int tag, bool on);
 
     ns::Ref<KLMenu> remoteControlMenu_;
     ns::Ref<KLMenu> moreControlMenu_;

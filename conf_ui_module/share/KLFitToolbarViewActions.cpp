@@ -134,7 +134,20 @@ void KLFitToolbarView::onAudioWizardButtonClicked(ns::Object*)
 {
     auto protect = ns::protect(this);
     closeTips();
-    toggleMenu(audioOptionMenu_, &KLFitToolbarView::getAudioOptionMenu, ftbactions::lowered(audioOptionMenuButtonFrame()), false);
+    KXConfUIMgr* r = ftbactions::registry();
+    auto audio = ns::protect(r ? r->audioMgr() : nullptr);
+    // Joined by telephone there are no devices to choose: the join-audio
+    // window offers what there is.
+    if (audio && audio->isJoinAudioByTelephone()) {
+        audio->showAudioInfoWindow();
+        return;
+    }
+    const int opened = toggleMenu(audioOptionMenu_, &KLFitToolbarView::getAudioOptionMenu,
+                                  ftbactions::lowered(audioOptionMenuButtonFrame()), false);
+    if (opened < 0 && audio)
+        audio->showAudioInfoWindow();
+    else if (opened > 0)
+        setArrowHighlighted(kTagAudioMenu, true);
 }
 
 void KLFitToolbarView::onVideoButtonClicked(ns::Object*)
@@ -150,7 +163,13 @@ void KLFitToolbarView::onVideoWizardButtonClicked(ns::Object*)
 {
     auto protect = ns::protect(this);
     closeTips();
-    toggleMenu(videoOptionMenu_, &KLFitToolbarView::getVideoOptionMenu, ftbactions::lowered(videoOptionMenuButtonFrame()), false);
+    const int opened = toggleMenu(videoOptionMenu_, &KLFitToolbarView::getVideoOptionMenu,
+                                  ftbactions::lowered(videoOptionMenuButtonFrame()), false);
+    // No camera to choose: the settings window on its video page.
+    if (opened < 0)
+        KXConfHelper::sharedConfHelper()->notifyPTOpenMediaSetting(2);
+    else if (opened > 0)
+        setArrowHighlighted(kTagVideoMenu, true);
 }
 
 void KLFitToolbarView::onParticipantButtonClicked(ns::Object*)
@@ -297,12 +316,12 @@ void KLFitToolbarView::onBroadcastButtonClicked(ns::Object*)
 
 // --- Menus ---------------------------------------------------------------------------------------
 
-void KLFitToolbarView::toggleMenu(ns::Ref<KLMenu>& slot, ns::Ref<KLMenu> (KLFitToolbarView::*build)(),
-                                  ns::Rect anchor, bool fullScreenAuxiliary)
+int KLFitToolbarView::toggleMenu(ns::Ref<KLMenu>& slot, ns::Ref<KLMenu> (KLFitToolbarView::*build)(),
+                                 ns::Rect anchor, bool fullScreenAuxiliary)
 {
     if (ftbactions::menuIsShowing(slot)) {
         closeMenuIn(slot);
-        return;
+        return 0;
     }
     // A menu that closed by itself is replaced by a new one.
     if (auto stale = std::exchange(slot, nullptr)) {
@@ -311,7 +330,7 @@ void KLFitToolbarView::toggleMenu(ns::Ref<KLMenu>& slot, ns::Ref<KLMenu> (KLFitT
     }
     ns::Ref<KLMenu> menu = (this->*build)();
     if (!menu)
-        return;
+        return -1;
     slot = menu;
     menu->setMenuDelegate(this);
     if (fullScreenAuxiliary && menu->window()) {
@@ -319,6 +338,7 @@ void KLFitToolbarView::toggleMenu(ns::Ref<KLMenu>& slot, ns::Ref<KLMenu> (KLFitT
                                               ns::WindowCollectionBehavior::FullScreenAuxiliary);
     }
     menu->popUpMenuWithFrame(anchor, window() ? window()->screen() : nullptr);
+    return 1;
 }
 
 void KLFitToolbarView::closeMenuIn(ns::Ref<KLMenu>& slot)
@@ -328,25 +348,6 @@ void KLFitToolbarView::closeMenuIn(ns::Ref<KLMenu>& slot)
         return;
     menu->closeAllMenu();
     menu->setMenuDelegate(nullptr);
-}
-
-ns::Ref<KLMenu> KLFitToolbarView::getMoreControlsMenu()
-{
-    auto menu = ns::make<KLMenu>();
-    menu->init();
-    struct Row {
-        const char* title;
-        const char* action;
-    };
-    for (const Row& row : {Row{"Chat", "onChatButtonClicked:"}, Row{"Invite", "onInviteButtonClicked:"},
-                           Row{"Leave Meeting", "onLeaveButtonClicked:"}}) {
-        auto item = ns::make<KLMenuItem>();
-        item->initWithTitle(KXBundleHelper::localizedString(row.title));
-        item->setTarget(this);
-        item->setAction(row.action);
-        menu->addItem(item);
-    }
-    return menu;
 }
 
 void KLFitToolbarView::closeMoreControlMenu()
@@ -359,24 +360,29 @@ void KLFitToolbarView::closeRemoteControlMenu()
     closeMenuIn(remoteControlMenu_);
 }
 
+void KLFitToolbarView::setArrowHighlighted(int tag, bool on)
+{
+    KLButton* arrow = buttonWithTag(tag);
+    if (!arrow)
+        return;
+    arrow->setBackgroundColor(on ? ns::Color::calibratedWhite(1.0, 0.15) : nullptr);
+    arrow->setNeedsDisplay(true);
+}
+
 void KLFitToolbarView::closeAudioOptionMenu()
 {
     const bool had = audioOptionMenu_ != nullptr;
     closeMenuIn(audioOptionMenu_);
-    if (KLButton* arrow = had ? buttonWithTag(kTagAudioMenu) : nullptr) {
-        arrow->setBackgroundColor(nullptr);
-        arrow->setNeedsDisplay(true);
-    }
+    if (had)
+        setArrowHighlighted(kTagAudioMenu, false);
 }
 
 void KLFitToolbarView::closeVideoOptionMenu()
 {
     const bool had = videoOptionMenu_ != nullptr;
     closeMenuIn(videoOptionMenu_);
-    if (KLButton* arrow = had ? buttonWithTag(kTagVideoMenu) : nullptr) {
-        arrow->setBackgroundColor(nullptr);
-        arrow->setNeedsDisplay(true);
-    }
+    if (had)
+        setArrowHighlighted(kTagVideoMenu, false);
 }
 
 void KLFitToolbarView::closeRemoteControlList()

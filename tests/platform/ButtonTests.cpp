@@ -345,6 +345,29 @@ TEST_F(ButtonTest, ImagePositionsPlaceImageAndTitle)
     EXPECT_EQ(button->buttonCell()->imageRectForBounds(button->bounds()), Rect(0, 0, 20, 20));
 }
 
+TEST_F(ButtonTest, TheImageTitleSpacingWidensTheRowAndMovesTheTitle)
+{
+    auto button = ns::make<ns::Button>(Rect(0, 0, 100, 60));
+    button->setBordered(false);
+    button->setTitle("OK");  // 17 x 16
+    button->setImage(ns::make<ns::Image>(ns::Size{16, 16}));
+    button->setImagePosition(ns::CellImagePosition::ImageLeft);
+    ns::ButtonCell* cell = button->buttonCell();
+    EXPECT_EQ(cell->imageTitleSpacing(), 4);
+    EXPECT_EQ(cell->cellSize().width, 16 + 4 + 17);
+    // 8 apart: a row of 16 + 8 + 17 = 41 starts at 29.5.
+    cell->setImageTitleSpacing(8);
+    EXPECT_EQ(cell->cellSize().width, 16 + 8 + 17);
+    EXPECT_EQ(cell->imageRectForBounds(button->bounds()), Rect(29.5, 22, 16, 16));
+    EXPECT_EQ(cell->titleRectForBounds(button->bounds()).origin.x, 29.5 + 16 + 8);
+    // Above the title the spacing is vertical.
+    button->setImagePosition(ns::CellImagePosition::ImageAbove);
+    EXPECT_EQ(cell->cellSize().height, 16 + 8 + 16);
+    // A negative spacing counts as none.
+    cell->setImageTitleSpacing(-3);
+    EXPECT_EQ(cell->imageTitleSpacing(), 0);
+}
+
 TEST_F(ButtonTest, PushButtonsDrawABezelAndTheirTitle)
 {
     auto button = ns::Button::buttonWithTitle("OK");

@@ -22,6 +22,7 @@
 #include "KCommonUI/KLTipWindow.h"
 #include "ns/Application.h"
 #include "ns/Event.h"
+#include "ns/GraphicsContext.h"
 #include "ns/Image.h"
 #include "ns/ImageView.h"
 #include "ns/TextField.h"
@@ -454,6 +455,43 @@ TEST_F(FitStatusViewTest, ViewOptionsClosesOnItsButtonAClickElsewhereAndStaysFor
     auto click = ns::Event::mouseEvent(ns::EventType::LeftMouseDown, ns::Point(3, 3), nullptr);
     view->receiveEvent(*click);
     EXPECT_FALSE(view->isMenuShowing());
+}
+
+} // namespace
+} // namespace confuitest
+
+namespace confuitest {
+namespace {
+
+TEST_F(FitStatusViewTest, TheSendingSoundButtonPutsItsImageEightPointsFromTheTitleCentred)
+{
+    auto soundBar = ns::make<KLFitStatusWindow>(1);
+    auto* stop = dynamic_cast<KLButton*>(part(soundBar.get(), View::kRightButtonTag));
+    ASSERT_NE(stop, nullptr);
+    EXPECT_EQ(stop->imageTitleSpacing(), 8);
+    ASSERT_NE(stop->image(), nullptr);
+    soundBar->statusView()->resetButtonsSizeToFit();
+    // Fitted: the margins 12 and 13, the image, 8, the title (at least 100).
+    const double fitted = 12 + stop->image()->size().width + 8 + stop->getTitleStringWidth() + 13;
+    EXPECT_EQ(stop->frame().size.width, std::max(100.0, fitted));
+    // Drawn: the title starts 8 after the image, the pair centred.
+    auto context = ns::GraphicsContext::create(stop->bounds().size, stop->isFlipped());
+    {
+        ns::GraphicsContext::Scope scope(context);
+        stop->display();
+    }
+    const auto images = context->payloadsOf<ns::DrawOp::Image>();
+    const auto texts = context->payloadsOf<ns::DrawOp::Text>();
+    ASSERT_FALSE(images.empty());
+    ASSERT_FALSE(texts.empty());
+    const ns::Rect image = images.back().rect;
+    const ns::Rect title = texts.back().rect;
+    EXPECT_EQ(title.origin.x, image.origin.x + image.size.width + 8);
+    // Centred: the image, the 8 points and the title as the cell measures
+    // them, with equal room either side.
+    const ns::Size content = stop->buttonCell()->cellSize();
+    EXPECT_NEAR(image.origin.x, (stop->bounds().size.width - content.width) / 2, 0.5);
+    soundBar->cleanUp();
 }
 
 } // namespace
