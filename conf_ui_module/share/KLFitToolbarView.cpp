@@ -161,6 +161,15 @@ ns::Ref<ns::Color> pressedTitleColor()
     return ns::Color::calibratedRGB(145.0 / 255, 145.0 / 255, 145.0 / 255);
 }
 
+// The arrows take the click that brings the non-activating strip forward,
+// as its other buttons do; otherwise the first click after a menu closed
+// would only order the strip in.
+class FitToolbarArrowButton final : public KLButton {
+public:
+    using KLButton::KLButton;
+    bool acceptsFirstMouse(ns::Event*) const override { return true; }
+};
+
 void setButtonImages(KLButton* button, const char* normal, const char* pressed)
 {
     button->setImage(KXConfImageHelper::getConfImage(normal));
@@ -197,7 +206,8 @@ void KLFitToolbarView::initSubviews()
     auto font = ftbview::stripFont();
     for (const ftbview::ButtonRow& row : ftbview::kButtonRows) {
         ns::Ref<KLButton> button = row.fitButton ? ns::Ref<KLButton>(ns::make<KLFitToolbarButton>(ns::Rect(0, 0, row.minWidth, height)))
-                                                 : ns::make<KLButton>(ns::Rect(0, 0, row.minWidth, height));
+                                                 : ns::Ref<KLButton>(ns::make<ftbview::FitToolbarArrowButton>(
+                                                       ns::Rect(0, 0, row.minWidth, height)));
         button->setTag(row.tag);
         if (row.titleKey)
             button->setTitle(ftbview::loc(row.titleKey));

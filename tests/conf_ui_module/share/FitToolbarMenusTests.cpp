@@ -336,7 +336,10 @@ TEST_F(FitToolbarMenusTest, TheVideoMenuNumbersCamerasAndPostsTheChoice)
 {
     NotificationLog posted({kNotiConfChangeCamera});
     setCameras({{"c1", "Desk Cam", false}, {"c2", "Room Cam", true}});
-    strip()->onVideoWizardButtonClicked(nullptr);
+    // The arrow opens it as the user clicks it.
+    KLButton* arrow = button(FitStrip::kTagVideoMenu);
+    ASSERT_FALSE(arrow->isHidden());
+    arrow->performClick(arrow);
     KLMenu* menu = strip()->videoOptionMenu();
     ASSERT_NE(menu, nullptr);
     const FitMenuRows rows = menuRows(menu);
