@@ -172,17 +172,6 @@ private:
     KLMenu* menu_;
 };
 
-// The host's channels that can go live: the key and the name both set.
-std::vector<const RnxLiveChannel*> liveChannelsToOffer(const std::vector<RnxLiveChannel>& channels)
-{
-    std::vector<const RnxLiveChannel*> out;
-    for (const RnxLiveChannel& channel : channels) {
-        if (!channel.key.empty() && !channel.name.empty())
-            out.push_back(&channel);
-    }
-    return out;
-}
-
 } // namespace fittoolbarmenus
 
 namespace ftbmenus = fittoolbarmenus;
@@ -489,7 +478,7 @@ ns::Ref<KLMenu> KLFitToolbarView::getMoreControlsMenu()
                 }
             } else {
                 const std::string lead = ftbmenus::loc("Live on");
-                for (const RnxLiveChannel* channel : ftbmenus::liveChannelsToOffer(channels)) {
+                for (const RnxLiveChannel* channel : confdevicemenus::liveChannelsToOffer(channels)) {
                     // The name goes in after the format is read, never as part of it.
                     const std::string title = lead.empty() ? ftbmenus::loc("UnKnown")
                                                            : lead + " " + std::string(channel->name);

@@ -9,6 +9,7 @@
 #include "controls/KLMenuWindow.h"
 #include "core/IRnxAudioAPI.h"
 #include "core/IRnxConfContext.h"
+#include "core/IRnxConfStatus.h"
 #include "core/IRnxUser.h"
 #include "core/IRnxVideoAPI.h"
 #include "frame/entry/KLNotificationCenter.h"
@@ -109,6 +110,16 @@ bool readDevices(const RnxAudioDeviceList* list, std::vector<Device>& out)
         out.push_back({entry->deviceId, entry->deviceName, entry->isSelected != 0});
     }
     return true;
+}
+
+std::vector<const RnxLiveChannel*> liveChannelsToOffer(const std::vector<RnxLiveChannel>& channels)
+{
+    std::vector<const RnxLiveChannel*> out;
+    for (const RnxLiveChannel& channel : channels) {
+        if (!channel.key.empty() && !channel.name.empty())
+            out.push_back(&channel);
+    }
+    return out;
 }
 
 ns::Ref<KLMenu> audioOptionMenu(const Owner& owner)

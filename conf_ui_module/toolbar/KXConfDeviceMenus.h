@@ -14,6 +14,7 @@ class KLMenu;
 class KLMenuDelegate;
 class KLMenuItem;
 struct RnxAudioDeviceList;
+struct RnxLiveChannel;
 
 namespace confdevicemenus {
 
@@ -57,6 +58,10 @@ struct Device {
 // empty name or identifier is left out (it never borrows a neighbour's
 // values). False when the list holds a null entry: the menu is not built.
 bool readDevices(const RnxAudioDeviceList* list, std::vector<Device>& out);
+
+// The host's channels a stream can go live on, in order: a record with an
+// empty key or name is left out.
+std::vector<const RnxLiveChannel*> liveChannelsToOffer(const std::vector<RnxLiveChannel>& channels);
 
 // nil without the audio interface or my user, with two empty lists, or a
 // list with a null entry.

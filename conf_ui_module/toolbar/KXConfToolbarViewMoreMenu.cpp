@@ -15,6 +15,7 @@
 #include "interpretation/KLClosedCaptionMgr.h"
 #include "participants/KLUserHelper.h"
 #include "recording/KLLiveStreamMgr.h"
+#include "toolbar/KXConfDeviceMenus.h"
 #include "recording/KLRecordMgr.h"
 #include "toolbar/KXConfToolbarViewSupport.h"
 
@@ -134,11 +135,9 @@ ns::Ref<KLMenu> KXConfToolbarView::getMoreMenu()
             if (auto key = live ? live->getLiveOnOrConnectingChannelKey() : std::nullopt)
                 menu->addItem(liveMenuItem(this, loc("Stop Live Stream"), kMenuTagStopLiveStream, *key));
         } else {
-            for (const RnxLiveChannel& channel : channels) {
-                const std::string key(channel.key);
-                const std::string name(channel.name);
-                if (key.empty() || name.empty())
-                    continue;
+            for (const RnxLiveChannel* channel : confdevicemenus::liveChannelsToOffer(channels)) {
+                const std::string key(channel->key);
+                const std::string name(channel->name);
                 // The channel's name is display text: it goes in after the
                 // format is read, never as part of it.
                 const std::string lead = loc("Live on");
