@@ -13,6 +13,8 @@
 #include "frame/loader/KXConfMainWindow.h"
 #include "participants/KLUserHelper.h"
 #include "share/KLFitMgr.h"
+#include "share/KLFitToolbarView.h"
+#include "share/KLFitToolbarWindow.h"
 #include "share/KLShareMgr.h"
 #include "toolbar/KXConfButtonContainer.h"
 #include "toolbar/KXConfToolbarController.h"
@@ -590,8 +592,13 @@ void KLAudioMgr::onPTSIPStatusChanged()
     auto protect = ns::protect(this);
     if (isAudioInfoWindowVisible())
         update();
-    // The floating share toolbar has no audio button of its own yet.
     KXConfToolbarController* toolbar = eventsToolbar();
     if (auto view = ns::protect(toolbar ? toolbar->toolbarView() : nullptr))
         view->onPTSIPCallStatusChanged();
+    // The floating share toolbar's tip over its audio button.
+    KLShareMgr* share = registry->shareMgr();
+    KLFitMgr* fit = share ? share->getFitMgr() : nullptr;
+    KLFitToolbarWindow* strip = fit ? fit->existingToolbarWindow() : nullptr;
+    if (auto fitView = ns::protect(strip ? strip->toolbarView() : nullptr))
+        fitView->onPTSIPCallStatusChanged();
 }

@@ -75,6 +75,8 @@ public:
 
     // The share toolbar window, made on first ask.
     KLFitToolbarWindow* toolbarWindow();
+    // The toolbar window when it was made, without making it.
+    KLFitToolbarWindow* existingToolbarWindow() const { return toolbarWindow_.get(); }
     // The share toolbar window is visible.
     bool isToolbarShowing() const;
     // The controls show (while I send a share), the toolbar brought in as a

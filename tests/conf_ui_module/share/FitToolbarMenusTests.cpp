@@ -14,6 +14,9 @@
 #include "share/KLFitToolbarWindow.h"
 #include "share/KXConfSendingSharingController.h"
 #include "toolbar/KXConfDeviceMenus.h"
+#include "toolbar/KXConfToolbarController.h"
+#include "toolbar/KXConfToolbarTipsMgr.h"
+#include "frame/main_window/KLMainUIMgr.h"
 #include "toolbar/KXConfToolbarView.h"
 
 #include "KCommonUI/KLButtons.h"
@@ -357,6 +360,31 @@ TEST_F(FitToolbarMenusTest, TheVideoMenuNumbersCamerasAndPostsTheChoice)
     // No camera: no menu.
     setCameras({});
     EXPECT_EQ(strip()->getVideoOptionMenu(), nullptr);
+}
+
+TEST_F(FitToolbarMenusTest, APhoneCallThatTakesTheAudioShowsItsTipOverTheAudioButton)
+{
+    KXConfToolbarTipsMgr* tips = main()->toolbarController()->tipsMgr();
+    ASSERT_NE(tips, nullptr);
+    setMyAudio(0, false);
+    struct Case {
+        const char* name;
+        int disabled, computerOff;
+        bool tip;
+    };
+    for (const Case& c : {Case{"the call takes the audio", 1, 1, true}, Case{"audio stays in calls", 0, 1, false},
+                          Case{"computer audio stays on", 1, 0, false}}) {
+        core().setAnswer("IRnxConfContext", 0, 115, c.disabled);
+        core().setAnswer("IRnxConfContext", 0, 116, c.computerOff);
+        registry()->audioMgr()->onPTSIPStatusChanged();
+        EXPECT_EQ(tips->isVisibleOfCannotJoinAudioTipInFitBar(), c.tip) << c.name;
+    }
+    // Hidden strip: no tip.
+    core().setAnswer("IRnxConfContext", 0, 115, 1);
+    core().setAnswer("IRnxConfContext", 0, 116, 1);
+    toolbar()->orderOut();
+    registry()->audioMgr()->onPTSIPStatusChanged();
+    EXPECT_FALSE(tips->isVisibleOfCannotJoinAudioTipInFitBar());
 }
 
 TEST_F(FitToolbarMenusTest, DeviceRecordsWithoutNameOrIdAreLeftOutAndANullEntryStopsTheMenu)
