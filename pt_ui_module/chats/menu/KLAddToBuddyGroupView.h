@@ -9,13 +9,18 @@
 // Choosing a group calls selectGroupId with its id, the new-group row
 // selectNewGroup; the view decides nothing else.
 //
-// Keys: down and up move the highlight over the rows and cross to and from
-// the new-group row (never onto a hidden one); space chooses the
-// highlighted row, a group holding the contact included. Its owner (the
-// menu's item) sizes it: 206 wide, 32 a row up to 9 rows, plus 40 for the
-// new-group row. Main thread only.
+// The rows are a key-taking table (one KLBuddyGroupListCellView a row) in
+// a tracking scroll view; the table's selection is the highlight, which
+// follows the pointer and clears when it leaves. Keys: down and up move the
+// highlight over the rows and cross to and from the new-group row (never
+// onto a hidden one); space chooses the highlighted row, a group holding
+// the contact included. Its owner (the menu's item) sizes it: 206 wide, 32
+// a row up to 9 rows, plus 40 for the new-group row. Main thread only.
 
 #include "KCommonUI/KLBaseViews.h"
+#include "KCommonUI/KLIMTrackingScrollView.h"
+
+#include "ns/TableView.h"
 
 #include <functional>
 #include <optional>
@@ -24,15 +29,19 @@
 
 namespace ns {
 class Event;
-class ScrollView;
 } // namespace ns
+class KLBuddyGroupAdapter;
 class KLButton;
+class KLKeyDownTableView;
 
 // The new-group row: a button that asks its key callback before it takes
 // a key itself, and draws no focus ring.
 class KLAddGroupView;
 
-class KLAddToBuddyGroupView : public KLBaseView {
+class KLAddToBuddyGroupView : public KLBaseView,
+                              public ns::TableViewDataSource,
+                              public ns::TableViewDelegate,
+                              public KLIMTrackingScrollViewDelegate {
 public:
     static constexpr const char* kClassName = "KLAddToBuddyGroupView";
     static constexpr double kWidth = 206;
@@ -45,6 +54,11 @@ public:
     static constexpr uint16_t kSpaceKeyCode = 49;
     static constexpr const char* kAddedKey = "Added";
     static constexpr const char* kNewGroupKey = "LN_New_Group_43362";
+    static constexpr const char* kColumnIdentifier = "KLColumnIdentifier";
+    static constexpr const char* kRowViewIdentifier = "RowViewIdentifier";
+    static constexpr double kColumnWidth = 200;
+    // The tracking scroll view's list type.
+    static constexpr uint64_t kTrackingType = 4;
 
     using SelectGroupId = std::function<void(const std::string& groupId)>;
     using SelectNewGroup = std::function<void()>;
@@ -64,6 +78,10 @@ public:
 
     // Rebuilds the rows from the contacts module's custom groups.
     void reload();
+    KLKeyDownTableView* tableView() const { return tableView_.get(); }
+    KLIMTrackingScrollView* scrollView() const { return scrollView_.get(); }
+    // The separator above the new-group row.
+    KLBaseView* lineView() const { return lineView_.get(); }
     // The groups listed by the last reload.
     size_t groupCount() const { return groups_.size(); }
     // The height the picker asks for: the new-group row when shown plus a
@@ -87,7 +105,7 @@ public:
 
     // --- Keys ------------------------------------------------------------------------
     // The highlighted group row, if any; the new-group row's highlight apart.
-    std::optional<size_t> highlightedRow() const { return highlighted_; }
+    std::optional<size_t> highlightedRow() const;
     bool isNewGroupHighlighted() const { return newGroupHighlighted_; }
     void hoverNext();
     void hoverPrevious();
@@ -99,30 +117,39 @@ public:
     bool processAddGroupViewKeyEvent(const ns::Event& event);
     bool acceptsFirstResponder() const override { return true; }
     void keyDown(ns::Event& event) override;
+    void viewWillMoveToWindow(ns::Window* newWindow) override;
     void viewDidMoveToWindow() override;
     KLButton* addGroupView() const;
 
+    // --- Table -----------------------------------------------------------------------
+    // The table's click: the clicked row's group, unless it holds the contact.
+    void tableCellClick();
+    long numberOfRowsInTableView(ns::TableView*) override { return long(groups_.size()); }
+    double heightOfRow(ns::TableView*, long) override { return kGroupRowHeight; }
+    ns::Ref<ns::View> viewForTableColumn(ns::TableView* table, ns::TableColumn* column, long row) override;
+    ns::Ref<ns::TableRowView> rowViewForRow(ns::TableView* table, long row) override;
+    bool shouldSelectRow(ns::TableView*, long) override { return true; }
+    // The pointer's hover is the table's selection.
+    void updateWhenMouseMove(ns::Event* event) override;
+    void updateWhenMouseExited(ns::Event* event) override;
+
 private:
-    struct Row {
-        std::string groupId;
-        std::string name;
-        bool holdsBuddy = false;
-    };
+    void buildList();
     void layoutRows();
-    void updateRowLooks();
     void highlightRow(std::optional<size_t> row);
     void highlightNewGroupRow();
+    void setNewGroupHighlighted(bool on);
+    static std::string groupIdOf(const KLBuddyGroupAdapter& group);
 
     std::string filterGroupId_;
     std::string filterBuddyJid_;
     bool needShowNewGroup_ = true;
     SelectGroupId selectGroupId_;
     SelectNewGroup selectNewGroup_;
-    std::vector<Row> groups_;
+    std::vector<ns::Ref<KLBuddyGroupAdapter>> groups_;
     ns::Ref<KLAddGroupView> newGroupButton_;
     ns::Ref<KLBaseView> lineView_;
-    ns::Ref<ns::ScrollView> scrollView_;
-    std::vector<ns::Ref<KLButton>> rowButtons_;
-    std::optional<size_t> highlighted_;
+    ns::Ref<KLIMTrackingScrollView> scrollView_;
+    ns::Ref<KLKeyDownTableView> tableView_;
     bool newGroupHighlighted_ = false;
 };

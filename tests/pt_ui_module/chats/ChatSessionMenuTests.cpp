@@ -9,6 +9,10 @@
 #include "chats/KLChatsMgr.h"
 #include "chats/list/KLChatsMainListViewController.h"
 #include "chats/menu/KLAddToBuddyGroupView.h"
+#include "chats/menu/KLBuddyGroupListCellView.h"
+#include "main_window/widgets/KLKeyDownTableView.h"
+#include "ns/Color.h"
+#include "ns/TextField.h"
 #include "contacts/KLCreateContactGroupViewController.h"
 #include "chats/menu/KLSessionMenuImpl.h"
 #include "channels/KLChannelManager.h"
@@ -568,6 +572,67 @@ TEST_F(ChatSessionMenuTest, TheGroupPickerMarksGroupsHoldingTheContactAndItsKeys
     menu_->closeMenu();
 }
 
+TEST_F(ChatSessionMenuTest, TheGroupPickerRowsAreTableCellsHighlightedByThePointerAndTheWindowsKeys)
+{
+    addCustomGroup("cg1", "Design", "ann@x");
+    addCustomGroup("cg2", "Work");
+    showInList("ann@x");
+    choose(Menu::kTagGroupPicker);
+    ASSERT_FALSE(menu_->sessionMenu()->openSubmenu()->itemArray().empty());
+    auto* picker = static_cast<KLAddToBuddyGroupView*>(menu_->sessionMenu()->openSubmenu()->itemArray()[0]->view());
+    KLKeyDownTableView* table = picker->tableView();
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->numberOfRows(), 2);
+    ns::Window* host = picker->window();
+    ASSERT_NE(host, nullptr);
+    EXPECT_EQ(host->firstResponder(), table);
+    const auto cellAt = [table](long row) {
+        return dynamic_cast<KLBuddyGroupListCellView*>(table->viewAtColumn(0, row, true));
+    };
+    ASSERT_NE(cellAt(0), nullptr);
+    EXPECT_EQ(cellAt(0)->titleTextField()->stringValue(), "Design(" + KXBundleHelper::localizedString("Added") + ")");
+    EXPECT_EQ(cellAt(0)->titleTextField()->textColor()->hexStringWithAlpha(), ns::Color::fromHex(0x232333, 0.5)->hexStringWithAlpha());
+    EXPECT_EQ(cellAt(1)->titleTextField()->stringValue(), "Work");
+    std::vector<std::string> chosen;
+    picker->setSelectGroupId([&chosen](const std::string& id) { chosen.push_back(id); });
+    const auto centre = [table](long row) {
+        const ns::Rect rect = table->rectOfRow(row);
+        return table->convertPointToView(ns::Point(rect.origin.x + 20, rect.origin.y + rect.size.height / 2), nullptr);
+    };
+    // The pointer's row is the highlight, white on blue; leaving clears it.
+    ns::Ref<ns::Event> move = ns::Event::mouseEvent(ns::EventType::MouseMoved, centre(1), host);
+    picker->updateWhenMouseMove(move.get());
+    EXPECT_EQ(picker->highlightedRow(), std::optional<size_t>(1));
+    EXPECT_EQ(cellAt(1)->titleTextField()->textColor()->hexString(), ns::Color::white()->hexString());
+    picker->updateWhenMouseExited(move.get());
+    EXPECT_FALSE(picker->highlightedRow().has_value());
+    // Keys reach the table as the window's first responder.
+    const auto press = [host](uint16_t code) {
+        ns::Ref<ns::Event> key = ns::Event::keyEvent(ns::EventType::KeyDown, code, "", host);
+        if (auto* responder = host->firstResponder())
+            responder->keyDown(*key);
+    };
+    using V = KLAddToBuddyGroupView;
+    press(V::kUpArrowKeyCode);
+    EXPECT_TRUE(picker->isNewGroupHighlighted());
+    press(V::kUpArrowKeyCode);
+    EXPECT_EQ(picker->highlightedRow(), std::optional<size_t>(1));
+    press(V::kSpaceKeyCode);
+    EXPECT_EQ(chosen, (std::vector<std::string>{"cg2"}));
+    // A click on the row holding Ann is ignored; one on Work reports it.
+    for (long row : {0L, 1L}) {
+        for (ns::EventType type : {ns::EventType::LeftMouseDown, ns::EventType::LeftMouseUp}) {
+            ns::Ref<ns::Event> click = ns::Event::mouseEvent(type, centre(row), host);
+            if (type == ns::EventType::LeftMouseDown)
+                table->mouseDown(*click);
+            else
+                table->mouseUp(*click);
+        }
+    }
+    EXPECT_EQ(chosen, (std::vector<std::string>{"cg2", "cg2"}));
+    menu_->closeMenu();
+}
+
 TEST_F(ChatSessionMenuTest, WithoutTheNewGroupRowTheKeysStayOnTheGroups)
 {
     addCustomGroup("cg1", "Design");
@@ -582,6 +647,11 @@ TEST_F(ChatSessionMenuTest, WithoutTheNewGroupRowTheKeysStayOnTheGroups)
     picker->hoverPrevious();
     EXPECT_FALSE(picker->isNewGroupHighlighted());
     EXPECT_EQ(picker->preferredHeight(), KLAddToBuddyGroupView::kGroupRowHeight);
+    // The list reaches the bottom of the view; no separator shows.
+    picker->setFrame(ns::Rect(0, 0, KLAddToBuddyGroupView::kWidth, picker->preferredHeight()));
+    EXPECT_EQ(picker->scrollView()->frame().size.height, KLAddToBuddyGroupView::kGroupRowHeight);
+    EXPECT_TRUE(picker->lineView()->isHidden());
+    EXPECT_TRUE(picker->addGroupView()->isHidden());
     picker->cleanUp();
 }
 

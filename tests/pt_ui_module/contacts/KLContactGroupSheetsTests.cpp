@@ -16,15 +16,21 @@
 #include "contacts/KLContactsModule.h"
 #include "contacts/KLCreateContactGroupViewController.h"
 #include "contacts/KLUserManager.h"
+#include "contacts/KLContactGroupSheetSupport.h"
 #include "contacts/KLUserModule.h"
 #include "main_window/KLMasterWindow.h"
+#include "main_window/widgets/KLKeyDownTableView.h"
+#include "main_window/widgets/KLSearchScrollView.h"
 #include "main_window/widgets/KLSearchTextView.h"
 
 #include "KCommonUI/KLButtons.h"
 #include "KCommonUI/KLInvisiblePlainWindow.h"
 #include "KCommonUI/KXBundleHelper.h"
 
+#include "ns/Application.h"
 #include "ns/Format.h"
+#include "ns/Notification.h"
+#include "ns/ScrollView.h"
 #include "ns/TextField.h"
 #include "ns/Window.h"
 #include "simcore/SimMessenger.h"
@@ -82,6 +88,34 @@ protected:
         return KLUserModule::shareInstance()->getBuddyByJId(jid);
     }
     static std::string text(const char* key) { return KXBundleHelper::localizedString(key); }
+    // More contacts, "Pat 1" to "Pat 8" (prefix "pat"), for the result list.
+    void addPats(const std::string& prefix = "pat", const std::string& name = "Pat ", int count = 8)
+    {
+        SimMessenger& m = core().messenger();
+        for (int i = 1; i <= count; ++i)
+            m.change(m.contact(prefix + std::to_string(i) + "@x"),
+                     [i, name](simcore::SimBuddy& b) { b.screenName = name + std::to_string(i); });
+        runFor(0.1);
+    }
+    void typeKeys(const std::string& typed)
+    {
+        for (char c : typed) {
+            ns::Application::shared().postKeyEvent(ns::EventType::KeyDown, 0, std::string(1, c));
+            ns::Application::shared().postKeyEvent(ns::EventType::KeyUp, 0, std::string(1, c));
+        }
+        runFor(0.3);
+    }
+    void pressKey(uint16_t code, const std::string& characters, uint64_t modifiers = 0)
+    {
+        ns::Application::shared().postKeyEvent(ns::EventType::KeyDown, code, characters, modifiers);
+        ns::Application::shared().postKeyEvent(ns::EventType::KeyUp, code, characters, modifiers);
+        runFor(0);
+    }
+    static constexpr uint16_t kSheetTab = 48;
+    static constexpr uint16_t kSheetReturn = 36;
+    static constexpr uint16_t kSheetDown = 125;
+    static constexpr uint16_t kSheetUp = 126;
+    static constexpr uint16_t kSheetDelete = 51;
 
     KLMasterWindow* window_ = nullptr;
 };
@@ -115,6 +149,125 @@ TEST_F(KLContactGroupSheetsTest, CreateIsEnabledByATrimmedNameAndATakenNameSends
     EXPECT_TRUE(sheet->errorTextField()->isHidden());
     sheet->cancelButtonClick(nullptr);
     EXPECT_EQ(alertView(), nullptr);
+}
+
+TEST_F(KLContactGroupSheetsTest, TheResultListHangsUnderTheFieldByItsCountAndClosesOnAClickElsewhere)
+{
+    addPats();
+    KLUserManager::showCreateContactGroup();
+    KLCreateContactGroupViewController* sheet = users()->existingCreateGroupViewController();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(window_->makeFirstResponder(sheet->invitedTextView()));
+    ns::Panel* list = sheet->membersListWindow();
+    ASSERT_NE(list, nullptr);
+    struct Case {
+        const char* typed;
+        double height;  // 0: closed
+    };
+    // Eight hits show five rows; one hit one row; none closes the list.
+    for (const Case& c : {Case{"pat", 213}, Case{" 7", 49}, Case{"x", 0}}) {
+        SCOPED_TRACE(c.typed);
+        typeKeys(c.typed);
+        EXPECT_EQ(list->isVisible(), c.height > 0);
+        if (c.height == 0)
+            continue;
+        EXPECT_DOUBLE_EQ(list->frame().size.height, c.height);
+        KLSearchScrollView* scroll = sheet->invitedTextView()->enclosingScrollView();
+        const ns::Rect field = window_->convertRectToScreen(scroll->convertRectToView(scroll->bounds(), nullptr));
+        EXPECT_DOUBLE_EQ(ns::maxY(list->frame()), field.origin.y - 8) << "8 under the field";
+        EXPECT_DOUBLE_EQ(list->frame().size.width, field.size.width);
+    }
+    // A click elsewhere closes it, as does leaving the application.
+    for (int way = 0; way < 2; ++way) {
+        SCOPED_TRACE(way);
+        ASSERT_TRUE(window_->makeFirstResponder(sheet->invitedTextView()));
+        for (int i = 0; i < 6; ++i)
+            pressKey(kSheetDelete, "\x7f");
+        typeKeys("pat");
+        ASSERT_TRUE(list->isVisible());
+        if (way == 0) {
+            const ns::Rect title = window_->convertRectToScreen(
+                sheet->groupNameTextField()->convertRectToView(sheet->groupNameTextField()->bounds(), nullptr));
+            const ns::Point at(title.origin.x + 5, title.origin.y + 5);
+            ns::Application::shared().postMouseEvent(ns::EventType::LeftMouseDown, at);
+            ns::Application::shared().postMouseEvent(ns::EventType::LeftMouseUp, at);
+            runFor(0);
+        } else {
+            ns::NotificationCenter::defaultCenter().postNotificationName(ns::ApplicationDidResignActiveNotification,
+                                                                         &ns::Application::shared());
+        }
+        EXPECT_FALSE(list->isVisible());
+    }
+    sheet->cancelButtonClick(nullptr);
+}
+
+TEST_F(KLContactGroupSheetsTest, TheTokenFieldKeysMoveTheKeyViewAndDriveThePicker)
+{
+    addPats();
+    // Create sheet: Down and Return take a result while the list shows.
+    KLUserManager::showCreateContactGroup();
+    KLCreateContactGroupViewController* create = users()->existingCreateGroupViewController();
+    ASSERT_TRUE(window_->makeFirstResponder(create->invitedTextView()));
+    typeKeys("pat");
+    ASSERT_TRUE(create->isSearchListShown());
+    pressKey(kSheetDown, "\xef\x9c\x81");
+    pressKey(kSheetUp, "\xef\x9c\x80");
+    pressKey(kSheetDown, "\xef\x9c\x81");
+    pressKey(kSheetReturn, "\r");
+    ASSERT_EQ(create->getSelectedInvitedUserIds().size(), 1u);
+    EXPECT_FALSE(create->isSearchListShown());
+    // Tab leaves the token field for the next key view; Back-Tab comes back.
+    ASSERT_TRUE(window_->makeFirstResponder(create->invitedTextView()));
+    pressKey(kSheetTab, "\t");
+    EXPECT_NE(window_->firstResponder(), create->invitedTextView());
+    EXPECT_EQ(create->invitedTextView()->string().find('\t'), std::string::npos);
+    ASSERT_TRUE(window_->makeFirstResponder(create->invitedTextView()));
+    pressKey(kSheetTab, "\x19", ns::EventModifier::Shift);
+    EXPECT_NE(window_->firstResponder(), create->invitedTextView());
+    create->cancelButtonClick(nullptr);
+
+    // Add-members sheet: Return without a highlighted result is a line end;
+    // with one it adds that person and focuses the picker.
+    KLUserManager::showAddContactGroupMembers("design@x");
+    KLContactGroupAddMembersViewController* add = users()->existingAddGroupMembersViewController();
+    ASSERT_TRUE(window_->makeFirstResponder(add->invitedTextView()));
+    typeKeys("pat");
+    add->membersViewController()->tableView()->deselectAll();
+    pressKey(kSheetReturn, "\r");
+    EXPECT_NE(add->invitedTextView()->string().find('\n'), std::string::npos);
+    EXPECT_FALSE(add->isSelectedInvitedUsers());
+    pressKey(kSheetDelete, "\x7f");
+    pressKey(kSheetDown, "\xef\x9c\x81");
+    pressKey(kSheetReturn, "\r");
+    EXPECT_EQ(add->getSelectedInvitedUserIds().size(), 1u);
+    EXPECT_NE(window_->firstResponder(), add->invitedTextView());
+    add->cancelButtonClick(nullptr);
+}
+
+TEST_F(KLContactGroupSheetsTest, TheAddMembersFieldGrowsToThreeLinesThenScrolls)
+{
+    addPats("long", "Somebody With A Rather Long Name ", 12);
+    KLUserManager::showAddContactGroupMembers("design@x");
+    KLContactGroupAddMembersViewController* sheet = users()->existingAddGroupMembersViewController();
+    ASSERT_NE(sheet, nullptr);
+    using Sheet = KLContactGroupAddMembersViewController;
+    std::vector<double> heights{sheet->inviteTextViewHeight()};
+    std::vector<bool> scrollers{sheet->invitedTextView()->enclosingScrollView()->hasVerticalScroller()};
+    for (int i = 1; i <= 12; ++i) {
+        sheet->selectSearchUserBuddy(buddy("long" + std::to_string(i) + "@x").get());
+        if (heights.back() != sheet->inviteTextViewHeight()) {
+            heights.push_back(sheet->inviteTextViewHeight());
+            scrollers.push_back(sheet->invitedTextView()->enclosingScrollView()->hasVerticalScroller());
+        }
+    }
+    // 40, 70 and 96 without a scroller; a fourth line keeps 96 and scrolls.
+    EXPECT_EQ(heights, (std::vector<double>{Sheet::kOneLineHeight, Sheet::kTwoLinesHeight, Sheet::kThreeLinesHeight}));
+    EXPECT_EQ(scrollers, (std::vector<bool>{false, false, false}));
+    EXPECT_GT(kl_group_sheet::lineCount(*sheet->invitedTextView()), 3u);
+    EXPECT_TRUE(sheet->invitedTextView()->enclosingScrollView()->hasVerticalScroller());
+    // Closing the sheet brings the field back to one line.
+    sheet->cancelButtonClick(nullptr);
+    EXPECT_EQ(sheet->inviteTextViewHeight(), Sheet::kOneLineHeight);
 }
 
 TEST_F(KLContactGroupSheetsTest, SendingLocksTheSheetUntilTheAnswerWhichClosesItOrShowsItsError)
