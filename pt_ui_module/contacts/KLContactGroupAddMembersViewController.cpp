@@ -26,19 +26,11 @@
 
 namespace kl_add_group_members {
 
-template <typename Method>
-std::function<void(ns::Object*)> action(ns::Weak<ns::Object> weak, Method method)
-{
-    return [weak, method](ns::Object* sender) {
-        if (auto self = std::static_pointer_cast<KLContactGroupAddMembersViewController>(weak.lock()))
-            ((*self).*method)(sender);
-    };
-}
-
 // The bottom of the picker lies this far above the sheet's bottom.
 constexpr double kPickerBottom = 86;
 constexpr double kErrorBottom = 62;
 constexpr double kButtonBottom = 24;
+constexpr double kButtonGap = 16;
 
 } // namespace kl_add_group_members
 
@@ -56,25 +48,27 @@ ns::Ref<ns::View> KLContactGroupAddMembersViewController::loadView()
 {
     using namespace kl_group_sheet;
     namespace sheetLayout = kl_add_group_members;
-    auto sheet = ns::make<KLContactGroupSheetView>("KLContactGroupAddMembersView", ns::Size(kWidth, kHeight));
-    sheet->setup();
-    sheet->setIdentifier("addGroupMembersSheet");
-    const ns::Weak<ns::Object> weak = weak_from_this();
-    sheet->windowChanged = [weak](bool onWindow) {
-        auto self = std::static_pointer_cast<KLContactGroupAddMembersViewController>(weak.lock());
-        if (self && onWindow)
-            self->viewWillAppear();
-        else if (self)
-            self->viewWillDisappear();
-    };
-    setView(sheet);
-    ns::View* card = sheet->card();
+    SheetLayout layout;
+    layout.className = "KLContactGroupAddMembersView";
+    layout.identifier = "addGroupMembersSheet";
+    layout.size = ns::Size(kWidth, kHeight);
+    layout.titleIdentifier = "addGroupMembersTitle";
+    layout.title = KXBundleHelper::localizedString(kTitleKey);
+    layout.confirmIdentifier = "addGroupMembersAddButton";
+    layout.confirmTitle = KXBundleHelper::localizedString(kAddKey);
+    layout.cancelIdentifier = "addGroupMembersCancelButton";
+    layout.buttonBottom = sheetLayout::kButtonBottom;
+    layout.buttonGap = sheetLayout::kButtonGap;
+    SheetParts parts = makeSheetParts(*this, layout, &KLContactGroupAddMembersViewController::addButtonClick,
+                                      &KLContactGroupAddMembersViewController::cancelButtonClick);
+    setView(parts.sheet);
+    ns::View* card = parts.card;
+    addButton_ = parts.confirm;
+    cancelButton_ = parts.cancel;
     const double width = kWidth - 2 * kMargin;
+    const ns::Weak<ns::Object> weak = weak_from_this();
 
-    auto title = makeLabel("addGroupMembersTitle", KXBundleHelper::localizedString(kTitleKey), 24, true);
-    title->setFrameOrigin(ns::Point(kMargin, 48));
-    card->addSubview(title);
-    fieldTop_ = ns::maxY(title->frame()) + 24;
+    fieldTop_ = ns::maxY(parts.title->frame()) + 24;
 
     invitedTextView_ = KLSearchTextView::createSearchTextView();
     invitedTextView_->setIdentifier("addGroupMembersField");
@@ -120,17 +114,8 @@ ns::Ref<ns::View> KLContactGroupAddMembersViewController::loadView()
         ns::Point(kMargin, kHeight - sheetLayout::kErrorBottom - errorTextField_->frame().size.height));
     card->addSubview(errorTextField_);
 
-    addButton_ = makeConfirmButton("addGroupMembersAddButton", KXBundleHelper::localizedString(kAddKey));
-    addButton_->setActionHandler(
-        kl_add_group_members::action(weak, &KLContactGroupAddMembersViewController::addButtonClick));
-    card->addSubview(addButton_);
-    auto cancel = makeCancelButton("addGroupMembersCancelButton", KXBundleHelper::localizedString("Cancel"));
-    cancel->setIdentifier("addGroupMembersCancelButton");
-    cancel->setActionHandler(
-        kl_add_group_members::action(weak, &KLContactGroupAddMembersViewController::cancelButtonClick));
-    card->addSubview(cancel);
     updateInviteStatus();
-    return sheet;
+    return parts.sheet;
 }
 
 void KLContactGroupAddMembersViewController::setInviteTextViewHeight(double height)
@@ -242,15 +227,10 @@ void KLContactGroupAddMembersViewController::updateInviteStatus()
                                    : KXBundleHelper::localizedString(kAddKey));
     // The button keeps its right edge as its title grows.
     const double width = std::max(88.0, std::ceil(ns::Font::systemFont(14)->sizeOfString(addButton_->title()).width + 32));
-    addButton_->setFrame(ns::Rect(kWidth - kl_group_sheet::kMargin - width,
-                                  kHeight - kl_add_group_members::kButtonBottom - kl_group_sheet::kButtonHeight, width,
-                                  kl_group_sheet::kButtonHeight));
-    if (ns::View* card = addButton_->superview()) {
-        for (const ns::Ref<ns::View>& child : card->subviews())
-            if (child->identifier() == "addGroupMembersCancelButton")
-                child->setFrameOrigin(ns::Point(ns::minX(addButton_->frame()) - 16 - child->frame().size.width,
-                                                ns::minY(addButton_->frame())));
-    }
+    addButton_->setFrameSize(ns::Size(width, kl_group_sheet::kButtonHeight));
+    if (cancelButton_)
+        kl_group_sheet::placeButtonPair(*addButton_, *cancelButton_, ns::Size(kWidth, kHeight),
+                                        kl_add_group_members::kButtonBottom, kl_add_group_members::kButtonGap);
     invitedTextView_->setNeedShowSearchIcon(count == 0);
     kl_group_sheet::showError(errorTextField_.get(), std::string());
 }

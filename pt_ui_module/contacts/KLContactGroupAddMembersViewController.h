@@ -88,6 +88,7 @@ private:
     std::string groupId_;
     ns::Ref<KLSearchTextView> invitedTextView_;
     ns::Ref<KLChannelSearchMembersViewController> picker_;
+    ns::Ref<KLButton> cancelButton_;
     ns::Ref<KLButton> addButton_;
     ns::Ref<ns::TextField> errorTextField_;
     std::vector<std::string> existIds_;

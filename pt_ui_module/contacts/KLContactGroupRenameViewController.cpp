@@ -13,19 +13,6 @@
 
 #include <memory>
 
-namespace {
-
-template <typename Method>
-std::function<void(ns::Object*)> renameSheetAction(ns::Weak<ns::Object> weak, Method method)
-{
-    return [weak, method](ns::Object* sender) {
-        if (auto self = std::static_pointer_cast<KLContactGroupRenameViewController>(weak.lock()))
-            ((*self).*method)(sender);
-    };
-}
-
-} // namespace
-
 KLContactGroupRenameViewController::KLContactGroupRenameViewController()
 {
     pttrace::record("new KLContactGroupRenameViewController");
@@ -39,25 +26,23 @@ KLContactGroupRenameViewController::~KLContactGroupRenameViewController()
 ns::Ref<ns::View> KLContactGroupRenameViewController::loadView()
 {
     using namespace kl_group_sheet;
-    auto sheet = ns::make<KLContactGroupSheetView>("KLContactGroupRenameView", ns::Size(kWidth, kHeight));
-    sheet->setup();
-    sheet->setIdentifier("renameGroupSheet");
-    const ns::Weak<ns::Object> weak = weak_from_this();
-    sheet->windowChanged = [weak](bool onWindow) {
-        auto self = std::static_pointer_cast<KLContactGroupRenameViewController>(weak.lock());
-        if (self && onWindow)
-            self->viewWillAppear();
-        else if (self)
-            self->viewWillDisappear();
-    };
-    setView(sheet);
-    ns::View* card = sheet->card();
+    SheetLayout layout;
+    layout.className = "KLContactGroupRenameView";
+    layout.identifier = "renameGroupSheet";
+    layout.size = ns::Size(kWidth, kHeight);
+    layout.titleIdentifier = "renameGroupTitle";
+    layout.title = KXBundleHelper::localizedString(kTitleKey);
+    layout.confirmIdentifier = "renameGroupSaveButton";
+    layout.confirmTitle = KXBundleHelper::localizedString("Save");
+    layout.cancelIdentifier = "renameGroupCancelButton";
+    SheetParts parts = makeSheetParts(*this, layout, &KLContactGroupRenameViewController::confirmButtonClick,
+                                      &KLContactGroupRenameViewController::cancelButtonClick);
+    setView(parts.sheet);
+    ns::View* card = parts.card;
+    confirmButton_ = parts.confirm;
     const double width = kWidth - 2 * kMargin;
 
-    auto title = makeLabel("renameGroupTitle", KXBundleHelper::localizedString(kTitleKey), 24, true);
-    title->setFrameOrigin(ns::Point(kMargin, 48));
-    card->addSubview(title);
-    const double labelTop = ns::maxY(title->frame()) + 32;
+    const double labelTop = ns::maxY(parts.title->frame()) + 32;
     auto label = makeLabel("renameGroupNameLabel", KXBundleHelper::localizedString(kNameLabelKey), 13, true);
     label->setFrameOrigin(ns::Point(kMargin, labelTop));
     card->addSubview(label);
@@ -71,18 +56,7 @@ ns::Ref<ns::View> KLContactGroupRenameViewController::loadView()
     errorTextField_->setFrameOrigin(ns::Point(kMargin, ns::maxY(groupNameTextField_->frame()) + 12));
     card->addSubview(errorTextField_);
 
-    confirmButton_ = makeConfirmButton("renameGroupSaveButton", KXBundleHelper::localizedString("Save"));
-    const ns::Size save = confirmButton_->frame().size;
-    confirmButton_->setFrameOrigin(ns::Point(kWidth - kMargin - save.width, kHeight - kMargin - kButtonHeight));
-    confirmButton_->setActionHandler(
-        renameSheetAction(weak, &KLContactGroupRenameViewController::confirmButtonClick));
-    card->addSubview(confirmButton_);
-    auto cancel = makeCancelButton("renameGroupCancelButton", KXBundleHelper::localizedString("Cancel"));
-    cancel->setFrameOrigin(ns::Point(ns::minX(confirmButton_->frame()) - 12 - cancel->frame().size.width,
-                                     ns::minY(confirmButton_->frame())));
-    cancel->setActionHandler(renameSheetAction(weak, &KLContactGroupRenameViewController::cancelButtonClick));
-    card->addSubview(cancel);
-    return sheet;
+    return parts.sheet;
 }
 
 // --- Lifecycle ---------------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "KCommonUI/KLInvisiblePlainWindow.h"
 #include "KCommonUI/KLTextField.h"
 #include "KCommonUI/KLUtil.h"
+#include "KCommonUI/KXBundleHelper.h"
 
 #include "ns/AttributedString.h"
 #include "ns/Color.h"
@@ -134,6 +135,35 @@ ns::Ref<KLButton> makeConfirmButton(const char* identifier, const std::string& t
 ns::Ref<KLButton> makeCancelButton(const char* identifier, const std::string& title)
 {
     return makeSheetCancelButton(identifier, title, sheetButtonFrame(title));
+}
+
+SheetParts makeSheetParts(const SheetLayout& layout, std::function<void(bool onWindow)> windowChanged,
+                          std::function<void(ns::Object*)> confirm, std::function<void(ns::Object*)> cancel)
+{
+    SheetParts parts;
+    parts.sheet = ns::make<KLContactGroupSheetView>(layout.className, layout.size);
+    parts.sheet->setup();
+    parts.sheet->setIdentifier(layout.identifier);
+    parts.sheet->windowChanged = std::move(windowChanged);
+    parts.card = parts.sheet->card();
+    parts.title = makeLabel(layout.titleIdentifier, layout.title, 24, true);
+    parts.title->setFrameOrigin(ns::Point(kMargin, 48));
+    parts.card->addSubview(parts.title);
+    parts.confirm = makeConfirmButton(layout.confirmIdentifier, layout.confirmTitle);
+    parts.confirm->setActionHandler(std::move(confirm));
+    parts.card->addSubview(parts.confirm);
+    parts.cancel = makeCancelButton(layout.cancelIdentifier, KXBundleHelper::localizedString("Cancel"));
+    parts.cancel->setActionHandler(std::move(cancel));
+    parts.card->addSubview(parts.cancel);
+    placeButtonPair(*parts.confirm, *parts.cancel, layout.size, layout.buttonBottom, layout.buttonGap);
+    return parts;
+}
+
+void placeButtonPair(KLButton& confirm, KLButton& cancel, ns::Size card, double bottom, double gap)
+{
+    const ns::Size size = confirm.frame().size;
+    confirm.setFrameOrigin(ns::Point(card.width - kMargin - size.width, card.height - bottom - size.height));
+    cancel.setFrameOrigin(ns::Point(ns::minX(confirm.frame()) - gap - cancel.frame().size.width, ns::minY(confirm.frame())));
 }
 
 ns::Ref<ns::TextField> makeNameField(const char* identifier, const std::string& placeholder)

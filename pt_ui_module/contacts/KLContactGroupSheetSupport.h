@@ -55,6 +55,61 @@ inline constexpr uint32_t kFieldBorderColor = 0xDCE0E7;
 inline constexpr uint32_t kFieldActiveBorderColor = 0x0080FF;
 inline constexpr uint32_t kPlaceholderColor = 0x747487;
 
+// What every sheet's view starts with: the overlay and its card, the title
+// (bold 24 at the left margin, 48 from the top) and the confirm and cancel
+// buttons at the bottom right.
+struct SheetLayout {
+    const char* className = "";
+    const char* identifier = "";
+    ns::Size size;
+    const char* titleIdentifier = "";
+    std::string title;
+    const char* confirmIdentifier = "";
+    std::string confirmTitle;
+    const char* cancelIdentifier = "";
+    // The buttons' bottom above the card's bottom, and the room between them.
+    double buttonBottom = kMargin;
+    double buttonGap = 12;
+};
+struct SheetParts {
+    ns::Ref<KLContactGroupSheetView> sheet;
+    ns::View* card = nullptr;
+    ns::Ref<ns::TextField> title;
+    ns::Ref<KLButton> confirm;
+    ns::Ref<KLButton> cancel;
+};
+SheetParts makeSheetParts(const SheetLayout& layout, std::function<void(bool onWindow)> windowChanged,
+                          std::function<void(ns::Object*)> confirm, std::function<void(ns::Object*)> cancel);
+// The same for a controller: the overlay's coming onto a window and its
+// leaving reach viewWillAppear and viewWillDisappear, the buttons the two
+// methods; the controller is held weakly.
+template <class Controller>
+SheetParts makeSheetParts(Controller& controller, const SheetLayout& layout, void (Controller::*confirm)(ns::Object*),
+                          void (Controller::*cancel)(ns::Object*))
+{
+    const ns::Weak<ns::Object> weak = controller.weak_from_this();
+    const auto lock = [weak] { return std::static_pointer_cast<Controller>(weak.lock()); };
+    const auto action = [lock](void (Controller::*method)(ns::Object*)) {
+        return [lock, method](ns::Object* sender) {
+            if (auto self = lock())
+                ((*self).*method)(sender);
+        };
+    };
+    return makeSheetParts(
+        layout,
+        [lock](bool onWindow) {
+            auto self = lock();
+            if (self && onWindow)
+                self->viewWillAppear();
+            else if (self)
+                self->viewWillDisappear();
+        },
+        action(confirm), action(cancel));
+}
+// Puts the confirm button's right edge on the right margin at that bottom
+// and the cancel button gap to its left, on the same line.
+void placeButtonPair(KLButton& confirm, KLButton& cancel, ns::Size card, double bottom, double gap);
+
 // The main window when it is loaded; null otherwise.
 KLInvisiblePlainWindow* mainWindow();
 // Takes the view off its host window when it is that window's alert view.

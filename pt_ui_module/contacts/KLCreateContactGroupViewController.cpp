@@ -27,19 +27,6 @@
 #include <algorithm>
 #include <memory>
 
-namespace kl_create_group {
-
-template <typename Method>
-std::function<void(ns::Object*)> action(ns::Weak<ns::Object> weak, Method method)
-{
-    return [weak, method](ns::Object* sender) {
-        if (auto self = std::static_pointer_cast<KLCreateContactGroupViewController>(weak.lock()))
-            ((*self).*method)(sender);
-    };
-}
-
-} // namespace kl_create_group
-
 KLCreateContactGroupViewController::KLCreateContactGroupViewController()
 {
     pttrace::record("new KLCreateContactGroupViewController");
@@ -53,26 +40,25 @@ KLCreateContactGroupViewController::~KLCreateContactGroupViewController()
 ns::Ref<ns::View> KLCreateContactGroupViewController::loadView()
 {
     using namespace kl_group_sheet;
-    auto sheet = ns::make<KLContactGroupSheetView>("KLCreateContactGroupView", ns::Size(kWidth, kHeight));
-    sheet->setup();
-    sheet->setIdentifier("createGroupSheet");
-    const ns::Weak<ns::Object> weak = weak_from_this();
-    sheet->windowChanged = [weak](bool onWindow) {
-        auto self = std::static_pointer_cast<KLCreateContactGroupViewController>(weak.lock());
-        if (self && onWindow)
-            self->viewWillAppear();
-        else if (self)
-            self->viewWillDisappear();
-    };
-    setView(sheet);
-    ns::View* card = sheet->card();
+    SheetLayout layout;
+    layout.className = "KLCreateContactGroupView";
+    layout.identifier = "createGroupSheet";
+    layout.size = ns::Size(kWidth, kHeight);
+    layout.titleIdentifier = "createGroupTitle";
+    layout.title = KXBundleHelper::localizedString(kTitleKey);
+    layout.confirmIdentifier = "createGroupCreateButton";
+    layout.confirmTitle = KXBundleHelper::localizedString(kCreateKey);
+    layout.cancelIdentifier = "createGroupCancelButton";
+    SheetParts parts = makeSheetParts(*this, layout, &KLCreateContactGroupViewController::confirmButtonClick,
+                                      &KLCreateContactGroupViewController::cancelButtonClick);
+    setView(parts.sheet);
+    ns::View* card = parts.card;
+    confirmButton_ = parts.confirm;
     const double width = kWidth - 2 * kMargin;
+    const ns::Weak<ns::Object> weak = weak_from_this();
 
-    auto title = makeLabel("createGroupTitle", KXBundleHelper::localizedString(kTitleKey), 24, true);
-    title->setFrameOrigin(ns::Point(kMargin, 48));
-    card->addSubview(title);
     auto nameLabel = makeLabel("createGroupNameLabel", KXBundleHelper::localizedString(kNameLabelKey), 13, true);
-    nameLabel->setFrameOrigin(ns::Point(kMargin, ns::maxY(title->frame()) + 32));
+    nameLabel->setFrameOrigin(ns::Point(kMargin, ns::maxY(parts.title->frame()) + 32));
     card->addSubview(nameLabel);
     groupNameTextField_ = makeNameField("createGroupNameField", KXBundleHelper::localizedString(kPlaceholderKey));
     groupNameTextField_->setFrame(ns::Rect(kMargin, ns::maxY(nameLabel->frame()) + 8, width, kFieldHeight));
@@ -117,19 +103,8 @@ ns::Ref<ns::View> KLCreateContactGroupViewController::loadView()
     errorTextField_->setFrameOrigin(ns::Point(kMargin, ns::maxY(scroll->frame()) + 10));
     card->addSubview(errorTextField_);
 
-    confirmButton_ = makeConfirmButton("createGroupCreateButton", KXBundleHelper::localizedString(kCreateKey));
-    const ns::Size create = confirmButton_->frame().size;
-    confirmButton_->setFrameOrigin(ns::Point(kWidth - kMargin - create.width, kHeight - kMargin - kButtonHeight));
-    confirmButton_->setActionHandler(
-        kl_create_group::action(weak, &KLCreateContactGroupViewController::confirmButtonClick));
-    card->addSubview(confirmButton_);
-    auto cancel = makeCancelButton("createGroupCancelButton", KXBundleHelper::localizedString("Cancel"));
-    cancel->setFrameOrigin(ns::Point(ns::minX(confirmButton_->frame()) - 12 - cancel->frame().size.width,
-                                     ns::minY(confirmButton_->frame())));
-    cancel->setActionHandler(kl_create_group::action(weak, &KLCreateContactGroupViewController::cancelButtonClick));
-    card->addSubview(cancel);
     makePicker();
-    return sheet;
+    return parts.sheet;
 }
 
 void KLCreateContactGroupViewController::makePicker()
