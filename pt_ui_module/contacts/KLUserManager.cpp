@@ -2,6 +2,8 @@
 
 #include "contacts/KLAddContactViewController.h"
 #include "contacts/KLBuddyAdapter.h"
+#include "contacts/KLBuddyGroupAdapter.h"
+#include "contacts/KLContactsModule.h"
 #include "contacts/KLContactGroupAddMembersViewController.h"
 #include "contacts/KLContactGroupRenameViewController.h"
 #include "contacts/KLCreateContactGroupViewController.h"
@@ -11,6 +13,7 @@
 #include "frame/PTModuleTrace.h"
 #include "main_window/KLPTMainWindowMgr.h"
 #include "main_window/KLMasterWindow.h"
+#include "settings/KLUnBlockUsersViewController.h"
 
 #include "KCommonUI/KLInvisiblePlainWindow.h"
 #include "KCommonUI/KLPopupAlertViewController.h"
@@ -33,26 +36,12 @@ KLUserManager::~KLUserManager()
 void KLUserManager::cleanUp()
 {
     pttrace::record("KLUserManager.cleanUp");
+    lastRequestKey_.clear();
     shownUserId_.clear();
     shownWindow_.reset();
     shownAnchor_.reset();
     shownAutoClose_ = false;
-    if (alertPanel_)
-        alertPanel_->dismiss();
-    alertPanel_.reset();
     if (auto sheet = std::move(addContactViewController_)) {
-        sheet->dismiss();
-        sheet->cleanUp();
-    }
-    if (auto sheet = std::move(createGroupViewController_)) {
-        sheet->dismiss();
-        sheet->cleanUp();
-    }
-    if (auto sheet = std::move(addGroupMembersViewController_)) {
-        sheet->dismiss();
-        sheet->cleanUp();
-    }
-    if (auto sheet = std::move(renameGroupViewController_)) {
         sheet->dismiss();
         sheet->cleanUp();
     }
@@ -66,6 +55,38 @@ void KLUserManager::cleanUp()
     if (userProfilePannelManager_)
         userProfilePannelManager_->cleanUp();
     userProfilePannelManager_.reset();
+    if (auto sheet = std::move(unblockUserViewController_)) {
+        sheet->dismiss();
+        sheet->cleanUp();
+    }
+    if (auto alert = std::move(alertPanel_)) {
+        alert->setActionHandler(nullptr);
+        alert->dismiss();
+    }
+    if (auto sheet = std::move(createGroupViewController_)) {
+        sheet->dismiss();
+        sheet->cleanUp();
+    }
+    if (auto sheet = std::move(addGroupMembersViewController_)) {
+        sheet->dismiss();
+        sheet->cleanUp();
+    }
+    if (auto sheet = std::move(renameGroupViewController_)) {
+        sheet->dismiss();
+        sheet->cleanUp();
+    }
+}
+
+KLUserManager* KLUserManager::current()
+{
+    KLPTUIMgr* ui = KLPTUIMgr::UIMgr();
+    return ui ? ui->userManager() : nullptr;
+}
+
+ns::Window* KLUserManager::mainWindow()
+{
+    KLPTMainWindowMgr* main = KLPTMainWindowMgr::sharedMgr();
+    return main && main->isWindowLoaded() ? main->masterWindow() : nullptr;
 }
 
 KLAddContactViewController* KLUserManager::addContactViewController()
@@ -158,48 +179,45 @@ ns::Ref<ns::View> KLUserManager::getSipUserProfileView(const std::string& userId
     return self->sipUserProfileFloat_->getSipUserProfileView(userId);
 }
 
-void KLUserManager::notePanel(std::string request, ns::Window* window)
+void KLUserManager::showAlert(ns::Window* window, const std::string& title, const std::string& content,
+                              const std::string& confirm, bool showCancel, std::function<void(bool cancelled)> handler)
 {
-    KLPTUIMgr* ui = KLPTUIMgr::UIMgr();
-    KLUserManager* self = ui ? ui->userManager() : nullptr;
-    if (!self)
-        return;
-    self->requestedPanels_.push_back(std::move(request));
-    self->requestedWindow_ = window ? ns::weakRef(window) : ns::Weak<ns::Window>();
+    KLPopupAlertViewController* panel = sharedAlertPanel();
+    panel->setTitleString(title);
+    panel->setContentString(content);
+    panel->setConfirmTitle(confirm);
+    // The panel is shared: a file alert may have hidden the cancel button.
+    panel->setShowCancel(showCancel);
+    if (!showCancel)
+        panel->setConfirmButtonStyle(0);
+    panel->setActionHandler([handler = std::move(handler)](int index) {
+        handler(index != KLPopupAlertViewController::kConfirmIndex);
+    });
+    panel->showInWindow(window);
 }
 
 void KLUserManager::showBlockUserPannel(const std::string& jid, ns::Window* window)
 {
-    if (jid.empty())
-        return;
-    notePanel("block " + jid, window);
-    KLPTUIMgr* ui = KLPTUIMgr::UIMgr();
-    KLUserManager* self = ui ? ui->userManager() : nullptr;
-    if (!window) {
-        KLPTMainWindowMgr* main = KLPTMainWindowMgr::sharedMgr();
-        window = main && main->isWindowLoaded() ? main->masterWindow() : nullptr;
-    }
-    if (!self || !window)
+    KLUserManager* self = current();
+    if (!window)
+        window = mainWindow();
+    if (jid.empty() || !self || !window)
         return;
     KLUserModule* users = KLUserModule::shareInstance();
     const ns::Ref<KLBuddyAdapter> buddy = users ? users->getBuddyByJId(jid) : nullptr;
     const std::string name = buddy ? buddy->m_screenName : std::string();
-    KLPopupAlertViewController* panel = self->sharedAlertPanel();
-    panel->setTitleString(ns::str::formatv(KXBundleHelper::localizedString(kBlockUserTitleKey), name));
-    panel->setContentString(ns::str::formatv(KXBundleHelper::localizedString(kBlockUserContentKey), name));
-    panel->setConfirmTitle(KXBundleHelper::localizedString(kBlockKey));
-    // The panel is shared: a file alert may have hidden the cancel button.
-    panel->setShowCancel(true);
+    self->sharedAlertPanel();
     const ns::Weak<KLPopupAlertViewController> weak = self->alertPanel_;
-    panel->setActionHandler([weak, jid](int index) {
-        if (index == KLPopupAlertViewController::kConfirmIndex) {
-            if (KLUserModule* module = KLUserModule::shareInstance())
-                module->blockUsers({jid}, nullptr);
-        }
-        if (auto alert = weak.lock())
-            alert->dismiss();
-    });
-    panel->showInWindow(window);
+    self->showAlert(window, ns::str::formatv(KXBundleHelper::localizedString(kBlockUserTitleKey), name),
+                    ns::str::formatv(KXBundleHelper::localizedString(kBlockUserContentKey), name),
+                    KXBundleHelper::localizedString(kBlockKey), true, [weak, jid](bool cancelled) {
+                        if (!cancelled) {
+                            if (KLUserModule* module = KLUserModule::shareInstance())
+                                module->blockUsers({jid}, nullptr);
+                        }
+                        if (auto alert = weak.lock())
+                            alert->dismiss();
+                    });
 }
 
 KLPopupAlertViewController* KLUserManager::sharedAlertPanel()
@@ -211,17 +229,42 @@ KLPopupAlertViewController* KLUserManager::sharedAlertPanel()
 
 void KLUserManager::showRemoveContactPannel(const std::string& jid, ns::Window* window)
 {
-    if (!jid.empty())
-        notePanel("remove " + jid, window);
+    KLUserManager* self = current();
+    if (!window)
+        window = mainWindow();
+    if (jid.empty() || !self || !window)
+        return;
+    self->sharedAlertPanel();
+    const ns::Weak<KLPopupAlertViewController> weak = self->alertPanel_;
+    self->showAlert(window, KXBundleHelper::localizedString(kRemoveContactTitleKey),
+                    KXBundleHelper::localizedString(kRemoveContactContentKey),
+                    KXBundleHelper::localizedString(kRemoveKey), true, [weak, jid](bool cancelled) {
+                        // A removal the core refuses leaves the alert up.
+                        KLContactsModule* contacts = KLContactsModule::shareInstance();
+                        if (!cancelled && !(contacts && contacts->removeBuddyByJID(jid)))
+                            return;
+                        if (auto alert = weak.lock())
+                            alert->dismiss();
+                    });
+}
+
+KLUnBlockUsersViewController* KLUserManager::unblockUserViewController()
+{
+    if (!unblockUserViewController_)
+        unblockUserViewController_ = ns::make<KLUnBlockUsersViewController>();
+    return unblockUserViewController_.get();
+}
+
+void KLUserManager::showUnBlockUserPannel(ns::Window* window)
+{
+    KLUserManager* self = current();
+    auto* host = window ? KLInvisiblePlainWindow::hostWindow(window) : nullptr;
+    if (!self || !host)
+        return;
+    host->setAlertView(self->unblockUserViewController()->viewRef());
 }
 
 namespace {
-
-KLUserManager* userManagerForSheets()
-{
-    KLPTUIMgr* ui = KLPTUIMgr::UIMgr();
-    return ui ? ui->userManager() : nullptr;
-}
 
 // Shows the sheet's view as the main window's alert view; a sheet already
 // up is shown afresh.
@@ -262,7 +305,7 @@ KLContactGroupRenameViewController* KLUserManager::renameGroupViewController()
 
 void KLUserManager::showCreateContactGroup(const std::string& jid, const std::string& removeFromGroupId)
 {
-    KLUserManager* self = userManagerForSheets();
+    KLUserManager* self = current();
     if (!self)
         return;
     KLCreateContactGroupViewController* sheet = self->createGroupViewController();
@@ -271,31 +314,35 @@ void KLUserManager::showCreateContactGroup(const std::string& jid, const std::st
     showGroupSheetOnMainWindow(sheet);
 }
 
+void KLUserManager::showFileAlert(const char* titleKey, const char* detailKey)
+{
+    ns::Window* window = mainWindow();
+    if (!window)
+        return;
+    sharedAlertPanel();
+    const ns::Weak<KLPopupAlertViewController> weak = alertPanel_;
+    showAlert(window, KXBundleHelper::localizedString(titleKey), KXBundleHelper::localizedString(detailKey),
+              KXBundleHelper::localizedString(kGotItKey), false, [weak](bool) {
+                  if (auto alert = weak.lock())
+                      alert->dismiss();
+              });
+}
+
 void KLUserManager::showFileCanNotBeDownload()
 {
-    KLPTUIMgr* ui = KLPTUIMgr::UIMgr();
-    KLUserManager* self = ui ? ui->userManager() : nullptr;
-    KLPTMainWindowMgr* main = KLPTMainWindowMgr::sharedMgr();
-    ns::Window* window = main && main->isWindowLoaded() ? main->masterWindow() : nullptr;
-    if (!self || !window)
-        return;
-    KLPopupAlertViewController* panel = self->sharedAlertPanel();
-    panel->setTitleString(KXBundleHelper::localizedString(kFileCanNotBeDownloadKey));
-    panel->setContentString(KXBundleHelper::localizedString(kFileCanNotBeDownloadDetailKey));
-    panel->setConfirmTitle(KXBundleHelper::localizedString(kGotItKey));
-    panel->setShowCancel(false);
-    panel->setConfirmButtonStyle(0);
-    const ns::Weak<KLPopupAlertViewController> weak = self->alertPanel_;
-    panel->setActionHandler([weak](int) {
-        if (auto alert = weak.lock())
-            alert->dismiss();
-    });
-    panel->showInWindow(window);
+    if (KLUserManager* self = current())
+        self->showFileAlert(kFileCanNotBeDownloadKey, kFileCanNotBeDownloadDetailKey);
+}
+
+void KLUserManager::showFileCanNotBeEdited()
+{
+    if (KLUserManager* self = current())
+        self->showFileAlert(kFileCanNotBeEditedKey, kFileCanNotBeEditedDetailKey);
 }
 
 void KLUserManager::showAddContactGroupMembers(const std::string& groupId)
 {
-    KLUserManager* self = userManagerForSheets();
+    KLUserManager* self = current();
     if (groupId.empty() || !self)
         return;
     KLContactGroupAddMembersViewController* sheet = self->addGroupMembersViewController();
@@ -305,7 +352,7 @@ void KLUserManager::showAddContactGroupMembers(const std::string& groupId)
 
 void KLUserManager::showRenameContactGroup(const std::string& groupId)
 {
-    KLUserManager* self = userManagerForSheets();
+    KLUserManager* self = current();
     if (groupId.empty() || !self)
         return;
     KLContactGroupRenameViewController* sheet = self->renameGroupViewController();
@@ -315,6 +362,55 @@ void KLUserManager::showRenameContactGroup(const std::string& groupId)
 
 void KLUserManager::showDeleteContactGroup(const std::string& groupId)
 {
-    if (!groupId.empty())
-        notePanel("delete-group " + groupId, nullptr);
+    KLUserManager* self = current();
+    ns::Window* window = mainWindow();
+    if (groupId.empty() || !self || !window)
+        return;
+    KLContactsModule* contacts = KLContactsModule::shareInstance();
+    const ns::Ref<KLBuddyGroupAdapter> group = contacts ? contacts->getBuddyGroupByXmppId(groupId) : nullptr;
+    std::string title = KXBundleHelper::localizedString(kDeleteGroupKey);
+    if (group && !group->m_gName.empty())
+        title = KXBundleHelper::localizedString(kDeleteKey) + " \"" + group->m_gName + "\"";
+    const ns::Weak<ns::Object> weak = self->weak_from_this();
+    self->showAlert(window, title, KXBundleHelper::localizedString(kDeleteGroupInfoKey),
+                    KXBundleHelper::localizedString(kDeleteGroupKey), true, [weak, groupId](bool cancelled) {
+                        auto manager = std::static_pointer_cast<KLUserManager>(weak.lock());
+                        if (!manager)
+                            return;
+                        if (!cancelled) {
+                            // The alert stays until the deletion succeeds.
+                            manager->deleteContactGroup(groupId);
+                            return;
+                        }
+                        manager->cancelLastRequest();
+                        if (manager->alertPanel_)
+                            manager->alertPanel_->dismiss();
+                    });
+}
+
+void KLUserManager::deleteContactGroup(const std::string& groupId)
+{
+    KLContactsModule* contacts = KLContactsModule::shareInstance();
+    if (!contacts || groupId.empty())
+        return;
+    const ns::Weak<ns::Object> weak = weak_from_this();
+    const std::optional<std::string> request = contacts->deleteCustomBuddyGroup(
+        groupId, [weak](const std::string&, const ns::Value&, const ns::Error* error) {
+            auto self = std::static_pointer_cast<KLUserManager>(weak.lock());
+            if (!self)
+                return;
+            self->lastRequestKey_.clear();
+            if (!error && self->alertPanel_)
+                self->alertPanel_->dismiss();
+        });
+    // A refusal has already called the completion.
+    if (request)
+        lastRequestKey_ = *request;
+}
+
+void KLUserManager::cancelLastRequest()
+{
+    if (KLContactsModule* contacts = KLContactsModule::shareInstance(); contacts && !lastRequestKey_.empty())
+        contacts->removeOperateCallbackByKey(lastRequestKey_);
+    lastRequestKey_.clear();
 }

@@ -19,6 +19,8 @@
 #include "contacts/KLContactGroupAddMembersViewController.h"
 #include "contacts/KLContactGroupRenameViewController.h"
 #include "contacts/KLUserManager.h"
+#include "KCommonUI/KLPopupAlertViewController.h"
+#include "KCommonUI/KXBundleHelper.h"
 #include "frame/KLPTUIMgr.h"
 #include "home/KLStartMeetingHelper.h"
 #include "im_bridge/KLNewCommonAPI.h"
@@ -347,7 +349,10 @@ TEST_F(ChannelRowsTest, TheMoreButtonShowsOnAHoveredCustomGroupAndOpensTheGroupM
     EXPECT_EQ(users->existingRenameGroupViewController()->groupId(), "xg-Friends");
     ASSERT_NE(users->existingAddGroupMembersViewController(), nullptr);
     EXPECT_EQ(users->existingAddGroupMembersViewController()->groupId(), "xg-Friends");
-    EXPECT_EQ(users->requestedPanels(), (std::vector<std::string>{"delete-group xg-Friends"}));
+    ASSERT_NE(users->alertPanel(), nullptr);
+    // The contacts module does not know this group: the plain title.
+    EXPECT_EQ(users->alertPanel()->titleString(), KXBundleHelper::localizedString(KLUserManager::kDeleteGroupKey));
+    users->alertPanel()->dismiss();
 }
 
 TEST_F(ChannelRowsTest, AClickRunsTheClickBlockAndSelectsNothing)

@@ -382,17 +382,20 @@ TEST_F(ChatSessionMenuTest, EveryContactItemReachesItsTarget)
              EXPECT_NE(t.chats_->popupAlertViewController()->contentString().find("Ann Lee"), std::string::npos);
          }},
         {Menu::kTagBlock, nothing,
-         [users](ChatSessionMenuTest& t) {
-             ASSERT_FALSE(users->requestedPanels().empty());
-             EXPECT_EQ(users->requestedPanels().back(), "block ann@x");
-             EXPECT_EQ(users->requestedPanelWindow(), t.anchor()->window());
+         [users](ChatSessionMenuTest&) {
+             ASSERT_TRUE(users->alertPanel());
+             EXPECT_TRUE(users->alertPanel()->isShown());
+             EXPECT_NE(users->alertPanel()->titleString().find("Ann Lee"), std::string::npos);
+             users->alertPanel()->dismiss();
          }},
         {Menu::kTagUnblock, [](ChatSessionMenuTest& t) { t.im().blocked.push_back("ann@x"); },
          [](ChatSessionMenuTest& t) { EXPECT_TRUE(t.called("UnblockUsers")); }},
         {Menu::kTagDeleteContact, [](ChatSessionMenuTest& t) { t.line({"buddy", "ann@x", "removable=1"}); },
          [users](ChatSessionMenuTest&) {
-             ASSERT_FALSE(users->requestedPanels().empty());
-             EXPECT_EQ(users->requestedPanels().back(), "remove ann@x");
+             ASSERT_TRUE(users->alertPanel());
+             EXPECT_TRUE(users->alertPanel()->isShown());
+             EXPECT_EQ(users->alertPanel()->confirmTitle(), KXBundleHelper::localizedString("Remove"));
+             users->alertPanel()->dismiss();
          }},
         {Menu::kTagAddContact, [](ChatSessionMenuTest& t) { t.line({"buddy", "ann@x", "contact=0"}); },
          [](ChatSessionMenuTest& t) { EXPECT_TRUE(t.called("AddBuddy")); }},

@@ -328,15 +328,16 @@ TEST_F(SessionInfoOptionsTest, PeerActionsReachTheirTargets)
     EXPECT_EQ(lastPanel(channels()->requestedPanels()), std::string("invite  ") + kPeer);
 
     click(panel, 11);
-    EXPECT_EQ(lastPanel(users()->requestedPanels()), std::string("block ") + kPeer);
-    EXPECT_EQ(users()->requestedPanelWindow(), window);
     // The confirmation asks first; closing it blocks nobody.
     ASSERT_TRUE(users()->alertPanel());
+    EXPECT_TRUE(users()->alertPanel()->isShown());
     EXPECT_NE(users()->alertPanel()->titleString().find("Ann Lee"), std::string::npos);
     users()->alertPanel()->dismiss();
 
     click(panel, 8);
-    EXPECT_EQ(lastPanel(users()->requestedPanels()), std::string("remove ") + kPeer);
+    EXPECT_TRUE(users()->alertPanel()->isShown());
+    EXPECT_EQ(users()->alertPanel()->titleString(), KXBundleHelper::localizedString("LN_Contact_DeleteContact_NewIM"));
+    users()->alertPanel()->dismiss();
 
     click(panel, 16);
     ASSERT_TRUE(chats_->popupAlertViewController());
@@ -346,12 +347,11 @@ TEST_F(SessionInfoOptionsTest, PeerActionsReachTheirTargets)
     // Unblocking needs no confirmation.
     im().blocked.push_back(kPeer);
     panel->updateInfoPage();
-    const size_t panelsBefore = users()->requestedPanels().size();
     core().recorder().clear();
     click(panel, 12);
     EXPECT_TRUE(called("UnblockUsers"));
     EXPECT_NE(args("UnblockUsers").find(kPeer), std::string::npos);
-    EXPECT_EQ(users()->requestedPanels().size(), panelsBefore);
+    EXPECT_FALSE(users()->alertPanel()->isShown());
 }
 
 TEST_F(SessionInfoOptionsTest, ViewMoreRowsOpenTheFullLists)
