@@ -159,6 +159,8 @@ ns::Ref<ns::View> KLRequestNotificationViewController::loadView()
         self->titleBarView_->setFrame(ns::Rect(0, 0, size.width, kTitleBarHeight));
         self->sessionTitle_->setFrame(ns::Rect(60, (kTitleBarHeight - 18) / 2, std::max(0.0, size.width - 120), 18));
         self->scrollView_->setFrame(ns::Rect(0, kTitleBarHeight, size.width, std::max(0.0, size.height - kTitleBarHeight)));
+        if (ns::TableColumn* rows = self->tableView_->tableColumnWithIdentifier(kColumnIdentifier))
+            rows->setWidth(size.width);
         const double textWidth = std::max(0.0, size.width - 160);
         self->emptyTextField_->setFrameSize(ns::Size(textWidth, 1000));
         const double height = self->emptyTextField_->intrinsicContentSize().height;
@@ -284,7 +286,9 @@ void KLRequestNotificationViewController::refreshAllRequestNotify()
     // The messenger's last request shows first.
     for (long index = count - 1; index >= 0; --index) {
         const ns::Ref<KLSubscribeRequestAdapter> request = messenger->getSubscribeRequestAt(index);
-        if (!request || request->requestID.empty() || !request->timeStamp)
+        // The core gives a request without a time as time 0.
+        if (!request || request->requestID.empty() || !request->timeStamp ||
+            request->timeStamp->timeIntervalSince1970() <= 0)
             continue;
         if (!header || !kl_date::isSameDayWithDate(*request->timeStamp, header->date)) {
             header = KLRequestItemInfo::dateRow(*request->timeStamp);

@@ -27,6 +27,13 @@
 
 namespace kl_request_item {
 
+// The bubble lays its text and buttons out from its top.
+class KLRequestBubbleView : public KLBaseView {
+public:
+    using KLBaseView::KLBaseView;
+    bool isFlipped() const override { return true; }
+};
+
 constexpr double kNameLeft = 23 + KLRequstItemView::kAvatarSide + 11;
 constexpr double kButtonHeight = 24;
 
@@ -87,7 +94,7 @@ void KLRequstItemView::build()
     if (auto font = ns::Font::withName("SFProText-Regular", 11))
         dateField_->setFont(font);
     addSubview(dateField_);
-    bubbleView_ = ns::make<KLBaseView>(ns::Rect(kNameLeft, 0, kBubbleWidth, kShortBubbleHeight));
+    bubbleView_ = ns::make<KLRequestBubbleView>(ns::Rect(kNameLeft, 0, kBubbleWidth, kShortBubbleHeight));
     bubbleView_->setIdentifier("requestBubble");
     bubbleView_->setWantsLayer(true);
     if (ca::Layer* layer = bubbleView_->layer()) {
