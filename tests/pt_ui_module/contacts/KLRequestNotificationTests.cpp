@@ -133,5 +133,27 @@ TEST_F(KLRequestNotificationTest, RemoveDeletesOnlyWhileTheIndexStillHoldsThatRe
     EXPECT_EQ(core().recorder().count(simcore::SimMessenger::kInterface, 0, 201), 1u);
 }
 
+TEST_F(KLRequestNotificationTest, UnreadRequestsAreMarkedReadOncePerRefreshAndAcceptMarksThemToo)
+{
+    request("ann@x", 0, 0, 60);
+    const auto marks = [this] { return core().recorder().count(simcore::SimMessenger::kInterface, 0, 202); };
+    pane_->refreshAllRequestNotify();
+    EXPECT_FALSE(pane_->didClearUnread());
+    pane_->clearUnreadMessage();
+    pane_->clearUnreadMessage();
+    EXPECT_EQ(marks(), 1u) << "once per refresh";
+    EXPECT_EQ(core().recorder().count(simcore::SimMessenger::kInterface, 0, 235), 1u);
+    EXPECT_TRUE(pane_->didClearUnread());
+    pane_->refreshAllRequestNotify();
+    EXPECT_FALSE(pane_->didClearUnread());
+    // Nothing unread any more: only the counts are reset.
+    pane_->clearUnreadMessage();
+    EXPECT_EQ(marks(), 1u);
+    // Accepting a pending request marks everything read again.
+    pane_->buttonsClick(0, pane_->messageDatas()[1].get());
+    EXPECT_EQ(marks(), 2u);
+    EXPECT_EQ(core().recorder().count(simcore::SimMessenger::kInterface, 0, 49), 1u);
+}
+
 } // namespace
 } // namespace ptuitest
