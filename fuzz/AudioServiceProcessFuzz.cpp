@@ -43,7 +43,7 @@ std::string processName(fuzzbytes::FuzzBytes& in)
 
 std::string owner(fuzzbytes::FuzzBytes& in)
 {
-    static const char* const kOwners[] = {"user", "USER", "User", "_user", "audio", "", "us\xc3\x9f" "er"};
+    static const char* const kOwners[] = {"user", "USER", "User", "_user", "audio", "", "us\303\237er"};
     if (in.byte() % 4 == 0)
         return in.text();
     return kOwners[in.pick(std::size(kOwners))];

@@ -6,6 +6,7 @@
 #include "alerts/KXAlertManager.h"
 #include "frame/helpers/KLConfHelper.h"
 #include "frame/helpers/KXConfHelper.h"
+#include "frame/loader/KLInvisibleWindow.h"
 #include "frame/loader/KXConfUIMgr.h"
 #include "participants/KLHCContainView.h"
 #include "participants/KLUserHelper.h"
