@@ -24,6 +24,7 @@
 
 #include "ns/Color.h"
 #include "ns/Image.h"
+#include "ns/ProcessInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -228,6 +229,8 @@ TEST_F(FitToolbarMenusTest, TheAudioButtonShowsMyAudioAndItsBadges)
     strip()->updateAudioButton();
     EXPECT_EQ(button(FitStrip::kTagAudio)->badgeString(), "!");
     line("audio-set mic-status=0");
+    // The microphone permission exists from system 10.14 on.
+    ns::ProcessInfo::processInfo().setOperatingSystemVersion({10, 15, 0});
     const auto permission = av::CaptureDevice::authorizationStatusForMediaType(av::AVMediaTypeAudio);
     av::CaptureDevice::setAuthorizationStatus(av::AVMediaTypeAudio, av::AuthorizationStatus::Denied);
     strip()->updateAudioButton();
@@ -238,6 +241,7 @@ TEST_F(FitToolbarMenusTest, TheAudioButtonShowsMyAudioAndItsBadges)
     strip()->updateAudioButton();
     EXPECT_EQ(button(FitStrip::kTagAudio)->badgeImage(), nullptr);
     av::CaptureDevice::setAuthorizationStatus(av::AVMediaTypeAudio, permission);
+    ns::ProcessInfo::processInfo().resetOperatingSystemVersion();
 }
 
 TEST_F(FitToolbarMenusTest, TheMicrophoneLevelAnimatesOnlyWhileITalkOverComputerAudio)
