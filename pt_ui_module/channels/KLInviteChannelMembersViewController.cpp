@@ -7,6 +7,7 @@
 #include "channels/KLChannelSheetView.h"
 #include "channels/KLMemberPickerKeys.h"
 #include "contacts/KLBuddyAdapter.h"
+#include "contacts/KLContactGroupSheetSupport.h"
 #include "contacts/KLUserModule.h"
 #include "frame/KLPTUIApi.h"
 #include "im_bridge/KLSessionGroupAdapter.h"
@@ -293,29 +294,12 @@ KLSearchScrollView* KLInviteChannelMembersViewController::inviteScrollView() con
 
 std::string KLInviteChannelMembersViewController::tokenJidAt(size_t index) const
 {
-    if (!invitedTextView_ || index >= invitedTextView_->length())
-        return std::string();
-    const ns::TextStorage& storage = invitedTextView_->textStorage();
-    const auto attachment = storage.attributeAt(ns::AttachmentAttributeName, index).objectAs<ns::TextAttachment>();
-    auto* cell = attachment ? dynamic_cast<KLTokenTextAttachmentCell*>(attachment->attachmentCell().get()) : nullptr;
-    if (!cell)
-        return std::string();
-    const auto found = cell->userInfo().find("jid");
-    return found != cell->userInfo().end() && found->second.isString() ? found->second.stringValue() : std::string();
+    return invitedTextView_ ? kl_group_sheet::tokenJidAt(*invitedTextView_, index) : std::string();
 }
 
 std::vector<std::string> KLInviteChannelMembersViewController::getSelectedInvitedUserIds() const
 {
-    std::vector<std::string> jids;
-    if (!invitedTextView_)
-        return jids;
-    std::set<std::string> seen;
-    for (size_t index = 0; index < invitedTextView_->length(); ++index) {
-        const std::string jid = tokenJidAt(index);
-        if (!jid.empty() && seen.insert(jid).second)
-            jids.push_back(jid);
-    }
-    return jids;
+    return invitedTextView_ ? kl_group_sheet::invitedUserIds(*invitedTextView_) : std::vector<std::string>();
 }
 
 bool KLInviteChannelMembersViewController::isSelectedInvitedUsers() const

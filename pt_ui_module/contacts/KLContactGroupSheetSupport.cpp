@@ -224,6 +224,12 @@ std::vector<std::string> tokenJidsInRange(const KLSearchTextView& view, ns::Rang
     return jids;
 }
 
+std::string tokenJidAt(const KLSearchTextView& view, size_t index)
+{
+    const KLTokenTextAttachmentCell* cell = tokenCellAt(view, index);
+    return cell ? tokenJid(cell) : std::string();
+}
+
 std::vector<std::string> invitedUserIds(const KLSearchTextView& view)
 {
     std::vector<std::string> jids;

@@ -132,6 +132,8 @@ void setNameFieldBorders(ns::TextField* field, bool taken);
 // --- Tokens ---------------------------------------------------------------------------------------
 // The token cell at a character, or null.
 KLTokenTextAttachmentCell* tokenCellAt(const KLSearchTextView& view, size_t index);
+// The "jid" of the token at a character, or empty.
+std::string tokenJidAt(const KLSearchTextView& view, size_t index);
 // The "jid" of every token in text order, each once.
 std::vector<std::string> invitedUserIds(const KLSearchTextView& view);
 // Whether at least one token is in the text.
