@@ -559,7 +559,7 @@ private:
     ns::TreeNode* errorGroupNode() const;
     long rowOfNode(ns::TreeNode* node) const;
     // The row view of a row model, reused by kind.
-    ns::Ref<ns::View> rowViewForItem(ns::OutlineView* outline, KLChatMsgItemInfo* item);
+    ns::Ref<ns::View> messageRowViewForItem(ns::OutlineView* outline, KLChatMsgItemInfo* item);
     double measuredTextRowHeight(KLChatMsgItemInfo& item, KLMessageAdapter& message);
     double measuredPictureRowHeight(KLChatMsgItemInfo& item, KLMessageAdapter& message);
     // The text view a mouse event of the list's window falls on.

@@ -93,10 +93,10 @@ ns::Ref<ns::View> KLChatSessionContentViewCtrl::viewForTableColumn(ns::OutlineVi
     KLChatMsgItemInfo* item = itemOf(dynamic_cast<ns::TreeNode*>(object));
     if (!item || !outline)
         return nullptr;
-    return rowViewForItem(outline, item);
+    return messageRowViewForItem(outline, item);
 }
 
-ns::Ref<ns::View> KLChatSessionContentViewCtrl::rowViewForItem(ns::OutlineView* outline, KLChatMsgItemInfo* item)
+ns::Ref<ns::View> KLChatSessionContentViewCtrl::messageRowViewForItem(ns::OutlineView* outline, KLChatMsgItemInfo* item)
 {
     const ns::Weak<KLChatSessionContentViewCtrl> weak = ns::weakRef(this);
     auto heightChanged = [weak](KLChatMsgItemInfo* changed, bool queued) {
