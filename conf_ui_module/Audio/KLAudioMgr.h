@@ -8,8 +8,8 @@
 // the main-window module into the toolbar's refreshes, tips, indicators,
 // alerts and spoken announcements. It owns the join-audio window for the
 // whole meeting and is the only way the meeting opens, places, refreshes
-// and closes it. The audio test wizard is not built yet; the operations
-// that would show it do nothing more than they can.
+// and closes it, and likewise owns the audio test wizard, to which it hands
+// the device events of a running test.
 
 #include "ns/Animation.h"
 #include "ns/Date.h"
@@ -42,6 +42,7 @@ class Window;
 }
 class KLAudioInfoWindowController;
 class KLAudioShareMgr;
+class KLAudioWizardWindowController;
 class KLTipWindow;
 
 class KLAudioMgr : public ns::Object, public ns::AnimationDelegate {
@@ -296,25 +297,34 @@ public:
     // An echo (command 1, param 10) disconnected computer audio.
     void deviceStatusChangedWithCmd(int command, int param, int handle);
 
-    // --- Windows still to come -----------------------------------------------------------
+    // --- The audio test wizard (KLAudioMgrWizard.cpp) -----------------------------------------
 
-    // The speaker and microphone test, outside the waiting room: closes the
-    // join-audio window and tells the main-window module, whose audio
-    // settings page closes.
+    // The speaker and microphone test, outside silent mode: made on first
+    // use; closes the join-audio window, starts the test and tells the
+    // main-window module, whose audio settings page closes.
     void startAudioWizard();
-    // Least form: the test window is not built yet, so there is no wizard
-    // to close.
-    void closeAudioWizard() {}
-    // Least form: the test window itself is not built yet, so there is no
-    // window controller to answer and nothing to start or close in it.
-    ns::Object* audioWizardWindowController() const { return nullptr; }
+    // Closes a shown wizard, which stops its tests.
+    void closeAudioWizard();
+    KLAudioWizardWindowController* audioWizardWindowController() const { return audioWizardWindowController_.get(); }
+    // The wizard's window shows; its test state (0 without a wizard).
+    bool isAudioWizardVisible() const;
+    int64_t audioWizardTestState() const;
+    // The main-window module's events of a running test (bridge type 2):
+    // the test sound ended, the microphone's and the speaker's levels and
+    // the voice activity; each reaches the shown wizard in the test state
+    // it is for. A missing value counts as 0.
+    static constexpr int kWizardEventTestFileEnded = 26;
+    static constexpr int kWizardEventMicLevel = 29;
+    static constexpr int kWizardEventSpeakerLevel = 30;
+    static constexpr int kWizardEventMicVoice = 31;
+    void wizardDeviceEvent(int subType, uint32_t value);
     // The join-audio window's page: 123 joining by phone.
     static constexpr int kAudioInfoJoinByPhone = 123;
-    // A device was chosen in the toolbar's audio menu ("Same as System":
-    // an empty choice). Least form: the test window is not built, so no
-    // running speaker or microphone test switches to the device yet.
-    virtual void changeWizardMicrophone(const ns::Dict&) {}
-    virtual void changeWizardSpeaker(const ns::Dict&) {}
+    // A device was chosen in the toolbar's or the floating toolbar's audio
+    // menu ("Param_Device_Id" and "Param_Device_Name", both left out for
+    // "Same as System"): a running test of that kind switches to it.
+    virtual void changeWizardMicrophone(const ns::Dict& choice);
+    virtual void changeWizardSpeaker(const ns::Dict& choice);
 
     // --- The join-audio window (KLAudioMgrWindow.cpp) --------------------------------------
 
@@ -417,6 +427,7 @@ private:
     ns::Ref<ns::ViewAnimation> audioShowAnimate_;
     ns::Ref<ns::ViewAnimation> audioCloseAnimate_;
     ns::Ref<KLAudioShareMgr> audioShareMgr_;
+    ns::Ref<KLAudioWizardWindowController> audioWizardWindowController_;
     // The audio service's restart was tried in this meeting.
     bool isAudioErrorDialogPopuped_ = false;
     // When it was tried; forgotten by the first question after the quiet

@@ -1,6 +1,7 @@
 // KLAudioMgr: joining and leaving computer audio, the mute toggles, muting
 // others and push-to-talk.
 #include "Audio/KLAudioMgr.h"
+#include "Audio/KLAudioWizardWindowController.h"
 
 #include "Audio/KLAudioInfoWindowController.h"
 #include "Audio/KLAudioShareMgr.h"
@@ -53,9 +54,6 @@ void audioMgrUpdateOriginalSound()
     if (auto buttons = ns::protect(toolbar ? toolbar->buttonContainer() : nullptr))
         buttons->updateOriginalSoundButton(true);
 }
-// The bridge event that closes the main-window module's audio settings.
-constexpr int kCommandsBridgeTypeAudio = 2;
-constexpr int kCommandsBridgeSubTypeWizardStarted = 17;
 
 KXConfToolbarTipsMgr* audioMgrTips()
 {
@@ -552,16 +550,6 @@ void KLAudioMgr::myAudioMutedByOthers(const ns::Notification& notification)
         headset->setDeviceMicMuted(isSelfMuted());
 }
 
-void KLAudioMgr::startAudioWizard()
-{
-    if (KXConfHelper::sharedConfHelper()->isInSilentMode())
-        return;
-    auto protect = ns::protect(this);
-    closeAudioInfoWindow();
-    if (const auto data = KLUIInterfaceBridge::sharedBridge()->klPTData())
-        data->eventChangedWithType(kCommandsBridgeTypeAudio, kCommandsBridgeSubTypeWizardStarted, ns::Value());
-}
-
 // --- Lifecycle -------------------------------------------------------------------------------
 
 namespace {
@@ -610,7 +598,11 @@ void KLAudioMgr::cleanUp()
     ns::cancelPerforms(this);
     usingPushToTalk_ = false;
     KLTimerMgr::removeTimerWithTarget(this);
-    closeAudioWizard();
+    if (auto wizard = std::move(audioWizardWindowController_)) {
+        if (wizard->isWindowVisible())
+            wizard->closeAudioWizard();
+        wizard->cleanUp();
+    }
     if (auto controller = std::move(audioInfoWindowController_))
         controller->cleanUp();
     callInCountryInfo_.clear();

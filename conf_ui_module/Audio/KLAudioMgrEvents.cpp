@@ -299,8 +299,7 @@ void KLAudioMgr::eventChangedWithSubType(int subType, const ns::Value& param)
     case kEventsSubTypeMicLevel:
     case kEventsSubTypeSpeakerLevel:
     case kEventsSubTypeMicVoice:
-        // The wizard's own events: while it is not built there is no test
-        // running that they could reach (audioWizardWindowController).
+        wizardDeviceEvent(subType, uint32_t(eventsNumber(param).value_or(0)));
         return;
     case kEventsSubTypeCloseWizard:
         closeAudioWizard();
@@ -366,11 +365,6 @@ void KLAudioMgr::onMicStateChanged(const ns::Value& state)
         eventsToolbarTip(KXBundleHelper::localizedString("LN_Audio_Howling_82046"),
                          ns::Font::systemFont(kEventsHowlingFontSize));
 }
-
-// Least form: the wizard is not built, so there are no device lists of a
-// running test to refresh.
-void KLAudioMgr::speakerStatusChanged() {}
-void KLAudioMgr::micStatusChanged() {}
 
 // --- The audio-error indicator (tag 8) ---------------------------------------------------------
 

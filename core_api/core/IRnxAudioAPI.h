@@ -37,8 +37,10 @@ public:
     virtual int JoinComputerAudio(int32_t join) = 0;
     // Slot 10: the microphone's level, 0 when silent.
     virtual int32_t GetMicLevel() = 0;
-    // Slot 11: uses that speaker; non-zero when the core took it.
-    virtual int SelectSpeaker(const Rnx::CStringT<char>& deviceId, const Rnx::CStringT<char>& name) = 0;
+    // Slot 11: uses that speaker (empty strings: the system's default; flag
+    // 1); non-zero when the core took it.
+    virtual int SelectSpeaker(const Rnx::CStringT<char>& deviceId, const Rnx::CStringT<char>& name,
+                              int32_t flag) = 0;
     CV_RESERVED_SLOT(12)
     // Slot 13: my audio is fit to be recorded.
     virtual int IsAudioGoodForRecording() = 0;
@@ -51,8 +53,9 @@ public:
     // Slots 17, 18: 1 once my audio is unmuted / muted.
     virtual int IsMyAudioUnmuted() = 0;
     virtual int IsMyAudioMuted() = 0;
-    // Slot 19: uses that microphone; 1 when the core took it.
-    virtual int SelectMic(const Rnx::CStringT<char>& deviceId, const Rnx::CStringT<char>& name) = 0;
+    // Slot 19: uses that microphone (empty strings: the system's default;
+    // flag 1); 1 when the core took it.
+    virtual int SelectMic(const Rnx::CStringT<char>& deviceId, const Rnx::CStringT<char>& name, int32_t flag) = 0;
     // Slot 20: 0 before, 1 after a test recording was made.
     virtual int32_t SetMicTestFlag(int32_t flag) = 0;
     CV_RESERVED_SLOT(21)

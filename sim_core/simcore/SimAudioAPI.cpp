@@ -6,9 +6,13 @@
 #include "simcore/SimRnxConfMgrAPI.h"
 #include "simcore/SimVideoEvents.h"
 
+#include "core/IRnxDeviceUIAPI.h"
+
 #include "av/AudioDeviceManager.h"
+#include "ns/Date.h"
 #include "ns/RunLoop.h"
 
+#include <algorithm>
 #include <string>
 
 namespace simcore {
@@ -42,7 +46,16 @@ constexpr AudioField kAudioFields[] = {
     {"mic-same-as-system", "the microphone follows the system's (slot 38)", false, 1},
     {"speaker-same-as-system", "the speaker follows the system's (slot 39)", false, 1},
     {"device-installed", "the virtual audio device is installed (slot 24)", false, 1},
+    {"select-speaker", "choosing a speaker: accept (1) or refuse (0) (slot 11)", false, 1},
+    {"select-mic", "choosing a microphone: accept (1) or refuse (0) (slot 19)", false, 1},
 };
+
+// How long the test ringtone plays before the core reports its end; a
+// replay lasts as long as its recording, at least this long.
+constexpr double kTestRingSeconds = 3.0;
+constexpr double kShortestReplaySeconds = 0.5;
+// The device status of the core's sounds, whose end it reports.
+constexpr int32_t kSoundStatus = 0;
 
 const AudioField* findAudioField(const std::string& name)
 {
@@ -99,11 +112,20 @@ bool SimAudioAPI::setField(const std::string& name, const std::string& value, st
         return false;
     }
     const size_t colon = known->status ? value.find(':') : std::string::npos;
-    // The join page may be named as well as numbered.
-    static const std::pair<const char*, int64_t> kDefaultPages[] = {{"computer", 0}, {"callin", 1}, {"callme", 2}};
-    for (const auto& [page, code] : kDefaultPages) {
-        if (name == "default" && value == page) {
-            fields_[name] = code;
+    // The join page may be named as well as numbered, and so may a choice's answer.
+    struct NamedValue {
+        const char* field;
+        const char* word;
+        int64_t code;
+    };
+    static const NamedValue kNamedValues[] = {
+        {"default", "computer", 0},       {"default", "callin", 1},        {"default", "callme", 2},
+        {"select-speaker", "accept", 1},  {"select-speaker", "refuse", 0}, {"select-mic", "accept", 1},
+        {"select-mic", "refuse", 0},
+    };
+    for (const NamedValue& named : kNamedValues) {
+        if (name == named.field && value == named.word) {
+            fields_[name] = named.code;
             return true;
         }
     }
@@ -409,10 +431,11 @@ uint8_t SimAudioAPI::IsMuteOnEntry()
     return uint8_t(site_.answerInt(77, "IsMuteOnEntry", {}, field("mute-on-entry").toInt32()));
 }
 
-int SimAudioAPI::SelectSpeaker(const Rnx::CStringT<char>& deviceId, const Rnx::CStringT<char>& name)
+int SimAudioAPI::SelectSpeaker(const Rnx::CStringT<char>& deviceId, const Rnx::CStringT<char>& name, int32_t flag)
 {
-    const int result = site_.answerInt(11, "SelectSpeaker", {std::string(deviceId.GetString()),
-                                                              std::string(name.GetString())}, 1);
+    const int result =
+        site_.answerInt(11, "SelectSpeaker", {std::string(deviceId.GetString()), std::string(name.GetString()), flag},
+                        field("select-speaker").toInt32());
     if (result != 0) {
         selectedSpeaker_ = deviceId.GetString();
         fields_["speaker-same-as-system"] = selectedSpeaker_.empty() ? 1 : 0;
@@ -435,10 +458,11 @@ int32_t SimAudioAPI::GetAudioStatusForCloudRecording()
     return site_.answerInt(15, "GetAudioStatusForCloudRecording", {}, field("cloud-recording").toInt32());
 }
 
-int SimAudioAPI::SelectMic(const Rnx::CStringT<char>& deviceId, const Rnx::CStringT<char>& name)
+int SimAudioAPI::SelectMic(const Rnx::CStringT<char>& deviceId, const Rnx::CStringT<char>& name, int32_t flag)
 {
-    const int result =
-        site_.answerInt(19, "SelectMic", {std::string(deviceId.GetString()), std::string(name.GetString())}, 1);
+    const int result = site_.answerInt(19, "SelectMic",
+                                       {std::string(deviceId.GetString()), std::string(name.GetString()), flag},
+                                       field("select-mic").toInt32());
     if (result == 1) {
         selectedMic_ = deviceId.GetString();
         fields_["mic-same-as-system"] = selectedMic_.empty() ? 1 : 0;
@@ -458,11 +482,18 @@ int SimAudioAPI::IsAudioDeviceInstalled()
 
 int SimAudioAPI::StartMicTestRecording(const Rnx::CStringT<char>& micId, int32_t flag)
 {
-    return site_.answerInt(25, "StartMicTestRecording", {std::string(micId.GetString()), flag}, 1);
+    const int result = site_.answerInt(25, "StartMicTestRecording", {std::string(micId.GetString()), flag}, 1);
+    if (result == 1)
+        recordingStartedAt_ = ns::Date::now().timeIntervalSince1970();
+    return result;
 }
 
 int SimAudioAPI::StopMicTestRecording()
 {
+    if (recordingStartedAt_) {
+        recordedSeconds_ = ns::Date::now().timeIntervalSince1970() - *recordingStartedAt_;
+        recordingStartedAt_.reset();
+    }
     return site_.answerInt(26, "StopMicTestRecording", {}, 1);
 }
 
@@ -470,13 +501,17 @@ int SimAudioAPI::PlayMicTestRecording(uint32_t* handle)
 {
     site_.record(29, "PlayMicTestRecording");
     const int result = site_.answer(29, 1).toInt32();
+    const uint32_t played = result != 0 ? nextHandle_++ : kRnxAudioNoHandle;
     if (handle)
-        *handle = result != 0 ? nextHandle_++ : kRnxAudioNoHandle;
+        *handle = played;
+    if (played != kRnxAudioNoHandle)
+        endTestSoundAfter(played, std::max(recordedSeconds_, kShortestReplaySeconds));
     return result;
 }
 
 int SimAudioAPI::StopTestPlayback(uint32_t handle)
 {
+    testSounds_.erase(handle);
     return site_.answerInt(30, "StopTestPlayback", {handle}, 1);
 }
 
@@ -484,9 +519,26 @@ int SimAudioAPI::PlaySpeakerTestSound(const Rnx::CStringT<char>& speakerId, uint
 {
     site_.record(31, "PlaySpeakerTestSound", {std::string(speakerId.GetString()), flag});
     const int result = site_.answer(31, 1).toInt32();
+    const uint32_t played = result == 1 ? nextHandle_++ : kRnxAudioNoHandle;
     if (handle)
-        *handle = result == 1 ? nextHandle_++ : kRnxAudioNoHandle;
+        *handle = played;
+    if (played != kRnxAudioNoHandle)
+        endTestSoundAfter(played, kTestRingSeconds);
     return result;
+}
+
+void SimAudioAPI::endTestSoundAfter(uint32_t handle, double seconds)
+{
+    testSounds_.insert(handle);
+    SimCore* core = &site_.core();
+    std::weak_ptr<int> alive = lifeToken_;
+    ns::RunLoop::main().after(seconds, [this, core, alive, handle] {
+        // A stopped sound, or a core gone meanwhile, reports nothing.
+        if (alive.expired() || testSounds_.erase(handle) == 0)
+            return;
+        if (IRnxDeviceUIAPI* sink = core->deviceUI())
+            sink->OnDeviceStatusChanged(kSoundStatus, 0, int32_t(handle));
+    });
 }
 
 int32_t SimAudioAPI::GetSpeakerCount()

@@ -26,6 +26,13 @@
 // input or output devices (av::AudioDeviceManager), the selected one being
 // the chosen device, or the system's default while the choice follows the
 // system (slots 38, 39); a machine without devices gives the built-in one.
+//
+// The device tests: choosing a speaker or microphone (slots 11, 19) is
+// taken unless "audio-set select-speaker=refuse" / "select-mic=refuse"
+// says otherwise; the test ringtone (slot 31) ends after 3 s and a replay
+// of the test recording (slot 29) after as long as the recording lasted,
+// each reported as the end of a sound (device status 0 with its handle)
+// unless stopped first (slot 30).
 
 #include "core/IRnxAudioAPI.h"
 
@@ -35,6 +42,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -76,11 +85,11 @@ public:
     void SetMuteOnEntry(int32_t on) override;
     uint8_t IsMuteOnEntry() override;
 
-    int SelectSpeaker(const Rnx::CStringT<char>& deviceId, const Rnx::CStringT<char>& name) override;
+    int SelectSpeaker(const Rnx::CStringT<char>& deviceId, const Rnx::CStringT<char>& name, int32_t flag) override;
     int IsAudioGoodForRecording() override;
     int32_t GetAudioStatusForLocalRecording() override;
     int32_t GetAudioStatusForCloudRecording() override;
-    int SelectMic(const Rnx::CStringT<char>& deviceId, const Rnx::CStringT<char>& name) override;
+    int SelectMic(const Rnx::CStringT<char>& deviceId, const Rnx::CStringT<char>& name, int32_t flag) override;
     int32_t SetMicTestFlag(int32_t flag) override;
     int IsAudioDeviceInstalled() override;
     int StartMicTestRecording(const Rnx::CStringT<char>& micId, int32_t flag) override;
@@ -119,11 +128,20 @@ private:
     const RnxAudioDeviceList* deviceList(int slot, const char* name, bool input, SimDeviceList& kept);
     // Tells the module on the next pass, unless the core is gone by then.
     void later(std::function<void(SimCore&)> tell);
+    // The test sound with that handle ends after so long, unless stopped
+    // first: the core then reports the end of a sound to the main-window
+    // module's device sink (status 0, the handle), as a real core does.
+    void endTestSoundAfter(uint32_t handle, double seconds);
 
     SimAnswerSite site_;
     SimDeviceList mics_;
     SimDeviceList speakers_;
     uint32_t nextHandle_ = 1;
+    // Test sounds playing (ringtones and replays), by handle.
+    std::set<uint32_t> testSounds_;
+    // The test recording: when it started, and how long the last one lasted.
+    std::optional<double> recordingStartedAt_;
+    double recordedSeconds_ = 0;
     std::map<std::string, ns::Value> fields_;
     std::string selectedMic_;
     std::string selectedSpeaker_;

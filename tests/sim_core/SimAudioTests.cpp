@@ -10,7 +10,9 @@
 #include "core/IRnxAudioAPI.h"
 #include "core/IRnxConfContext.h"
 #include "core/IRnxConfStatus.h"
+#include "core/IRnxDeviceUIAPI.h"
 #include "support/ProcessState.h"
+#include "support/VirtualTime.h"
 #include "rnxlib/RnxTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -128,6 +130,67 @@ TEST_F(SimAudioTest, TheTelephoneSideAnswersItsRecordsAndTheCallMovesOn)
     core.confApp().ClearCallMeHistory();
     ASSERT_EQ(core.confApp().GetCallMeHistory(history), 1);
     EXPECT_TRUE(history.empty());
+}
+
+// The device tests: a refused choice changes nothing; the ringtone ends
+// after 3 s and a replay after as long as its recording, each told to the
+// device sink with its handle, unless stopped first.
+class SimAudioTestSoundTest : public testsupport::VirtualTimeTest, public IRnxDeviceUIAPI {
+protected:
+    void SetUp() override
+    {
+        VirtualTimeTest::SetUp();
+        core.confMgrAPI()->RegisterDeviceUI(this);
+    }
+    void TearDown() override
+    {
+        core.confMgrAPI()->RegisterDeviceUI(nullptr);
+        VirtualTimeTest::TearDown();
+    }
+    int OnDeviceStatusChanged(int32_t status, int32_t param, int32_t handle) override
+    {
+        ends.push_back(std::to_string(status) + " " + std::to_string(param) + " " + std::to_string(handle));
+        return 1;
+    }
+    IRnxAudioAPI& api() { return core.confApp().audioSim(); }
+    simcore::SimCore core;
+    std::vector<std::string> ends;
+};
+
+TEST_F(SimAudioTestSoundTest, TestSoundsEndOnTheirOwnUnlessStopped)
+{
+    std::string error;
+    const Rnx::CStringT<char> none("");
+    ASSERT_TRUE(core.fireEvent("audio-set", {"select-speaker=refuse", "select-mic=refuse"}, error)) << error;
+    EXPECT_EQ(api().SelectSpeaker(Rnx::CStringT<char>("spk"), none, 1), 0);
+    EXPECT_EQ(api().SelectMic(Rnx::CStringT<char>("mic"), none, 1), 0);
+    EXPECT_EQ(api().IsSpeakerSameAsSystem(), 1);
+    ASSERT_TRUE(core.fireEvent("audio-set", {"select-speaker=accept", "select-mic=1"}, error)) << error;
+    EXPECT_EQ(api().SelectSpeaker(Rnx::CStringT<char>("spk"), none, 1), 1);
+    EXPECT_EQ(api().IsSpeakerSameAsSystem(), 0);
+    EXPECT_EQ(api().SelectMic(Rnx::CStringT<char>("mic"), none, 1), 1);
+    EXPECT_FALSE(core.fireEvent("audio-set", {"select-mic=maybe"}, error));
+
+    uint32_t ring = kRnxAudioNoHandle;
+    ASSERT_EQ(api().PlaySpeakerTestSound(Rnx::CStringT<char>("spk"), &ring, 0), 1);
+    runFor(2.9);
+    EXPECT_TRUE(ends.empty());
+    runFor(0.2);
+    EXPECT_EQ(ends, (std::vector<std::string>{"0 0 " + std::to_string(ring)}));
+
+    // A recording of 2 s replays for 2 s; a stopped ringtone reports nothing.
+    ends.clear();
+    ASSERT_EQ(api().StartMicTestRecording(Rnx::CStringT<char>("mic"), 0), 1);
+    runFor(2.0);
+    api().StopMicTestRecording();
+    uint32_t replay = kRnxAudioNoHandle;
+    ASSERT_NE(api().PlayMicTestRecording(&replay), 0);
+    ASSERT_EQ(api().PlaySpeakerTestSound(Rnx::CStringT<char>("spk"), &ring, 0), 1);
+    api().StopTestPlayback(ring);
+    runFor(1.9);
+    EXPECT_TRUE(ends.empty());
+    runFor(5.0);
+    EXPECT_EQ(ends, (std::vector<std::string>{"0 0 " + std::to_string(replay)}));
 }
 
 TEST(SimAudioSlotTest, OperationsSitAtTheirSlots)

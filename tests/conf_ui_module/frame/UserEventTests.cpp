@@ -624,13 +624,17 @@ TEST_F(UserEventTest, AMeetingJoinedFromTheTestPageStartsTheAudioTestOutsideTheW
     KLUIInterfaceBridge::sharedBridge()->setKlPTData(bridge);
     core().setAnswer("IRnxConfContext", 0, 67, 1);
     fire(8, {"36", "0"});
-    ASSERT_EQ(bridge->events.size(), 1u);
-    EXPECT_EQ(bridge->events[0].type, 2);
-    EXPECT_EQ(bridge->events[0].subType, 17);
+    // The wizard's switch to the speaker under test (16), then its start (17).
+    ASSERT_EQ(bridge->events.size(), 2u);
+    EXPECT_EQ(bridge->events[0].subType, 16);
+    EXPECT_EQ(bridge->events[1].type, 2);
+    EXPECT_EQ(bridge->events[1].subType, 17);
+    ASSERT_NE(audio()->audioWizardWindowController(), nullptr);
+    EXPECT_TRUE(audio()->isAudioWizardVisible());
     // The audio manager's own rule: nothing in the waiting room.
     bridge->events.clear();
     audio()->startAudioWizard();
-    EXPECT_EQ(bridge->events.size(), 1u);
+    EXPECT_EQ(bridge->events.size(), 2u);
     bridge->events.clear();
     core().setAnswer("IRnxConfContext", 0, 117, 1);
     audio()->startAudioWizard();
