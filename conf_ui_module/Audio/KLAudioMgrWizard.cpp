@@ -14,14 +14,14 @@
 namespace {
 
 // The bridge event that closes the main-window module's audio settings.
-constexpr int kWizardBridgeTypeAudio = 2;
-constexpr int kWizardBridgeSubTypeStarted = 17;
+constexpr int kMgrWizardBridgeTypeAudio = 2;
+constexpr int kMgrWizardBridgeStarted = 17;
 
-constexpr const char* kWizardDeviceIdKey = "Param_Device_Id";
-constexpr const char* kWizardDeviceNameKey = "Param_Device_Name";
+constexpr const char* kMgrWizardDeviceIdKey = "Param_Device_Id";
+constexpr const char* kMgrWizardDeviceNameKey = "Param_Device_Name";
 
 // A text of the menu's choice; anything else, or nothing, is nil.
-std::optional<std::string> wizardChoiceText(const ns::Dict& choice, const char* key)
+std::optional<std::string> mgrWizardChoiceText(const ns::Dict& choice, const char* key)
 {
     const auto it = choice.find(key);
     if (it == choice.end() || !it->second.isString())
@@ -44,7 +44,7 @@ void KLAudioMgr::startAudioWizard()
     auto wizard = audioWizardWindowController_;
     wizard->startAudioWizard();
     if (const auto data = KLUIInterfaceBridge::sharedBridge()->klPTData())
-        data->eventChangedWithType(kWizardBridgeTypeAudio, kWizardBridgeSubTypeStarted, ns::Value());
+        data->eventChangedWithType(kMgrWizardBridgeTypeAudio, kMgrWizardBridgeStarted, ns::Value());
 }
 
 void KLAudioMgr::closeAudioWizard()
@@ -69,8 +69,8 @@ void KLAudioMgr::changeWizardMicrophone(const ns::Dict& choice)
     if (!isAudioWizardVisible() || audioWizardTestState() != KLAudioWizardView::kStateMic)
         return;
     if (auto view = ns::protect(audioWizardWindowController_->audioWizardView()))
-        view->chanegMicByDeviceID(wizardChoiceText(choice, kWizardDeviceIdKey),
-                                  wizardChoiceText(choice, kWizardDeviceNameKey));
+        view->chanegMicByDeviceID(mgrWizardChoiceText(choice, kMgrWizardDeviceIdKey),
+                                  mgrWizardChoiceText(choice, kMgrWizardDeviceNameKey));
 }
 
 void KLAudioMgr::changeWizardSpeaker(const ns::Dict& choice)
@@ -78,8 +78,8 @@ void KLAudioMgr::changeWizardSpeaker(const ns::Dict& choice)
     if (!isAudioWizardVisible() || audioWizardTestState() != KLAudioWizardView::kStateSpeaker)
         return;
     if (auto view = ns::protect(audioWizardWindowController_->audioWizardView()))
-        view->changeSpeakerByDeviceID(wizardChoiceText(choice, kWizardDeviceIdKey),
-                                      wizardChoiceText(choice, kWizardDeviceNameKey));
+        view->changeSpeakerByDeviceID(mgrWizardChoiceText(choice, kMgrWizardDeviceIdKey),
+                                      mgrWizardChoiceText(choice, kMgrWizardDeviceNameKey));
 }
 
 void KLAudioMgr::speakerStatusChanged()

@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr double W = KLAudioWizardView::kDesignWidth;
+constexpr double kPagesWidth = KLAudioWizardView::kDesignWidth;
 constexpr double kPagesButtonWidth = 108;
 constexpr double kPagesButtonHeight = 28;
 constexpr double kPagesButtonY = 162;
@@ -114,10 +114,10 @@ void KLAudioWizardView::initSubViews()
 
     yesButton_ = pagesButton(ns::Rect(kPagesYesX, kPagesButtonY, kPagesButtonWidth, kPagesButtonHeight),
                              pagesText("Yes"), "yesButton");
-    yesButton_->setFrameOrigin({std::floor(W / 2) - kPagesButtonWidth - 10, kPagesButtonY});
+    yesButton_->setFrameOrigin({std::floor(kPagesWidth / 2) - kPagesButtonWidth - 10, kPagesButtonY});
     noButton_ = pagesButton(ns::Rect(kPagesNoX, kPagesButtonY, kPagesButtonWidth, kPagesButtonHeight),
                             pagesText("NO"), "noButton");
-    noButton_->setFrameOrigin({std::floor(W / 2) + 10, kPagesButtonY});
+    noButton_->setFrameOrigin({std::floor(kPagesWidth / 2) + 10, kPagesButtonY});
     yesButton_->setActionHandler([weak = ns::weakRef(this)](ns::Object* sender) {
         if (auto self = weak.lock())
             self->onYesClicked(sender);
@@ -127,7 +127,7 @@ void KLAudioWizardView::initSubViews()
             self->onNoClicked(sender);
     });
 
-    line_ = ns::make<ns::Box>(ns::Rect(5, 122, W - 10, 2));
+    line_ = ns::make<ns::Box>(ns::Rect(5, 122, kPagesWidth - 10, 2));
     line_->setBoxType(ns::BoxType::Separator);
     line_->setBorderColor(KLHexColor(0xEDEDF4, 0x27282A));
 
@@ -227,7 +227,7 @@ void KLAudioWizardView::updateUIWhenTestAll()
         noButton_->setTitle(pagesText("LN_Join_Audio_By_Phone_38961"));
         const double a = pagesFittedWidth(yesButton_.get());
         const double b = pagesFittedWidth(noButton_.get());
-        const double x = std::floor((W - (a + b + 50) - kPagesButtonGap) / 2);
+        const double x = std::floor((kPagesWidth - (a + b + 50) - kPagesButtonGap) / 2);
         const double y = yesButton_->frame().origin.y;
         yesButton_->setFrame(ns::Rect(x, y, a + kPagesFittedExtra, kPagesButtonHeight));
         noButton_->setFrame(ns::Rect(x + yesButton_->frame().size.width + kPagesButtonGap, noButton_->frame().origin.y,
@@ -235,7 +235,7 @@ void KLAudioWizardView::updateUIWhenTestAll()
     } else {
         noButton_->setHidden(true);
         const double a = pagesFittedWidth(yesButton_.get());
-        const double x = std::floor((W - a - kPagesButtonGap) / 2);
+        const double x = std::floor((kPagesWidth - a - kPagesButtonGap) / 2);
         yesButton_->setFrame(ns::Rect(x, yesButton_->frame().origin.y, a + kPagesFittedExtra, kPagesButtonHeight));
     }
     updateUIWhenTestFinishOEX();
@@ -252,7 +252,7 @@ void KLAudioWizardView::updateUIWhenTestFinishOEX()
         return;
     noButton_->setHidden(true);
     const ns::Rect f = yesButton_->frame();
-    yesButton_->setFrameOrigin({std::floor((W - f.size.width) / 2), f.origin.y});
+    yesButton_->setFrameOrigin({std::floor((kPagesWidth - f.size.width) / 2), f.origin.y});
 }
 
 void KLAudioWizardView::updateUIWhenTestFinish()
@@ -266,18 +266,18 @@ void KLAudioWizardView::updateUIWhenTestFinish()
     line_->setHidden(true);
     titleField_->setStringValue(pagesText("LN_Audio_Wizard_Test_Finish_47788"));
     titleField_->setFont(ns::Font::boldSystemFont(20));
-    titleField_->setFrame(ns::Rect(10, 220, W - 20, 50));
+    titleField_->setFrame(ns::Rect(10, 220, kPagesWidth - 20, 50));
     itemField_->setStringValue(ns::str::formatv("%@:", pagesText("Speaker")));
     itemField_->setFrame(ns::Rect(10, 170, 120, 40));
-    addSubview(summaryLabel(ns::Rect(150, 170, W - 160, 40), selectedSpkName_, "speakerNameField"));
+    addSubview(summaryLabel(ns::Rect(150, 170, kPagesWidth - 160, 40), selectedSpkName_, "speakerNameField"));
     levelField_->setStringValue(ns::str::formatv("%@:", pagesText("Microphone")));
     levelField_->setFrame(ns::Rect(10, 130, 120, 40));
-    addSubview(summaryLabel(ns::Rect(150, 130, W - 160, 40), selectedMicName_, "micNameField"));
+    addSubview(summaryLabel(ns::Rect(150, 130, kPagesWidth - 160, 40), selectedMicName_, "micNameField"));
     yesButton_->setTitle(pagesText("LN_Join_With_Computer_Audio_47788"));
     yesButton_->setTitleMargins(kPagesSummaryMargin, kPagesSummaryMargin, kPagesSummaryMargin, kPagesSummaryMargin);
     yesButton_->widthToFit();
     const double width = yesButton_->frame().size.width;
-    yesButton_->setFrameOrigin({std::floor((W - width) / 2), 70});
+    yesButton_->setFrameOrigin({std::floor((kPagesWidth - width) / 2), 70});
     KLAudioMgr* audio = pagesAudioMgr();
     if (audio && audio->isJoinAudio())
         yesButton_->setTitle(pagesText("LN_Finish_47788"));

@@ -178,6 +178,8 @@ TEST_F(AudioComputerPageTest, TheWarningLinkAndTheTestButtonStartTheTestInsteadO
     openOnComputerAudio();
     info()->testComputerAudioButton()->performClick();
     EXPECT_FALSE(audio()->isAudioInfoWindowVisible());
+    EXPECT_TRUE(audio()->isAudioWizardVisible());
+    audio()->closeAudioWizard();
 }
 
 TEST_F(AudioComputerPageTest, TheJoinButtonJoinsOrLeavesOnlyOnItsPageAndNeverOnThePhone)

@@ -34,7 +34,7 @@
 namespace confuitest {
 namespace {
 
-using View = KLAudioWizardView;
+using WizardView = KLAudioWizardView;
 
 class AudioWizardTest : public MeetingUITest {
 protected:
@@ -65,7 +65,7 @@ protected:
     }
     KLAudioMgr* audio() const { return registry()->audioMgr(); }
     KLAudioWizardWindowController* wizard() const { return audio()->audioWizardWindowController(); }
-    View* view() const { return wizard() ? wizard()->audioWizardView() : nullptr; }
+    WizardView* view() const { return wizard() ? wizard()->audioWizardView() : nullptr; }
     void start()
     {
         audio()->startAudioWizard();
@@ -116,7 +116,7 @@ TEST_F(AudioWizardTest, SpeakerWalkPassesBothDevicesAndTheDefaultThenShowsAllTri
     ASSERT_TRUE(audio()->isAudioWizardVisible());
     EXPECT_EQ(menu(), (std::vector<std::string>{"Same as System", "Built-in Output", "USB Speaker"}));
     EXPECT_EQ(view()->itemPopUpButton()->indexOfSelectedItem(), 1);
-    EXPECT_EQ(view()->testState(), View::kStateSpeaker);
+    EXPECT_EQ(view()->testState(), WizardView::kStateSpeaker);
     EXPECT_EQ(title(), "3 speakers found, now testing speaker 2");
     EXPECT_EQ(view()->itemField()->stringValue(), "Speaker 2:");
     EXPECT_EQ(lastCall(11), "IRnxAudioAPI slot 11 SelectSpeaker(\"BuiltInSpeakerDevice\", \"Built-in Output\", 1)");
@@ -140,7 +140,7 @@ TEST_F(AudioWizardTest, SpeakerWalkPassesBothDevicesAndTheDefaultThenShowsAllTri
     EXPECT_EQ(deviceSwitches(), 3u);
 
     no();
-    EXPECT_EQ(view()->testState(), View::kStateAllSpeakersTried);
+    EXPECT_EQ(view()->testState(), WizardView::kStateAllSpeakersTried);
     EXPECT_EQ(title(), "You tried every speaker and heard none of them");
     EXPECT_TRUE(view()->subtitleField()->isHidden());
     EXPECT_FALSE(view()->itemPopUpButton()->isEnabled());
@@ -170,12 +170,12 @@ TEST_F(AudioWizardTest, TriedAndRefusedDevicesAreNotPlayed)
     view()->onSelectSpkDeviceChange(view()->itemPopUpButton()->selectedItem());
     EXPECT_EQ(lastCall(11), "IRnxAudioAPI slot 11 SelectSpeaker(\"BuiltInSpeakerDevice\", \"Built-in Output\", 1)");
     no();
-    EXPECT_EQ(view()->testState(), View::kStateAllSpeakersTried);
+    EXPECT_EQ(view()->testState(), WizardView::kStateAllSpeakersTried);
 
     // Test again: the core now refuses every speaker; nothing plays and the lists stay.
     fire("audio-set", {"select-speaker=refuse"});
     yes();
-    EXPECT_EQ(view()->testState(), View::kStateSpeaker);
+    EXPECT_EQ(view()->testState(), WizardView::kStateSpeaker);
     EXPECT_TRUE(view()->isInTesting());
     EXPECT_FALSE(view()->isPlayingSound());
     EXPECT_TRUE(view()->speakerDidTestArray().empty());
@@ -183,7 +183,7 @@ TEST_F(AudioWizardTest, TriedAndRefusedDevicesAreNotPlayed)
     no();
     EXPECT_TRUE(callsNamed(31).empty());
     EXPECT_TRUE(view()->speakerDidTestArray().empty());
-    EXPECT_EQ(view()->testState(), View::kStateSpeaker);
+    EXPECT_EQ(view()->testState(), WizardView::kStateSpeaker);
 }
 
 TEST_F(AudioWizardTest, AnswersMoveThroughTheStates)
@@ -197,14 +197,14 @@ TEST_F(AudioWizardTest, AnswersMoveThroughTheStates)
         int tab;                    // the join-audio window's tab, 0 not shown
     };
     const Case cases[] = {
-        {"speaker yes", false, false, {true}, View::kStateMic, 0},
-        {"both yes", false, false, {true, true}, View::kStateFinished, 0},
+        {"speaker yes", false, false, {true}, WizardView::kStateMic, 0},
+        {"both yes", false, false, {true, true}, WizardView::kStateFinished, 0},
         {"summary joins computer audio", false, false, {true, true, true}, -1, 124},
         {"summary finishes when joined", false, true, {true, true, true}, -1, 0},
-        {"all speakers tried", false, false, {false, false}, View::kStateAllSpeakersTried, 0},
-        {"test again", false, false, {false, false, true}, View::kStateSpeaker, 0},
-        {"all mics tried", false, false, {true, false, false}, View::kStateAllMicsTried, 0},
-        {"mics again", false, false, {true, false, false, true}, View::kStateMic, 0},
+        {"all speakers tried", false, false, {false, false}, WizardView::kStateAllSpeakersTried, 0},
+        {"test again", false, false, {false, false, true}, WizardView::kStateSpeaker, 0},
+        {"all mics tried", false, false, {true, false, false}, WizardView::kStateAllMicsTried, 0},
+        {"mics again", false, false, {true, false, false, true}, WizardView::kStateMic, 0},
         {"by phone", true, false, {false, false, false}, -1, 123},
     };
     for (const Case& c : cases) {
@@ -298,7 +298,7 @@ TEST_F(AudioWizardTest, ControlsSitWhereTheLayoutPutsThem)
     core().setAnswer("IRnxConfContext", 0, 3, "+1 555 0100");
     no();
     no();
-    ASSERT_EQ(view()->testState(), View::kStateAllSpeakersTried);
+    ASSERT_EQ(view()->testState(), WizardView::kStateAllSpeakersTried);
     const ns::Rect yesFrame = view()->yesButton()->frame();
     const ns::Rect noFrame = view()->noButton()->frame();
     EXPECT_EQ(view()->noButton()->title(), "Join Audio by Phone");
@@ -319,7 +319,7 @@ TEST_F(AudioWizardTest, WithoutThePhoneTheOnlyButtonIsCentred)
         start();
         no();
         no();
-        ASSERT_EQ(view()->testState(), View::kStateAllSpeakersTried);
+        ASSERT_EQ(view()->testState(), WizardView::kStateAllSpeakersTried);
         EXPECT_TRUE(view()->noButton()->isHidden());
         const ns::Rect f = view()->yesButton()->frame();
         // Without telephone audio the fitted button (width a + 25) sits at floor((W - a - 20) / 2).
@@ -337,10 +337,10 @@ TEST_F(AudioWizardTest, RecordAndReplayFollowTheVirtualClock)
 {
     start();
     yes();
-    ASSERT_EQ(view()->testState(), View::kStateMic);
+    ASSERT_EQ(view()->testState(), WizardView::kStateMic);
     EXPECT_EQ(lastCall(25), "IRnxAudioAPI slot 25 StartMicTestRecording(\"BuiltInMicrophoneDevice\", 0)");
     EXPECT_EQ(lastCall(20), "IRnxAudioAPI slot 20 SetMicTestFlag(0)");
-    EXPECT_EQ(view()->testMicStatus(), View::kMicRecording);
+    EXPECT_EQ(view()->testMicStatus(), WizardView::kMicRecording);
     EXPECT_EQ(view()->micRecordTimer(), nullptr);
 
     // The user keeps talking: the replay starts at the sixth tick.
@@ -350,10 +350,10 @@ TEST_F(AudioWizardTest, RecordAndReplayFollowTheVirtualClock)
     ASSERT_NE(view()->micRecordTimer(), nullptr);
     clearCalls();
     runFor(5.5);
-    EXPECT_EQ(view()->testMicStatus(), View::kMicRecording);
+    EXPECT_EQ(view()->testMicStatus(), WizardView::kMicRecording);
     EXPECT_TRUE(callsNamed(29).empty());
     runFor(0.6);
-    EXPECT_EQ(view()->testMicStatus(), View::kMicReplaying);
+    EXPECT_EQ(view()->testMicStatus(), WizardView::kMicReplaying);
     EXPECT_EQ(view()->testMicTime(), 6);
     EXPECT_EQ(callsNamed(26).size(), 1u);
     EXPECT_EQ(lastCall(20), "IRnxAudioAPI slot 20 SetMicTestFlag(1)");
@@ -374,11 +374,11 @@ TEST_F(AudioWizardTest, RecordAndReplayFollowTheVirtualClock)
     deviceEvent(KLAudioMgr::kWizardEventTestFileEnded);
     EXPECT_EQ(lastCall(30), "IRnxAudioAPI slot 30 StopTestPlayback(" + std::to_string(replay) + ")");
     EXPECT_EQ(callsNamed(25).size(), 1u);
-    EXPECT_EQ(view()->testMicStatus(), View::kMicRecording);
+    EXPECT_EQ(view()->testMicStatus(), WizardView::kMicRecording);
     deviceEvent(KLAudioMgr::kWizardEventMicVoice, 1);
     runFor(2.5);
     deviceEvent(KLAudioMgr::kWizardEventMicVoice);  // a missing value counts as silence
-    EXPECT_EQ(view()->testMicStatus(), View::kMicReplaying);
+    EXPECT_EQ(view()->testMicStatus(), WizardView::kMicReplaying);
     EXPECT_EQ(view()->testMicTime(), 2);
     runFor(2.5);
     EXPECT_NE(view()->micRecordTimer(), nullptr);
@@ -390,7 +390,7 @@ TEST_F(AudioWizardTest, RecordAndReplayFollowTheVirtualClock)
     deviceEvent(KLAudioMgr::kWizardEventTestFileEnded);
     deviceEvent(KLAudioMgr::kWizardEventMicVoice, 1);
     deviceEvent(KLAudioMgr::kWizardEventMicVoice, 0);
-    EXPECT_EQ(view()->testMicStatus(), View::kMicIdle);
+    EXPECT_EQ(view()->testMicStatus(), WizardView::kMicIdle);
     EXPECT_EQ(view()->micRecordTimer(), nullptr);
 }
 
@@ -450,7 +450,7 @@ TEST_F(AudioWizardTest, ClosingStopsEveryTestAndGivesTheOriginalSoundSwitchBack)
         yes();
         deviceEvent(KLAudioMgr::kWizardEventMicVoice, 1);
         deviceEvent(KLAudioMgr::kWizardEventMicVoice, 0);
-        ASSERT_EQ(view()->testMicStatus(), View::kMicReplaying);
+        ASSERT_EQ(view()->testMicStatus(), WizardView::kMicReplaying);
         const uint32_t replay = view()->ringHandle();
         clearCalls();
         window->doCommandBySelector("cancelOperation:");
@@ -466,7 +466,7 @@ TEST_F(AudioWizardTest, ClosingStopsEveryTestAndGivesTheOriginalSoundSwitchBack)
     }
     // Every start makes a new view; the close button closes it too.
     start();
-    View* first = view();
+    WizardView* first = view();
     start();
     EXPECT_NE(view(), first);
     wizard()->window()->standardWindowButtonOfKind(KLWidgetsWindow::kCloseButton)->performClick(nullptr);
@@ -524,11 +524,11 @@ TEST_F(AudioWizardTest, HostileDeviceListsStillEndOnTheAllTriedPage)
         start();
         clearCalls();
         size_t answers = 0;
-        while (view()->testState() == View::kStateSpeaker && answers <= c.list.size() + 1) {
+        while (view()->testState() == WizardView::kStateSpeaker && answers <= c.list.size() + 1) {
             no();
             ++answers;
         }
-        EXPECT_EQ(view()->testState(), View::kStateAllSpeakersTried);
+        EXPECT_EQ(view()->testState(), WizardView::kStateAllSpeakersTried);
         for (const std::string& call : callsNamed(11)) {
             EXPECT_EQ(call.find("\"\", \"No id\""), std::string::npos);
             EXPECT_EQ(call.find("\"x\""), std::string::npos);
