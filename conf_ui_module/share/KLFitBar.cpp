@@ -2,7 +2,6 @@
 
 #include "frame/helpers/KXConfHelper.h"
 #include "frame/loader/KXConfUIMgr.h"
-#include "frame/main_window/KLMainUIMgr.h"
 #include "share/KLFitStatusWindow.h"
 #include "share/KXConfSharingMainViewController.h"
 
@@ -49,8 +48,7 @@ bool KLFitBar::canAttachStatusWndWithType(int type) const
     case 1:
         return helper->isSendingComputerAudio();
     case 0: {
-        KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
-        KXConfSharingMainViewController* controller = main ? main->sharingViewController() : nullptr;
+        KXConfSharingMainViewController* controller = fitWindow_->getCurrentSharingViewController();
         return controller && controller->getShareViewUserId() != 0;
     }
     default:

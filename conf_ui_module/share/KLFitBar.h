@@ -50,8 +50,7 @@ public:
     virtual void updatePositionByParentWnd();
     virtual void updateStatusWndLevel();
     // Tells the user that another participant started sharing while this
-    // window shows a share. Least form: the status window shows no tips yet,
-    // so it only shows itself.
+    // window shows a share: the status window shows with a tip naming him.
     virtual void showNewViewShareTipByUserId(uint32_t userId);
 
     void cleanUp();

@@ -1,5 +1,6 @@
 #include "share/KLFitStatusWindow.h"
 
+#include "annotation/KLAnnotationMgr.h"
 #include "annotation/KLRemoteControlMgr.h"
 #include "frame/helpers/KXConfHelper.h"
 #include "frame/loader/KXConfMainWindow.h"
@@ -153,10 +154,19 @@ bool KLFitStatusWindow::isInRemoteControl() const
 {
     KXConfSharingMainViewController* controller = getCurrentSharingViewController();
     KLRemoteControlMgr* remote = controller ? controller->remoteControlMgr() : nullptr;
-    if (!remote)
+    if (!remote || !statusView_)
         return false;
-    const uint32_t source = controller->getShareViewUserId();
+    const uint32_t source = uint32_t(statusView_->getShareSourceId());
     return remote->amIHasPrivilegeWithShareSourceId(source) || remote->amIControllingShareSource(source);
+}
+
+bool KLFitStatusWindow::isAnnotatingWithToolWindow() const
+{
+    KXConfSharingMainViewController* controller = getCurrentSharingViewController();
+    KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
+    KLAnnotationMgr* annotation =
+        controller && registry ? registry->getAnnotationMgrWithShareView(controller->sharingVideo()) : nullptr;
+    return annotation && annotation->isAnnotating() && annotation->isAnnoToolWindowShowing();
 }
 
 bool KLFitStatusWindow::canShowAsChildWnd() const
@@ -173,8 +183,7 @@ bool KLFitStatusWindow::canShowAsChildWnd() const
     case 3:
         return helper->isReceivingComputerAudio();
     case 2:
-        // Least form: no annotation tool window exists yet to make way for.
-        return isViewSharingOnParentWnd();
+        return isViewSharingOnParentWnd() && !isAnnotatingWithToolWindow();
     default:
         return true;
     }
@@ -201,13 +210,17 @@ bool KLFitStatusWindow::keptByState() const
 {
     if (isInRemoteControl())
         return true;
-    if (dragging_ || isMenuShowing() || ns::pointInRect(ns::Event::mouseLocation(), frame()))
-        return true;
-    if (isStatusWndSyncWithToolbar()) {
-        KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
-        KXConfToolbarController* toolbar = main ? main->toolbarController() : nullptr;
-        if (toolbar && !toolbar->isToolbarHidden())
+    // While the shown share is annotated with its tools out, the pointer,
+    // a drag, the menu and the toolbar no longer keep the bar.
+    if (!isAnnotatingWithToolWindow()) {
+        if (dragging_ || isMenuShowing() || ns::pointInRect(ns::Event::mouseLocation(), frame()))
             return true;
+        if (isStatusWndSyncWithToolbar()) {
+            KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
+            KXConfToolbarController* toolbar = main ? main->toolbarController() : nullptr;
+            if (toolbar && !toolbar->isToolbarHidden())
+                return true;
+        }
     }
     return KXConfHelper::sharedConfHelper()->isAccessibilityNotAllowAutoHidden();
 }

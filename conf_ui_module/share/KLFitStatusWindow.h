@@ -83,6 +83,8 @@ public:
     // Hides and shows together with the meeting toolbar.
     bool isStatusWndSyncWithToolbar() const;
     bool isInRemoteControl() const;
+    // The share shown under it is being annotated with the tool window out.
+    bool isAnnotatingWithToolWindow() const;
 
     // --- Auto-hide -------------------------------------------------------------------
 

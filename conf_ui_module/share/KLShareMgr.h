@@ -173,9 +173,8 @@ public:
     // Asks the user to stop sharing (KLShareMgrStopRequest.cpp): computer
     // sound alone, else a screen share he sends, else nothing.
     void requestStopShare(uint32_t userId);
-    // Least form: the computer-sound share's own manager is not built yet, so
-    // a request to stop someone's computer sound reaches nothing.
-    virtual void requestStopPureComputerAudioShare(uint32_t) {}
+    // Asks the core to stop that user's computer-sound share.
+    virtual void requestStopPureComputerAudioShare(uint32_t userId);
     // Asks the core to stop that user's screen share; when it agrees, a
     // meeting tip says so with the user's name.
     virtual void requestStopScreenShare(uint32_t userId);

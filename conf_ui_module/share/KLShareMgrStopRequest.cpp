@@ -4,6 +4,7 @@
 #include "frame/helpers/KLConfHelper.h"
 #include "frame/helpers/KXConfHelper.h"
 #include "participants/KLUserHelper.h"
+#include "share/KLShareAudioMgr.h"
 
 #include "KCommonUI/KXBundleHelper.h"
 #include "core/IRnxShareAPI.h"
@@ -27,6 +28,12 @@ void KLShareMgr::requestStopShare(uint32_t userId)
     }
     if (KLUserHelper::isUserSendingShareByUserId(int(userId)))
         requestStopScreenShare(userId);
+}
+
+void KLShareMgr::requestStopPureComputerAudioShare(uint32_t userId)
+{
+    if (auto audio = ns::protect(shareAudioMgr()))
+        audio->requestStopPureComputerAudioShare(userId);
 }
 
 void KLShareMgr::requestStopScreenShare(uint32_t userId)

@@ -511,6 +511,11 @@ public:
     void shareStopped(uint32_t userId);
     // The setting type changes in the meeting; the sink hears of it.
     void settingTypeChanged(int32_t type);
+    // A participant's computer-sound share starts or stops as the core
+    // reports it: the user's flag (slot 67) follows, then the sink hears
+    // of my own share (the send rows) or another's (the view rows). False
+    // for a user not in the meeting; a change to what holds reports nothing.
+    bool computerSoundChanged(uint32_t userId, bool sharing);
     // A share's content arrives or changes size.
     void contentChanged(uint32_t userId, uint32_t width, uint32_t height);
     // The next StartShare fails with that code / the next capture targets
@@ -620,6 +625,8 @@ public:
     // Records, after the four arguments, the event as the core reads it
     // (its description: type, key code and characters, or location).
     int SendRemoteControlEvent(void* view, int32_t kind, void* event, int32_t flags) override;
+    // My computer-sound share starts or stops as the core answers a request
+    // (in a meeting only): the change is reported on a later pass.
     int StartComputerAudioShare() override;
     int StopComputerAudioShare() override;
     int RequestStopComputerAudioShare(uint32_t userId) override;
@@ -637,6 +644,7 @@ public:
     // Default: the source is being controlled, by that user.
     int IsRemoteControlling(uint32_t sourceUserId, uint32_t userId) override;
 
+    // Defaults: my flag (slot 67) is set / another participant's is.
     int IsSendingComputerAudio() override;
     int IsReceivingComputerAudio() override;
 

@@ -580,14 +580,55 @@ int SimShareAPI::SendRemoteControlEvent(void* view, int32_t kind, void* event, i
                            1);
 }
 
+bool SimShareAPI::computerSoundChanged(uint32_t userId, bool sharing)
+{
+    SimRnxConfMgrAPI& conf = site_.core().confApp();
+    SimConfUser* user = conf.user(userId);
+    if (!user)
+        return false;
+    if (user->get(67).toBool() == sharing)
+        return true;
+    user->set(67, sharing ? 1 : 0);
+    if (!sink_)
+        return true;
+    const bool mine = userId == conf.myUserId();
+    if (mine && sharing)
+        sink_->OnStartSendPureComputerAudio();
+    else if (mine)
+        sink_->OnStopSendPureComputerAudio();
+    else if (sharing)
+        sink_->OnStartViewPureComputerAudio(userId);
+    else
+        sink_->OnStopViewPureComputerAudio(userId);
+    return true;
+}
+
 int SimShareAPI::StartComputerAudioShare()
 {
-    return site_.answerInt(72, "StartComputerAudioShare", {}, 1);
+    const int result = site_.answerInt(72, "StartComputerAudioShare", {}, 1);
+    const uint32_t me = site_.core().confApp().myUserId();
+    if (result != 0 && me != 0) {
+        std::weak_ptr<bool> alive = alive_;
+        ns::RunLoop::main().async([this, alive, me] {
+            if (!alive.expired())
+                computerSoundChanged(me, true);
+        });
+    }
+    return result;
 }
 
 int SimShareAPI::StopComputerAudioShare()
 {
-    return site_.answerInt(73, "StopComputerAudioShare", {}, 1);
+    const int result = site_.answerInt(73, "StopComputerAudioShare", {}, 1);
+    const uint32_t me = site_.core().confApp().myUserId();
+    if (result != 0 && me != 0) {
+        std::weak_ptr<bool> alive = alive_;
+        ns::RunLoop::main().async([this, alive, me] {
+            if (!alive.expired())
+                computerSoundChanged(me, false);
+        });
+    }
+    return result;
 }
 
 int SimShareAPI::RequestStopComputerAudioShare(uint32_t userId)
@@ -715,12 +756,18 @@ int SimShareAPI::IsRemoteControlling(uint32_t sourceUserId, uint32_t userId)
 
 int SimShareAPI::IsSendingComputerAudio()
 {
-    return site_.answerInt(122, "IsSendingComputerAudio", {}, 0);
+    SimRnxConfMgrAPI& conf = site_.core().confApp();
+    const SimConfUser* me = conf.myUserId() != 0 ? conf.user(conf.myUserId()) : nullptr;
+    return site_.answerInt(122, "IsSendingComputerAudio", {}, me && me->get(67).toBool() ? 1 : 0);
 }
 
 int SimShareAPI::IsReceivingComputerAudio()
 {
-    return site_.answerInt(123, "IsReceivingComputerAudio", {}, 0);
+    SimRnxConfMgrAPI& conf = site_.core().confApp();
+    bool receiving = false;
+    for (const auto& user : conf.users())
+        receiving = receiving || (user->userId() != conf.myUserId() && user->get(67).toBool());
+    return site_.answerInt(123, "IsReceivingComputerAudio", {}, receiving ? 1 : 0);
 }
 
 } // namespace simcore

@@ -379,6 +379,20 @@ void installShareEvents(SimCore& core)
     });
     core.addEvent("share-event",
                   [](SimCore& c, const Words& words, std::string& error) { return shareEvent(c, words, error); });
+    core.addEvent("share-sound", [](SimCore& c, const Words& words, std::string& error) {
+        int64_t user = 0;
+        if (words.size() != 2 || (words[0] != "start" && words[0] != "stop")) {
+            error = "expected \"share-sound start|stop USER\"";
+            return false;
+        }
+        if (!readField(words[1], "a user id", 1, UINT32_MAX, user, error))
+            return false;
+        if (!c.confApp().shareSim().computerSoundChanged(uint32_t(user), words[0] == "start")) {
+            error = "no participant " + words[1];
+            return false;
+        }
+        return true;
+    });
     core.addEvent("share-rc", [](SimCore& c, const Words& words, std::string& error) {
         using Step = SimShareAPI::RemoteControlStep;
         static const std::map<std::string, Step> kSteps = {
@@ -414,6 +428,8 @@ std::vector<std::string> shareEventUsage()
         "capture window-closed|paused REASON|resumed|screen-disconnected|process-quit (my share's capture reports it)",
         "other-client start-share PID [EXECUTABLE] (another instance of this client, by default this client's own "
         "executable run by this user, starts a share)",
+        "share-sound start|stop USER (that participant's computer-sound share starts or stops: mine as the send "
+        "rows, another's as the view rows)",
         "share-rc USER privilege|control|release (that sharer gives me remote-control privilege, I control the "
         "share, or control and privilege end; the core reports each change)",
     };

@@ -13,6 +13,7 @@
 #include "participants/KXMuteAllWindowController.h"
 #include "qa_poll/KLQAUIMgr.h"
 #include "recording/KLRecordMgr.h"
+#include "share/KLShareAudioMgr.h"
 #include "share/KLShareMgr.h"
 
 #include "KCommonUI/KXAlert.h"
@@ -99,12 +100,8 @@ TEST_F(ParticipantNeighboursTest, CaptionsRecordingQAAndShareStopReachTheCore)
     EXPECT_EQ(KLQAUIMgr::getJIDByUserId(30), "attendee-30@webinar");
     EXPECT_FALSE(KLQAUIMgr::getJIDByUserId(31));
 
-    // The computer-sound stop is still a least form: only that one is counted.
-    struct StopCounter : KLShareMgr {
-        void requestStopPureComputerAudioShare(uint32_t id) override { audio.push_back(id); }
-        std::vector<uint32_t> audio;
-    };
-    auto share = ns::make<StopCounter>();
+    auto share = ns::make<KLShareMgr>();
+    share->setShareAudioMgr(ns::make<KLShareAudioMgr>());
     NotificationLog tips({"Noti_ConfPoppingUpTipRequest"});
     clearCalls();
     share->requestStopShare(kAnn);  // shares nothing
@@ -118,9 +115,11 @@ TEST_F(ParticipantNeighboursTest, CaptionsRecordingQAAndShareStopReachTheCore)
     core().setAnswer("IRnxShareAPI", 0, 9, ns::Value(int64_t{0}));
     share->requestStopShare(kAnn);
     EXPECT_EQ(tips.size(), 1u);
+    // Sharing computer sound alone, Ann is asked to stop that instead.
     fire("user", {"7", "audio-share=1"});
     share->requestStopShare(kAnn);
-    EXPECT_EQ(share->audio, std::vector<uint32_t>{kAnn});
+    EXPECT_EQ(described("IRnxShareAPI", 74), std::vector<std::string>{"RequestStopComputerAudioShare(7)"});
+    EXPECT_EQ(described("IRnxShareAPI", 9).size(), 2u) << "not as a screen share";
 }
 
 TEST_F(ParticipantNeighboursTest, ConfirmationsSendTheirCommandsOnlyOnOK)
