@@ -194,8 +194,10 @@ void KLFitStatusWindow::showAsChildWnd()
     if (!canShowAsChildWnd())
         return;
     auto keep = ns::protect(this);
-    if (auto view = attachedStatusView())
-        view->updateUI();
+    // The text may have changed since the frame was worked out (a sharer's
+    // name arrives with the share): the width follows it, or the label
+    // would be cut off.
+    updateUI();
     attach2Parent(attachedWindow());
     updatePositionByParentWnd();
     if (fitStatusIsAudioKind(fitbarType_))

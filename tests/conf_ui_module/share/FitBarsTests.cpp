@@ -78,10 +78,16 @@ protected:
         ns::View* indicator = bar->fitWindow()->statusView()->viewWithTag(KLFitStatusView::kRecordingTag);
         return indicator && !indicator->isHidden();
     }
+    // What was announced since the last look, leaving out the bars' own
+    // labels (the status view reads a changed label out itself).
     std::vector<std::string> newSaid()
     {
         const std::vector<std::string> all = said();
-        std::vector<std::string> out(all.begin() + long(std::min(heard_, all.size())), all.end());
+        std::vector<std::string> out;
+        for (size_t i = std::min(heard_, all.size()); i < all.size(); ++i) {
+            if (all[i].rfind("You are ", 0) != 0)
+                out.push_back(all[i]);
+        }
         heard_ = all.size();
         return out;
     }
@@ -132,13 +138,18 @@ TEST_F(FitBarsTest, PlacementHangsFromTheTopInsideTheParentAndKeepsItsPlace)
     const double h = status->frame().size.height;
     EXPECT_EQ(status->frame(), ns::Rect(500 - w / 2, 700 - h, w, h));
 
-    // Dragged to the right edge: the place is kept as a fraction of the
-    // width, so a wider parent keeps the bar at its right edge.
+    // Dragged to the right edge: the centre's place is kept as a fraction
+    // of the width, against which a resized parent places it again.
     status->setFrameOrigin(ns::Point(900 - w, 700 - h));
     status->saveLocation(parent->frame());
+    const double k = (900 - w / 2 - 100) / 800;
+    EXPECT_DOUBLE_EQ(status->relativePosition(), k);
     parent->setFrame(ns::Rect(100, 100, 1000, 500), false);
     status->updatePositionByParentWnd();
-    EXPECT_EQ(status->frame(), ns::Rect(1100 - w, 600 - h, w, h));
+    EXPECT_EQ(status->frame(), ns::Rect(100 + k * 1000 - w / 2, 600 - h, w, h));
+    parent->setFrame(ns::Rect(100, 100, 600, 500), false);
+    status->updatePositionByParentWnd();
+    EXPECT_EQ(status->frame(), ns::Rect(700 - w, 600 - h, w, h)) << "kept inside";
 
     // Hiding remembers the place; showing again puts it back there.
     status->setFrameOrigin(ns::Point(100, 600 - h));
@@ -303,6 +314,7 @@ TEST_F(FitBarsTest, AnAttachedShareBarHidesAfterFiveSecondsUnlessSomethingKeepsI
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         toolbar->hideToolbar();
+        runFor(1);
         bar->showStatusWnd();
         ASSERT_TRUE(attached(bar));
         ASSERT_TRUE(status->hasAutoHideTimer());
@@ -312,8 +324,9 @@ TEST_F(FitBarsTest, AnAttachedShareBarHidesAfterFiveSecondsUnlessSomethingKeepsI
         ns::RunLoop::main().runFor(0.2, c.mode);
         EXPECT_EQ(status->isVisible(), c.stays);
         EXPECT_EQ(attached(bar), c.stays);
-        if (!c.stays)
+        if (!c.stays) {
             EXPECT_FALSE(status->hasAutoHideTimer());
+        }
         c.undo();
         bar->hideStatusWnd();
     }
