@@ -315,6 +315,9 @@ TEST_F(FitBarsTest, AnAttachedShareBarHidesAfterFiveSecondsUnlessSomethingKeepsI
         SCOPED_TRACE(c.name);
         toolbar->hideToolbar();
         runFor(1);
+        // The repeating check keeps its phase across a hide; each case
+        // starts one afresh, 5 s from the show.
+        status->stopTimer();
         bar->showStatusWnd();
         ASSERT_TRUE(attached(bar));
         ASSERT_TRUE(status->hasAutoHideTimer());
