@@ -217,6 +217,7 @@ void KLRequestNotificationViewController::cleanUp()
         root->layoutHandler = nullptr;
     }
     messageDatas_.clear();
+    rowsByJid_.clear();
     KLBaseViewController::cleanUp();
 }
 
@@ -280,6 +281,7 @@ void KLRequestNotificationViewController::refreshAllRequestNotify()
             host->makeFirstResponder(tableView_.get());
     }
     messageDatas_.clear();
+    rowsByJid_.clear();
     KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
     const long count = messenger ? long(messenger->getSubscribeRequestCount()) : 0;
     ns::Ref<KLRequestItemInfo> header;
@@ -294,7 +296,13 @@ void KLRequestNotificationViewController::refreshAllRequestNotify()
             header = KLRequestItemInfo::dateRow(*request->timeStamp);
             messageDatas_.push_back(header);
         }
-        messageDatas_.push_back(KLRequestItemInfo::fromRequest(*request));
+        rowsByJid_[request->requestID].push_back(long(messageDatas_.size()));
+        ns::Ref<KLRequestItemInfo> row = KLRequestItemInfo::fromRequest(*request);
+        // Remove deletes by position: the place the request was read from,
+        // which the request's own number need not be once others were
+        // deleted before it.
+        row->index = index;
+        messageDatas_.push_back(std::move(row));
     }
     lastSelectedRow_ = -1;
     tableView_->reloadData();
@@ -403,12 +411,21 @@ void KLRequestNotificationViewController::updateBuddyInfoWithJids(const std::vec
     ns::Window* host = isViewLoaded() ? view()->window() : nullptr;
     if (!host || !host->isVisible() || jids.empty() || messageDatas_.empty())
         return;
+    // A JID named twice redraws its rows once.
     const std::unordered_set<std::string> wanted(jids.begin(), jids.end());
-    for (size_t row = 0; row < messageDatas_.size(); ++row) {
-        const KLRequestItemInfo& item = *messageDatas_[row];
-        if (!item.isDateRow() && !item.requestId.empty() && wanted.count(item.requestId))
-            updateItemViewByRow(long(row));
+    for (const std::string& jid : wanted) {
+        if (jid.empty())
+            continue;
+        for (long row : rowsOfJid(jid))
+            updateItemViewByRow(row);
     }
+}
+
+const std::vector<long>& KLRequestNotificationViewController::rowsOfJid(const std::string& jid) const
+{
+    static const std::vector<long> kNone;
+    const auto found = rowsByJid_.find(jid);
+    return found == rowsByJid_.end() ? kNone : found->second;
 }
 
 void KLRequestNotificationViewController::updateItemViewByRow(long row)

@@ -14,6 +14,7 @@
 #include "ns/TableView.h"
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace ns {
@@ -62,7 +63,11 @@ public:
     // Deletes the row's request while the messenger's request at its index
     // is still that user's; otherwise only rebuilds the list.
     void removeItem(KLRequestItemInfo* item);
+    // Redraws the shown rows of those users, found through the JID index
+    // the last refresh built, so the cost follows their rows, not the list.
     void updateBuddyInfoWithJids(const std::vector<std::string>& jids);
+    // The rows of one user's requests, in display order (empty when none).
+    const std::vector<long>& rowsOfJid(const std::string& jid) const;
     void updateVisibleBuddyInfo();
     void updateItemViewByRow(long row);
     void updateRow(long row, bool selected);
@@ -97,6 +102,8 @@ private:
     void starButtonClick();
 
     std::vector<ns::Ref<KLRequestItemInfo>> messageDatas_;
+    // JID -> rows of its requests, rebuilt with messageDatas_.
+    std::unordered_map<std::string, std::vector<long>> rowsByJid_;
     long lastSelectedRow_ = -1;
     bool firstShow_ = true;
     bool didClearUnread_ = false;

@@ -1,7 +1,10 @@
 // The contact-requests pane through the simulated messenger's requests:
 // the rows (last first, day headers, records without a JID or a time left
 // out), their heights, texts and dates in an injected time zone, the
-// buttons, and a remove whose index went stale.
+// buttons, and a remove whose index went stale; then the pane the Chats tab
+// shows in the main window: read marking as windows become main, fresh
+// cards after scrolling, and the star.
+#include "pt_ui_module/im_bridge/NewCommonAPIFixture.h"
 #include "pt_ui_module/main_window/MainWindowFixture.h"
 
 #include "contacts/KLRequestItemInfo.h"
@@ -10,12 +13,27 @@
 #include "contacts/KLRequstItemView.h"
 #include "contacts/KLSubscribeRequestAdapter.h"
 
+#include "chats/KLChatsMgr.h"
+#include "im_bridge/KLNewCommonAPI.h"
+#include "main_window/KLMainTabsMgr.h"
+#include "main_window/KLPTMainWindowMgr.h"
+#include "main_window/widgets/KLKeyDownTableView.h"
+
+#include "KCommonUI/KLButtons.h"
 #include "KCommonUI/KXBundleHelper.h"
 
+#include "ns/ClipView.h"
+#include "ns/Notification.h"
+#include "ns/RunLoop.h"
 #include "ns/Clock.h"
 #include "ns/Format.h"
+#include "ns/Image.h"
 #include "ns/TimeZone.h"
+#include "ns/Window.h"
 #include "simcore/SimMessenger.h"
+#include "simcore/SimSubscribeRequest.h"
+
+#include <algorithm>
 
 namespace ptuitest {
 namespace {
@@ -50,13 +68,14 @@ protected:
                             "time=" + std::to_string(at)});
     }
     // "H" for a header, else the row's JID.
-    std::vector<std::string> rows() const
+    std::vector<std::string> rows(const KLRequestNotificationViewController* pane = nullptr) const
     {
         std::vector<std::string> out;
-        for (const auto& item : pane_->messageDatas())
+        for (const auto& item : (pane ? pane : pane_.get())->messageDatas())
             out.push_back(item->isDateRow() ? "H" : item->requestId);
         return out;
     }
+    size_t calls(int slot) { return core().recorder().count(simcore::SimMessenger::kInterface, 0, slot); }
     static std::string text(const char* key) { return KXBundleHelper::localizedString(key); }
 
     ns::Ref<KLRequestNotificationViewController> pane_;
@@ -110,6 +129,33 @@ TEST_F(KLRequestNotificationTest, DatesFollowTheInjectedZone)
     EXPECT_EQ(KLRequstItemView::dateFieldText(at(946731600)), "01/01/00 01:00 PM");
     EXPECT_EQ(KLRequstDateView::dateText(thisMorning), text("Today"));
     EXPECT_EQ(KLRequstDateView::dateText(at(946731600)), "01/01/2000");
+    // Earlier this year: month and day without the year.
+    EXPECT_EQ(KLRequstItemView::dateFieldText(at(today - 3 * 86400 + 9 * 3600)), "01/02 09:00 AM");
+
+    // Ten hours east, one in the morning of the zone's day is still the day
+    // before in GMT: the zone decides.
+    constexpr int kEast = 10 * 3600;
+    ns::TimeZone::setDefault(ns::TimeZone::withSecondsFromGMT(kEast));
+    const double zoneToday = std::floor((now.timeIntervalSince1970() + kEast) / 86400) * 86400 - kEast;
+    const ns::Date zoneMorning = at(zoneToday + 3600);
+    ASSERT_LT(zoneMorning.timeIntervalSince1970(), today);
+    EXPECT_EQ(KLRequstItemView::dateFieldText(zoneMorning), "01:00 AM");
+    EXPECT_EQ(KLRequstDateView::dateText(zoneMorning), text("Today"));
+}
+
+TEST_F(KLRequestNotificationTest, ADayThatComesBackGetsItsHeaderAgainAndRowsAreFoundByJid)
+{
+    constexpr double kDay = 86400;
+    request("ann@x", 0, 0, 2 * kDay);
+    request("bob@x", 1, 0, 60);
+    request("ann@x", 0, 1, 2 * kDay - 60);
+    core().messenger().addSubscribeRequest("").timeStamp = int64_t(ns::Date::now().timeIntervalSince1970()) - 30;
+    pane_->refreshAllRequestNotify();
+    EXPECT_EQ(rows(), (std::vector<std::string>{"H", "ann@x", "H", "bob@x", "H", "ann@x"}));
+    EXPECT_EQ(pane_->rowsOfJid("ann@x"), (std::vector<long>{1, 5}));
+    EXPECT_EQ(pane_->rowsOfJid("bob@x"), (std::vector<long>{3}));
+    EXPECT_TRUE(pane_->rowsOfJid("").empty());
+    EXPECT_TRUE(pane_->rowsOfJid("nobody@x").empty());
 }
 
 TEST_F(KLRequestNotificationTest, RemoveDeletesOnlyWhileTheIndexStillHoldsThatRequest)
@@ -133,6 +179,22 @@ TEST_F(KLRequestNotificationTest, RemoveDeletesOnlyWhileTheIndexStillHoldsThatRe
     EXPECT_EQ(core().recorder().count(simcore::SimMessenger::kInterface, 0, 201), 1u);
 }
 
+TEST_F(KLRequestNotificationTest, RemoveAfterAnEarlierRemoveDeletesByPosition)
+{
+    for (const char* jid : {"ann@x", "bob@x", "cy@x"})
+        request(jid, 0, 0, 60);
+    pane_->refreshAllRequestNotify();
+    ASSERT_EQ(rows(), (std::vector<std::string>{"H", "cy@x", "bob@x", "ann@x"}));
+    pane_->removeItem(pane_->messageDatas()[3].get()); // Ann, first in the core's list
+    ASSERT_EQ(rows(), (std::vector<std::string>{"H", "cy@x", "bob@x"}));
+    // Cy now sits one place lower in the core's list than when it came.
+    pane_->removeItem(pane_->messageDatas()[1].get());
+    EXPECT_EQ(rows(), (std::vector<std::string>{"H", "bob@x"}));
+    EXPECT_EQ(calls(201), 2u);
+    ASSERT_EQ(core().messenger().subscribeRequestCount(), 1u);
+    EXPECT_EQ(std::string(core().messenger().subscribeRequestAt(0)->jid.c_str()), "bob@x");
+}
+
 TEST_F(KLRequestNotificationTest, UnreadRequestsAreMarkedReadOncePerRefreshAndAcceptMarksThemToo)
 {
     request("ann@x", 0, 0, 60);
@@ -153,6 +215,166 @@ TEST_F(KLRequestNotificationTest, UnreadRequestsAreMarkedReadOncePerRefreshAndAc
     pane_->buttonsClick(0, pane_->messageDatas()[1].get());
     EXPECT_EQ(marks(), 2u);
     EXPECT_EQ(core().recorder().count(simcore::SimMessenger::kInterface, 0, 49), 1u);
+}
+
+// The pane as the Chats tab shows it in the main window.
+class KLRequestPaneInTabTest : public NewCommonAPITest {
+protected:
+    void TearDown() override
+    {
+        for (const auto& window : others_)
+            window->close();
+        others_.clear();
+        NewCommonAPITest::TearDown();
+    }
+    void runFor(double seconds) { ns::RunLoop::main().runFor(seconds); }
+    void request(const std::string& jid, int status, int type, double secondsAgo)
+    {
+        const long long at = (long long)(ns::Date::now().timeIntervalSince1970() - secondsAgo);
+        fire("im-request", {jid, "status=" + std::to_string(status), "type=" + std::to_string(type),
+                            "time=" + std::to_string(at)});
+    }
+    std::vector<std::string> rows(const KLRequestNotificationViewController* pane) const
+    {
+        std::vector<std::string> out;
+        for (const auto& item : pane->messageDatas())
+            out.push_back(item->isDateRow() ? "H" : item->requestId);
+        return out;
+    }
+    static std::string text(const char* key) { return KXBundleHelper::localizedString(key); }
+    size_t unread()
+    {
+        size_t count = 0;
+        for (size_t i = 0; i < core().messenger().subscribeRequestCount(); ++i)
+            count += core().messenger().subscribeRequestAt(i)->read() ? 0 : 1;
+        return count;
+    }
+    size_t calls(int slot) { return core().recorder().count(simcore::SimMessenger::kInterface, 0, slot); }
+    // The pane as the Chats tab shows it in the main window.
+    KLRequestNotificationViewController* shownPane()
+    {
+        KLChatsMgr* chats = KLNewCommonAPI::chatMgr();
+        KLPTMainWindowMgr* main = KLPTMainWindowMgr::sharedMgr();
+        if (!chats || !main || !main->mainTabsMgr())
+            return nullptr;
+        main->mainTabsMgr()->selectItemWithAssociatedMgr(chats);
+        runFor(0.6);
+        KLRequestNotificationViewController* pane = chats->selectRequestNotifyViewController();
+        runFor(0.1);
+        return pane;
+    }
+    ns::Window* otherWindow()
+    {
+        others_.push_back(ns::make<ns::Window>(ns::Rect(40, 40, 300, 200), ns::WindowStyleMask::Titled));
+        return others_.back().get();
+    }
+    std::vector<ns::Ref<ns::Window>> others_;
+};
+
+TEST_F(KLRequestPaneInTabTest, ReadMarkingFollowsTheMainWindow)
+{
+    request("ann@x", 0, 0, 60);
+    KLRequestNotificationViewController* pane = shownPane();
+    ASSERT_TRUE(pane);
+    ASSERT_TRUE(pane->view()->window());
+    ns::Window* master = pane->view()->window();
+    ASSERT_TRUE(master->isMainWindow());
+    // The first showing scrolls to the end and marks read.
+    EXPECT_EQ(calls(202), 1u);
+    EXPECT_EQ(calls(235), 1u);
+    const auto resets = [this] {
+        return std::count_if(posted_.begin(), posted_.end(), [](const ns::Notification& n) {
+            return n.name() == KLNewCommonAPIKeys::kIM_ChatSessionResetUnreadCount &&
+                   n["sessionID"].stringValue() == KLRequestNotificationViewController::kSessionId;
+        });
+    };
+    EXPECT_EQ(resets(), 1);
+
+    // At the end of the list in the main window, a new request is read at once.
+    request("bob@x", 0, 0, 30);
+    fire("im-callback", {"31", "bob@x"});
+    runFor(0.1);
+    EXPECT_EQ(rows(pane), (std::vector<std::string>{"H", "bob@x", "ann@x"}));
+    EXPECT_EQ(calls(202), 2u);
+    EXPECT_EQ(unread(), 0u);
+
+    // Another window in front: the request is listed but stays unread...
+    ns::Window* other = otherWindow();
+    other->makeKeyAndOrderFront();
+    other->makeMainWindow();
+    ASSERT_FALSE(master->isMainWindow());
+    request("cy@x", 0, 0, 10);
+    fire("im-callback", {"31", "cy@x"});
+    runFor(0.1);
+    EXPECT_EQ(rows(pane).size(), 4u);
+    EXPECT_EQ(calls(202), 2u);
+    EXPECT_EQ(unread(), 1u);
+    // ...until the pane's window is main again.
+    master->makeMainWindow();
+    runFor(0.1);
+    EXPECT_EQ(calls(202), 3u);
+    EXPECT_EQ(unread(), 0u);
+    EXPECT_EQ(resets(), 3);
+}
+
+TEST_F(KLRequestPaneInTabTest, ScrollingAsksForTheVisibleCardsOnceItSettles)
+{
+    for (int i = 0; i < 30; ++i)
+        request("p" + std::to_string(i) + "@x", 2, 0, 600 - i);
+    KLRequestNotificationViewController* pane = shownPane();
+    ASSERT_TRUE(pane);
+    core().recorder().clear();
+    ns::ClipView* clip = pane->scrollView()->contentView();
+    clip->scrollToPoint(ns::Point(0, 0));
+    runFor(0.1);
+    clip->scrollToPoint(ns::Point(0, 96));
+    runFor(0.15);
+    EXPECT_EQ(calls(61), 0u) << "not before 0.2 s after the last move";
+    runFor(0.1);
+    const auto asked = core().recorder().callsTo(simcore::SimMessenger::kInterface, 0, 61);
+    ASSERT_EQ(asked.size(), 1u);
+    const ns::Array& jids = asked[0].arguments[0].arrayValue();
+    const ns::Range visible = pane->tableView()->rowsInRect(pane->scrollView()->documentVisibleRect());
+    size_t requestRows = 0;
+    for (size_t row = visible.location; row < visible.location + visible.length; ++row)
+        requestRows += pane->messageDatas()[row]->isDateRow() ? 0 : 1;
+    EXPECT_EQ(jids.size(), requestRows);
+    EXPECT_LT(jids.size(), 30u);
+    ASSERT_FALSE(jids.empty());
+    EXPECT_EQ(jids[0].stringValue(), pane->messageDatas()[visible.location]->isDateRow()
+                                         ? pane->messageDatas()[visible.location + 1]->requestId
+                                         : pane->messageDatas()[visible.location]->requestId);
+}
+
+TEST_F(KLRequestPaneInTabTest, TheStarShowsTheStateItsClickChanges)
+{
+    KLRequestNotificationViewController* pane = shownPane();
+    ASSERT_TRUE(pane);
+    KLButton* star = pane->starButton();
+    struct Look {
+        const char* prefix;
+        const char* tip;
+    };
+    const auto shows = [&](const Look& look) {
+        const std::string prefix = std::string("NewUI_Chats_Session_") + look.prefix;
+        EXPECT_EQ(star->image()->name(), prefix + "_Normal");
+        EXPECT_EQ(star->hoverImage()->name(), prefix + "_Hover");
+        EXPECT_EQ(star->pressImage()->name(), prefix + "_Highlight");
+        EXPECT_EQ(star->toolTip(), text(look.tip));
+        EXPECT_NE(star->toolTip(), look.tip);
+    };
+    const Look starredLook{"Star", "LN_UnStarChannelBtn_ToolTip_NewIM"};
+    const Look unstarredLook{"Unstar", "LN_StarChannelBtn_ToolTip_NewIM"};
+    const char* id = KLRequestNotificationViewController::kSessionId;
+    const bool before = KLNewCommonAPI::isSessionStarred(id);
+    shows(before ? starredLook : unstarredLook);
+    star->performClick(nullptr);
+    EXPECT_EQ(calls(164), 1u);
+    EXPECT_EQ(KLNewCommonAPI::isSessionStarred(id), !before);
+    shows(before ? unstarredLook : starredLook);
+    // Changed elsewhere (the chat list's menu): the pane follows.
+    KLNewCommonAPI::starSession(id, before);
+    shows(before ? starredLook : unstarredLook);
 }
 
 } // namespace
