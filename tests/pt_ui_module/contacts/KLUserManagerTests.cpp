@@ -1,10 +1,13 @@
 // The user panels manager's alerts through the shared alert panel on the
 // main window and the simulated messaging core: the remove, block and
 // delete-group confirmations (their texts, what a confirm sends, when the
-// alert closes), the file alerts without cancel, and the blocked-users sheet.
+// alert closes), the file alerts without cancel, the blocked-users sheet,
+// and what cleanUp lets go.
 #include "pt_ui_module/main_window/MainWindowFixture.h"
 
+#include "contacts/KLAddContactViewController.h"
 #include "contacts/KLContactsModule.h"
+#include "contacts/KLCreateContactGroupViewController.h"
 #include "contacts/KLUserManager.h"
 #include "frame/KLCallbackImpl.h"
 #include "main_window/KLMasterWindow.h"
@@ -195,6 +198,42 @@ TEST_F(KLUserManagerTest, FileAlertsHaveOneButtonAndTheBlockedUsersSheetNeedsAWi
     KLUserManager::showUnBlockUserPannel(window_);
     EXPECT_EQ(users()->unblockUserViewController(), sheet);
     sheet->dismiss();
+}
+
+TEST_F(KLUserManagerTest, CleanUpClosesAndLetsGoOfEveryPanelAndDropsTheDeletionInFlight)
+{
+    KLUserManager::showAddContactPannel();
+    KLUserManager::showCreateContactGroup("ann@x");
+    KLUserManager::showUnBlockUserPannel(window_);
+    KLUserManager::showDeleteContactGroup("design@x");
+    press(true);
+    const std::string request = users()->lastRequestKey();
+    ASSERT_FALSE(request.empty());
+    const ns::Weak<ns::Object> panels[] = {ns::protect(users()->existingAddContactViewController()),
+                                           ns::protect(users()->existingCreateGroupViewController()),
+                                           ns::protect(users()->unblockUserViewController()),
+                                           ns::protect(alert())};
+    for (const auto& panel : panels)
+        ASSERT_FALSE(panel.expired());
+
+    users()->cleanUp();
+    runFor(0.1);
+    EXPECT_TRUE(users()->lastRequestKey().empty());
+    EXPECT_EQ(users()->alertPanel(), nullptr);
+    EXPECT_EQ(users()->existingAddContactViewController(), nullptr);
+    EXPECT_EQ(users()->existingCreateGroupViewController(), nullptr);
+    EXPECT_EQ(window_->alertView(), nullptr);
+    // Nothing keeps a panel alive once the manager let go of it.
+    for (size_t i = 0; i < std::size(panels); ++i)
+        EXPECT_TRUE(panels[i].expired()) << i;
+    // The late answer of the deletion finds nothing to close; the next
+    // alert is a fresh panel.
+    fire("im-callback", {"148", "action=3", "group=design@x", "request=" + request, "result=0"});
+    runFor(0.1);
+    KLUserManager::showFileCanNotBeDownload();
+    ASSERT_NE(alert(), nullptr);
+    EXPECT_TRUE(alert()->isShown());
+    press(true);
 }
 
 } // namespace
