@@ -5,18 +5,25 @@
 //   then the unread count is read as the badges read it);
 // - a look-up of one JID's request;
 // - a group result of this client's add, delivered to its completion and
-//   the listeners.
+//   the listeners;
+// - the contact-requests pane on a window: a refresh (one pass over the
+//   requests: rows, day headers and the JID index), and a buddy update of
+//   one user, which redraws only that user's rows.
 // A request event must cost at most N^0.2 in requests, the exponent being
-// log(time at 10,000 / time at 1,000) / log(10). Each size runs 5 times;
-// read the median.
+// log(time at 10,000 / time at 1,000) / log(10); a refresh grows at most
+// linearly (exponent near 1), a buddy update stays flat (near 0). Each size
+// runs 5 times; read the median.
 #include "PTBenchModule.h"
 
 #include "contacts/KLContactsModule.h"
+#include "contacts/KLRequestNotificationViewController.h"
 #include "contacts/KLSubscribeRequestAdapter.h"
 
 #include "core/IKeloMessengerUI.h"
 #include "core/MessengerUIRecords.h"
+#include "ns/Date.h"
 #include "ns/RunLoop.h"
+#include "ns/Window.h"
 #include "simcore/SimBuddyGroup.h"
 #include "simcore/SimMessenger.h"
 #include "simcore/SimSubscribeRequest.h"
@@ -36,6 +43,8 @@ public:
             model.contact(jid(i)).screenName = "Person " + std::to_string(i);
             simcore::SimSubscribeRequest& request = model.addSubscribeRequest(jid(i), i % 2 == 0);
             request.type = i % 3 == 0 ? 1 : 0;
+            // Eight requests an hour back from now: 10,000 span about 52 days.
+            request.timeStamp = int64_t(ns::Date::now().timeIntervalSince1970()) - 450 * i;
         }
         for (long g = 0; g < 500; ++g) {
             simcore::SimBuddyGroup& group = model.buddyGroup("cg" + std::to_string(g));
@@ -115,6 +124,54 @@ void BM_GroupResult(benchmark::State& state)
     state.SetComplexityN(state.range(0));
 }
 
+// The pane as the Chats tab holds it, on a shown window.
+struct PaneOnWindow {
+    PaneOnWindow()
+    {
+        window = ns::make<ns::Window>(ns::Rect(0, 0, 520, 600), ns::WindowStyleMask::Titled);
+        pane = ns::make<KLRequestNotificationViewController>();
+        pane->view()->setFrame(ns::Rect(0, 0, 520, 600));
+        window->contentView()->addSubview(ns::protect(pane->view()));
+        window->makeKeyAndOrderFront();
+        ns::RunLoop::main().runFor(0.1);
+    }
+    ~PaneOnWindow()
+    {
+        pane->view()->removeFromSuperview();
+        pane->cleanUp();
+        window->close();
+    }
+    ns::Ref<ns::Window> window;
+    ns::Ref<KLRequestNotificationViewController> pane;
+};
+
+void BM_PaneRefresh(benchmark::State& state)
+{
+    RequestsModule module{long(state.range(0))};
+    PaneOnWindow shown;
+    for (auto _ : state) {
+        shown.pane->refreshAllRequestNotify();
+        benchmark::DoNotOptimize(shown.pane->messageDatas().size());
+    }
+    if (shown.pane->messageDatas().size() < size_t(state.range(0)))
+        state.SkipWithError("requests missing from the pane");
+    state.SetComplexityN(state.range(0));
+}
+
+void BM_PaneBuddyUpdate(benchmark::State& state)
+{
+    RequestsModule module{long(state.range(0))};
+    PaneOnWindow shown;
+    shown.pane->refreshAllRequestNotify();
+    // The newest request's user: its row is on screen at the top.
+    const std::vector<std::string> jids{RequestsModule::jid(state.range(0) - 1)};
+    if (shown.pane->rowsOfJid(jids[0]).empty())
+        state.SkipWithError("the user has no row");
+    for (auto _ : state)
+        shown.pane->updateBuddyInfoWithJids(jids);
+    state.SetComplexityN(state.range(0));
+}
+
 } // namespace
 
 #define CORVANE_CONTACT_REQUESTS_BENCH(name)                                                                           \
@@ -123,3 +180,5 @@ void BM_GroupResult(benchmark::State& state)
 CORVANE_CONTACT_REQUESTS_BENCH(BM_RequestEvent);
 CORVANE_CONTACT_REQUESTS_BENCH(BM_RequestLookUp);
 CORVANE_CONTACT_REQUESTS_BENCH(BM_GroupResult);
+CORVANE_CONTACT_REQUESTS_BENCH(BM_PaneRefresh);
+CORVANE_CONTACT_REQUESTS_BENCH(BM_PaneBuddyUpdate);

@@ -34,6 +34,7 @@
 #include "simcore/SimSubscribeRequest.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ptuitest {
 namespace {
