@@ -17,6 +17,7 @@
 
 #include "contacts/KLContactsModule.h"
 #include "contacts/KLRequestNotificationViewController.h"
+#include "main_window/widgets/KLKeyDownTableView.h"
 #include "contacts/KLSubscribeRequestAdapter.h"
 
 #include "core/IKeloMessengerUI.h"
@@ -163,10 +164,15 @@ void BM_PaneBuddyUpdate(benchmark::State& state)
     RequestsModule module{long(state.range(0))};
     PaneOnWindow shown;
     shown.pane->refreshAllRequestNotify();
+    shown.pane->tableView()->scrollRowToVisible(0);
+    ns::RunLoop::main().runFor(0.1);
     // The newest request's user: its row is on screen at the top.
     const std::vector<std::string> jids{RequestsModule::jid(state.range(0) - 1)};
-    if (shown.pane->rowsOfJid(jids[0]).empty())
-        state.SkipWithError("the user has no row");
+    const std::vector<long>& rows = shown.pane->rowsOfJid(jids[0]);
+    if (rows.empty() || !shown.window->isVisible() || !shown.pane->itemViewAtRow(rows.front())) {
+        state.SkipWithError("the user's row is not shown");
+        return;
+    }
     for (auto _ : state)
         shown.pane->updateBuddyInfoWithJids(jids);
     state.SetComplexityN(state.range(0));
