@@ -14,6 +14,12 @@
 // search answers and the join prompt is pressed. The add-contact window
 // only ever gets a valid address, no link is held while online, and a join
 // prompt only names a listed channel.
+//
+// The Contacts tab is also handed the add-contact link directly, with
+// random or valid e-mails and session ids, as the UI manager and the Chats
+// tab hand it over; and it opens the app marketplace and the contact-book
+// authorisation page from random addresses the core gives: the browser
+// only ever gets a plain https address (or a page of the service).
 #include "chats/KLChatsMgr.h"
 #include "contacts/KLContactsMgr.h"
 #include "frame/CCVPTUIModuleClient.h"
@@ -23,6 +29,7 @@
 #include "frame/ModuleEntry.h"
 #include "im_bridge/KLNewCommonAPI.h"
 #include "im_bridge/KXDropBoxDeepLink.h"
+#include "utility/KLWebPageGuard.h"
 #include "login/KLLoginMgr.h"
 
 #include "FuzzBytes.h"
@@ -37,8 +44,10 @@
 #include "ns/Button.h"
 #include "ns/Format.h"
 #include "ns/ModalResponder.h"
+#include "ns/RecordingWorkspaceBackend.h"
 #include "ns/RunLoop.h"
 #include "ns/Window.h"
+#include "ns/Workspace.h"
 #include "ns/Value.h"
 #include "simcore/SimCore.h"
 
@@ -145,6 +154,43 @@ void chatEventStep(simcore::SimCore& core, fuzzbytes::FuzzBytes& in)
     }
 }
 
+// The Contacts tab's outside-fed commands: the add-contact link, the
+// marketplace address and the contact-book authorisation page.
+void contactsTabStep(simcore::SimCore& core, fuzzbytes::FuzzBytes& in)
+{
+    KLPTUIMgr* ui = KLPTUIMgr::UIMgr();
+    KLContactsMgr* tab = ui ? ui->contactsMgr() : nullptr;
+    if (!tab)
+        return;
+    const uint8_t kind = in.byte();
+    switch (kind % 3) {
+    case 0: {
+        const std::string email = emailText(in, (kind & 8) != 0);
+        tab->openAddContactWithEmail(email, sessionText(in, (kind & 16) != 0));
+        break;
+    }
+    case 1:
+        fireCore(core, "im-set", {"messenger", "marketplace=" + linkText(in)});
+        tab->onAddAnApp(nullptr);
+        break;
+    default:
+        core.setAnswer("ISCVPTUserProfile", 0, 107, ns::Value(linkText(in)));
+        tab->connectContact();
+        break;
+    }
+}
+
+void checkOpenedAddresses()
+{
+    auto backend = std::dynamic_pointer_cast<ns::RecordingWorkspaceBackend>(ns::Workspace::shared().backend());
+    if (!backend)
+        return;
+    for (const std::string& url : backend->openedURLs()) {
+        if (!kl_web_page_guard::isPlainHttpsAddress(url) && !kl_web_page_guard::isServicePage(url))
+            __builtin_trap();
+    }
+}
+
 int32_t chatEvent(fuzzbytes::FuzzBytes& in)
 {
     const uint8_t kind = in.byte();
@@ -204,6 +250,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     start.anyKindGoesOn = true;
     start.answer = ns::ModalResponder::always(ns::ModalResponse::FirstButton);
     start.beforeInit = [setup = start.kind](simcore::SimCore& core) {
+        ns::Workspace::shared().resetForTesting();
         if (setup & 1)
             core.setAnswer("ICVPTAppAPI", 1, 67, ns::Value(false));
         KLNewCommonAPI::setIMEnableForTesting((setup & 2) != 0);
@@ -222,7 +269,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     modulefuzz::runInLife(modulefuzz::ptModule(), start, [&](simcore::SimCore& core, Rnx::IRnxMessageQueueClient*) {
         for (int step = 0; step < 32 && !in.empty(); ++step) {
             const uint8_t op = in.byte();
-            if (op < 200) {
+            if (op >= 185 && op < 200) {
+                contactsTabStep(core, in);
+            } else if (op < 200) {
                 DataLunchRequest_s record;
                 const int32_t event = chatEvent(in);
                 record.strEmail = linkText(in).c_str();
@@ -248,9 +297,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 modulefuzz::passTime(double(in.byte()) / 250);
             }
             checkWhatTheLinkReached();
+            checkOpenedAddresses();
         }
         ns::RunLoop::main().runFor(1);
         checkWhatTheLinkReached();
+        checkOpenedAddresses();
     });
     return 0;
 }

@@ -1,11 +1,13 @@
 #include "channels/KLChannelManager.h"
 
+#include "channels/KLAssignChannelAdminViewController.h"
 #include "channels/KLChannelMembersViewController.h"
 #include "channels/KLChannelModule.h"
 #include "channels/KLCreateChannelViewController.h"
 #include "channels/KLEditChannelViewController.h"
 #include "channels/KLInviteChannelMembersViewController.h"
 #include "channels/KLJoinChannelViewController.h"
+#include "channels/KLLeaveChannelViewController.h"
 
 #include "frame/KLPTUIMgr.h"
 #include "frame/PTModuleTrace.h"
@@ -13,7 +15,11 @@
 #include "main_window/KLPTMainWindowMgr.h"
 
 #include "KCommonUI/KLInvisiblePlainWindow.h"
+#include "KCommonUI/KLPopupAlertViewController.h"
+#include "KCommonUI/KXBundleHelper.h"
 
+#include "ns/Error.h"
+#include "ns/Format.h"
 #include "ns/Window.h"
 
 KLChannelManager::KLChannelManager()
@@ -49,6 +55,22 @@ void KLChannelManager::cleanUp()
         sheet->dismiss();
         sheet->cleanUp();
     }
+    if (auto sheet = std::move(assign_)) {
+        sheet->dismiss();
+        sheet->cleanUp();
+    }
+    if (auto sheet = std::move(leave_)) {
+        sheet->dismiss();
+        sheet->cleanUp();
+    }
+    cancelLastRequest();
+    releaseAlert();
+}
+
+KLChannelManager* KLChannelManager::shareInstance()
+{
+    KLPTUIMgr* ui = KLPTUIMgr::UIMgr();
+    return ui ? ui->channelManager() : nullptr;
 }
 
 namespace {
@@ -68,7 +90,6 @@ void KLChannelManager::showCreateChannelPanel()
     KLInvisiblePlainWindow* window = channelSheetMainWindow();
     if (!manager || !window)
         return;
-    manager->requestedPanels_.push_back("create");
     // A new sheet every time: the previous one goes with its content.
     if (auto previous = std::move(manager->createChannel_)) {
         previous->dismiss();
@@ -86,7 +107,6 @@ void KLChannelManager::showJoinChannelPanel()
     KLInvisiblePlainWindow* window = channelSheetMainWindow();
     if (!manager || !window)
         return;
-    manager->requestedPanels_.push_back("join");
     if (!manager->joinChannel_)
         manager->joinChannel_ = ns::make<KLJoinChannelViewController>();
     ns::Ref<ns::View> sheet = manager->joinChannel_->viewRef();
@@ -97,20 +117,7 @@ void KLChannelManager::showJoinChannelPanel()
         window->setAlertView(sheet);
 }
 
-void KLChannelManager::notePanel(std::string request, ns::Window* window)
-{
-    requestedPanels_.push_back(std::move(request));
-    requestedWindow_ = window ? ns::weakRef(window) : ns::Weak<ns::Window>();
-}
-
 namespace {
-
-void noteChannelPanel(std::string request, ns::Window* window)
-{
-    KLPTUIMgr* ui = KLPTUIMgr::UIMgr();
-    if (KLChannelManager* manager = ui ? ui->channelManager() : nullptr)
-        manager->notePanel(std::move(request), window);
-}
 
 // Sheets without a window of their own go on the main window.
 ns::Window* sheetWindow(ns::Window* window)
@@ -129,7 +136,6 @@ void KLChannelManager::showInviteChannelMembersPanel(const std::string& groupId,
     if (groupId.empty() && buddyId.empty())
         return;
     ns::Window* target = sheetWindow(window);
-    noteChannelPanel("invite " + groupId + " " + buddyId, target);
     KLPTUIMgr* ui = KLPTUIMgr::UIMgr();
     KLChannelManager* manager = ui ? ui->channelManager() : nullptr;
     KLInvisiblePlainWindow* host = KLInvisiblePlainWindow::hostWindow(target);
@@ -151,7 +157,6 @@ void KLChannelManager::showEditChannlePanel(const std::string& groupId, ns::Wind
     if (groupId.empty())
         return;
     ns::Window* target = sheetWindow(window);
-    noteChannelPanel("edit " + groupId, target);
     KLPTUIMgr* ui = KLPTUIMgr::UIMgr();
     KLChannelManager* manager = ui ? ui->channelManager() : nullptr;
     KLChannelModule* channels = KLChannelModule::shareInstance();
@@ -171,30 +176,11 @@ void KLChannelManager::showEditChannlePanel(const std::string& groupId, ns::Wind
     host->setAlertView(manager->editChannel_->viewRef());
 }
 
-void KLChannelManager::showAssignChannelAdminPanel(const std::string& groupId, bool leave, ns::Window* window)
-{
-    if (!groupId.empty())
-        noteChannelPanel("assign-admin " + groupId + (leave ? " leave=1" : " leave=0"), sheetWindow(window));
-}
-
-void KLChannelManager::showLeaveChannelPanel(const std::string& groupId, ns::Window* window)
-{
-    if (!groupId.empty())
-        noteChannelPanel("leave " + groupId, sheetWindow(window));
-}
-
-void KLChannelManager::showDisbandChannelPanel(const std::string& groupId, ns::Window* window)
-{
-    if (!groupId.empty())
-        noteChannelPanel("disband " + groupId, sheetWindow(window));
-}
-
 void KLChannelManager::showChannleMembersPanel(const std::string& groupId, ns::Window* window)
 {
     if (groupId.empty())
         return;
     ns::Window* target = sheetWindow(window);
-    noteChannelPanel("members " + groupId, target);
     KLPTUIMgr* ui = KLPTUIMgr::UIMgr();
     KLChannelManager* manager = ui ? ui->channelManager() : nullptr;
     KLInvisiblePlainWindow* host = KLInvisiblePlainWindow::hostWindow(target);
@@ -209,4 +195,112 @@ void KLChannelManager::showChannleMembersPanel(const std::string& groupId, ns::W
         manager->members_->showInfo();
     else
         host->setAlertView(sheet);
+}
+
+void KLChannelManager::showAssignChannelAdminPanel(const std::string& groupId, bool leave, ns::Window* window)
+{
+    KLChannelManager* manager = shareInstance();
+    KLInvisiblePlainWindow* host = KLInvisiblePlainWindow::hostWindow(sheetWindow(window));
+    if (groupId.empty() || !manager || !host)
+        return;
+    if (!manager->assign_)
+        manager->assign_ = ns::make<KLAssignChannelAdminViewController>();
+    manager->assign_->setChannelId(groupId);
+    manager->assign_->setAssignAndLeave(leave);
+    ns::Ref<ns::View> sheet = manager->assign_->viewRef();
+    // Already on screen: shown again for this channel and mode.
+    if (host->alertView() == sheet.get()) {
+        manager->assign_->viewWillDisappear();
+        manager->assign_->showInfo();
+    } else {
+        host->setAlertView(sheet);
+    }
+}
+
+void KLChannelManager::showLeaveChannelPanel(const std::string& groupId, ns::Window* window)
+{
+    KLChannelManager* manager = shareInstance();
+    KLInvisiblePlainWindow* host = KLInvisiblePlainWindow::hostWindow(sheetWindow(window));
+    if (groupId.empty() || !manager || !host)
+        return;
+    if (!manager->leave_)
+        manager->leave_ = ns::make<KLLeaveChannelViewController>();
+    manager->leave_->setChannelId(groupId);
+    ns::Ref<ns::View> sheet = manager->leave_->viewRef();
+    if (host->alertView() == sheet.get()) {
+        manager->leave_->viewWillDisappear();
+        manager->leave_->showChannelInfo();
+    } else {
+        host->setAlertView(sheet);
+    }
+}
+
+void KLChannelManager::showDisbandChannelPanel(const std::string& groupId, ns::Window* window)
+{
+    KLChannelManager* manager = shareInstance();
+    KLChannelModule* channels = KLChannelModule::shareInstance();
+    ns::Window* target = sheetWindow(window);
+    if (groupId.empty() || !manager || !channels || !target)
+        return;
+    const ns::Ref<KLSessionGroupAdapter> group = channels->getChannelById(groupId);
+    if (!group)
+        return;
+    const auto loc = [](const char* key) { return KXBundleHelper::localizedString(key); };
+    const bool room = group->isRoom();
+    if (!manager->alert_)
+        manager->alert_ = ns::make<KLPopupAlertViewController>();
+    KLPopupAlertViewController* alert = manager->alert_.get();
+    alert->setTitleString(room ? ns::str::formatv("%@ \"%@\"", loc(kDeleteKey), group->m_gName)
+                               : loc(kDeleteDiscussionKey));
+    alert->setContentString(loc(room ? kDeleteChannelInfoKey : kDeleteDiscussionInfoKey));
+    alert->setConfirmTitle(loc(room ? kDeleteChannelKey : kDeleteDiscussionKey));
+    alert->setShowCancel(true);
+    const ns::Weak<KLChannelManager> weak = ns::weakRef(manager);
+    alert->setActionHandler([weak, groupId](int index) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        if (index == KLPopupAlertViewController::kConfirmIndex) {
+            self->disbandChannel(groupId);
+            return;
+        }
+        self->cancelLastRequest();
+        self->releaseAlert();
+    });
+    alert->showInWindow(target);
+}
+
+void KLChannelManager::disbandChannel(const std::string& groupId)
+{
+    KLChannelModule* channels = KLChannelModule::shareInstance();
+    if (!channels || !lastRequestKey_.empty())
+        return;
+    auto protect = ns::protect(this);
+    const ns::Weak<KLChannelManager> weak = ns::weakRef(this);
+    // A failure at once completes before the call returns, with no key.
+    lastRequestKey_ = channels->disbandChannel(groupId, [weak](const std::string&, const ns::Value&, const ns::Error* error) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        self->lastRequestKey_.clear();
+        if (!error && self->alert_)
+            self->alert_->dismiss();
+    });
+}
+
+void KLChannelManager::cancelLastRequest()
+{
+    if (lastRequestKey_.empty())
+        return;
+    if (KLChannelModule* channels = KLChannelModule::shareInstance())
+        channels->cancelRequestByKey(lastRequestKey_);
+    lastRequestKey_.clear();
+}
+
+void KLChannelManager::releaseAlert()
+{
+    if (auto alert = std::move(alert_)) {
+        alert->setActionHandler(nullptr);
+        alert->dismiss();
+    }
 }

@@ -847,14 +847,6 @@ void KLContactsMgr::updateCallButtonStatusByIsdecline(bool declined, bool declin
         pane->updateCallButtonStatusByIsdecline(declined, declinedToo);
 }
 
-void KLContactsMgr::openAddContactWithEmail(const std::string& email, const std::string& sessionId)
-{
-    addContactRequest_ = {email, sessionId};
-    KLContactsModule* contacts = KLContactsModule::shareInstance();
-    if (!contacts || !contacts->isMyContact(sessionId))
-        KLUserManager::showAddContactPannelWithEmail(email);
-}
-
 void KLContactsMgr::onRetrieveAllContacts(int64_t count, const std::vector<ns::Ref<KLSipContactItem>>& contacts)
 {
     pttrace::record("KLContactsMgr.onRetrieveAllContacts(" + std::to_string(count) + ")");

@@ -52,6 +52,7 @@ class KLSessionMenuImpl;
 class KLSipContactItem;
 namespace ns {
 class Button;
+class MenuItem;
 class Event;
 class LayoutConstraint;
 class Notification;
@@ -193,10 +194,11 @@ public:
     void connectContact();
 
     // --- Deep link -----------------------------------------------------------------------------
-    // Opens the add-contact sheet with the address when the JID is not yet
-    // a contact. The request is kept (addContactRequest()).
-    // Least form: a link to an existing contact (its chat, or the
-    // launch-failed alert while chat is off) joins with the tab's actions.
+    // Nothing without a session id or with an address that is not a valid
+    // e-mail. Opens the add-contact sheet with the address when the JID is
+    // not yet a contact; for a contact while chat is off, the launch-failed alert
+    // on the responsible window; otherwise nothing. The request is kept
+    // (addContactRequest()).
     virtual void openAddContactWithEmail(const std::string& email, const std::string& sessionId);
     const std::pair<std::string, std::string>& addContactRequest() const { return addContactRequest_; }
 
@@ -227,8 +229,26 @@ public:
     void updateVisibleChannelInfo();
 
     // --- Row actions -----------------------------------------------------------------------------
-    // Least form: the add menu is not built; the button's click does nothing.
+    // The add menu below the sender's bottom-right corner; nothing when
+    // the policies leave it no item.
     void addButtonClick(ns::Object* sender);
+    // Add a contact, create a contact group, create or join a channel and
+    // the app marketplace, by the policies; never empty at one end or
+    // around a separator.
+    std::vector<ns::Ref<ns::MenuItem>> addMenuItems();
+    KLHMenu* addMenu() const { return addMenu_.get(); }
+    void onAddExternalContact(ns::Object* sender);
+    void onAddContactGroup(ns::Object* sender);
+    void onCreateChannel(ns::Object* sender);
+    void onJoinPublicChannel(ns::Object* sender);
+    // The core's marketplace address in the browser, only when it is a
+    // plain https address: the core's word is not trusted blindly.
+    void onAddAnApp(ns::Object* sender);
+    static constexpr const char* kAddContactKey = "Add a Contact";
+    static constexpr const char* kCreateContactGroupKey = "LN_Create_a_Contact_Group_43362";
+    static constexpr const char* kCreateChannelKey = "LN_Channel_Create_A_Channel_NewIM";
+    static constexpr const char* kJoinChannelKey = "LN_Channel_Join_Public_A_Channel_NewIM";
+    static constexpr const char* kAddAnAppKey = "LN_Add_An_App_62352";
     void contactCellDoubleCliecked(ns::Object* sender);
     void channelCellDoubleCliecked(ns::Object* sender);
     void chatToBuddy(KLBuddyAdapter* buddy);

@@ -821,11 +821,6 @@ void KLContactsMgr::documentBoundsDidChange(KLTrackingScrollView* scrollView)
 
 // --- Row actions ---------------------------------------------------------------------------------
 
-void KLContactsMgr::addButtonClick(ns::Object*)
-{
-    pttrace::record("KLContactsMgr.addButtonClick");
-}
-
 void KLContactsMgr::contactCellDoubleCliecked(ns::Object*)
 {
     if (!contactsOutlineView_)

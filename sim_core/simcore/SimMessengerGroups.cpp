@@ -345,16 +345,49 @@ bool SimMessenger::MakeGroup(const GroupCreateInfo_s& info, Rnx::CStringT<char>&
     return true;
 }
 
+namespace {
+
+// How the core takes a leave, disband or admin request, from the script's
+// answer for its slot: refused at once ("no"), accepted and never answered
+// ("-"), answered later with that result (a whole number), or answered
+// later with success (unset or "yes").
+struct GroupRequestAnswer {
+    bool refused = false;
+    bool silent = false;
+    int32_t result = 0;
+};
+
+GroupRequestAnswer groupRequestAnswer(const SimCore& core, int slot)
+{
+    const ns::Value answer = core.answerFor(SimMessenger::kInterface, 0, slot, ns::Value(true));
+    GroupRequestAnswer taken;
+    if (answer.type() == ns::Value::Type::Bool)
+        taken.refused = !answer.toBool();
+    else if (answer.isString())
+        taken.silent = true;
+    else
+        taken.result = answer.toInt32();
+    return taken;
+}
+
+} // namespace
+
 bool SimMessenger::DeleteGroup(const Rnx::CStringT<char>& groupId)
 {
     record(96, "DeleteGroup", {groupText(groupId)});
     SimGroup* found = findGroup(groupId);
-    if (!found || !found->data.inGroup)
+    const GroupRequestAnswer answer = groupRequestAnswer(core_, 96);
+    if (!found || !found->data.inGroup || answer.refused)
         return false;
-    found->data.inGroup = false;
+    if (answer.silent)
+        return true;
+    // A failed leave keeps me in the group.
+    if (answer.result == 0)
+        found->data.inGroup = false;
     const CoreText me = myself_->jid, id = groupId;
     const Rnx::Time time = simNow();
-    answerLater([me, id, time](ns_kelo_messager::IKeloMessengerUI& sink) { sink.OnGroupLeft(0, me, id, time); });
+    const int32_t result = answer.result;
+    answerLater([me, id, time, result](ns_kelo_messager::IKeloMessengerUI& sink) { sink.OnGroupLeft(result, me, id, time); });
     return true;
 }
 
@@ -425,19 +458,26 @@ bool SimMessenger::AdminDisbandGroup(const Rnx::CStringT<char>& groupId)
 {
     record(101, "AdminDisbandGroup", {groupText(groupId)});
     SimGroup* found = findGroup(groupId);
-    if (!found || !mayManageGroup(*found, myself_->jid))
+    const GroupRequestAnswer answer = groupRequestAnswer(core_, 101);
+    if (!found || !mayManageGroup(*found, myself_->jid) || answer.refused)
         return false;
-    found->data.inGroup = false;
+    if (answer.silent)
+        return true;
+    if (answer.result == 0)
+        found->data.inGroup = false;
     const CoreText me = myself_->jid, id = groupId;
     const Rnx::Time time = simNow();
-    answerLater([me, id, time](ns_kelo_messager::IKeloMessengerUI& sink) { sink.OnGroupDisbanded(0, me, id, 0, time); });
+    const int32_t result = answer.result;
+    answerLater([me, id, time, result](ns_kelo_messager::IKeloMessengerUI& sink) {
+        sink.OnGroupDisbanded(result, me, id, 0, time);
+    });
     return true;
 }
 
 namespace {
 
 bool assignAdmins(SimMessenger& messenger, SimGroup* found, const CoreText& groupId, const CoreList& jids,
-                  ns_kelo_messager::GroupOperation_s& operation)
+                  ns_kelo_messager::GroupOperation_s& operation, bool takesEffect)
 {
     if (!found || jids.empty() || !mayManageGroup(*found, messenger.myself().jid))
         return false;
@@ -445,7 +485,8 @@ bool assignAdmins(SimMessenger& messenger, SimGroup* found, const CoreText& grou
     operation.strActorName = messenger.myself().screenName;
     operation.strGroupID = groupId;
     for (const CoreText& jid : jids) {
-        found->data.admins.insert(jid);
+        if (takesEffect)
+            found->data.admins.insert(jid);
         SimBuddy* member = messenger.findContact(jid);
         operation.members.push_back({jid, member ? member->screenName : CoreText()});
     }
@@ -459,9 +500,13 @@ bool assignAdmins(SimMessenger& messenger, SimGroup* found, const CoreText& grou
 bool SimMessenger::AssignGroupAdmins(const Rnx::CStringT<char>& groupId, const std::vector<Rnx::CStringT<char>>& jids)
 {
     record(102, "AssignGroupAdmins", {groupText(groupId), groupList(jids)});
+    const GroupRequestAnswer answer = groupRequestAnswer(core_, 102);
     ns_kelo_messager::GroupOperation_s operation;
-    if (!assignAdmins(*this, findGroup(groupId), groupId, jids, operation))
+    if (answer.refused || !assignAdmins(*this, findGroup(groupId), groupId, jids, operation, answer.result == 0 && !answer.silent))
         return false;
+    if (answer.silent)
+        return true;
+    operation.nResult = answer.result;
     operation.strMessageID = nextGroupRequest();
     answerLater([operation](ns_kelo_messager::IKeloMessengerUI& sink) { sink.OnGroupAdminsAssigned(operation); });
     return true;
@@ -471,9 +516,13 @@ bool SimMessenger::AssignGroupAdminsV2(const Rnx::CStringT<char>& groupId,
                                        const std::vector<Rnx::CStringT<char>>& jids)
 {
     record(103, "AssignGroupAdminsV2", {groupText(groupId), groupList(jids)});
+    const GroupRequestAnswer answer = groupRequestAnswer(core_, 103);
     ns_kelo_messager::GroupOperation_s operation;
-    if (!assignAdmins(*this, findGroup(groupId), groupId, jids, operation))
+    if (answer.refused || !assignAdmins(*this, findGroup(groupId), groupId, jids, operation, answer.result == 0 && !answer.silent))
         return false;
+    if (answer.silent)
+        return true;
+    operation.nResult = answer.result;
     operation.strMessageID = nextGroupRequest();
     answerLater([operation](ns_kelo_messager::IKeloMessengerUI& sink) { sink.OnGroupAdminsAssigned(operation); });
     return true;

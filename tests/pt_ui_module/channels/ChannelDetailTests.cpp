@@ -2,6 +2,7 @@
 // signed in: the order of the members, the count, the public mark, Edit for
 // an administrator, Chat and Meet, the star, the same channel again, an
 // unknown channel, and the "(Admin)" tag of a row.
+#include "pt_ui_module/channels/ShownChannelSheet.h"
 #include "pt_ui_module/main_window/MainWindowFixture.h"
 
 #include "channels/KLChannelDetailViewController.h"
@@ -134,8 +135,7 @@ TEST_F(ChannelDetailTest, EditIsForAdminsAndOpensTheEditor)
     KLChannelModule::shareInstance()->didChannelInfoUpdate(kPaneGarden);
     EXPECT_FALSE(pane_->editButton()->isHidden());
     pane_->editButton()->performClick(nullptr);
-    ASSERT_FALSE(uiMgr()->channelManager()->requestedPanels().empty());
-    EXPECT_EQ(uiMgr()->channelManager()->requestedPanels().back(), std::string("edit ") + kPaneGarden);
+    EXPECT_EQ(shownChannelSheet(mainMgr()->window()), std::string("edit ") + kPaneGarden);
 
     KLNewCommonAPI::AccountSwitches switches;
     switches.chatDisabledByPolicy = true;

@@ -3,6 +3,7 @@
 // of a collapsed group (pictured light and dark), the starred header's
 // Show/Hide on hover, the key table, the sort menu and the action menus,
 // the marketplace address and the row view under every row.
+#include "pt_ui_module/channels/ShownChannelSheet.h"
 #include "pt_ui_module/chats/ChatsTabFixture.h"
 #include "pt_ui_module/im_bridge/NewCommonAPIFixture.h"
 
@@ -429,18 +430,16 @@ TEST_F(ChatListHeaderTest, TheActionButtonPerGroup)
     // Each item reaches its target.
     KLChannelManager* channels = KLPTUIMgr::UIMgr()->channelManager();
     ASSERT_TRUE(channels);
-    const size_t panelsBefore = channels->requestedPanels().size();
-    for (int64_t index : {0, 2, 4}) {
+    const std::pair<int64_t, const char*> items[] = {{0, ""}, {2, "create"}, {4, "join"}};
+    for (const auto& [index, sheet] : items) {
         recent->button()->performClick(nullptr);
         ASSERT_TRUE(menu->shown());
         menu->chooseItemAtIndex(index);
         EXPECT_FALSE(menu->shown());
+        EXPECT_EQ(shownChannelSheet(KLPTMainWindowMgr::sharedMgr()->window()), sheet);
     }
     const std::vector<std::string>& calls = list->calls().lines();
     EXPECT_NE(std::find(calls.begin(), calls.end(), "newChatAndShouldSelect(YES)"), calls.end());
-    ASSERT_EQ(channels->requestedPanels().size(), panelsBefore + 2);
-    EXPECT_EQ(channels->requestedPanels()[panelsBefore], "create");
-    EXPECT_EQ(channels->requestedPanels()[panelsBefore + 1], "join");
 
     // Starred: the button expands and collapses the group.
     Row* starredRow = groupRow(list, List::kGroupStarred);

@@ -5,6 +5,7 @@
 #include "pt_ui_module/chats/SessionInfoFixture.h"
 
 #include "channels/KLChannelManager.h"
+#include "pt_ui_module/channels/ShownChannelSheet.h"
 #include "chats/menu/KLSessionMenuImpl.h"
 #include "chats/session_info/cells/KLChatsGroupInfoMemberCellView.h"
 #include "contacts/KLUserManager.h"
@@ -151,10 +152,6 @@ public:
     }
     static KLChannelManager* channels() { return KLPTUIMgr::UIMgr()->channelManager(); }
     static KLUserManager* users() { return KLPTUIMgr::UIMgr()->userManager(); }
-    static std::string lastPanel(const std::vector<std::string>& panels)
-    {
-        return panels.empty() ? std::string() : panels.back();
-    }
 };
 
 // --- The rows per kind of session ---------------------------------------------------------------
@@ -307,13 +304,13 @@ TEST_F(SessionInfoOptionsTest, GroupActionsOpenTheirSheetsOnThePanelsWindow)
     const std::string id = kChannel;
     const std::pair<uint64_t, std::string> cases[] = {
         {1, "leave " + id}, {2, "edit " + id}, {3, "assign-admin " + id + " leave=0"},
-        {4, "disband " + id}, {6, "invite " + id + " "},
+        {4, "disband Delete \""}, {6, "invite " + id + " "},
     };
     for (const auto& [action, panelRequest] : cases) {
         SCOPED_TRACE(action);
         click(panel, action);
-        EXPECT_EQ(lastPanel(channels()->requestedPanels()), panelRequest);
-        EXPECT_EQ(channels()->requestedPanelWindow(), panel->view()->window());
+        const std::string shown = shownChannelSheet(panel->view()->window());
+        EXPECT_EQ(shown.substr(0, panelRequest.size()), panelRequest);
     }
 }
 
@@ -325,7 +322,8 @@ TEST_F(SessionInfoOptionsTest, PeerActionsReachTheirTargets)
     ASSERT_TRUE(window);
 
     click(panel, 6);
-    EXPECT_EQ(lastPanel(channels()->requestedPanels()), std::string("invite  ") + kPeer);
+    EXPECT_EQ(shownChannelSheet(window), std::string("invite  ") + kPeer);
+    channels()->inviteChannelMembersViewController()->dismiss();
 
     click(panel, 11);
     // The confirmation asks first; closing it blocks nobody.
@@ -375,14 +373,14 @@ TEST_F(SessionInfoOptionsTest, ViewMoreRowsOpenTheFullLists)
         EXPECT_EQ(files->fileListViewController()->defaultShowImage(), images);
     }
     panel->onClickOptionCell(viewMore(15).get());
-    EXPECT_EQ(lastPanel(channels()->requestedPanels()), std::string("members ") + kGroupChat);
+    EXPECT_EQ(shownChannelSheet(panel->view()->window()), std::string("members ") + kGroupChat);
+    channels()->channelMembersViewController()->dismiss();
 
     // Rows without an action (no content, load errors) and none at all do nothing.
-    const size_t before = channels()->requestedPanels().size();
     core().recorder().clear();
     panel->onClickOptionCell(viewMore(0).get());
     panel->onClickOptionCell(nullptr);
-    EXPECT_EQ(channels()->requestedPanels().size(), before);
+    EXPECT_EQ(shownChannelSheet(panel->view()->window()), "");
     EXPECT_TRUE(callNames().empty());
 }
 
