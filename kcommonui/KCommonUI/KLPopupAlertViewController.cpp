@@ -5,8 +5,12 @@
 #include "ns/AttributedString.h"
 #include "ns/Button.h"
 #include "ns/Color.h"
+#include "ns/Font.h"
 #include "ns/TextField.h"
 #include "ns/Window.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace kl_popup_alert_detail {
 
@@ -97,7 +101,12 @@ ns::Ref<ns::View> KLPopupAlertViewController::loadView()
 
     ns::Weak<KLPopupAlertViewController> weak =
         std::static_pointer_cast<KLPopupAlertViewController>(shared_from_this());
-    double x = kBoxWidth - kMargin - kButtonWidth;
+    // A long title widens its button rather than being cut.
+    const auto widthFor = [](const ns::Button& button) {
+        const ns::Ref<ns::Font> font = button.font();
+        const double text = font ? std::ceil(font->widthOfString(button.title())) + 24 : 0;
+        return std::max(kButtonWidth, text);
+    };
     auto confirm = ns::Button::buttonWithTitle(confirmTitle_, [weak](ns::Object*) {
         if (auto self = weak.lock())
             self->pressed(kConfirmIndex);
@@ -105,19 +114,22 @@ ns::Ref<ns::View> KLPopupAlertViewController::loadView()
     confirm->setTag(kConfirmIndex);
     confirm->setIdentifier("confirmButton");
     confirm->setKeyEquivalent("\r");
-    confirm->setFrame(ns::Rect(x, kMargin, kButtonWidth, kButtonHeight));
+    double width = widthFor(*confirm);
+    double x = kBoxWidth - kMargin - width;
+    confirm->setFrame(ns::Rect(x, kMargin, width, kButtonHeight));
     box->addSubview(confirm);
     confirmButton_ = confirm.get();
     cancelButton_ = nullptr;
     if (showCancel_) {
-        x -= kButtonWidth + 12;
         auto cancel = ns::Button::buttonWithTitle(KXBundleHelper::localizedString("Cancel"), [weak](ns::Object*) {
             if (auto self = weak.lock())
                 self->pressed(kCancelIndex);
         });
         cancel->setTag(kCancelIndex);
         cancel->setIdentifier("cancelButton");
-        cancel->setFrame(ns::Rect(x, kMargin, kButtonWidth, kButtonHeight));
+        width = widthFor(*cancel);
+        x -= width + 12;
+        cancel->setFrame(ns::Rect(x, kMargin, width, kButtonHeight));
         box->addSubview(cancel);
         cancelButton_ = cancel.get();
     }

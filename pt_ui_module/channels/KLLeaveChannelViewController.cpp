@@ -34,6 +34,13 @@ double buttonWidthFor(const std::string& title)
     return std::max(80.0, std::ceil(ns::Font::systemFont(14)->widthOfString(title)) + 32);
 }
 
+// A new title keeps the button's title colour.
+void retitle(KLButton* button, const std::string& title)
+{
+    button->setTitle(title);
+    button->setTitleColor(button->titleColor());
+}
+
 } // namespace kl_leave_channel
 
 KLLeaveChannelViewController::KLLeaveChannelViewController() = default;
@@ -156,14 +163,14 @@ void KLLeaveChannelViewController::showChannelInfo()
     infoTextField_->setStringValue(info);
 
     // Leave at the right edge, Cancel 8 to its left.
-    leaveButton_->setTitle(leave);
+    retitle(leaveButton_.get(), leave);
     const double leaveWidth = buttonWidthFor(leave);
     leaveButton_->setFrame(ns::Rect(kWidth - kSide - leaveWidth, kButtonBottom, leaveWidth, kButtonHeight));
     const double cancelWidth = cancelButton_->frame().size.width;
     cancelButton_->setFrameOrigin(ns::Point(leaveButton_->frame().origin.x - 8 - cancelWidth, kButtonBottom));
     deleteButton_->setHidden(!isAdmin_);
     if (isAdmin_) {
-        deleteButton_->setTitle(remove);
+        retitle(deleteButton_.get(), remove);
         deleteButton_->setFrameSize(ns::Size(buttonWidthFor(remove), kButtonHeight));
     }
     if (ns::Window* window = leaveButton_->window())

@@ -11,6 +11,7 @@
 #include "channels/KLChannelManager.h"
 #include "channels/KLChannelModule.h"
 #include "channels/KLChannelSearchMembersViewController.h"
+#include "channels/KLChannelSheetView.h"
 #include "channels/KLLeaveChannelViewController.h"
 #include "contacts/KLBuddyAdapter.h"
 #include "main_window/widgets/KLCSearchTextField.h"
@@ -20,6 +21,7 @@
 #include "KCommonUI/KLPopupAlertViewController.h"
 #include "KCommonUI/KXBundleHelper.h"
 
+#include "ns/Cache.h"
 #include "ns/Format.h"
 #include "ns/Notification.h"
 #include "ns/TextField.h"
@@ -160,8 +162,9 @@ TEST_F(ChannelLeaveAssignTest, TheDialogSaysWhatLeavingMeansForEachRoleAndKind)
         EXPECT_TRUE(dialog->leaveButton()->isEnabled());
         EXPECT_EQ(window()->firstResponder(), dialog->leaveButton());
         EXPECT_EQ(dialog->deleteButton()->isHidden(), c.remove == nullptr);
-        if (c.remove)
+        if (c.remove) {
             EXPECT_EQ(dialog->deleteButton()->title(), lv(c.remove));
+        }
         EXPECT_TRUE(dialog->errorTextField()->isHidden());
     }
     // The card is 560 x 230.

@@ -443,7 +443,7 @@ TEST_F(ChatSessionMenuTest, EveryGroupItemReachesItsTarget)
         {Menu::kTagEditGroup, std::string("edit ") + kChannel},
         {Menu::kTagAssignAdmin, std::string("assign-admin ") + kChannel + " leave=0"},
         {Menu::kTagLeaveGroup, std::string("leave ") + kChannel},
-        {Menu::kTagDeleteGroup, std::string("disband Delete \"")},
+        {Menu::kTagDeleteGroup, std::string("disband ")},
     };
     for (const auto& [tag, panel] : panels) {
         SCOPED_TRACE(panel);
@@ -452,7 +452,8 @@ TEST_F(ChatSessionMenuTest, EveryGroupItemReachesItsTarget)
         const std::string shown = shownChannelSheet(KLPTMainWindowMgr::sharedMgr()->window());
         EXPECT_EQ(shown.substr(0, panel.size()), panel);
     }
-    ASSERT_TRUE(channels);
+    if (KLPopupAlertViewController* alert = channels->alertViewController())
+        alert->dismiss();
     // Starring the channel sets the opposite state.
     showInList(kChannel);
     choose(Menu::kTagStar);

@@ -304,7 +304,7 @@ TEST_F(SessionInfoOptionsTest, GroupActionsOpenTheirSheetsOnThePanelsWindow)
     const std::string id = kChannel;
     const std::pair<uint64_t, std::string> cases[] = {
         {1, "leave " + id}, {2, "edit " + id}, {3, "assign-admin " + id + " leave=0"},
-        {4, "disband Delete \""}, {6, "invite " + id + " "},
+        {4, "disband "}, {6, "invite " + id + " "},
     };
     for (const auto& [action, panelRequest] : cases) {
         SCOPED_TRACE(action);

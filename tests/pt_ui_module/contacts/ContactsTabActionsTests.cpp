@@ -275,8 +275,9 @@ TEST_F(ContactsTabActionsTest, AddAnAppOpensOnlyAPlainHttpsAddress)
         tab->onAddAnApp(nullptr);
         const std::vector<std::string> urls = openedURLs();
         ASSERT_EQ(urls.size(), before + (c.opens ? 1 : 0));
-        if (c.opens)
+        if (c.opens) {
             EXPECT_EQ(urls.back(), c.address);
+        }
     }
 }
 
