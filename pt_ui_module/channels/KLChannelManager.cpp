@@ -128,6 +128,16 @@ ns::Window* sheetWindow(ns::Window* window)
     return main ? main->window() : nullptr;
 }
 
+// The window that holds the sheet: the given one's host, or the main
+// window's when the given one cannot hold sheets (a sheet asked for from
+// a detached panel still shows rather than going nowhere).
+KLInvisiblePlainWindow* sheetHost(ns::Window* window)
+{
+    if (KLInvisiblePlainWindow* host = KLInvisiblePlainWindow::hostWindow(sheetWindow(window)))
+        return host;
+    return KLInvisiblePlainWindow::hostWindow(sheetWindow(nullptr));
+}
+
 } // namespace
 
 void KLChannelManager::showInviteChannelMembersPanel(const std::string& groupId, const std::string& buddyId,
@@ -138,7 +148,7 @@ void KLChannelManager::showInviteChannelMembersPanel(const std::string& groupId,
     ns::Window* target = sheetWindow(window);
     KLPTUIMgr* ui = KLPTUIMgr::UIMgr();
     KLChannelManager* manager = ui ? ui->channelManager() : nullptr;
-    KLInvisiblePlainWindow* host = KLInvisiblePlainWindow::hostWindow(target);
+    KLInvisiblePlainWindow* host = sheetHost(target);
     if (!manager || !host)
         return;
     // A new sheet every time: the previous one goes with its tokens.
@@ -161,7 +171,7 @@ void KLChannelManager::showEditChannlePanel(const std::string& groupId, ns::Wind
     KLChannelManager* manager = ui ? ui->channelManager() : nullptr;
     KLChannelModule* channels = KLChannelModule::shareInstance();
     const ns::Ref<KLSessionGroupAdapter> group = channels ? channels->getChannelById(groupId) : nullptr;
-    KLInvisiblePlainWindow* host = KLInvisiblePlainWindow::hostWindow(target);
+    KLInvisiblePlainWindow* host = sheetHost(target);
     // None for a channel the module does not know.
     if (!manager || !group || !host)
         return;
@@ -183,7 +193,7 @@ void KLChannelManager::showChannleMembersPanel(const std::string& groupId, ns::W
     ns::Window* target = sheetWindow(window);
     KLPTUIMgr* ui = KLPTUIMgr::UIMgr();
     KLChannelManager* manager = ui ? ui->channelManager() : nullptr;
-    KLInvisiblePlainWindow* host = KLInvisiblePlainWindow::hostWindow(target);
+    KLInvisiblePlainWindow* host = sheetHost(target);
     if (!manager || !host)
         return;
     if (!manager->members_)
@@ -200,7 +210,7 @@ void KLChannelManager::showChannleMembersPanel(const std::string& groupId, ns::W
 void KLChannelManager::showAssignChannelAdminPanel(const std::string& groupId, bool leave, ns::Window* window)
 {
     KLChannelManager* manager = shareInstance();
-    KLInvisiblePlainWindow* host = KLInvisiblePlainWindow::hostWindow(sheetWindow(window));
+    KLInvisiblePlainWindow* host = sheetHost(window);
     if (groupId.empty() || !manager || !host)
         return;
     if (!manager->assign_)
@@ -220,7 +230,7 @@ void KLChannelManager::showAssignChannelAdminPanel(const std::string& groupId, b
 void KLChannelManager::showLeaveChannelPanel(const std::string& groupId, ns::Window* window)
 {
     KLChannelManager* manager = shareInstance();
-    KLInvisiblePlainWindow* host = KLInvisiblePlainWindow::hostWindow(sheetWindow(window));
+    KLInvisiblePlainWindow* host = sheetHost(window);
     if (groupId.empty() || !manager || !host)
         return;
     if (!manager->leave_)

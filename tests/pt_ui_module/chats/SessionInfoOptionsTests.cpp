@@ -12,6 +12,7 @@
 #include "frame/KLPTUIApi.h"
 #include "frame/KLPTUIMgr.h"
 #include "im_bridge/KLMessageAdapter.h"
+#include "main_window/KLPTMainWindowMgr.h"
 #include "search/KLFileListViewController.h"
 #include "search/KLFileManager.h"
 #include "settings/KLNotificationSettingHelper.h"
@@ -302,16 +303,21 @@ TEST_F(SessionInfoOptionsTest, GroupActionsOpenTheirSheetsOnThePanelsWindow)
     KLChatsSessionInfoViewCtrl* panel = openPanel(kChannel);
     ASSERT_TRUE(panel);
     const std::string id = kChannel;
+    // The panel's own window holds no sheets: they show on the main window.
+    ns::Window* main = KLPTMainWindowMgr::sharedMgr()->window();
     const std::pair<uint64_t, std::string> cases[] = {
-        {1, "leave " + id}, {2, "edit " + id}, {3, "assign-admin " + id + " leave=0"},
-        {4, "disband "}, {6, "invite " + id + " "},
+        {1, "leave " + id}, {2, "edit " + id}, {3, "assign-admin " + id + " leave=0"}, {6, "invite " + id + " "},
     };
     for (const auto& [action, panelRequest] : cases) {
         SCOPED_TRACE(action);
         click(panel, action);
-        const std::string shown = shownChannelSheet(panel->view()->window());
-        EXPECT_EQ(shown.substr(0, panelRequest.size()), panelRequest);
+        EXPECT_EQ(shownChannelSheet(main), panelRequest);
     }
+    // The delete confirmation is an alert over the panel's window.
+    click(panel, 4);
+    ASSERT_NE(channels()->alertViewController(), nullptr);
+    EXPECT_TRUE(channels()->alertViewController()->isShown());
+    EXPECT_EQ(channels()->alertViewController()->view()->window(), panel->view()->window());
 }
 
 TEST_F(SessionInfoOptionsTest, PeerActionsReachTheirTargets)
@@ -322,8 +328,9 @@ TEST_F(SessionInfoOptionsTest, PeerActionsReachTheirTargets)
     ASSERT_TRUE(window);
 
     click(panel, 6);
-    EXPECT_EQ(shownChannelSheet(window), std::string("invite  ") + kPeer);
-    channels()->inviteChannelMembersViewController()->dismiss();
+    EXPECT_EQ(shownChannelSheet(KLPTMainWindowMgr::sharedMgr()->window()), std::string("invite  ") + kPeer);
+    if (KLInviteChannelMembersViewController* invite = channels()->inviteChannelMembersViewController())
+        invite->dismiss();
 
     click(panel, 11);
     // The confirmation asks first; closing it blocks nobody.
@@ -373,14 +380,15 @@ TEST_F(SessionInfoOptionsTest, ViewMoreRowsOpenTheFullLists)
         EXPECT_EQ(files->fileListViewController()->defaultShowImage(), images);
     }
     panel->onClickOptionCell(viewMore(15).get());
-    EXPECT_EQ(shownChannelSheet(panel->view()->window()), std::string("members ") + kGroupChat);
-    channels()->channelMembersViewController()->dismiss();
+    EXPECT_EQ(shownChannelSheet(KLPTMainWindowMgr::sharedMgr()->window()), std::string("members ") + kGroupChat);
+    if (KLChannelMembersViewController* members = channels()->channelMembersViewController())
+        members->dismiss();
 
     // Rows without an action (no content, load errors) and none at all do nothing.
     core().recorder().clear();
     panel->onClickOptionCell(viewMore(0).get());
     panel->onClickOptionCell(nullptr);
-    EXPECT_EQ(shownChannelSheet(panel->view()->window()), "");
+    EXPECT_EQ(shownChannelSheet(KLPTMainWindowMgr::sharedMgr()->window()), "");
     EXPECT_TRUE(callNames().empty());
 }
 

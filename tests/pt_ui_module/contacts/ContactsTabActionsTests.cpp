@@ -40,6 +40,7 @@
 #include "ns/ModalResponder.h"
 #include "ns/Notification.h"
 #include "ns/NotificationCenter.h"
+#include "ns/RecordingWorkspaceBackend.h"
 #include "ns/RunLoop.h"
 #include "ns/TreeNode.h"
 #include "ns/Workspace.h"
@@ -227,6 +228,9 @@ TEST_F(ContactsTabActionsTest, EachItemOpensItsSheetAndCreatingAChannelEndsInIts
     // Create a Channel: the sheet, the module, the core's event, the chat
     // and the row in the Channels list.
     fire("im-set", {"buddy", "ann@x", "name=Ann Lee"});
+    tab->segmentView()->setSelectedIndex(1);
+    tab->onSegmented(tab->segmentView());
+    runFor(0.1);
     chooseAdd(tab, tabText("LN_Channel_Create_A_Channel_NewIM"));
     ASSERT_EQ(shownChannelSheet(window_), "create");
     KLCreateChannelViewController* sheet = KLPTUIMgr::UIMgr()->channelManager()->createChannelViewController();
@@ -291,6 +295,9 @@ TEST_F(ContactsTabActionsTest, RightAndDoubleClicksOnTheRows)
                     "members=ann@x,bo@x"});
     KLContactsMgr* tab = show();
     ASSERT_NE(tab, nullptr);
+    // The request group is in the tree while chat is off (the Chats tab
+    // lists requests otherwise); the segments were made with chat on.
+    fire("im-set", {"messenger", "chat=0"});
     KLNOutlineView* contacts = tab->contactsOutlineView();
     tab->contactsDataSource()->reloadAllContacts();
     runFor(0.1);
@@ -352,6 +359,7 @@ TEST_F(ContactsTabActionsTest, RightAndDoubleClicksOnTheRows)
     }
 
     // Double clicks: Ann's chat; nothing for her while pending or on a group row.
+    fire("im-set", {"messenger", "chat=1"});
     opened.clear();
     clickRow(contacts, rowOfNode(contacts, ann), false, 2);
     EXPECT_EQ(opened, std::vector<std::string>{"ann@x"});
@@ -398,6 +406,7 @@ TEST_F(ContactsTabActionsTest, RequestsAreMarkedReadOnlyWhenTheUserCanSeeThem)
     fire("im-set", {"buddy", "ann@x", "name=Ann"});
     KLContactsMgr* tab = show();
     ASSERT_NE(tab, nullptr);
+    fire("im-set", {"messenger", "chat=0"});
     struct Case {
         const char* name;
         bool active, visible, channels, expanded, marks;
