@@ -25,6 +25,9 @@ class KLButton;
 class KLChannelSearchMembersViewController;
 class KLCSearchTextField;
 class KLSessionGroupAdapter;
+namespace ns {
+struct Error;
+}
 
 class KLAssignChannelAdminViewController : public KLBaseViewController, public ns::TextFieldDelegate {
 public:

@@ -194,8 +194,8 @@ public:
     void connectContact();
 
     // --- Deep link -----------------------------------------------------------------------------
-    // Nothing without a session id or with an address that is not a valid
-    // e-mail. Opens the add-contact sheet with the address when the JID is
+    // An address that is not a valid e-mail opens nothing and forgets the
+    // kept request. Opens the add-contact sheet with the address when the JID is
     // not yet a contact; for a contact while chat is off, the launch-failed alert
     // on the responsible window; otherwise nothing. The request is kept
     // (addContactRequest()).

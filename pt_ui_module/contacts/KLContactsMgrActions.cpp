@@ -104,9 +104,12 @@ void KLContactsMgr::onAddAnApp(ns::Object*)
 
 void KLContactsMgr::openAddContactWithEmail(const std::string& email, const std::string& sessionId)
 {
-    // The link's words come from outside: only a usable pair goes on.
-    if (sessionId.empty() || !KLUtil::isValidEmail(email))
+    // The link's words come from outside: an address that is not one
+    // forgets the last request and opens nothing.
+    if (!KLUtil::isValidEmail(email)) {
+        addContactRequest_ = {};
         return;
+    }
     addContactRequest_ = {email, sessionId};
     KLContactsModule* contacts = KLContactsModule::shareInstance();
     if (!contacts || !contacts->isMyContact(sessionId)) {
