@@ -103,8 +103,8 @@ ns::Ref<ns::View> KLPopupAlertViewController::loadView()
         std::static_pointer_cast<KLPopupAlertViewController>(shared_from_this());
     // A long title widens its button rather than being cut.
     const auto widthFor = [](const ns::Button& button) {
-        const ns::Ref<ns::Font> font = button.font();
-        const double text = font ? std::ceil(font->widthOfString(button.title())) + 24 : 0;
+        const ns::Ref<ns::Font> font = button.font() ? button.font() : ns::Font::systemFont(13);
+        const double text = std::ceil(font->widthOfString(button.title())) + 48;
         return std::max(kButtonWidth, text);
     };
     auto confirm = ns::Button::buttonWithTitle(confirmTitle_, [weak](ns::Object*) {
