@@ -161,8 +161,10 @@ void HostApp::shutdown()
     auto& center = ns::NotificationCenter::defaultCenter();
     center.removeObserver(becameActiveObserver_.get());
     center.removeObserver(resignActiveObserver_.get());
+    center.removeObserver(didResignActiveObserver_.get());
     becameActiveObserver_.reset();
     resignActiveObserver_.reset();
+    didResignActiveObserver_.reset();
     sendToAll(HostMessage::BeforeTerm);
     for (const auto& module : loader_.modules()) {
         Rnx::ICVUIProvider* provider = uiProvider(module.client);
@@ -199,10 +201,15 @@ void HostApp::observeActivation()
     becameActiveObserver_ =
         center.addObserverForName(ns::ApplicationDidBecomeActiveNotification, nullptr, [](const ns::Notification&) {
             ns::NotificationCenter::defaultCenter().postNotificationName(kNotiBecameActive, nullptr);
+            ns::NotificationCenter::defaultCenter().postNotificationName(kNotiDidBecomeActive, nullptr);
         });
     resignActiveObserver_ =
         center.addObserverForName(ns::ApplicationWillResignActiveNotification, nullptr, [](const ns::Notification&) {
             ns::NotificationCenter::defaultCenter().postNotificationName(kNotiWillResignActive, nullptr);
+        });
+    didResignActiveObserver_ =
+        center.addObserverForName(ns::ApplicationDidResignActiveNotification, nullptr, [](const ns::Notification&) {
+            ns::NotificationCenter::defaultCenter().postNotificationName(kNotiDidResignActive, nullptr);
         });
 }
 

@@ -53,6 +53,10 @@ public:
     // What the host posts as the application's activation changes.
     static constexpr const char* kNotiBecameActive = "Noti_ActiveConferenceDueToPTActivated";
     static constexpr const char* kNotiWillResignActive = "Noti_KeloApplicationWillResignActive";
+    // ...and once the change is done (the meeting's attention tracking
+    // follows these).
+    static constexpr const char* kNotiDidResignActive = "Noti_KeloApplicationDidResignActive";
+    static constexpr const char* kNotiDidBecomeActive = "kNoti_KeloApplicationDidBecomeActive";
 
     explicit HostApp(std::ostream& out);
     // Shuts down if still running.
@@ -110,6 +114,7 @@ private:
     // The application's activation, told to the modules while they run.
     ns::Ref<ns::Object> becameActiveObserver_;
     ns::Ref<ns::Object> resignActiveObserver_;
+    ns::Ref<ns::Object> didResignActiveObserver_;
     bool running_ = false;
     bool verbose_ = false;  // report each step, not only what went wrong
     bool willTerminatePosted_ = false;

@@ -17,6 +17,9 @@ public:
     // Slots 1, 2: attention tracking is on for the web account, for this meeting.
     virtual int IsWebAttentionTrackEnabled() = 0;
     virtual int IsConfAttentionTrackEnabled() = 0;
+    // Slot 3: my own attention (1 attending, 0 not); non-zero when the core
+    // took it.
+    virtual int UpdateMyAttentionStatus(int attending) = 0;
 
 protected:
     ~IRnxAttentionTrackMgrAPI() = default;

@@ -10,9 +10,12 @@
 
 class IRnxFeedbackMgrAPI {
 public:
-    CV_RESERVED_SLOT(0)
-    // Slot 1: clears everybody's feedback, raised hands included.
-    virtual void ClearAllFeedback() = 0;
+    // Slot 0: sets my own feedback to that type (0 takes it back); non-zero
+    // when the core took it.
+    virtual int SendFeedback(int32_t type) = 0;
+    // Slot 1: clears everybody's feedback, raised hands included; non-zero
+    // when the core took the request.
+    virtual int ClearAllFeedback() = 0;
     // Slot 2: how many participants show that feedback type (11: any emoji
     // reaction).
     virtual uint32_t CountOfFeedback(int32_t type) = 0;

@@ -1270,6 +1270,17 @@ int SimAttentionTrackAPI::IsConfAttentionTrackEnabled()
 {
     return site_.answerInt(2, "IsConfAttentionTrackEnabled", {}, 0);
 }
+
+int SimAttentionTrackAPI::UpdateMyAttentionStatus(int attending)
+{
+    const int taken = site_.answerInt(3, "UpdateMyAttentionStatus", {attending}, 1);
+    SimRnxConfMgrAPI& conf = site_.core().confApp();
+    if (taken != 0) {
+        if (SimConfUser* me = conf.user(conf.myUserId()))
+            me->set(66, attending != 0 ? 1 : 0);
+    }
+    return taken;
+}
 const Rnx::CStringT<char>& SimConfMeetingItem::text(int slot, const char* name)
 {
     site_.record(slot, name);

@@ -941,6 +941,8 @@ public:
     IRnxAttentionTrackEventSink* eventSink() const { return sink_; }
     int IsWebAttentionTrackEnabled() override;
     int IsConfAttentionTrackEnabled() override;
+    // Default: takes it (1) and keeps it as my user's attention (slot 66).
+    int UpdateMyAttentionStatus(int attending) override;
 
 private:
     SimAnswerSite site_;

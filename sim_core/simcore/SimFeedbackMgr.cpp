@@ -6,10 +6,22 @@
 
 namespace simcore {
 
-void SimFeedbackMgr::ClearAllFeedback()
+int SimFeedbackMgr::SendFeedback(int32_t type)
 {
-    site_.record(1, "ClearAllFeedback");
-    lowerAllHands(site_.core(), true);
+    const int taken = site_.answerInt(0, "SendFeedback", {type}, 1);
+    if (taken == 0)
+        return 0;
+    std::string ignored;
+    setFeedback(site_.core(), site_.core().confApp().myUserId(), type, ignored);
+    return taken;
+}
+
+int SimFeedbackMgr::ClearAllFeedback()
+{
+    const int taken = site_.answerInt(1, "ClearAllFeedback", {}, 1);
+    if (taken != 0)
+        lowerAllHands(site_.core(), true);
+    return taken;
 }
 
 uint32_t SimFeedbackMgr::CountOfFeedback(int32_t type)

@@ -15,7 +15,10 @@ public:
     static constexpr const char* kInterface = "IRnxFeedbackMgrAPI";
     explicit SimFeedbackMgr(SimCore& core) : site_(core, kInterface) {}
 
-    void ClearAllFeedback() override;
+    // Default: takes it (1), sets my feedback (user slot 72) and tells the
+    // module as a real core does; 0 (answer set) changes nothing.
+    int SendFeedback(int32_t type) override;
+    int ClearAllFeedback() override;
     // Default: the participants whose feedback (user slot 72) is the type;
     // 11 counts the emoji reactions 6 to 10.
     uint32_t CountOfFeedback(int32_t type) override;

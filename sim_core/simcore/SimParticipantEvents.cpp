@@ -1,5 +1,7 @@
 #include "simcore/SimParticipantEvents.h"
 
+#include "core/IRnxAttentionTrackEventSink.h"
+
 #include "simcore/SimConfObjects.h"
 #include "simcore/SimConfQAPoll.h"
 #include "simcore/SimConfUIEvents.h"
@@ -29,6 +31,7 @@ constexpr int32_t kUserEventTempTalkEnded = 29;
 constexpr int32_t kUserEventRaiseHand = 36;
 constexpr int32_t kUserEventLowerHand = 37;
 constexpr int32_t kUserEventRename = 41;
+constexpr int32_t kUserEventFeedback = 40;
 constexpr int32_t kUserEventCoHostChanged = 44;
 constexpr int kRosterJoined = 1;
 constexpr int kRosterLeft = 3;
@@ -273,6 +276,20 @@ void lowerAllHands(SimCore& core, bool feedback)
     std::string ignored;
     for (uint32_t id : lowered)
         userEvent(core, kUserEventLowerHand, id, ignored);
+    // Clearing every feedback ends with the conference's "feedback cleared".
+    if (feedback)
+        fire(core, 8, {"104", "0"}, ignored);
+}
+
+bool setFeedback(SimCore& core, uint32_t userId, int32_t type, std::string& error)
+{
+    SimConfUser* user = core.confApp().user(userId);
+    if (!user) {
+        error = "no participant " + std::to_string(userId);
+        return false;
+    }
+    user->set(72, type);
+    return userEvent(core, kUserEventFeedback, userId, error);
 }
 
 bool setUserHeld(SimCore& core, uint32_t userId, bool held)
@@ -476,6 +493,36 @@ void installParticipantEvents(SimCore& core)
         setHand(c, *user, up);
         return userEvent(c, up ? kUserEventRaiseHand : kUserEventLowerHand, id, error);
     });
+    core.addEvent("feedback", [](SimCore& c, const std::vector<std::string>& words, std::string& error) {
+        const char* usage = "feedback USER TYPE";
+        uint32_t id = 0;
+        int64_t type = 0;
+        if (words.size() != 2) {
+            error = std::string("expected \"") + usage + "\"";
+            return false;
+        }
+        if (!readUser(words[0], usage, id, error))
+            return false;
+        if (!readEventNumber(words[1], 0, 10, type)) {
+            error = "a feedback type is a number from 0 to 10, not \"" + words[1] + "\"";
+            return false;
+        }
+        return setFeedback(c, id, int32_t(type), error);
+    });
+    core.addEvent("attention-changed", [](SimCore& c, const std::vector<std::string>& words, std::string& error) {
+        if (!words.empty()) {
+            error = "expected \"attention-changed\"";
+            return false;
+        }
+        IRnxAttentionTrackEventSink* sink = c.confApp().attentionTrack().eventSink();
+        if (!sink)
+            return true;
+        // The core asks whom the client may show before it sends the news.
+        sink->IsEnableUpdatePanelistAttentionTrack();
+        sink->IsEnableUpdateAttendeeAttentionTrack();
+        sink->OnAttentionTrackStatusChanged(0);
+        return true;
+    });
     core.addEvent("hold", [](SimCore& c, const std::vector<std::string>& words, std::string& error) {
         const char* usage = "hold USER on|off";
         uint32_t id = 0;
@@ -526,6 +573,8 @@ std::vector<std::string> participantEventUsage()
         "leave USER",
         "rename USER NAME",
         "hand USER up|down",
+        "feedback USER TYPE",
+        "attention-changed",
         "role USER host|cohost|none",
         "hold USER on|off",
     };

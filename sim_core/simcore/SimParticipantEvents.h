@@ -57,6 +57,9 @@ bool setUserHeld(SimCore& core, uint32_t userId, bool held);
 // Takes every raised hand down (and, with `feedback`, every feedback) and
 // reports each lowered hand (user event 37).
 void lowerAllHands(SimCore& core, bool feedback);
+// Sets the user's nonverbal feedback (user slot 72), then fires user event 40
+// as a real core does. False, with the reason, for an unknown user.
+bool setFeedback(SimCore& core, uint32_t userId, int32_t type, std::string& error);
 // The meeting commands (IRnxConfMgrAPI slot 17) the same way: 59/60 lock and
 // unlock the meeting (status slot 15, then conference status 3), 129/130
 // forbid and allow attendees' hands (status slot 27, then status 32), 89/90

@@ -157,6 +157,8 @@ public:
     IKeloChatInWebinar* GetChatInWebinar() override;
     IRnxChatComponent* GetChatComponent() override;
     IRnxAttentionTrackMgrAPI* GetAttentionTrackMgr() override;
+    // The attention-tracking service itself, for the scenario events.
+    SimAttentionTrackAPI& attentionTrack() { return *attention_; }
     IRnxFeedbackMgrAPI* GetFeedbackMgr() override;
     IRnxPollAPI* GetPollAPI() override;
     IRnxBOMgrAPI* GetBOMgr() override;

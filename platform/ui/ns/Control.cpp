@@ -176,6 +176,7 @@ void Control::changeCellValue(const std::function<void()>& change)
         invalidateIntrinsicContentSize();
     accessibilityPostNotification(this, AccessibilityValueChangedNotification);
     valueDidChange();
+    didChangeBindableValue("value");
 }
 
 std::string Control::stringValue() const
@@ -325,11 +326,17 @@ std::optional<Value> Control::valueForBindingKey(std::string_view key) const
 {
     if (key == "enabled")
         return Value(isEnabled());
+    if (key == "value")
+        return Value(stringValue());
     return View::valueForBindingKey(key);
 }
 
 bool Control::setValueForBindingKey(std::string_view key, const Value& value)
 {
+    if (key == "value") {
+        setStringValue(value.toString());
+        return true;
+    }
     if (key != "enabled")
         return View::setValueForBindingKey(key, value);
     setEnabled(value.toBool());

@@ -21,15 +21,23 @@ struct View::Bindings {
     std::map<std::string, Source, std::less<>> sources;  // this view's bindings
 };
 
+// Besides the properties the header names, a view's "toolTip" may follow a
+// source (controls' "value" and buttons' "title" are sources too).
 std::optional<Value> View::valueForBindingKey(std::string_view key) const
 {
     if (key == "hidden")
         return Value(isHidden());
+    if (key == "toolTip")
+        return Value(toolTip());
     return std::nullopt;
 }
 
 bool View::setValueForBindingKey(std::string_view key, const Value& value)
 {
+    if (key == "toolTip") {
+        setToolTip(value.toString());
+        return true;
+    }
     if (key != "hidden")
         return false;
     setHidden(value.toBool());

@@ -6,6 +6,7 @@
 #include "core/IKeloQAUI.h"
 #include "core/IKeloRaiseHandInWebinar.h"
 #include "core/IRnxAnnotationAPI.h"
+#include "core/IRnxAttentionTrackEventSink.h"
 #include "core/IRnxAttentionTrackMgrAPI.h"
 #include "core/IRnxBOMgrAPI.h"
 #include "core/IRnxConfContext.h"
@@ -164,6 +165,7 @@ TEST(CoreInterfaceSlotTest, StateQueries)
         RNX_EXPECTED_SLOT(IRnxConfMgrAPI, ReportLeaveReason, 121),
         RNX_EXPECTED_SLOT(IRnxConfMgrAPI, ChangeAttendeeToPanelist, 199),
         RNX_EXPECTED_SLOT(IRnxConfMgrAPI, ChangePanelistToAttendee, 200),
+        RNX_EXPECTED_SLOT(IRnxFeedbackMgrAPI, SendFeedback, 0),
         RNX_EXPECTED_SLOT(IRnxFeedbackMgrAPI, ClearAllFeedback, 1),
         RNX_EXPECTED_SLOT(IRnxFeedbackMgrAPI, CountOfFeedback, 2),
         RNX_EXPECTED_SLOT(IRnxConfContext, GetCallInNumber, 3),
@@ -297,6 +299,10 @@ TEST(CoreInterfaceSlotTest, StateQueries)
         RNX_EXPECTED_SLOT(IRnxRecordAPI, IsCMRInProgress, 43),
         RNX_EXPECTED_SLOT(IRnxAttentionTrackMgrAPI, IsWebAttentionTrackEnabled, 1),
         RNX_EXPECTED_SLOT(IRnxAttentionTrackMgrAPI, IsConfAttentionTrackEnabled, 2),
+        RNX_EXPECTED_SLOT(IRnxAttentionTrackMgrAPI, UpdateMyAttentionStatus, 3),
+        RNX_EXPECTED_SLOT(IRnxAttentionTrackEventSink, OnAttentionTrackStatusChanged, 0),
+        RNX_EXPECTED_SLOT(IRnxAttentionTrackEventSink, IsEnableUpdatePanelistAttentionTrack, 1),
+        RNX_EXPECTED_SLOT(IRnxAttentionTrackEventSink, IsEnableUpdateAttendeeAttentionTrack, 2),
         RNX_EXPECTED_SLOT(IKeloRaiseHandInWebinar, RaiseHand, 0),
         RNX_EXPECTED_SLOT(IKeloRaiseHandInWebinar, LowerHand, 1),
         RNX_EXPECTED_SLOT(IKeloRaiseHandInWebinar, LowerAllHands, 2),
