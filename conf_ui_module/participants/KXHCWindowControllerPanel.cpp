@@ -955,7 +955,8 @@ void KXHCWindowController::userFeedbackChangedById(int userId)
 {
     if (isPlistViewShowing()) {
         updatePanelistItemUI(uint32_t(userId));
-        // Least form: the feedback strip's detail comes with feedback.
+        if (feedbackViewController_)
+            ns::protect(feedbackViewController_.get())->updateDetail();
     }
     scheduleSortPanelist();
 }
@@ -1025,6 +1026,7 @@ void KXHCWindowController::addFeedbackViewIfNeeded()
     if (auto old = std::move(feedbackViewController_))
         old->cleanUp();
     feedbackViewController_ = ns::make<KLFeedbackViewController>();
+    feedbackViewController_->init();
     feedbackView_ = ns::protect(feedbackViewController_->view());
     if (!feedbackView_)
         return;
