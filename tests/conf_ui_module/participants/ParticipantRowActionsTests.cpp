@@ -312,6 +312,7 @@ TEST_F(ParticipantRowActionsTest, RowButtonsActByTag)
     fire("role", {"1", "host"});
     fire("audio", {"8", "computer"});
     fire("hand", {"8", "up"});
+    fire("user", {"8", "linkedin=https://www.linkedin.com/in/bob"});
     open();
     auto item = makeRow(kBob, std::nullopt, Row::kParticipant);
     auto press = [&item](int tag) {
@@ -332,6 +333,7 @@ TEST_F(ParticipantRowActionsTest, RowButtonsActByTag)
     EXPECT_EQ(registry()->chatMgr()->selectedChatId(), kBob);
     press(Row::kTagLinkedIn);
     EXPECT_EQ(plist()->linkedInMgr()->shownUserId(), int32_t(kBob));
+    plist()->linkedInMgr()->closeLinkedIn();
     press(Row::kTagRename);
     ASSERT_NE(registry()->alertManager()->renameAlert(), nullptr);
 
