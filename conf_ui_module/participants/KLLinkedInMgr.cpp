@@ -2,6 +2,7 @@
 
 #include "participants/KLLinkedInPanel.h"
 #include "participants/KLUserHelper.h"
+#include "participants/KLHCContainView.h"
 #include "participants/KXHCWindowController.h"
 
 #include "frame/loader/KXConfUIMgr.h"

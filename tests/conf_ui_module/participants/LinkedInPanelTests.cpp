@@ -13,6 +13,7 @@
 #include "frame/main_window/KLMainUIMgr.h"
 
 #include "KCommonUI/KLBackgroundView.h"
+#include "KCommonUI/KLButtons.h"
 #include "KCommonUI/KLGuardedOpener.h"
 #include "ns/Application.h"
 #include "ns/Event.h"
