@@ -109,13 +109,13 @@ TEST_F(FeedbackStripTest, TheStripHoldsTheItemsOfMyRoleAndSwapsThemWhenItChanges
         EXPECT_GE(view->frame().origin.x, right) << "side by side, in order";
         right = ns::maxX(view->frame());
     }
-    EXPECT_EQ(strip->viewYes()->txtTitle()->stringValue(), "yes");
-    EXPECT_EQ(strip->viewRaiseHand()->txtTitle()->stringValue(), "raise hand");
+    EXPECT_EQ(strip->viewYes()->txtTitle()->stringValue(), "Yes");
+    EXPECT_EQ(strip->viewRaiseHand()->txtTitle()->stringValue(), "Raise Hand");
     // Made co-host: clear all takes the hand's place at the end.
     fire("role", {"1", "cohost"});
     strip->updateDetail();
     EXPECT_EQ(order(strip), (std::vector<int64_t>{2, 3, 5, 4, 11, 0}));
-    EXPECT_EQ(strip->viewCleanAll()->txtTitle()->stringValue(), "clear all");
+    EXPECT_EQ(strip->viewCleanAll()->txtTitle()->stringValue(), "Clear All");
     EXPECT_LT(strip->viewEmoj()->frame().origin.x, strip->viewCleanAll()->frame().origin.x);
     fire("role", {"1", "none"});
     strip->updateDetail();
@@ -231,7 +231,7 @@ TEST_F(FeedbackStripTest, ThePickerShowsAfterTheHoverDelayInItsGrid)
     EXPECT_EQ(picker->frame().size, ns::Size(184, 38));
     for (long i = 0; i < 5; ++i)
         EXPECT_EQ(picker->emojiItems()[size_t(i)]->frame(), ns::Rect(double(i) * 34 + 10, 5, 28, 28)) << i;
-    EXPECT_EQ(picker->emojiItems()[0]->toolTip(), "like");
+    EXPECT_EQ(picker->emojiItems()[0]->toolTip(), "Like");
     // A click on an emoji sends it; the more button follows when the picker goes.
     picker->emojiItems()[2]->performClick();
     EXPECT_EQ(sent().back(), "8");
