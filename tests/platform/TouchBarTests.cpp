@@ -7,6 +7,7 @@
 #include "ns/Application.h"
 #include "ns/Button.h"
 #include "ns/Image.h"
+#include "ns/TextField.h"
 #include "ns/View.h"
 #include "ns/Window.h"
 #include "support/ProcessState.h"
@@ -268,6 +269,16 @@ TEST_F(TouchBarTest, CopiesOfButtonsFollowTheButtonsTheyAreBoundTo)
     EXPECT_FALSE(copy->bind("enabled", plain.get(), "enabled"));
     EXPECT_FALSE(copy->bind("enabled", copy.get(), "enabled"));
     EXPECT_FALSE(copy->bind("title", end.get(), "title"));
+
+    // A tool tip follows a label's text, as it changes.
+    auto label = ns::TextField::labelWithString("Go Slower");
+    EXPECT_TRUE(copy->bind("toolTip", label.get(), "value"));
+    EXPECT_EQ(copy->toolTip(), "Go Slower");
+    label->setStringValue("Go Faster");
+    EXPECT_EQ(copy->toolTip(), "Go Faster");
+    copy->unbind("toolTip");
+    label->setStringValue("More");
+    EXPECT_EQ(copy->toolTip(), "Go Faster");
 }
 
 TEST_F(TouchBarTest, TheKeyWindowsChainPicksTheBarAndFillsTheOtherItemsProxy)

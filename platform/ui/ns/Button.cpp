@@ -95,13 +95,7 @@ NS_BUTTON_SETTER(Ref<Color>, setBezelColor)
 NS_BUTTON_GETTER(Ref<Color>, contentTintColor, nullptr)
 NS_BUTTON_SETTER(Ref<Color>, setContentTintColor)
 NS_BUTTON_GETTER(std::string, title, std::string())
-void Button::setTitle(std::string title)
-{
-    if (ButtonCell* c = buttonCell())
-        c->setTitle(std::move(title));
-    invalidateIntrinsicContentSize();
-    didChangeBindableValue("title");
-}
+NS_BUTTON_SETTER(std::string, setTitle)
 NS_BUTTON_GETTER(std::string, alternateTitle, std::string())
 NS_BUTTON_SETTER(std::string, setAlternateTitle)
 NS_BUTTON_GETTER(Ref<AttributedString>, attributedTitle, make<AttributedString>())
@@ -121,17 +115,11 @@ std::optional<Value> Button::valueForBindingKey(std::string_view key) const
 {
     if (key == "image")
         return Value(Ref<Object>(image()));
-    if (key == "title")
-        return Value(title());
     return Control::valueForBindingKey(key);
 }
 
 bool Button::setValueForBindingKey(std::string_view key, const Value& value)
 {
-    if (key == "title") {
-        setTitle(value.toString());
-        return true;
-    }
     if (key != "image")
         return Control::setValueForBindingKey(key, value);
     setImage(value.objectAs<Image>());

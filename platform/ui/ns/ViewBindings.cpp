@@ -22,7 +22,7 @@ struct View::Bindings {
 };
 
 // Besides the properties the header names, a view's "toolTip" may follow a
-// source (controls' "value" and buttons' "title" are sources too).
+// source, and a control's "value" (its string value) may be one.
 std::optional<Value> View::valueForBindingKey(std::string_view key) const
 {
     if (key == "hidden")
