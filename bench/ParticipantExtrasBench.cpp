@@ -6,6 +6,9 @@
 //   BM_FeedbackBurst    with the feedback strip on, 1,000 feedback changes
 //                       of different users, then the 0.8 s the panel waits:
 //                       "resorts" per burst stays 1
+// Measured (gcc, optimised, --benchmark_min_time=0.1) at 1,000:
+//   AttentionEvent   3.5 to 6.3 us, 7 rows made (the visible ones)
+//   FeedbackBurst    108 to 179 ms, one re-sort per burst
 #include "ConfBenchModule.h"
 
 #include "frame/loader/KXConfUIMgr.h"
