@@ -8,7 +8,10 @@
 #include "chat/KXChatInfoBackgroundView.h"
 #include "chat/KXChatMessageHelper.h"
 #include "chat/KXChatTipSaveChatView.h"
+#include "chat/KLChatListUserInfo.h"
 #include "chat/KXChatTipUserLeftView.h"
+#include "chat/KXChatUserItemCell.h"
+#include "chat/KXChatUserOutlineView.h"
 #include "chat/KXConfChatMgr.h"
 #include "chat/KXSplitView.h"
 #include "frame/helpers/KLConfHelper.h"
@@ -45,6 +48,8 @@
 #include "ns/ScrollView.h"
 #include "ns/TabView.h"
 #include "ns/TabViewItem.h"
+#include "ns/TableColumn.h"
+#include "ns/TreeNode.h"
 #include "ns/TextField.h"
 #include "ns/View.h"
 #include "ns/Window.h"
@@ -233,7 +238,13 @@ void KXChatInMeetingWindowCtrl::buildWindowDescription()
     window_->contentView()->addSubview(chatInfoView_);
 
     // The receiver list lives in the receiver popup once the meeting is ready.
-    listOutlineView_ = ns::make<ns::OutlineView>(ns::Rect(0, 0, 240, 260));
+    listOutlineView_ = ns::make<KXChatUserOutlineView>(ns::Rect(0, 0, 240, 260));
+    auto column = ns::make<ns::TableColumn>("user");
+    column->setWidth(240);
+    column->setDataCell(ns::make<KXChatUserItemCell>());
+    listOutlineView_->addTableColumn(column);
+    listOutlineView_->setOutlineTableColumn(column.get());
+    listOutlineView_->setIndentationPerLevel(0);
 }
 
 void KXChatInMeetingWindowCtrl::windowDidLoad()
@@ -251,6 +262,8 @@ void KXChatInMeetingWindowCtrl::windowDidLoad()
     listOutlineView_->setDelegate(this);
     listOutlineView_->setDataSource(this);
     listOutlineView_->setAllowsEmptySelection(false);
+    listOutlineView_->setAcceptFirstReponse(true);
+    listOutlineView_->setDrawHighlight(true);
     ns::Weak<KXChatInMeetingWindowCtrl> weak = protect;
     listOutlineView_->setAction([weak](ns::Object* sender) {
         if (auto self = weak.lock())
@@ -393,6 +406,7 @@ void KXChatInMeetingWindowCtrl::cleanUp()
         chatInfoView_->setDelegate(nullptr);
     // 3. The receiver tree, the last message and date, the text attributes.
     userNodes_.reset();
+    theOldCheckedUser_.reset();
     lastDate_.reset();
     lastMessage_.reset();
     textAttribute_.clear();
@@ -543,6 +557,10 @@ void KXChatInMeetingWindowCtrl::updateUserList()
     // The selection follows its receiver out of the list.
     if (std::find(receivers_.begin(), receivers_.end(), selectedReceiverId_) == receivers_.end())
         selectedReceiverId_ = receivers_.front();
+    rebuildUserNodes();
+    // Each rebuild takes the receiver over again, so the line shows it.
+    if (ns::TreeNode* node = getItemByID(selectedReceiverId_))
+        updateUIForSelectedCtroller(node->representedObject().objectAs<KLChatListUserInfo>().get());
 }
 
 bool KXChatInMeetingWindowCtrl::selectFriendById(int receiverId, const std::string&, bool)
@@ -557,6 +575,8 @@ bool KXChatInMeetingWindowCtrl::selectFriendById(int receiverId, const std::stri
     if (found == receivers_.end())
         return false;
     selectedReceiverId_ = *found;
+    if (ns::TreeNode* node = getItemByID(selectedReceiverId_))
+        updateUIForSelectedCtroller(node->representedObject().objectAs<KLChatListUserInfo>().get());
     return true;
 }
 

@@ -30,6 +30,8 @@
 #include <vector>
 
 class KLAccessibilityStaticTextField;
+class KLChatListUserInfo;
+class KXChatUserOutlineView;
 class KLBOLeftIconButton;
 class KLButton;
 class KLChatButton;
@@ -57,6 +59,7 @@ class ImageView;
 class Notification;
 class TabView;
 class TextField;
+class TreeNode;
 class View;
 class Window;
 }
@@ -133,7 +136,7 @@ public:
     KXChatBackView* inputBackView() const { return inputBackView_.get(); }
     KXChatInMeetingMessageTextView* textView() const { return textView_.get(); }
     KXChatInMeetingTextView* inputTextView() const { return inputTextView_.get(); }
-    ns::OutlineView* listOutlineView() const { return listOutlineView_.get(); }
+    KXChatUserOutlineView* listOutlineView() const { return listOutlineView_.get(); }
     KLAccessibilityStaticTextField* sendToInfo() const { return sendToInfo_.get(); }
     KLChatButton* saveButton() const { return saveButton_.get(); }
     KLChatButton* sendButton() const { return sendButton_.get(); }
@@ -241,7 +244,8 @@ public:
     const std::string& lastUserName() const { return lastUserName_; }
     std::optional<ns::Date> lastDate() const { return lastDate_; }
     KXChatInMeeting* lastMessage() const { return lastMessage_.get(); }
-    // Least form: a message may go to any receiver in the receiver list.
+    // Least form: a message may go to a receiver in the receiver list while
+    // the receiver is in the meeting (or, in a webinar, an attendee in it).
     bool canSendToUser(int receiverId, const std::string& jid) const;
     // Least form: a receiver is in the meeting while the core knows it.
     bool isUserInSession(int receiverId) const;
@@ -266,11 +270,59 @@ public:
     int selectedReceiverId() const { return selectedReceiverId_; }
     // The chosen receiver as the user reads it ("Everyone", a name).
     std::string selectedReceiverName() const;
-    // Least form: a click in the receiver list selects with the list's rows.
-    void cellCliecked(ns::Object*) {}
+    // A click (or Return) in the receiver list: its selected entry becomes the receiver.
+    void cellCliecked(ns::Object*);
+
+    // --- The input and the receiver line ------------------------------------------------
+    // Every change of the input passes here: past 1024 UTF-16 units an
+    // insertion is refused with a beep and a replacement is cut to the last
+    // whole character within 1024; a lone line break sends the input and is
+    // never inserted. Other text views: YES.
+    bool textViewShouldChangeTextInRange(ns::TextView* view, ns::Range range, const std::string& replacement) override;
+    // Tab moves to the next key view (handled); Shift-Tab to the previous
+    // one and lets the input's own handling follow.
+    bool textViewDoCommandBySelector(ns::TextView* view, const std::string& selector) override;
+    // Shows the input, "To:", the receiver and the more button, or the
+    // disabled-by-host text in their place.
+    void setInputViewEnabled(bool enabled);
+    // Makes the entry the receiver: its id and name, the check mark, the
+    // copy to all panelists, then the receiver line.
+    void updateUIForSelectedCtroller(KLChatListUserInfo* entry);
+    // The receiver line, the file and send buttons and the placeholder.
+    void updateSelectedString();
+    // The receiver line as one label ("To: Ann (Privately)").
+    void showChattoWithLabel(const std::string& label, const std::string& name);
+    // The receiver line as "To:", the receiver button and its suffix.
+    void showChattoWithSelectionButton();
+    // The button form's texts and widths, without showing the controls
+    // (webinar host or panelist, or a meeting with private chat on).
+    void updateSelectedString_();
+    // "checked, menu item" on the chosen attendee-chat item, "menu item" on the others.
+    void resetMenItemuAccessibilityString();
+    bool isCCToAllString() const { return isCCToAllString_; }
+    KLChatListUserInfo* theOldCheckedUser() const { return theOldCheckedUser_.get(); }
+    // The receiver tree's root (null before the first list).
+    ns::TreeNode* userNodes() const { return userNodes_.get(); }
+    // The node of the receiver with that id, depth first through the whole tree.
+    ns::TreeNode* getItemByID(int userId) const;
+    ns::TreeNode* getItemByID(int userId, ns::TreeNode* node) const;
+    // The notice for an attendee whose address the meeting does not know.
+    void showAttendeeUnreachable();
+
+    // --- The receiver outline's rows ----------------------------------------------------
+    long numberOfChildrenOfItem(ns::OutlineView* view, ns::Object* item) override;
+    ns::Ref<ns::Object> child(ns::OutlineView* view, long index, ns::Object* item) override;
+    bool isItemExpandable(ns::OutlineView* view, ns::Object* item) override;
+    double heightOfRowByItem(ns::OutlineView* view, ns::Object* item) override;
+    void willDisplayCell(ns::OutlineView* view, ns::Cell* cell, ns::TableColumn* column, ns::Object* item) override;
+    std::string toolTipForCell(ns::OutlineView* view, ns::Cell* cell, ns::Rect& rect, ns::TableColumn* column,
+                               ns::Object* item, ns::Point mouse) override;
+    void splitViewDidResizeSubviews(const ns::Notification& notification) override;
 
     // --- Events the manager passes on --------------------------------------------------
-    void onAttendeeChatPrivilegeChanged() { updateUserList(); }
+    // Least form: a meeting participant's input follows the privilege (no
+    // one disables it); the other roles' states come with the privileges.
+    void onAttendeeChatPrivilegeChanged();
     void attendeeRemovedWithNodeID(uint32_t nodeId);
     void refreshAttendeeList(uint32_t nodeId);
     void cohostChagne(uint32_t userId);
@@ -308,6 +360,11 @@ public:
 
 private:
     void buildWindowDescription();
+    // Return in the input: the checks, the send by meeting kind and role,
+    // and what the input keeps.
+    void sendInputText();
+    // The entries of the receivers the list offers, as the tree's leaves.
+    void rebuildUserNodes();
     void buildReadyControls();
     ns::Ref<KLCustomMenuButton> makeMoreMenuItem(const std::string& title, int iconType, double iconRightMargin,
                                                  void (KXChatInMeetingWindowCtrl::*action)(ns::Object*));
@@ -329,7 +386,7 @@ private:
     ns::Ref<KXChatBackView> inputBackView_;
     ns::Ref<KXChatInMeetingMessageTextView> textView_;
     ns::Ref<KXChatInMeetingTextView> inputTextView_;
-    ns::Ref<ns::OutlineView> listOutlineView_;
+    ns::Ref<KXChatUserOutlineView> listOutlineView_;
     ns::Ref<KLAccessibilityStaticTextField> sendToInfo_;
     ns::Ref<KLChatButton> saveButton_;
     ns::Ref<KLChatButton> sendButton_;
@@ -369,7 +426,8 @@ private:
     std::vector<ns::Ref<ns::Object>> searchResultNodes_;
 
     // Receiver and message-list state.
-    ns::Ref<ns::Object> userNodes_;
+    ns::Ref<ns::TreeNode> userNodes_;
+    ns::Ref<KLChatListUserInfo> theOldCheckedUser_;
     std::vector<ns::Ref<KXChatInMeeting>> messages_;
     ns::Ref<KXChatInMeeting> lastMessage_;
     std::optional<ns::Date> lastDate_;

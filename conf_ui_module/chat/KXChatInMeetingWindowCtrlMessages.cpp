@@ -21,6 +21,7 @@
 #include "KCommonUI/KLSpeecher.h"
 #include "KCommonUI/KLUILibPopupDlg.h"
 #include "KCommonUI/KXBundleHelper.h"
+#include "core/IKeloQAComponent.h"
 #include "core/IRnxConfMgrAPI.h"
 #include "core/IRnxUser.h"
 #include "ns/AttributedString.h"
@@ -417,7 +418,13 @@ std::vector<ns::Value> KXChatInMeetingWindowCtrl::textViewWillShowSharingService
 
 bool KXChatInMeetingWindowCtrl::canSendToUser(int receiverId, const std::string&) const
 {
-    return std::find(receivers_.begin(), receivers_.end(), receiverId) != receivers_.end();
+    if (std::find(receivers_.begin(), receivers_.end(), receiverId) == receivers_.end())
+        return false;
+    if (isUserInSession(receiverId))
+        return true;
+    // Not a participant: a webinar attendee still in the webinar.
+    IKeloQAComponent* qa = KLConfHelper::getQAComponent();
+    return qa && isWebinar_ && qa->IsAttendeeInMeeting(uint32_t(receiverId)) != 0;
 }
 
 bool KXChatInMeetingWindowCtrl::isUserInSession(int receiverId) const

@@ -7,6 +7,7 @@
 #include "chat/KXChatInMeetingTextView.h"
 #include "chat/KXChatInMeetingWindow.h"
 #include "chat/KXChatMessageHelper.h"
+#include "chat/KXChatUserOutlineView.h"
 #include "chat/KXConfChatMgr.h"
 #include "chat/KXSplitView.h"
 #include "frame/entry/KXConfImageHelper.h"
@@ -35,6 +36,7 @@
 #include "ns/Image.h"
 #include "ns/OutlineView.h"
 #include "ns/ScrollView.h"
+#include "ns/TableColumn.h"
 #include "ns/TextField.h"
 #include "ns/View.h"
 #include "ns/Window.h"
@@ -200,6 +202,13 @@ void KXChatInMeetingWindowCtrl::buildReadyControls()
         auto listScroll = ns::make<ns::ScrollView>(ns::Rect(0, 4, width, 269));
         listScroll->setHasVerticalScroller(true);
         listScroll->setDocumentView(listOutlineView_);
+        // The rows take the width left by the scroller, so no name runs under it.
+        listOutlineView_->setAutoresizingMask(mask::WidthSizable);
+        ns::Rect rows = listOutlineView_->frame();
+        rows.size.width = listScroll->contentSize().width;
+        listOutlineView_->setFrame(rows);
+        for (const auto& column : listOutlineView_->tableColumns())
+            column->setWidth(rows.size.width);
         listOutlineView_->setIntercellSpacing(ns::Size(0, 0));
         popup->backgroundView()->addSubviewBelowBorder(listScroll);
         userlistPopupDlg_ = popup;
@@ -430,6 +439,7 @@ void KXChatInMeetingWindowCtrl::resetMenu()
             add(send2PanelistsMenuItem_, kx_chat_ready::kPrivilegeAllPanelists);
             add(send2EveryoneMenuItem_, kx_chat_ready::kPrivilegeEveryone);
         }
+        resetMenItemuAccessibilityString();
     }
     // Merging back is offered while the chat is popped out into its own window.
     const bool poppedOut = window_ && moreButton_ && moreButton_->window() == window_.get();
@@ -490,14 +500,14 @@ void KXChatInMeetingWindowCtrl::docktoVideoWindow()
 
 void KXChatInMeetingWindowCtrl::adjustWindowInfo()
 {
+    // The receiver button starts right of "To:"; the list's rebuild then
+    // takes the receiver over and lays the line out.
+    if (sendtoUserSelectButton_ && sendToInfo_) {
+        const ns::Rect to = sendToInfo_->frame();
+        const double toWidth = ns::Font::systemFont(12)->widthOfString(sendToInfo_->stringValue());
+        ns::Rect frame = sendtoUserSelectButton_->frame();
+        frame.origin.x = to.origin.x + toWidth + 6;
+        sendtoUserSelectButton_->setFrame(frame);
+    }
     updateUserList();
-    if (!sendtoUserSelectButton_ || !sendToInfo_)
-        return;
-    sendtoUserSelectButton_->setTitle(selectedReceiverName());
-    sendtoUserSelectButton_->widthToFit();
-    const ns::Rect to = sendToInfo_->frame();
-    const double toWidth = ns::Font::systemFont(12)->widthOfString(sendToInfo_->stringValue());
-    ns::Rect frame = sendtoUserSelectButton_->frame();
-    frame.origin.x = to.origin.x + toWidth + 6;
-    sendtoUserSelectButton_->setFrame(frame);
 }

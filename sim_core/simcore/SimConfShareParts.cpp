@@ -166,7 +166,9 @@ Rnx::CStringT<char> SimQAComponent::GetJIDByUserId(uint32_t userId)
 {
     site_.record(33, "GetJIDByUserId", {userId});
     const SimQAAttendee* found = attendee(userId);
-    return found ? Rnx::CStringT<char>(found->jid()) : Rnx::CStringT<char>();
+    // A scripted answer wins, so that a known attendee can lose his address.
+    const ns::Value jid = site_.answer(33, ns::Value(found ? found->jid() : std::string()));
+    return Rnx::CStringT<char>(jid.isString() ? jid.stringValue() : std::string());
 }
 
 IKeloQAAttendee* SimQAComponent::GetAttendeeByJID(const Rnx::CStringT<char>& jid)

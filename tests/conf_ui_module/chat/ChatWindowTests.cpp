@@ -176,7 +176,9 @@ TEST_F(ChatWindowTest, CreationLoadsTheWindowAndItsOutletsWithoutShowingIt)
     EXPECT_EQ(c->saveButton()->title(), "Save Chat");
     EXPECT_FALSE(c->saveButton()->isEnabled());
     EXPECT_EQ(c->sendButton()->title(), "Send File");
-    EXPECT_EQ(chatWindowColour(c->sendButton()->getDisplayTitleColor()), "#0E72ED");
+    // No file may go out while file transfer is off: the receiver line disables it.
+    EXPECT_FALSE(c->sendButton()->isEnabled());
+    EXPECT_EQ(chatWindowColour(c->sendButton()->getDisplayTitleColor()), "#B8B8C2");
     EXPECT_EQ(chatWindowColour(c->saveButton()->getDisplayTitleColor()), "#B8B8C2");
     EXPECT_DOUBLE_EQ(ns::maxX(c->sendButton()->frame()), 320 - 12);
     EXPECT_EQ(c->saveInfo()->stringValue(), "Chat saved.");

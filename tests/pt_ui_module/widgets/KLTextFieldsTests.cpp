@@ -10,7 +10,7 @@
 #include "main_window/widgets/KLCSearchTextFieldCell.h"
 #include "main_window/widgets/KLCustomBorderView.h"
 #include "main_window/widgets/KLHTextView.h"
-#include "main_window/widgets/KLSearchTextField.h"
+#include "KCommonUI/KLSearchTextField.h"
 #include "main_window/widgets/KLStickTextField.h"
 
 #include "KCommonUI/KLExtensions.h"

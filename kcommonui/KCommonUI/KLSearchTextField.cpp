@@ -1,6 +1,6 @@
-#include "main_window/widgets/KLSearchTextField.h"
+#include "KCommonUI/KLSearchTextField.h"
 
-#include "main_window/widgets/KLSearchTextFieldCell.h"
+#include "KCommonUI/KLSearchTextFieldCell.h"
 
 #include "KCommonUI/KLExtensions.h"
 #include "KCommonUI/KXBundleHelper.h"
@@ -10,6 +10,7 @@
 #include "ns/Color.h"
 #include "ns/Font.h"
 #include "ns/GraphicsContext.h"
+#include "ns/TextFieldCell.h"
 
 const char* const KLSearchTextFieldPlaceholderKey = "LN_Setting_ChannelNotiSeachPlaceHolder_NewIM";
 
@@ -60,4 +61,15 @@ void KLSearchTextField::textDidEndEditing(const ns::Notification& notification)
     auto protect = ns::protect(this);
     ns::TextField::textDidEndEditing(notification);
     setNeedsDisplay(true);
+}
+
+void KLSearchTextField::textDidChange(const ns::Notification& notification)
+{
+    auto protect = ns::protect(this);
+    ns::TextField::textDidChange(notification);
+    if (actionCell() && actionCell()->actionHandler()) {
+        sendAction();
+        return;
+    }
+    sendAction(action(), dynamic_cast<ns::Object*>(delegate()));
 }

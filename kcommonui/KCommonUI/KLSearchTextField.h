@@ -3,8 +3,11 @@
 // thin rounded grey frame around the text or, when empty, a grey localised
 // placeholder; while the user edits, only a blue frame (the field editor
 // shows the text). It has no focus ring. It edits through a
-// KLSearchTextFieldCell, which it is given when made. Owned by its
-// superview; main thread only.
+// KLSearchTextFieldCell, which it is given when made. Every change of the
+// text sends the field's action at once (a handler when set, else the named
+// action to the delegate), so a list it filters follows each keystroke;
+// beginning and ending an edit send nothing more. Owned by its superview;
+// main thread only.
 
 #include "ns/TextField.h"
 
@@ -19,4 +22,6 @@ public:
     // The frame turns blue and back as editing starts and ends.
     bool becomeFirstResponder() override;
     void textDidEndEditing(const ns::Notification& notification) override;
+    // The change notifications, then the field's action.
+    void textDidChange(const ns::Notification& notification) override;
 };

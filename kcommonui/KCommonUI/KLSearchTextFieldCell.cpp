@@ -1,4 +1,4 @@
-#include "main_window/widgets/KLSearchTextFieldCell.h"
+#include "KCommonUI/KLSearchTextFieldCell.h"
 
 void KLSearchTextFieldCell::selectWithFrame(ns::Rect rect, ns::View* view, ns::TextView* editor,
                                             ns::TextViewDelegate* delegate, size_t selectionStart,
