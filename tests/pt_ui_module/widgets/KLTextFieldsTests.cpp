@@ -224,6 +224,23 @@ TEST_F(KLTextFieldsTest, SearchFieldDrawsAGreyPlaceholderAndOnlyABlueFrameWhileE
     EXPECT_TRUE(std::dynamic_pointer_cast<ns::Color>(colour)->resolved()->isEqual(ns::Color::black()->resolved().get()));
 }
 
+TEST_F(KLTextFieldsTest, SearchFieldSendsItsActionOnEveryChangeAndNotOnEditingAlone)
+{
+    auto field = show(ns::make<KLSearchTextField>(), ns::Rect(20, 20, 240, 30));
+    std::vector<std::string> heard;
+    field->setActionHandler([&heard](ns::Object* sender) {
+        heard.push_back(static_cast<ns::TextField*>(sender)->stringValue());
+    });
+    ASSERT_TRUE(window->makeFirstResponder(field.get()));
+    EXPECT_TRUE(heard.empty()) << "beginning an edit sends nothing";
+    pressKey(0, "a");
+    pressKey(11, "b");
+    pressKey(51, "\x7f");
+    EXPECT_EQ(heard, (std::vector<std::string>{"a", "ab", "a"}));
+    window->makeFirstResponder(window.get());
+    EXPECT_EQ(heard.size(), 3u) << "ending an edit sends nothing";
+}
+
 TEST_F(KLTextFieldsTest, IconSearchFieldDrawsItsIconAndStartsItsTextAfterIt)
 {
     auto field = show(KLCSearchTextField::createActiveBuleInputTextField(), ns::Rect(20, 20, 240, 32));
