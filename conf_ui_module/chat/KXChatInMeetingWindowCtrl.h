@@ -363,6 +363,9 @@ private:
     // Return in the input: the checks, the send by meeting kind and role,
     // and what the input keeps.
     void sendInputText();
+    // The button form's texts, widths and suffix place (no privilege check,
+    // nothing shown).
+    void layoutReceiverButton();
     // The entries of the receivers the list offers, as the tree's leaves.
     void rebuildUserNodes();
     void buildReadyControls();

@@ -6,6 +6,7 @@
 
 #include "chat/KLChatListUserInfo.h"
 #include "chat/KXChatBackView.h"
+#include "chat/KXChatInMeetingMessageTextView.h"
 #include "chat/KXChatInMeetingTextView.h"
 #include "chat/KXChatInputLimit.h"
 #include "chat/KXChatMessageHelper.h"
@@ -356,18 +357,25 @@ void KXChatInMeetingWindowCtrl::showChattoWithSelectionButton()
     if (sendtoRightLabel_)
         sendtoRightLabel_->setHidden(false);
     // 3. to 6.
-    updateSelectedString_();
+    layoutReceiverButton();
 }
 
 void KXChatInMeetingWindowCtrl::updateSelectedString_()
 {
-    using namespace kx_chat_input;
-    if (!sendtoUserSelectButton_ || !sendtoRightLabel_ || !sendToInfo_ || !fileButton_)
+    if (!(isWebinar_ && !isAttendee_) && !(!isWebinar_ && !isPrivateOff_))
         return;
     if (fileButton_)
         fileButton_->setHidden(!canSendFile());
     if (sendButton_)
         sendButton_->setEnabled(canSendFile());
+    layoutReceiverButton();
+}
+
+void KXChatInMeetingWindowCtrl::layoutReceiverButton()
+{
+    using namespace kx_chat_input;
+    if (!sendtoUserSelectButton_ || !sendtoRightLabel_ || !sendToInfo_ || !fileButton_)
+        return;
     // 3. The suffix and what "To:" reads out.
     const std::string to = KXBundleHelper::localizedString("To:");
     const std::string& name = lastUserName_;
@@ -406,10 +414,8 @@ void KXChatInMeetingWindowCtrl::updateSelectedString_()
 
 void KXChatInMeetingWindowCtrl::splitViewDidResizeSubviews(const ns::Notification&)
 {
-    // The receiver line follows the pane's width; only the button form
-    // depends on it.
-    if ((isWebinar_ && !isAttendee_) || (!isWebinar_ && !isPrivateOff_))
-        updateSelectedString_();
+    // The receiver line follows the pane's width.
+    updateSelectedString_();
 }
 
 void KXChatInMeetingWindowCtrl::resetMenItemuAccessibilityString()

@@ -11,6 +11,7 @@
 #include "chat/KXChatUserItemCell.h"
 #include "chat/KXChatUserOutlineView.h"
 #include "chat/KXConfChatMgr.h"
+#include "chat/KXSplitView.h"
 #include "frame/main_window/KLSidePanelMgr.h"
 #include "simcore/SimConfQAPoll.h"
 
@@ -359,6 +360,16 @@ TEST_F(ChatInputTest, TheButtonFormNamesTheReceiverWithinItsWidthsAndSpeaksTheSe
     const ns::Rect wide = c->sendtoUserSelectButton()->frame();
     EXPECT_DOUBLE_EQ(wide.size.width, c->fileButton()->frame().origin.x - wide.origin.x -
                                           c->sendtoRightLabel()->frame().size.width);
+
+    // A narrower chat narrows the button with it.
+    ns::Rect pane = c->chatInfoView()->frame();
+    pane.size.width -= 80;
+    c->chatInfoView()->setFrame(pane);
+    ns::RunLoop::main().runUntilIdle();
+    const ns::Rect narrow = c->sendtoUserSelectButton()->frame();
+    EXPECT_LT(narrow.size.width, wide.size.width);
+    EXPECT_DOUBLE_EQ(narrow.size.width, c->fileButton()->frame().origin.x - narrow.origin.x -
+                                            c->sendtoRightLabel()->frame().size.width);
 }
 
 TEST_F(ChatInputTest, TheLabelFormAndTheAttendeePlaceholders)
