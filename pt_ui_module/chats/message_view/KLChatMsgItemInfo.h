@@ -69,6 +69,15 @@ public:
     // --- Display state --------------------------------------------------------------------
     bool isHeightReady() const { return isHeightReady_; }
     void setIsHeightReady(bool ready) { isHeightReady_ = ready; }
+    // The text width a text row's height was measured at; nullopt for a
+    // height that does not follow the list's width. A row measured at
+    // another width than the list's now is measured again when asked.
+    const std::optional<double>& measuredWidth() const { return measuredWidth_; }
+    void setMeasuredWidth(std::optional<double> width) { measuredWidth_ = width; }
+    bool isHeightReadyForWidth(double width) const
+    {
+        return isHeightReady_ && (!measuredWidth_ || *measuredWidth_ == width);
+    }
     bool isDownloading() const { return isDownloading_; }
     void setIsDownloading(bool downloading) { isDownloading_ = downloading; }
     bool isDecoding() const { return isDecoding_; }
@@ -129,6 +138,7 @@ private:
     bool isDataSourceModify_ = true;
     bool isUIModify_ = true;
     float height_ = kHeightDefault;
+    std::optional<double> measuredWidth_;
     uint64_t selectedType_ = 0;
     int64_t index_ = 0;
     ns::Ref<KLMessageAdapter> messageInfo_;

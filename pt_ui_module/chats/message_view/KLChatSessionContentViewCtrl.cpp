@@ -772,6 +772,7 @@ void KLChatSessionContentViewCtrl::outlineViewFrameDidChange()
     const double width = clipWidth - outline_->intercellSpacing().width;
     if (width > 0 && outline_->tableColumns().front()->width() != width)
         outline_->tableColumns().front()->setWidth(width);
+    rowWidthDidChange();
 }
 void KLChatSessionContentViewCtrl::windowDidBecomeMain() {}
 void KLChatSessionContentViewCtrl::scrollViewDidEndLiveScroll() {}

@@ -324,6 +324,12 @@ public:
     void cellViewHeightDidChange(KLChatMsgItemInfo* item);
     // A row view's height change applied at once (flag NO of the handler).
     void applyRowHeightChange(KLChatMsgItemInfo* item);
+    // The outline's width changed: rows measured at the old width are
+    // measured again as the outline asks, the shown rows at once and the
+    // rest a few hundred per run-loop pass, the shown rows staying in place.
+    void rowWidthDidChange();
+    // Rows re-measured for a new width per pass, after the shown ones.
+    static constexpr long kWidthSweepChunk = 256;
 
     // --- Actions ------------------------------------------------------------------------
     // In the main window docks the session out; in a single-chat window
@@ -561,6 +567,27 @@ private:
     // The row view of a row model, reused by kind.
     ns::Ref<ns::View> messageRowViewForItem(ns::OutlineView* outline, KLChatMsgItemInfo* item);
     double measuredTextRowHeight(KLChatMsgItemInfo& item, KLMessageAdapter& message);
+    // The width text is measured at: the outline's less the row's margins.
+    double textMeasureWidth() const;
+    // A row whose cached height was measured at another width.
+    bool isMeasuredAtOtherWidth(const KLChatMsgItemInfo* item) const;
+    // Asks the outline again for the heights of those rows among `rows`
+    // measured at another width, keeping the shown rows where they are (or
+    // the end in view); false when there were none.
+    bool remeasureRowsAtOtherWidth(ns::Range rows);
+    // One pass of the re-measuring after a width change: the shown rows,
+    // then the next chunk from the end up; schedules the next pass.
+    void continueWidthSweep();
+    void scheduleWidthSweep();
+    // Where the list stands: at its end, or its first shown row and how far
+    // the visible top is below that row's top.
+    struct ScrollAnchor {
+        bool atEnd = true;
+        ns::Weak<ns::TreeNode> node;
+        double offset = 0;
+    };
+    ScrollAnchor captureScrollAnchor() const;
+    void restoreScrollAnchor(const ScrollAnchor& anchor);
     double measuredPictureRowHeight(KLChatMsgItemInfo& item, KLMessageAdapter& message);
     // The text view a mouse event of the list's window falls on.
     KLChatNoMouseDownTextView* messageTextViewForEvent(ns::Event& event) const;
@@ -590,6 +617,11 @@ private:
     ns::IndexSet selectedIndexs_;
     ns::TreeNode* selectedNode_ = nullptr;
     std::vector<ns::Ref<KLChatMsgItemInfo>> needChangeHeightItems_;
+    // The outline width the rows' heights follow, and the row the sweep
+    // after a width change goes on from (downwards; 0 when done).
+    double heightsWidth_ = -1;
+    long widthSweepNext_ = 0;
+    std::optional<ScrollAnchor> widthAnchor_;
     uint64_t e2eNotiType_ = 0;
 
     KLChatsSessionViewCtrl* owner_ = nullptr;

@@ -40,6 +40,9 @@ uint64_t gTextMeasurements = 0;
 // A press and its release this close together are a click.
 constexpr double kListClickSlop = 3;
 
+// The re-measuring of rows after a width change, one chunk a pass.
+constexpr const char* kWidthSweepName = "continueWidthSweep";
+
 bool dataSourceIsEpochDate(const std::optional<ns::Date>& date)
 {
     return date && date->timeIntervalSince1970() == 0;
@@ -108,6 +111,10 @@ ns::Ref<ns::View> KLChatSessionContentViewCtrl::messageRowViewForItem(ns::Outlin
         else
             self->applyRowHeightChange(changed);
     };
+    // A row shown before the sweep after a width change reached it is
+    // measured again on the next pass, with the other shown rows.
+    if (isMeasuredAtOtherWidth(item))
+        scheduleWidthSweep();
     const double width = outline->bounds().size.width > 0 ? outline->bounds().size.width : 600;
     const ns::Ref<KLChatMsgItemInfo> row = ns::protect(item);
     KLMessageAdapter* message = item->messageInfo().get();
@@ -183,7 +190,7 @@ double KLChatSessionContentViewCtrl::heightOfRowByItem(ns::OutlineView*, ns::Obj
         return 0;
     if (item->infoType() != KLChatMsgItemInfo::kInfoTypeMessage && !dataSourceIsEpochDate(item->date()))
         return item->infoType() == KLChatMsgItemInfo::kInfoTypeErrorGroup ? kErrorGroupRowHeight : kDateRowHeight;
-    if (item->isHeightReady())
+    if (item->isHeightReady() && !isMeasuredAtOtherWidth(item))
         return item->height();
     KLMessageAdapter* message = item->messageInfo().get();
     if (!message || message->m_msgBody.empty())
@@ -198,7 +205,7 @@ double KLChatSessionContentViewCtrl::heightOfRowByItem(ns::OutlineView*, ns::Obj
 
 double KLChatSessionContentViewCtrl::measuredTextRowHeight(KLChatMsgItemInfo& item, KLMessageAdapter& message)
 {
-    const double width = (outline_ ? outline_->bounds().size.width : 0) - kTextWidthMargin;
+    const double width = textMeasureWidth();
     ns::AttributedString& text = measuringString();
     text.replaceCharacters(ns::Range{0, text.length()}, message.m_msgBody);
     text.setAttributes(ns::Dict{{ns::FontAttributeName, ns::Value(ns::Font::systemFont(13))}}, ns::Range{0, text.length()});
@@ -209,6 +216,7 @@ double KLChatSessionContentViewCtrl::measuredTextRowHeight(KLChatMsgItemInfo& it
     height += kLinkPreviewHeight * double(item.links().size());
     ++gTextMeasurements;
     item.setIsHeightReady(true);
+    item.setMeasuredWidth(width);
     float stored = float(std::ceil(height));
     if (message.m_msgState == 4 || message.m_msgState == 6)
         stored += float(kFailedLineHeight);
@@ -228,7 +236,121 @@ double KLChatSessionContentViewCtrl::measuredPictureRowHeight(KLChatMsgItemInfo&
                                : float(kPictureRowDefaultHeight);
     item.setHeight(height);
     item.setIsHeightReady(true);
+    item.setMeasuredWidth(std::nullopt);
     return height;
+}
+
+double KLChatSessionContentViewCtrl::textMeasureWidth() const
+{
+    return (outline_ ? outline_->bounds().size.width : 0) - kTextWidthMargin;
+}
+
+bool KLChatSessionContentViewCtrl::isMeasuredAtOtherWidth(const KLChatMsgItemInfo* item) const
+{
+    return item && item->isHeightReady() && !item->isHeightReadyForWidth(textMeasureWidth());
+}
+
+// --- Heights after a width change -------------------------------------------------------------------
+
+void KLChatSessionContentViewCtrl::rowWidthDidChange()
+{
+    if (!outline_)
+        return;
+    const double width = outline_->bounds().size.width;
+    if (width == heightsWidth_)
+        return;
+    heightsWidth_ = width;
+    // A list squeezed to nothing on its way to another size is measured
+    // for the width it comes back at.
+    if (width <= 0)
+        return;
+    auto protect = ns::protect(this);
+    // The outline may be in the middle of its own resize, which applies the
+    // new heights only when it ends: the next pass puts the shown rows back.
+    widthAnchor_ = captureScrollAnchor();
+    remeasureRowsAtOtherWidth(outline_->rowsInRect(outline_->visibleRect()));
+    widthSweepNext_ = outline_->numberOfRows();
+    scheduleWidthSweep();
+}
+
+void KLChatSessionContentViewCtrl::scheduleWidthSweep()
+{
+    ns::cancelPerforms(this, kWidthSweepName);
+    const ns::Weak<KLChatSessionContentViewCtrl> weak = ns::weakRef(this);
+    ns::perform(this, kWidthSweepName, 0, [weak] {
+        if (auto self = weak.lock())
+            self->continueWidthSweep();
+    });
+}
+
+void KLChatSessionContentViewCtrl::continueWidthSweep()
+{
+    if (!outline_ || cleanedUp_)
+        return;
+    auto protect = ns::protect(this);
+    if (widthAnchor_) {
+        restoreScrollAnchor(*widthAnchor_);
+        widthAnchor_.reset();
+    }
+    // What scrolled into view meanwhile comes first.
+    remeasureRowsAtOtherWidth(outline_->rowsInRect(outline_->visibleRect()));
+    widthSweepNext_ = std::min(widthSweepNext_, outline_->numberOfRows());
+    if (widthSweepNext_ <= 0)
+        return;
+    const long from = std::max(0L, widthSweepNext_ - kWidthSweepChunk);
+    remeasureRowsAtOtherWidth(ns::Range{size_t(from), size_t(widthSweepNext_ - from)});
+    widthSweepNext_ = from;
+    if (widthSweepNext_ > 0)
+        scheduleWidthSweep();
+}
+
+KLChatSessionContentViewCtrl::ScrollAnchor KLChatSessionContentViewCtrl::captureScrollAnchor() const
+{
+    ScrollAnchor anchor;
+    if (!outline_)
+        return anchor;
+    anchor.atEnd = outline_->shouldAutoScroll();
+    const ns::Rect visible = outline_->visibleRect();
+    const long row = outline_->rowAtPoint(visible.origin);
+    if (auto* node = dynamic_cast<ns::TreeNode*>(outline_->itemAtRow(row))) {
+        anchor.node = ns::weakRef(node);
+        anchor.offset = visible.origin.y - outline_->rectOfRow(row).origin.y;
+    }
+    return anchor;
+}
+
+void KLChatSessionContentViewCtrl::restoreScrollAnchor(const ScrollAnchor& anchor)
+{
+    if (!outline_)
+        return;
+    if (anchor.atEnd) {
+        scrollToEndOfDocument();
+        return;
+    }
+    const ns::Ref<ns::TreeNode> node = anchor.node.lock();
+    const long row = rowOfNode(node.get());
+    if (row >= 0)
+        outline_->scrollPoint(ns::Point{0, outline_->rectOfRow(row).origin.y + anchor.offset});
+}
+
+bool KLChatSessionContentViewCtrl::remeasureRowsAtOtherWidth(ns::Range rows)
+{
+    if (!outline_ || rows.length == 0)
+        return false;
+    ns::IndexSet stale;
+    const size_t end = std::min(rows.location + rows.length, size_t(outline_->numberOfRows()));
+    for (size_t row = rows.location; row < end; ++row) {
+        if (isMeasuredAtOtherWidth(itemOf(dynamic_cast<ns::TreeNode*>(outline_->itemAtRow(long(row))))))
+            stale.add(row);
+    }
+    if (stale.count() == 0)
+        return false;
+    // The first shown row keeps its place on screen unless the list
+    // follows its end.
+    const ScrollAnchor anchor = captureScrollAnchor();
+    noteHeightOfRowsWithIndexesChangedWithoutAnimation(stale);
+    restoreScrollAnchor(anchor);
+    return true;
 }
 
 void KLChatSessionContentViewCtrl::cellViewHeightDidChange(KLChatMsgItemInfo* item)

@@ -351,5 +351,152 @@ TEST_F(MessageListDataSourceTest, CopyIsEnabledOnlyWithASelectionAndWhenAllowed)
     EXPECT_EQ(list->calls().lines().back(), "onMenuCopyMessage(nil)");
 }
 
+// Text rows measured at the width the list has now; nothing else moves.
+class MessageListWidthTest : public MessageListDataSourceTest {
+protected:
+    // Bodies of one to `count` sentences, ten minutes apart (each with its header).
+    void storeSentences(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            store("w" + std::to_string(i), {"body=" + body(i)}, i * 600);
+    }
+    static std::string body(int i)
+    {
+        std::string text;
+        for (int n = 0; n <= i % 8; ++n)
+            text += "the quick brown fox jumps over the lazy dog ";
+        return text + std::to_string(i);
+    }
+    // Makes the list as wide as leaves its outline `outlineWidth` points
+    // beside the scroller.
+    void resize(KLChatSessionContentViewCtrl* list, double outlineWidth)
+    {
+        const ns::Rect frame = list->view()->frame();
+        if (scroller_ < 0)
+            scroller_ = frame.size.width - list->messagesOutlineView()->bounds().size.width;
+        list->view()->setFrame(ns::Rect{0, 0, outlineWidth + scroller_, frame.size.height});
+    }
+    double scroller_ = -1;
+    // What a text row of message i is at this outline width.
+    static double expectedHeight(KLChatMsgItemInfo* row, int i, double outlineWidth)
+    {
+        const double text = textHeight(body(i), outlineWidth - KLChatSessionContentViewCtrl::kTextWidthMargin);
+        return std::ceil(text + 24 + (row->isHideHead() ? 0 : 33));
+    }
+    // How many of messages 0..count-1 the list shows.
+    static uint64_t shownMessages(KLChatSessionContentViewCtrl* list, int count)
+    {
+        uint64_t shown = 0;
+        for (int i = 0; i < count; ++i)
+            shown += list->messagesOutlineView()->rowForItem(list->getNodeByMessageID("w" + std::to_string(i))) >= 0;
+        return shown;
+    }
+    // The rows of messages 0..count-1 whose laid-out height is not what
+    // this width gives them.
+    std::vector<std::string> rowsOffWidth(KLChatSessionContentViewCtrl* list, int count, double outlineWidth)
+    {
+        KLPTMessagesOutlineView* outline = list->messagesOutlineView();
+        std::vector<std::string> off;
+        for (int i = 0; i < count; ++i) {
+            const std::string id = "w" + std::to_string(i);
+            const long row = outline->rowForItem(list->getNodeByMessageID(id));
+            if (row < 0)
+                continue;
+            const double laid = outline->rectOfRow(row).size.height - outline->intercellSpacing().height;
+            if (std::fabs(laid - expectedHeight(item(list, id), i, outlineWidth)) > 0.001)
+                off.push_back(id);
+        }
+        return off;
+    }
+};
+
+TEST_F(MessageListWidthTest, RowHeightsFollowEveryWidthTheListIsGiven)
+{
+    constexpr int kMessages = 8;
+    storeSentences(kMessages);
+    KLChatSessionContentViewCtrl* list = open(400, 3000);
+    KLPTMessagesOutlineView* outline = list->messagesOutlineView();
+    ASSERT_EQ(shownMessages(list, kMessages), uint64_t(kMessages));
+    ASSERT_TRUE(rowsOffWidth(list, kMessages, outline->bounds().size.width).empty());
+    ASSERT_NE(textHeight(body(7), 260 - 74), textHeight(body(7), 700 - 74)) << "the bodies wrap by width";
+
+    struct Case {
+        double width;
+        uint64_t measured;  // text rows measured again
+    };
+    const Case cases[] = {{300, kMessages}, {520, kMessages}, {260, kMessages}, {700, kMessages}, {700, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        const uint64_t before = KLChatSessionContentViewCtrl::textMeasurementCount();
+        resize(list, c.width);
+        runUntilIdle();
+        ASSERT_EQ(outline->bounds().size.width, c.width);
+        EXPECT_EQ(rowsOffWidth(list, kMessages, c.width), std::vector<std::string>{});
+        EXPECT_EQ(KLChatSessionContentViewCtrl::textMeasurementCount() - before, c.measured);
+    }
+    // A taller or shorter list keeps its heights.
+    const uint64_t before = KLChatSessionContentViewCtrl::textMeasurementCount();
+    list->view()->setFrame(ns::Rect{0, 0, list->view()->frame().size.width, 1500});
+    runUntilIdle();
+    EXPECT_EQ(KLChatSessionContentViewCtrl::textMeasurementCount(), before);
+    // Squeezed to nothing and back, the list measures for the width it comes back at.
+    list->view()->setFrame(ns::Rect{0, 0, 0, 1500});
+    runUntilIdle();
+    resize(list, 300);
+    runUntilIdle();
+    EXPECT_EQ(rowsOffWidth(list, kMessages, 300), std::vector<std::string>{});
+}
+
+TEST_F(MessageListWidthTest, ShownRowsAreMeasuredFirstAndStayWhereTheyWere)
+{
+    constexpr int kMessages = 40;
+    storeSentences(kMessages);
+    KLChatSessionContentViewCtrl* list = open(400, 300);
+    KLPTMessagesOutlineView* outline = list->messagesOutlineView();
+    ns::ClipView* clip = outline->enclosingScrollView()->contentView();
+    runFor(0.6);
+    const uint64_t shownCount = shownMessages(list, kMessages);
+    ASSERT_GT(shownCount, 12u);
+    // Scrolled to the middle, part of a row above the top.
+    const double middle = outline->rectOfRow(outline->numberOfRows() / 2).origin.y + 17;
+    clip->scrollToPoint({0, middle});
+    ASSERT_FALSE(outline->shouldAutoScroll());
+    const long top = outline->rowAtPoint(outline->visibleRect().origin);
+    ns::TreeNode* topNode = dynamic_cast<ns::TreeNode*>(outline->itemAtRow(top));
+    const double offset = outline->visibleRect().origin.y - outline->rectOfRow(top).origin.y;
+
+    const uint64_t before = KLChatSessionContentViewCtrl::textMeasurementCount();
+    resize(list, 260);
+    // Before the next pass only the rows in view are measured again.
+    const ns::Range shown = outline->rowsInRect(outline->visibleRect());
+    for (size_t row = shown.location; row < shown.location + shown.length; ++row) {
+        KLChatMsgItemInfo* model = KLChatSessionContentViewCtrl::rowModelOf(
+            dynamic_cast<ns::TreeNode*>(outline->itemAtRow(long(row))));
+        if (model && model->infoType() == KLChatMsgItemInfo::kInfoTypeMessage) {
+            EXPECT_EQ(model->measuredWidth(), 260 - KLChatSessionContentViewCtrl::kTextWidthMargin) << row;
+        }
+    }
+    const uint64_t first = KLChatSessionContentViewCtrl::textMeasurementCount() - before;
+    EXPECT_GT(first, 0u);
+    EXPECT_LT(first, shownCount / 2);
+    EXPECT_FALSE(rowsOffWidth(list, kMessages, 260).empty()) << "rows out of view wait";
+
+    runUntilIdle();
+    EXPECT_EQ(rowsOffWidth(list, kMessages, 260), std::vector<std::string>{});
+    EXPECT_EQ(KLChatSessionContentViewCtrl::textMeasurementCount() - before, shownCount) << "each row once";
+    const long row = outline->rowForItem(topNode);
+    EXPECT_NEAR(outline->visibleRect().origin.y, outline->rectOfRow(row).origin.y + offset, 0.5)
+        << "the first shown row keeps its place";
+
+    // A list at its end stays there.
+    clip->scrollToPoint({0, outline->frame().size.height});
+    runFor(0.6);
+    ASSERT_TRUE(outline->shouldAutoScroll());
+    resize(list, 560);
+    runUntilIdle();
+    EXPECT_EQ(rowsOffWidth(list, kMessages, 560), std::vector<std::string>{});
+    EXPECT_NEAR(ns::maxY(outline->visibleRect()), outline->frame().size.height, 0.5);
+}
+
 } // namespace
 } // namespace ptuitest
