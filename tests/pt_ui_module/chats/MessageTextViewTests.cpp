@@ -11,7 +11,10 @@
 #include "chats/message_view/KLChatNoMouseDownTextView.h"
 #include "chats/message_view/KLChatSessionContentViewCtrl.h"
 #include "chats/message_view/KLChatsLayoutManager.h"
+#include "adapters/KLMessengerAdapter.h"
+#include "adapters/KXPTAppInterfaceAdapter.h"
 #include "frame/KLPTUIApi.h"
+#include "im_bridge/KLMessageAdapter.h"
 #include "im_bridge/app_cards/KLCommonAppData.h"
 
 #include "KCommonUI/KLNotices.h"
@@ -229,6 +232,67 @@ TEST_F(MessageTextViewTest, LinksOpenOnlyThroughTheGuardedOpener)
     pressAt(view.get(), 6, 1);
     EXPECT_EQ(opened().size(), before);
     EXPECT_TRUE(asked.empty());
+}
+
+TEST_F(MessageTextViewTest, TheUsersOwnMeetingLinksJoinAtOnceAndOthersAskBeforeJoining)
+{
+    const std::string me = KXPTAppInterfaceAdapter::sharedMessengerAdapter()->getMySelfJID();
+    ASSERT_FALSE(me.empty());
+    const std::string meeting = "https://corvane.example/j/81234567890";
+    const std::string page = "https://example.org/page";
+    struct Case {
+        const char* name;
+        bool mine;
+        std::string url;
+        int64_t coreJoins;  // what the core answers a join (1: joined)
+        bool agree;         // the answer to a question
+        size_t joins;
+        size_t asked;
+        bool opened;
+    };
+    const Case cases[] = {
+        {"my meeting link", true, meeting, 1, false, 1, 0, false},
+        {"Ann's meeting link, agreed", false, meeting, 1, true, 1, 1, false},
+        {"Ann's meeting link, refused", false, meeting, 1, false, 0, 1, false},
+        {"my page, no meeting", true, page, 0, false, 1, 0, true},
+        {"Ann's page", false, page, 0, false, 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        core().setAnswer("ICVPTAppAPI", 2, 37, ns::Value(c.coreJoins));
+        auto text = plain("open it");
+        text->addAttribute(ns::LinkAttributeName, ns::Value(c.url), ns::Range{0, 4});
+        auto view = makeText(*text);
+        auto message = ns::make<KLMessageAdapter>();
+        message->m_senderID = c.mine ? me : "ann@xmpp.corvane.example";
+        auto item = ns::make<KLChatMsgItemInfo>();
+        item->setMessageInfo(message);
+        view->setMessageInfo(item);
+        auto opener = ns::make<KLChatMessageOpener>();
+        size_t asked = 0;
+        opener->setAskHandler([&](const std::string&, const std::string& address, std::function<void(bool)> answer) {
+            EXPECT_EQ(address, c.url) << "the question shows the real address";
+            ++asked;
+            answer(c.agree);
+        });
+        view->setMessageOpener(opener.get());
+        const size_t joinsBefore = core().recorder().callsTo("ICVPTAppAPI", 2, 37).size();
+        const size_t openedBefore = opened().size();
+        view->onMouseUpAtCharIndex(1);
+        EXPECT_EQ(core().recorder().callsTo("ICVPTAppAPI", 2, 37).size() - joinsBefore, c.joins);
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(opened().size() - openedBefore, c.opened ? 1u : 0u);
+        view->removeFromSuperview();
+    }
+}
+
+TEST_F(MessageTextViewTest, AClickClosesTheToolTip)
+{
+    auto view = makeText(*plain("plain words"));
+    KLTooltipMgr::sharedMgr().showTooltipWithString("https://example.org", ns::Point{20, 20});
+    ASSERT_TRUE(KLTooltipMgr::sharedMgr().isShowing());
+    view->onMouseUpAtCharIndex(2);
+    EXPECT_FALSE(KLTooltipMgr::sharedMgr().isShowing());
 }
 
 TEST_F(MessageTextViewTest, StarredPanelPressesAreQueuedOneEachAndATeardownTakesBackOnlyItsOwn)
