@@ -1,0 +1,284 @@
+// A chat's message list in its window over 1,000, 10,000 and 100,000 text
+// messages (fifty a day, so one date row per fifty), the list's real
+// outline asking its data source for row heights:
+//   BM_FirstHeightQuestion  every row unmeasured, the outline reloads: each
+//                           text row is measured once, here (O(N))
+//   BM_ReloadWithNewPage    twenty older messages join and the outline
+//                           reloads: only they are measured ("measured"
+//                           counter 20); the reload reads the N cached
+//                           heights
+//   BM_EditOneRow           one message's text changes and its row is
+//                           measured again: one measurement, O(log N)
+//   BM_RowLookup            the row at a point, its rectangle and the row of
+//                           a node: O(log N)
+//   BM_ScrollOnePage        the list moves by one page and lays it out: the
+//                           cost of that page, flat in N
+//   BM_WidthChangeShownRows the list becomes narrower or wider: the rows in
+//                           view are measured again at once (flat in N)
+//   BM_WidthChangeAllRows   the same change until every row has been
+//                           measured again, a few hundred a pass: O(N)
+// The module runs signed in over the simulated core, in virtual time.
+#include "PTBenchModule.h"
+
+#include "chats/message_view/KLChatMsgItemInfo.h"
+#include "chats/message_view/KLChatSessionContentViewCtrl.h"
+#include "chats/message_view/KLPTMessagesOutlineView.h"
+#include "im_bridge/KLMessageAdapter.h"
+
+#include "ns/ClipView.h"
+#include "ns/Date.h"
+#include "ns/IndexSet.h"
+#include "ns/ScrollView.h"
+#include "ns/TreeNode.h"
+#include "ns/Window.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* kHeightsPeer = "ann@xmpp.corvane.example";
+constexpr int64_t kHeightsStart = 1600000000000;  // ms
+constexpr int64_t kHeightsSpacingMs = 86400000 / 50;
+constexpr double kListHeight = 800;
+constexpr size_t kPage = 20;
+
+ns::Ref<KLMessageAdapter> heightsMessage(size_t i)
+{
+    const int64_t time = kHeightsStart + int64_t(i) * kHeightsSpacingMs;
+    auto message = ns::make<KLMessageAdapter>();
+    message->m_msgID = "m" + std::to_string(i);
+    message->m_XMPPGuid = "g" + std::to_string(i);
+    message->m_msgType = KLMessageAdapter::kTypeText;
+    message->m_isSupportedMessage = true;
+    message->m_senderID = kHeightsPeer;
+    message->sessionID = kHeightsPeer;
+    message->svrSideTime = uint64_t(time);
+    message->internalTimeValue = time;
+    message->m_timeStamp = ns::Date::dateWithTimeIntervalSince1970(double(time / 1000));
+    // One to three lines at the list's widths.
+    message->m_msgBody = "Message " + std::to_string(i) + std::string(size_t(i % 3) * 60, 'x');
+    return message;
+}
+
+class HeightsBench : public PTBenchModule {
+public:
+    // A list showing messages [kPage, kPage + count) in a window; messages
+    // [0, kPage) are the older page that BM_ReloadWithNewPage brings in.
+    explicit HeightsBench(size_t count) : PTBenchModule("message-heights-bench")
+    {
+        core().recorder().setLimit(1);
+        core().messenger().session(kHeightsPeer).data.peer = Rnx::CStringT<char>(kHeightsPeer);
+        start();
+        list = ns::make<KLChatSessionContentViewCtrl>(kHeightsPeer);
+        list->initWithSessionID();
+        window = ns::make<ns::Window>(ns::Rect{0, 0, 600, kListHeight}, ns::WindowStyleMask::Titled);
+        ns::View* view = list->view();
+        view->setFrame(ns::Rect{0, 0, 600, kListHeight});
+        window->contentView()->addSubview(ns::protect(view));
+        window->makeKeyAndOrderFront();
+        ns::RunLoop::main().runUntilIdle();
+        KLChatSessionContentViewCtrl::Messages messages;
+        messages.reserve(count);
+        for (size_t i = kPage; i < kPage + count; ++i)
+            messages.push_back(heightsMessage(i));
+        list->loadMoreMessages(messages);
+        ns::RunLoop::main().runUntilIdle();
+    }
+    ~HeightsBench()
+    {
+        list->cleanUp();
+        window->close();
+    }
+    KLPTMessagesOutlineView* outline() const { return list->messagesOutlineView(); }
+    // Every row model of the list, in row order.
+    std::vector<KLChatMsgItemInfo*> rowModels() const
+    {
+        std::vector<KLChatMsgItemInfo*> models;
+        for (long row = 0; row < outline()->numberOfRows(); ++row) {
+            if (KLChatMsgItemInfo* model =
+                    KLChatSessionContentViewCtrl::rowModelOf(dynamic_cast<ns::TreeNode*>(outline()->itemAtRow(row))))
+                models.push_back(model);
+        }
+        return models;
+    }
+    // The list's view at this width (its height unchanged).
+    void setWidth(double width) { list->view()->setFrame(ns::Rect{0, 0, width, kListHeight}); }
+    bool ok(benchmark::State& state, size_t count) const
+    {
+        if (outline()->numberOfRows() < long(count)) {
+            state.SkipWithError(("rows missing: " + std::to_string(outline()->numberOfRows())).c_str());
+            return false;
+        }
+        return true;
+    }
+
+    ns::Ref<KLChatSessionContentViewCtrl> list;
+    ns::Ref<ns::Window> window;
+};
+
+void setMeasuredCounter(benchmark::State& state, uint64_t before)
+{
+    state.counters["measured"] = benchmark::Counter(
+        double(KLChatSessionContentViewCtrl::textMeasurementCount() - before), benchmark::Counter::kAvgIterations);
+    state.SetComplexityN(state.range(0));
+}
+
+void BM_FirstHeightQuestion(benchmark::State& state)
+{
+    const auto count = size_t(state.range(0));
+    HeightsBench bench(count);
+    if (!bench.ok(state, count))
+        return;
+    const std::vector<KLChatMsgItemInfo*> models = bench.rowModels();
+    const uint64_t before = KLChatSessionContentViewCtrl::textMeasurementCount();
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (KLChatMsgItemInfo* model : models)
+            model->setIsHeightReady(false);
+        state.ResumeTiming();
+        bench.outline()->reloadData();
+    }
+    setMeasuredCounter(state, before);
+}
+
+void BM_ReloadWithNewPage(benchmark::State& state)
+{
+    const auto count = size_t(state.range(0));
+    HeightsBench bench(count);
+    if (!bench.ok(state, count))
+        return;
+    std::vector<ns::Ref<KLMessageAdapter>> page;
+    for (size_t i = 0; i < kPage; ++i)
+        page.push_back(heightsMessage(i));
+    const uint64_t before = KLChatSessionContentViewCtrl::textMeasurementCount();
+    for (auto _ : state) {
+        bench.list->loadMoreMessages(page);
+        state.PauseTiming();
+        for (const auto& message : page) {
+            if (ns::TreeNode* node = bench.list->findDeleteMessageByMessageID(message->m_msgID, nullptr))
+                bench.list->removeMessageWithMessageID(message->m_msgID, node->parentNode());
+        }
+        state.ResumeTiming();
+    }
+    setMeasuredCounter(state, before);
+}
+
+void BM_EditOneRow(benchmark::State& state)
+{
+    const auto count = size_t(state.range(0));
+    HeightsBench bench(count);
+    if (!bench.ok(state, count))
+        return;
+    const std::vector<KLChatMsgItemInfo*> models = bench.rowModels();
+    KLChatMsgItemInfo* edited = nullptr;
+    for (size_t i = models.size() / 2; i < models.size() && !edited; ++i)
+        if (models[i]->infoType() == KLChatMsgItemInfo::kInfoTypeMessage)
+            edited = models[i];
+    if (!edited) {
+        state.SkipWithError("no message row");
+        return;
+    }
+    KLMessageAdapter* message = edited->messageInfo().get();
+    const std::string shorter = message->m_msgBody;
+    const std::string longer = shorter + std::string(200, 'y');
+    bool grow = true;
+    const uint64_t before = KLChatSessionContentViewCtrl::textMeasurementCount();
+    for (auto _ : state) {
+        message->m_msgBody = grow ? longer : shorter;
+        grow = !grow;
+        edited->setIsHeightReady(false);
+        bench.list->applyRowHeightChange(edited);
+    }
+    setMeasuredCounter(state, before);
+}
+
+void BM_RowLookup(benchmark::State& state)
+{
+    const auto count = size_t(state.range(0));
+    HeightsBench bench(count);
+    if (!bench.ok(state, count))
+        return;
+    KLPTMessagesOutlineView* outline = bench.outline();
+    const double height = outline->frame().size.height;
+    uint64_t step = 0;
+    for (auto _ : state) {
+        // Points spread over the whole list.
+        const double y = double((step++ * 7919) % 100003) / 100003.0 * height;
+        const long row = outline->rowAtPoint(ns::Point{10, y});
+        benchmark::DoNotOptimize(outline->rectOfRow(row));
+        benchmark::DoNotOptimize(outline->rowForItem(outline->itemAtRow(row)));
+    }
+    state.SetComplexityN(state.range(0));
+}
+
+void BM_ScrollOnePage(benchmark::State& state)
+{
+    const auto count = size_t(state.range(0));
+    HeightsBench bench(count);
+    if (!bench.ok(state, count))
+        return;
+    KLPTMessagesOutlineView* outline = bench.outline();
+    ns::ClipView* clip = outline->enclosingScrollView()->contentView();
+    ns::RunLoop::main().runFor(0.6);  // the first page's hold on the bottom ends
+    const double page = clip->bounds().size.height;
+    const double middle = outline->frame().size.height / 2;
+    bool down = true;
+    for (auto _ : state) {
+        clip->scrollToPoint(ns::Point{0, down ? middle + page : middle});
+        down = !down;
+        ns::RunLoop::main().async([] {});
+        ns::RunLoop::main().runUntilIdle();
+    }
+    state.counters["rows"] = double(outline->rowsInRect(outline->visibleRect()).length);
+    state.SetComplexityN(state.range(0));
+}
+
+void BM_WidthChangeShownRows(benchmark::State& state)
+{
+    const auto count = size_t(state.range(0));
+    HeightsBench bench(count);
+    if (!bench.ok(state, count))
+        return;
+    bool narrow = true;
+    uint64_t measured = 0;
+    for (auto _ : state) {
+        const uint64_t before = KLChatSessionContentViewCtrl::textMeasurementCount();
+        bench.setWidth(narrow ? 480 : 600);
+        narrow = !narrow;
+        state.PauseTiming();
+        measured += KLChatSessionContentViewCtrl::textMeasurementCount() - before;
+        ns::RunLoop::main().runUntilIdle();  // the rest, not timed
+        state.ResumeTiming();
+    }
+    state.counters["measured"] = benchmark::Counter(double(measured), benchmark::Counter::kAvgIterations);
+    state.SetComplexityN(state.range(0));
+}
+
+void BM_WidthChangeAllRows(benchmark::State& state)
+{
+    const auto count = size_t(state.range(0));
+    HeightsBench bench(count);
+    if (!bench.ok(state, count))
+        return;
+    bool narrow = true;
+    const uint64_t before = KLChatSessionContentViewCtrl::textMeasurementCount();
+    for (auto _ : state) {
+        bench.setWidth(narrow ? 480 : 600);
+        narrow = !narrow;
+        ns::RunLoop::main().runUntilIdle();
+    }
+    setMeasuredCounter(state, before);
+}
+
+} // namespace
+
+BENCHMARK(BM_FirstHeightQuestion)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReloadWithNewPage)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_EditOneRow)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RowLookup)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_ScrollOnePage)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WidthChangeShownRows)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond)->Iterations(6);
+BENCHMARK(BM_WidthChangeAllRows)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(4);
