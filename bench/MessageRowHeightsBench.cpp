@@ -32,6 +32,9 @@
 #include "ns/TreeNode.h"
 #include "ns/Window.h"
 
+#include "simcore/SimChat.h"
+#include "simcore/SimMessenger.h"
+
 #include <benchmark/benchmark.h>
 
 #include <string>

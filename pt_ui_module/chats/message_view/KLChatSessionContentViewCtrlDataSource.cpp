@@ -24,11 +24,13 @@
 #include "ns/Font.h"
 #include "ns/Image.h"
 #include "ns/Pasteboard.h"
+#include "ns/Perform.h"
 #include "ns/TableColumn.h"
 #include "ns/TextView.h"
 #include "ns/TreeNode.h"
 #include "ns/Window.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
