@@ -101,6 +101,14 @@ KLInvisiblePlainWindow* KLInvisiblePlainWindow::hostWindow(ns::Window* window)
     return nullptr;
 }
 
+void KLInvisiblePlainWindow::dismissAlertView(ns::View* view)
+{
+    if (!view)
+        return;
+    if (KLInvisiblePlainWindow* host = hostWindow(view->window()); host && host->alertView() == view)
+        host->setAlertView(nullptr);
+}
+
 void KLInvisiblePlainWindow::setAlertView(ns::Ref<ns::View> view)
 {
     if (view == alertView_)

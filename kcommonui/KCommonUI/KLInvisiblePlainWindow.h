@@ -65,6 +65,9 @@ public:
     // is one of these, else its nearest parent window that is; null when
     // none is.
     static KLInvisiblePlainWindow* hostWindow(ns::Window* window);
+    // Takes a sheet down: removes the overlay of its host window when it is
+    // that view (a sheet already replaced by another leaves that one alone).
+    static void dismissAlertView(ns::View* view);
     ns::View* alertView() const { return alertView_.get(); }
     // Replaces the overlay (null removes it); the view fills the content view.
     // Replacing one by another posts kNSWindowAlertViewWillBeReplace first.

@@ -235,10 +235,7 @@ void KLAssignChannelAdminViewController::dismiss()
         return;
     auto protect = ns::protect(this);
     cleanTextView();
-    ns::View* sheet = view();
-    if (KLInvisiblePlainWindow* host = KLInvisiblePlainWindow::hostWindow(sheet->window());
-        host && host->alertView() == sheet)
-        host->setAlertView(nullptr);
+    KLInvisiblePlainWindow::dismissAlertView(view());
 }
 
 void KLAssignChannelAdminViewController::viewWillDisappear()

@@ -19,6 +19,7 @@
 #include "ns/Font.h"
 #include "ns/Format.h"
 #include "ns/Image.h"
+#include "ns/Notification.h"
 #include "ns/String.h"
 #include "ns/Window.h"
 
@@ -179,10 +180,7 @@ void KLChannelMembersViewController::dismiss()
         return;
     auto protect = ns::protect(this);
     cleanTextView();
-    ns::View* sheet = view();
-    if (KLInvisiblePlainWindow* host = KLInvisiblePlainWindow::hostWindow(sheet->window());
-        host && host->alertView() == sheet)
-        host->setAlertView(nullptr);
+    KLInvisiblePlainWindow::dismissAlertView(view());
 }
 
 void KLChannelMembersViewController::cleanUp()

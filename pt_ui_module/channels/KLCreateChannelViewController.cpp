@@ -665,10 +665,7 @@ void KLCreateChannelViewController::dismiss()
     stopEventListening();
     closeSearchListWindow();
     if (isViewLoaded()) {
-        ns::View* sheet = view();
-        if (KLInvisiblePlainWindow* host = KLInvisiblePlainWindow::hostWindow(sheet->window());
-            host && host->alertView() == sheet)
-            host->setAlertView(nullptr);
+        KLInvisiblePlainWindow::dismissAlertView(view());
     }
     cleanContent();
 }

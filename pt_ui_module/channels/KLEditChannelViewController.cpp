@@ -18,6 +18,7 @@
 #include "ns/Error.h"
 #include "ns/Font.h"
 #include "ns/Matrix.h"
+#include "ns/Notification.h"
 #include "ns/String.h"
 #include "ns/Window.h"
 
@@ -26,7 +27,6 @@
 namespace kl_edit_channel {
 
 constexpr double kSide = 48;
-constexpr double kHistoryHeight = 18;
 
 ns::Ref<ns::TextField> makeEditLabel(const char* identifier, ns::Ref<ns::Font> font)
 {
@@ -320,10 +320,7 @@ void KLEditChannelViewController::dismiss()
     if (!isViewLoaded())
         return;
     auto protect = ns::protect(this);
-    ns::View* sheet = view();
-    if (KLInvisiblePlainWindow* host = KLInvisiblePlainWindow::hostWindow(sheet->window());
-        host && host->alertView() == sheet)
-        host->setAlertView(nullptr);
+    KLInvisiblePlainWindow::dismissAlertView(view());
 }
 
 void KLEditChannelViewController::cleanUp()

@@ -527,10 +527,7 @@ void KLInviteChannelMembersViewController::dismiss()
         picker_->cleanData();
     pickerKeyUnset_ = true;
     cleanTextView();
-    ns::View* sheet = view();
-    if (KLInvisiblePlainWindow* host = KLInvisiblePlainWindow::hostWindow(sheet->window());
-        host && host->alertView() == sheet)
-        host->setAlertView(nullptr);
+    KLInvisiblePlainWindow::dismissAlertView(view());
 }
 
 void KLInviteChannelMembersViewController::cleanUp()

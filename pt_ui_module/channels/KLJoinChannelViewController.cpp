@@ -17,6 +17,7 @@
 #include "ns/AttributedString.h"
 #include "ns/Color.h"
 #include "ns/Font.h"
+#include "ns/Notification.h"
 #include "ns/ProgressIndicator.h"
 #include "ns/String.h"
 #include "ns/TableColumn.h"
@@ -267,10 +268,7 @@ void KLJoinChannelViewController::dismiss()
     if (!isViewLoaded())
         return;
     auto protect = ns::protect(this);
-    ns::View* sheet = view();
-    if (KLInvisiblePlainWindow* host = KLInvisiblePlainWindow::hostWindow(sheet->window());
-        host && host->alertView() == sheet)
-        host->setAlertView(nullptr);
+    KLInvisiblePlainWindow::dismissAlertView(view());
     showChannels();
 }
 

@@ -253,10 +253,7 @@ void KLLeaveChannelViewController::dismiss()
     if (!isViewLoaded())
         return;
     auto protect = ns::protect(this);
-    ns::View* sheet = view();
-    if (KLInvisiblePlainWindow* host = KLInvisiblePlainWindow::hostWindow(sheet->window());
-        host && host->alertView() == sheet)
-        host->setAlertView(nullptr);
+    KLInvisiblePlainWindow::dismissAlertView(view());
 }
 
 void KLLeaveChannelViewController::viewWillDisappear()

@@ -44,7 +44,6 @@ namespace kl_add_contact {
 
 constexpr double kButtonWidth = 88;
 constexpr double kButtonHeight = 32;
-constexpr double kButtonRadius = 12;
 constexpr char kDelayedInvitationName[] = "showSendInvitationView";
 
 ns::Ref<KLButton> confirmButton(const char* identifier, const std::string& title)
@@ -398,9 +397,7 @@ void KLAddContactViewController::dismiss()
     // A request still waiting for its result no longer ends in an error line.
     ns::cancelPerforms(this);
     if (isViewLoaded()) {
-        if (KLInvisiblePlainWindow* host = KLInvisiblePlainWindow::hostWindow(view()->window());
-            host && host->alertView() == view())
-            host->setAlertView(nullptr);
+        KLInvisiblePlainWindow::dismissAlertView(view());
     }
     showAddContactView();
 }

@@ -76,11 +76,7 @@ KLInvisiblePlainWindow* mainWindow()
 
 void dismissFrom(ns::View* view)
 {
-    if (!view)
-        return;
-    if (KLInvisiblePlainWindow* host = KLInvisiblePlainWindow::hostWindow(view->window());
-        host && host->alertView() == view)
-        host->setAlertView(nullptr);
+    KLInvisiblePlainWindow::dismissAlertView(view);
 }
 
 ns::Ref<ns::TextField> makeLabel(const char* identifier, const std::string& text, double size, bool bold)

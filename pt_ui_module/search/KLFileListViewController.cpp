@@ -390,9 +390,7 @@ void KLFileListViewController::cleanUp()
     cancelLoadFile();
     // The window lets go of the panel too.
     if (isViewLoaded()) {
-        KLInvisiblePlainWindow* host = KLInvisiblePlainWindow::hostWindow(view()->window());
-        if (host && host->alertView() == view())
-            host->setAlertView(nullptr);
+        KLInvisiblePlainWindow::dismissAlertView(view());
     }
     if (segmentView_)
         segmentView_->setActionHandler({});

@@ -238,9 +238,7 @@ void KLCommonAppEditViewCtrl::closePanel()
 void KLCommonAppEditViewCtrl::cleanUp()
 {
     if (isViewLoaded()) {
-        KLInvisiblePlainWindow* host = KLInvisiblePlainWindow::hostWindow(view()->window());
-        if (host && host->alertView() == view())
-            host->setAlertView(nullptr);
+        KLInvisiblePlainWindow::dismissAlertView(view());
         if (auto* overlay = dynamic_cast<KLCommonAppEditOverlay*>(view()))
             overlay->setWindowChanged(nullptr);
     }

@@ -14,6 +14,7 @@
 #include "chat/KXChatInfoBackgroundView.h"
 #include "chat/KXChatTipSaveChatView.h"
 #include "chat/KXChatTipUserLeftView.h"
+#include "chat/KXChatUserOutlineView.h"
 #include "chat/KXConfChatMgr.h"
 #include "chat/KXSplitView.h"
 #include "frame/main_window/KLSidePanelMgr.h"

@@ -13,6 +13,7 @@
 #include "frame/main_window/KLMainUIMgr.h"
 #include "participants/KLAutoTipButton.h"
 #include "participants/KLFeedbackViewController.h"
+#include "participants/KLHCContainView.h"
 #include "participants/KLHCImageView.h"
 #include "participants/KLHCTableItemView.h"
 #include "participants/KLHCTableView.h"

@@ -6,6 +6,7 @@
 #include "pt_ui_module/main_window/MainWindowFixture.h"
 #include "pt_ui_module/channels/ShownChannelSheet.h"
 
+#include "adapters/KLMessengerAdapter.h"
 #include "adapters/KXPTAppInterfaceAdapter.h"
 #include "channels/KLAssignChannelAdminViewController.h"
 #include "channels/KLChannelManager.h"
