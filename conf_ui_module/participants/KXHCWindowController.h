@@ -463,6 +463,8 @@ private:
     void insertPanelist(const ns::Ref<KLUser>& user, const KLParticipantSortKey& key);
     // The row of the user in usersArray through the id index; kNotFound.
     int64_t panelistRowById(uint32_t userId) const;
+    int64_t waitingRowById(uint32_t userId) const;
+    void setWaitingUsers(std::optional<Users> users);
     void rebuildPanelistIndex();
     static void removeSpeaker(std::vector<uint32_t>& array, uint32_t userId);
 
@@ -480,6 +482,9 @@ private:
     Users displayUsersArray_;
     Users attendeesArray_;
     std::optional<Users> waitingUsersArray_;
+    // The ids in waitingUsersArray_: an arrival's duplicate check would
+    // otherwise ask the core about every waiting user.
+    std::unordered_set<uint32_t> waitingIds_;
     std::vector<uint32_t> voipTalkingArray_;
     std::vector<uint32_t> teleTalkingArray_;
     // The two talker lists by id, for the rows' look-ups on every flash tick.

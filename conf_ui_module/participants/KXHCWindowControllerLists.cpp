@@ -387,9 +387,31 @@ void KXHCWindowController::updateAttendeeArray()
 void KXHCWindowController::updateWaitlistArray()
 {
     if (KLUserHelper::amIHostCoHost())
-        waitingUsersArray_ = KLUserHelper::getWaitingUsersArray();
+        setWaitingUsers(KLUserHelper::getWaitingUsersArray());
     else
-        waitingUsersArray_.reset();
+        setWaitingUsers(std::nullopt);
+}
+
+void KXHCWindowController::setWaitingUsers(std::optional<Users> users)
+{
+    waitingUsersArray_ = std::move(users);
+    waitingIds_.clear();
+    if (waitingUsersArray_) {
+        for (const auto& user : *waitingUsersArray_)
+            waitingIds_.insert(user->userId());
+    }
+}
+
+int64_t KXHCWindowController::waitingRowById(uint32_t userId) const
+{
+    if (!waitingUsersArray_ || !waitingIds_.count(userId))
+        return kNotFound;
+    const Users& users = *waitingUsersArray_;
+    for (size_t row = 0; row < users.size(); ++row) {
+        if (users[row]->userId() == userId)
+            return int64_t(row);
+    }
+    return kNotFound;
 }
 
 void KXHCWindowController::updateSpeakingArray()
@@ -639,12 +661,16 @@ bool KXHCWindowController::shouldUpdateWaitListTip(uint32_t userId) const
     if (!KLUserHelper::amIHost() || plistInBOSession() || isPlistViewShowing() ||
         KXConfHelper::sharedConfHelper()->isInSilentMode())
         return false;
+    // A user now waiting answers at once: a burst of arrivals must not walk
+    // the users the tip showed once per arrival.
+    IRnxUser* user = KLUserHelper::getRnxUserById(int(userId));
+    if (user && user->GetSilentModeState() != 0)
+        return true;
     for (uint32_t shown : waitingListTipUsers_) {
         if (plistSame(shown, userId))
             return true;
     }
-    IRnxUser* user = KLUserHelper::getRnxUserById(int(userId));
-    return user && user->GetSilentModeState() != 0;
+    return false;
 }
 
 bool KXHCWindowController::updateTipContent()
@@ -841,12 +867,13 @@ void KXHCWindowController::panelistJoinById(uint32_t userId)
 
 void KXHCWindowController::waitingUserJoinById(uint32_t userId)
 {
-    if (!waitingUsersArray_ || getUserRowById(userId, &*waitingUsersArray_) != kNotFound)
+    if (!waitingUsersArray_ || waitingRowById(userId) != kNotFound)
         return;
     IRnxUser* user = KLUserHelper::getRnxUserById(int(userId));
     if (!user)
         return;
     waitingUsersArray_->push_back(KLUser::initWithRnxUser(user));
+    waitingIds_.insert(waitingUsersArray_->back()->userId());
     if (!isPlistViewShowing())
         return;
     if (waitingTableView_)
@@ -883,8 +910,9 @@ void KXHCWindowController::userLeftById(uint32_t userId)
             usersKeys_.erase(usersKeys_.begin() + row);
     }
     if (waitingUsersArray_) {
-        const int64_t waitingRow = getUserRowById(userId, &*waitingUsersArray_);
+        const int64_t waitingRow = waitingRowById(userId);
         if (waitingRow != kNotFound) {
+            waitingIds_.erase(userId);
             waitingUsersArray_->erase(waitingUsersArray_->begin() + waitingRow);
             if (auto table = ns::protect(showing ? waitingTableView_.get() : nullptr)) {
                 table->closeMenuByRow(waitingRow);
@@ -902,7 +930,7 @@ void KXHCWindowController::onPanelistUserUpdate(uint32_t userId)
     if (userId == 0)
         return;
     const bool listed = panelistRowById(userId) != kNotFound;
-    const bool waiting = waitingUsersArray_ && getUserRowById(userId, &*waitingUsersArray_) != kNotFound;
+    const bool waiting = waitingRowById(userId) != kNotFound;
     if (listed || waiting) {
         // The user moved between the lists: out of his old one first.
         IRnxUser* user = KLUserHelper::getRnxUserById(int(userId));

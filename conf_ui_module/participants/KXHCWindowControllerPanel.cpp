@@ -1107,7 +1107,7 @@ void KXHCWindowController::cleanUp()
     }
     if (auto container = std::move(containerView_))
         container->removeFromSuperview();
-    waitingUsersArray_.reset();
+    setWaitingUsers(std::nullopt);
     usersArray_.clear();
     usersKeys_.clear();
     usersIndex_.clear();

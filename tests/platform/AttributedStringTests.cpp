@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <random>
 
 namespace {
 
@@ -55,6 +57,51 @@ TEST(AttributedStringTest, LookupsFollowEditsThatKeepTheNumberOfRuns)
     EXPECT_EQ(s.attributeAt("k", 7, &effective), ns::Value("b"));
     EXPECT_EQ(effective, (Range{7, 3}));
     EXPECT_EQ(runsOf(*s.attributedSubstring({5, 4})), (Runs{{"aa", "a"}, {"bb", "b"}}));
+}
+
+// Lookups between edits keep only the run starts an edit left standing: a
+// model of one value per character checks every lookup after random edits,
+// appends at the end among them.
+TEST(AttributedStringTest, LookupsAfterRandomEditsMatchAModelOfEveryCharacter)
+{
+    std::mt19937 random(7);
+    ns::AttributedString s;
+    std::string model;  // the value of "k" at each character, one letter each
+    const auto check = [&](int step) {
+        ASSERT_EQ(s.length(), model.size()) << "step " << step;
+        for (size_t i = 0; i < model.size(); ++i) {
+            Range effective;
+            ASSERT_EQ(s.attributeAt("k", i, &effective), ns::Value(std::string(1, model[i])))
+                << "step " << step << " index " << i;
+            ASSERT_TRUE(effective.location <= i && i < effective.end()) << "step " << step;
+        }
+    };
+    for (int step = 0; step < 400; ++step) {
+        const std::string value(1, char('a' + random() % 3));
+        const size_t at = model.empty() ? 0 : random() % (model.size() + 1);
+        const size_t length = std::min<size_t>(random() % 4, model.size() - at);
+        switch (random() % 4) {
+        case 0:  // append with its own value
+        case 1: {
+            const size_t n = 1 + random() % 3;
+            s.append(ns::AttributedString(std::string(n, 'x'), {{"k", value}}));
+            model.append(n, value[0]);
+            break;
+        }
+        case 2:  // replace a range with text of its own value
+            s.replaceCharacters({at, length}, ns::AttributedString("yy", {{"k", value}}));
+            model.replace(at, length, std::string(2, value[0]));
+            break;
+        default:  // set a value over a range
+            s.addAttribute("k", value, {at, length});
+            for (size_t i = at; i < at + length; ++i)
+                model[i] = value[0];
+            break;
+        }
+        if (step % 3 == 0)
+            check(step);
+    }
+    check(400);
 }
 
 TEST(AttributedStringTest, EditsCoalesceRunsWhereTheyMeet)

@@ -253,13 +253,14 @@ Range AttributedString::clampRange(Range range) const
 
 size_t AttributedString::runIndexAt(size_t index, size_t* runStart) const
 {
-    if (runStarts_.size() != runs_.size()) {
-        runStarts_.clear();
-        runStarts_.reserve(runs_.size());
-        size_t start = 0;
-        for (const auto& run : runs_) {
+    if (runStarts_.size() > runs_.size())
+        runStarts_.resize(runs_.size());
+    if (runStarts_.size() < runs_.size()) {
+        // push_back's doubling: reserving the exact size would copy every start on each append.
+        size_t start = runStarts_.empty() ? 0 : runStarts_.back() + runs_[runStarts_.size() - 1].length;
+        for (size_t i = runStarts_.size(); i < runs_.size(); ++i) {
             runStarts_.push_back(start);
-            start += run.length;
+            start += runs_[i].length;
         }
     }
     const auto it = std::upper_bound(runStarts_.begin(), runStarts_.end(), index);
@@ -371,7 +372,7 @@ size_t AttributedString::splitRunAt(size_t index)
     Run tail{start + runs_[i].length - index, runs_[i].attributes};
     runs_[i].length = index - start;
     runs_.insert(runs_.begin() + long(i) + 1, std::move(tail));
-    runStarts_.clear();
+    runStarts_.resize(std::min(runStarts_.size(), i + 1));
     return i + 1;
 }
 
@@ -400,7 +401,8 @@ void AttributedString::coalesceRuns(size_t first, size_t last)
         ++out;
     }
     runs_.erase(runs_.begin() + long(out), runs_.begin() + long(to));
-    runStarts_.clear();
+    // Runs before `from` kept their lengths, so the starts up to its own stand.
+    runStarts_.resize(std::min(runStarts_.size(), from + 1));
 }
 
 void AttributedString::changeAttributes(Range range, const std::function<void(Dict&)>& change)

@@ -333,7 +333,8 @@ private:
 
     std::u16string text_;
     std::vector<Run> runs_;  // lengths sum to text_.size(); no empty runs
-    // Where each run starts; empty when runs_ changed since it was built.
+    // Where the first runs start: an edit drops the starts from the first run
+    // it changed, so appending at the end costs only the new runs.
     mutable std::vector<size_t> runStarts_;
     int editingDepth_ = 0;
     TextEditInfo pending_;
