@@ -161,6 +161,14 @@ public:
     void mouseDragged(ns::Event& event) override { ns::Responder::mouseDragged(event); }
 };
 
+// The sound bar's Stop Share: the bar never becomes key before a click, so
+// it acts on the first one, as the pill's other buttons do.
+class KLFitStatusSoundStopButton : public KLButton {
+public:
+    using KLButton::KLButton;
+    bool acceptsFirstMouse(ns::Event*) const override { return true; }
+};
+
 } // namespace fitstatusview
 
 namespace fsv = fitstatusview;
@@ -214,7 +222,7 @@ void KLFitStatusView::initSubviews()
         ns::Ref<KLButton> button;
         const std::string title = fsv::localized(fsv::kStopShareTitle);
         if (fitbarType_ == 1) {
-            button = ns::make<KLButton>(buttonFrame);
+            button = ns::make<fsv::KLFitStatusSoundStopButton>(buttonFrame);
             button->setTitle(title);
             button->setFont(fsv::pillFont(fsv::kButtonFontSize));
             button->setTitleColor(ns::Color::white());
