@@ -466,9 +466,10 @@ TEST_F(AudioWizardTest, ClosingStopsEveryTestAndGivesTheOriginalSoundSwitchBack)
     }
     // Every start makes a new view; the close button closes it too.
     start();
-    WizardView* first = view();
+    // Held, so that the new view cannot take the old one's address.
+    const auto first = ns::protect(view());
     start();
-    EXPECT_NE(view(), first);
+    EXPECT_NE(view(), first.get());
     wizard()->window()->standardWindowButtonOfKind(KLWidgetsWindow::kCloseButton)->performClick(nullptr);
     EXPECT_FALSE(audio()->isAudioWizardVisible());
 }
