@@ -123,6 +123,10 @@ std::vector<ns::Ref<KLSessionGroupAdapter>> KLChannelModule::collectChannels(boo
             group = std::move(cached);
         else
             channelCache_->setObject(group, group->m_gID);
+        // The cached record is the one handed out, and a reported flag change
+        // may have reached it before the core's list shows it.
+        if (roomsOnly && !group->isRoom())
+            continue;
         keyed.emplace_back(ns::str::lowercase(group->m_gName), std::move(group));
     }
     // One folded key per group: a strict weak order, equal names in the core's order.

@@ -232,6 +232,15 @@ TEST_F(KLChannelDataSourceTest, AChannelWhoseFlagNowMakesItAGroupChatLeavesTheLi
     EXPECT_EQ(tree(), "starred: zeta@conf | other:");
 }
 
+TEST_F(KLChannelDataSourceTest, AListBuiltAfterAFlagChangeLeavesTheFormerChannelOut)
+{
+    // The core reports the change before its group list shows it.
+    KLChannelModule::shareInstance()->didModifyGroupFlag(0, kListMe, "beta@conf", 80, 0);
+    list_->buildNode();
+    EXPECT_EQ(tree(), "starred: zeta@conf | other: alpha@conf");
+    EXPECT_EQ(list_->getNodeByGroupId("beta@conf"), nullptr);
+}
+
 TEST_F(KLChannelDataSourceTest, CleanUpEndsEveryRegistration)
 {
     list_->buildNode();
