@@ -31,6 +31,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -117,13 +118,22 @@ ns_kelo_messager::GroupOperation_s operationOf(fuzzbytes::FuzzBytes& in, const s
     return operation;
 }
 
+// Each completion counts into the input's own table, held by the
+// completion too: a public search has no time-out, so its completion may
+// come in a later input of the same life.
 struct Requests {
-    std::map<size_t, int> calls;
+    std::shared_ptr<std::map<size_t, int>> calls = std::make_shared<std::map<size_t, int>>();
+    size_t open()
+    {
+        const size_t number = calls->size();
+        (*calls)[number] = 0;
+        return number;
+    }
     KLChannelModule::Completion track()
     {
-        const size_t number = calls.size();
-        calls[number] = 0;
-        return [this, number](const std::string&, const ns::Value&, const ns::Error*) { ++calls[number]; };
+        return [calls = calls, number = open()](const std::string&, const ns::Value&, const ns::Error*) {
+            ++(*calls)[number];
+        };
     }
 };
 
@@ -163,12 +173,11 @@ void request(KLChannelModule& channels, fuzzbytes::FuzzBytes& in, Requests& requ
         channels.joinPublicChannel(group, requests.track());
         break;
     case 9:
-        channels.searchPublicChannelByKey(in.text(), [&requests, number = requests.calls.size()](
+        channels.searchPublicChannelByKey(in.text(), [calls = requests.calls, number = requests.open()](
                                                          const std::string&, const ns::Error*,
                                                          const std::optional<std::vector<ns::Ref<KLPublicRoomInfo>>>&) {
-            ++requests.calls[number];
+            ++(*calls)[number];
         });
-        requests.calls[requests.calls.size()] = 0;
         break;
     default:
         channels.cancelRequestByKey(KLChannelModule::keyOf(KLChannelModule::kJoin, group));
@@ -287,7 +296,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                               }
                               // Past the time-out nothing more is called.
                               modulefuzz::passTime(31);
-                              for (const auto& [number, calls] : requests.calls)
+                              for (const auto& [number, calls] : *requests.calls)
                                   check(calls <= 1);
                               list->cleanUp();
                           });
