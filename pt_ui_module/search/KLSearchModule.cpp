@@ -476,7 +476,12 @@ void KLSearchModule::startRemoteSearch(const std::string& key, RemoteBuddyHandle
             callBack(searched, std::nullopt, error);
             return;
         }
-        callBack(searched, getResultItemsByBuddyIds(jids, searched), nullptr);
+        // Found people the module cannot name give no items, as nobody found does.
+        Items items = getResultItemsByBuddyIds(jids, searched);
+        if (items.empty())
+            callBack(searched, std::nullopt, nullptr);
+        else
+            callBack(searched, std::move(items), nullptr);
     };
     if (secondCall)
         users->searchBuddy_V2(key, std::move(answer));

@@ -241,6 +241,13 @@ TEST_F(NeighbourModulesTest, TheDirectorySearchGivesBuddiesOrItsErrorAndGivesUpA
     search()->searchRemoteBuddy("nobody-here", record);
     ns::RunLoop::main().runFor(0.5);
     EXPECT_EQ(answers.at(1), "nobody-here nil no error");
+    // Found, but nobody the module can name: no items either.
+    fire("im-set", {"buddy", "anon@x", "name="});
+    fire("im-people-found", {"anon@x"});
+    search()->searchRemoteBuddy("anon", record);
+    ns::RunLoop::main().runFor(0.5);
+    EXPECT_EQ(answers.at(2), "anon nil no error");
+    answers.pop_back();
 
     // No answer: the error after 30 seconds, not before.
     core().setAnswer("IKeloMessenger", 0, 45, ns::Value(false));
