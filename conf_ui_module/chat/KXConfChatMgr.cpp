@@ -305,7 +305,9 @@ std::map<std::string, int>::iterator KXConfChatMgr::unreadEntryFor(int userId)
         if (id != userId && helper->isSameUser(id, userId))
             return unreadDic_.find(key);
     }
-    return unreadDic_.end();
+    // The core knows no user of this id (one who left, or never joined):
+    // the sender's own key still counts on rather than starting at 1 again.
+    return unreadDic_.find(ns::str::formatv("%d", userId));
 }
 
 void KXConfChatMgr::plusplusFriendUnread(int userId)

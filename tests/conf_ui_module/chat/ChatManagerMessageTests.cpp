@@ -23,6 +23,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 namespace confuitest {
 namespace {
 
@@ -125,6 +128,19 @@ TEST_F(ChatManagerMessageTest, AMessageWhileChatIsHiddenCountsRaisesTheTipAndIsS
         ASSERT_FALSE(chat()->chatInMeetingWindowController()->messages().empty());
         EXPECT_EQ(chat()->chatInMeetingWindowController()->messages().back().get(), &record);
     }
+}
+
+TEST_F(ChatManagerMessageTest, ASenderTheCoreDoesNotTakeForAUserKeepsCounting)
+{
+    // The core takes no id for a user any more (as it does for id 0), so
+    // not even the sender's own id is the same user as itself.
+    core().setAnswer("IRnxConfStatus", 0, 13, 0);
+    hideChat();
+    for (const char* text : {"One", "Two", "Three"})
+        fire("chat", {"42", "0", "0", text});
+    EXPECT_EQ(chat()->unread(), 3);
+    EXPECT_EQ(chat()->getUnreadWithFriendId(42), 3);
+    EXPECT_EQ(chat()->unreadDic(), (std::map<std::string, int>{{"42", 3}}));
 }
 
 TEST_F(ChatManagerMessageTest, ShowingChatOrMyOwnMessageRaisesNothing)
