@@ -696,6 +696,8 @@ void KLH323CallViewController::controlTextDidChange(const ns::Notification& noti
             const size_t typedLength = ns::str::utf16Length(text);
             const size_t fullLength = ns::str::utf16Length(candidate);
             inputTextField_->setStringValue(candidate);
+            // Call answers for what the field now shows, not for the typed prefix.
+            callButton_->setEnabled(isCallableAddress(candidate));
             if (ns::TextView* editor = inputTextField_->currentEditor()) {
                 const size_t start = std::min(typedLength, fullLength);
                 editor->setSelectedRange(ns::Range{start, fullLength - start});

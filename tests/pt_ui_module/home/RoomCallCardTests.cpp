@@ -232,6 +232,13 @@ TEST_F(RoomCallCardTest, TypingCompletesTheFirstRoomByNameAndListsOnlyTheMatches
     const size_t announcements = spoken().size();
     type("y");
     EXPECT_EQ(spoken().size(), announcements) << "said once, when the list closed";
+
+    // A completion that cannot be called leaves Call off.
+    rooms({{"Tab\troom", "10.0.0.3", 1}});
+    field()->setStringValue("");
+    type("t");
+    EXPECT_EQ(text(), "Tab\troom");
+    EXPECT_FALSE(card()->callButton()->isEnabled());
 }
 
 TEST_F(RoomCallCardTest, DeletingDoesNotCompleteAgainAndOnlyAnExactNameKeepsTheChoicesDisabled)
