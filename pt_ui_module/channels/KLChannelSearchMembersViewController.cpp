@@ -240,14 +240,21 @@ void KLChannelSearchMembersViewController::addFilterBuddyByJid(const std::string
 {
     if (jid.empty())
         return;
-    const auto row = std::find_if(arrayOfMemberInfo_.begin(), arrayOfMemberInfo_.end(),
-                                  [&jid](const auto& info) { return info && info->buddyId() == jid; });
-    if (row != arrayOfMemberInfo_.end()) {
-        const auto index = size_t(row - arrayOfMemberInfo_.begin());
-        arrayOfMemberInfo_.erase(row);
-        currentShowMemberCount_ = std::max<long>(0, currentShowMemberCount_ - 1);
+    // Every row of the id goes: a list may show one person twice (a local
+    // and a directory entry).
+    ns::IndexSet hidden;
+    for (size_t index = 0; index < arrayOfMemberInfo_.size(); ++index) {
+        if (arrayOfMemberInfo_[index] && arrayOfMemberInfo_[index]->buddyId() == jid)
+            hidden.add(index);
+    }
+    if (hidden.count() > 0) {
+        for (size_t index = arrayOfMemberInfo_.size(); index-- > 0;) {
+            if (hidden.contains(index))
+                arrayOfMemberInfo_.erase(arrayOfMemberInfo_.begin() + std::ptrdiff_t(index));
+        }
+        currentShowMemberCount_ = std::max<long>(0, currentShowMemberCount_ - long(hidden.count()));
         if (tableView_)
-            tableView_->removeRowsAtIndexes(ns::IndexSet(index), ns::TableViewAnimation::EffectFade);
+            tableView_->removeRowsAtIndexes(hidden, ns::TableViewAnimation::EffectFade);
         if (lastHoverRow_ >= long(arrayOfMemberInfo_.size()))
             lastHoverRow_ = -1;
     }

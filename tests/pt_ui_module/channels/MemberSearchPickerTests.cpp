@@ -310,6 +310,18 @@ TEST_F(MemberSearchPickerTest, TheEmptyKeyListsRecentPeopleThenTheOtherContactsU
     EXPECT_EQ(picker_->tableView()->numberOfRows(), 100);
 }
 
+TEST_F(MemberSearchPickerTest, ExcludingSomeoneListedTwiceTakesEveryRowOfThem)
+{
+    picker_->showSearchResult(KLChannelSearchMembersViewController::Items{person("ann@x"), person("anna@x"),
+                                                                         person("ann@x")},
+                              false, 0);
+    ASSERT_EQ(rows(), (MemberIds{"ann@x", "anna@x", "ann@x"}));
+    picker_->addFilterBuddyByJid("ann@x");
+    EXPECT_EQ(rows(), (MemberIds{"anna@x"}));
+    EXPECT_EQ(picker_->currentShowMemberCount(), 1);
+    EXPECT_EQ(picker_->tableView()->numberOfRows(), 1);
+}
+
 TEST_F(MemberSearchPickerTest, AnExcludedRowLeavesAtOnceAndReadmittingShowsTheDefaultList)
 {
     picker_->showSearchByKey("ann");
