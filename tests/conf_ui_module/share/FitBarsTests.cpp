@@ -3,7 +3,8 @@
 // levels, placement against the meeting window (narrow, resized, dragged
 // to an edge), the bars' look-ups, attach rules and recording indicator,
 // the 5 s auto-hide and what keeps a bar, and the computer-sound share as
-// the core reports it (mine and others', view-only and unknown users).
+// the core reports it (mine and others', view-only and unknown users), and
+// Tab and Shift-Tab between a sharing bar and the toolbar window.
 
 #include "conf_ui_module/share/ShareFixture.h"
 
@@ -11,13 +12,18 @@
 #include "frame/helpers/KXConfHelper.h"
 #include "share/KLFitBar.h"
 #include "share/KLFitBarMgr.h"
+#include "share/KLFitMgr.h"
 #include "share/KLFitStatusView.h"
 #include "share/KLFitStatusWindow.h"
+#include "share/KLFitToolbarWindow.h"
 #include "share/KLShareAudioMgr.h"
+#include "share/KXConfSendingSharingController.h"
 #include "share/KXConfSharingMainViewController.h"
 #include "toolbar/KXConfToolbarController.h"
 
 #include "ns/Application.h"
+#include "ns/Button.h"
+#include "ns/Control.h"
 #include "ns/Event.h"
 #include "ns/RunLoop.h"
 #include "ns/Window.h"
@@ -93,6 +99,19 @@ protected:
     }
 
     size_t heard_ = 0;
+};
+
+// Buttons take the keyboard focus only with full keyboard access, as a
+// person moving by Tab has it on.
+class FullKeyboardAccess {
+public:
+    FullKeyboardAccess() : was_(ns::Control::isFullKeyboardAccessEnabled()) { ns::Control::setFullKeyboardAccessEnabled(true); }
+    ~FullKeyboardAccess() { ns::Control::setFullKeyboardAccessEnabled(was_); }
+    FullKeyboardAccess(const FullKeyboardAccess&) = delete;
+    FullKeyboardAccess& operator=(const FullKeyboardAccess&) = delete;
+
+private:
+    bool was_;
 };
 
 TEST_F(FitBarsTest, KindsTakeTheirHeightAndTheLevelFollowsTheParent)
@@ -430,6 +449,85 @@ TEST_F(FitBarsTest, MyComputerSoundStartsAndStopsThroughTheCoreWithItsBar)
     line("share-sound start 9");
     share()->requestStopShare(kBob);
     EXPECT_EQ(shareCalls(74), std::vector<std::vector<int64_t>>{{kBob}});
+}
+
+TEST_F(FitBarsTest, TabAndShiftTabCrossBetweenTheSharingBarAndTheToolbarWindow)
+{
+    const FullKeyboardAccess keyboard;
+    startReadyMeeting();
+    registry()->sharingSendingController()->startShareWithWindowID(
+        0, 1, KXConfSendingSharingController::kSharingTypeDesktop, true);
+    runFor(0.05);
+    KLFitMgr* fit = share()->getFitMgr();
+    ASSERT_NE(fit, nullptr);
+    KLFitStatusWindow* bar = fit->statusWindow();
+    KLFitToolbarWindow* toolbar = fit->toolbarWindow();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(toolbar, nullptr);
+    ASSERT_TRUE(bar->isVisible());
+    ASSERT_TRUE(toolbar->isVisible());
+    // Keys as the user types them: sent to the key window, travelling from
+    // its first responder.
+    auto press = [](ns::Window* window, bool shift) {
+        auto tab = ns::Event::keyEvent(ns::EventType::KeyDown, ns::KeyCode::Tab, "\t", window,
+                                       shift ? ns::EventModifier::Shift : 0);
+        window->sendEvent(*tab);
+    };
+
+    // The bar's first and last buttons.
+    bar->makeKeyAndSelectLastKeyView();
+    ns::Responder* barLast = bar->firstResponder();
+    bar->makeKeyAndSelectFirstKeyView();
+    ns::Responder* barFirst = bar->firstResponder();
+    ASSERT_NE(dynamic_cast<ns::Button*>(barFirst), nullptr);
+    ASSERT_NE(dynamic_cast<ns::Button*>(barLast), nullptr);
+    ASSERT_NE(barFirst, barLast);
+    toolbar->makeKeyAndSelectLastKeyView();
+    ns::Responder* toolbarLast = toolbar->firstResponder();
+    toolbar->makeKeyAndSelectFirstKeyView();
+    ns::Responder* toolbarFirst = toolbar->firstResponder();
+    ASSERT_NE(toolbarFirst, toolbar);
+    ASSERT_NE(toolbarFirst, toolbarLast);
+
+    // Tab off the bar's last button: into the toolbar at its first control.
+    bar->makeKeyAndSelectLastKeyView();
+    press(bar, false);
+    EXPECT_TRUE(toolbar->isKeyWindow());
+    EXPECT_EQ(toolbar->firstResponder(), toolbarFirst);
+    // Shift-Tab off the toolbar's first control: back on the bar's last.
+    press(toolbar, true);
+    EXPECT_TRUE(bar->isKeyWindow());
+    EXPECT_EQ(bar->firstResponder(), barLast);
+    // Shift-Tab off the bar's first button: the toolbar's last control.
+    bar->makeKeyAndSelectFirstKeyView();
+    press(bar, true);
+    EXPECT_TRUE(toolbar->isKeyWindow());
+    EXPECT_EQ(toolbar->firstResponder(), toolbarLast);
+    // Tab off the toolbar's last control: the bar's first button.
+    press(toolbar, false);
+    EXPECT_TRUE(bar->isKeyWindow());
+    EXPECT_EQ(bar->firstResponder(), barFirst);
+    // Tab from the first button stays inside the bar.
+    press(bar, false);
+    EXPECT_TRUE(bar->isKeyWindow());
+    EXPECT_FALSE(toolbar->isKeyWindow());
+}
+
+TEST_F(FitBarsTest, TabOffAnAttachedViewingBarStaysWithItsMeetingWindow)
+{
+    const FullKeyboardAccess keyboard;
+    startReadyMeeting();
+    receiveAnnsShare();
+    KLFitStatusWindow* bar = main()->receiveShareFitBar()->fitWindow();
+    ASSERT_TRUE(bar->isVisible());
+    bar->makeKeyAndSelectLastKeyView();
+    ns::Responder* last = bar->firstResponder();
+    ASSERT_NE(dynamic_cast<ns::Button*>(last), nullptr);
+    // No toolbar window belongs to a received share: the key stays here.
+    auto tab = ns::Event::keyEvent(ns::EventType::KeyDown, ns::KeyCode::Tab, "\t", bar);
+    bar->sendEvent(*tab);
+    EXPECT_TRUE(bar->isKeyWindow());
+    EXPECT_EQ(share()->getFitMgr()->toolbarWindow() && share()->getFitMgr()->toolbarWindow()->isKeyWindow(), false);
 }
 
 } // namespace
