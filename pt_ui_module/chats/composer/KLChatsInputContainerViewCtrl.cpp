@@ -5,6 +5,7 @@
 #include "chats/composer/KLChatsInputTextView.h"
 #include "chats/message_view/KLChatSessionContentViewCtrl.h"
 #include "chats/message_view/KLChatsSessionViewCtrl.h"
+#include "im_bridge/KLMessageAdapter.h"
 #include "im_bridge/KLMessageSessionAdapter.h"
 
 #include "ns/AttributedString.h"
@@ -13,6 +14,7 @@
 #include "ns/NotificationQueue.h"
 #include "ns/RunLoop.h"
 #include "ns/String.h"
+#include "ns/Window.h"
 
 #include <optional>
 
@@ -67,12 +69,8 @@ bool KLChatsInputContainerViewCtrl::sendMessageWithType(int32_t type, const std:
     // from the picker) join with the chat composer.
     if (type != kMessageTypeText || body.empty())
         return false;
-    KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
-    int32_t error = 0;
     const std::optional<std::string> sent =
-        messenger ? messenger->sendText(sessionId_, sessionId_, body, {}, nullptr,
-                                        messenger->isEnableE2EWithSessionID(sessionId_), &error)
-                  : std::nullopt;
+        EditOrSendTextMessageWithInfo(ns::Dict{{"isEdit", ns::Value(false)}, {"body", ns::Value(body)}});
     if (!sent || sent->empty()) {
         addTempMessageWithContent(body, sessionId_);
         return false;
@@ -83,6 +81,64 @@ bool KLChatsInputContainerViewCtrl::sendMessageWithType(int32_t type, const std:
     if (inputTextView_)
         inputTextView_->setString(std::string());
     return true;
+}
+
+// Least form: mention and emoji attachments are not converted; the plain
+// text goes as it is.
+std::optional<std::string> KLChatsInputContainerViewCtrl::EditOrSendTextMessageWithInfo(const ns::Dict& info)
+{
+    const bool isEdit = ns::valueFor(info, "isEdit").toBool();
+    const std::string guid = ns::valueFor(info, "guid").toString();
+    calls_.record("EditOrSendTextMessageWithInfo", {KLChatCallLog::flag(isEdit), guid});
+    std::string body = ns::valueFor(info, "body").toString();
+    if (body.empty()) {
+        if (auto text = ns::valueFor(info, "attrString").objectAs<ns::AttributedString>())
+            body = text->string();
+    }
+    if (body.empty())
+        return std::nullopt;
+    KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
+    if (!messenger)
+        return std::nullopt;
+    if (isEdit) {
+        ns::Ref<KLMessageSessionAdapter> session = messenger->findSessionByID(sessionId_);
+        if (!session)
+            return std::nullopt;
+        // The core edits a message by its XMPP guid; the list hands over
+        // the message's id.
+        std::string coreGuid = guid;
+        if (ns::Ref<KLMessageAdapter> message = guid.empty() ? nullptr : session->getMessageByID(guid);
+            message && !message->m_XMPPGuid.empty())
+            coreGuid = message->m_XMPPGuid;
+        ns::Dict edit{{"body", ns::Value(body)}};
+        if (!coreGuid.empty())
+            edit["guid"] = ns::Value(coreGuid);
+        session->editMessage(edit);
+        return std::nullopt;
+    }
+    int32_t error = 0;
+    return messenger->sendText(sessionId_, sessionId_, body, {}, nullptr,
+                               messenger->isEnableE2EWithSessionID(sessionId_), &error);
+}
+
+void KLChatsInputContainerViewCtrl::focusInputView()
+{
+    calls_.record("focusInputView");
+    ns::Window* window = inputTextView_ ? inputTextView_->window() : nullptr;
+    if (window && window->firstResponder() != inputTextView_.get())
+        window->makeFirstResponder(inputTextView_.get());
+}
+
+// Least form: the emoji window joins with the chat composer; the call is kept.
+void KLChatsInputContainerViewCtrl::emoji(ns::Object* sender)
+{
+    calls_.record("emoji", {sender ? "editor" : "nil"});
+}
+
+// Least form: the emoji window joins with the chat composer; the call is kept.
+void KLChatsInputContainerViewCtrl::closeEmojiWnd(ns::Object* sender)
+{
+    calls_.record("closeEmojiWnd", {sender ? "editor" : "nil"});
 }
 
 void KLChatsInputContainerViewCtrl::sendFiles(const std::vector<std::string>& paths)

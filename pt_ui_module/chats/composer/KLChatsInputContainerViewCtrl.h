@@ -71,6 +71,10 @@ public:
     // --- Sending --------------------------------------------------------------------------
     // Type 0 sends body as text; YES when the messenger took it.
     bool sendMessageWithType(int32_t type, const std::string& body, const ns::AttributedString* attrString);
+    // A text message, or with "isEdit" YES the edit of the message "guid"
+    // ({"body", "attrString", "isEdit", "guid"}). The new message's id;
+    // nullopt for an edit and when nothing was sent.
+    std::optional<std::string> EditOrSendTextMessageWithInfo(const ns::Dict& info);
     void sendFiles(const std::vector<std::string>& paths);
     // The edited snippet file; YES when the messenger took it.
     bool sendCodeSnippet(const std::string& filePath);
@@ -87,6 +91,13 @@ public:
     // and hands data (the composer's text when none is given) to it.
     void createNewChatWithInfo(const ns::Dict& chatInfo);
     void createNewChatWithInfo(const ns::Dict& chatInfo, const ns::Value& data);
+
+    // Gives the composer's text view the keyboard focus.
+    void focusInputView();
+    // The emoji window; in edit mode for a sender other than the
+    // composer's own emoji button (the in-place editor's).
+    void emoji(ns::Object* sender);
+    void closeEmojiWnd(ns::Object* sender);
 
     // --- Text view delegate ------------------------------------------------------------
     bool textViewDoCommandBySelector(ns::TextView* view, const std::string& selector) override;

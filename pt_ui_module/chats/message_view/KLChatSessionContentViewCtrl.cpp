@@ -496,6 +496,12 @@ void KLChatSessionContentViewCtrl::cleanUp()
         titleBarView_->cleanUp();
     cleanMarkUnreadComponent();
     steps_.record("editView.cleanUp");
+    if (auto editor = std::move(editView_)) {
+        editor->cleanUp();
+        if (ns::View* view = editor->view())
+            view->removeFromSuperview();
+    }
+    editingMessageID_.clear();
     if (notifyBanner_) {
         notifyBanner_->setOnCloseNotifyBanner(nullptr);
         notifyBanner_->cleanUp();
@@ -680,7 +686,6 @@ void KLChatSessionContentViewCtrl::updateBuddyPresenceView()
 // Least form: answers NO (the drag button stays hidden) until the header
 // bar decides when it may show.
 bool KLChatSessionContentViewCtrl::isNotAllowHideBtn() const { return false; }
-void KLChatSessionContentViewCtrl::initMenu() { steps_.record("initMenu"); }
 void KLChatSessionContentViewCtrl::initMarkUnreadComponent() { steps_.record("initMarkUnreadComponent"); }
 void KLChatSessionContentViewCtrl::setupReminderButtons() { steps_.record("setupReminderButtons"); }
 void KLChatSessionContentViewCtrl::addListenEvent()
@@ -721,7 +726,6 @@ void KLChatSessionContentViewCtrl::createMessageViewHeightChangeDispathTimer()
 }
 void KLChatSessionContentViewCtrl::clearLinkPreviewRecord() { steps_.record("clearLinkPreviewRecord"); }
 void KLChatSessionContentViewCtrl::removeStarMessageListening() { steps_.record("removeStarMessageListening"); }
-void KLChatSessionContentViewCtrl::releaseMenu() { steps_.record("releaseMenu"); }
 // Called again at destruction, where it finds nothing left to clean.
 void KLChatSessionContentViewCtrl::cleanMarkUnreadComponent() {}
 void KLChatSessionContentViewCtrl::cleanUpTipView() { steps_.record("cleanUpTipView"); }
@@ -931,9 +935,25 @@ void KLChatSessionContentViewCtrl::deleteMessageWithID(const std::string& messag
 }
 
 void KLChatSessionContentViewCtrl::onMessageRevoked(const ns::Dict& /*userInfo*/) { calls_.record("onMessageRevoked"); }
-void KLChatSessionContentViewCtrl::onMessageEditedBack(const ns::Dict& /*userInfo*/)
+void KLChatSessionContentViewCtrl::onMessageEditedBack(const ns::Dict& userInfo)
 {
     calls_.record("onMessageEditedBack");
+    auto protect = ns::protect(this);
+    const bool result = ns::valueFor(userInfo, "result").toBool();
+    std::string guid = ns::valueFor(userInfo, "xmppGuid").toString();
+    // The core names the message by its XMPP guid; the list and the editor
+    // know it by its message id.
+    if (!guid.empty() && sessionAdapter_) {
+        if (ns::Ref<KLMessageAdapter> message = sessionAdapter_->getMessageByXMPPGuid(guid);
+            message && !message->m_msgID.empty())
+            guid = message->m_msgID;
+    }
+    cancelEditWithResult(result, guid);
+    if (!result || guid.empty())
+        return;
+    // An edited message and the row after it show their headers.
+    updateMessageWithID(guid);
+    addMessageHeadWithID(guid, true, true);
 }
 void KLChatSessionContentViewCtrl::onSessionMarkUnreadUpdate() { calls_.record("onSessionMarkUnreadUpdate"); }
 void KLChatSessionContentViewCtrl::sessionUnreadCountReset() { calls_.record("sessionUnreadCountReset"); }
@@ -949,7 +969,6 @@ void KLChatSessionContentViewCtrl::showNotifyViewWithType(int32_t type, const ns
                   {Log::number(type), Log::flag(autoHide), Log::number(static_cast<int64_t>(second))});
 }
 
-void KLChatSessionContentViewCtrl::endEditMessage() { calls_.record("endEditMessage"); }
 void KLChatSessionContentViewCtrl::refreshAllCodeSnippetMsg() { calls_.record("refreshAllCodeSnippetMsg"); }
 void KLChatSessionContentViewCtrl::onCodeSnippetEdit(const std::string& messageId)
 {

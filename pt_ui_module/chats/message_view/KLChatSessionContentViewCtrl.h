@@ -18,6 +18,7 @@
 // the sender's name and the message's text.
 
 #include "chats/KLChatCallLog.h"
+#include "chats/composer/KLChatEditMessageViewController.h"
 #include "chats/message_view/KLPTMessagesOutlineView.h"
 #include "chats/message_view/KLPTMessagesScrollView.h"
 #include "im_bridge/KLMessageSessionAdapter.h"
@@ -47,6 +48,8 @@ class KLChatsNewMessageReminderButton;
 class KLChatsSessionViewCtrl;
 class KLButton;
 class KLDrawingView;
+class KLHMenu;
+class KLHMenuItem;
 class KLIMOnlyImageButton;
 class KLJumpToBtn;
 class KLIMPresenceView;
@@ -92,7 +95,8 @@ class KLChatSessionContentViewCtrl : public ns::Object,
                                      public ns::OutlineViewDataSource,
                                      public ns::OutlineViewDelegate,
                                      public KLPTMessagesScrollViewDelegate,
-                                     public KLPTMessagesOutlineViewDelegate {
+                                     public KLPTMessagesOutlineViewDelegate,
+                                     public KLChatEditMessageViewDelegate {
 public:
     // Bits of iChatViewFlag: refreshes waiting until the list is shown.
     static constexpr int64_t kFlagReloadHistory = 0x1;
@@ -446,7 +450,6 @@ public:
     void sessionUnreadCountReset();
     void onFileDownloadProgress(const ns::Dict& progress);
     void showNotifyViewWithType(int32_t type, const ns::Value& param, bool autoHide, double second);
-    void endEditMessage();
     void refreshAllCodeSnippetMsg();
     void onCodeSnippetEdit(const std::string& messageId);
     void updateVideoButtonImage();
@@ -469,6 +472,60 @@ public:
     void onSendErrorMessageStatusChangedWithJid(const std::string& jid, int32_t status);
     void onMeetVideoOnOffSettingChanged(bool on);
     void onCancelFileDownload(const std::string& sessionId, const std::string& messageId);
+
+    // --- In-place edit ----------------------------------------------------------------------
+    // Tags of the message menu's items.
+    static constexpr int64_t kMenuTagCopy = 9990;
+    static constexpr int64_t kMenuTagEdit = 10000;
+    // The delays of showing the editor, placing it and redrawing it.
+    static constexpr double kShowEditViewDelay = 0.05;
+    static constexpr double kEditLocationDelay = 0.02;
+    static constexpr double kEditRedrawDelay = 0.2;
+    static constexpr double kHoverRowAfterEditDelay = 0.3;
+    // Whether the Edit item is offered for the message (one's own plain
+    // text, not encrypted, sent, in a chat with a partner who can read it).
+    bool shouldAddEditMenuForMessage(const KLMessageAdapter* message);
+    // Ends any edit, then lays the editor over the message's row (0.05 s
+    // later) filled with its text.
+    void beginEditMessage(const std::string& messageId);
+    void showEditView();
+    void createEditView();
+    void moveEditViewToTop();
+    void schedule2UpdateCellEditViewLocation();
+    void updateCellEditViewLocation();
+    void setItemView(KLChatMsgItemView* view, bool isEdited);
+    // Cancel, a new edit, the chat list: the editor empties and hides and
+    // the composer takes the keyboard again.
+    void endEditMessage() override;
+    // The core's answer to an edit.
+    void cancelEditWithResult(bool result, const std::string& messageId);
+    // The editor's Save: handed unchanged to the session's composer; "".
+    std::string EditOrSendTextMessageWithInfo(const ns::Dict& info) override;
+    void showEmojiWnd(ns::Object* sender) override;
+    void closeEmojiWnd(ns::Object* sender) override;
+    // An emoji picked for the editor goes into its text.
+    void addEmojiToEditView(const std::string& emoji);
+    void updateHoverRowWhenEndEdit();
+    KLChatEditMessageViewController* editView() const { return editView_.get(); }
+    const std::string& editingMessageID() const { return editingMessageID_; }
+
+    // --- Message menu ----------------------------------------------------------------------
+    // Builds the items for the message (status and share as the menu's
+    // callers give them).
+    void updateMenuWithMessage(KLMessageAdapter* message, uint64_t fileStatus, bool includeShareMenu);
+    // Pops the built menu up at a point of the window; nothing without
+    // items or over the open editor.
+    void showMenuAtPoint(ns::Point pointInWindow);
+    void onMenuItemClicked(ns::Object* sender);
+    void onMenuEditMessage(ns::Object* sender);
+    KLHMenu* chatMenu() const { return chatMenu_.get(); }
+    const std::vector<ns::Ref<KLHMenuItem>>& chatMenuItems() const { return chatMenuItems_; }
+    // A right click at a view point: YES when it hits the selection, or
+    // selects the message under it.
+    bool isClickedOnSelectedRange(ns::Point point);
+    // Selects the message whose row holds the point; its row, or -1.
+    long selectMessageAtPoint(ns::Point point);
+    void unselectedAll();
 
     // What reached the list, in order.
     const KLChatCallLog& calls() const { return calls_; }
@@ -598,6 +655,16 @@ public:
 
 private:
     ns::Ref<KLChatMessageOpener> opener_;
+    // In-place edit and the message menu.
+    void updateMenuItemByTag(int64_t tag, bool added, const std::string& title);
+    KLHMenuItem* menuItemByTag(int64_t tag) const;
+    // Answers NO while the outline is gone or the editor is hidden.
+    bool isEditViewVisible() const;
+    void onRightMouseDown(ns::Event& event);
+    ns::Ref<KLChatEditMessageViewController> editView_;
+    std::string editingMessageID_;
+    ns::Ref<KLHMenu> chatMenu_;
+    std::vector<ns::Ref<KLHMenuItem>> chatMenuItems_;
 
     std::string sessionId_;
     std::string sessionName_;

@@ -1,0 +1,388 @@
+#include "chats/composer/KLChatEditMessageViewController.h"
+
+#include "adapters/KLMessengerAdapter.h"
+#include "adapters/KXPTAppInterfaceAdapter.h"
+#include "chats/composer/KLChatsInputTextView.h"
+
+#include "KCommonUI/KLBaseViews.h"
+#include "KCommonUI/KLButtons.h"
+#include "KCommonUI/KLExtensions.h"
+#include "KCommonUI/KLTrackingView.h"
+#include "KCommonUI/KXBundleHelper.h"
+
+#include "ns/AttributedString.h"
+#include "ns/Color.h"
+#include "ns/Font.h"
+#include "ns/ImageView.h"
+#include "ns/Perform.h"
+#include "ns/String.h"
+#include "ns/TextField.h"
+#include "ns/TextStorage.h"
+
+#include <algorithm>
+#include <functional>
+
+// The editor's emoji button: a picture that follows the pointer (another
+// picture while it is over it) and reports a press, the pointer entering
+// and the pointer leaving.
+class KLChatEditEmojiButton : public KLTrackingView {
+public:
+    using Handler = std::function<void(ns::Object*)>;
+    explicit KLChatEditEmojiButton(ns::Rect frame) : KLTrackingView(frame) {}
+
+    void build()
+    {
+        imageView_ = ns::make<ns::ImageView>(bounds());
+        imageView_->setImage(kl_string::resourceImage("emoji_builtin_normal"));
+        addSubview(imageView_);
+    }
+    void setHandlers(Handler click, Handler entered, Handler exited)
+    {
+        click_ = std::move(click);
+        entered_ = std::move(entered);
+        exited_ = std::move(exited);
+    }
+    void setHovered(bool hovered) override
+    {
+        const bool changed = hovered != isHovered();
+        KLTrackingView::setHovered(hovered);
+        if (!changed)
+            return;
+        if (imageView_)
+            imageView_->setImage(kl_string::resourceImage(hovered ? "emoji_builtin_selected" : "emoji_builtin_normal"));
+        auto protect = ns::protect(this);
+        if (Handler handler = hovered ? entered_ : exited_)
+            handler(this);
+    }
+    void mouseDown(ns::Event& /*event*/) override
+    {
+        auto protect = ns::protect(this);
+        if (Handler handler = click_)
+            handler(this);
+    }
+    void cleanUp() override
+    {
+        click_ = nullptr;
+        entered_ = nullptr;
+        exited_ = nullptr;
+        KLTrackingView::cleanUp();
+    }
+
+private:
+    ns::Ref<ns::ImageView> imageView_;
+    Handler click_;
+    Handler entered_;
+    Handler exited_;
+};
+
+namespace {
+
+constexpr double kEditorWidth = 400;
+constexpr double kEditorHeight = 86;
+constexpr double kButtonHeight = 24;
+constexpr double kEmojiSize = 20;
+constexpr double kErrorLineHeight = 17;
+constexpr double kInsetX = 9;
+constexpr double kInsetY = 10;
+constexpr double kGap = 8;
+
+std::string text(const char* key) { return KXBundleHelper::localizedString(key); }
+
+// The editor's text look: the system font of 13 in black on white, plain paragraphs.
+ns::Dict editTextAttributes()
+{
+    return ns::Dict{{ns::FontAttributeName, ns::Value(ns::Font::systemFont(13))},
+                    {ns::ForegroundColorAttributeName, ns::Value(ns::Color::white(0))},
+                    {ns::BackgroundColorAttributeName, ns::Value(ns::Color::white(1))},
+                    {ns::ParagraphStyleAttributeName,
+                     ns::Value(ns::Ref<ns::Object>(ns::ParagraphStyle::defaultStyle()))}};
+}
+
+} // namespace
+
+KLChatEditMessageViewController::KLChatEditMessageViewController() = default;
+
+KLChatEditMessageViewController::~KLChatEditMessageViewController()
+{
+    if (textView_)
+        textView_->setDelegate(nullptr);
+    if (emojiButton_)
+        emojiButton_->cleanUp();
+}
+
+void KLChatEditMessageViewController::init()
+{
+    if (!view_)
+        buildView();
+}
+
+ns::View* KLChatEditMessageViewController::view()
+{
+    init();
+    return view_.get();
+}
+
+ns::View* KLChatEditMessageViewController::emojiButton() const { return emojiButton_.get(); }
+
+void KLChatEditMessageViewController::buildView()
+{
+    view_ = ns::make<KLBaseView>(ns::Rect(0, 0, kEditorWidth, kEditorHeight));
+    view_->setIdentifier("editView");
+    view_->setCornerRadius(kCornerRadius);
+    view_->setBackgroundColor(ns::Color::white(1));
+
+    textView_ = ns::make<KLChatsInputTextView>(ns::Rect(0, 0, kEditorWidth - kTextTrailing, kEditorHeight));
+    textView_->setIdentifier("editTextView");
+    textView_->setTextContainerInset(ns::Size(kInsetX, kInsetY));
+    textView_->setRichText(true);
+    textView_->setDelegate(this);
+    view_->addSubview(textView_);
+
+    const ns::Weak<KLChatEditMessageViewController> weak = ns::weakRef(this);
+    emojiButton_ = ns::make<KLChatEditEmojiButton>(ns::Rect(0, 0, kEmojiSize, kEmojiSize));
+    emojiButton_->build();
+    emojiButton_->setIdentifier("editEmojiButton");
+    emojiButton_->setAccessibilityLabel(text("Emoji"));
+    emojiButton_->setHandlers(
+        [weak](ns::Object* sender) {
+            if (auto self = weak.lock())
+                self->showEmojiPanel(sender);
+        },
+        [weak](ns::Object* sender) {
+            if (auto self = weak.lock())
+                self->viewEntered(sender);
+        },
+        [weak](ns::Object* sender) {
+            if (auto self = weak.lock())
+                self->viewExited(sender);
+        });
+    view_->addSubview(emojiButton_);
+
+    auto makeButton = [&](const char* key, const char* identifier,
+                          void (KLChatEditMessageViewController::*action)(ns::Object*)) {
+        auto button = ns::make<KLButton>(ns::Rect(0, 0, 0, kButtonHeight));
+        button->setIdentifier(identifier);
+        button->setTitleMargins(8, 8);
+        button->setTitle(text(key));
+        button->sizeToFit();
+        button->setActionHandler([weak, action](ns::Object* sender) {
+            if (auto self = weak.lock())
+                (self.get()->*action)(sender);
+        });
+        view_->addSubview(button);
+        return button;
+    };
+    saveButton_ = makeButton(kSaveKey, "editSaveButton", &KLChatEditMessageViewController::saveEdit);
+    cancelButton_ = makeButton(kCancelKey, "editCancelButton", &KLChatEditMessageViewController::cancelEdit);
+
+    errorInfo_ = ns::TextField::labelWithString({});
+    errorInfo_->setIdentifier("editErrorInfo");
+    errorInfo_->setTextColor(kl_color::klRed());
+    errorInfo_->setHidden(true);
+    view_->addSubview(errorInfo_);
+
+    errorType_ = kErrorNone;
+    saveBottom_ = kSaveBottom;
+    layoutViews();
+}
+
+// Buttons at the bottom right (Save last), the error line under them when
+// shown, the emoji button at the top right, the text filling the rest.
+void KLChatEditMessageViewController::layoutViews()
+{
+    if (!view_)
+        return;
+    const ns::Rect b = view_->bounds();
+    const bool flipped = view_->isFlipped();
+    // y of a part of height h whose bottom edge is `fromBottom` above the view's bottom.
+    auto yFromBottom = [&](double fromBottom, double h) { return flipped ? b.size.height - fromBottom - h : fromBottom; };
+    auto yFromTop = [&](double fromTop, double h) { return flipped ? fromTop : b.size.height - fromTop - h; };
+
+    const double saveWidth = saveButton_->frame().size.width;
+    const double cancelWidth = cancelButton_->frame().size.width;
+    const double buttonsY = yFromBottom(saveBottom_, kButtonHeight);
+    saveButton_->setFrame(ns::Rect(b.size.width - kGap - saveWidth, buttonsY, saveWidth, kButtonHeight));
+    cancelButton_->setFrame(
+        ns::Rect(b.size.width - kGap - saveWidth - kGap - cancelWidth, buttonsY, cancelWidth, kButtonHeight));
+    errorInfo_->setFrame(ns::Rect(kInsetX, yFromBottom(4, kErrorLineHeight), std::max(0.0, b.size.width - 2 * kInsetX),
+                                  kErrorLineHeight));
+    emojiButton_->setFrame(ns::Rect(b.size.width - kTextTrailing + (kTextTrailing - kEmojiSize) / 2,
+                                    yFromTop(kInsetY, kEmojiSize), kEmojiSize, kEmojiSize));
+    const double textBottom = saveBottom_ + kButtonHeight + 2;
+    const double textHeight = std::max(0.0, b.size.height - textBottom);
+    textView_->setFrame(ns::Rect(0, yFromTop(0, textHeight), std::max(0.0, b.size.width - kTextTrailing), textHeight));
+}
+
+void KLChatEditMessageViewController::cleanUp()
+{
+    ns::cancelPerforms(this);
+    delegate_ = nullptr;
+    guid_.clear();
+    sessionId_.clear();
+    if (emojiButton_)
+        emojiButton_->cleanUp();
+}
+
+// --- Content ------------------------------------------------------------------------------------
+
+void KLChatEditMessageViewController::replaceAttString(const ns::AttributedString* replacement)
+{
+    if (!replacement)
+        return;
+    init();
+    ns::TextStorage& storage = textView_->textStorage();
+    storage.beginEditing();
+    storage.setAttributedString(*replacement);
+    const ns::Range whole(0, storage.length());
+    // A link would open on a click while the text is being edited.
+    storage.removeAttribute(ns::LinkAttributeName, whole);
+    storage.removeAttribute("KIM_KLLinkAttributeName", whole);
+    storage.addAttribute(ns::ParagraphStyleAttributeName,
+                         ns::Value(ns::Ref<ns::Object>(ns::ParagraphStyle::defaultStyle())), whole);
+    storage.endEditing();
+    textView_->setSelectedRange(ns::Range(storage.length(), 0));
+}
+
+void KLChatEditMessageViewController::updateAllViews()
+{
+    if (!view_)
+        return;
+    layoutViews();
+    textView_->setNeedsDisplay(true);
+    view_->setNeedsDisplay(true);
+}
+
+size_t KLChatEditMessageViewController::textLength() const
+{
+    return textView_ ? textView_->textStorage().length() : 0;
+}
+
+// --- Actions -------------------------------------------------------------------------------------
+
+void KLChatEditMessageViewController::saveEdit(ns::Object* /*sender*/)
+{
+    if (!textView_)
+        return;
+    const std::string body = textView_->textStorage().string();
+    // A blank text saves nothing and says nothing: the editor stays as it is.
+    if (body.empty() || guid_.empty() || ns::str::trimWhitespaceAndNewline(body).empty())
+        return;
+    if (textLength() > kMaxTextLength) {
+        updateUIForError(kErrorTooLong);
+        return;
+    }
+    KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
+    if (!messenger || !messenger->isConnectionGood()) {
+        updateUIForError(kErrorNotSent);
+        return;
+    }
+    updateUIForError(kErrorNone);
+    if (!delegate_ || !delegate_->respondsToEditOrSendTextMessageWithInfo())
+        return;
+    auto protect = ns::protect(this);
+    const ns::Dict info{{"body", ns::Value(body)},
+                        {"attrString", ns::Value(ns::Ref<ns::Object>(textView_->textStorage().copy()))},
+                        {"isEdit", ns::Value(true)},
+                        {"guid", ns::Value(guid_)}};
+    delegate_->EditOrSendTextMessageWithInfo(info);
+    if (!saveButton_)
+        return;
+    saveButton_->setEnabled(false);
+    saveButton_->setTitle(text(kSavingKey));
+}
+
+void KLChatEditMessageViewController::cancelEdit(ns::Object* /*sender*/)
+{
+    auto protect = ns::protect(this);
+    updateUIForError(kErrorNone);
+    if (delegate_ && delegate_->respondsToEndEditMessage())
+        delegate_->endEditMessage();
+}
+
+void KLChatEditMessageViewController::updateUIForError(uint64_t type)
+{
+    init();
+    if (!saveButton_->isEnabled()) {
+        saveButton_->setEnabled(true);
+        saveButton_->setTitle(text(kSaveKey));
+    }
+    if (type == errorType_)
+        return;
+    errorType_ = type;
+    const bool shown = type != kErrorNone;
+    errorInfo_->setHidden(!shown);
+    saveBottom_ = shown ? kSaveBottomWithError : kSaveBottom;
+    if (type == kErrorTooLong)
+        errorInfo_->setStringValue(text(kTooLongKey));
+    else if (type == kErrorNotSent)
+        errorInfo_->setStringValue(text(kNotSentKey));
+    else
+        errorInfo_->setStringValue({});
+    layoutViews();
+}
+
+void KLChatEditMessageViewController::cancelEditWithResult(bool result, const std::string& messageId)
+{
+    if (!messageId.empty() && !guid_.empty() && messageId != guid_)
+        return;
+    if (result) {
+        cancelEdit(nullptr);
+        return;
+    }
+    updateUIForError(kErrorNotSent);
+}
+
+void KLChatEditMessageViewController::showEmojiPanel(ns::Object* sender)
+{
+    if (!view_ || view_->isHidden() || !delegate_)
+        return;
+    auto protect = ns::protect(this);
+    delegate_->showEmojiWnd(sender);
+}
+
+void KLChatEditMessageViewController::viewEntered(ns::Object* sender) { showEmojiPanel(sender); }
+
+void KLChatEditMessageViewController::viewExited(ns::Object* sender)
+{
+    if (!delegate_)
+        return;
+    auto protect = ns::protect(this);
+    delegate_->closeEmojiWnd(sender);
+}
+
+// --- Text view delegate ---------------------------------------------------------------------------
+
+void KLChatEditMessageViewController::textDidChange(const ns::Notification& /*notification*/)
+{
+    if (!textView_ || textLength() == 0)
+        return;
+    ns::TextStorage& storage = textView_->textStorage();
+    storage.beginEditing();
+    storage.addAttributes(editTextAttributes(), ns::Range(0, storage.length()));
+    storage.removeAttribute(ns::UnderlineStyleAttributeName, ns::Range(0, storage.length()));
+    storage.endEditing();
+    // Too long shows as soon as it is; it clears once the text is short enough.
+    if (textLength() > kMaxTextLength)
+        updateUIForError(kErrorTooLong);
+    else if (errorType_ == kErrorTooLong)
+        updateUIForError(kErrorNone);
+}
+
+bool KLChatEditMessageViewController::textViewDoCommandBySelector(ns::TextView* view, const std::string& selector)
+{
+    if (view != textView_.get())
+        return false;
+    if (selector == "insertNewline:") {
+        saveEdit(nullptr);
+        return true;
+    }
+    if (selector == "insertTab:") {
+        ns::View* next = view_ ? view_->nextKeyView() : nullptr;
+        ns::Window* window = view_ ? view_->window() : nullptr;
+        if (!next || !window)
+            return false;
+        window->makeFirstResponder(next);
+        return true;
+    }
+    return false;
+}

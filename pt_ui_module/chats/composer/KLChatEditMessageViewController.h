@@ -1,0 +1,143 @@
+#pragma once
+// KLChatEditMessageViewController: the in-place editor of a sent text
+// message. The message list of a session makes one the first time a
+// message is edited, keeps its view among the list's rows (hidden between
+// edits) and tells it which message it edits (guid). Save checks the text
+// (not blank, at most 4096 UTF-16 units, a good connection) and hands it
+// to the delegate as an edit; the core's answer comes back through
+// cancelEditWithResult, which closes the editor or shows the network error.
+// The delegate is not owned and must outlive the editor or clear itself
+// (cleanUp clears it). Main thread only.
+//
+// Least form: mentions and emoji shortcodes typed in the editor are not
+// parsed; the text is sent as the user wrote it.
+
+#include "ns/Object.h"
+#include "ns/TextView.h"
+#include "ns/Value.h"
+
+#include <cstdint>
+#include <string>
+
+class KLBaseView;
+class KLButton;
+class KLChatEditEmojiButton;
+class KLChatsInputTextView;
+namespace ns {
+class AttributedString;
+class TextField;
+class View;
+} // namespace ns
+
+// What the editor asks of the list it edits in. Each call is made only
+// when the delegate answers it.
+class KLChatEditMessageViewDelegate {
+public:
+    virtual ~KLChatEditMessageViewDelegate() = default;
+    // Cancel (or a successful edit): the list ends the edit.
+    virtual void endEditMessage() {}
+    virtual bool respondsToEndEditMessage() const { return true; }
+    // Save: {"body", "attrString", "isEdit": YES, "guid"}.
+    virtual std::string EditOrSendTextMessageWithInfo(const ns::Dict& /*info*/) { return {}; }
+    virtual bool respondsToEditOrSendTextMessageWithInfo() const { return true; }
+    // The emoji button was clicked or the pointer entered it / left it.
+    virtual void showEmojiWnd(ns::Object* /*sender*/) {}
+    virtual void closeEmojiWnd(ns::Object* /*sender*/) {}
+};
+
+class KLChatEditMessageViewController : public ns::Object, public ns::TextViewDelegate {
+public:
+    // Error kinds of the error line.
+    static constexpr uint64_t kErrorNone = 0;
+    static constexpr uint64_t kErrorTooLong = 1;
+    static constexpr uint64_t kErrorNotSent = 2;
+    // The longest edited text, in UTF-16 units (an attachment counts one).
+    static constexpr size_t kMaxTextLength = 4096;
+    // The space under Save with and without the error line.
+    static constexpr double kSaveBottomWithError = 29;
+    static constexpr double kSaveBottom = 8;
+    static constexpr double kCornerRadius = 12;
+    static constexpr double kTextTrailing = 50;
+
+    // Texts of the buttons and the error line (string-table keys).
+    static constexpr const char* kSaveKey = "Save";
+    static constexpr const char* kCancelKey = "Cancel";
+    static constexpr const char* kSavingKey = "Saving...";
+    static constexpr const char* kTooLongKey =
+        "The message is too long, please split it into multiple messages and then try it again.";
+    static constexpr const char* kNotSentKey = "Network error，please try again.";
+
+    KLChatEditMessageViewController();
+    ~KLChatEditMessageViewController() override;
+
+    // --- Lifecycle ----------------------------------------------------------------------
+    // Builds the view (the ObjC-style init).
+    void init();
+    // Clears the delegate and the ids; delayed work aimed at the editor goes.
+    void cleanUp();
+
+    // --- What is edited ----------------------------------------------------------------
+    void setDelegate(KLChatEditMessageViewDelegate* delegate) { delegate_ = delegate; }
+    KLChatEditMessageViewDelegate* delegate() const { return delegate_; }
+    bool isGroup() const { return isGroup_; }
+    void setIsGroup(bool group) { isGroup_ = group; }
+    const std::string& sessionID() const { return sessionId_; }
+    void setSessionID(std::string sessionId) { sessionId_ = std::move(sessionId); }
+    const std::string& guid() const { return guid_; }
+    void setGuid(std::string guid) { guid_ = std::move(guid); }
+    uint64_t errorType() const { return errorType_; }
+
+    // --- Views -------------------------------------------------------------------------
+    ns::View* view();
+    KLChatsInputTextView* textView() const { return textView_.get(); }
+    KLButton* saveButton() const { return saveButton_.get(); }
+    KLButton* cancelButton() const { return cancelButton_.get(); }
+    ns::TextField* errorInfo() const { return errorInfo_.get(); }
+    ns::View* emojiButton() const;
+    // The space under Save (grows while the error line shows).
+    double saveButtonBottomHeight() const { return saveBottom_; }
+
+    // --- Content -----------------------------------------------------------------------
+    // Replaces the whole text in one editing batch, without links and with
+    // the default paragraph style; null is ignored.
+    void replaceAttString(const ns::AttributedString* text);
+    // Marks the text view and the editor for redisplay, laid out anew.
+    void updateAllViews();
+
+    // --- Actions -----------------------------------------------------------------------
+    void saveEdit(ns::Object* sender);
+    void cancelEdit(ns::Object* sender);
+    // 0 hides the error line; 1 and 2 show theirs. Save is usable again.
+    void updateUIForError(uint64_t type);
+    // The core's answer to the edit of messageId: ignored for another
+    // message; YES closes the editor, NO shows the network error.
+    void cancelEditWithResult(bool result, const std::string& messageId);
+    // The emoji button: a click and the pointer entering open the emoji
+    // window (while the editor shows), leaving closes it.
+    void showEmojiPanel(ns::Object* sender);
+    void viewEntered(ns::Object* sender);
+    void viewExited(ns::Object* sender);
+
+    // --- Text view delegate ------------------------------------------------------------
+    void textDidChange(const ns::Notification& notification) override;
+    bool textViewDoCommandBySelector(ns::TextView* view, const std::string& selector) override;
+
+private:
+    void buildView();
+    void layoutViews();
+    // The text's length as the limit counts it.
+    size_t textLength() const;
+
+    KLChatEditMessageViewDelegate* delegate_ = nullptr;
+    bool isGroup_ = false;
+    std::string sessionId_;
+    std::string guid_;
+    uint64_t errorType_ = kErrorNone;
+    double saveBottom_ = kSaveBottom;
+    ns::Ref<KLBaseView> view_;
+    ns::Ref<KLChatsInputTextView> textView_;
+    ns::Ref<KLChatEditEmojiButton> emojiButton_;
+    ns::Ref<KLButton> saveButton_;
+    ns::Ref<KLButton> cancelButton_;
+    ns::Ref<ns::TextField> errorInfo_;
+};

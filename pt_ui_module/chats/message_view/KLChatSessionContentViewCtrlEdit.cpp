@@ -1,0 +1,483 @@
+// The message list's in-place edit of one's own text messages, the message
+// menu that offers it, and the right click that opens that menu.
+
+#include "chats/message_view/KLChatSessionContentViewCtrl.h"
+
+#include "adapters/KLMessengerAdapter.h"
+#include "adapters/KXPTAppInterfaceAdapter.h"
+#include "chats/KLChatsMgr.h"
+#include "chats/composer/KLChatsInputContainerViewCtrl.h"
+#include "chats/composer/KLChatsInputTextView.h"
+#include "chats/message_view/KLChatMsgItemInfo.h"
+#include "chats/message_view/KLChatMsgItemView.h"
+#include "chats/message_view/KLChatsSessionViewCtrl.h"
+#include "contacts/KLUserModule.h"
+#include "im_bridge/KLMessageAdapter.h"
+#include "im_bridge/KLMessageSessionAdapter.h"
+#include "im_bridge/KLNewCommonAPI.h"
+
+#include "KCommonUI/KLHMenu.h"
+#include "KCommonUI/KLTextView.h"
+#include "KCommonUI/KXBundleHelper.h"
+
+#include "ns/AttributedString.h"
+#include "ns/Event.h"
+#include "ns/Perform.h"
+#include "ns/TextStorage.h"
+#include "ns/TreeNode.h"
+#include "ns/Window.h"
+
+#include <algorithm>
+
+namespace {
+
+using Log = KLChatCallLog;
+
+constexpr const char* kShowEditViewName = "showEditView";
+constexpr const char* kEditLocationName = "updateCellEditViewLocation";
+constexpr const char* kEditRedrawName = "editView.updateAllViews";
+constexpr const char* kHoverRowName = "updateHoverRow";
+
+// Message states that may not be edited: still sending, and failed.
+constexpr int32_t kStateSending = 1;
+constexpr int32_t kStateFailed = 4;
+
+KLMessengerAdapter* editMessenger() { return KXPTAppInterfaceAdapter::sharedMessengerAdapter(); }
+
+// The composer of a session, through the chats manager's container.
+KLChatsInputContainerViewCtrl* composerOf(const std::string& sessionId)
+{
+    KLChatsMgr* chats = KLNewCommonAPI::chatMgr();
+    KLChatsSessionViewCtrl* container = chats && !sessionId.empty() ? chats->getSessionCtrlByID(sessionId) : nullptr;
+    return container ? container->inputViewCtrl() : nullptr;
+}
+
+} // namespace
+
+// --- What may be edited ---------------------------------------------------------------------------
+
+bool KLChatSessionContentViewCtrl::shouldAddEditMenuForMessage(const KLMessageAdapter* message)
+{
+    KLMessengerAdapter* messenger = editMessenger();
+    if (!message || !messenger)
+        return false;
+    if (messenger->isUserBlocked(sessionId_))
+        return false;
+    if (KLUserModule* users = KLUserModule::shareInstance(); users && users->isDeactivedBuddy(sessionId_))
+        return false;
+    if (!message->m_isSupportedMessage)
+        return false;
+    // Least form: snippets are edited in the code editor, which is not
+    // built, so they offer no Edit.
+    if (message->m_msgType == KLMessageAdapter::kTypeCodeSnippet)
+        return false;
+    const std::string me = getMyJID();
+    return message->m_msgType == KLMessageAdapter::kTypeText && !message->isE2EMessage &&
+           message->m_msgState != kStateSending && message->m_msgState != kStateFailed && !me.empty() &&
+           message->m_senderID == me;
+}
+
+// --- Beginning, placing and ending an edit ---------------------------------------------------------
+
+void KLChatSessionContentViewCtrl::beginEditMessage(const std::string& messageId)
+{
+    calls_.record("beginEditMessage", {messageId});
+    if (messageId.empty() || cleanedUp_)
+        return;
+    auto protect = ns::protect(this);
+    endEditMessage();
+    editingMessageID_ = messageId;
+    KLChatMsgItemView* row = getAvailableRowViewByMessageID(messageId);
+    if (!row)
+        return;
+    auto keepRow = ns::protect(row);
+    if (!editView_)
+        createEditView();
+    if (!editView_)
+        return;
+    editView_->updateUIForError(KLChatEditMessageViewController::kErrorNone);
+    editView_->setGuid(messageId);
+    KLChatMsgItemInfo* item = row->item();
+    KLMessageAdapter* message = item ? item->messageInfo().get() : nullptr;
+    if (isStarMessageView_ && message)
+        editView_->setSessionID(message->sessionID);
+    // The text as the row shows it, else the message's own.
+    KLTextView* shown = row->messageTextView();
+    if (shown)
+        editView_->replaceAttString(shown->textStorage().copy().get());
+    else if (message)
+        editView_->replaceAttString(ns::make<ns::AttributedString>(message->m_msgBody).get());
+    setItemView(row, true);
+    ns::cancelPerforms(this, kShowEditViewName);
+    const ns::Weak<KLChatSessionContentViewCtrl> weak = ns::weakRef(this);
+    ns::perform(this, kShowEditViewName, kShowEditViewDelay, [weak] {
+        if (auto self = weak.lock())
+            self->showEditView();
+    });
+}
+
+void KLChatSessionContentViewCtrl::showEditView()
+{
+    if (editingMessageID_.empty() || !editView_ || !getAvailableRowViewByMessageID(editingMessageID_))
+        return;
+    auto protect = ns::protect(this);
+    updateCellEditViewLocation();
+    ns::Window* window = outline_ ? outline_->window() : nullptr;
+    if (window && editView_->textView())
+        window->makeFirstResponder(editView_->textView());
+}
+
+void KLChatSessionContentViewCtrl::createEditView()
+{
+    if (!outline_)
+        return;
+    editView_ = ns::make<KLChatEditMessageViewController>();
+    editView_->init();
+    editView_->setDelegate(this);
+    KLMessengerAdapter* messenger = editMessenger();
+    ns::Ref<KLMessageSessionAdapter> session = messenger ? messenger->getSessionByID(sessionId_) : nullptr;
+    editView_->setIsGroup(session && session->isGroup());
+    editView_->setSessionID(sessionId_);
+    editView_->view()->setHidden(true);
+    outline_->addSubview(ns::protect(editView_->view()));
+}
+
+void KLChatSessionContentViewCtrl::moveEditViewToTop()
+{
+    if (!editView_) {
+        createEditView();
+        return;
+    }
+    ns::View* view = editView_->view();
+    if (!outline_ || !view->superview())
+        return;
+    const auto& subviews = outline_->subviews();
+    if (!subviews.empty() && subviews.back().get() == view)
+        return;
+    // Above the rows, which the outline adds after it.
+    auto keep = ns::protect(view);
+    view->removeFromSuperview();
+    outline_->addSubview(keep);
+}
+
+void KLChatSessionContentViewCtrl::schedule2UpdateCellEditViewLocation()
+{
+    ns::cancelPerforms(this, kEditLocationName);
+    const ns::Weak<KLChatSessionContentViewCtrl> weak = ns::weakRef(this);
+    ns::perform(this, kEditLocationName, kEditLocationDelay, [weak] {
+        if (auto self = weak.lock())
+            self->updateCellEditViewLocation();
+    });
+}
+
+void KLChatSessionContentViewCtrl::updateCellEditViewLocation()
+{
+    if (editingMessageID_.empty() || !editView_ || !outline_)
+        return;
+    KLChatMsgItemView* row = getAvailableRowViewByMessageID(editingMessageID_);
+    if (!row)
+        return;
+    auto protect = ns::protect(this);
+    // The text's rectangle and the bubble's in the row view.
+    KLTextView* text = row->messageTextView();
+    ns::View* content = row->contentView();
+    ns::Rect t = text && text->superview() ? row->convertRectFromView(text->frame(), text->superview()) : row->bounds();
+    const ns::Rect bubble =
+        content && content->superview() ? row->convertRectFromView(content->frame(), content->superview()) : t;
+    t.size.height += 24;
+    t.size.width += 84;
+    t = outline_->convertRectFromView(t, row);
+    t.size.height += 45;
+    const double minimum = editView_->errorType() != KLChatEditMessageViewController::kErrorNone ? 107 : 86;
+    t.size.height = std::max<double>(t.size.height, minimum);
+
+    KLChatMsgItemInfo* item = row->item();
+    const bool hasLinks = item && !item->links().empty();
+    double width = t.size.width;
+    if (hasLinks) {
+        width = (t.size.width >= 350 && t.size.width <= bubble.size.width) ? t.size.width : bubble.size.width;
+    } else if (bubble.size.width > t.size.width || t.size.width > row->bounds().size.width) {
+        width = bubble.size.width;
+    }
+    double x = t.origin.x - 22;
+    double y = t.origin.y + 9;
+    const double outlineHeight = outline_->frame().size.height;
+    if (y + t.size.height > outlineHeight)
+        y = outlineHeight - t.size.height;
+
+    moveEditViewToTop();
+    ns::View* view = editView_->view();
+    view->setFrame(ns::Rect(x, y, width, t.size.height));
+    ns::cancelPerforms(this, kEditRedrawName);
+    const ns::Weak<KLChatSessionContentViewCtrl> weak = ns::weakRef(this);
+    ns::perform(this, kEditRedrawName, kEditRedrawDelay, [weak] {
+        if (auto self = weak.lock(); self && self->editView_)
+            self->editView_->updateAllViews();
+    });
+    if (view->isHidden())
+        view->setHidden(false);
+}
+
+void KLChatSessionContentViewCtrl::setItemView(KLChatMsgItemView* view, bool isEdited)
+{
+    KLChatMsgItemInfo* item = view ? view->item() : nullptr;
+    if (!item || item->isEditing() == isEdited)
+        return;
+    item->setIsEditing(isEdited);
+    view->setNeedsLayout(true);
+}
+
+bool KLChatSessionContentViewCtrl::isEditViewVisible() const
+{
+    return editView_ && editView_->view() && !editView_->view()->isHidden();
+}
+
+void KLChatSessionContentViewCtrl::endEditMessage()
+{
+    calls_.record("endEditMessage");
+    auto protect = ns::protect(this);
+    if (!editingMessageID_.empty()) {
+        if (KLChatMsgItemView* row = getAvailableRowViewByMessageID(editingMessageID_)) {
+            setItemView(row, false);
+            row->setHighlighted(false);
+        } else if (KLChatMsgItemInfo* item = itemOf(getNodeByMessageID(editingMessageID_))) {
+            item->setIsEditing(false);
+        }
+        editingMessageID_.clear();
+    }
+    ns::cancelPerforms(this, kShowEditViewName);
+    if (editView_) {
+        editView_->replaceAttString(ns::make<ns::AttributedString>(std::string()).get());
+        editView_->view()->setHidden(true);
+    }
+    // Typing goes on in the composer.
+    if (KLChatsInputContainerViewCtrl* composer = composerOf(sessionId_))
+        composer->focusInputView();
+    updateHoverRowWhenEndEdit();
+}
+
+void KLChatSessionContentViewCtrl::cancelEditWithResult(bool result, const std::string& messageId)
+{
+    calls_.record("cancelEditWithResult", {Log::flag(result), messageId});
+    auto protect = ns::protect(this);
+    if (!editingMessageID_.empty())
+        setItemView(getAvailableRowViewByMessageID(editingMessageID_), false);
+    if (editView_)
+        editView_->cancelEditWithResult(result, messageId);
+    KLMessengerAdapter* messenger = editMessenger();
+    ns::Ref<KLMessageSessionAdapter> session = messenger ? messenger->findSessionByID(sessionId_) : nullptr;
+    ns::Ref<KLMessageAdapter> message = session && !messageId.empty() ? session->getMessageByID(messageId) : nullptr;
+    const std::string me = getMyJID();
+    if (message && !me.empty() && message->m_senderID == me)
+        unselectedAll();
+    updateHoverRowWhenEndEdit();
+}
+
+std::string KLChatSessionContentViewCtrl::EditOrSendTextMessageWithInfo(const ns::Dict& info)
+{
+    calls_.record("EditOrSendTextMessageWithInfo", {ns::valueFor(info, "guid").toString()});
+    if (KLChatsInputContainerViewCtrl* composer = composerOf(sessionId_)) {
+        auto keep = ns::protect(composer);
+        composer->EditOrSendTextMessageWithInfo(info);
+    }
+    return {};
+}
+
+void KLChatSessionContentViewCtrl::showEmojiWnd(ns::Object* sender)
+{
+    if (KLChatsInputContainerViewCtrl* composer = composerOf(sessionId_))
+        composer->emoji(sender);
+}
+
+void KLChatSessionContentViewCtrl::closeEmojiWnd(ns::Object* sender)
+{
+    if (KLChatsInputContainerViewCtrl* composer = composerOf(sessionId_))
+        composer->closeEmojiWnd(sender);
+}
+
+void KLChatSessionContentViewCtrl::addEmojiToEditView(const std::string& emoji)
+{
+    if (!editView_ || !editView_->textView() || emoji.empty())
+        return;
+    editView_->textView()->insertText(emoji);
+}
+
+void KLChatSessionContentViewCtrl::updateHoverRowWhenEndEdit()
+{
+    ns::cancelPerforms(this, kHoverRowName);
+    const ns::Weak<KLChatSessionContentViewCtrl> weak = ns::weakRef(this);
+    ns::perform(this, kHoverRowName, kHoverRowAfterEditDelay, [weak] {
+        if (auto self = weak.lock(); self && !self->cleanedUp_)
+            self->updateHoverRow();
+    });
+}
+
+// --- Message menu ---------------------------------------------------------------------------------
+
+void KLChatSessionContentViewCtrl::initMenu()
+{
+    steps_.record("initMenu");
+    if (chatMenu_)
+        return;
+    chatMenu_ = ns::make<KLHMenu>();
+    chatMenuItems_.clear();
+    updateMenuItemByTag(kMenuTagCopy, true, KXBundleHelper::localizedString("Copy"));
+}
+
+void KLChatSessionContentViewCtrl::releaseMenu()
+{
+    steps_.record("releaseMenu");
+    if (auto menu = std::move(chatMenu_)) {
+        menu->close();
+        menu->cleanUp();
+    }
+    chatMenuItems_.clear();
+}
+
+KLHMenuItem* KLChatSessionContentViewCtrl::menuItemByTag(int64_t tag) const
+{
+    for (const auto& item : chatMenuItems_) {
+        if (item && item->tag() == tag)
+            return item.get();
+    }
+    return nullptr;
+}
+
+void KLChatSessionContentViewCtrl::updateMenuItemByTag(int64_t tag, bool added, const std::string& title)
+{
+    KLHMenuItem* existing = menuItemByTag(tag);
+    if (!added) {
+        if (existing)
+            std::erase_if(chatMenuItems_, [existing](const ns::Ref<KLHMenuItem>& item) { return item.get() == existing; });
+        return;
+    }
+    if (existing)
+        return;
+    auto item = ns::make<KLHMenuItem>(title);
+    item->setTag(tag);
+    item->setTarget(this);
+    const ns::Weak<KLChatSessionContentViewCtrl> weak = ns::weakRef(this);
+    if (tag == kMenuTagCopy) {
+        item->setAction("onMenuCopyMessage:");
+        item->setActionHandler([weak](ns::Object* sender) {
+            if (auto self = weak.lock())
+                self->onMenuCopyMessage(sender);
+        });
+    } else {
+        item->setAction("onMenuItemClicked:");
+        item->setActionHandler([weak](ns::Object* sender) {
+            if (auto self = weak.lock())
+                self->onMenuItemClicked(sender);
+        });
+    }
+    chatMenuItems_.push_back(item);
+}
+
+// Least form: of the item rules, Copy and Edit are built; the others
+// (share, files, delete, mark unread, emoji, calls) join with the message
+// menus.
+void KLChatSessionContentViewCtrl::updateMenuWithMessage(KLMessageAdapter* message, uint64_t fileStatus,
+                                                         bool includeShareMenu)
+{
+    calls_.record("updateMenuWithMessage", {message ? message->m_msgID : std::string("nil"),
+                                            Log::number(int64_t(fileStatus)), Log::flag(includeShareMenu)});
+    chatMenuItems_.clear();
+    if (!message || !message->isVoiceMessge())
+        updateMenuItemByTag(kMenuTagCopy, !KLNewCommonAPI::isCopyDisable(), KXBundleHelper::localizedString("Copy"));
+    KLMessengerAdapter* messenger = editMessenger();
+    if (!message || !messenger || !messenger->isConnectionGood())
+        return;
+    if (message->isCallMessage())
+        return;
+    if (!isStarMessageView_)
+        updateMenuItemByTag(kMenuTagEdit, shouldAddEditMenuForMessage(message), KXBundleHelper::localizedString("Edit"));
+}
+
+void KLChatSessionContentViewCtrl::showMenuAtPoint(ns::Point pointInWindow)
+{
+    if (chatMenuItems_.empty() || !outline_)
+        return;
+    if (!chatMenu_)
+        initMenu();
+    const ns::Point p = outline_->convertPointFromView(pointInWindow, nullptr);
+    if (isEditViewVisible() && ns::pointInRect(p, editView_->view()->frame()))
+        return;
+    std::vector<ns::Ref<ns::MenuItem>> items(chatMenuItems_.begin(), chatMenuItems_.end());
+    chatMenu_->setItems(items);
+    // The menu counts from the outline's top-left corner.
+    const ns::Point fromTopLeft = outline_->isFlipped() ? p : ns::Point(p.x, outline_->bounds().size.height - p.y);
+    chatMenu_->popupAtPosition(fromTopLeft, outline_.get(), KLHMenu::kAnchorTopLeft);
+}
+
+void KLChatSessionContentViewCtrl::onMenuItemClicked(ns::Object* sender)
+{
+    auto* item = dynamic_cast<KLHMenuItem*>(sender);
+    if (!item || !getSelectedMessage())
+        return;
+    auto protect = ns::protect(this);
+    if (item->tag() == kMenuTagEdit)
+        onMenuEditMessage(sender);
+}
+
+void KLChatSessionContentViewCtrl::onMenuEditMessage(ns::Object* /*sender*/)
+{
+    KLMessageAdapter* message = getSelectedMessage();
+    if (!message)
+        return;
+    if (message->m_msgType == KLMessageAdapter::kTypeCodeSnippet) {
+        onCodeSnippetEdit(message->m_msgID);
+        return;
+    }
+    beginEditMessage(message->m_msgID);
+}
+
+// --- Selection by a right click ---------------------------------------------------------------------
+
+void KLChatSessionContentViewCtrl::unselectedAll()
+{
+    selectedIndexs_.removeAll();
+    selectedNode_ = nullptr;
+}
+
+long KLChatSessionContentViewCtrl::selectMessageAtPoint(ns::Point point)
+{
+    unselectedAll();
+    if (!outline_ || !view_)
+        return kRowNotFound;
+    const ns::Point q = outline_->convertPointFromView(point, view_.get());
+    const long row = outline_->rowAtPoint(q);
+    if (row < 0)
+        return kRowNotFound;
+    KLChatMsgItemView* rowView = viewItemOfRow(row);
+    ns::View* content = rowView ? rowView->contentView() : nullptr;
+    if (!content || !content->superview())
+        return kRowNotFound;
+    const ns::Rect bubble = outline_->convertRectFromView(content->frame(), content->superview());
+    if (!ns::pointInRect(q, bubble))
+        return kRowNotFound;
+    auto* node = dynamic_cast<ns::TreeNode*>(outline_->itemAtRow(row));
+    KLChatMsgItemInfo* item = itemOf(node);
+    if (!item || item->index() < 0)
+        return kRowNotFound;
+    selectedNode_ = node;
+    selectedIndexs_.add(size_t(item->index()));
+    return row;
+}
+
+bool KLChatSessionContentViewCtrl::isClickedOnSelectedRange(ns::Point point)
+{
+    if (!outline_ || !view_)
+        return false;
+    if (selectedIndexs_.count() == 0)
+        selectMessageAtPoint(point);
+    const long row = outline_->rowAtPoint(outline_->convertPointFromView(point, view_.get()));
+    bool hit = false;
+    selectedIndexs_.forEach([&](size_t index) {
+        ns::TreeNode* node = getNodeByIndex(int64_t(index));
+        hit = node && rowOfNode(node) == row;
+        return !hit;
+    });
+    if (hit)
+        return true;
+    return row >= 0 && selectMessageAtPoint(point) == row;
+}

@@ -1,0 +1,350 @@
+// Editing one's own sent message in place: the message menu that offers
+// Edit, the editor laid over the row and filled with the text, Save's
+// checks (blank, 4096 units, the connection) and what reaches the core,
+// the core's answers, Cancel, and the emoji button's calls into the
+// composer. Driven through the Chats tab's real session and the simulated
+// core.
+#include "pt_ui_module/chats/ChatsTabFixture.h"
+
+#include "chats/composer/KLChatEditMessageViewController.h"
+#include "chats/composer/KLChatsInputContainerViewCtrl.h"
+#include "chats/composer/KLChatsInputTextView.h"
+#include "chats/message_view/KLChatMsgItemInfo.h"
+#include "chats/message_view/KLChatMsgItemView.h"
+#include "chats/message_view/KLChatSessionContentViewCtrl.h"
+#include "chats/message_view/KLChatsSessionViewCtrl.h"
+#include "im_bridge/KLMessageAdapter.h"
+#include "main_window/widgets/KLPTUserOutlineView.h"
+
+#include "KCommonUI/KLButtons.h"
+#include "KCommonUI/KLHMenu.h"
+#include "KCommonUI/KLTextView.h"
+
+#include "ns/Application.h"
+#include "ns/AttributedString.h"
+#include "ns/Event.h"
+#include "ns/TextField.h"
+#include "ns/TextStorage.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ptuitest {
+namespace {
+
+constexpr const char* kEditPeer = "eve@xmpp.corvane.example";
+constexpr const char* kMe = "demo.user@xmpp.corvane.example";  // the signed-in user
+constexpr int64_t kEditT0 = 1700000000000;
+constexpr const char* kSessionIface = "IKeloChatSession";
+constexpr int kEditSlot = 34;
+
+size_t countOf(const KLChatCallLog& log, const std::string& name)
+{
+    return size_t(std::count_if(log.lines().begin(), log.lines().end(),
+                                [&](const std::string& line) { return line.rfind(name + "(", 0) == 0; }));
+}
+
+class MessageEditTest : public ChatsTabTest {
+protected:
+    void SetUp() override
+    {
+        ChatsTabTest::SetUp();
+        fire("app-event", {"0", "0"});
+        fire("im-connect", {"0"});
+        addPeers({kEditPeer});
+        store("mine", kMe, "My words", 1);
+        store("theirs", kEditPeer, "Their words", 2);
+        store("mine2", kMe, "More of mine", 3);
+        showChatsTabWithRecent(chats_, {kEditPeer});
+        ns::NotificationCenter::defaultCenter().postNotificationName("kIM_OpenChatSession", nullptr,
+                                                                     {{"sessionID", ns::Value(kEditPeer)}});
+        runFor(0.6);
+        KLChatsSessionViewCtrl* container = chats_->getSessionCtrlByID(kEditPeer);
+        ASSERT_TRUE(container);
+        list_ = container->msgContentViewCtrl();
+        composer_ = container->inputViewCtrl();
+        ASSERT_TRUE(list_);
+        ASSERT_TRUE(composer_);
+        ASSERT_TRUE(row("mine"));
+    }
+    void store(const std::string& id, const std::string& sender, const std::string& body, int minute)
+    {
+        const std::string time = std::to_string(kEditT0 + int64_t(minute) * 60000);
+        fire("im-set", {"message", kEditPeer, id, "sender=" + sender, "guid=g-" + id, "time=" + time,
+                        "server-time=" + time, "body=" + body});
+    }
+    KLChatMsgItemView* row(const std::string& id) const
+    {
+        KLPTUserOutlineView* outline = list_->messagesOutlineView();
+        const long at = outline->rowForItem(list_->getNodeByMessageID(id));
+        return at < 0 ? nullptr : dynamic_cast<KLChatMsgItemView*>(outline->viewAtColumn(0, at, true));
+    }
+    // A right click on the message's text, as the window's mouse monitor
+    // hands it to the list.
+    void rightClick(const std::string& id)
+    {
+        KLChatMsgItemView* shown = row(id);
+        ASSERT_TRUE(shown);
+        ns::View* text = shown->messageTextView();
+        ASSERT_TRUE(text);
+        const ns::Rect bounds = text->bounds();
+        const ns::Point at = text->convertPointToView(
+            ns::Point(bounds.origin.x + 4, bounds.origin.y + bounds.size.height / 2), nullptr);
+        ns::Ref<ns::Event> event = ns::Event::mouseEvent(ns::EventType::RightMouseDown, at, window_);
+        ns::Application::shared().sendEvent(*event);
+    }
+    std::vector<std::string> menuTitles() const
+    {
+        std::vector<std::string> titles;
+        for (const auto& item : list_->chatMenuItems())
+            titles.push_back(item->title());
+        return titles;
+    }
+    // Opens the editor on the message from its menu's Edit.
+    KLChatEditMessageViewController* edit(const std::string& id)
+    {
+        rightClick(id);
+        KLHMenu* menu = list_->chatMenu();
+        EXPECT_TRUE(menu && menu->shown());
+        const auto& items = list_->chatMenuItems();
+        const auto found = std::find_if(items.begin(), items.end(), [](const ns::Ref<KLHMenuItem>& item) {
+            return item->tag() == KLChatSessionContentViewCtrl::kMenuTagEdit;
+        });
+        if (found == items.end() || !menu)
+            return nullptr;
+        menu->chooseItemAtIndex(found - items.begin());
+        runFor(0.1);
+        return list_->editView();
+    }
+    void setText(KLChatEditMessageViewController* editor, const std::string& text)
+    {
+        editor->textView()->setString(text);
+    }
+    // The EditMessage calls that reached the core: (guid, body).
+    std::vector<std::pair<std::string, std::string>> edits()
+    {
+        std::vector<std::pair<std::string, std::string>> out;
+        for (const auto& call : core().recorder().callsTo(kSessionIface, 0, kEditSlot))
+            out.emplace_back(call.arguments.at(0).toString(), call.arguments.at(1).toString());
+        return out;
+    }
+
+    KLChatSessionContentViewCtrl* list_ = nullptr;
+    KLChatsInputContainerViewCtrl* composer_ = nullptr;
+};
+
+TEST_F(MessageEditTest, TheMenuOffersEditOnlyForOnesOwnTextAndOpensTheEditorOverTheRow)
+{
+    rightClick("theirs");
+    EXPECT_EQ(menuTitles(), std::vector<std::string>{"Copy"});
+    EXPECT_TRUE(list_->chatMenu()->shown());
+    list_->chatMenu()->close();
+
+    KLChatEditMessageViewController* editor = edit("mine");
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(menuTitles(), (std::vector<std::string>{"Copy", "Edit"}));
+    EXPECT_EQ(list_->editingMessageID(), "mine");
+    EXPECT_EQ(editor->guid(), "mine");
+    EXPECT_EQ(editor->sessionID(), kEditPeer);
+    EXPECT_FALSE(editor->isGroup());
+    EXPECT_TRUE(KLChatSessionContentViewCtrl::rowModelOf(list_->getNodeByMessageID("mine"))->isEditing());
+    // Laid over the rows of the list, shown, with the text and the keyboard.
+    ns::View* view = editor->view();
+    EXPECT_EQ(view->superview(), list_->messagesOutlineView());
+    EXPECT_EQ(list_->messagesOutlineView()->subviews().back().get(), view);
+    EXPECT_FALSE(view->isHidden());
+    EXPECT_GE(view->frame().size.height, 86);
+    EXPECT_EQ(editor->textView()->string(), "My words");
+    EXPECT_EQ(window_->firstResponder(), editor->textView());
+    EXPECT_EQ(editor->saveButton()->title(), "Save");
+    EXPECT_EQ(editor->cancelButton()->title(), "Cancel");
+    EXPECT_TRUE(editor->errorInfo()->isHidden());
+
+    // Offline, no menu opens on a message.
+    list_->chatMenu()->close();
+    fire("im-connect", {"5"});
+    rightClick("mine2");
+    EXPECT_FALSE(list_->chatMenu()->shown());
+}
+
+TEST_F(MessageEditTest, SaveChecksTheTextAndTheConnectionBeforeTheEditReachesTheCore)
+{
+    const std::string longest(KLChatEditMessageViewController::kMaxTextLength, 'a');
+    struct Case {
+        const char* name;
+        std::string text;
+        bool online;
+        std::optional<std::string> sent;  // the body the core got
+        const char* errorLine;            // nullptr: hidden
+        const char* saveTitle;
+        bool saveEnabled;
+    };
+    const Case cases[] = {
+        {"empty", "", true, std::nullopt, nullptr, "Save", true},
+        {"blank", "  \n\t ", true, std::nullopt, nullptr, "Save", true},
+        {"longest", longest, true, longest, nullptr, "Saving...", false},
+        {"one too long", longest + "a", true, std::nullopt,
+         "The message is too long, please split it into multiple messages and then try it again.", "Save", true},
+        {"offline", "New words", false, std::nullopt, "Network error, please try again.", "Save", true},
+        {"ok", "New words", true, std::string("New words"), nullptr, "Saving...", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fire("im-connect", {"0"});
+        KLChatEditMessageViewController* editor = edit("mine");
+        ASSERT_TRUE(editor);
+        setText(editor, c.text);
+        if (!c.online)
+            fire("im-connect", {"5"});
+        const size_t before = edits().size();
+        editor->saveButton()->performClick(nullptr);
+        const auto reached = edits();
+        if (c.sent) {
+            ASSERT_EQ(reached.size(), before + 1);
+            EXPECT_EQ(reached.back(), std::make_pair(std::string("g-mine"), *c.sent)) << "by the message's guid";
+        } else {
+            EXPECT_EQ(reached.size(), before);
+        }
+        EXPECT_EQ(editor->errorInfo()->isHidden(), c.errorLine == nullptr);
+        if (c.errorLine) {
+            EXPECT_EQ(editor->errorInfo()->stringValue(), c.errorLine);
+        }
+        EXPECT_EQ(editor->saveButton()->title(), c.saveTitle);
+        EXPECT_EQ(editor->saveButton()->isEnabled(), c.saveEnabled);
+        EXPECT_FALSE(editor->view()->isHidden()) << "the editor stays until the core answers";
+        editor->cancelButton()->performClick(nullptr);
+    }
+}
+
+TEST_F(MessageEditTest, TheCoresAnswerClosesTheEditorOrShowsTheNetworkError)
+{
+    struct Case {
+        const char* name;
+        const char* guid;  // of the answer
+        const char* result;
+        bool closes;
+        bool errorShown;
+    };
+    for (const Case& c : {Case{"another message's answer", "g-mine2", "1", false, false},
+                          Case{"refused", "g-mine", "0", false, true},
+                          Case{"done", "g-mine", "1", true, false}}) {
+        SCOPED_TRACE(c.name);
+        KLChatEditMessageViewController* editor = edit("mine");
+        ASSERT_TRUE(editor);
+        setText(editor, "Changed");
+        editor->saveButton()->performClick(nullptr);
+        ASSERT_FALSE(editor->saveButton()->isEnabled());
+        fire("im-callback", {"131", kMe, kEditPeer, c.guid, c.result});
+        runFor(0.1);
+        EXPECT_EQ(editor->view()->isHidden(), c.closes);
+        EXPECT_EQ(list_->editingMessageID().empty(), c.closes);
+        EXPECT_EQ(editor->errorType(), c.errorShown ? KLChatEditMessageViewController::kErrorNotSent
+                                                    : KLChatEditMessageViewController::kErrorNone);
+        EXPECT_EQ(editor->errorInfo()->isHidden(), !c.errorShown);
+        if (c.errorShown) {
+            EXPECT_EQ(editor->errorInfo()->stringValue(), "Network error, please try again.");
+            EXPECT_TRUE(editor->saveButton()->isEnabled()) << "so the user can try again";
+            EXPECT_EQ(editor->saveButton()->title(), "Save");
+        }
+        // Save's state is the answer's to give: another message's leaves it.
+        if (!c.closes && !c.errorShown) {
+            EXPECT_FALSE(editor->saveButton()->isEnabled());
+        }
+        if (c.closes) {
+            EXPECT_EQ(editor->textView()->string(), "");
+            EXPECT_FALSE(KLChatSessionContentViewCtrl::rowModelOf(list_->getNodeByMessageID("mine"))->isEditing());
+        }
+        list_->endEditMessage();
+    }
+}
+
+TEST_F(MessageEditTest, CancelEndsTheEditAndTheComposerTakesTheKeyboard)
+{
+    KLChatEditMessageViewController* editor = edit("mine");
+    ASSERT_TRUE(editor);
+    setText(editor, "Not kept");
+    const size_t focused = countOf(composer_->calls(), "focusInputView");
+    editor->cancelButton()->performClick(nullptr);
+    EXPECT_TRUE(editor->view()->isHidden());
+    EXPECT_EQ(list_->editingMessageID(), "");
+    EXPECT_EQ(editor->textView()->string(), "");
+    EXPECT_TRUE(edits().empty());
+    EXPECT_EQ(countOf(composer_->calls(), "focusInputView"), focused + 1);
+    EXPECT_FALSE(KLChatSessionContentViewCtrl::rowModelOf(list_->getNodeByMessageID("mine"))->isEditing());
+    // A new edit ends the one under way.
+    edit("mine");
+    edit("mine2");
+    EXPECT_EQ(list_->editingMessageID(), "mine2");
+    EXPECT_FALSE(KLChatSessionContentViewCtrl::rowModelOf(list_->getNodeByMessageID("mine"))->isEditing());
+    EXPECT_EQ(editor->textView()->string(), "More of mine");
+}
+
+TEST_F(MessageEditTest, TypingPastTheLimitShowsTheErrorAtOnceAndClearsIt)
+{
+    KLChatEditMessageViewController* editor = edit("mine");
+    ASSERT_TRUE(editor);
+    KLChatsInputTextView* text = editor->textView();
+    text->setString(std::string(KLChatEditMessageViewController::kMaxTextLength, 'a'));
+    text->setSelectedRange(ns::Range(KLChatEditMessageViewController::kMaxTextLength, 0));
+    text->insertText("b");
+    EXPECT_EQ(editor->errorType(), KLChatEditMessageViewController::kErrorTooLong);
+    EXPECT_FALSE(editor->errorInfo()->isHidden());
+    EXPECT_EQ(editor->saveButtonBottomHeight(), KLChatEditMessageViewController::kSaveBottomWithError);
+    text->deleteBackward();
+    EXPECT_EQ(editor->errorType(), KLChatEditMessageViewController::kErrorNone);
+    EXPECT_TRUE(editor->errorInfo()->isHidden());
+    EXPECT_EQ(editor->saveButtonBottomHeight(), KLChatEditMessageViewController::kSaveBottom);
+    // Return saves.
+    text->setString("Sent by Return");
+    ASSERT_EQ(window_->firstResponder(), text);
+    ns::Ref<ns::Event> returnKey = ns::Event::keyEvent(ns::EventType::KeyDown, ns::KeyCode::Return, "\r", window_);
+    window_->sendEvent(*returnKey);
+    ASSERT_EQ(edits().size(), 1u);
+    EXPECT_EQ(edits()[0].second, "Sent by Return");
+}
+
+TEST_F(MessageEditTest, ReplacingTheTextDropsLinksAndTheParagraphStyle)
+{
+    KLChatEditMessageViewController* editor = edit("mine");
+    ASSERT_TRUE(editor);
+    auto paragraph = ns::ParagraphStyle::defaultStyle();
+    paragraph->firstLineHeadIndent = 30;
+    auto text = ns::make<ns::AttributedString>("see example.com");
+    text->addAttribute(ns::LinkAttributeName, ns::Value("https://example.com"), ns::Range(4, 11));
+    text->addAttribute(ns::ParagraphStyleAttributeName, ns::Value(ns::Ref<ns::Object>(paragraph)), ns::Range(0, 15));
+    editor->replaceAttString(text.get());
+    editor->replaceAttString(nullptr);
+    const ns::TextStorage& storage = editor->textView()->textStorage();
+    EXPECT_EQ(storage.string(), "see example.com");
+    EXPECT_TRUE(storage.attributeAt(ns::LinkAttributeName, 6).isNil());
+    auto style = storage.attributeAt(ns::ParagraphStyleAttributeName, 6).objectAs<ns::ParagraphStyle>();
+    ASSERT_TRUE(style);
+    EXPECT_EQ(style->firstLineHeadIndent, 0);
+}
+
+TEST_F(MessageEditTest, TheEmojiButtonOpensTheComposersEmojiWindowAndThePointerLeavingClosesIt)
+{
+    KLChatEditMessageViewController* editor = edit("mine");
+    ASSERT_TRUE(editor);
+    ns::View* button = editor->emojiButton();
+    ASSERT_TRUE(button);
+    ns::Ref<ns::Event> press = ns::Event::mouseEvent(ns::EventType::LeftMouseDown, {0, 0}, window_);
+    button->mouseDown(*press);
+    editor->viewEntered(button);
+    editor->viewExited(button);
+    EXPECT_EQ(countOf(composer_->calls(), "emoji"), 2u);
+    EXPECT_EQ(countOf(composer_->calls(), "closeEmojiWnd"), 1u);
+    // While no edit shows, nothing opens.
+    list_->endEditMessage();
+    button->mouseDown(*press);
+    EXPECT_EQ(countOf(composer_->calls(), "emoji"), 2u);
+    // A picked emoji goes into the editor's text.
+    edit("mine");
+    list_->addEmojiToEditView("\xF0\x9F\x98\x80");
+    EXPECT_NE(editor->textView()->string().find("\xF0\x9F\x98\x80"), std::string::npos);
+}
+
+} // namespace
+} // namespace ptuitest
