@@ -10,6 +10,7 @@
 #include "KCommonUI/KLTrackingView.h"
 #include "KCommonUI/KXBundleHelper.h"
 
+#include "ca/Layer.h"
 #include "ns/AttributedString.h"
 #include "ns/Color.h"
 #include "ns/Font.h"
@@ -18,6 +19,7 @@
 #include "ns/String.h"
 #include "ns/TextField.h"
 #include "ns/TextStorage.h"
+#include "ns/Window.h"
 
 #include <algorithm>
 #include <functional>
@@ -130,6 +132,10 @@ void KLChatEditMessageViewController::buildView()
     view_->setIdentifier("editView");
     view_->setCornerRadius(kCornerRadius);
     view_->setBackgroundColor(ns::Color::white(1));
+    // A thin edge sets the white editor off from the white list under it.
+    view_->setWantsLayer(true);
+    view_->layer()->setBorderWidth(1);
+    view_->layer()->setBorderColor(ns::Color::rgb(0.86, 0.88, 0.91));
 
     textView_ = ns::make<KLChatsInputTextView>(ns::Rect(0, 0, kEditorWidth - kTextTrailing, kEditorHeight));
     textView_->setIdentifier("editTextView");
@@ -208,9 +214,11 @@ void KLChatEditMessageViewController::layoutViews()
                                   kErrorLineHeight));
     emojiButton_->setFrame(ns::Rect(b.size.width - kTextTrailing + (kTextTrailing - kEmojiSize) / 2,
                                     yFromTop(kInsetY, kEmojiSize), kEmojiSize, kEmojiSize));
+    // One point in from the edge, which the text's own background would cover.
     const double textBottom = saveBottom_ + kButtonHeight + 2;
-    const double textHeight = std::max(0.0, b.size.height - textBottom);
-    textView_->setFrame(ns::Rect(0, yFromTop(0, textHeight), std::max(0.0, b.size.width - kTextTrailing), textHeight));
+    const double textHeight = std::max(0.0, b.size.height - textBottom - 1);
+    textView_->setFrame(
+        ns::Rect(1, yFromTop(1, textHeight), std::max(0.0, b.size.width - kTextTrailing - 1), textHeight));
 }
 
 void KLChatEditMessageViewController::cleanUp()
@@ -233,14 +241,14 @@ void KLChatEditMessageViewController::replaceAttString(const ns::AttributedStrin
     ns::TextStorage& storage = textView_->textStorage();
     storage.beginEditing();
     storage.setAttributedString(*replacement);
-    const ns::Range whole(0, storage.length());
+    const ns::Range whole{0, storage.length()};
     // A link would open on a click while the text is being edited.
     storage.removeAttribute(ns::LinkAttributeName, whole);
     storage.removeAttribute("KIM_KLLinkAttributeName", whole);
     storage.addAttribute(ns::ParagraphStyleAttributeName,
                          ns::Value(ns::Ref<ns::Object>(ns::ParagraphStyle::defaultStyle())), whole);
     storage.endEditing();
-    textView_->setSelectedRange(ns::Range(storage.length(), 0));
+    textView_->setSelectedRange(ns::Range{storage.length(), 0});
 }
 
 void KLChatEditMessageViewController::updateAllViews()
@@ -288,7 +296,15 @@ void KLChatEditMessageViewController::saveEdit(ns::Object* /*sender*/)
     if (!saveButton_)
         return;
     saveButton_->setEnabled(false);
-    saveButton_->setTitle(text(kSavingKey));
+    setSaveTitle(kSavingKey);
+}
+
+void KLChatEditMessageViewController::setSaveTitle(const char* key)
+{
+    saveButton_->setTitle(text(key));
+    // The button follows its title; Cancel stays beside it.
+    saveButton_->sizeToFit();
+    layoutViews();
 }
 
 void KLChatEditMessageViewController::cancelEdit(ns::Object* /*sender*/)
@@ -304,7 +320,7 @@ void KLChatEditMessageViewController::updateUIForError(uint64_t type)
     init();
     if (!saveButton_->isEnabled()) {
         saveButton_->setEnabled(true);
-        saveButton_->setTitle(text(kSaveKey));
+        setSaveTitle(kSaveKey);
     }
     if (type == errorType_)
         return;
@@ -358,8 +374,8 @@ void KLChatEditMessageViewController::textDidChange(const ns::Notification& /*no
         return;
     ns::TextStorage& storage = textView_->textStorage();
     storage.beginEditing();
-    storage.addAttributes(editTextAttributes(), ns::Range(0, storage.length()));
-    storage.removeAttribute(ns::UnderlineStyleAttributeName, ns::Range(0, storage.length()));
+    storage.addAttributes(editTextAttributes(), ns::Range{0, storage.length()});
+    storage.removeAttribute(ns::UnderlineStyleAttributeName, ns::Range{0, storage.length()});
     storage.endEditing();
     // Too long shows as soon as it is; it clears once the text is short enough.
     if (textLength() > kMaxTextLength)

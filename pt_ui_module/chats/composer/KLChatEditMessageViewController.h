@@ -125,6 +125,7 @@ public:
 private:
     void buildView();
     void layoutViews();
+    void setSaveTitle(const char* key);
     // The text's length as the limit counts it.
     size_t textLength() const;
 

@@ -5,6 +5,8 @@
 // window that reach its message text.
 #include "chats/message_view/KLChatSessionContentViewCtrl.h"
 
+#include "adapters/KLMessengerAdapter.h"
+#include "adapters/KXPTAppInterfaceAdapter.h"
 #include "chats/message_view/KLChatMessageOpener.h"
 #include "chats/message_view/KLChatMsgItemDateView.h"
 #include "chats/message_view/KLChatMsgItemInfo.h"

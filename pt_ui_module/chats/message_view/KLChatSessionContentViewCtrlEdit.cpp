@@ -201,6 +201,9 @@ void KLChatSessionContentViewCtrl::updateCellEditViewLocation()
     }
     double x = t.origin.x - 22;
     double y = t.origin.y + 9;
+    // Save and the emoji button stay inside the list however wide the row's text is.
+    const double outlineWidth = outline_->frame().size.width;
+    width = std::max(0.0, std::min(width, outlineWidth - x));
     const double outlineHeight = outline_->frame().size.height;
     if (y + t.size.height > outlineHeight)
         y = outlineHeight - t.size.height;

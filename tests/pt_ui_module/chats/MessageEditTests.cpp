@@ -287,7 +287,7 @@ TEST_F(MessageEditTest, TypingPastTheLimitShowsTheErrorAtOnceAndClearsIt)
     ASSERT_TRUE(editor);
     KLChatsInputTextView* text = editor->textView();
     text->setString(std::string(KLChatEditMessageViewController::kMaxTextLength, 'a'));
-    text->setSelectedRange(ns::Range(KLChatEditMessageViewController::kMaxTextLength, 0));
+    text->setSelectedRange(ns::Range{KLChatEditMessageViewController::kMaxTextLength, 0});
     text->insertText("b");
     EXPECT_EQ(editor->errorType(), KLChatEditMessageViewController::kErrorTooLong);
     EXPECT_FALSE(editor->errorInfo()->isHidden());
@@ -312,8 +312,8 @@ TEST_F(MessageEditTest, ReplacingTheTextDropsLinksAndTheParagraphStyle)
     auto paragraph = ns::ParagraphStyle::defaultStyle();
     paragraph->firstLineHeadIndent = 30;
     auto text = ns::make<ns::AttributedString>("see example.com");
-    text->addAttribute(ns::LinkAttributeName, ns::Value("https://example.com"), ns::Range(4, 11));
-    text->addAttribute(ns::ParagraphStyleAttributeName, ns::Value(ns::Ref<ns::Object>(paragraph)), ns::Range(0, 15));
+    text->addAttribute(ns::LinkAttributeName, ns::Value("https://example.com"), ns::Range{4, 11});
+    text->addAttribute(ns::ParagraphStyleAttributeName, ns::Value(ns::Ref<ns::Object>(paragraph)), ns::Range{0, 15});
     editor->replaceAttString(text.get());
     editor->replaceAttString(nullptr);
     const ns::TextStorage& storage = editor->textView()->textStorage();
