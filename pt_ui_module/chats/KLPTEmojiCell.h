@@ -1,18 +1,41 @@
 #pragma once
 // KLPTEmojiCell: the attachment cell of an emoji the messaging service
-// draws itself (a custom or built-in emoji that no font has). A message of
-// emoji only shows it big.
-//
-// Least form: only the big-size flag; the emoji's picture and its drawing
-// join with the chat composer.
+// draws itself (a built-in emoji that no font has): its shortcode (the
+// text it copies as), its index in the built-in table and its picture. A
+// message of emoji only shows it big.
 
 #include "ns/AttributedString.h"
 
+#include <cstdint>
+#include <string>
+
+namespace ns {
+class Image;
+}
+
 class KLPTEmojiCell : public ns::TextAttachmentCell {
 public:
+    static constexpr double kSize = 22;
+    static constexpr double kBigSize = 30;
+
     bool isBigSize() const { return bigSize_; }
     void setIsBigSize(bool big) { bigSize_ = big; }
+    const std::string& name() const { return name_; }
+    void setName(std::string name) { name_ = std::move(name); }
+    uint32_t index() const { return index_; }
+    void setIndex(uint32_t index) { index_ = index; }
+    const ns::Ref<ns::Image>& image() const { return image_; }
+    void setImage(ns::Ref<ns::Image> image) { image_ = std::move(image); }
+
+    ns::Size cellSize() const override;
+    ns::Point cellBaselineOffset() const override;
+    void drawWithFrame(const ns::Rect& frame) const override;
+    // Copies as its shortcode.
+    std::string stringValue() const override { return name_; }
 
 private:
+    std::string name_;
+    ns::Ref<ns::Image> image_;
+    uint32_t index_ = 0;
     bool bigSize_ = false;
 };

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 class KLMessageAdapter;
 
@@ -121,8 +122,10 @@ public:
     // The day of a date-level row; nullopt for a message row.
     const std::optional<ns::Date>& date() const { return date_; }
     void setDate(std::optional<ns::Date> date) { date_ = date; }
-    const ns::Array& searchedRangeArray() const { return searchedRangeArray_; }
-    void setSearchedRangeArray(ns::Array ranges) { searchedRangeArray_ = std::move(ranges); }
+    // The search hits in the message's text (UTF-16 units); a range at
+    // ns::NotFound or past the text is not shown.
+    const std::vector<ns::Range>& searchedRangeArray() const { return searchedRangeArray_; }
+    void setSearchedRangeArray(std::vector<ns::Range> ranges) { searchedRangeArray_ = std::move(ranges); }
     // The app card's model of the message; nil for a message without one.
     const ns::Value& commonAppData() const { return commonAppData_; }
     void setCommonAppData(ns::Value data) { commonAppData_ = std::move(data); }
@@ -148,7 +151,7 @@ private:
     std::string requestID_;
     ns::Array links_;
     std::optional<ns::Date> date_;
-    ns::Array searchedRangeArray_;
+    std::vector<ns::Range> searchedRangeArray_;
     ns::Value commonAppData_;
     ns::Range selectedRange_{0, 0};
     ns::Range nameSelectedRange_{0, 0};

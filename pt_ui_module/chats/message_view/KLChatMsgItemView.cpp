@@ -12,7 +12,7 @@
 #include "im_bridge/KLMessageAdapter.h"
 #include "im_bridge/KLMessageSessionAdapter.h"
 
-#include "chats/message_view/KLChatNoMouseDownTextView.h"
+#include "chats/message_view/KLChatMsgItemTextView.h"
 
 #include "KCommonUI/KLTextView.h"
 #include "KCommonUI/KLUtil.h"
@@ -163,6 +163,11 @@ KLTextView* KLChatMsgItemView::messageTextView() const
     return textView_.get();
 }
 
+KLChatNoMouseDownTextView* KLChatMsgItemView::noMouseDownTextView() const
+{
+    return textView_.get();
+}
+
 void KLChatMsgItemView::showMessageContent(KLChatMessageOpener* opener)
 {
     opener_ = opener ? ns::weakRef(opener) : ns::Weak<KLChatMessageOpener>();
@@ -218,10 +223,7 @@ void KLChatMsgItemView::buildContent()
     avatar_ = avatar;
     content->addSubview(avatar);
 
-    auto measured = ns::make<ns::AttributedString>(message->m_msgBody,
-                                                   ns::Dict{{ns::FontAttributeName, ns::Value(ns::Font::systemFont(13))}});
-    textFitWidth_ = KLUtil::widthForHeight(20, measured.get()) + 12;
-    auto text = ns::make<KLChatNoMouseDownTextView>(ns::Rect{56, 2, messageTextWidth(), 20});
+    auto text = ns::make<KLChatMsgItemTextView>(ns::Rect{56, 2, std::max(0.0, bounds.size.width - 72), 20});
     text->initWithFrame();
     text->setIdentifier("messageText");
     text->setEditable(false);
@@ -229,10 +231,10 @@ void KLChatMsgItemView::buildContent()
     text->setDrawsBackground(false);
     text->setMessageInfo(item_);
     text->setMessageOpener(opener_.lock().get());
-    auto body = ns::make<ns::AttributedString>(message->m_msgBody,
-                                               ns::Dict{{ns::FontAttributeName, ns::Value(ns::Font::systemFont(13))}});
-    KLUtil::parseURLs(*body);
-    text->textStorage().setAttributedString(*body);
+    text->setIsMe(text->isOutgoingForMessage(message));
+    text->updateContent();
+    textFitWidth_ = KLUtil::widthForHeight(20, &text->textStorage()) + 12;
+    text->setFrame(ns::Rect{56, 2, messageTextWidth(), 20});
     textView_ = text;
     content->addSubview(text);
     if (message->isSendErrorMessage())
@@ -289,6 +291,8 @@ void KLChatMsgItemView::updateUI()
 {
     if (showsContent_ && (!item_ || item_->messageInfo() != shownMessage_))
         buildContent();
+    else if (textView_)
+        textView_->updateContent();
     updateHeadHideFlag();
     setNeedsDisplay(true);
 }

@@ -24,6 +24,7 @@ class KLIMAvatarView;
 class KLMessageAdapter;
 class KLSendMsgFailedView;
 class KLChatNoMouseDownTextView;
+class KLChatMsgItemTextView;
 class KLTextView;
 namespace ns {
 class Button;
@@ -89,7 +90,9 @@ public:
     // Least form: the time field has no place of its own yet.
     void updateDateLocation() {}
     KLTextView* messageTextView() const;
-    KLChatNoMouseDownTextView* noMouseDownTextView() const { return textView_.get(); }
+    KLChatNoMouseDownTextView* noMouseDownTextView() const;
+    // The message's rendered text.
+    KLChatMsgItemTextView* msgTextView() const { return textView_.get(); }
     // The sender's picture, shown with the name.
     KLIMAvatarView* avatarView() const { return avatar_.get(); }
     // The red line of a message that failed to send, after its text; its
@@ -156,7 +159,7 @@ private:
     ns::Ref<ns::Button> moreButton_;
     ns::Ref<ns::View> senderName_;
     ns::Ref<KLIMAvatarView> avatar_;
-    ns::Ref<KLChatNoMouseDownTextView> textView_;
+    ns::Ref<KLChatMsgItemTextView> textView_;
     ns::Ref<KLSendMsgFailedView> sendFailedView_;
     std::function<void(const std::string&)> onRetrySend_;
     std::function<void(const std::string&)> onDeleteFailed_;

@@ -127,9 +127,10 @@ ns::Ref<ns::View> KLChatSessionContentViewCtrl::messageRowViewForItem(ns::Outlin
         auto view = std::dynamic_pointer_cast<KLChatMsgItemDateView>(outline->makeViewWithIdentifier(kDateCellIdentifier, this));
         if (!view) {
             view = ns::make<KLChatMsgItemDateView>(ns::Rect{0, 0, width, item->height()});
+            view->initWithFrame();
             view->setIdentifier(kDateCellIdentifier);
         }
-        int64_t type = KLChatMsgItemDateView::kContentTypeDate;
+        uint64_t type = KLChatMsgItemDateView::kContentTypeDate;
         if (!dateLevel)
             type = KLChatMsgItemDateView::kContentTypeSystem;
         else if (item->infoType() == KLChatMsgItemInfo::kInfoTypeUnreadHint)
@@ -140,7 +141,7 @@ ns::Ref<ns::View> KLChatSessionContentViewCtrl::messageRowViewForItem(ns::Outlin
             type = KLChatMsgItemDateView::kContentTypeUndated;
         view->setContentType(type);
         view->setItem(row);
-        view->setHeightChangeHandler(heightChanged);
+        view->setViewHeightDidChange(heightChanged);
         view->updateUI();
         return view;
     }

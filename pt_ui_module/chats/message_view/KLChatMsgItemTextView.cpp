@@ -1,0 +1,552 @@
+#include "chats/message_view/KLChatMsgItemTextView.h"
+
+#include "adapters/KLMessengerAdapter.h"
+#include "adapters/KXPTAppInterfaceAdapter.h"
+#include "chats/KLPTAtUserCell.h"
+#include "chats/KLPTEmojiCell.h"
+#include "chats/message_view/KLChatMsgItemInfo.h"
+#include "chats/message_view/KLChatXMLMessageBody.h"
+#include "contacts/KLBuddyAdapter.h"
+#include "contacts/KLUserModule.h"
+#include "im_bridge/KLMessageAdapter.h"
+#include "im_bridge/KLMessageSessionAdapter.h"
+#include "im_bridge/KLNewCommonAPI.h"
+
+#include "KCommonUI/KLExtensions.h"
+#include "KCommonUI/KLUtil.h"
+#include "KCommonUI/KXBundleHelper.h"
+
+#include "ns/Color.h"
+#include "ns/Font.h"
+#include "ns/Format.h"
+#include "ns/LayoutConstraint.h"
+#include "ns/Perform.h"
+#include "ns/ProgressIndicator.h"
+#include "ns/String.h"
+#include "ns/TextStorage.h"
+
+#include <cinttypes>
+
+namespace {
+
+constexpr const char* kFileTransferDisabledKey = "LN_%@_FileTransferDisable_86060";
+constexpr const char* kFileRemovedKey = "LN_FileHasBeenRemovedFromThisChat_89706";
+constexpr const char* kUpgradeKey = "[Upgrade to the latest version to see this message.]";
+constexpr const char* kInvitingKey = "%@ is inviting you to chat.";
+constexpr const char* kInvitationAcceptedKey = "%@ accepted your chat invitation.";
+constexpr const char* kCannotDecryptKey = "[Cannot decrypt message]";
+constexpr const char* kEncryptedKey = "[This is an encrypted message]";
+constexpr const char* kDecryptingKey = "Decrypting…";
+constexpr const char* kAtAllKey = "@all";
+constexpr int32_t kTypeInvitation = 70;
+constexpr int32_t kTypeInvitationAccepted = 71;
+constexpr int32_t kTypeAppCard = 14;
+constexpr uint64_t kTransferableFileFlag = KLChatMsgItemInfo::kInfoFlagTransferableFile;
+
+std::string localized(const char* key)
+{
+    return KXBundleHelper::localizedString(key);
+}
+
+bool isE2EUndecoded(const KLMessageAdapter& message)
+{
+    return message.isE2EMessage && !message.isE2EMessageDecoded();
+}
+
+size_t findUnits(const std::u16string& text, const std::string& needle)
+{
+    if (needle.empty())
+        return std::u16string::npos;
+    return text.find(ns::str::toUtf16(needle));
+}
+
+ns::Ref<ns::AttributedString> attachmentString(ns::Ref<ns::TextAttachmentCell> cell)
+{
+    auto attachment = ns::make<ns::TextAttachment>();
+    attachment->setAttachmentCell(std::move(cell));
+    return ns::AttributedString::withAttachment(attachment);
+}
+
+} // namespace
+
+KLChatMsgItemTextView::KLChatMsgItemTextView(ns::Rect frame) : KLChatNoMouseDownTextView(frame) {}
+
+KLChatMsgItemTextView::~KLChatMsgItemTextView() = default;
+
+KLMessageAdapter* KLChatMsgItemTextView::rowMessage() const
+{
+    const ns::Ref<KLChatMsgItemInfo> item = messageInfo();
+    return item ? item->messageInfo().get() : nullptr;
+}
+
+void KLChatMsgItemTextView::updateContent()
+{
+    const ns::Ref<KLChatMsgItemInfo> item = messageInfo();
+    const ns::Ref<KLMessageAdapter> message = item ? item->messageInfo() : nullptr;
+    setMessage(message.get());
+}
+
+// --- setMessage ---------------------------------------------------------------------------------
+
+void KLChatMsgItemTextView::setMessage(KLMessageAdapter* message)
+{
+    if (!message)
+        return;
+    auto protect = ns::protect(this);
+    const ns::Ref<KLMessageAdapter> keep = ns::protect(message);
+    lastHoverIndex_ = -1;
+    isDoAnimation_ = false;
+    setTypingAttributes(ns::Dict{{ns::ForegroundColorAttributeName, ns::Value(ns::Color::black())},
+                                 {ns::FontAttributeName, ns::Value(ns::Font::systemFont(kFontSize))}});
+    ns::TextStorage& storage = textStorage();
+    storage.deleteCharacters(ns::Range{0, storage.length()});
+
+    const ns::Ref<KLChatMsgItemInfo> item = messageInfo();
+    KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
+    const bool transferableFile = item && (item->iInfoFlag() & kTransferableFileFlag) != 0;
+    if (transferableFile && messenger && messenger->fileTransferAndReceiverOptionDisabled() && !isMe_) {
+        const std::string sender = message->m_senderName.empty() ? message->m_senderID : message->m_senderName;
+        renderText(*message, ns::str::formatv(localized(kFileTransferDisabledKey), sender), KLMessageAdapter::kTypeText);
+    } else if (message->fileMessageWhichShouldConvertToTextMessage == 1) {
+        renderText(*message, localized(kFileRemovedKey), KLMessageAdapter::kTypeText);
+    } else if (!message->m_isSupportedMessage || isE2EUndecoded(*message)) {
+        setTextMessage(message);
+    } else {
+        switch (message->m_msgType) {
+        case 1:
+        case 2:
+        case 5:
+        case 6:
+            setMediaMessage(message);
+            break;
+        case 10:
+        case 15:
+            setFileMessage(message);
+            break;
+        case 12:
+            setGiphyMessage(message);
+            break;
+        case 13:
+            setCodeSnippetMessage(message);
+            break;
+        case 50:
+        case 51:
+        case 52:
+        case 53:
+        case 54:
+        case 55:
+            setMissCallMessage(message);
+            break;
+        default:
+            setTextMessage(message);
+            break;
+        }
+    }
+
+    if (item) {
+        const size_t length = storage.length();
+        const ns::Range stored = item->selectedRange();
+        if (item->selectedType() == 1) {
+            setSelectedRange(ns::Range{0, length});
+        } else if (item->selectedType() == 2 && stored.location <= length && stored.length <= length - stored.location) {
+            setSelectedRange(stored);
+        } else {
+            item->setSelectedType(0);
+            setSelectedRange(ns::Range{0, 0});
+        }
+    } else {
+        // A fresh render starts with nothing selected, not at the text's end.
+        setSelectedRange(ns::Range{0, 0});
+    }
+    if (!isDoAnimation_)
+        stopAnimation();
+    if (message->isNeedTriggerUpdate && messenger) {
+        char serverTime[32];
+        std::snprintf(serverTime, sizeof serverTime, "%" PRIu64, message->svrSideTime);
+        messenger->searchUnSupportMessageWithSessionID(message->sessionID, serverTime);
+    }
+}
+
+// --- Text ---------------------------------------------------------------------------------------
+
+void KLChatMsgItemTextView::setTextMessage(KLMessageAdapter* message)
+{
+    if (!message)
+        return;
+    renderText(*message, message->m_msgBody, message->m_msgType);
+}
+
+void KLChatMsgItemTextView::renderText(KLMessageAdapter& message, std::string body, int32_t type)
+{
+    if (!message.m_isSupportedMessage)
+        body = localized(kUpgradeKey);
+    if (body.empty())
+        return;
+    if (type == KLMessageAdapter::kTypeRobot) {
+        // An unreadable body stays as it came: its raw text is shown.
+        auto parsed = KLChatXMLMessageBody::initWithXMLString(body);
+        if (!parsed->failed()) {
+            if (!parsed->isOnlyMessage()) {
+                setWebHookMessage(&message, *parsed);
+                return;
+            }
+            body = parsed->message().value_or(std::string());
+        }
+    }
+    UIType_ = kUITypeText;
+    if (type == kTypeInvitation)
+        body = ns::str::formatv(localized(kInvitingKey), message.m_senderName);
+    else if (type == kTypeInvitationAccepted)
+        body = ns::str::formatv(localized(kInvitationAcceptedKey), message.m_senderName);
+
+    const ns::Ref<KLChatMsgItemInfo> item = messageInfo();
+    const bool undecoded = isE2EUndecoded(message);
+    if (!undecoded) {
+        if (item)
+            item->setIsDecoding(false);
+    } else if (message.m_msgState == 8 || message.m_msgState == 12) {
+        body = localized(kCannotDecryptKey);
+        if (item)
+            item->setIsDecoding(false);
+    } else if (message.m_msgState == 11 || message.m_msgState == 13) {
+        body = item && item->isDecoding() ? localized(kDecryptingKey) : localized(kEncryptedKey);
+    } else {
+        if (item)
+            item->setIsDecoding(true);
+        body = localized(kDecryptingKey);
+    }
+    isUndecoded_ = undecoded && message.m_msgState != 8;
+
+    ns::TextStorage& storage = textStorage();
+    KLMessageAdapter* shown = rowMessage();
+    if (shown && shown->m_msgType == kTypeAppCard) {
+        ns::Ref<ns::AttributedString> card = contentStringFromCommonAppMessage(shown);
+        if (card && card->length() > 0) {
+            storage.setAttributedString(*card);
+            // Least form: every card's links are marked as a supported card's.
+            KLUtil::parseURLs(storage);
+            return;
+        }
+    }
+
+    setString(body);
+    if (storage.length() > 0) {
+        storage.removeAttribute(ns::LinkAttributeName, ns::Range{0, storage.length()});
+        storage.removeAttribute(ns::BackgroundColorAttributeName, ns::Range{0, storage.length()});
+    }
+    setSearchedBackgroudColor();
+    if (message.m_isSupportedMessage && !isUndecoded_)
+        checkAtListAndEmojisForMessage(&message);
+
+    ns::Ref<ns::Color> colour = ns::Color::calibratedRGB(58.0 / 255, 60.0 / 255, 62.0 / 255, 1);
+    if (item && item->isDecoding())
+        colour = ns::Color::deviceWhite(0.5, 1);
+    else if (message.isE2EMessage && message.m_msgState == 8)
+        colour = ns::Color::calibratedRGB(230.0 / 255, 0, 0, 1);
+    storage.addAttributes(ns::Dict{{ns::FontAttributeName, ns::Value(ns::Font::systemFont(kFontSize))},
+                                   {ns::ForegroundColorAttributeName, ns::Value(colour)}},
+                          ns::Range{0, storage.length()});
+    if (!isUndecoded_)
+        KLUtil::parseURLs(storage);
+    KLNewCommonAPI::changeEmojiStringFont(storage);
+}
+
+// --- Emoji runs and mentions --------------------------------------------------------------------
+
+void KLChatMsgItemTextView::checkAtListAndEmojisForMessage(KLMessageAdapter* message)
+{
+    if (!message)
+        return;
+    replaceEmojiRuns(*message);
+    if (isE2EUndecoded(*message))
+        return;
+    replaceMentions(*message);
+}
+
+// From the last run to the first, so that earlier offsets stay valid. A
+// run the text cannot hold, or of no built-in picture, is skipped.
+void KLChatMsgItemTextView::replaceEmojiRuns(KLMessageAdapter& message)
+{
+    if (isE2EUndecoded(message))
+        return;
+    const std::optional<KLMessageExtension> extension = message.messageExtention();
+    if (!extension)
+        return;
+    ns::TextStorage& storage = textStorage();
+    const auto& runs = extension->emojiRanges;
+    for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
+        if (!(run->start < run->end) || run->end > storage.length() || run->emojiIndex > kMaxBuiltInEmojiIndex)
+            continue;
+        auto cell = ns::make<KLPTEmojiCell>();
+        cell->setName(KLNewCommonAPI::builtInEmojiShortcode(run->emojiIndex));
+        cell->setIndex(run->emojiIndex);
+        cell->setImage(KXBundleHelper::resBundleImageForResource("kl_emoji_" + std::to_string(run->emojiIndex), "png"));
+        storage.replaceCharacters(ns::Range{run->start, run->end - run->start}, *attachmentString(cell));
+    }
+}
+
+void KLChatMsgItemTextView::replaceWithAtUserCell(ns::Range range, const std::string& name, const std::string& jid,
+                                                  bool filled)
+{
+    auto cell = ns::make<KLPTAtUserCell>();
+    cell->setName(name);
+    cell->setJid(jid);
+    if (filled)
+        cell->setBackgroundColor(NSColorFromHex(kMentionMeHex));
+    textStorage().replaceCharacters(range, *attachmentString(cell));
+}
+
+void KLChatMsgItemTextView::replaceMentions(KLMessageAdapter& message)
+{
+    const bool listed = message.m_atList && !message.m_atList->empty();
+    if (!isGroupChatWithID(message.sessionID) || (!listed && !message.m_atEveryone))
+        return;
+    KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
+    if (listed) {
+        for (const std::string& jid : *message.m_atList) {
+            const std::string name = getNameByFriendID(jid);
+            // Someone without a name would turn the text's first "@" into a pill.
+            if (name.empty())
+                continue;
+            const std::string mention = "@" + name;
+            const size_t at = findUnits(textStorage().utf16(), mention);
+            if (at == std::u16string::npos)
+                continue;
+            const bool mine = jid == kEveryoneJID || (messenger && messenger->isMyJID(jid));
+            replaceWithAtUserCell(ns::Range{at, ns::str::utf16Length(mention)}, mention, jid, mine);
+        }
+    }
+    if (!message.m_atEveryone)
+        return;
+    const std::u16string& text = textStorage().utf16();
+    std::string found = kAtAllKey;
+    size_t at = findUnits(text, "@all");
+    if (at == std::u16string::npos) {
+        found = "@everyone";
+        at = findUnits(text, found);
+    }
+    std::string name = "@all";
+    if (at == std::u16string::npos) {
+        found = localized(kAtAllKey);
+        name = found;
+        at = findUnits(text, found);
+    }
+    if (at == std::u16string::npos)
+        return;
+    replaceWithAtUserCell(ns::Range{at, ns::str::utf16Length(found)}, name, kEveryoneJID, true);
+}
+
+std::string KLChatMsgItemTextView::getNameByFriendID(const std::string& jid) const
+{
+    if (jid == kEveryoneJID)
+        return "all";
+    KLUserModule* users = KLUserModule::shareInstance();
+    const ns::Ref<KLBuddyAdapter> buddy = users && !jid.empty() ? users->getBuddyByJId(jid) : nullptr;
+    if (!buddy)
+        return {};
+    return buddy->m_screenName.empty() ? buddy->m_email : buddy->m_screenName;
+}
+
+void KLChatMsgItemTextView::setSearchedBackgroudColor()
+{
+    const ns::Ref<KLChatMsgItemInfo> item = messageInfo();
+    if (!item)
+        return;
+    ns::TextStorage& storage = textStorage();
+    for (const ns::Range& range : item->searchedRangeArray()) {
+        if (range.location == ns::NotFound || range.location > storage.length() ||
+            range.length > storage.length() - range.location)
+            continue;
+        storage.addAttribute(ns::BackgroundColorAttributeName, ns::Value(NSColorFromHex(kSearchHitHex)), range);
+    }
+}
+
+ns::Dict KLChatMsgItemTextView::defaultAttributes()
+{
+    return ns::Dict{{ns::FontAttributeName, ns::Value(ns::Font::systemFont(kFontSize))},
+                    {ns::ForegroundColorAttributeName, ns::Value(NSColorFromHex(kDefaultTextHex))}};
+}
+
+bool KLChatMsgItemTextView::isOutgoingForMessage(const KLMessageAdapter* message) const
+{
+    KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
+    if (!message || !messenger)
+        return false;
+    const std::string& me = messenger->getMySelfJID();
+    return !me.empty() && me == message->m_senderID;
+}
+
+ns::Ref<KLMessageSessionAdapter> KLChatMsgItemTextView::getChatSession() const
+{
+    KLMessageAdapter* message = rowMessage();
+    KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
+    if (!message || message->sessionID.empty() || !messenger)
+        return nullptr;
+    return messenger->getSessionByID(message->sessionID);
+}
+
+bool KLChatMsgItemTextView::isGroupChatWithID(const std::string& /*sessionId*/) const
+{
+    const ns::Ref<KLMessageSessionAdapter> session = getChatSession();
+    return session && session->isGroup();
+}
+
+// --- Renderers of other kinds -------------------------------------------------------------------
+
+void KLChatMsgItemTextView::showBodyAsText(const KLMessageAdapter& message, uint64_t uiType)
+{
+    UIType_ = uiType;
+    ns::TextStorage& storage = textStorage();
+    storage.setAttributedString(ns::AttributedString(message.m_msgBody, defaultAttributes()));
+}
+
+// Least form: the message's body ("[Image]", "[Voice]") as text until
+// pictures and voice clips are drawn.
+void KLChatMsgItemTextView::setMediaMessage(KLMessageAdapter* message)
+{
+    if (message)
+        showBodyAsText(*message, message->m_msgType == 2 ? kUITypeVoice : kUITypePicture);
+}
+
+// Least form: the message's body as text until file cells are drawn.
+void KLChatMsgItemTextView::setFileMessage(KLMessageAdapter* message)
+{
+    if (message)
+        showBodyAsText(*message, kUITypeFile);
+}
+
+// Least form: the message's body as text until animated images are drawn.
+void KLChatMsgItemTextView::setGiphyMessage(KLMessageAdapter* message)
+{
+    if (message)
+        showBodyAsText(*message, kUITypeGiphy);
+}
+
+// Least form: the snippet's body as text until snippet cells are drawn.
+void KLChatMsgItemTextView::setCodeSnippetMessage(KLMessageAdapter* message)
+{
+    if (message)
+        showBodyAsText(*message, kUITypeCodeSnippet);
+}
+
+// Least form: the record's body as text until call records are drawn.
+void KLChatMsgItemTextView::setMissCallMessage(KLMessageAdapter* message)
+{
+    if (message)
+        showBodyAsText(*message, kUITypeCallRecord);
+}
+
+// Least form: the card's title, summary and body items as lines of text,
+// each with its bold, colour and link; the card's frame, picture and
+// buttons join with app cards.
+void KLChatMsgItemTextView::setWebHookMessage(KLMessageAdapter* /*message*/, const KLChatXMLMessageBody& body)
+{
+    UIType_ = kUITypeAppMessage;
+    ns::AttributedString card;
+    const ns::Dict plain = defaultAttributes();
+    auto appendItems = [&](const std::optional<ns::Array>& items) {
+        if (!items || items->empty())
+            return;
+        if (card.length() > 0)
+            card.append(ns::AttributedString(std::string("\n"), plain));
+        for (const ns::Value& value : *items) {
+            if (!value.isDict())
+                continue;
+            const ns::Dict& item = value.dictValue();
+            const auto text = item.find("value");
+            if (text == item.end() || !text->second.isString())
+                continue;
+            ns::Dict attributes = plain;
+            if (item.count("isBold"))
+                attributes[ns::FontAttributeName] = ns::Value(ns::Font::boldSystemFont(kFontSize));
+            if (const auto colour = item.find("color"); colour != item.end())
+                attributes[ns::ForegroundColorAttributeName] = colour->second;
+            if (const auto url = item.find("url"); url != item.end())
+                attributes[ns::LinkAttributeName] = url->second;
+            card.append(ns::AttributedString(text->second.stringValue(), attributes));
+        }
+    };
+    appendItems(body.titleArray());
+    appendItems(body.summmaryArray());
+    appendItems(body.buddyArray());
+    textStorage().setAttributedString(card);
+}
+
+// --- Spinner ------------------------------------------------------------------------------------
+
+void KLChatMsgItemTextView::addAnimationView()
+{
+    if (spinner_)
+        return;
+    auto spinner = ns::make<ns::ProgressIndicator>(ns::Rect{0, 0, 24, 24});
+    spinner->setStyle(ns::ProgressIndicatorStyle::Spinning);
+    spinner->setControlSize(ns::ControlSize::Small);
+    spinner->sizeToFit();
+    spinner->setTranslatesAutoresizingMaskIntoConstraints(false);
+    addSubview(spinner);
+    addConstraints({ns::LayoutConstraint::constraintWithItem(spinner.get(), ns::LayoutAttribute::CenterX,
+                                                             ns::LayoutRelation::Equal, this,
+                                                             ns::LayoutAttribute::CenterX, 1, 0),
+                    ns::LayoutConstraint::constraintWithItem(spinner.get(), ns::LayoutAttribute::CenterY,
+                                                             ns::LayoutRelation::Equal, this,
+                                                             ns::LayoutAttribute::CenterY, 1, 4)});
+    spinner_ = spinner;
+}
+
+void KLChatMsgItemTextView::startAnimation()
+{
+    addAnimationView();
+    spinner_->setHidden(false);
+    spinner_->startAnimation(this);
+}
+
+void KLChatMsgItemTextView::stopAnimation()
+{
+    if (!spinner_ || spinner_->isHidden())
+        return;
+    spinner_->stopAnimation(this);
+    spinner_->setHidden(true);
+}
+
+void KLChatMsgItemTextView::viewDidMoveToWindow()
+{
+    KLChatNoMouseDownTextView::viewDidMoveToWindow();
+    if (!spinner_ || spinner_->isHidden())
+        return;
+    if (window())
+        spinner_->startAnimation(this);
+    else
+        spinner_->stopAnimation(this);
+}
+
+void KLChatMsgItemTextView::cleanUp()
+{
+    setDelegate(nullptr);
+    ns::cancelPerforms(this);
+}
+
+// --- Accessibility ------------------------------------------------------------------------------
+
+std::string KLChatMsgItemTextView::accessibilityLabel() const
+{
+    KLMessageAdapter* message = rowMessage();
+    if (!message)
+        return KLChatNoMouseDownTextView::accessibilityLabel();
+    if (message->isFileMessge() || message->m_msgType == KLMessageAdapter::kTypeSharedCloudFile)
+        return ns::str::formatv("%@, %@, %@, %@", localized("File"), message->m_fileName,
+                                kl_string::formattedStringWithSize(int64_t(message->m_fileSize)),
+                                fileCellAccessibilityString());
+    if (message->isPicMessage())
+        return localized("Image");
+    if (message->isVoiceMessge())
+        return localized("Voice Message");
+    return KLChatNoMouseDownTextView::accessibilityLabel();
+}
+
+std::vector<ns::Ref<ns::Object>> KLChatMsgItemTextView::accessibilityChildren() const
+{
+    KLMessageAdapter* message = rowMessage();
+    if (message && message->isCodeSnippetMessage())
+        return {};
+    return KLChatNoMouseDownTextView::accessibilityChildren();
+}

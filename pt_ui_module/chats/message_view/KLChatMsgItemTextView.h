@@ -1,0 +1,122 @@
+#pragma once
+// KLChatMsgItemTextView: the content of one message row, rendered anew at
+// every display from the row model's message (setMessage): text with its
+// mentions, built-in emoji pictures, links, phone numbers and search hits;
+// the substitute sentences of files it may not show, unsupported and
+// encrypted messages; a bot message's XML body as its message text or its
+// card. The message adapter the row shares is never changed here: a
+// substitute sentence is rendered from a local copy of body and type.
+// Owned by its row; main thread only.
+
+#include "chats/message_view/KLChatNoMouseDownTextView.h"
+
+#include <cstdint>
+#include <string>
+
+class KLChatXMLMessageBody;
+class KLMessageAdapter;
+class KLMessageSessionAdapter;
+namespace ns {
+class ProgressIndicator;
+}
+
+class KLChatMsgItemTextView : public KLChatNoMouseDownTextView {
+public:
+    // What was drawn last (UIType).
+    static constexpr uint64_t kUITypeText = 0;
+    static constexpr uint64_t kUITypeFile = 3;
+    static constexpr uint64_t kUITypePicture = 4;
+    static constexpr uint64_t kUITypeVoice = 5;
+    static constexpr uint64_t kUITypeAppMessage = 7;
+    static constexpr uint64_t kUITypeCallRecord = 9;
+    static constexpr uint64_t kUITypeGiphy = 11;
+    static constexpr uint64_t kUITypeCodeSnippet = 12;
+
+    static constexpr uint32_t kTextHex = 0x3A3C3E;
+    static constexpr uint32_t kCannotDecryptHex = 0xE60000;
+    static constexpr uint32_t kMentionMeHex = 0x0E71EB;
+    static constexpr uint32_t kSearchHitHex = 0xC2DBFA;
+    static constexpr uint32_t kDefaultTextHex = 0x232333;
+    static constexpr double kFontSize = 13;
+    // The built-in emoji pictures run from 0 to this index.
+    static constexpr uint32_t kMaxBuiltInEmojiIndex = 19;
+    static constexpr const char* kEveryoneJID = "##@EVERYONE##";
+
+    explicit KLChatMsgItemTextView(ns::Rect frame = {});
+    ~KLChatMsgItemTextView() override;
+
+    // --- State ------------------------------------------------------------------------------
+    bool isUndecoded() const { return isUndecoded_; }
+    bool isMe() const { return isMe_; }
+    void setIsMe(bool me) { isMe_ = me; }
+    bool isDisableShare() const { return isDisableShare_; }
+    void setIsDisableShare(bool disable) { isDisableShare_ = disable; }
+    bool isDoAnimation() const { return isDoAnimation_; }
+    long lastHoverIndex() const { return lastHoverIndex_; }
+    void setLastHoverIndex(long index) { lastHoverIndex_ = index; }
+    uint64_t UIType() const { return UIType_; }
+
+    // --- Rendering --------------------------------------------------------------------------
+    // Renders the row model's message.
+    void updateContent();
+    void setMessage(KLMessageAdapter* message);
+    void setTextMessage(KLMessageAdapter* message);
+    void checkAtListAndEmojisForMessage(KLMessageAdapter* message);
+    void setSearchedBackgroudColor();
+    // "all" for everyone; else the buddy's screen name, or its e-mail.
+    std::string getNameByFriendID(const std::string& jid) const;
+    static ns::Dict defaultAttributes();
+    bool isOutgoingForMessage(const KLMessageAdapter* message) const;
+    ns::Ref<KLMessageSessionAdapter> getChatSession() const;
+    bool isGroupChatWithID(const std::string& sessionId = {}) const;
+
+    // --- Renderers of other kinds -----------------------------------------------------------
+    virtual void setMediaMessage(KLMessageAdapter* message);
+    virtual void setFileMessage(KLMessageAdapter* message);
+    virtual void setGiphyMessage(KLMessageAdapter* message);
+    virtual void setCodeSnippetMessage(KLMessageAdapter* message);
+    virtual void setMissCallMessage(KLMessageAdapter* message);
+    virtual void setWebHookMessage(KLMessageAdapter* message, const KLChatXMLMessageBody& body);
+    // Least form: nil until app cards are rendered (the body is shown).
+    virtual ns::Ref<ns::AttributedString> contentStringFromCommonAppMessage(KLMessageAdapter* /*message*/)
+    {
+        return nullptr;
+    }
+
+    // --- Spinner ----------------------------------------------------------------------------
+    void addAnimationView();
+    void startAnimation();
+    void stopAnimation();
+    ns::ProgressIndicator* spinner() const { return spinner_.get(); }
+    void viewDidMoveToWindow() override;
+
+    void cleanUp();
+    ns::Ref<ns::Menu> menuForEvent(ns::Event& /*event*/) override { return nullptr; }
+
+    // --- Accessibility ----------------------------------------------------------------------
+    std::string accessibilityLabel() const override;
+    std::vector<ns::Ref<ns::Object>> accessibilityChildren() const override;
+    // Least form: empty until file cells are rendered.
+    std::string fileCellAccessibilityString() const { return {}; }
+
+    std::string className() const override { return "KLChatMsgItemTextView"; }
+
+private:
+    // The text path with the body and type it renders (the message's own,
+    // or a substitute sentence as text).
+    void renderText(KLMessageAdapter& message, std::string body, int32_t type);
+    // A least renderer's text: the body in the default attributes.
+    void showBodyAsText(const KLMessageAdapter& message, uint64_t uiType);
+    void replaceEmojiRuns(KLMessageAdapter& message);
+    void replaceMentions(KLMessageAdapter& message);
+    void replaceWithAtUserCell(ns::Range range, const std::string& name, const std::string& jid, bool filled);
+    KLMessageAdapter* rowMessage() const;
+
+    ns::Ref<ns::ProgressIndicator> spinner_;
+    long lastHoverIndex_ = -1;
+    uint64_t UIType_ = kUITypeText;
+    bool isUndecoded_ = false;
+    bool isMe_ = false;
+    bool isDisableShare_ = false;
+    bool isDoAnimation_ = false;
+};
