@@ -26,13 +26,13 @@
 namespace ptuitest {
 namespace {
 
-constexpr const char* kAnn = "ann@xmpp.corvane.example";
-constexpr const char* kBob = "bob@xmpp.corvane.example";
-constexpr const char* kMe = "demo.user@xmpp.corvane.example";
-constexpr const char* kTeam = "team@conference.xmpp.corvane.example";
-constexpr int64_t kT0 = 1700000000000;
+constexpr const char* kRenderAnn = "ann@xmpp.corvane.example";
+constexpr const char* kRenderBob = "bob@xmpp.corvane.example";
+constexpr const char* kRenderMe = "demo.user@xmpp.corvane.example";
+constexpr const char* kRenderTeam = "team@conference.xmpp.corvane.example";
+constexpr int64_t kRenderT0 = 1700000000000;
 
-std::string hexOf(const ns::Value& colour)
+std::string renderedHexOf(const ns::Value& colour)
 {
     ns::Ref<ns::Color> c = colour.objectAs<ns::Color>();
     return c ? c->hexString() : std::string("none");
@@ -45,10 +45,10 @@ protected:
         ChatsTabTest::SetUp();
         fire("app-event", {"0", "0"});
         fire("im-connect", {"0"});
-        fire("im-set", {"buddy", kAnn, "name=Ann Lee"});
-        fire("im-set", {"buddy", kBob, "name=Bob"});
-        fire("im-set", {"session", kAnn, std::string("peer=") + kAnn});
-        fire("im-set", {"session", kTeam, "group=1"});
+        fire("im-set", {"buddy", kRenderAnn, "name=Ann Lee"});
+        fire("im-set", {"buddy", kRenderBob, "name=Bob"});
+        fire("im-set", {"session", kRenderAnn, std::string("peer=") + kRenderAnn});
+        fire("im-set", {"session", kRenderTeam, "group=1"});
     }
     void TearDown() override
     {
@@ -58,9 +58,9 @@ protected:
         ChatsTabTest::TearDown();
     }
     void store(const std::string& session, const std::string& id, std::vector<std::string> fields,
-               const std::string& sender = kAnn)
+               const std::string& sender = kRenderAnn)
     {
-        const std::string time = std::to_string(kT0 + int64_t(++stored_) * 1000);
+        const std::string time = std::to_string(kRenderT0 + int64_t(++stored_) * 1000);
         std::vector<std::string> words{"message", session, id, "sender=" + sender, "sender-name=Ann Lee",
                                        "time=" + time, "server-time=" + time};
         words.insert(words.end(), fields.begin(), fields.end());
@@ -125,8 +125,8 @@ TEST_F(MessageRenderingTest, EachKindAndStateRendersItsText)
         {"missedCall", {"type=50", "body=Missed Call"}, "Missed Call", 9, "#232333"},
     };
     for (const Case& c : cases)
-        store(kAnn, c.id, c.fields);
-    KLChatSessionContentViewCtrl* list = open(kAnn);
+        store(kRenderAnn, c.id, c.fields);
+    KLChatSessionContentViewCtrl* list = open(kRenderAnn);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         KLChatMsgItemTextView* view = textOf(list, c.id);
@@ -135,7 +135,7 @@ TEST_F(MessageRenderingTest, EachKindAndStateRendersItsText)
         EXPECT_EQ(shown.string(), c.shown);
         EXPECT_EQ(view->UIType(), c.uiType);
         if (*c.colour) {
-            EXPECT_EQ(hexOf(shown.attributeAt(ns::ForegroundColorAttributeName, 0)), c.colour);
+            EXPECT_EQ(renderedHexOf(shown.attributeAt(ns::ForegroundColorAttributeName, 0)), c.colour);
         }
     }
     // A decrypting row stays decrypting while the core keeps the message in state 11.
@@ -157,9 +157,9 @@ TEST_F(MessageRenderingTest, EachKindAndStateRendersItsText)
 
 TEST_F(MessageRenderingTest, InvitationsReadAsTheirSentences)
 {
-    store(kAnn, "invite", {"type=70", "body=x"});
-    store(kAnn, "accepted", {"type=71", "body=x"});
-    KLChatSessionContentViewCtrl* list = open(kAnn);
+    store(kRenderAnn, "invite", {"type=70", "body=x"});
+    store(kRenderAnn, "accepted", {"type=71", "body=x"});
+    KLChatSessionContentViewCtrl* list = open(kRenderAnn);
     for (const auto& [id, key] : {std::pair{"invite", "%@ is inviting you to chat."},
                                   std::pair{"accepted", "%@ accepted your chat invitation."}}) {
         KLChatMsgItemInfo* row = KLChatSessionContentViewCtrl::rowModelOf(list->getNodeByMessageID(id));
@@ -174,10 +174,10 @@ TEST_F(MessageRenderingTest, InvitationsReadAsTheirSentences)
 
 TEST_F(MessageRenderingTest, SubstituteSentencesLeaveTheSharedMessageAsTheCoreSentIt)
 {
-    store(kAnn, "f1", {"type=10", "body=doc.pdf"});
-    store(kAnn, "f2", {"type=10", "body=old.pdf"});
+    store(kRenderAnn, "f1", {"type=10", "body=doc.pdf"});
+    store(kRenderAnn, "f2", {"type=10", "body=old.pdf"});
     fire("im-set", {"messenger", "file-transfer-off=1", "file-receiver=2"});
-    KLChatSessionContentViewCtrl* list = open(kAnn);
+    KLChatSessionContentViewCtrl* list = open(kRenderAnn);
     KLChatMsgItemInfo* blocked = KLChatSessionContentViewCtrl::rowModelOf(list->getNodeByMessageID("f1"));
     ASSERT_TRUE(blocked);
     blocked->setIInfoFlag(blocked->iInfoFlag() | KLChatMsgItemInfo::kInfoFlagTransferableFile);
@@ -223,8 +223,8 @@ TEST_F(MessageRenderingTest, BuiltInEmojiRunsAreReplacedFromTheLastWhenTheyFit)
         {"surrogates", "\xF0\x9F\x98\x80:)", "2:4:2", u"\U0001F600" + obj, {":laugh:"}},
     };
     for (const Case& c : cases)
-        store(kAnn, c.id, {std::string("body=") + c.body, std::string("emoji=") + c.runs});
-    KLChatSessionContentViewCtrl* list = open(kAnn);
+        store(kRenderAnn, c.id, {std::string("body=") + c.body, std::string("emoji=") + c.runs});
+    KLChatSessionContentViewCtrl* list = open(kRenderAnn);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         KLChatMsgItemTextView* view = textOf(list, c.id);
@@ -257,20 +257,20 @@ TEST_F(MessageRenderingTest, MentionsBecomePillsInGroupsOnly)
         std::vector<Pill> pills;
         size_t plainAts;  // "@" left as text
     };
-    const std::string me = std::string("at=") + kMe;
+    const std::string me = std::string("at=") + kRenderMe;
     const std::vector<Case> cases = {
-        {kTeam, "bobOnce", {"body=@Bob, ask @Bob", std::string("at=") + kBob}, {{"@Bob", kBob, "none"}}, 1},
-        {kTeam, "bobTwice", {"body=@Bob, ask @Bob", std::string("at=") + kBob + "," + kBob},
-         {{"@Bob", kBob, "none"}, {"@Bob", kBob, "none"}}, 0},
-        {kTeam, "me", {"body=hi @Demo User", me}, {{"@Demo User", kMe, "#0E71EB"}}, 0},
-        {kTeam, "everyone", {"body=@everyone look", "at-everyone=1"}, {{"@all", "##@EVERYONE##", "#0E71EB"}}, 0},
-        {kTeam, "all", {"body=look @all and @everyone", "at-everyone=1"}, {{"@all", "##@EVERYONE##", "#0E71EB"}}, 1},
-        {kTeam, "absent", {"body=nobody named", std::string("at=") + kBob}, {}, 0},
-        {kAnn, "oneToOne", {"body=hi @Demo User", me}, {}, 1},
+        {kRenderTeam, "bobOnce", {"body=@Bob, ask @Bob", std::string("at=") + kRenderBob}, {{"@Bob", kRenderBob, "none"}}, 1},
+        {kRenderTeam, "bobTwice", {"body=@Bob, ask @Bob", std::string("at=") + kRenderBob + "," + kRenderBob},
+         {{"@Bob", kRenderBob, "none"}, {"@Bob", kRenderBob, "none"}}, 0},
+        {kRenderTeam, "me", {"body=hi @Demo User", me}, {{"@Demo User", kRenderMe, "#0E71EB"}}, 0},
+        {kRenderTeam, "everyone", {"body=@everyone look", "at-everyone=1"}, {{"@all", "##@EVERYONE##", "#0E71EB"}}, 0},
+        {kRenderTeam, "all", {"body=look @all and @everyone", "at-everyone=1"}, {{"@all", "##@EVERYONE##", "#0E71EB"}}, 1},
+        {kRenderTeam, "absent", {"body=nobody named", std::string("at=") + kRenderBob}, {}, 0},
+        {kRenderAnn, "oneToOne", {"body=hi @Demo User", me}, {}, 1},
     };
     for (const Case& c : cases)
         store(c.session, c.id, c.fields);
-    for (const char* session : {kTeam, kAnn}) {
+    for (const char* session : {kRenderTeam, kRenderAnn}) {
         KLChatSessionContentViewCtrl* list = open(session);
         for (const Case& c : cases) {
             if (std::string(c.session) != session)
@@ -301,9 +301,9 @@ TEST_F(MessageRenderingTest, MentionsBecomePillsInGroupsOnly)
 
 TEST_F(MessageRenderingTest, SearchHitsLinksAndTheSelectionFollowTheRowModel)
 {
-    store(kAnn, "s1", {"body=meet at https://example.com/x today"});
-    store(kAnn, "u1", {"body=new kind", "trigger-update=1"});
-    KLChatSessionContentViewCtrl* list = open(kAnn);
+    store(kRenderAnn, "s1", {"body=meet at https://example.com/x today"});
+    store(kRenderAnn, "u1", {"body=new kind", "trigger-update=1"});
+    KLChatSessionContentViewCtrl* list = open(kRenderAnn);
     KLChatMsgItemInfo* row = KLChatSessionContentViewCtrl::rowModelOf(list->getNodeByMessageID("s1"));
     ASSERT_TRUE(row);
     row->setSearchedRangeArray({ns::Range{0, 4}, ns::Range{30, 20}, ns::Range{ns::NotFound, 1}});
@@ -313,7 +313,7 @@ TEST_F(MessageRenderingTest, SearchHitsLinksAndTheSelectionFollowTheRowModel)
     ASSERT_TRUE(view);
     view->updateContent();
     const ns::AttributedString& shown = view->textStorage();
-    EXPECT_EQ(hexOf(shown.attributeAt(ns::BackgroundColorAttributeName, 0)), "#C2DBFA");
+    EXPECT_EQ(renderedHexOf(shown.attributeAt(ns::BackgroundColorAttributeName, 0)), "#C2DBFA");
     EXPECT_TRUE(shown.attributeAt(ns::BackgroundColorAttributeName, 30).isNil()) << "a hit past the text is dropped";
     EXPECT_EQ(shown.attributeAt(ns::LinkAttributeName, 10).stringValue(), "https://example.com/x");
     EXPECT_EQ(view->selectedRange(), (ns::Range{5, 2}));
