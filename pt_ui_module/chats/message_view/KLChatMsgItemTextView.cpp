@@ -257,83 +257,92 @@ void KLChatMsgItemTextView::checkAtListAndEmojisForMessage(KLMessageAdapter* mes
 {
     if (!message)
         return;
-    replaceEmojiRuns(*message);
+    replaceEmojiRunsOfMessage(*message);
     if (isE2EUndecoded(*message))
         return;
-    replaceMentions(*message);
+    replaceMentionsOfMessage(*message);
+}
+
+void KLChatMsgItemTextView::replaceEmojiRunsOfMessage(KLMessageAdapter& message)
+{
+    if (isE2EUndecoded(message))
+        return;
+    if (const std::optional<KLMessageExtension> extension = message.messageExtention())
+        replaceEmojiRuns(textStorage(), extension->emojiRanges);
 }
 
 // From the last run to the first, so that earlier offsets stay valid. A
 // run the text cannot hold, or of no built-in picture, is skipped.
-void KLChatMsgItemTextView::replaceEmojiRuns(KLMessageAdapter& message)
+size_t KLChatMsgItemTextView::replaceEmojiRuns(ns::AttributedString& text, const std::vector<KLMessageEmojiRange>& runs)
 {
-    if (isE2EUndecoded(message))
-        return;
-    const std::optional<KLMessageExtension> extension = message.messageExtention();
-    if (!extension)
-        return;
-    ns::TextStorage& storage = textStorage();
-    const auto& runs = extension->emojiRanges;
+    size_t replaced = 0;
     for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
-        if (!(run->start < run->end) || run->end > storage.length() || run->emojiIndex > kMaxBuiltInEmojiIndex)
+        if (!(run->start < run->end) || run->end > text.length() || run->emojiIndex > kMaxBuiltInEmojiIndex)
             continue;
         auto cell = ns::make<KLPTEmojiCell>();
         cell->setName(KLNewCommonAPI::builtInEmojiShortcode(run->emojiIndex));
         cell->setIndex(run->emojiIndex);
         cell->setImage(KXBundleHelper::resBundleImageForResource("kl_emoji_" + std::to_string(run->emojiIndex), "png"));
-        storage.replaceCharacters(ns::Range{run->start, run->end - run->start}, *attachmentString(cell));
+        text.replaceCharacters(ns::Range{run->start, run->end - run->start}, *attachmentString(cell));
+        ++replaced;
     }
+    return replaced;
 }
 
-void KLChatMsgItemTextView::replaceWithAtUserCell(ns::Range range, const std::string& name, const std::string& jid,
-                                                  bool filled)
-{
-    auto cell = ns::make<KLPTAtUserCell>();
-    cell->setName(name);
-    cell->setJid(jid);
-    if (filled)
-        cell->setBackgroundColor(NSColorFromHex(kMentionMeHex));
-    textStorage().replaceCharacters(range, *attachmentString(cell));
-}
-
-void KLChatMsgItemTextView::replaceMentions(KLMessageAdapter& message)
+void KLChatMsgItemTextView::replaceMentionsOfMessage(KLMessageAdapter& message)
 {
     const bool listed = message.m_atList && !message.m_atList->empty();
     if (!isGroupChatWithID(message.sessionID) || (!listed && !message.m_atEveryone))
         return;
-    KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
+    std::vector<Mention> mentions;
     if (listed) {
-        for (const std::string& jid : *message.m_atList) {
-            const std::string name = getNameByFriendID(jid);
-            // Someone without a name would turn the text's first "@" into a pill.
-            if (name.empty())
-                continue;
-            const std::string mention = "@" + name;
-            const size_t at = findUnits(textStorage().utf16(), mention);
-            if (at == std::u16string::npos)
-                continue;
-            const bool mine = jid == kEveryoneJID || (messenger && messenger->isMyJID(jid));
-            replaceWithAtUserCell(ns::Range{at, ns::str::utf16Length(mention)}, mention, jid, mine);
-        }
+        for (const std::string& jid : *message.m_atList)
+            mentions.push_back({jid, getNameByFriendID(jid)});
     }
-    if (!message.m_atEveryone)
+    KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
+    replaceMentions(textStorage(), mentions, message.m_atEveryone,
+                    [messenger](const std::string& jid) { return messenger && messenger->isMyJID(jid); });
+}
+
+void KLChatMsgItemTextView::replaceMentions(ns::AttributedString& text, const std::vector<Mention>& mentions,
+                                            bool atEveryone, const std::function<bool(const std::string&)>& isMine)
+{
+    auto replaceWithPill = [&text](ns::Range range, const std::string& name, const std::string& jid, bool filled) {
+        auto cell = ns::make<KLPTAtUserCell>();
+        cell->setName(name);
+        cell->setJid(jid);
+        if (filled)
+            cell->setBackgroundColor(NSColorFromHex(kMentionMeHex));
+        text.replaceCharacters(range, *attachmentString(cell));
+    };
+    for (const Mention& mention : mentions) {
+        // Someone without a name would turn the text's first "@" into a pill.
+        if (mention.name.empty())
+            continue;
+        const std::string shown = "@" + mention.name;
+        const size_t at = findUnits(text.utf16(), shown);
+        if (at == std::u16string::npos)
+            continue;
+        const bool mine = mention.jid == kEveryoneJID || (isMine && isMine(mention.jid));
+        replaceWithPill(ns::Range{at, ns::str::utf16Length(shown)}, shown, mention.jid, mine);
+    }
+    if (!atEveryone)
         return;
-    const std::u16string& text = textStorage().utf16();
-    std::string found = kAtAllKey;
-    size_t at = findUnits(text, "@all");
+    std::string found = "@all";
+    size_t at = findUnits(text.utf16(), found);
     if (at == std::u16string::npos) {
         found = "@everyone";
-        at = findUnits(text, found);
+        at = findUnits(text.utf16(), found);
     }
     std::string name = "@all";
     if (at == std::u16string::npos) {
         found = localized(kAtAllKey);
         name = found;
-        at = findUnits(text, found);
+        at = findUnits(text.utf16(), found);
     }
     if (at == std::u16string::npos)
         return;
-    replaceWithAtUserCell(ns::Range{at, ns::str::utf16Length(found)}, name, kEveryoneJID, true);
+    replaceWithPill(ns::Range{at, ns::str::utf16Length(found)}, name, kEveryoneJID, true);
 }
 
 std::string KLChatMsgItemTextView::getNameByFriendID(const std::string& jid) const

@@ -11,10 +11,13 @@
 #include "chats/message_view/KLChatNoMouseDownTextView.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 class KLChatXMLMessageBody;
 class KLMessageAdapter;
+struct KLMessageEmojiRange;
 class KLMessageSessionAdapter;
 namespace ns {
 class ProgressIndicator;
@@ -62,6 +65,19 @@ public:
     void setMessage(KLMessageAdapter* message);
     void setTextMessage(KLMessageAdapter* message);
     void checkAtListAndEmojisForMessage(KLMessageAdapter* message);
+    // The two steps of that on any text. Emoji runs: from the last to the
+    // first, each whose start < end <= the text's length (UTF-16 units) and
+    // whose index is a built-in picture's; answers how many were replaced.
+    static size_t replaceEmojiRuns(ns::AttributedString& text, const std::vector<KLMessageEmojiRange>& runs);
+    // Mentions: the first "@name" of each (JID, name) in order, then for
+    // everyone "@all", "@everyone" or the localised "@all". isMine tells
+    // which JIDs are the reader's.
+    struct Mention {
+        std::string jid;
+        std::string name;
+    };
+    static void replaceMentions(ns::AttributedString& text, const std::vector<Mention>& mentions, bool atEveryone,
+                                const std::function<bool(const std::string&)>& isMine);
     void setSearchedBackgroudColor();
     // "all" for everyone; else the buddy's screen name, or its e-mail.
     std::string getNameByFriendID(const std::string& jid) const;
@@ -107,9 +123,8 @@ private:
     void renderText(KLMessageAdapter& message, std::string body, int32_t type);
     // A least renderer's text: the body in the default attributes.
     void showBodyAsText(const KLMessageAdapter& message, uint64_t uiType);
-    void replaceEmojiRuns(KLMessageAdapter& message);
-    void replaceMentions(KLMessageAdapter& message);
-    void replaceWithAtUserCell(ns::Range range, const std::string& name, const std::string& jid, bool filled);
+    void replaceEmojiRunsOfMessage(KLMessageAdapter& message);
+    void replaceMentionsOfMessage(KLMessageAdapter& message);
     KLMessageAdapter* rowMessage() const;
 
     ns::Ref<ns::ProgressIndicator> spinner_;
