@@ -534,6 +534,50 @@ void KLChatMsgItemTextView::cleanUp()
     ns::cancelPerforms(this);
 }
 
+std::string KLChatMsgItemTextView::dumpSummary() const
+{
+    std::string summary = KLChatNoMouseDownTextView::dumpSummary();
+    const ns::AttributedString& text = textStorage();
+    std::u16string shown;
+    std::vector<std::string> mentions, highlighted;
+    for (size_t i = 0; i < text.length(); ++i) {
+        const char16_t c = text.utf16()[i];
+        auto attachment = c == ns::AttachmentCharacter
+                              ? text.attributeAt(ns::AttachmentAttributeName, i).objectAs<ns::TextAttachment>()
+                              : nullptr;
+        ns::TextAttachmentCell* cell = attachment ? attachment->attachmentCell().get() : nullptr;
+        if (!cell || cell->stringValue().empty()) {
+            shown.push_back(c);
+            continue;
+        }
+        shown += ns::str::toUtf16(cell->stringValue());
+        if (auto* pill = dynamic_cast<KLPTAtUserCell*>(cell)) {
+            mentions.push_back(pill->name());
+            if (pill->backgroundColor())
+                highlighted.push_back(pill->name());
+        }
+    }
+    auto quoted = [](const std::string& value) {
+        std::string out = "\"";
+        for (char c : value) {
+            if (c == '"' || c == '\\')
+                out += '\\';
+            out += c == '\n' ? std::string("\\n") : std::string(1, c);
+        }
+        return out + "\"";
+    };
+    summary += " shown=" + quoted(ns::str::fromUtf16(shown));
+    if (!mentions.empty())
+        summary += " mentions=" + quoted(ns::str::join(mentions, ","));
+    if (!highlighted.empty())
+        summary += " highlighted=" + quoted(ns::str::join(highlighted, ","));
+    if (text.length() > 0) {
+        if (ns::Ref<ns::Color> colour = text.attributeAt(ns::ForegroundColorAttributeName, 0).objectAs<ns::Color>())
+            summary += " color=" + colour->hexString();
+    }
+    return summary;
+}
+
 // --- Accessibility ------------------------------------------------------------------------------
 
 std::string KLChatMsgItemTextView::accessibilityLabel() const

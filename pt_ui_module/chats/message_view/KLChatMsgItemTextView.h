@@ -116,6 +116,10 @@ public:
     std::string fileCellAccessibilityString() const { return {}; }
 
     std::string className() const override { return "KLChatMsgItemTextView"; }
+    // Adds what a reader sees beyond the characters: the text with its
+    // cells as their names (shown), the mention pills (mentions) and those
+    // filled as the reader's (highlighted), and the first character's colour.
+    std::string dumpSummary() const override;
 
 private:
     // The text path with the body and type it renders (the message's own,

@@ -233,7 +233,8 @@ void KLChatMsgItemView::buildContent()
     text->setMessageOpener(opener_.lock().get());
     text->setIsMe(text->isOutgoingForMessage(message));
     text->updateContent();
-    textFitWidth_ = KLUtil::widthForHeight(20, &text->textStorage()) + 12;
+    // Its longest line: a card or a text of several lines is as wide as that.
+    textFitWidth_ = KLUtil::widthForHeight(kUnlimitedTextHeight, &text->textStorage()) + 12;
     text->setFrame(ns::Rect{56, 2, messageTextWidth(), 20});
     textView_ = text;
     content->addSubview(text);

@@ -140,6 +140,7 @@ private:
     static constexpr double kTextTopWithoutHead = 4;
     static constexpr double kTextBottom = 2;
     static constexpr double kFailedLineRoom = 30;
+    static constexpr double kUnlimitedTextHeight = 1e6;
 
     void buildContent();
 
