@@ -319,12 +319,13 @@ void KLChatMsgItemTextView::replaceMentions(ns::AttributedString& text, const st
         // Someone without a name would turn the text's first "@" into a pill.
         if (mention.name.empty())
             continue;
-        const std::string shown = "@" + mention.name;
-        const size_t at = findUnits(text.utf16(), shown);
+        std::string atName = "@";
+        atName += mention.name;
+        const size_t at = findUnits(text.utf16(), atName);
         if (at == std::u16string::npos)
             continue;
         const bool mine = mention.jid == kEveryoneJID || (isMine && isMine(mention.jid));
-        replaceWithPill(ns::Range{at, ns::str::utf16Length(shown)}, shown, mention.jid, mine);
+        replaceWithPill(ns::Range{at, ns::str::utf16Length(atName)}, atName, mention.jid, mine);
     }
     if (!atEveryone)
         return;

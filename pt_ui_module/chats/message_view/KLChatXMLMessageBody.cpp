@@ -2,6 +2,7 @@
 
 #include "KCommonUI/KLUtil.h"
 
+#include "ns/Color.h"
 #include "ns/String.h"
 #include "ns/XMLDocument.h"
 #include "ns/XMLElement.h"

@@ -20,6 +20,7 @@
 
 #include "ns/Color.h"
 #include "ns/Font.h"
+#include "ns/Format.h"
 #include "ns/LayoutConstraint.h"
 #include "ns/Pasteboard.h"
 #include "ns/ProgressIndicator.h"

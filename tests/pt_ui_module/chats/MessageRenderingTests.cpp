@@ -20,6 +20,8 @@
 
 #include "ns/AttributedString.h"
 #include "ns/Color.h"
+#include "ns/Font.h"
+#include "ns/Format.h"
 #include "ns/TextStorage.h"
 #include "ns/TreeNode.h"
 
