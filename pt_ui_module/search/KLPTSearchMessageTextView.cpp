@@ -1,5 +1,7 @@
 #include "search/KLPTSearchMessageTextView.h"
 
+#include "chats/message_view/KLChatXMLMessageBody.h"
+
 #include "adapters/KLMessengerAdapter.h"
 #include "adapters/KXPTAppInterfaceAdapter.h"
 #include "contacts/KLBuddyAdapter.h"
@@ -137,7 +139,38 @@ void KLPTSearchMessageTextView::addTextMessageContent(const KLMessageAdapter* me
 {
     if (!message)
         return;
+    if (message->getMessageType() == KLMessageAdapter::kTypeRobot) {
+        // A bot's XML body reads as its message or its card's lines; the
+        // hit positions count in the raw body, so they mark only a body
+        // shown raw (one that does not parse).
+        auto body = KLChatXMLMessageBody::initWithXMLString(message->getBody());
+        if (!body->failed()) {
+            appendHighlighted(textOfXMLBody(*body), {}, contextParagraphStyle_);
+            return;
+        }
+    }
     appendHighlighted(message->getBody(), positions, contextParagraphStyle_);
+}
+
+std::string KLPTSearchMessageTextView::textOfXMLBody(const KLChatXMLMessageBody& body)
+{
+    if (body.isOnlyMessage())
+        return body.message().value_or(std::string());
+    std::vector<std::string> lines;
+    for (const auto* items : {&body.titleArray(), &body.summmaryArray(), &body.buddyArray()}) {
+        if (!*items || (*items)->empty())
+            continue;
+        std::string line;
+        for (const ns::Value& item : **items) {
+            if (!item.isDict())
+                continue;
+            const auto value = item.dictValue().find("value");
+            if (value != item.dictValue().end() && value->second.isString())
+                line += value->second.stringValue() == "\r" ? std::string("\u2028") : value->second.stringValue();
+        }
+        lines.push_back(std::move(line));
+    }
+    return ns::str::join(lines, "\u2028");
 }
 
 double KLPTSearchMessageTextView::usedHeight()

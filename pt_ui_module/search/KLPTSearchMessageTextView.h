@@ -24,6 +24,7 @@ namespace ns {
 class ParagraphStyle;
 }
 class KLChatSearchMessageInfo;
+class KLChatXMLMessageBody;
 class KLMessageAdapter;
 
 class KLPTSearchMessageTextView : public ns::TextView {
@@ -48,6 +49,9 @@ public:
     void addContent(const KLChatSearchMessageInfo* message);
     // A message around a hit; the ranges are highlighted (the hit itself).
     void addTextMessageContent(const KLMessageAdapter* message, const std::vector<ns::Range>& positions);
+    // A bot's XML body as one text: its message, or its card's title,
+    // summary and body, a line each.
+    static std::string textOfXMLBody(const KLChatXMLMessageBody& body);
     // Appends one block, ending it with the paragraph separator.
     void appendBlock(const std::string& text, ns::Dict attributes);
 
