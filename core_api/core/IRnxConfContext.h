@@ -326,6 +326,9 @@ public:
     // The page of the meeting's international call-in numbers; empty for
     // none. Its number is not known: it is kept after the numbered slots.
     virtual Rnx::CStringT<char> GetTeleconferenceURL() = 0;
+    // The latest version of the iPhone and iPad screen helper; empty for
+    // none. Kept after it; the core records it as slot 1440.
+    virtual Rnx::CStringT<char> GetLatestGliderVersion() = 0;
 
 protected:
     ~IRnxConfContext() = default;

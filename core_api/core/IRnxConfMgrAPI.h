@@ -369,6 +369,16 @@ public:
     virtual int GetCallMeHistory(std::vector<ConfCountryRecord>& records) = 0;
     virtual void SaveCallMeHistory(const ConfCountryRecord& record) = 0;
     virtual void ClearCallMeHistory() = 0;
+    // The helper application that receives iPhone and iPad screens. Kept
+    // after the numbered slots, in this order; the core records them as
+    // slots 1440 and 1441. Starts the core's check of the helper's latest
+    // version (callers pass 0): non-zero when the request was taken, the
+    // answer coming later through the meeting callback's slot 56.
+    virtual int CheckGliderUpdate(int32_t reserved) = 0;
+    // The proxy credentials the core knows for a URL (UTF-8): non-zero when
+    // it knows them, and then the non-empty ones are copied out.
+    virtual int GetProxyCredentialsForUrl(const Rnx::CStringT<char>& url, Rnx::CStringT<char>& user,
+                                          Rnx::CStringT<char>& password) = 0;
 
 protected:
     ~IRnxConfMgrAPI() = default;

@@ -79,6 +79,69 @@ bool KLUtil::isEmptyString(std::string_view text)
     return std::all_of(text.begin(), text.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
 }
 
+namespace {
+
+// One '.'-separated part of a version: its leading digits without leading
+// zeros, and what follows them.
+struct VersionPart {
+    std::string_view number;
+    std::string_view rest;
+};
+
+VersionPart versionPart(std::string_view part)
+{
+    size_t digits = 0;
+    while (digits < part.size() && part[digits] >= '0' && part[digits] <= '9')
+        ++digits;
+    std::string_view number = part.substr(0, digits);
+    while (!number.empty() && number.front() == '0')
+        number.remove_prefix(1);
+    return {number, part.substr(digits)};
+}
+
+int compareVersionParts(const VersionPart& a, const VersionPart& b)
+{
+    // Numbers of any length compare by length first, so no digit string
+    // can overflow.
+    if (a.number.size() != b.number.size())
+        return a.number.size() > b.number.size() ? 1 : -1;
+    if (const int c = a.number.compare(b.number); c != 0)
+        return c > 0 ? 1 : -1;
+    if (const int c = a.rest.compare(b.rest); c != 0)
+        return c > 0 ? 1 : -1;
+    return 0;
+}
+
+// The next part of version from position (moved past it and its dot); an
+// empty part once the version is used up.
+std::string_view nextVersionPart(std::string_view version, size_t& position)
+{
+    if (position >= version.size())
+        return {};
+    const size_t dot = version.find('.', position);
+    const size_t end = dot == std::string_view::npos ? version.size() : dot;
+    std::string_view part = version.substr(position, end - position);
+    position = end + 1;
+    return part;
+}
+
+} // namespace
+
+int KLUtil::compareVersionString(std::string_view first, std::string_view second)
+{
+    if (first.empty() || second.empty())
+        return first.empty() == second.empty() ? 0 : (first.empty() ? -1 : 1);
+    size_t a = 0;
+    size_t b = 0;
+    while (a < first.size() || b < second.size()) {
+        const int c = compareVersionParts(versionPart(nextVersionPart(first, a)),
+                                          versionPart(nextVersionPart(second, b)));
+        if (c != 0)
+            return c;
+    }
+    return 0;
+}
+
 bool KLUtil::isValidEmail(std::string_view text)
 {
     namespace d = kcommonui_util_detail;

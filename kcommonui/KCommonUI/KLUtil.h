@@ -23,6 +23,13 @@ class KLUtil {
 public:
     // True for a string that is empty or holds only white space.
     static bool isEmptyString(std::string_view text);
+    // Orders two version strings ("5.12.3", "5.12.3b2"): 1 when first is
+    // newer, -1 when second is, 0 when they are the same version. Parts
+    // split at '.', compared left to right by their leading number (any
+    // length, leading zeros ignored), then by the rest of the part as text; a
+    // missing part counts as 0. An empty version is older than any other.
+    // A strict order: compare(a, b) == -compare(b, a) for all inputs.
+    static int compareVersionString(std::string_view first, std::string_view second);
     // The display name of a cloud-storage provider type; the default for a
     // type without one.
     // Least form: no provider has a name of its own yet, so the default

@@ -419,6 +419,8 @@ public:
     void GetBoxUrl(Rnx::CStringT<char>& url, Rnx::CStringT<char>& extra) override;
     // Slot 732 in the record; the table's text, else none.
     Rnx::CStringT<char> GetTeleconferenceURL() override;
+    // Slot 1440 in the record; the answer's text, else none.
+    Rnx::CStringT<char> GetLatestGliderVersion() override;
     // Default 2: a member without the owner's or an admin's role.
     int32_t GetMyAccountRole() override;
     // Defaults 0.

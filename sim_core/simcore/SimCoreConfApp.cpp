@@ -83,8 +83,8 @@ bool answerEvent(SimCore& core, const std::vector<std::string>& words, std::stri
         error = std::string(kUsage) + ": BASE is a number from 0 to 15, not " + words[1];
         return false;
     }
-    if (!readWholeNumber(words[2], 0, 999, slot, numeric)) {
-        error = std::string(kUsage) + ": SLOT is a number from 0 to 999, not " + words[2];
+    if (!readWholeNumber(words[2], 0, 1999, slot, numeric)) {
+        error = std::string(kUsage) + ": SLOT is a number from 0 to 1999, not " + words[2];
         return false;
     }
     const std::string& word = words[3];
@@ -283,7 +283,7 @@ void SimCore::addConfAppEvents()
 std::vector<std::string> SimCore::confAppEventUsage()
 {
     return {
-        "answer INTERFACE BASE SLOT VALUE (BASE 0 to 15, SLOT 0 to 999; VALUE a whole number, yes, no, - or a text)",
+        "answer INTERFACE BASE SLOT VALUE (BASE 0 to 15, SLOT 0 to 1999; VALUE a whole number, yes, no, - or a text)",
         "meeting-ui",
         "auto-answers on|off (the core answers start, join and leave requests by itself)",
         "join-ask-details",

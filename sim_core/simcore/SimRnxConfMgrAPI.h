@@ -232,6 +232,13 @@ public:
     int GetCallMeHistory(std::vector<ConfCountryRecord>& records) override;
     void SaveCallMeHistory(const ConfCountryRecord& record) override;
     void ClearCallMeHistory() override;
+    // Recorded as slot 1440; the answer of slot 1440 (default 1: taken).
+    int CheckGliderUpdate(int32_t reserved) override;
+    // Recorded as slot 1441 with the URL; the answer of slot 1441 is
+    // "USER PASSWORD" (one space between) when the core knows the proxy's
+    // credentials, else nothing (the default).
+    int GetProxyCredentialsForUrl(const Rnx::CStringT<char>& url, Rnx::CStringT<char>& user,
+                                  Rnx::CStringT<char>& password) override;
     // Recorded; then, as the meeting process does, the main window module's
     // sink hears the invitation request with the level and the meeting's
     // number (the context's answer, digits only).

@@ -9,6 +9,7 @@
 #include "ns/DistributedNotificationCenter.h"
 #include "ns/LocalConnection.h"
 #include "ns/NotificationCenter.h"
+#include "ns/PlugInLibrary.h"
 #include "rnx/CStringT.h"
 
 #include <unistd.h>
@@ -275,10 +276,36 @@ bool otherClientEvent(const Words& words, std::string& error)
     return true;
 }
 
+// "glider-installed helper|EXECUTABLE [UID]": a process posts that the
+// iPhone/iPad screen helper finished installing; "helper" is the helper
+// installed in the user's plug-ins folder, run by this user unless UID says
+// otherwise.
+bool gliderInstalledEvent(const Words& words, std::string& error)
+{
+    int64_t uid = int64_t(::getuid());
+    if (words.empty() || words.size() > 2 || (words[0] != "helper" && words[0].front() != '/')) {
+        error = "expected \"glider-installed helper|EXECUTABLE [UID]\"";
+        return false;
+    }
+    if (words.size() == 2 && !readField(words[1], "a user id", 0, INT32_MAX, uid, error))
+        return false;
+    ns::PeerCredentials sender;
+    sender.pid = ::getpid() + 1;
+    sender.uid = uid_t(uid);
+    sender.executable = words[0] == "helper"
+                            ? ns::PlugInLibrary::downloadedPlugInsFolder() + "/glider.app/Contents/MacOS/glider"
+                            : words[0];
+    ns::DistributedNotificationCenter::defaultCenter().postFromOtherProcess(
+        "example.kelo.glider.notification.installation-finished", std::nullopt, {}, sender);
+    return true;
+}
+
 } // namespace
 
 void installShareEvents(SimCore& core)
 {
+    core.addEvent("glider-installed",
+                  [](SimCore&, const Words& words, std::string& error) { return gliderInstalledEvent(words, error); });
     core.addEvent("share-setting", [](SimCore& c, const Words& words, std::string& error) {
         int64_t type = 0;
         if (words.size() != 1) {
@@ -430,6 +457,8 @@ std::vector<std::string> shareEventUsage()
         "executable run by this user, starts a share)",
         "share-sound start|stop USER (that participant's computer-sound share starts or stops: mine as the send "
         "rows, another's as the view rows)",
+        "glider-installed helper|EXECUTABLE [UID] (a process, by default the helper installed in the user's "
+        "plug-ins folder run by this user, posts that the iPhone/iPad screen helper finished installing)",
         "share-rc USER privilege|control|release (that sharer gives me remote-control privilege, I control the "
         "share, or control and privilege end; the core reports each change)",
     };

@@ -163,4 +163,32 @@ TEST(KLUtilTest, FillPolicyKeepsTheSubviewFillingItsSuperview)
     EXPECT_EQ(strip->superview(), parent.get());
 }
 
+TEST(KLUtilTest, VersionsCompareByNumberedParts)
+{
+    struct Case {
+        const char* first;
+        const char* second;
+        int answer;
+    };
+    const Case cases[] = {
+        {"2.1", "2.0", 1},
+        {"2.0", "2.1", -1},
+        {"5.12.3", "5.9.10", 1},      // numbers, not text
+        {"5.12", "5.12.0", 0},        // a missing part counts as 0
+        {"5.012", "5.12", 0},         // leading zeros do not count
+        {"5.12.1", "5.12", 1},
+        {"5.12.3b2", "5.12.3", 1},    // what follows a number orders as text
+        {"5.12.3b2", "5.12.3b10", 1},
+        {"", "0.1", -1},              // a missing version is the oldest
+        {"", "", 0},
+        {"123456789012345678901234567890", "99999999999999999999", 1},  // any length
+        {"1..2", "1.0.2", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.first) + " vs " + c.second);
+        EXPECT_EQ(KLUtil::compareVersionString(c.first, c.second), c.answer);
+        EXPECT_EQ(KLUtil::compareVersionString(c.second, c.first), -c.answer);
+    }
+}
+
 } // namespace

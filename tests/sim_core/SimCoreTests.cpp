@@ -299,7 +299,7 @@ TEST_F(SimCoreTest, AnAnswerLineSetsTheTableAndABadLineSetsNothing)
         {{"IRnx;Audio", "0", "8", "2"}, "INTERFACE is a name"},
         {{"IRnxAudioAPI", "-1", "8", "2"}, "BASE is a number from 0 to 15, not -1"},
         {{"IRnxAudioAPI", "x", "8", "2"}, "BASE is a number"},
-        {{"IRnxAudioAPI", "0", "1000", "2"}, "SLOT is a number from 0 to 999, not 1000"},
+        {{"IRnxAudioAPI", "0", "2000", "2"}, "SLOT is a number from 0 to 1999, not 2000"},
         {{"IRnxAudioAPI", "0", "8a", "2"}, "SLOT is a number"},
         {{"IRnxAudioAPI", "0", "8", "99999999999999999999"}, "VALUE 99999999999999999999 is out of range"},
     };
