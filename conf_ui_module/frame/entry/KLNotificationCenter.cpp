@@ -356,7 +356,7 @@ void KLNotificationCenter::initNotifications()
                           [this](const ns::Notification& n) { systemActiveSpaceChanged(n); });
     ns::DistributedNotificationCenter::defaultCenter().addObserver(
         this, kGliderInstallationFinished, std::nullopt,
-        [this](const ns::DistributedNotification&) { gliderDidFinishInstallNotification(); });
+        [this](const ns::DistributedNotification& n) { gliderDidFinishInstallNotification(n.sender); });
 }
 
 void KLNotificationCenter::cleanUp()
@@ -999,19 +999,11 @@ void KLNotificationCenter::systemActiveSpaceChanged(const ns::Notification&)
     hubWith(hubFit(), [](KLFitMgr& fit) { fit.onActiveSpaceChanged(); });
 }
 
-void KLNotificationCenter::gliderDidFinishInstallNotification()
+void KLNotificationCenter::gliderDidFinishInstallNotification(const std::optional<ns::PeerCredentials>& sender)
 {
-    // Any local process can post this notice: only an installation this
-    // module started (its download window open) may close that window and
-    // start sharing.
     KXConfUIMgr* ui = hubUI();
-    auto glider = ns::protect(ui ? ui->gliderMgr() : nullptr);
-    if (!glider || !glider->isDownloadWindowVisible()) {
-        logging::LogMessage("KLNotificationCenter", __LINE__, logging::LOG_WARNING)
-            << "ignored an installation-finished notice with no installation pending";
-        return;
-    }
-    glider->gliderDidInstalled();
+    if (auto glider = ns::protect(ui ? ui->gliderMgr() : nullptr))
+        glider->installationFinishedNotice(sender);
 }
 
 // --- The meeting window's views ----------------------------------------------------------------------

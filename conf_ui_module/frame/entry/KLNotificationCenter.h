@@ -20,11 +20,13 @@
 // and video, and lead mode's switch to the gallery.
 
 #include "ns/Object.h"
+#include "ns/PeerCredentials.h"
 #include "ns/Value.h"
 
 #include "KCommonUI/KLUIInterfaceBridge.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -129,7 +131,9 @@ private:
     void applicationActiveChange(const ns::Notification&);
     void systemDidWakeupNotification(const ns::Notification&);
     void systemActiveSpaceChanged(const ns::Notification&);
-    void gliderDidFinishInstallNotification();
+    // The helper says it finished installing; the glider manager decides
+    // whether the sender is the helper.
+    void gliderDidFinishInstallNotification(const std::optional<ns::PeerCredentials>& sender);
     void confShowConnectingNotification(const ns::Notification&);
     void attendeeTurnOnVideoLaterNotification(const ns::Notification&);
     void hideNoVideoUserNotification(const ns::Notification&);

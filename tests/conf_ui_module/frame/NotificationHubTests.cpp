@@ -15,6 +15,7 @@
 #include "KCommonUI/KLBandWidthInfo.h"
 #include "KCommonUI/KLSpeecher.h"
 #include "ns/DistributedNotificationCenter.h"
+#include "ns/PlugInLibrary.h"
 #include "ns/MutableString.h"
 #include "ns/Notification.h"
 #include "ns/NotificationCenter.h"
@@ -26,6 +27,8 @@
 #include <optional>
 #include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 namespace confuitest {
 namespace eventhub {
@@ -459,16 +462,26 @@ TEST_F(NotificationHubTest, TheSecondMonitorIsBuiltOnlyBeforeTheMeetingIsReady)
 
 // --- The sharing helper's distributed notice ---------------------------------------------------------------
 
-TEST_F(NotificationHubTest, TheHelperInstalledNoticeActsOnlyWhileOurInstallationIsPending)
+TEST_F(NotificationHubTest, TheHelperInstalledNoticeActsOnlyForTheHelperWhileOurInstallationIsPending)
 {
     auto& distributed = ns::DistributedNotificationCenter::defaultCenter();
-    distributed.postFromOtherProcess(KLNotificationCenter::kGliderInstallationFinished);
+    const ns::PeerCredentials helper{4242, ::getuid(),
+                                     ns::PlugInLibrary::downloadedPlugInsFolder() + "/glider.app/Contents/MacOS/glider"};
+    distributed.postFromOtherProcess(KLNotificationCenter::kGliderInstallationFinished, std::nullopt, {}, helper);
     runUntilIdle();
     EXPECT_TRUE(calls_.empty());
     EXPECT_TRUE(log().contains("installation-finished notice with no installation pending"));
 
     answers_.gliderDownloading = true;
+    // Another program of this user, or no sender at all, is not the helper.
+    distributed.postFromOtherProcess(KLNotificationCenter::kGliderInstallationFinished, std::nullopt, {},
+                                     ns::PeerCredentials{4242, ::getuid(), "/usr/bin/python3"});
     distributed.postFromOtherProcess(KLNotificationCenter::kGliderInstallationFinished);
+    runUntilIdle();
+    EXPECT_TRUE(calls_.empty());
+    EXPECT_TRUE(log().contains("notice from a process that is not the helper"));
+
+    distributed.postFromOtherProcess(KLNotificationCenter::kGliderInstallationFinished, std::nullopt, {}, helper);
     runUntilIdle();
     EXPECT_EQ(calls_, (Calls{"glider.gliderDidInstalled"}));
 }

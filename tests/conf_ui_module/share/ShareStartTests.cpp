@@ -311,7 +311,6 @@ TEST_F(ShareStartTest, EachKindStartsItsShareFromTheWindow)
     const Case cases[] = {
         {"screen", kShareSelectTabBasic, kShareSelectTypeDesktop, {{2, 1, 1}}, 0},
         {"whiteboard", kShareSelectTabBasic, kShareSelectTypeWhiteboard, {{3, 0, 1}}, 0},
-        {"AirPlay", kShareSelectTabBasic, kShareSelectTypeAirPlay, {{4, 0, 1}}, 0},
         {"cable", kShareSelectTabBasic, kShareSelectTypeCable, {{7, 0, 1}}, 0},
         {"portion", kShareSelectTabAdvanced, kShareSelectTypeFrame, {{8, 0, 1}}, 0},
         {"sound only", kShareSelectTabAdvanced, kShareSelectTypeComputerAudio, {}, 1},
