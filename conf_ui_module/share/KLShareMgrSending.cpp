@@ -445,8 +445,10 @@ void KLShareMgr::onStopViewPureComputerAudio(uint32_t userId)
 
 void KLShareMgr::showCableShareTrustWindow()
 {
-    if (!cableShareTrustWindow_)
+    if (!cableShareTrustWindow_) {
         cableShareTrustWindow_ = ns::make<KLTrustComputerIndication>();
+        cableShareTrustWindow_->initSubViews();
+    }
     ns::Window* window = cableShareTrustWindow_->window();
     if (!window)
         return;
