@@ -4,7 +4,9 @@
 
 #include "ns/NotificationCenter.h"
 #include "ns/RecordingWorkspaceBackend.h"
+#include "ns/SimulatedURLTransport.h"
 #include "ns/URLRequest.h"
+#include "ns/URLTransport.h"
 #include "ns/Workspace.h"
 #include "ns/Value.h"
 #include "ns/View.h"
@@ -14,6 +16,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string_view>
 
@@ -132,6 +137,37 @@ bool scenarioInstallApp(const std::vector<std::string>& words, std::string& erro
     workspace.registerApplication({identifier, "/opt/" + identifier + "/bin/" + identifier, identifier});
     for (size_t i = 1; i < words.size(); ++i)
         workspace.setHandlersForURLScheme(words[i], {identifier});
+    return true;
+}
+
+bool scenarioServeURL(const std::string& url, const std::string& path, const std::string& chunk, std::string& error)
+{
+    auto* transport = dynamic_cast<ns::SimulatedURLTransport*>(&ns::URLTransport::shared());
+    if (!transport) {
+        error = "url-serve needs the simulated network";
+        return false;
+    }
+    if (!ns::parseURL(url)) {
+        error = "url-serve: " + url + " is not an absolute URL";
+        return false;
+    }
+    size_t chunkSize = 1024;
+    if (!chunk.empty()) {
+        char* end = nullptr;
+        const unsigned long long value = std::strtoull(chunk.c_str(), &end, 10);
+        if (*end != '\0' || value == 0 || value > (1u << 24) || !std::isdigit(static_cast<unsigned char>(chunk[0]))) {
+            error = "url-serve: the chunk size is a byte count from 1 to 16777216, not " + chunk;
+            return false;
+        }
+        chunkSize = size_t(value);
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "url-serve: cannot read " + path;
+        return false;
+    }
+    const std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    transport->route(url, ns::SimulatedResponse::withBody(body, chunkSize));
     return true;
 }
 

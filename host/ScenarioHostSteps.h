@@ -16,6 +16,11 @@
 // opens with it is recorded for expect-opened. Refused on the machine's own
 // workspace, whose registry the scenario must not rewrite.
 //
+//   url-serve URL FILE [CHUNK-BYTES]
+// The (simulated) network answers every request for exactly URL with the
+// file's bytes, status 200 with its length, in chunks of CHUNK-BYTES (1024
+// unless given): what a download server would send.
+//
 //   web-page WINDOW TARGET finish [WIDTH HEIGHT]
 //   web-page WINDOW TARGET redirect URL [WIDTH HEIGHT]
 //   web-page WINDOW TARGET fail CODE [TEXT]
@@ -45,6 +50,10 @@ bool scenarioHostNotify(const std::vector<std::string>& words, std::string& erro
 
 // words: the step's words after "install-app". False with the reason.
 bool scenarioInstallApp(const std::vector<std::string>& words, std::string& error);
+
+// Routes url to the bytes of path (already resolved); chunk is empty or a
+// positive byte count. False with the reason.
+bool scenarioServeURL(const std::string& url, const std::string& path, const std::string& chunk, std::string& error);
 
 // Checks a web-page step's words after TARGET without a window; false with
 // the reason.

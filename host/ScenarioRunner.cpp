@@ -222,6 +222,8 @@ const std::vector<ScenarioRunner::Step>& ScenarioRunner::steps()
          "post what the host application posts: the on-premises domain change, a meeting waiting for its host"},
         {"install-app", 1, -1, "install-app BUNDLE-ID [SCHEME...]",
          "install an application on the recorded machine, the default opener of each URL scheme"},
+        {"url-serve", 2, 3, "url-serve URL FILE [CHUNK-BYTES]",
+         "the network answers requests for URL with the file's bytes, in chunks (1024 bytes unless given)"},
         {"pictures", 1, 1, "pictures DIR", "save a PNG picture of every visible window into DIR now"},
         {"screen-reader", 1, 1, "screen-reader on|off", "start or stop the screen reader"},
         {"keyboard-navigation", 1, 1, "keyboard-navigation on|off",
@@ -515,6 +517,8 @@ bool ScenarioRunner::runWords(const std::vector<std::string>& words, const std::
         return scenarioHostNotify(std::vector<std::string>(words.begin() + 1, words.end()), error);
     } else if (name == "install-app") {
         return scenarioInstallApp(std::vector<std::string>(words.begin() + 1, words.end()), error);
+    } else if (name == "url-serve") {
+        return scenarioServeURL(words[1], resolvePath(words[2]), words.size() > 3 ? words[3] : std::string(), error);
     } else if (name == "partner-url") {
         deliverPartnerURL(words[1], words.size() > 2 ? words[2] : std::string());
     } else if (name == "module-action") {

@@ -368,6 +368,10 @@ ns::View* findScenarioView(ns::Window& window, const std::string& target, std::s
         return matches;
     };
     std::vector<ns::View*> found = matchesOf(parts);
+    // A name with a slash in it ("iPhone/iPad via AirPlay") is one name
+    // when no path of its parts leads anywhere.
+    if (found.empty() && parts.size() > 1)
+        found = matchesOf({target});
     // "NAME#N": the Nth, from 1 in window order, of the views NAME names,
     // for a text that two views show alike (a menu's two "Same as System").
     const size_t hash = parts.back().rfind('#');

@@ -26,6 +26,8 @@ foreach(entry IN LISTS beside)
   file(CREATE_LINK "${entry}" "${PLAY_DIR}/${entry_name}" SYMBOLIC)
 endforeach()
 set(ENV{CORVANE_DATA_DIR} "${DATA_DIR}")
+# What a scenario downloads stays in its data folder, never the real home.
+set(ENV{XDG_DOWNLOAD_DIR} "${DATA_DIR}/Downloads")
 set(ENV{ASAN_OPTIONS} "$ENV{ASAN_OPTIONS}:detect_leaks=1:exitcode=86")
 
 file(STRINGS "${SCENARIO}" options REGEX "^# host-options: ")
