@@ -5,12 +5,16 @@
 
 #include "share/KLShareMgr.h"
 #include "share/KLTrustComputerIndication.h"
+#include "share/KXShareSelectCollectionView.h"
+#include "share/KXShareSelectWindowController.h"
+#include "share/KXShareSelectWindowModel.h"
 
 #include "KCommonUI/KLButtons.h"
 #include "KCommonUI/KLImageView.h"
 #include "ns/Application.h"
 #include "ns/Color.h"
 #include "ns/Image.h"
+#include "ns/IndexSet.h"
 #include "ns/Screen.h"
 #include "ns/TextView.h"
 #include "ns/Window.h"
@@ -27,16 +31,37 @@ protected:
         ShareTest::SetUp();
         startReadyMeeting();
     }
+    static KLTrustComputerIndication* trustWindow()
+    {
+        for (const auto& candidate : ns::Application::shared().windows())
+            if (auto* trust = dynamic_cast<KLTrustComputerIndication*>(candidate.get()))
+                return trust;
+        return nullptr;
+    }
+    // Picks the tile of that kind in the selection window and presses Share.
+    void shareFromWindow(int64_t type)
+    {
+        KXShareSelectWindowController* select = share()->selectShareMgr();
+        select->showSelections(kShareSelectModeNormal);
+        const auto& models = select->models();
+        for (size_t i = 0; i < models.size(); ++i) {
+            if (models[i]->sharingType != type)
+                continue;
+            select->shareSelectionView()->setSelectionIndexes(ns::IndexSet(i));
+            KLButton* button = select->shareButton();
+            button->performClick(button);
+            runFor(0.2);
+            return;
+        }
+        FAIL() << "no tile of type " << type;
+    }
 };
 
 TEST_F(CableTrustWindowTest, TheStepsStandAtTheirPlaces)
 {
     line("share-event OnCableShareTrustChanged 0");
     ASSERT_TRUE(share()->isCableShareWindowShowing());
-    KLTrustComputerIndication* window = nullptr;
-    for (const auto& candidate : ns::Application::shared().windows())
-        if (auto* trust = dynamic_cast<KLTrustComputerIndication*>(candidate.get()))
-            window = trust;
+    KLTrustComputerIndication* window = trustWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->contentView()->bounds().size, ns::Size(640, 480));
     EXPECT_EQ(window->styleMask(), 256u);
@@ -81,6 +106,21 @@ TEST_F(CableTrustWindowTest, TrustEventsShowAndCloseOneReusedWindow)
     EXPECT_FALSE(share()->isCableShareWindowShowing());
     line("share-event OnCableShareTrustChanged 0");
     share()->stopSendingShare();
+    EXPECT_FALSE(share()->isCableShareWindowShowing());
+}
+
+TEST_F(CableTrustWindowTest, ChoosingACableDeviceShowsItAndAnotherChoiceClosesIt)
+{
+    line("screen-recording allow");
+    shareFromWindow(kShareSelectTypeCable);
+    EXPECT_TRUE(share()->isCableShareWindowShowing());
+    // The window stands on the screen of the floating share controls.
+    KLTrustComputerIndication* window = trustWindow();
+    ASSERT_NE(window, nullptr);
+    const ns::Ref<ns::Screen> fit = share()->getFITScreen();
+    ASSERT_NE(fit, nullptr);
+    EXPECT_TRUE(ns::containsRect(fit->frame(), window->frame()));
+    shareFromWindow(kShareSelectTypeWhiteboard);
     EXPECT_FALSE(share()->isCableShareWindowShowing());
 }
 
