@@ -388,6 +388,19 @@ void KLGliderMgr::downloadDidFinish(const std::string& path)
     const std::string extraction = pattern;
     ns::Error error;
     auto reader = ns::ArchiveReader::readerWithPath(path);
+    const auto entries = reader->entries(&error);
+    if (!entries) {
+        installationFailed("unpacking failed: " + errorText(error), extraction);
+        return;
+    }
+    // The helper has no business with links: none is unpacked, even one
+    // that stays inside the archive.
+    for (const ns::ArchiveEntry& entry : *entries) {
+        if (entry.type == ns::ArchiveEntryType::SymbolicLink) {
+            installationFailed("the archive holds a link: " + entry.path, extraction);
+            return;
+        }
+    }
     if (!reader->extractTo(extraction, ns::ArchiveDestination::MergeIntoFolder, &error)) {
         installationFailed("unpacking failed: " + errorText(error), extraction);
         return;

@@ -93,6 +93,8 @@ protected:
             releases->releases.push_back({version, std::string(64, '0'), ns::SHA256::hexDigest(executableFor(version))});
         releases->releases.push_back({"6.0", ns::SHA256::hexDigest(fileBytes(fixture("glider-hostile.zip"))),
                                       std::string(64, '0')});
+        releases->releases.push_back({"6.1", ns::SHA256::hexDigest(fileBytes(fixture("glider-link.zip"))),
+                                      ns::SHA256::hexDigest(std::string("Info.json"))});
         releases->releases.push_back({"9.0", ns::SHA256::hexDigest(std::string(2'000'000, 'x')), std::string(64, '0')});
         KLGliderReleases::setShippedForTesting(*releases);
         startMeeting();
@@ -494,6 +496,7 @@ TEST_F(GliderTest, ABadArchiveKeepsTheWorkingHelperAndStartsNothing)
     const Case cases[] = {
         {"an archive that is not the release's", "glider-tampered.zip", kShippedVersion},
         {"an entry that leaves its folder", "glider-hostile.zip", "6.0"},
+        {"a link, even one inside the archive", "glider-link.zip", "6.1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
