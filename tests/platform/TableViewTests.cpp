@@ -589,6 +589,53 @@ TEST_F(CellTableTest, ToolTipsComeFromTheDelegateForTheCellUnderThePoint)
     EXPECT_EQ(table->toolTipAtPoint(ns::Point(10, 150)), "");  // below the rows
 }
 
+// A text cell that offers the whole text's frame when it does not fit.
+class ExpandingCell : public ns::TextFieldCell {
+public:
+    mutable std::vector<ns::Rect> asked;
+    ns::Rect expansionFrameWithFrame(ns::Rect cellFrame, ns::View*) const override
+    {
+        asked.push_back(cellFrame);
+        const double width = cellSize().width;
+        return width > cellFrame.size.width ? ns::Rect(cellFrame.origin, ns::Size(width, cellFrame.size.height))
+                                            : ns::Rect();
+    }
+};
+
+// The delegate gives no tips, so a cell cut short may show its whole text.
+class SilentCellModel : public CellModel {
+public:
+    std::string toolTipForCell(ns::TableView*, ns::Cell*, ns::Rect&, ns::TableColumn*, long, ns::Point) override
+    {
+        return {};
+    }
+};
+
+TEST_F(CellTableTest, WithoutTheDelegatesTipACellCutShortShowsItsExpansion)
+{
+    auto silent = ns::make<SilentCellModel>();
+    silent->names = {"a name far too long for its column", "short"};
+    auto cell = ns::make<ExpandingCell>();
+    table->tableColumns().front()->setDataCell(cell);
+    table->setDataSource(silent.get());
+    table->setDelegate(silent.get());
+    table->reloadData();
+    runFor(0.1);
+    ns::Rect area;
+    EXPECT_EQ(table->toolTipAtPoint(ns::Point(10, 5), &area), "a name far too long for its column");
+    ASSERT_EQ(cell->asked.size(), 1u);
+    EXPECT_EQ(cell->asked.front(), table->frameOfCellAtColumn(0, 0));
+    EXPECT_EQ(area.origin, cell->asked.front().origin);
+    EXPECT_GT(area.size.width, 120);
+    // A text that fits has no expansion and no tip.
+    EXPECT_EQ(table->toolTipAtPoint(ns::Point(10, 25)), "");
+    EXPECT_EQ(cell->asked.size(), 2u);
+    // The plain cell offers none: the size column stays silent.
+    EXPECT_EQ(table->toolTipAtPoint(ns::Point(130, 5)), "");
+    table->setDataSource(model.get());
+    table->setDelegate(model.get());
+}
+
 TEST_F(CellTableTest, ADoubleClickEditsANameAndTheDataSourceGetsTheNewValue)
 {
     const ns::Point beta = table->convertPointToScreen(ns::Point(20, 30));

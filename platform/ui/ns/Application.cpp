@@ -363,7 +363,10 @@ void Application::chooseNewKeyAndMainWindow(Window* leaving)
     }
     if (keyWindow() == leaving) {
         Window* next = nullptr;
-        if (Window* main = mainWindow(); main && main != leaving && main->isVisible() && main->canBecomeKeyWindow())
+        if (Window* chosen = leaving ? leaving->nextKeyWindow() : nullptr;
+            chosen && chosen != leaving && chosen->isVisible() && chosen->canBecomeKeyWindow())
+            next = chosen;
+        if (Window* main = mainWindow(); !next && main && main != leaving && main->isVisible() && main->canBecomeKeyWindow())
             next = main;
         for (auto& w : visible_) {
             if (next)

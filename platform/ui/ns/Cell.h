@@ -217,6 +217,11 @@ public:
     virtual Rect imageRectForBounds(Rect bounds) const;
     // What lies under the event's point in a cell at cellFrame.
     virtual unsigned hitTestForEvent(const Event& event, Rect cellFrame, View* view) const;
+    // The frame the whole content would take when it does not fit cellFrame,
+    // for a table or outline to show it in an expansion tool tip; an empty
+    // rect means no expansion.
+    // Least form: cells offer no expansion unless a subclass gives one.
+    virtual Rect expansionFrameWithFrame(Rect /*cellFrame*/, View* /*view*/) const { return Rect(); }
 
     // Drawing ------------------------------------------------------------------------------
     // The border or bezel, then drawInteriorWithFrame.

@@ -1242,6 +1242,15 @@ std::string TableView::toolTipAtPoint(Point point, Rect* rect)
     Ref<Cell> held = refOf(cell);
     Rect area = frameOfCellAtColumn(column, row);
     std::string tip = askToolTipForCell(held.get(), area, column, row, point);
+    // Without a tip of the delegate's, a cell cut short may show its whole
+    // content over the row.
+    if (tip.empty()) {
+        const Rect expansion = held->expansionFrameWithFrame(area, this);
+        if (expansion.size.width > 0 && expansion.size.height > 0) {
+            tip = held->stringValue();
+            area = expansion;
+        }
+    }
     if (rect)
         *rect = area;
     return tip;

@@ -321,6 +321,11 @@ public:
     virtual bool canBecomeKeyWindow() const;
     virtual bool canBecomeMainWindow() const;
     void makeKeyWindow();
+    // The window that becomes key when this one leaves the screen while key
+    // (when it is still visible and may be key); null leaves the choice to
+    // the application.
+    Window* nextKeyWindow() const { return nextKeyWindow_.lock().get(); }
+    void setNextKeyWindow(Window* window) { nextKeyWindow_ = weakRef(window); }
     void makeMainWindow();
     virtual void becomeKeyWindow();
     virtual void resignKeyWindow();
@@ -654,6 +659,7 @@ private:
     std::vector<Ref<View>> scrollViewMirrors_;
     Ref<Window> sheet_;
     Weak<Window> sheetParent_;
+    Weak<Window> nextKeyWindow_;
     std::function<void(int64_t)> sheetHandler_;
     struct PendingSheet {
         Ref<Window> sheet;
