@@ -316,6 +316,14 @@ ns::Ref<KLHMenuItem> KLHMenuItem::itemWithView(ns::Ref<ns::View> view)
     return item;
 }
 
+ns::Ref<KLHMenuItem> KLHMenuItem::itemWithTitle(std::string title, std::string informative, ns::Ref<ns::Image> image)
+{
+    auto item = ns::make<KLHMenuItem>(std::move(title));
+    item->setInformativeText(std::move(informative));
+    item->setImage(std::move(image));
+    return item;
+}
+
 void KLHMenuItem::setSubItems(const std::vector<ns::Ref<ns::MenuItem>>& items)
 {
     if (items.empty()) {

@@ -45,6 +45,8 @@ public:
     // An item whose row is the view itself, at the view's height; the
     // view's own controls take the clicks.
     static ns::Ref<KLHMenuItem> itemWithView(ns::Ref<ns::View> view);
+    // An item with a title, its informative line (none when empty) and its image.
+    static ns::Ref<KLHMenuItem> itemWithTitle(std::string title, std::string informative, ns::Ref<ns::Image> image);
 
     const std::string& informativeText() const { return informativeText_; }
     void setInformativeText(std::string text) { informativeText_ = std::move(text); }

@@ -38,8 +38,11 @@ void KLSearchTextField::drawRect(ns::Rect)
     }
     std::string text = stringValue();
     const bool placeholder = text.empty();
-    if (placeholder)
-        text = KXBundleHelper::localizedString(KLSearchTextFieldPlaceholderKey);
+    // An owner's own placeholder (already localised) wins over the framework's.
+    if (placeholder) {
+        const std::string own = placeholderString();
+        text = own.empty() ? KXBundleHelper::localizedString(KLSearchTextFieldPlaceholderKey) : own;
+    }
     auto shown = ns::AttributedString::create(
         text, {{ns::FontAttributeName, ns::Value(ns::Font::systemFont(13))},
                {ns::ForegroundColorAttributeName, ns::Value(placeholder ? kl_color::klGrey() : ns::Color::black())}});

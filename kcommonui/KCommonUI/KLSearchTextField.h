@@ -1,7 +1,7 @@
 #pragma once
 // KLSearchTextField: a search field that draws its own text and frame: a
-// thin rounded grey frame around the text or, when empty, a grey localised
-// placeholder; while the user edits, only a blue frame (the field editor
+// thin rounded grey frame around the text or, when empty, a grey placeholder
+// (its own when set, else the localised "Search"); while the user edits, only a blue frame (the field editor
 // shows the text). It has no focus ring. It edits through a
 // KLSearchTextFieldCell, which it is given when made. Every change of the
 // text sends the field's action at once (a handler when set, else the named

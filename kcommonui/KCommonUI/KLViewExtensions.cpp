@@ -33,6 +33,15 @@ ns::Point mouseLocationInView(const ns::View* view)
     return view->convertPointFromView(inWindow, nullptr);
 }
 
+ns::Point getLeftBottomPointToScreen(const ns::View* view)
+{
+    if (!view || !view->window())
+        return {};
+    const ns::Rect bounds = view->bounds();
+    const ns::Point corner(bounds.origin.x, view->isFlipped() ? bounds.origin.y + bounds.size.height : bounds.origin.y);
+    return view->convertPointToScreen(corner);
+}
+
 bool isFirstResponder(const ns::View* view)
 {
     const ns::Window* window = view ? view->window() : nullptr;

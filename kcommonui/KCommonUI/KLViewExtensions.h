@@ -20,6 +20,9 @@ void setCenter(ns::View* view, ns::Point center);
 ns::Point mouseLocationInView(const ns::View* view);
 // The same, under the name the framework's callers use.
 inline ns::Point locationInView(const ns::View* view) { return mouseLocationInView(view); }
+// The view's bottom-left corner in screen coordinates (flipped or not); the
+// zero point when the view is null or not in a window.
+ns::Point getLeftBottomPointToScreen(const ns::View* view);
 // Whether the view is its window's first responder; false outside a window.
 bool isFirstResponder(const ns::View* view);
 // Makes the view its window's first responder when it accepts to be one;
