@@ -26,7 +26,10 @@ public:
     CV_RESERVED_SLOT(6)
     // Slot 7: set while the attendee may not be promoted to panelist.
     virtual int IsPromoteBlocked() = 0;
-    CV_RESERVED_SLOT(8) CV_RESERVED_SLOT(9) CV_RESERVED_SLOT(10) CV_RESERVED_SLOT(11)
+    CV_RESERVED_SLOT(8)
+    // Slot 9: non-zero for an attendee the chat's receiver list leaves out.
+    virtual int IsExcludedFromChat() = 0;
+    CV_RESERVED_SLOT(10) CV_RESERVED_SLOT(11)
     CV_RESERVED_SLOT(12)
     // Slot 13: the attendee pays attention (byte).
     virtual uint8_t IsPayingAttention() = 0;

@@ -36,6 +36,7 @@ public:
     int IsHandRaised() override { return handRaised_ ? 1 : 0; }
     const Rnx::CStringT<char>& GetTooltip() override { return tooltip_; }
     int IsPromoteBlocked() override { return field(7); }
+    int IsExcludedFromChat() override { return field(9); }
     // Attention is on until the core hears otherwise.
     uint8_t IsPayingAttention() override { return uint8_t(fields_.count(13) ? field(13) : 1); }
     int CanBeAllowedToTalk() override { return field(14); }
@@ -43,7 +44,7 @@ public:
     int IsUnmuted() override { return field(16); }
     int IsTelephoneUser() override { return field(19); }
 
-    // A record slot's answer (7, 13 to 16, 19); the tool tip text.
+    // A record slot's answer (7, 9, 13 to 16, 19); the tool tip text.
     void setField(int slot, int value) { fields_[slot] = value; }
     void setTooltip(std::string text) { tooltip_ = Rnx::CStringT<char>(std::move(text)); }
 

@@ -118,6 +118,8 @@ public:
     const std::deque<SimMeetingChatMessage>& messages() const { return messages_; }
     // The attendees chatted with, by user id, in the order they first chatted.
     const std::vector<uint32_t>& chattedAttendees() const { return chattedAttendees_; }
+    // A webinar attendee joins them as a chat with him would make him.
+    void addChattedAttendee(uint32_t userId) { noteAttendee(int32_t(userId), false); }
     // The module hears of the message (callback slot 29); false with the
     // reason when the words do not fit. Nothing when no module listens.
     bool announce(const std::string& id, std::string& error);

@@ -292,6 +292,10 @@ void SimRnxConfMgrAPI::SetPopupChatWindowEnable(int32_t enable)
 {
     site_.record(50, "SetPopupChatWindowEnable", {enable});
     popupChatWindow_ = enable;
+    // A scripted answer for the setting (slot 48) follows what was set.
+    const ns::Value none;
+    if (!site_.answer(48, none).isNil())
+        site_.core().setAnswer(kInterface, 0, 48, ns::Value(int64_t(enable)));
 }
 
 void SimRnxConfMgrAPI::SetConnectVoipTipShown(int32_t shown)
