@@ -24,7 +24,7 @@
 #include "KCommonUI/KLChatButton.h"
 #include "KCommonUI/KLCustomMenu.h"
 #include "KCommonUI/KLCustomMenuButton.h"
-#include "KCommonUI/KLSearchField.h"
+#include "KCommonUI/KLSearchTextField.h"
 #include "KCommonUI/KLHMenu.h"
 #include "KCommonUI/KLLine.h"
 #include "KCommonUI/KLUILibPopupDlg.h"
@@ -478,6 +478,7 @@ void KXChatInMeetingWindowCtrl::cleanUp()
     fileEvents_.clear();
     folderErrors_.clear();
     receivers_.clear();
+    nodeById_.clear();
     lastFileError_ = 0;
     previousChatpPrivilege_ = 0;
     isEnableFileTransfer_ = false;
@@ -501,17 +502,6 @@ ns::Window* KXChatInMeetingWindowCtrl::existingWindow() const
     return window_.get();
 }
 
-void KXChatInMeetingWindowCtrl::showChat()
-{
-    auto protect = ns::protect(this);
-    ns::Window* own = window();
-    if (!own)
-        return;
-    if (KXConfChatMgr* manager = this->manager())
-        manager->moveViewToSuperView(own->contentView());
-    own->makeKeyAndOrderFront();
-}
-
 void KXChatInMeetingWindowCtrl::closeWindow()
 {
     if (auto window = window_)
@@ -521,64 +511,6 @@ void KXChatInMeetingWindowCtrl::closeWindow()
 // --- Messages ---------------------------------------------------------------------------------------
 
 // --- Receivers --------------------------------------------------------------------------------------
-
-void KXChatInMeetingWindowCtrl::updateUserList()
-{
-    KXConfHelper* helper = KXConfHelper::sharedConfHelper();
-    receivers_.clear();
-    if (helper->isWebinar())
-        receivers_.push_back(kKXChatReceiverAllPanelists);
-    receivers_.push_back(kKXChatReceiverEveryone);
-    IRnxUserList* list = helper->getUserList();
-    const int32_t count = list ? list->GetCount() : 0;
-    for (int32_t index = 0; index < count; ++index) {
-        IRnxUser* user = list->GetUserAt(index);
-        if (!user)
-            continue;
-        const int userId = int(user->GetUserID());
-        if (userId == kKXChatReceiverEveryone || userId == kKXChatReceiverAllPanelists || helper->isMyUserID(userId))
-            continue;
-        receivers_.push_back(userId);
-    }
-    // Webinar attendees are not in the user list: those chatted with and the
-    // one a panelist chose to chat with.
-    std::vector<IKeloQAAttendee*> attendees;
-    if (IKeloChatInWebinar* webinarChat = KLConfHelper::getWebinarChatComponent();
-        webinarChat && webinarChat->GetChattedAttendeeCount() > 0)
-        webinarChat->GetChattedAttendees(attendees);
-    if (IKeloQAAttendee* chosen = KLUserHelper::getWebinarUserByJid(webinarAttendeeJid_))
-        attendees.push_back(chosen);
-    for (IKeloQAAttendee* attendee : attendees) {
-        const int userId = attendee ? int(attendee->GetUserID()) : 0;
-        if (userId > kKXChatReceiverAllPanelists &&
-            std::find(receivers_.begin(), receivers_.end(), userId) == receivers_.end())
-            receivers_.push_back(userId);
-    }
-    // The selection follows its receiver out of the list.
-    if (std::find(receivers_.begin(), receivers_.end(), selectedReceiverId_) == receivers_.end())
-        selectedReceiverId_ = receivers_.front();
-    rebuildUserNodes();
-    // Each rebuild takes the receiver over again, so the line shows it.
-    if (ns::TreeNode* node = getItemByID(selectedReceiverId_))
-        updateUIForSelectedCtroller(node->representedObject().objectAs<KLChatListUserInfo>().get());
-}
-
-bool KXChatInMeetingWindowCtrl::selectFriendById(int receiverId, const std::string&, bool)
-{
-    KXConfHelper* helper = KXConfHelper::sharedConfHelper();
-    const auto found = std::find_if(receivers_.begin(), receivers_.end(), [&](int candidate) {
-        if (candidate == receiverId)
-            return true;
-        return candidate > kKXChatReceiverAllPanelists && receiverId > kKXChatReceiverAllPanelists &&
-               helper->isSameUser(candidate, receiverId);
-    });
-    if (found == receivers_.end())
-        return false;
-    selectedReceiverId_ = *found;
-    if (ns::TreeNode* node = getItemByID(selectedReceiverId_))
-        updateUIForSelectedCtroller(node->representedObject().objectAs<KLChatListUserInfo>().get());
-    return true;
-}
 
 std::string KXChatInMeetingWindowCtrl::selectedReceiverName() const
 {
@@ -600,16 +532,6 @@ std::string KXChatInMeetingWindowCtrl::selectedReceiverName() const
 
 // --- Events ------------------------------------------------------------------------------------------
 
-void KXChatInMeetingWindowCtrl::attendeeRemovedWithNodeID(uint32_t)
-{
-    updateUserList();
-}
-
-void KXChatInMeetingWindowCtrl::refreshAttendeeList(uint32_t)
-{
-    updateUserList();
-}
-
 void KXChatInMeetingWindowCtrl::cohostChagne(uint32_t)
 {
     updateUserList();
@@ -617,12 +539,6 @@ void KXChatInMeetingWindowCtrl::cohostChagne(uint32_t)
 
 void KXChatInMeetingWindowCtrl::hostChagne(uint32_t)
 {
-    updateUserList();
-}
-
-void KXChatInMeetingWindowCtrl::setCanChat2WebinarAttendee(const std::string& jid)
-{
-    webinarAttendeeJid_ = jid;
     updateUserList();
 }
 
@@ -701,12 +617,3 @@ void KXChatInMeetingWindowCtrl::confirmSendingFiles(const std::vector<std::strin
     });
 }
 
-void KXChatInMeetingWindowCtrl::dragFileWithPath(const std::string& path)
-{
-    KXConfChatMgr* manager = this->manager();
-    KXChatMessageHelper* helper = manager ? manager->chatMessageHelper() : nullptr;
-    if (!helper)
-        return;
-    if (const int code = helper->uploadFile(path, selectedReceiverId_); code != 0)
-        showUploadError(code);
-}

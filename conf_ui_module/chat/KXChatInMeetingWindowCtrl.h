@@ -26,6 +26,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,7 @@ class KLCustomMenu;
 class KLCustomMenuButton;
 class KLGuardedOpener;
 class KLHMenuItem;
-class KLSearchField;
+class KLSearchTextField;
 class KLHMenu;
 class KLLine;
 class KLMeetingChatFileIntegrationItem;
@@ -99,9 +100,9 @@ public:
     // "To:" row and the input laid out, the controls made in code built once,
     // private chat and the header words handed to the core.
     void onConfReady();
-    // Least form: the window's texts and pane frames come with the chat's
-    // presentation; the receiver list is rebuilt and the receiver button
-    // names the receiver after "To:".
+    // Titles, the "To:" row, the message area (collapsed input for an
+    // attendee who may not chat), the privilege, the receiver list and the
+    // own window's origin and level.
     void adjustWindowInfo();
     // Fits the message list and the input to their scroll views' widths.
     void adjustTextviewSize();
@@ -113,20 +114,25 @@ public:
     // The own window (loaded at creation; null after cleanUp).
     ns::Window* window();
     ns::Window* existingWindow() const;
-    // Moves the chat view into the own window and shows it.
+    // Shows the own window with the chat view in it: 370 x 420 and centred
+    // with the history the first time; a view moved in from the side panel
+    // locks the split view.
     void showChat();
     void closeWindow();
-    // Least form: there is no more menu yet; counts the refreshes.
-    void updateMoreButton() { ++moreButtonUpdates_; }
+    // The more menu as it is now, and whether its button shows; then the
+    // file button.
+    void updateMoreButton();
     int moreButtonUpdates() const { return moreButtonUpdates_; }
+    void updateFileButton();
     void setCannotChangeSplitView(bool cannot) { cannotChangeSplitView_ = cannot; }
     bool cannotChangeSplitView() const { return cannotChangeSplitView_; }
     bool shouldMakeselfFirstResponder() const { return shouldMakeselfFirstResponder_; }
     void setShouldMakeselfFirstResponder(bool should) { shouldMakeselfFirstResponder_ = should; }
     const std::string& saveFileMsgID() const { return saveFileMsgID_; }
     void setSaveFileMsgID(std::string messageId) { saveFileMsgID_ = std::move(messageId); }
-    // Least form: the input pane's heights come with the chat's presentation.
-    void relayoutChatUI() {}
+    // Keeps the input pane between 80 and 150 points high (nothing while it
+    // is collapsed).
+    void relayoutChatUI();
     // The cannot-chat notice of the message area and its close button.
     void setShowCannotChatTip(bool show);
     bool isShowTip() const { return isShowTip_; }
@@ -165,7 +171,7 @@ public:
     ns::TextField* sendtoRightLabel() const { return sendtoRightLabel_.get(); }
     ns::TextField* disabledByHostLabel() const { return disabledByHostLabel_.get(); }
     KLUILibPopupDlg* userlistPopupDlg() const { return userlistPopupDlg_.get(); }
-    KLSearchField* searchField() const { return searchField_.get(); }
+    KLSearchTextField* searchField() const { return searchField_.get(); }
     KLLine* searchSeparatorLine() const { return searchSeparatorLine_.get(); }
     KLButton* fileButton() const { return fileButton_.get(); }
     KLHMenu* fileMenu() const { return fileMenu_.get(); }
@@ -188,15 +194,24 @@ public:
     // off; always to everyone or all panelists.
     // Least form: any other receiver counts while it is in the receiver list.
     bool canSendFile() const;
-    // Least form: the receiver popup's list and search come with the receiver list.
-    void sendtoUserSelectButtonClicked() {}
-    void onSearch(ns::Object*) {}
-    // Pops the file menu under the file button.
+    // Opens the receiver popup under (or above) the receiver button, sized
+    // by the list, with the search field from 8 rows on.
+    void sendtoUserSelectButtonClicked();
+    // The entries whose names hold the search text (case ignored, never
+    // separators) replace the list shown.
+    void onSearch(ns::Object*);
+    const std::vector<ns::Ref<ns::Object>>& searchResultNodes() const { return searchResultNodes_; }
+    // The local picker at once when the menu holds only the computer or in a
+    // webinar; otherwise the file menu opens above the button, or closes.
     void fileButtonClicked();
+    bool onlySupportLocalFileInFileMenu() const;
+    // Least form: the local file picker comes with file sending; counts the requests.
+    void sendFile(ns::Object*) { ++sendFileRequests_; }
+    int sendFileRequests() const { return sendFileRequests_; }
     // Least form: the file sources' pickers come with file sending; the item's tag is kept.
     void onFileMenuItemClicked(ns::Object* item);
     int lastFileMenuTag() const { return lastFileMenuTag_; }
-    // Pops the more menu under the more button.
+    // Pops the more menu under the more button, or closes it when shown.
     void moreButtonClicked();
     // The more menu's items for the meeting and role as they are now.
     void resetMenu();
@@ -210,9 +225,11 @@ public:
     void sendtoHostAndPublicChecked(ns::Object*);
     void sendtoPanelistsChecked(ns::Object*);
     void sendtoEveryoneChecked(ns::Object*);
-    // Least form: closes the own window; docking into the meeting window
-    // comes with the chat's presentation.
+    // Pop-out off, the own window closed and the chat back in the side
+    // panel with the same receiver.
     void docktoVideoWindow();
+    // Does nothing (the menus' items carry their own actions).
+    void onMenuAction(ns::Object*) {}
 
     // --- Messages -------------------------------------------------------------------
     // A message arrived (the manager's order of arrival): appended, scrolled
@@ -259,14 +276,22 @@ public:
     void hideTipView();
 
     // --- Receivers (0 everyone, 1 all panelists, else a participant) ---------------
-    // Rebuilds the receivers the list offers for the meeting as it is now.
+    // Rebuilds the list for the meeting's kind, the local role and the
+    // attendee chat privilege, then selects the receiver again.
     void updateUserList();
+    // The same list without separators or privilege cases (nothing calls it).
+    void updateUserList_();
+    // The ids of the entries listed (no separators), in list order.
     const std::vector<int>& receivers() const { return receivers_; }
-    // The receiver list always asks for a selection (and the input's focus).
-    bool needSelectedUser() const { return true; }
-    // Selects the receiver with that id (deselecting first when asked);
-    // NO, selection unchanged, when the list has no such entry.
+    // The receiver list asks for a selection: the next one found gives the
+    // input the focus.
+    bool needSelectedUser();
+    // Selects the entry with that id, else in a webinar the attendee with
+    // that JID; NO for a negative id (nothing changes) and when neither is
+    // listed (the selection is cleared when asked).
     bool selectFriendById(int receiverId, const std::string& jid, bool shouldDeselect);
+    // Removes the first entry with that id from node's subtree, depth first.
+    bool removeNodeWithNodeID(uint32_t nodeId, ns::TreeNode* node);
     int selectedReceiverId() const { return selectedReceiverId_; }
     // The chosen receiver as the user reads it ("Everyone", a name).
     std::string selectedReceiverName() const;
@@ -327,7 +352,8 @@ public:
     void refreshAttendeeList(uint32_t nodeId);
     void cohostChagne(uint32_t userId);
     void hostChagne(uint32_t userId);
-    // A panelist chose to chat with that webinar attendee.
+    // A host or panelist chose to chat with that webinar attendee: kept for
+    // every rebuild and listed at once when not listed yet.
     void setCanChat2WebinarAttendee(const std::string& jid);
     const std::string& webinarAttendeeJid() const { return webinarAttendeeJid_; }
     // Least form: no file list; the item is kept for it.
@@ -354,8 +380,8 @@ public:
     // showing the chat); Cancel sends none.
     void confirmSendingFiles(const std::vector<std::string>& paths, std::function<void(bool)> answer) override;
     ns::Alert* sendFilesAlert() const { return sendFilesAlert_.get(); }
-    // Least form: uploads to the chosen receiver without the privilege and
-    // file-transfer checks of the chat's receivers and presentation.
+    // A dropped or pasted file goes to the receiver when files may go and
+    // the receiver may be chatted with; a refusal shows its notice for 5 s.
     void dragFileWithPath(const std::string& path) override;
 
 private:
@@ -366,8 +392,10 @@ private:
     // The button form's texts, widths and suffix place (no privilege check,
     // nothing shown).
     void layoutReceiverButton();
-    // The entries of the receivers the list offers, as the tree's leaves.
-    void rebuildUserNodes();
+    // The new list replaces the old one: ids and index, outline, search.
+    void installUserNodes(ns::Ref<ns::TreeNode> root);
+    void reindexUserNodes();
+    bool isSearching() const;
     void buildReadyControls();
     ns::Ref<KLCustomMenuButton> makeMoreMenuItem(const std::string& title, int iconType, double iconRightMargin,
                                                  void (KXChatInMeetingWindowCtrl::*action)(ns::Object*));
@@ -408,7 +436,7 @@ private:
     ns::Ref<ns::TextField> sendtoRightLabel_;
     ns::Ref<ns::TextField> disabledByHostLabel_;
     ns::Ref<KLUILibPopupDlg> userlistPopupDlg_;
-    ns::Ref<KLSearchField> searchField_;
+    ns::Ref<KLSearchTextField> searchField_;
     ns::Ref<KLLine> searchSeparatorLine_;
     ns::Ref<KLButton> fileButton_;
     ns::Ref<KLHMenu> fileMenu_;
@@ -437,6 +465,8 @@ private:
     ns::Dict textAttribute_;
     std::string lastUserName_;
     std::vector<int> receivers_;
+    // The first entry of each id: selecting by id needs no walk.
+    std::unordered_map<int, ns::TreeNode*> nodeById_;
     std::vector<FileEvent> fileEvents_;
     std::vector<ns::Ref<KLMeetingChatFileIntegrationItem>> sharedFiles_;
     std::vector<std::string> folderErrors_;
@@ -449,6 +479,7 @@ private:
     int reloads_ = 0;
     int lastFileMenuTag_ = -1;
     int saveRequests_ = 0;
+    int sendFileRequests_ = 0;
     uint8_t previousChatpPrivilege_ = 0;
     bool isWebinar_ = false;
     bool isHost_ = false;

@@ -446,41 +446,6 @@ void KXChatInMeetingWindowCtrl::resetMenItemuAccessibilityString()
 
 // --- The receiver tree -----------------------------------------------------------------------------------
 
-void KXChatInMeetingWindowCtrl::rebuildUserNodes()
-{
-    using namespace kx_chat_input;
-    // Least form: the list by meeting kind, role and privilege, with its
-    // separators, comes with the receiver selection; here every receiver
-    // offered is one entry.
-    KXConfHelper* helper = KXConfHelper::sharedConfHelper();
-    auto root = ns::TreeNode::treeNodeWithRepresentedObject(ns::Value(std::string(kRootName)));
-    IKeloChatInWebinar* webinarChat = KLConfHelper::getWebinarChatComponent();
-    for (int userId : receivers_) {
-        auto entry = ns::make<KLChatListUserInfo>(userId, KLChatListUserInfo::kRoleParticipant);
-        if (userId == kReceiverEveryone) {
-            entry->setUserChatRole(helper->isWebinar() ? (isAttendee_ ? KLChatListUserInfo::kRolePanelistsAndAttendeesForAttendee
-                                                                      : KLChatListUserInfo::kRolePanelistsAndAttendees)
-                                                       : KLChatListUserInfo::kRoleEveryone);
-        } else if (userId == kReceiverAllPanelists) {
-            entry->setUserChatRole(KLChatListUserInfo::kRoleAllPanelists);
-        } else if (IRnxUser* user = KLUserHelper::getRnxUserById(userId)) {
-            entry->setIsHost(user->IsHost() != 0);
-            entry->setIsCoHost(user->IsCoHost() != 0);
-            if (helper->isWebinar())
-                entry->setUserChatRole(KLChatListUserInfo::kRolePanelist);
-        } else if (webinarChat) {
-            entry->setUserChatRole(KLChatListUserInfo::kRoleAttendee);
-        }
-        // The receiver keeps its check mark across rebuilds.
-        if (theOldCheckedUser_ && theOldCheckedUser_->userID() == userId)
-            entry->setIsListItemChecked(true);
-        root->addChild(ns::TreeNode::treeNodeWithRepresentedObject(ns::Value(entry)));
-    }
-    userNodes_ = root;
-    if (listOutlineView_)
-        listOutlineView_->reloadData();
-}
-
 ns::TreeNode* KXChatInMeetingWindowCtrl::getItemByID(int userId) const
 {
     return getItemByID(userId, userNodes_.get());
@@ -506,12 +471,17 @@ ns::TreeNode* KXChatInMeetingWindowCtrl::getItemByID(int userId, ns::TreeNode* n
 
 long KXChatInMeetingWindowCtrl::numberOfChildrenOfItem(ns::OutlineView*, ns::Object* item)
 {
+    // While the search field holds text the list shows what it found.
+    if (!item && isSearching())
+        return long(searchResultNodes_.size());
     auto* node = item ? dynamic_cast<ns::TreeNode*>(item) : userNodes_.get();
     return node ? long(node->childCount()) : 0;
 }
 
 ns::Ref<ns::Object> KXChatInMeetingWindowCtrl::child(ns::OutlineView*, long index, ns::Object* item)
 {
+    if (!item && isSearching())
+        return index >= 0 && size_t(index) < searchResultNodes_.size() ? searchResultNodes_[size_t(index)] : nullptr;
     auto* node = item ? dynamic_cast<ns::TreeNode*>(item) : userNodes_.get();
     if (!node || index < 0 || size_t(index) >= node->childCount())
         return nullptr;

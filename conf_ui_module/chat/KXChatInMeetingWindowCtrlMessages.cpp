@@ -418,7 +418,7 @@ std::vector<ns::Value> KXChatInMeetingWindowCtrl::textViewWillShowSharingService
 
 bool KXChatInMeetingWindowCtrl::canSendToUser(int receiverId, const std::string&) const
 {
-    if (std::find(receivers_.begin(), receivers_.end(), receiverId) == receivers_.end())
+    if (!nodeById_.count(receiverId))
         return false;
     if (isUserInSession(receiverId))
         return true;

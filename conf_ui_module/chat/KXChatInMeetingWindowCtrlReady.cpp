@@ -13,6 +13,9 @@
 #include "frame/entry/KXConfImageHelper.h"
 #include "frame/helpers/KLConfHelper.h"
 #include "frame/helpers/KXConfHelper.h"
+#include "frame/loader/KXConfUIMgr.h"
+#include "frame/main_window/KLMainUIMgr.h"
+#include "share/KLShareMgr.h"
 
 #include "KCommonUI/KLAccessibilityStaticTextField.h"
 #include "KCommonUI/KLBOLeftIconButton.h"
@@ -23,13 +26,14 @@
 #include "KCommonUI/KLExtensions.h"
 #include "KCommonUI/KLHMenu.h"
 #include "KCommonUI/KLLine.h"
-#include "KCommonUI/KLSearchField.h"
+#include "KCommonUI/KLSearchTextField.h"
 #include "KCommonUI/KLUILibPopupDlg.h"
 #include "KCommonUI/KLUtil.h"
 #include "KCommonUI/KXBundleHelper.h"
 #include "core/IRnxConfContext.h"
 #include "core/IRnxConfMgrAPI.h"
 #include "core/IRnxUser.h"
+#include "ns/AttributedString.h"
 #include "ns/Cell.h"
 #include "ns/Color.h"
 #include "ns/Font.h"
@@ -78,18 +82,20 @@ ns::Ref<ns::TextField> plainLabel(ns::Rect frame)
 
 std::string fileSourceTitle(int type)
 {
-    static constexpr std::array<const char*, 5> kTitles = {"LN_YourComputer_68763", "Dropbox", "OneDrive",
-                                                           "Google Drive", "Box"};
+    static constexpr std::array<const char*, 5> kTitles = {"LN_YourComputer_68763", "LN_Dropbox_68763",
+                                                           "LN_MicrosoftOneDrive_68763", "LN_GoogleDrive_68763",
+                                                           "LN_Box_68763"};
     return type >= 0 && type < int(kTitles.size()) ? KXBundleHelper::localizedString(kTitles[size_t(type)])
                                                     : std::string();
 }
 
-std::string fileSourceImage(int type)
+std::string fileSourceImage(int type, bool selected)
 {
-    static constexpr std::array<const char*, 5> kImages = {
-        "NewUI_Chats_FileSource_Computer", "NewUI_Chats_FileSource_Dropbox", "NewUI_Chats_FileSource_OneDrive",
-        "NewUI_Chats_FileSource_GoogleDrive", "NewUI_Chats_FileSource_Box"};
-    return type >= 0 && type < int(kImages.size()) ? kImages[size_t(type)] : std::string();
+    static constexpr std::array<const char*, 5> kImages = {"NewIM_LocalComputer", "NewUI_Dropbox", "NewUI_OneDrive",
+                                                           "NewUI_GoogleDrive", "NewUI_Box"};
+    if (type < 0 || type >= int(kImages.size()))
+        return std::string();
+    return std::string(kImages[size_t(type)]) + (selected ? "_Selected" : "_Default");
 }
 
 } // namespace kx_chat_ready
@@ -214,10 +220,14 @@ void KXChatInMeetingWindowCtrl::buildReadyControls()
         userlistPopupDlg_ = popup;
     }
     if (!searchField_) {
-        auto search = ns::make<KLSearchField>(ns::Rect(23, 253, width - 36, 18));
+        auto search = ns::make<KLSearchTextField>(ns::Rect(23, 253, width - 36, 18));
         search->setFont(ns::Font::systemFont(13));
         search->setTextColor(ns::Color::fromHexString("444444"));
-        search->setPlaceholder(KXBundleHelper::localizedString("Send chat to..."), ns::Color::fromHexString("AAAAAA"));
+        const std::string placeholder = KXBundleHelper::localizedString("Send chat to...");
+        search->setPlaceholderString(placeholder);
+        search->setPlaceholderAttributedString(ns::AttributedString::create(
+            placeholder, {{ns::FontAttributeName, ns::Value(ns::Font::systemFont(13))},
+                          {ns::ForegroundColorAttributeName, ns::Value(ns::Color::fromHexString("AAAAAA"))}}));
         search->setAutoresizingMask(mask::WidthSizable | mask::MinYMargin);
         search->setActionHandler([weak](ns::Object* sender) {
             if (auto self = weak.lock())
@@ -363,12 +373,11 @@ ns::Ref<KLCustomMenuButton> KXChatInMeetingWindowCtrl::makeMoreMenuItem(
 ns::Ref<KLHMenuItem> KXChatInMeetingWindowCtrl::menuItemWithFileIntegrationType(int type, const std::string&)
 {
     const std::string title = kx_chat_ready::fileSourceTitle(type);
-    ns::Ref<ns::Image> image = kl_string::resourceImage(kx_chat_ready::fileSourceImage(type));
+    ns::Ref<ns::Image> image = kl_string::resourceImage(kx_chat_ready::fileSourceImage(type, false));
     if (title.empty() || !image)
         return nullptr;
-    auto item = ns::make<KLHMenuItem>(title);
-    item->setImage(image);
-    item->setAlternateImage(image->tinted(ns::Color::fromHexString("0E72ED")));
+    auto item = KLHMenuItem::itemWithTitle(title, std::string(), image);
+    item->setAlternateImage(kl_string::resourceImage(kx_chat_ready::fileSourceImage(type, true)));
     item->setTag(type);
     item->setTarget(this);
     ns::Weak<KXChatInMeetingWindowCtrl> weak = ns::weakRef(this);
@@ -386,15 +395,7 @@ bool KXChatInMeetingWindowCtrl::canSendFile() const
         return false;
     if (uint32_t(selectedReceiverId_) < 2)
         return true;
-    return std::find(receivers_.begin(), receivers_.end(), selectedReceiverId_) != receivers_.end();
-}
-
-void KXChatInMeetingWindowCtrl::fileButtonClicked()
-{
-    if (!fileMenu_ || !fileButton_ || !canSendFile())
-        return;
-    fileMenu_->popupAtPosition(ns::Point(0, fileButton_->frame().size.height), fileButton_.get(),
-                               KLHMenu::kAnchorTopLeft);
+    return nodeById_.count(selectedReceiverId_) > 0;
 }
 
 void KXChatInMeetingWindowCtrl::onFileMenuItemClicked(ns::Object* item)
@@ -441,20 +442,21 @@ void KXChatInMeetingWindowCtrl::resetMenu()
         }
         resetMenItemuAccessibilityString();
     }
-    // Merging back is offered while the chat is popped out into its own window.
+    // Merging back is offered while the chat is popped out into its own
+    // window, unless a share that leaves out the meeting's own windows would
+    // hide the meeting window it merges into.
+    KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
+    const bool fullScreen = main && main->isFullScreen();
     const bool poppedOut = window_ && moreButton_ && moreButton_->window() == window_.get();
-    if (poppedOut && dockToVideoWindowMenuItem_) {
+    if (!fullScreen && poppedOut && dockToVideoWindowMenuItem_) {
+        KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
+        KLShareMgr* share = registry ? registry->shareMgr() : nullptr;
+        if (helper->isSendingSharing() && !(share && share->isEnableShareKeloWindows()))
+            return;
         if (!moreMenu_->items().empty() && separatorMenuItem_)
             moreMenu_->addItem(separatorMenuItem_);
         moreMenu_->addItem(dockToVideoWindowMenuItem_);
     }
-}
-
-void KXChatInMeetingWindowCtrl::moreButtonClicked()
-{
-    resetMenu();
-    if (moreMenu_ && moreButton_)
-        moreMenu_->popUpForView(moreButton_.get());
 }
 
 namespace kx_chat_ready {
@@ -492,22 +494,3 @@ void KXChatInMeetingWindowCtrl::sendtoEveryoneChecked(ns::Object*)
     kx_chat_ready::changePrivilege(manager(), kx_chat_ready::kPrivilegeEveryone);
 }
 
-void KXChatInMeetingWindowCtrl::docktoVideoWindow()
-{
-    if (auto window = window_)
-        window->orderOut();
-}
-
-void KXChatInMeetingWindowCtrl::adjustWindowInfo()
-{
-    // The receiver button starts right of "To:"; the list's rebuild then
-    // takes the receiver over and lays the line out.
-    if (sendtoUserSelectButton_ && sendToInfo_) {
-        const ns::Rect to = sendToInfo_->frame();
-        const double toWidth = ns::Font::systemFont(12)->widthOfString(sendToInfo_->stringValue());
-        ns::Rect frame = sendtoUserSelectButton_->frame();
-        frame.origin.x = to.origin.x + toWidth + 6;
-        sendtoUserSelectButton_->setFrame(frame);
-    }
-    updateUserList();
-}

@@ -104,3 +104,8 @@ void KXChatUserItemCell::drawInteriorWithFrame(ns::Rect frame, ns::View*)
     info->setShouldShowTooltip(textWidth > available + 10 || withRole ||
                                (laidWidth < available && textWidth > available));
 }
+
+ns::Rect KXChatUserItemCell::expansionFrameWithFrame(ns::Rect, ns::View*) const
+{
+    return ns::Rect();
+}

@@ -28,8 +28,8 @@ public:
     using ns::TextFieldCell::TextFieldCell;
 
     void drawInteriorWithFrame(ns::Rect frame, ns::View* view) override;
-    // None: long names get no expansion tool tip.
-    ns::Rect expansionFrameWithFrame(ns::Rect, ns::View*) const { return ns::Rect(); }
+    // None: long names get the list's own tool tip, never an expansion.
+    ns::Rect expansionFrameWithFrame(ns::Rect, ns::View*) const override;
 
     // The name as it is shown before the role within available points: cut
     // by whole characters and followed by "..." when name and role together

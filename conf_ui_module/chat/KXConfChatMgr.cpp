@@ -337,6 +337,10 @@ void KXConfChatMgr::clearUnreadCounts()
 
 // --- Questions and events passed to the controller -------------------------------------------------
 
+namespace {
+constexpr const char kKXConfChatRebuildName[] = "updateUserlist";
+} // namespace
+
 void KXConfChatMgr::updateUserlist()
 {
     if (auto controller = chatInMeetingWindowController_)
@@ -345,8 +349,15 @@ void KXConfChatMgr::updateUserlist()
 
 void KXConfChatMgr::onUserUpdated()
 {
-    if (chatInMeetingWindowController_)
-        updateUserlist();
+    if (!chatInMeetingWindowController_)
+        return;
+    // A burst of user events rebuilds the receiver list once, on the next pass.
+    ns::cancelPerforms(this, kKXConfChatRebuildName);
+    ns::Weak<KXConfChatMgr> weak = ns::weakRef(this);
+    ns::perform(this, kKXConfChatRebuildName, 0, [weak] {
+        if (auto self = weak.lock())
+            self->updateUserlist();
+    });
 }
 
 void KXConfChatMgr::reloadMessages()

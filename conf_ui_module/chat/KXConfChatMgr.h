@@ -122,6 +122,8 @@ public:
     // --- Questions and events passed to the controller ------------------------------------
     // The participants changed: the receiver list follows.
     void updateUserlist();
+    // A user event: the receiver list is rebuilt once on the next run-loop
+    // pass, however many events come in this one.
     virtual void onUserUpdated();
     // The attendees chatted with, then the controller's messages.
     virtual void reloadMessages();

@@ -396,8 +396,8 @@ TEST_F(ChatInputTest, TheLabelFormAndTheAttendeePlaceholders)
 
     // A private receiver in the label form: red suffix, the whole text as
     // tool tip when it does not fit.
-    c->setCanChat2WebinarAttendee(kZedJid);
-    selectReceiver(int(kZed));
+    auto zed = ns::make<KLChatListUserInfo>(int32_t(kZed), KLChatListUserInfo::kRoleAttendee);
+    c->updateUIForSelectedCtroller(zed.get());
     c->showChattoWithLabel("To:", "Zedekiah Featherstonehaugh-Montgomery of the Outer Isles");
     const std::string text = c->sendtoRightLabel()->stringValue();
     EXPECT_EQ(text, "To: Zedekiah Featherstonehaugh-Montgomery of the Outer Isles  (Privately)");

@@ -250,6 +250,8 @@ TEST_F(ChatManagerMessageTest, TheDefaultReceiverIsTheLastUnreadPrivateSender)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         core().setAnswer("IRnxConfContext", 0, 63, c.webinar ? 1 : 0);
+        // The chat learns the meeting's kind when the meeting is ready.
+        meetingReady();
         hideChat();
         if (std::string(c.last[0]) == "12")
             conf().addUser(12, "Cy");

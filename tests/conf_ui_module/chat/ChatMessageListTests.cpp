@@ -21,7 +21,7 @@
 #include "KCommonUI/KLHMenu.h"
 #include "KCommonUI/KLNewMessageReceivedView.h"
 #include "KCommonUI/KLPTIMInMeetingHeaderCell.h"
-#include "KCommonUI/KLSearchField.h"
+#include "KCommonUI/KLSearchTextField.h"
 #include "KCommonUI/KLSpeecher.h"
 #include "KCommonUI/KLUILibPopupDlg.h"
 #include "ns/Application.h"
@@ -451,7 +451,9 @@ TEST_F(ChatMessageListTest, AClickOnAHeaderNamePicksThatUser)
     clickAt(header->secondRect().origin.x + 2);
     EXPECT_EQ(controller()->selectID(), int(kBo));
     EXPECT_EQ(controller()->lastUserName(), "Bo");
-    EXPECT_TRUE(controller()->shouldMakeselfFirstResponder());
+    // The input takes the keyboard to write to him.
+    EXPECT_EQ(window->firstResponder(), controller()->inputTextView());
+    EXPECT_FALSE(controller()->shouldMakeselfFirstResponder());
     // The first: Ann.
     clickAt(header->firstRect().origin.x + 2);
     EXPECT_EQ(controller()->selectID(), int(kAnn));

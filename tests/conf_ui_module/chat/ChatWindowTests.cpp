@@ -405,6 +405,8 @@ TEST_F(ChatWindowTest, PointerOverTheMessagesShowsDatesAndHighlightsOneFileCellA
 
 TEST_F(ChatWindowTest, PastedFilesAreConfirmedOnceAndOnlySentOnSend)
 {
+    core().setAnswer("IRnxConfContext", 0, 135, 1);  // files may be sent in the meeting
+    meetingReady();
     dock();
     KXChatInMeetingTextView* input = controller()->inputTextView();
     const std::string notes = file("notes.txt");
@@ -481,6 +483,8 @@ TEST_F(ChatWindowTest, SixFilesOrNonePasteAsTextAndRichTextAsPlain)
 
 TEST_F(ChatWindowTest, DroppedFilesAskFirstAndCancelSendsNone)
 {
+    core().setAnswer("IRnxConfContext", 0, 135, 1);  // files may be sent in the meeting
+    meetingReady();
     dock();
     KXChatInMeetingTextView* input = controller()->inputTextView();
     const std::string a = file("a.txt");
