@@ -258,6 +258,8 @@ TEST_F(ParticipantRowActionsTest, MenuItemsActOnTheUserTheyWereBuiltFor)
     EXPECT_EQ(lastUserCommand(), "IRnxConfMgrAPI slot 16 UserCommand(32, 8)");  // allow recording
     choose(Row::kMenuWaitingRoom);
     EXPECT_EQ(lastUserCommand(), "IRnxConfMgrAPI slot 16 UserCommand(42, 8)");
+    // Out of the waiting room Bob is one the chat may send to.
+    fire("user", {"8", "waiting=0"});
     choose(Row::kMenuChat);
     EXPECT_EQ(registry()->chatMgr()->selectedChatId(), kBob);
     choose(Row::kMenuRename);
@@ -329,6 +331,7 @@ TEST_F(ParticipantRowActionsTest, RowButtonsActByTag)
     press(Row::kTagRemove);
     ASSERT_NE(confirmation(), nullptr);
     EXPECT_NE(confirmation()->alertContent().find("Bob"), std::string::npos);
+    fire("user", {"8", "waiting=0"});
     press(Row::kTagChat);
     EXPECT_EQ(registry()->chatMgr()->selectedChatId(), kBob);
     press(Row::kTagLinkedIn);
