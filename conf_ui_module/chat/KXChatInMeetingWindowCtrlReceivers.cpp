@@ -38,6 +38,8 @@
 #include "ns/View.h"
 #include "ns/Window.h"
 
+#include <unordered_set>
+
 namespace kx_chat_receivers {
 
 constexpr uint8_t kPrivilegeAllPanelists = 2;
@@ -73,18 +75,18 @@ public:
                 ns::Value(ns::make<KLChatListUserInfo>(KLChatListUserInfo::kSeparatorID, 0))));
             pendingSeparator_ = false;
         }
-        ids_.push_back(entry->userID());
+        ids_.insert(entry->userID());
         root_->addChild(ns::TreeNode::treeNodeWithRepresentedObject(ns::Value(std::move(entry))));
     }
     void add(int32_t userId, int32_t role) { add(ns::make<KLChatListUserInfo>(userId, role)); }
     // The next entry added comes after a separator (none when nothing follows).
     void separate() { pendingSeparator_ = root_->childCount() > 0; }
-    bool holds(int32_t userId) const { return std::find(ids_.begin(), ids_.end(), userId) != ids_.end(); }
+    bool holds(int32_t userId) const { return ids_.count(userId) > 0; }
     ns::Ref<ns::TreeNode> root() const { return root_; }
 
 private:
     ns::Ref<ns::TreeNode> root_;
-    std::vector<int32_t> ids_;
+    std::unordered_set<int32_t> ids_;
     bool pendingSeparator_ = false;
 };
 

@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace simcore {
@@ -120,6 +121,8 @@ private:
     SimAnswerSite site_;
     IKeloQAUI* sink_ = nullptr;
     std::vector<std::unique_ptr<SimQAAttendee>> attendees_;
+    // The same by user id, so a webinar of thousands answers at once.
+    std::unordered_map<uint32_t, SimQAAttendee*> attendeeById_;
 };
 
 class SimPollingDoc final : public IKeloPollingDoc {

@@ -228,6 +228,7 @@ SimQAAttendee& SimQAComponent::addAttendee(uint32_t userId, const std::string& n
     }
     attendees_.push_back(
         std::make_unique<SimQAAttendee>(userId, "attendee-" + std::to_string(userId) + "@webinar", name));
+    attendeeById_[userId] = attendees_.back().get();
     return *attendees_.back();
 }
 
@@ -242,11 +243,8 @@ SimQAAttendee* SimQAComponent::attendeeByJid(const std::string& jid) const
 
 SimQAAttendee* SimQAComponent::attendee(uint32_t userId) const
 {
-    for (const auto& each : attendees_) {
-        if (each->GetUserID() == userId)
-            return each.get();
-    }
-    return nullptr;
+    const auto found = attendeeById_.find(userId);
+    return found == attendeeById_.end() ? nullptr : found->second;
 }
 
 void SimQAComponent::setAttendeeHand(SimQAAttendee& attendee, bool raised)
