@@ -56,7 +56,6 @@ constexpr double kReceiverButtonMinWidth = 60;
 constexpr double kRowHeight = 26;
 constexpr double kSeparatorRowHeight = 3;
 constexpr double kNoticeSeconds = 5;
-constexpr const char kRootName[] = "Root";
 
 ns::Ref<ns::Color> privatelyColour()
 {

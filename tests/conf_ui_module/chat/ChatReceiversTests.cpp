@@ -19,6 +19,7 @@
 #include "simcore/SimConfQAPoll.h"
 #include "simcore/SimMeetingChat.h"
 
+#include "KCommonUI/KLAccessibilityStaticTextField.h"
 #include "KCommonUI/KLBOLeftIconButton.h"
 #include "KCommonUI/KLButtons.h"
 #include "KCommonUI/KLCustomMenu.h"
