@@ -389,7 +389,7 @@ TEST_F(ChatReceiversTest, TitlesTheRowAndTheWindowOrigin)
 {
     ready(false, true, false, 1);
     KXChatInMeetingWindowCtrl* c = ctrl();
-    EXPECT_EQ(c->window()->title(), "Kelo Group Chat");
+    EXPECT_EQ(c->window()->title(), "Corvane Group Chat");
     EXPECT_EQ(c->inputTextView()->placeHolderString(), "Type message here...");
     const ns::Rect to = c->sendToInfo()->frame();
     EXPECT_DOUBLE_EQ(c->sendtoUserSelectButton()->frame().origin.x, to.origin.x + to.size.width - 5 + 2);
@@ -402,7 +402,7 @@ TEST_F(ChatReceiversTest, TitlesTheRowAndTheWindowOrigin)
     // Full screen: the screen's corner; a webinar's title.
     main()->setIsFullScreen(true);
     ready(true, true, false, 1);
-    EXPECT_EQ(c->window()->title(), "Kelo Webinar Chat");
+    EXPECT_EQ(c->window()->title(), "Corvane Webinar Chat");
     const ns::Point corner = ns::Screen::mainScreen()->frame().origin;
     EXPECT_EQ(c->window()->frame().origin, ns::Point(corner.x + 10, corner.y + 10));
     main()->setIsFullScreen(false);
