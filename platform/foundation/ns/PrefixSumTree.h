@@ -7,6 +7,11 @@
 // paragraph lengths and heights in one, tables their row heights, so that
 // mapping a character or a y to its paragraph or row never walks the whole
 // list, and a row put into a long table does not sum every row below it.
+//
+// The runs' index is one array of {length, total} pairs padded to a power
+// of two, so that a look-up is one descent of fixed depth whose steps
+// select without branching: at a hundred thousand values a look-up costs
+// about what it costs at a thousand, not a mispredicted branch per level.
 
 #include <algorithm>
 #include <cstddef>
@@ -32,8 +37,19 @@ public:
     size_t size() const { return size_; }
     const T& valueAt(size_t index) const
     {
-        const auto [run, offset] = locate(index);
-        return runs_[run].values[offset];
+        const Place place = locate(index);
+        return runs_[place.run].values[place.offset];
+    }
+    // The sum of the values before index and the value at it (index below
+    // size()), found in one descent.
+    std::pair<T, T> spanAt(size_t index) const
+    {
+        const Place place = locate(index);
+        const Run& in = runs_[place.run];
+        T start = place.before;
+        if (place.offset > 0)
+            start += in.running[place.offset - 1];
+        return {start, in.values[place.offset]};
     }
 
     // Inserts values before index (at most size()).
@@ -51,7 +67,7 @@ public:
             return;
         }
         const auto [run, offset] = index == size_ ? std::pair<size_t, size_t>(runs_.size() - 1, runs_.back().values.size())
-                                                  : locate(index);
+                                                  : locate(index).runAndOffset();
         Run& into = runs_[run];
         into.values.insert(into.values.begin() + std::ptrdiff_t(offset), values.begin(), values.end());
         into.resumFrom(offset);
@@ -63,8 +79,7 @@ public:
             splitRun(run);
             return;
         }
-        fenwickAdd(counts_, run, values.size());
-        fenwickAdd(sums_, run, added);
+        indexAdd(run, values.size(), added);
     }
     // Erases count values from index (those past the end are ignored).
     void erase(size_t index, size_t count)
@@ -97,13 +112,13 @@ public:
 
     void set(size_t index, T value)
     {
-        const auto [run, offset] = locate(index);
+        const auto [run, offset] = locate(index).runAndOffset();
         Run& in = runs_[run];
         const T delta = value - in.values[offset];
         in.values[offset] = value;
         for (size_t i = offset; i < in.running.size(); ++i)
             in.running[i] += delta;
-        fenwickAdd(sums_, run, delta);
+        indexAdd(run, 0, delta);
     }
     // The sum of the values before index (index may be size()).
     T prefixSum(size_t index) const
@@ -112,13 +127,9 @@ public:
             return T{};
         if (index >= size_)
             return total();
-        const auto [run, offset] = locate(index);
-        T sum = fenwickPrefix(sums_, run);
-        if (offset > 0)
-            sum += runs_[run].running[offset - 1];
-        return sum;
+        return spanAt(index).first;
     }
-    T total() const { return fenwickPrefix(sums_, runs_.size()); }
+    T total() const { return index_.empty() ? T{} : index_.back().sum; }
     // The first index whose span [prefixSum(i), prefixSum(i + 1)) holds
     // offset; size() when offset is at or past the total.
     size_t indexHolding(T offset) const
@@ -127,23 +138,24 @@ public:
             return size_;
         // The runs wholly at or before offset, and offset made relative to
         // the next one; zero runs and values hold no offset and are passed.
+        // The padding's entries past the last run hold its whole total, so
+        // an offset below it never steps onto them.
         size_t run = 0;
         size_t before = 0;
-        for (size_t step = highestBit(runs_.size()); step > 0; step /= 2) {
-            const size_t next = run + step;
-            if (next <= runs_.size() && !(offset < sums_[next])) {
-                run = next;
-                offset -= sums_[next];
-                before += counts_[next];
-            }
+        const Entry* index = index_.data();
+        for (size_t step = (index_.size() - 1) / 2; step > 0; step /= 2) {
+            const Entry& next = index[run + step];
+            const bool passed = !(offset < next.sum);
+            run += passed ? step : 0;
+            offset -= passed ? next.sum : T{};
+            before += passed ? next.count : 0;
         }
         // Rounding may leave the offset past the last run; its last value
         // holds it.
         if (run >= runs_.size())
             return size_ - 1;
         const std::vector<T>& running = runs_[run].running;
-        const size_t inRun = size_t(std::upper_bound(running.begin(), running.end(), offset) - running.begin());
-        return before + std::min(inRun, running.size() - 1);
+        return before + std::min(firstAbove(running, offset), running.size() - 1);
     }
 
 private:
@@ -180,55 +192,78 @@ private:
         }
         return runs;
     }
-    static size_t highestBit(size_t n)
+    static size_t powerOfTwoAtLeast(size_t n)
     {
-        size_t bit = 1;
-        while (bit * 2 <= n)
-            bit *= 2;
-        return n == 0 ? 0 : bit;
+        size_t power = 1;
+        while (power < n)
+            power *= 2;
+        return power;
     }
-    // Fenwick trees over the runs, 1-based: entry i covers runs
-    // (i - lowbit(i), i]. Unsigned counts take a removal as a wrapped sum.
-    template <typename V>
-    void fenwickAdd(std::vector<V>& tree, size_t run, V delta)
+    // The first place in running whose sum is above offset (running.size()
+    // when none is), by halving without branches.
+    static size_t firstAbove(const std::vector<T>& running, T offset)
     {
-        for (size_t i = run + 1; i < tree.size(); i += i & (~i + 1))
-            tree[i] += delta;
+        if (running.empty())
+            return 0;
+        const T* first = running.data();
+        size_t length = running.size();
+        while (length > 1) {
+            const size_t half = length / 2;
+            first += (offset < first[half]) ? 0 : half;
+            length -= half;
+        }
+        return size_t(first - running.data()) + (offset < *first ? 0 : 1);
     }
-    template <typename V>
-    static V fenwickPrefix(const std::vector<V>& tree, size_t runs)
+    // A Fenwick tree over the runs, 1-based, padded with empty runs to a
+    // power of two: entry i covers runs (i - lowbit(i), i], and the last
+    // entry covers them all. Unsigned counts take a removal as a wrapped sum.
+    void indexAdd(size_t run, size_t count, T delta)
     {
-        V sum{};
-        for (size_t i = std::min(runs, tree.empty() ? 0 : tree.size() - 1); i > 0; i -= i & (~i + 1))
-            sum += tree[i];
-        return sum;
+        for (size_t i = run + 1; i < index_.size(); i += i & (~i + 1)) {
+            index_[i].count += count;
+            index_[i].sum += delta;
+        }
     }
     void rebuildIndex()
     {
-        counts_.assign(runs_.size() + 1, 0);
-        sums_.assign(runs_.size() + 1, T{});
-        for (size_t i = 1; i <= runs_.size(); ++i) {
-            counts_[i] += runs_[i - 1].values.size();
-            sums_[i] += runs_[i - 1].sum();
+        const size_t padded = runs_.empty() ? 0 : powerOfTwoAtLeast(runs_.size());
+        index_.assign(runs_.empty() ? 0 : padded + 1, Entry{});
+        for (size_t i = 1; i <= padded; ++i) {
+            if (i <= runs_.size()) {
+                index_[i].count += runs_[i - 1].values.size();
+                index_[i].sum += runs_[i - 1].sum();
+            }
             const size_t parent = i + (i & (~i + 1));
-            if (parent <= runs_.size()) {
-                counts_[parent] += counts_[i];
-                sums_[parent] += sums_[i];
+            if (parent <= padded) {
+                index_[parent].count += index_[i].count;
+                index_[parent].sum += index_[i].sum;
             }
         }
     }
-    // The run holding index (below size()) and the index within it.
-    std::pair<size_t, size_t> locate(size_t index) const
+    // Where a value stands: its run, its place in the run, and the sum of
+    // the runs before it.
+    struct Place {
+        size_t run;
+        size_t offset;
+        T before;
+        std::pair<size_t, size_t> runAndOffset() const { return {run, offset}; }
+    };
+    // The run holding index (below size()), found in one descent of fixed
+    // depth: the padding's entries hold every value, so index never passes
+    // them.
+    Place locate(size_t index) const
     {
         size_t run = 0;
-        for (size_t step = highestBit(runs_.size()); step > 0; step /= 2) {
-            const size_t next = run + step;
-            if (next <= runs_.size() && counts_[next] <= index) {
-                run = next;
-                index -= counts_[next];
-            }
+        T before{};
+        const Entry* entries = index_.data();
+        for (size_t step = index_.empty() ? 0 : (index_.size() - 1) / 2; step > 0; step /= 2) {
+            const Entry& next = entries[run + step];
+            const bool passed = next.count <= index;
+            run += passed ? step : 0;
+            index -= passed ? next.count : 0;
+            before += passed ? next.sum : T{};
         }
-        return {run, index};
+        return Place{run, index, before};
     }
     std::vector<T> flatten() const
     {
@@ -245,7 +280,7 @@ private:
     {
         size_t at = runs_.size();
         if (index < size_) {
-            const auto [run, offset] = locate(index);
+            const auto [run, offset] = locate(index).runAndOffset();
             at = run;
             if (offset > 0) {
                 Run& cut = runs_[run];
@@ -278,7 +313,7 @@ private:
     }
     void eraseOne(size_t index)
     {
-        const auto [run, offset] = locate(index);
+        const auto [run, offset] = locate(index).runAndOffset();
         Run& from = runs_[run];
         const T value = from.values[offset];
         from.values.erase(from.values.begin() + std::ptrdiff_t(offset));
@@ -305,14 +340,16 @@ private:
                 rebuildIndex();
             return;
         }
-        fenwickAdd(counts_, run, ~size_t(0));
-        fenwickAdd(sums_, run, T{} - value);
+        indexAdd(run, ~size_t(0), T{} - value);
     }
 
     std::vector<Run> runs_;
     size_t size_ = 0;
-    std::vector<size_t> counts_;  // Fenwick tree of the runs' lengths
-    std::vector<T> sums_;         // Fenwick tree of the runs' totals
+    struct Entry {
+        size_t count = 0;  // the values of the runs the entry covers
+        T sum{};           // and their total
+    };
+    std::vector<Entry> index_;
 };
 
 } // namespace ns

@@ -66,7 +66,7 @@ void OutlineView::indexRows() const
     rowOf_.clear();
     rowOf_.reserve(rows_.size());
     for (size_t row = 0; row < rows_.size(); ++row)
-        rowOf_[rows_[row].item.get()] = long(row);
+        rowOf_.set(rows_[row].item.get(), long(row));
     indexed_ = true;
 }
 
@@ -75,7 +75,7 @@ void OutlineView::rowsAdded(long from, long count) const
     if (!indexed_)
         return;
     for (long row = from; row < from + count && row < long(rows_.size()); ++row)
-        rowOf_[rows_[size_t(row)].item.get()] = row;
+        rowOf_.set(rows_[size_t(row)].item.get(), row);
 }
 
 void OutlineView::rowsRemoved(const std::vector<Node>& removed) const
@@ -91,26 +91,26 @@ long OutlineView::rowForItem(const Object* item) const
     if (!item)
         return -1;
     indexRows();
-    auto it = rowOf_.find(item);
-    if (it == rowOf_.end())
+    long* seen = rowOf_.find(item);
+    if (!seen)
         return -1;
     // Rows added, removed or moved elsewhere shift a row by a few places:
     // it is sought outward from where it stood, and only a row that went
     // far (a large group opened or closed above it) makes the index anew.
     const long count = long(rows_.size());
-    const long hint = it->second;
+    const long hint = *seen;
     for (long distance = 0; distance <= kRowHintReach; ++distance) {
         for (const long row : {hint + distance, hint - distance}) {
             if (row >= 0 && row < count && rows_[size_t(row)].item.get() == item)
-                return it->second = row;
+                return *seen = row;
             if (distance == 0)
                 break;
         }
     }
     indexed_ = false;
     indexRows();
-    it = rowOf_.find(item);
-    return it == rowOf_.end() ? -1 : it->second;
+    seen = rowOf_.find(item);
+    return seen ? *seen : -1;
 }
 
 Object* OutlineView::parentForItem(const Object* item) const

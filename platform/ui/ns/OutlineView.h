@@ -29,6 +29,7 @@
 // Items are objects compared by identity. Delegate and data source are
 // weak; the rows hold their items.
 
+#include "ns/PointerIndex.h"
 #include "ns/TableView.h"
 
 #include <unordered_map>
@@ -237,7 +238,9 @@ private:
     WeakDelegate<OutlineViewDataSource> source_;
     WeakDelegate<OutlineViewDelegate> outlineDelegate_;
     std::vector<Node> rows_;
-    mutable std::unordered_map<const Object*, long> rowOf_;
+    // Where each item's row was last seen, in one flat array: a look-up
+    // in a long list reads a line or two, not a bucket and a heap node.
+    mutable PointerIndex<long> rowOf_;
     mutable bool indexed_ = false;
     std::unordered_map<const Object*, Weak<Object>> expanded_;
     double indentation_ = 16;

@@ -342,7 +342,8 @@ Rect TableView::rectOfRow(long row) const
 {
     if (row < 0 || row >= numberOfRows())
         return {};
-    return Rect(0, heights_.prefixSum(size_t(row)), bounds().size.width, heights_.valueAt(size_t(row)));
+    const auto [top, height] = heights_.spanAt(size_t(row));
+    return Rect(0, top, bounds().size.width, height);
 }
 
 long TableView::rowAtPoint(Point point) const
