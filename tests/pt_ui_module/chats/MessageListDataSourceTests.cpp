@@ -16,9 +16,12 @@
 
 #include "ns/AttributedString.h"
 #include "ns/ClipView.h"
+#include "ns/Date.h"
+#include "ns/DraggingSession.h"
 #include "ns/Event.h"
 #include "ns/Font.h"
 #include "ns/MenuItem.h"
+#include "ns/Pasteboard.h"
 #include "ns/ScrollView.h"
 #include "ns/TreeNode.h"
 
@@ -93,6 +96,19 @@ protected:
         std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(header), sizeof header);
         return path;
     }
+    // An unread-hint row put among the day-level rows before the index-th,
+    // dated like the messages.
+    static ns::TreeNode* insertUnreadHint(KLChatSessionContentViewCtrl* list, size_t index)
+    {
+        auto row = ns::make<KLChatMsgItemInfo>();
+        row->setInfoType(KLChatMsgItemInfo::kInfoTypeUnreadHint);
+        row->setDate(ns::Date::dateWithTimeIntervalSince1970(double(kSourceT0 / 1000) + 30));
+        ns::Ref<ns::TreeNode> node = ns::TreeNode::treeNodeWithRepresentedObject(ns::Value(ns::Ref<ns::Object>(row)));
+        if (!list->messagesNode()->insertChild(node, index))
+            return nullptr;
+        list->messagesOutlineView()->insertItemsAtIndexes(ns::IndexSet(index), nullptr);
+        return node.get();
+    }
     void pressKey(KLChatSessionContentViewCtrl* list, uint16_t code)
     {
         ns::Ref<ns::Event> key = ns::Event::keyEvent(ns::EventType::KeyDown, code, "", window_);
@@ -158,7 +174,9 @@ TEST_F(MessageListDataSourceTest, EveryKindOfRowHasItsHeightInAFourHundredPointL
     head->setIsHeightReady(false);
     EXPECT_EQ(heightOf(list, list->getNodeByMessageID("head")), std::ceil(one + 24 + 33) + 200);
 
-    // Date-level rows: days 40, the send-failed group's row 0.01, the blank row 40.
+    // Date-level rows: days 40, the unread hint 40, the send-failed group's
+    // row 0.01, the blank row 40.
+    ASSERT_TRUE(insertUnreadHint(list, list->messagesNode()->childCount() - 1));
     for (ns::TreeNode* day : list->messagesNode()->childNodes()) {
         const KLChatMsgItemInfo* row = KLChatSessionContentViewCtrl::rowModelOf(day);
         ASSERT_TRUE(row);
@@ -207,6 +225,7 @@ TEST_F(MessageListDataSourceTest, RowViewsAreReusedByKindWithTheirContentTypes)
     KLChatSessionContentViewCtrl* list = open(400, 2000);
     KLPTMessagesOutlineView* outline = list->messagesOutlineView();
     list->addLoadMoreAnimationWithDirectory(true);
+    ASSERT_TRUE(insertUnreadHint(list, list->messagesNode()->childCount() - 1));
     std::vector<std::string> shown;
     for (long row = 0; row < outline->numberOfRows(); ++row) {
         ns::View* view = outline->viewAtColumn(0, row, true);
@@ -222,8 +241,10 @@ TEST_F(MessageListDataSourceTest, RowViewsAreReusedByKindWithTheirContentTypes)
         }
     }
     // The load-more row (undated), the day, its message and its system
-    // line, the send-failed group and its message, the blank row.
-    EXPECT_EQ(shown, (std::vector<std::string>{"date3", "date0", "message-a1", "date1", "date6", "message-f1", "date0"}));
+    // line, the send-failed group and its message, the unread hint, the
+    // blank row.
+    EXPECT_EQ(shown, (std::vector<std::string>{"date3", "date0", "message-a1", "date1", "date6", "message-f1", "date5",
+                                               "date0"}));
 }
 
 TEST_F(MessageListDataSourceTest, AViewThatScrollsOutComesBackForAnotherMessage)
@@ -349,6 +370,49 @@ TEST_F(MessageListDataSourceTest, CopyIsEnabledOnlyWithASelectionAndWhenAllowed)
     outline->perform("copy:", ns::Value());
     ASSERT_FALSE(list->calls().lines().empty());
     EXPECT_EQ(list->calls().lines().back(), "onMenuCopyMessage(nil)");
+}
+
+TEST_F(MessageListDataSourceTest, FilesDroppedOnTheListAreCopiedToTheSession)
+{
+    store("m0", {"body=hi"}, 0);
+    const std::string a = (std::filesystem::temp_directory_path() / "list-drop-a.txt").string();
+    const std::string b = (std::filesystem::temp_directory_path() / "list-drop-b.txt").string();
+    std::ofstream(a) << "a";
+    std::ofstream(b) << "b";
+    // Drops the two files in the middle of the list's outline: the
+    // operation it answered while the pointer moved over it, and the one done.
+    auto drop = [&](KLChatSessionContentViewCtrl* list, ns::DragOperation& moving) {
+        KLPTMessagesOutlineView* outline = list->messagesOutlineView();
+        const ns::Rect visible = outline->visibleRect();
+        const ns::Point inView(ns::midX(visible), ns::midY(visible));
+        const ns::Point screen = window_->convertPointToScreen(outline->convertPointToView(inView, nullptr));
+        auto board = ns::make<ns::Pasteboard>("message-list drop");
+        board->writeFilePaths({a, b});
+        auto session = ns::DraggingSession::beginExternal(board->items(), screen);
+        if (!session)
+            return ns::DragOperationNone;
+        session->moveTo(ns::Point{screen.x + 1, screen.y});
+        moving = session->currentOperation();
+        return session->dropAt(screen);
+    };
+
+    KLChatSessionContentViewCtrl* list = open();
+    ns::DragOperation moving = ns::DragOperationNone;
+    EXPECT_EQ(drop(list, moving), ns::DragOperationCopy);
+    EXPECT_EQ(moving, ns::DragOperationCopy) << "the list answers copy whatever the source offers";
+    EXPECT_TRUE(list->calls().contains("sendFiles([" + a + " " + b + "], " + kSourcePeer + ")"))
+        << ::testing::PrintToString(list->calls().lines());
+
+    // With file transfer off the list takes no drop.
+    list->cleanUp();
+    list->view()->removeFromSuperview();
+    fire("im-set", {"messenger", "file-transfer-off=1"});
+    KLChatSessionContentViewCtrl* closed = open();
+    EXPECT_EQ(drop(closed, moving), ns::DragOperationNone);
+    for (const std::string& line : closed->calls().lines())
+        EXPECT_EQ(line.rfind("sendFiles", 0), std::string::npos) << line;
+    std::filesystem::remove(a);
+    std::filesystem::remove(b);
 }
 
 // Text rows measured at the width the list has now; nothing else moves.
