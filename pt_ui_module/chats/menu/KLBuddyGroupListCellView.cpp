@@ -2,6 +2,7 @@
 
 #include "contacts/KLBuddyGroupAdapter.h"
 
+#include "KCommonUI/KLExtensions.h"
 #include "KCommonUI/KLUtil.h"
 #include "KCommonUI/KXBundleHelper.h"
 
