@@ -8,6 +8,7 @@
 
 #include "KCommonUI/KLButtons.h"
 
+#include "ns/Notification.h"
 #include "ns/Window.h"
 
 #include <cstdint>

@@ -17,11 +17,13 @@
 #include "ns/Color.h"
 #include "ns/Font.h"
 #include "ns/Format.h"
+#include "ns/Notification.h"
 #include "ns/String.h"
 #include "ns/TextField.h"
 #include "ns/Window.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace kl_add_group_members {

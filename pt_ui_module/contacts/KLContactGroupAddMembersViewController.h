@@ -12,6 +12,7 @@
 
 #include "KCommonUI/KLBaseViews.h"
 
+#include "ns/Error.h"
 #include "ns/TextView.h"
 
 #include <string>

@@ -11,6 +11,7 @@
 
 #include "KCommonUI/KLBaseViews.h"
 
+#include "ns/Error.h"
 #include "ns/TextField.h"
 
 #include <string>

@@ -16,6 +16,7 @@
 
 #include "KCommonUI/KLBaseViews.h"
 
+#include "ns/Error.h"
 #include "ns/TextField.h"
 #include "ns/TextView.h"
 

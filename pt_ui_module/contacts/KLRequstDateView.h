@@ -3,6 +3,7 @@
 // or the day as MM/dd/yyyy, small, grey and centred. Owned by its row view
 // or the table's reuse pool.
 
+#include "ns/Date.h"
 #include "ns/TableCellView.h"
 
 #include <string>

@@ -7,6 +7,7 @@
 // two blocks once and the item and updateUI each time it hands the view
 // out. Owned by its row view or the table's reuse pool. Main thread only.
 
+#include "ns/Date.h"
 #include "ns/TableCellView.h"
 
 #include <functional>

@@ -14,6 +14,7 @@
 
 #include "KCommonUI/KXAlert.h"
 
+#include "ns/Notification.h"
 #include "ns/Object.h"
 
 #include <cstdint>

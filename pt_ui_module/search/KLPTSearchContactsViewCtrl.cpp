@@ -23,6 +23,7 @@
 #include "ns/Color.h"
 #include "ns/Error.h"
 #include "ns/Font.h"
+#include "ns/Format.h"
 #include "ns/IndexSet.h"
 #include "ns/Perform.h"
 #include "ns/ProgressIndicator.h"

@@ -5,6 +5,7 @@
 #include "KCommonUI/KLUtil.h"
 
 #include "ns/AttributedString.h"
+#include "ns/Color.h"
 #include "ns/Font.h"
 #include "ns/Image.h"
 #include "ns/View.h"

@@ -66,6 +66,7 @@ ns::Ref<KLPTSearchMessageItemView> KLPTSearchMessageItemView::create(ns::Rect fr
     text->setTextContainerInset(ns::Size(0, 0));
     if (ns::TextContainer* container = text->textContainer())
         container->setLineFragmentPadding(8);
+    text->setLinkTextAttributes({{ns::ForegroundColorAttributeName, ns::Value(ns::Color::fromHex(kLinkColor))}});
     view->addSubview(view->textView_);
 
     view->contextButton_ = ns::make<ns::Button>(ns::Rect(0, 0, kContextButtonWidth, kButtonHeight));

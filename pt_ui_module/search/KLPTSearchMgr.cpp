@@ -12,6 +12,7 @@
 #include "KCommonUI/KLUtil.h"
 #include "KCommonUI/KXBundleHelper.h"
 
+#include "ns/Color.h"
 #include "ns/Font.h"
 #include "ns/String.h"
 #include "ns/Window.h"

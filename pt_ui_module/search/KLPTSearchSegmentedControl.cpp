@@ -8,6 +8,7 @@
 #include "ca/TextLayer.h"
 #include "ns/Accessibility.h"
 #include "ns/BezierPath.h"
+#include "ns/Color.h"
 #include "ns/Control.h"
 #include "ns/Event.h"
 #include "ns/Font.h"

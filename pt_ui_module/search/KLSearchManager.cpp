@@ -24,6 +24,7 @@
 
 #include "ca/Layer.h"
 #include "ns/AnimationContext.h"
+#include "ns/Color.h"
 #include "ns/Event.h"
 #include "ns/LayoutConstraint.h"
 #include "ns/NotificationCenter.h"
