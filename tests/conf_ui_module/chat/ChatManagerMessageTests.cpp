@@ -17,6 +17,7 @@
 
 #include "KCommonUI/KLSpeecher.h"
 #include "ns/Image.h"
+#include "ns/Font.h"
 #include "ns/NotificationCenter.h"
 #include "ns/TextField.h"
 #include "ns/Window.h"
