@@ -16,8 +16,8 @@
 #include "toolbar/KXConfToolbarTipsMgr.h"
 
 #include "KCommonUI/KLSpeecher.h"
-#include "ns/Image.h"
 #include "ns/Font.h"
+#include "ns/Image.h"
 #include "ns/NotificationCenter.h"
 #include "ns/TextField.h"
 #include "ns/Window.h"
