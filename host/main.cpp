@@ -103,10 +103,8 @@ int main(int argc, char** argv)
     // The windows' screens are the display's before any window is made.
     std::unique_ptr<live::X11Display> display;
     // A person answers what runs modally on the live display until the
-    // display goes away or the modules unload, except while a scenario file
-    // plays: its steps are the user then, as they are for the menus it opens.
+    // display goes away or the modules unload.
     bool personPresent = true;
-    bool scenarioFilePlaying = !options.interactive;
     if (options.live) {
         display = live::X11Display::open(nullptr, error);
         if (!display) {
@@ -125,9 +123,7 @@ int main(int argc, char** argv)
         // The person chooses from the menus they open, and answers alerts
         // and modal windows with their own clicks and keys.
         ns::ModalResponder::set(ns::MenuTracker::handler(ns::ModalResponder::waitForPerson(
-            [&personPresent, &scenarioFilePlaying, &display] {
-                return personPresent && !scenarioFilePlaying && !display->hasFailed();
-            },
+            [&personPresent, &display] { return personPresent && !display->hasFailed(); },
             ns::ModalResponder::handler())));
     }
     // What a click opens is recorded (expect-opened checks it) unless the
@@ -223,7 +219,6 @@ int main(int argc, char** argv)
     bool passed =
         options.interactive ? runner.runInteractive(std::cin) : runner.run(steps, options.scenarioPath);
     scenarioPlaying = false;
-    scenarioFilePlaying = false;
     if (display && !runner.quitRequested() && !display->hasFailed() && !interrupted) {
         std::cout << "host: the windows stay on the display until the application quits (Ctrl-C ends it)"
                   << std::endl;

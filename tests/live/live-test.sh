@@ -62,13 +62,7 @@ if [ "$mode" = scaled ]; then
     fail "could not set the desktop's resources"
 fi
 
-# An alert waits for the person where the steps are typed (--interactive),
-# as they are here from the file; a scenario file's steps answer it themselves.
-if [ "$mode" = modal ] || [ "$mode" = interrupt ]; then
-  CORVANE_DATA_DIR="$work/data" "$host" --live --interactive <"$work/scenario.txt" >"$work/host.out" 2>&1 &
-else
-  CORVANE_DATA_DIR="$work/data" "$host" --live --scenario "$work/scenario.txt" >"$work/host.out" 2>&1 &
-fi
+CORVANE_DATA_DIR="$work/data" "$host" --live --scenario "$work/scenario.txt" >"$work/host.out" 2>&1 &
 host_pid=$!
 
 # Waits for the host to print a line starting with $1, into $line.
