@@ -157,8 +157,6 @@ if [ "$mode" = modal ]; then
   exit 0
 fi
 
-click_where "KLMasterWindow startMeetingButton"
-click_where "KXConfMainWindow Leave Meeting"
 click_where "KLMasterWindow Chat"
 # The menu bar's Window title opens its menu; the person clicks the first
 # row (22 pixels high) of the menu's window.
