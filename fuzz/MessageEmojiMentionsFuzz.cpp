@@ -48,14 +48,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<KLMessageEmojiRange> runs;
     for (uint32_t count = in.pick(8); count > 0; --count)
         runs.push_back({in.pick(40), in.pick(40), in.pick(24)});
-    // The rule, played on the length alone, last run first.
+    // The rule, played on the length and the emoji's places alone, last run
+    // first: a run over an emoji already put in is left.
     size_t length = text.length();
     size_t expected = 0;
+    std::vector<size_t> placed;
     for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
-        if (run->start < run->end && run->end <= length && run->emojiIndex <= 19) {
-            length -= run->end - run->start - 1;
-            ++expected;
+        if (!(run->start < run->end && run->end <= length && run->emojiIndex <= 19))
+            continue;
+        bool over = false;
+        for (const size_t at : placed)
+            over = over || (at >= run->start && at < run->end);
+        if (over)
+            continue;
+        for (size_t& at : placed) {
+            if (at >= run->end)
+                at -= run->end - run->start - 1;
         }
+        placed.push_back(run->start);
+        length -= run->end - run->start - 1;
+        ++expected;
     }
     check(KLChatMsgItemTextView::replaceEmojiRuns(text, runs) == expected);
     check(text.length() == length);

@@ -25,7 +25,9 @@
 #include "ns/String.h"
 #include "ns/TextStorage.h"
 
+#include <algorithm>
 #include <cinttypes>
+#include <vector>
 
 namespace {
 
@@ -276,9 +278,20 @@ void KLChatMsgItemTextView::replaceEmojiRunsOfMessage(KLMessageAdapter& message)
 size_t KLChatMsgItemTextView::replaceEmojiRuns(ns::AttributedString& text, const std::vector<KLMessageEmojiRange>& runs)
 {
     size_t replaced = 0;
+    // Where the emoji put in so far stand now: a run over one of them would
+    // take that emoji away again, so it is left as it is.
+    std::vector<size_t> placed;
     for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
         if (!(run->start < run->end) || run->end > text.length() || run->emojiIndex > kMaxBuiltInEmojiIndex)
             continue;
+        if (std::any_of(placed.begin(), placed.end(),
+                        [&](size_t at) { return at >= run->start && at < run->end; }))
+            continue;
+        for (size_t& at : placed) {
+            if (at >= run->end)
+                at -= run->end - run->start - 1;
+        }
+        placed.push_back(run->start);
         auto cell = ns::make<KLPTEmojiCell>();
         cell->setName(KLNewCommonAPI::builtInEmojiShortcode(run->emojiIndex));
         cell->setIndex(run->emojiIndex);

@@ -221,6 +221,8 @@ TEST_F(MessageRenderingTest, BuiltInEmojiRunsAreReplacedFromTheLastWhenTheyFit)
         {"empty", "a:)", "1:1:0", u"a:)", {}},
         {"reversed", "a:)", "3:1:0", u"a:)", {}},
         {"pastEnd", "a:)", "1:4:0", u"a:)", {}},
+        // A run over an emoji already put in leaves it be.
+        {"overlap", "a:)bcd", "0:3:5,1:3:0", u"a" + obj + u"bcd", {":smile:"}},
         // Offsets count UTF-16 units: the emoji before takes two.
         {"surrogates", "\xF0\x9F\x98\x80:)", "2:4:2", u"\U0001F600" + obj, {":laugh:"}},
     };
