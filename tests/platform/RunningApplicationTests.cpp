@@ -174,10 +174,13 @@ TEST_F(RunningApplicationTest, TheMachineTellsAProcessLaunchAndEndAndNamesItByTh
     ASSERT_TRUE(launched->terminate());
     ASSERT_TRUE(found->forceTerminate());
     const std::string outsidePid = std::to_string(outside->processIdentifier());
-    EXPECT_TRUE(eventually([&] { return log.lines.size() >= 3; }));
+    // Both ends are told, in whichever order the machine reaps them.
+    const auto told = [&](const std::string& line) {
+        return std::find(log.lines.begin(), log.lines.end(), line) != log.lines.end();
+    };
+    EXPECT_TRUE(eventually([&] { return told("Terminate " + pid) && told("Terminate " + outsidePid); }));
+    ASSERT_FALSE(log.lines.empty());
     EXPECT_EQ(log.lines.front(), "Launch " + pid);
-    EXPECT_NE(std::find(log.lines.begin(), log.lines.end(), "Terminate " + pid), log.lines.end());
-    EXPECT_NE(std::find(log.lines.begin(), log.lines.end(), "Terminate " + outsidePid), log.lines.end());
     outside->waitUntilExit();
     EXPECT_TRUE(eventually([&] { return launched->isTerminated(); }));
     EXPECT_FALSE(workspace.runningApplicationWithProcessIdentifier(launched->processIdentifier()));
