@@ -244,6 +244,11 @@ void BM_RowLookup(benchmark::State& state)
     KLPTMessagesOutlineView* outline = bench.outline();
     const double height = outline->frame().size.height;
     uint64_t step = 0;
+    // The list as it stands once used a while: every row looked up once
+    // (the look-ups right after a load replay the shifts it logged, until
+    // the row index is made anew), and the caches warm.
+    for (long row = 0; row < outline->numberOfRows(); ++row)
+        benchmark::DoNotOptimize(outline->rowForItem(outline->itemAtRow(row)));
     CALLGRIND_START_INSTRUMENTATION;
     for (auto _ : state) {
         // Points spread over the whole list.
