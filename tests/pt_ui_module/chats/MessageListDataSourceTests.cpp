@@ -244,6 +244,10 @@ TEST_F(MessageListDataSourceTest, RowViewsAreReusedByKindWithTheirContentTypes)
             ASSERT_TRUE(message->contentView());
             shown.push_back(message->contentView()->identifier());
             EXPECT_TRUE(message->hasMoreButtonHandlers());
+            // Its more button opens the list's menu of that message.
+            message->moreButtonClicked(message->moreButton());
+            EXPECT_TRUE(list->calls().contains("showMenuWithMessage(" + message->item()->messageInfo()->m_msgID + ")"))
+                << ::testing::PrintToString(list->calls().lines());
         }
     }
     // The load-more row (undated), the day, its message and its system
