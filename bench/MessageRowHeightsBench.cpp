@@ -1,6 +1,11 @@
 // A chat's message list in its window over 1,000, 10,000 and 100,000 text
 // messages (fifty a day, so one date row per fifty), the list's real
 // outline asking its data source for row heights:
+//   BM_LoadMessages         the list takes all N messages at once: the day
+//                           rows open one by one and every text row is
+//                           measured once (O(N); each opened day shifts
+//                           the rows below it, which the outline's row
+//                           index logs rather than making itself anew)
 //   BM_FirstHeightQuestion  every row unmeasured, the outline reloads: each
 //                           text row is measured once, here (O(N))
 //   BM_ReloadWithNewPage    twenty older messages join and the outline
@@ -18,6 +23,13 @@
 //   BM_WidthChangeAllRows   the same change until every row has been
 //                           measured again, a few hundred a pass: O(N)
 // The module runs signed in over the simulated core, in virtual time.
+//
+// Under callgrind the look-ups alone are counted (instrumentation starts
+// after the list is filled): the inclusive instructions of BM_RowLookup
+// divided by the calls of ns::TableView::rowAtPoint, and the simulated
+// last-level misses per look-up with --cache-sim=yes:
+//   valgrind --tool=callgrind --instr-atstart=no --cache-sim=yes
+//     ./MessageRowHeightsBench --benchmark_filter='BM_RowLookup/100000$' --benchmark_min_time=0.01
 #include "PTBenchModule.h"
 
 #include "chats/message_view/KLChatMsgItemInfo.h"
@@ -37,6 +49,14 @@
 
 #include <benchmark/benchmark.h>
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#endif
+
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -129,6 +149,23 @@ void setMeasuredCounter(benchmark::State& state, uint64_t before)
     state.SetComplexityN(state.range(0));
 }
 
+void BM_LoadMessages(benchmark::State& state)
+{
+    const auto count = size_t(state.range(0));
+    for (auto _ : state) {
+        std::optional<HeightsBench> bench;
+        bench.emplace(count);
+        // The list's teardown is not the load's.
+        state.PauseTiming();
+        const bool ok = bench->ok(state, count);
+        bench.reset();
+        state.ResumeTiming();
+        if (!ok)
+            return;
+    }
+    state.SetComplexityN(state.range(0));
+}
+
 void BM_FirstHeightQuestion(benchmark::State& state)
 {
     const auto count = size_t(state.range(0));
@@ -207,6 +244,12 @@ void BM_RowLookup(benchmark::State& state)
     KLPTMessagesOutlineView* outline = bench.outline();
     const double height = outline->frame().size.height;
     uint64_t step = 0;
+    // The list as it stands once used a while: every row looked up once
+    // (the look-ups right after a load replay the shifts it logged, until
+    // the row index is made anew), and the caches warm.
+    for (long row = 0; row < outline->numberOfRows(); ++row)
+        benchmark::DoNotOptimize(outline->rowForItem(outline->itemAtRow(row)));
+    CALLGRIND_START_INSTRUMENTATION;
     for (auto _ : state) {
         // Points spread over the whole list.
         const double y = double((step++ * 7919) % 100003) / 100003.0 * height;
@@ -214,6 +257,7 @@ void BM_RowLookup(benchmark::State& state)
         benchmark::DoNotOptimize(outline->rectOfRow(row));
         benchmark::DoNotOptimize(outline->rowForItem(outline->itemAtRow(row)));
     }
+    CALLGRIND_STOP_INSTRUMENTATION;
     state.SetComplexityN(state.range(0));
 }
 
@@ -278,6 +322,7 @@ void BM_WidthChangeAllRows(benchmark::State& state)
 
 } // namespace
 
+BENCHMARK(BM_LoadMessages)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_FirstHeightQuestion)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ReloadWithNewPage)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_EditOneRow)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);

@@ -362,8 +362,10 @@ bool KLNewCommonAPI::changeEmojiString(ns::AttributedString& text, const ns::Ref
     const std::u16string units = text.utf16();
     // Composed character sequences: [start, end) of each, in order.
     std::vector<std::pair<size_t, size_t>> sequences;
-    for (size_t start = 0; start < units.size();) {
-        const size_t end = std::max(ns::text_boundary::nextCharacter(units, start), start + 1);
+    size_t start = 0;
+    for (const size_t end : ns::text_boundary::characterEnds(units)) {
+        if (end <= start)
+            continue;
         sequences.emplace_back(start, end);
         start = end;
     }

@@ -517,4 +517,37 @@ TEST_F(OutlineViewTest, RowsAreFoundWhereTheyStandAfterInsertsRemovesMovesAndCol
     check("opened again");
 }
 
+// Groups opened one by one from the top, each shifting every row below it
+// (as a chat's days open when a long history loads), and items looked up
+// between the openings: far more shifts than the index logs at once.
+TEST_F(OutlineViewTest, RowsAreFoundAfterManyGroupsOpenAboveThem)
+{
+    tree->root->children.clear();
+    std::vector<ns::Ref<Node>> groups;
+    for (int g = 0; g < 150; ++g) {
+        auto group = tree->root->add("g" + std::to_string(g));
+        for (int i = 0; i < 5; ++i)
+            group->add("g" + std::to_string(g) + "." + std::to_string(i));
+        groups.push_back(group);
+    }
+    outline->reloadData();
+    for (size_t g = 0; g < groups.size(); ++g) {
+        outline->expandItem(groups[g].get());
+        ASSERT_EQ(outline->rowForItem(groups[g].get()), long(g * 6)) << g;
+        if (g + 1 < groups.size()) {
+            ASSERT_EQ(outline->rowForItem(groups.back().get()), long(g * 6 + 6 + groups.size() - g - 2)) << g;
+        }
+    }
+    for (long r = 0; r < outline->numberOfRows(); ++r)
+        ASSERT_EQ(outline->rowForItem(outline->itemAtRow(r)), r) << r;
+    // Closed again from the bottom up.
+    for (size_t g = groups.size(); g-- > 0;) {
+        outline->collapseItem(groups[g].get());
+        ASSERT_EQ(outline->rowForItem(groups[g].get()), long(g * 6)) << g;
+    }
+    EXPECT_EQ(outline->numberOfRows(), long(groups.size()));
+    for (long r = 0; r < outline->numberOfRows(); ++r)
+        ASSERT_EQ(outline->rowForItem(outline->itemAtRow(r)), r) << r;
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -97,6 +98,13 @@ TEST(TextBoundaryTest, CharactersAndWordsAcrossClustersAndLongText)
     EXPECT_EQ(previousCharacter(text, 5), 3u);
     EXPECT_EQ(nextCharacter(text, text.size()), text.size());
     EXPECT_EQ(previousCharacter(text, 0), 0u);
+    // All at once, the same ends as one step at a time.
+    std::vector<size_t> stepped;
+    for (size_t at = 0; at < text.size();)
+        stepped.push_back(at = nextCharacter(text, at));
+    EXPECT_EQ(characterEnds(text), stepped);
+    EXPECT_EQ(characterEnds(text), (std::vector<size_t>{1, 2, 3, 5, 9, 10, 11}));
+    EXPECT_TRUE(characterEnds(u"").empty());
     size_t start = 0;
     size_t end = 0;
     wordRangeAt(u"hello world", 7, start, end);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <string>
 
 namespace ns {
 
@@ -51,11 +52,9 @@ int64_t nanosecondsOf(double seconds)
 
 namespace {
 
-// A fresh ICU calendar for one operation: ICU calendars are mutable, so
-// none is shared between calls or threads.
-std::unique_ptr<icu::GregorianCalendar> makeCalendarForNs(const TimeZone& zone, const Locale& locale,
-                                                          std::optional<int> firstWeekday,
-                                                          std::optional<int> minimumDays)
+std::unique_ptr<icu::GregorianCalendar> buildCalendarForNs(const TimeZone& zone, const Locale& locale,
+                                                           std::optional<int> firstWeekday,
+                                                           std::optional<int> minimumDays)
 {
     UErrorCode status = U_ZERO_ERROR;
     auto calendar = std::make_unique<icu::GregorianCalendar>(zone.impl().zone->clone(), icu_detail::toIcu(locale),
@@ -72,6 +71,33 @@ std::unique_ptr<icu::GregorianCalendar> makeCalendarForNs(const TimeZone& zone, 
     // A wall time that occurs twice (autumn) means its first occurrence.
     calendar->setRepeatedWallTimeOption(UCAL_WALLTIME_FIRST);
     return calendar;
+}
+
+// A fresh ICU calendar for one operation: ICU calendars are mutable, so
+// none is shared between calls or threads. Building one reads the
+// locale's week data, which costs many times a copy: each thread keeps the
+// last one built and copies it while zone, locale and week settings match.
+std::unique_ptr<icu::GregorianCalendar> makeCalendarForNs(const TimeZone& zone, const Locale& locale,
+                                                          std::optional<int> firstWeekday,
+                                                          std::optional<int> minimumDays)
+{
+    struct Kept {
+        std::string locale;
+        std::optional<int> firstWeekday;
+        std::optional<int> minimumDays;
+        std::unique_ptr<icu::GregorianCalendar> calendar;
+    };
+    thread_local Kept kept;
+    const icu::TimeZone& wanted = *zone.impl().zone;
+    const bool same = kept.calendar && kept.locale == locale.identifier() && kept.firstWeekday == firstWeekday &&
+                      kept.minimumDays == minimumDays && kept.calendar->getTimeZone() == wanted;
+    if (!same) {
+        kept.calendar = buildCalendarForNs(zone, locale, firstWeekday, minimumDays);
+        kept.locale = locale.identifier();
+        kept.firstWeekday = firstWeekday;
+        kept.minimumDays = minimumDays;
+    }
+    return std::unique_ptr<icu::GregorianCalendar>(kept.calendar->clone());
 }
 
 } // namespace

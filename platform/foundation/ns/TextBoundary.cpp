@@ -16,18 +16,69 @@ constexpr size_t kBoundaryWindow = 4096;
 struct BreakIteratorCloser {
     void operator()(UBreakIterator* iterator) const { ubrk_close(iterator); }
 };
-using BreakIterator = std::unique_ptr<UBreakIterator, BreakIteratorCloser>;
+using OwnedIterator = std::unique_ptr<UBreakIterator, BreakIteratorCloser>;
 
-// An iterator over text[from, to), or null when ICU cannot make one.
-BreakIterator openIterator(UBreakIteratorType type, const std::u16string& text, size_t from, size_t to)
+// Opening an iterator loads and unpacks ICU's rules, which costs far more
+// than the boundary it finds: each thread keeps one of each kind and
+// points it at each text in turn. A caller that asks while the kept one is
+// in use (none does now) gets one of its own.
+struct KeptIterator {
+    OwnedIterator iterator;
+    bool inUse = false;
+};
+
+KeptIterator& keptIterator(UBreakIteratorType type)
 {
-    UErrorCode status = U_ZERO_ERROR;
-    BreakIterator iterator(ubrk_open(type, "", reinterpret_cast<const UChar*>(text.data() + from),
-                                     int32_t(to - from), &status));
-    if (U_FAILURE(status))
-        return nullptr;
-    return iterator;
+    thread_local KeptIterator character;
+    thread_local KeptIterator word;
+    return type == UBRK_CHARACTER ? character : word;
 }
+
+// An iterator over text[from, to), or none when ICU cannot make one.
+class BreakIterator {
+public:
+    BreakIterator(UBreakIteratorType type, const std::u16string& text, size_t from, size_t to)
+    {
+        const auto* units = reinterpret_cast<const UChar*>(text.data() + from);
+        const auto length = int32_t(to - from);
+        UErrorCode status = U_ZERO_ERROR;
+        KeptIterator& kept = keptIterator(type);
+        if (!kept.inUse) {
+            if (!kept.iterator)
+                kept.iterator.reset(ubrk_open(type, "", nullptr, 0, &status));
+            if (U_SUCCESS(status) && kept.iterator) {
+                ubrk_setText(kept.iterator.get(), units, length, &status);
+                if (U_SUCCESS(status)) {
+                    kept_ = &kept;
+                    kept.inUse = true;
+                    iterator_ = kept.iterator.get();
+                }
+                return;
+            }
+            kept.iterator.reset();
+            return;
+        }
+        own_.reset(ubrk_open(type, "", units, length, &status));
+        if (U_FAILURE(status))
+            own_.reset();
+        iterator_ = own_.get();
+    }
+    ~BreakIterator()
+    {
+        if (kept_)
+            kept_->inUse = false;
+    }
+    BreakIterator(const BreakIterator&) = delete;
+    BreakIterator& operator=(const BreakIterator&) = delete;
+
+    UBreakIterator* get() const { return iterator_; }
+    explicit operator bool() const { return iterator_ != nullptr; }
+
+private:
+    KeptIterator* kept_ = nullptr;
+    OwnedIterator own_;
+    UBreakIterator* iterator_ = nullptr;
+};
 
 bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
@@ -79,11 +130,29 @@ size_t nextCharacter(const std::u16string& text, size_t index)
         return text.size();
     const size_t from = windowStart(text, index);
     const size_t to = windowEnd(text, index);
-    auto iterator = openIterator(UBRK_CHARACTER, text, from, to);
+    const BreakIterator iterator(UBRK_CHARACTER, text, from, to);
     if (!iterator)
         return nextUnit(text, index);
     const int32_t next = ubrk_following(iterator.get(), int32_t(index - from));
     return next == UBRK_DONE ? to : from + size_t(next);
+}
+
+std::vector<size_t> characterEnds(const std::u16string& text)
+{
+    std::vector<size_t> ends;
+    if (text.empty())
+        return ends;
+    const BreakIterator iterator(UBRK_CHARACTER, text, 0, text.size());
+    if (!iterator) {
+        for (size_t at = 0; at < text.size();)
+            ends.push_back(at = nextUnit(text, at));
+        return ends;
+    }
+    for (int32_t end = ubrk_following(iterator.get(), 0); end != UBRK_DONE; end = ubrk_next(iterator.get()))
+        ends.push_back(size_t(end));
+    if (ends.empty() || ends.back() != text.size())
+        ends.push_back(text.size());
+    return ends;
 }
 
 size_t previousCharacter(const std::u16string& text, size_t index)
@@ -93,7 +162,7 @@ size_t previousCharacter(const std::u16string& text, size_t index)
         return 0;
     const size_t from = windowStart(text, index);
     const size_t to = windowEnd(text, index);
-    auto iterator = openIterator(UBRK_CHARACTER, text, from, to);
+    const BreakIterator iterator(UBRK_CHARACTER, text, from, to);
     if (!iterator)
         return previousUnit(text, index);
     const int32_t previous = ubrk_preceding(iterator.get(), int32_t(index - from));
@@ -106,7 +175,7 @@ size_t nextWordEnd(const std::u16string& text, size_t index)
     size_t from = windowStart(text, index);
     while (index < text.size()) {
         const size_t to = windowEnd(text, index);
-        auto iterator = openIterator(UBRK_WORD, text, from, to);
+        const BreakIterator iterator(UBRK_WORD, text, from, to);
         if (!iterator)
             return text.size();
         int32_t end = ubrk_following(iterator.get(), int32_t(index - from));
@@ -130,7 +199,7 @@ size_t previousWordStart(const std::u16string& text, size_t index)
     size_t to = windowEnd(text, index);
     while (index > 0) {
         const size_t from = windowStart(text, index);
-        auto iterator = openIterator(UBRK_WORD, text, from, to);
+        const BreakIterator iterator(UBRK_WORD, text, from, to);
         if (!iterator)
             return 0;
         int32_t end = int32_t(index - from);
@@ -162,7 +231,7 @@ void wordRangeAt(const std::u16string& text, size_t index, size_t& start, size_t
     const size_t at = index == text.size() ? previousCharacter(text, index) : index;
     const size_t from = windowStart(text, at);
     const size_t to = windowEnd(text, at);
-    auto iterator = openIterator(UBRK_WORD, text, from, to);
+    const BreakIterator iterator(UBRK_WORD, text, from, to);
     if (!iterator) {
         start = at;
         end = nextUnit(text, at);

@@ -8,11 +8,16 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace ns::text_boundary {
 
 // The character boundary after index (the text's length at the end).
 size_t nextCharacter(const std::u16string& text, size_t index);
+// The end of every character of the text, in order (the last is its
+// length), found in one pass: walking a whole text with nextCharacter
+// costs a look around each index.
+std::vector<size_t> characterEnds(const std::u16string& text);
 // The character boundary before index (0 at the start).
 size_t previousCharacter(const std::u16string& text, size_t index);
 // The end of the word at or after index: non-word text (spaces,

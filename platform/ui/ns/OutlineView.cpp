@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace ns {
 
@@ -29,8 +30,8 @@ constexpr double kDisclosureWidth = 16;
 // Deeper than any tree a list shows; stops a data source whose item is its
 // own descendant.
 constexpr long kMaxLevel = 256;
-// How far a row is sought from where the index last saw it.
-constexpr long kRowHintReach = 256;
+// The row index's log of shifts holds at most this many.
+constexpr size_t kMaxRowShifts = 64;
 
 } // namespace
 
@@ -63,27 +64,51 @@ void OutlineView::indexRows() const
 {
     if (indexed_)
         return;
+    shifts_.clear();
+    replayed_ = 0;
     rowOf_.clear();
     rowOf_.reserve(rows_.size());
     for (size_t row = 0; row < rows_.size(); ++row)
-        rowOf_.set(rows_[row].item.get(), long(row));
+        rowOf_.set(rows_[row].item.get(), Seen{int32_t(row), 0});
     indexed_ = true;
+}
+
+void OutlineView::enterRows(long from, long count) const
+{
+    if (!indexed_)
+        return;
+    const auto now = uint32_t(shifts_.size());
+    for (long row = std::max(0L, from); row < from + count && row < long(rows_.size()); ++row)
+        rowOf_.set(rows_[size_t(row)].item.get(), Seen{int32_t(row), now});
+}
+
+void OutlineView::rowsShifted(long first, long end, long by) const
+{
+    if (!indexed_ || by == 0 || first >= end)
+        return;
+    // Replaying costs each look-up a step per shift, making the index anew
+    // costs a step per row: past this many shifts the index is made anew.
+    if (shifts_.size() >= kMaxRowShifts) {
+        indexed_ = false;
+        return;
+    }
+    shifts_.push_back(Shift{first, end, by});
 }
 
 void OutlineView::rowsAdded(long from, long count) const
 {
-    if (!indexed_)
-        return;
-    for (long row = from; row < from + count && row < long(rows_.size()); ++row)
-        rowOf_.set(rows_[size_t(row)].item.get(), row);
+    rowsShifted(from, std::numeric_limits<long>::max(), count);
+    enterRows(from, count);
 }
 
-void OutlineView::rowsRemoved(const std::vector<Node>& removed) const
+void OutlineView::rowsRemoved(long from, const std::vector<Node>& removed) const
 {
     if (!indexed_)
         return;
     for (const Node& node : removed)
         rowOf_.erase(node.item.get());
+    const long count = long(removed.size());
+    rowsShifted(from + count, std::numeric_limits<long>::max(), -count);
 }
 
 long OutlineView::rowForItem(const Object* item) const
@@ -91,26 +116,29 @@ long OutlineView::rowForItem(const Object* item) const
     if (!item)
         return -1;
     indexRows();
-    long* seen = rowOf_.find(item);
+    Seen* seen = rowOf_.find(item);
     if (!seen)
         return -1;
-    // Rows added, removed or moved elsewhere shift a row by a few places:
-    // it is sought outward from where it stood, and only a row that went
-    // far (a large group opened or closed above it) makes the index anew.
-    const long count = long(rows_.size());
-    const long hint = *seen;
-    for (long distance = 0; distance <= kRowHintReach; ++distance) {
-        for (const long row : {hint + distance, hint - distance}) {
-            if (row >= 0 && row < count && rows_[size_t(row)].item.get() == item)
-                return *seen = row;
-            if (distance == 0)
-                break;
-        }
+    long row = seen->row;
+    for (size_t k = seen->shifts; k < shifts_.size(); ++k) {
+        const Shift& shift = shifts_[k];
+        row += (row >= shift.first && row < shift.end) ? shift.by : 0;
     }
+    if (row >= 0 && size_t(row) < rows_.size() && rows_[size_t(row)].item.get() == item) {
+        // Look-ups of many rows each replay the log; once they have
+        // replayed as many steps as there are rows, making the index anew
+        // is paid for, and later look-ups replay nothing.
+        replayed_ += shifts_.size() - seen->shifts;
+        *seen = Seen{int32_t(row), uint32_t(shifts_.size())};
+        if (replayed_ > rows_.size())
+            indexed_ = false;
+        return row;
+    }
+    // A change the log did not see: the index is made anew.
     indexed_ = false;
     indexRows();
     seen = rowOf_.find(item);
-    return seen ? *seen : -1;
+    return seen ? long(seen->row) : -1;
 }
 
 Object* OutlineView::parentForItem(const Object* item) const
@@ -345,7 +373,7 @@ void OutlineView::collapseRow(long row, bool collapseChildren)
     // Keeps the items alive while the table lets their row views go.
     std::vector<Node> removed(rows_.begin() + row + 1, rows_.begin() + end);
     rows_.erase(rows_.begin() + row + 1, rows_.begin() + end);
-    rowsRemoved(removed);
+    rowsRemoved(row + 1, removed);
     removeRowRange(row + 1, end - row - 1, TableViewAnimation::EffectNone);
     saveExpanded();
     post(OutlineViewItemDidCollapseNotification, item.get());
@@ -392,7 +420,7 @@ void OutlineView::reloadItemNow(Object* item, bool reloadChildren)
         const long end = subtreeEnd(row);
         const std::vector<Node> dropped(rows_.begin() + row + 1, rows_.begin() + end);
         rows_.erase(rows_.begin() + row + 1, rows_.begin() + end);
-        rowsRemoved(dropped);
+        rowsRemoved(row + 1, dropped);
         beginRowBatch();
         removeRowRange(row + 1, end - row - 1, TableViewAnimation::EffectNone);
         std::vector<Node> added;
@@ -484,7 +512,7 @@ void OutlineView::removeItemsNow(const IndexSet& indexes, Object* parent, unsign
             const long end = subtreeEnd(row);
             std::vector<Node> removed(rows_.begin() + row, rows_.begin() + end);
             rows_.erase(rows_.begin() + row, rows_.begin() + end);
-            rowsRemoved(removed);
+            rowsRemoved(row, removed);
             removeRowRange(row, end - row, options);
             return true;
         },
@@ -526,7 +554,11 @@ void OutlineView::moveItemAtIndex(long from, Object* oldParent, long to, Object*
             else if (before > end)
                 std::rotate(first + source, first + end, first + before);
             const long destination = before <= source ? before : before - count;
-            rowsAdded(destination, count);
+            if (before < source)
+                rowsShifted(before, source, count);
+            else
+                rowsShifted(end, before, -count);
+            enterRows(destination, count);
             moveTableRows(source, destination, count);
             return;
         }
@@ -534,6 +566,7 @@ void OutlineView::moveItemAtIndex(long from, Object* oldParent, long to, Object*
     std::vector<Node> moving(rows_.begin() + source, rows_.begin() + end);
     // The moving rows keep their entries; they are placed again below.
     rows_.erase(rows_.begin() + source, rows_.begin() + end);
+    rowsShifted(end, std::numeric_limits<long>::max(), -count);
     const long destination = rowOfChild(newParent, to);
     if (destination < 0) {
         // The new parent was inside what moved, or the index is past its

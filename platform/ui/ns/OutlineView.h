@@ -32,6 +32,7 @@
 #include "ns/PointerIndex.h"
 #include "ns/TableView.h"
 
+#include <cstdint>
 #include <unordered_map>
 
 namespace ns {
@@ -225,12 +226,18 @@ private:
     void removeItemsNow(const IndexSet& indexes, Object* parent, unsigned options);
     void post(const char* name, Object* item);
     void indexRows() const;
-    // The row index follows changes incrementally: rows added or removed
-    // are entered or dropped, and the rows they shifted are found again
-    // from where they stood (rowForItem); rowsMoved forgets it all.
+    // The row index follows changes without visiting the rows they shift:
+    // rows added are entered, rows removed dropped, and the shift of the
+    // rows after them (or between the two places of a move) is written in
+    // a short log that a look-up replays on the entry it finds; a full log
+    // makes the index anew at the next look-up. rowsMoved forgets it all.
     void rowsMoved() { indexed_ = false; }
     void rowsAdded(long from, long count) const;
-    void rowsRemoved(const std::vector<Node>& removed) const;
+    void rowsRemoved(long from, const std::vector<Node>& removed) const;
+    // The rows in [first, end) moved by `by` places; the rows in
+    // [from, from + count) stand where they are now.
+    void rowsShifted(long first, long end, long by) const;
+    void enterRows(long from, long count) const;
     void saveExpanded();
     void restoreExpanded();
     std::string autosaveKey() const;
@@ -238,9 +245,21 @@ private:
     WeakDelegate<OutlineViewDataSource> source_;
     WeakDelegate<OutlineViewDelegate> outlineDelegate_;
     std::vector<Node> rows_;
-    // Where each item's row was last seen, in one flat array: a look-up
-    // in a long list reads a line or two, not a bucket and a heap node.
-    mutable PointerIndex<long> rowOf_;
+    // Where each item's row was seen, and how many shifts of the log had
+    // been written then, in one flat array: a look-up in a long list reads
+    // a line or two, not a bucket and a heap node.
+    struct Seen {
+        int32_t row = 0;  // rows of an outline stay far below two thousand million
+        uint32_t shifts = 0;
+    };
+    struct Shift {
+        long first;
+        long end;
+        long by;
+    };
+    mutable PointerIndex<Seen> rowOf_;
+    mutable std::vector<Shift> shifts_;
+    mutable size_t replayed_ = 0;  // shifts replayed by look-ups since the index was made
     mutable bool indexed_ = false;
     std::unordered_map<const Object*, Weak<Object>> expanded_;
     double indentation_ = 16;

@@ -128,6 +128,7 @@ TEST_F(MessageListDataSourceTest, EveryKindOfRowHasItsHeightInAFourHundredPointL
     store("pic", {"type=1", "body=photo.png", "preview-path=/nonexistent/preview.png", "preview-downloaded=1"}, 1000);
     store("file", {"type=10", "body=doc.pdf"}, 1200);
     store("failed", {"body=" + line, "sender=me@xmpp.corvane.example", "state=4"}, 1300);
+    store("failedfile", {"type=10", "body=doc.pdf", "sender=me@xmpp.corvane.example", "state=6"}, 1400);
     KLChatSessionContentViewCtrl* list = open();
     KLPTMessagesOutlineView* outline = list->messagesOutlineView();
     // The list made as wide as a 400-point outline beside its scroller,
@@ -136,7 +137,7 @@ TEST_F(MessageListDataSourceTest, EveryKindOfRowHasItsHeightInAFourHundredPointL
     list->view()->setFrame(ns::Rect{0, 0, 400 + scroller, 400});
     runFor(0.1);
     ASSERT_EQ(outline->bounds().size.width, 400);
-    for (const char* id : {"head", "cont", "long", "pic", "file", "failed"})
+    for (const char* id : {"head", "cont", "long", "pic", "file", "failed", "failedfile"})
         item(list, id)->setIsHeightReady(false);
     outline->noteHeightOfRowsWithIndexesChanged(ns::IndexSet(ns::Range{0, size_t(outline->numberOfRows())}));
     const double width = 400 - KLChatSessionContentViewCtrl::kTextWidthMargin;
@@ -155,6 +156,7 @@ TEST_F(MessageListDataSourceTest, EveryKindOfRowHasItsHeightInAFourHundredPointL
         {"pic", 129},
         {"file", KLChatMsgItemInfo::kHeightFile},
         {"failed", std::ceil(one + 24 + 33) + 34},
+        {"failedfile", KLChatMsgItemInfo::kHeightFileWithState},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
@@ -186,6 +188,10 @@ TEST_F(MessageListDataSourceTest, EveryKindOfRowHasItsHeightInAFourHundredPointL
     // The top load-more row is 28.
     list->addLoadMoreAnimationWithDirectory(true);
     EXPECT_EQ(heightOf(list, list->getNodeByType(KLChatMsgItemInfo::kInfoTypeLoadMore)), 28);
+    list->stopLoadMoreAnimation();
+    // The bottom one is 40, as the blank end row.
+    list->addLoadMoreAnimationWithDirectory(false);
+    EXPECT_EQ(heightOf(list, list->getNodeByType(KLChatMsgItemInfo::kInfoTypeLoadMore)), 40);
     list->stopLoadMoreAnimation();
     EXPECT_EQ(heightOf(list, nullptr), 0) << "nothing for no row";
 }
@@ -238,6 +244,10 @@ TEST_F(MessageListDataSourceTest, RowViewsAreReusedByKindWithTheirContentTypes)
             ASSERT_TRUE(message->contentView());
             shown.push_back(message->contentView()->identifier());
             EXPECT_TRUE(message->hasMoreButtonHandlers());
+            // Its more button opens the list's menu of that message.
+            message->moreButtonClicked(message->moreButton());
+            EXPECT_TRUE(list->calls().contains("showMenuWithMessage(" + message->item()->messageInfo()->m_msgID + ")"))
+                << ::testing::PrintToString(list->calls().lines());
         }
     }
     // The load-more row (undated), the day, its message and its system
