@@ -459,38 +459,3 @@ void KXChatInMeetingWindowCtrl::resetMenu()
     }
 }
 
-namespace kx_chat_ready {
-
-void changePrivilege(KXConfChatMgr* manager, uint8_t privilege)
-{
-    if (KXChatMessageHelper* helper = manager ? manager->chatMessageHelper() : nullptr)
-        helper->changeAttendeeChatPrivilege(privilege);
-}
-
-} // namespace kx_chat_ready
-
-void KXChatInMeetingWindowCtrl::sendtoNoneChecked(ns::Object*)
-{
-    kx_chat_ready::changePrivilege(manager(), kx_chat_ready::kPrivilegeNoOne);
-}
-
-void KXChatInMeetingWindowCtrl::sendtoHostOnlyChecked(ns::Object*)
-{
-    kx_chat_ready::changePrivilege(manager(), kx_chat_ready::kPrivilegeHostOnly);
-}
-
-void KXChatInMeetingWindowCtrl::sendtoHostAndPublicChecked(ns::Object*)
-{
-    kx_chat_ready::changePrivilege(manager(), kx_chat_ready::kPrivilegeHostAndPublic);
-}
-
-void KXChatInMeetingWindowCtrl::sendtoPanelistsChecked(ns::Object*)
-{
-    kx_chat_ready::changePrivilege(manager(), kx_chat_ready::kPrivilegeAllPanelists);
-}
-
-void KXChatInMeetingWindowCtrl::sendtoEveryoneChecked(ns::Object*)
-{
-    kx_chat_ready::changePrivilege(manager(), kx_chat_ready::kPrivilegeEveryone);
-}
-

@@ -248,6 +248,7 @@ void KXChatInMeetingWindowCtrl::reindexUserNodes()
 {
     receivers_.clear();
     nodeById_.clear();
+    itemById_.clear();
     if (!userNodes_)
         return;
     for (ns::TreeNode* child : userNodes_->childNodes()) {
@@ -256,6 +257,19 @@ void KXChatInMeetingWindowCtrl::reindexUserNodes()
             continue;
         if (nodeById_.emplace(entry->userID(), child).second)
             receivers_.push_back(entry->userID());
+    }
+    // The whole tree, depth first in child order: the first node of an id
+    // is the one a walk would find.
+    indexSubtree(userNodes_.get());
+}
+
+void KXChatInMeetingWindowCtrl::indexSubtree(ns::TreeNode* node)
+{
+    for (ns::TreeNode* child : node->childNodes()) {
+        if (KLChatListUserInfo* entry = kx_chat_receivers::entryOf(child))
+            itemById_.emplace(entry->userID(), child);
+        if (!child->isLeaf())
+            indexSubtree(child);
     }
 }
 
