@@ -68,6 +68,8 @@ class Window;
 
 // The window description's name, kept for the window's autosave and dumps.
 inline constexpr const char kKXChatInMeetingWindowName[] = "KXChatInMeetingWindow";
+// The represented object of the receiver tree's root.
+inline constexpr const char kKXChatReceiverRootName[] = "Root";
 // Accessibility descriptions of the input and the message list.
 inline constexpr const char kKXChatInputDescription[] = "Type message here";
 inline constexpr const char kKXChatListDescription[] = "Chat list";

@@ -36,12 +36,7 @@
 
 namespace kx_chat_privileges {
 
-constexpr uint8_t kEveryone = 1;
-constexpr uint8_t kAllPanelists = 2;
-constexpr uint8_t kHostOnly = 3;
-constexpr uint8_t kNoOne = 4;
-constexpr uint8_t kHostAndPublic = 5;
-constexpr const char kRootName[] = "Root";
+using namespace kx_chat_privilege;
 // The message list's inset in its pane, and the notice's room above it.
 constexpr double kListInset = 2;
 constexpr double kNoticeRoom = 40;
@@ -121,7 +116,7 @@ void KXChatInMeetingWindowCtrl::onAttendeeChatPrivilegeChanged()
             updateUserList();
             return;
         }
-        auto root = ns::TreeNode::treeNodeWithRepresentedObject(ns::Value(std::string(kRootName)));
+        auto root = ns::TreeNode::treeNodeWithRepresentedObject(ns::Value(std::string(kKXChatReceiverRootName)));
         auto panelists =
             ns::make<KLChatListUserInfo>(KLChatListUserInfo::kAllPanelistsID, KLChatListUserInfo::kRoleAllPanelists);
         root->addChild(ns::TreeNode::treeNodeWithRepresentedObject(ns::Value(panelists)));

@@ -197,7 +197,9 @@ void KXChatInMeetingWindowCtrl::buildReadyControls()
         label->setTextColor(ns::Color::srgb(115 / 255.0, 115 / 255.0, 135 / 255.0));
         label->setStringValue(KXBundleHelper::localizedString("LN_Chat_Disabled_By_Host_65890"));
         label->setHidden(true);
-        label->setAutoresizingMask(mask::WidthSizable | mask::MinYMargin);
+        // Kept 30 points above the pane's foot: a pane that gives up height
+        // (down to 80) would otherwise push the notice out of sight.
+        label->setAutoresizingMask(mask::WidthSizable | mask::MaxYMargin);
         inputBackView_->addSubview(label);
         disabledByHostLabel_ = label;
     }
