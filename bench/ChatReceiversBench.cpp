@@ -8,6 +8,11 @@
 //                        and not 100
 //   BM_SelectById        a receiver is chosen by id: through the list's
 //                        index, growing by at most N^0.2
+//   BM_ItemById          a receiver's node found by id in the whole tree
+//                        (getItemByID, as a send and the privilege checks
+//                        ask): through the index rebuilt with the tree,
+//                        growing by at most N^0.2; a third of the ids are
+//                        not listed
 #include "ConfBenchModule.h"
 
 #include "chat/KXChatInMeetingWindowCtrl.h"
@@ -71,6 +76,15 @@ bool listed(benchmark::State& state, const ReceiversWebinar& webinar)
     return true;
 }
 
+// The i-th id asked for: attendees and panelists in turn, and with
+// unlisted every third id not in the list.
+int receiverId(int i, int count, bool unlisted)
+{
+    if (unlisted && i % 3 == 0)
+        return 500'000 + i % count;
+    return i % 2 ? 1'000'000 + (i * 7) % count : 100 + (i * 13) % count;
+}
+
 void BM_RebuildReceivers(benchmark::State& state)
 {
     ReceiversWebinar webinar(int(state.range(0)));
@@ -100,14 +114,24 @@ void BM_SelectById(benchmark::State& state)
         return;
     KXChatInMeetingWindowCtrl* ctrl = webinar.controller();
     int i = 0;
-    for (auto _ : state) {
-        const int id = (i++ % 2) ? 1'000'000 + (i * 7) % webinar.count() : 100 + (i * 13) % webinar.count();
-        benchmark::DoNotOptimize(ctrl->selectFriendById(id, std::string(), true));
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ctrl->selectFriendById(receiverId(++i, webinar.count(), false), std::string(), true));
+}
+
+void BM_ItemById(benchmark::State& state)
+{
+    ReceiversWebinar webinar(int(state.range(0)));
+    if (!listed(state, webinar))
+        return;
+    KXChatInMeetingWindowCtrl* ctrl = webinar.controller();
+    int i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ctrl->getItemByID(receiverId(++i, webinar.count(), true)));
 }
 
 BENCHMARK(BM_RebuildReceivers)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UserUpdateBurst)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectById)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ItemById)->Arg(1000)->Arg(10000)->Unit(benchmark::kNanosecond);
 
 } // namespace

@@ -130,6 +130,7 @@ void KXChatInMeetingWindowCtrl::buildWindowDescription()
                                               ns::WindowStyleMask::Titled | ns::WindowStyleMask::Closable |
                                                   ns::WindowStyleMask::Resizable);
     window_->setReleasedWhenClosed(false);
+    window_->setDelegate(this);
 
     const double messageHeight = kKXChatDescriptionHeight - kKXChatInputPaneHeight - 1;
     chatInfoView_ = ns::make<KXSplitView>(ns::Rect(0, 0, width, kKXChatDescriptionHeight));
@@ -219,7 +220,9 @@ void KXChatInMeetingWindowCtrl::buildWindowDescription()
     sendButton_->setAutoresizingMask(ns::AutoresizingMask::MinXMargin | ns::AutoresizingMask::MinYMargin);
     auto inputScroll = ns::make<ns::ScrollView>(ns::Rect(0, 0, width, row - 2));
     inputScroll->setHasVerticalScroller(true);
-    inputScroll->setAutoresizingMask(ns::AutoresizingMask::WidthSizable | ns::AutoresizingMask::HeightSizable);
+    // The input keeps its lines at the pane's foot however low the pane
+    // gets (80 points leave it whole under the "To:" row).
+    inputScroll->setAutoresizingMask(ns::AutoresizingMask::WidthSizable | ns::AutoresizingMask::MaxYMargin);
     inputTextView_ = ns::make<KXChatInMeetingTextView>(ns::Rect(0, 0, width, row - 2));
     inputTextView_->setRichText(false);
     inputTextView_->setAutoresizingMask(ns::AutoresizingMask::WidthSizable);
@@ -276,6 +279,10 @@ void KXChatInMeetingWindowCtrl::windowDidLoad()
         close->setBackgroundColor(kxChatNoticeColour());
         close->setImage(KXBundleHelper::resBundleImageForResource("close icon", "png"));
     }
+    closeNotifyButton_->setActionHandler([weak](ns::Object* sender) {
+        if (auto self = weak.lock())
+            self->closeNotify(sender);
+    });
     // 5. Message text attributes and the list's state.
     textAttribute_.clear();
     textAttribute_[ns::FontAttributeName] = ns::Value(ns::Font::systemFont(kKXChatMessageFontSize));
@@ -404,6 +411,10 @@ void KXChatInMeetingWindowCtrl::cleanUp()
         inputTextView_->setDelegate(nullptr);
     if (chatInfoView_)
         chatInfoView_->setDelegate(nullptr);
+    if (window_)
+        window_->setDelegate(nullptr);
+    if (closeNotifyButton_)
+        closeNotifyButton_->setActionHandler({});
     // 3. The receiver tree, the last message and date, the text attributes.
     userNodes_.reset();
     theOldCheckedUser_.reset();
@@ -479,6 +490,7 @@ void KXChatInMeetingWindowCtrl::cleanUp()
     folderErrors_.clear();
     receivers_.clear();
     nodeById_.clear();
+    itemById_.clear();
     lastFileError_ = 0;
     previousChatpPrivilege_ = 0;
     isEnableFileTransfer_ = false;
@@ -531,16 +543,6 @@ std::string KXChatInMeetingWindowCtrl::selectedReceiverName() const
 }
 
 // --- Events ------------------------------------------------------------------------------------------
-
-void KXChatInMeetingWindowCtrl::cohostChagne(uint32_t)
-{
-    updateUserList();
-}
-
-void KXChatInMeetingWindowCtrl::hostChagne(uint32_t)
-{
-    updateUserList();
-}
 
 void KXChatInMeetingWindowCtrl::shareFileInMeetingChatWithItem(KLMeetingChatFileIntegrationItem* item)
 {

@@ -23,6 +23,7 @@
 #include "ns/Object.h"
 #include "ns/OutlineView.h"
 #include "ns/SplitView.h"
+#include "ns/Window.h"
 
 #include <cstdint>
 #include <optional>
@@ -67,11 +68,14 @@ class Window;
 
 // The window description's name, kept for the window's autosave and dumps.
 inline constexpr const char kKXChatInMeetingWindowName[] = "KXChatInMeetingWindow";
+// The represented object of the receiver tree's root.
+inline constexpr const char kKXChatReceiverRootName[] = "Root";
 // Accessibility descriptions of the input and the message list.
 inline constexpr const char kKXChatInputDescription[] = "Type message here";
 inline constexpr const char kKXChatListDescription[] = "Chat list";
 
 class KXChatInMeetingWindowCtrl : public ns::Object,
+                                  public ns::WindowDelegate,
                                   public ns::SplitViewDelegate,
                                   public ns::OutlineViewDataSource,
                                   public ns::OutlineViewDelegate,
@@ -136,6 +140,31 @@ public:
     // The cannot-chat notice of the message area and its close button.
     void setShowCannotChatTip(bool show);
     bool isShowTip() const { return isShowTip_; }
+    // The close button of the notice: the list takes the notice's room; the
+    // input stays collapsed.
+    void closeNotify(ns::Object*);
+    // Collapses the input pane under the notice, or brings it back (nothing
+    // when it is not collapsed).
+    void setInputViewHidden(bool hidden);
+
+    // --- Window events --------------------------------------------------------------------
+    // Closing closes the receiver popup and the more menu; the toolbar's
+    // chat button follows.
+    void windowWillClose(ns::Window*) override;
+    // Becoming key reads the chat: the unread counts go, an empty list is
+    // filled and the caret goes to the input.
+    void windowDidBecomeKey(ns::Window*) override;
+    void windowDidResize(ns::Window*) override;
+    ns::Size windowWillResize(ns::Window*, ns::Size proposed) override;
+
+    // --- The split view: the input pane 80 to 150 points high -------------------------------
+    double splitViewConstrainMaxCoordinate(ns::SplitView* split, double proposedMaximum, long) override;
+    double splitViewConstrainMinCoordinate(ns::SplitView* split, double proposedMinimum, long) override;
+    bool splitViewShouldHideDividerAtIndex(ns::SplitView*, long) override { return true; }
+    bool splitViewShouldAdjustSizeOfSubview(ns::SplitView*, ns::View* subview) override;
+    bool splitViewCanCollapseSubview(ns::SplitView*, ns::View* subview) override;
+    bool respondsToSplitViewResizeSubviewsWithOldSize() const override { return true; }
+    void splitViewResizeSubviewsWithOldSize(ns::SplitView* split, ns::Size oldSize) override;
 
     // --- Outlets of the window description -------------------------------------------
     KXChatInfoBackgroundView* chatInfoBackgroundView() const { return chatInfoBackgroundView_.get(); }
@@ -261,10 +290,13 @@ public:
     const std::string& lastUserName() const { return lastUserName_; }
     std::optional<ns::Date> lastDate() const { return lastDate_; }
     KXChatInMeeting* lastMessage() const { return lastMessage_.get(); }
-    // Least form: a message may go to a receiver in the receiver list while
-    // the receiver is in the meeting (or, in a webinar, an attendee in it).
+    // Whether a message or file may go to the receiver: all panelists in a
+    // webinar always, nobody for a meeting participant whom the host let
+    // chat with no one, else a receiver listed (in a webinar also by the
+    // attendee's JID).
     bool canSendToUser(int receiverId, const std::string& jid) const;
-    // Least form: a receiver is in the meeting while the core knows it.
+    // Whether the receiver is still in the meeting (everyone always; in a
+    // webinar all panelists and attendees the Q&A knows).
     bool isUserInSession(int receiverId) const;
 
     // --- Notices of the tip bar ---------------------------------------------------------
@@ -328,14 +360,31 @@ public:
     KLChatListUserInfo* theOldCheckedUser() const { return theOldCheckedUser_.get(); }
     // The receiver tree's root (null before the first list).
     ns::TreeNode* userNodes() const { return userNodes_.get(); }
-    // The node of the receiver with that id, depth first through the whole tree.
+    // The node of the receiver with that id, the first depth first through
+    // the whole tree (also while a search shows part of it), by an index
+    // rebuilt with the tree.
     ns::TreeNode* getItemByID(int userId) const;
     ns::TreeNode* getItemByID(int userId, ns::TreeNode* node) const;
     // The notice for an attendee whose address the meeting does not know.
     void showAttendeeUnreachable();
 
     // --- The receiver outline's rows ----------------------------------------------------
+    // An item's children as the outline sees them: for the root, the search
+    // results while the search field holds text, else the tree's.
+    struct Children {
+        const std::vector<ns::Ref<ns::Object>>* found = nullptr;
+        ns::TreeNode* node = nullptr;
+        size_t count() const;
+        // Null past the end.
+        ns::Ref<ns::Object> at(long index) const;
+    };
+    Children childrenForItem(ns::Object* item) const;
     long numberOfChildrenOfItem(ns::OutlineView* view, ns::Object* item) override;
+    ns::Value objectValueForTableColumn(ns::OutlineView* view, ns::TableColumn* column, ns::Object* item) override;
+    // Neither group rows nor separators can be chosen.
+    bool shouldSelectItem(ns::OutlineView* view, ns::Object* item) override;
+    bool shouldCollapseItem(ns::OutlineView*, ns::Object*) override { return true; }
+    void outlineViewItemDidExpand(const ns::Notification&) override {}
     ns::Ref<ns::Object> child(ns::OutlineView* view, long index, ns::Object* item) override;
     bool isItemExpandable(ns::OutlineView* view, ns::Object* item) override;
     double heightOfRowByItem(ns::OutlineView* view, ns::Object* item) override;
@@ -345,11 +394,15 @@ public:
     void splitViewDidResizeSubviews(const ns::Notification& notification) override;
 
     // --- Events the manager passes on --------------------------------------------------
-    // Least form: a meeting participant's input follows the privilege (no
-    // one disables it); the other roles' states come with the privileges.
+    // The privilege and attendee chat as the core has them now: the hosts'
+    // items, an attendee's collapsed input or single receiver, a meeting
+    // participant's input.
     void onAttendeeChatPrivilegeChanged();
+    uint8_t previousChatpPrivilege() const { return previousChatpPrivilege_; }
     void attendeeRemovedWithNodeID(uint32_t nodeId);
     void refreshAttendeeList(uint32_t nodeId);
+    // Only a change of my own host-or-co-host state counts: the items, the
+    // input, the list and the more menu follow it.
     void cohostChagne(uint32_t userId);
     void hostChagne(uint32_t userId);
     // A host or panelist chose to chat with that webinar attendee: kept for
@@ -395,6 +448,12 @@ private:
     // The new list replaces the old one: ids and index, outline, search.
     void installUserNodes(ns::Ref<ns::TreeNode> root);
     void reindexUserNodes();
+    void indexSubtree(ns::TreeNode* node);
+    // The host's choice of whom attendees may chat with, by its privilege.
+    void applyPrivilegeChoice(uint8_t privilege);
+    // State On on the privilege item of that value, Off on the rest.
+    void markPrivilegeItem(uint8_t privilege);
+    void redrawMessageList();
     bool isSearching() const;
     void buildReadyControls();
     ns::Ref<KLCustomMenuButton> makeMoreMenuItem(const std::string& title, int iconType, double iconRightMargin,
@@ -465,8 +524,11 @@ private:
     ns::Dict textAttribute_;
     std::string lastUserName_;
     std::vector<int> receivers_;
-    // The first entry of each id: selecting by id needs no walk.
+    // The first entry of each id among the root's children (no
+    // separators): selecting by id needs no walk.
     std::unordered_map<int, ns::TreeNode*> nodeById_;
+    // The first node of each id in the whole tree, depth first.
+    std::unordered_map<int, ns::TreeNode*> itemById_;
     std::vector<FileEvent> fileEvents_;
     std::vector<ns::Ref<KLMeetingChatFileIntegrationItem>> sharedFiles_;
     std::vector<std::string> folderErrors_;

@@ -53,8 +53,6 @@ constexpr uint8_t kPrivilegeAllPanelists = 2;
 constexpr uint8_t kPrivilegeNoOne = 4;
 constexpr double kReceiverLineFontSize = 12;
 constexpr double kReceiverButtonMinWidth = 60;
-constexpr double kRowHeight = 26;
-constexpr double kSeparatorRowHeight = 3;
 constexpr double kNoticeSeconds = 5;
 
 ns::Ref<ns::Color> privatelyColour()
@@ -240,18 +238,6 @@ void KXChatInMeetingWindowCtrl::updateUIForSelectedCtroller(KLChatListUserInfo* 
                        (isHost_ || isPanelist_);
     // 4.
     updateSelectedString();
-}
-
-void KXChatInMeetingWindowCtrl::cellCliecked(ns::Object*)
-{
-    if (!listOutlineView_)
-        return;
-    const long row = listOutlineView_->selectedRow();
-    ns::Ref<ns::Object> item = row >= 0 ? ns::protect(listOutlineView_->itemAtRow(row)) : nullptr;
-    KLChatListUserInfo* entry = kx_chat_input::entryOf(item.get());
-    if (!entry || entry->isSeparator())
-        return;
-    updateUIForSelectedCtroller(entry);
 }
 
 void KXChatInMeetingWindowCtrl::updateSelectedString()
@@ -443,87 +429,3 @@ void KXChatInMeetingWindowCtrl::resetMenItemuAccessibilityString()
     }
 }
 
-// --- The receiver tree -----------------------------------------------------------------------------------
-
-ns::TreeNode* KXChatInMeetingWindowCtrl::getItemByID(int userId) const
-{
-    return getItemByID(userId, userNodes_.get());
-}
-
-ns::TreeNode* KXChatInMeetingWindowCtrl::getItemByID(int userId, ns::TreeNode* node) const
-{
-    if (!node)
-        return nullptr;
-    for (ns::TreeNode* child : node->childNodes()) {
-        KLChatListUserInfo* entry = kx_chat_input::entryOf(child);
-        if (entry && entry->userID() == userId)
-            return child;
-        if (!child->isLeaf()) {
-            if (ns::TreeNode* found = getItemByID(userId, child))
-                return found;
-        }
-    }
-    return nullptr;
-}
-
-// --- The receiver outline's rows -------------------------------------------------------------------------
-
-long KXChatInMeetingWindowCtrl::numberOfChildrenOfItem(ns::OutlineView*, ns::Object* item)
-{
-    // While the search field holds text the list shows what it found.
-    if (!item && isSearching())
-        return long(searchResultNodes_.size());
-    auto* node = item ? dynamic_cast<ns::TreeNode*>(item) : userNodes_.get();
-    return node ? long(node->childCount()) : 0;
-}
-
-ns::Ref<ns::Object> KXChatInMeetingWindowCtrl::child(ns::OutlineView*, long index, ns::Object* item)
-{
-    if (!item && isSearching())
-        return index >= 0 && size_t(index) < searchResultNodes_.size() ? searchResultNodes_[size_t(index)] : nullptr;
-    auto* node = item ? dynamic_cast<ns::TreeNode*>(item) : userNodes_.get();
-    if (!node || index < 0 || size_t(index) >= node->childCount())
-        return nullptr;
-    return ns::protect(node->childAt(size_t(index)));
-}
-
-bool KXChatInMeetingWindowCtrl::isItemExpandable(ns::OutlineView*, ns::Object* item)
-{
-    auto* node = dynamic_cast<ns::TreeNode*>(item);
-    return node && !node->isLeaf();
-}
-
-double KXChatInMeetingWindowCtrl::heightOfRowByItem(ns::OutlineView*, ns::Object* item)
-{
-    KLChatListUserInfo* entry = kx_chat_input::entryOf(item);
-    return entry && entry->isSeparator() ? kx_chat_input::kSeparatorRowHeight : kx_chat_input::kRowHeight;
-}
-
-void KXChatInMeetingWindowCtrl::willDisplayCell(ns::OutlineView*, ns::Cell* cell, ns::TableColumn*, ns::Object* item)
-{
-    KLChatListUserInfo* entry = kx_chat_input::entryOf(item);
-    if (cell && entry)
-        cell->setRepresentedObject(ns::Value(ns::protect(entry)));
-}
-
-std::string KXChatInMeetingWindowCtrl::toolTipForCell(ns::OutlineView*, ns::Cell*, ns::Rect&, ns::TableColumn*,
-                                                      ns::Object* item, ns::Point)
-{
-    KLChatListUserInfo* entry = kx_chat_input::entryOf(item);
-    if (!entry || !entry->shouldShowTooltip())
-        return {};
-    return entry->userName().value_or(std::string());
-}
-
-// --- The attendee chat privilege ----------------------------------------------------------------------------
-
-void KXChatInMeetingWindowCtrl::onAttendeeChatPrivilegeChanged()
-{
-    auto protect = ns::protect(this);
-    // Least form: only a meeting participant's input follows the privilege
-    // here; the hosts' items and the webinar's states come with the privileges.
-    if (!isWebinar_ && !isHost_)
-        setInputViewEnabled(KXConfHelper::sharedConfHelper()->getAttendeeChatPriviledge() !=
-                            kx_chat_input::kPrivilegeNoOne);
-    updateUserList();
-}

@@ -416,25 +416,6 @@ std::vector<ns::Value> KXChatInMeetingWindowCtrl::textViewWillShowSharingService
     return items;
 }
 
-bool KXChatInMeetingWindowCtrl::canSendToUser(int receiverId, const std::string&) const
-{
-    if (!nodeById_.count(receiverId))
-        return false;
-    if (isUserInSession(receiverId))
-        return true;
-    // Not a participant: a webinar attendee still in the webinar.
-    IKeloQAComponent* qa = KLConfHelper::getQAComponent();
-    return qa && isWebinar_ && qa->IsAttendeeInMeeting(uint32_t(receiverId)) != 0;
-}
-
-bool KXChatInMeetingWindowCtrl::isUserInSession(int receiverId) const
-{
-    if (receiverId == 0 || receiverId == 1)
-        return true;
-    IRnxConfMgrAPI* api = KLConfHelper::getConfApi();
-    return api && api->GetUserById(uint32_t(receiverId)) != nullptr;
-}
-
 // --- Notices ----------------------------------------------------------------------------------------------
 
 void KXChatInMeetingWindowCtrl::showTip(const std::string& text, double delay, const std::string& spoken)

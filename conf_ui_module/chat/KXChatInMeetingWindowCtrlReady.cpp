@@ -197,7 +197,9 @@ void KXChatInMeetingWindowCtrl::buildReadyControls()
         label->setTextColor(ns::Color::srgb(115 / 255.0, 115 / 255.0, 135 / 255.0));
         label->setStringValue(KXBundleHelper::localizedString("LN_Chat_Disabled_By_Host_65890"));
         label->setHidden(true);
-        label->setAutoresizingMask(mask::WidthSizable | mask::MinYMargin);
+        // Kept 30 points above the pane's foot: a pane that gives up height
+        // (down to 80) would otherwise push the notice out of sight.
+        label->setAutoresizingMask(mask::WidthSizable | mask::MaxYMargin);
         inputBackView_->addSubview(label);
         disabledByHostLabel_ = label;
     }
@@ -457,40 +459,5 @@ void KXChatInMeetingWindowCtrl::resetMenu()
             moreMenu_->addItem(separatorMenuItem_);
         moreMenu_->addItem(dockToVideoWindowMenuItem_);
     }
-}
-
-namespace kx_chat_ready {
-
-void changePrivilege(KXConfChatMgr* manager, uint8_t privilege)
-{
-    if (KXChatMessageHelper* helper = manager ? manager->chatMessageHelper() : nullptr)
-        helper->changeAttendeeChatPrivilege(privilege);
-}
-
-} // namespace kx_chat_ready
-
-void KXChatInMeetingWindowCtrl::sendtoNoneChecked(ns::Object*)
-{
-    kx_chat_ready::changePrivilege(manager(), kx_chat_ready::kPrivilegeNoOne);
-}
-
-void KXChatInMeetingWindowCtrl::sendtoHostOnlyChecked(ns::Object*)
-{
-    kx_chat_ready::changePrivilege(manager(), kx_chat_ready::kPrivilegeHostOnly);
-}
-
-void KXChatInMeetingWindowCtrl::sendtoHostAndPublicChecked(ns::Object*)
-{
-    kx_chat_ready::changePrivilege(manager(), kx_chat_ready::kPrivilegeHostAndPublic);
-}
-
-void KXChatInMeetingWindowCtrl::sendtoPanelistsChecked(ns::Object*)
-{
-    kx_chat_ready::changePrivilege(manager(), kx_chat_ready::kPrivilegeAllPanelists);
-}
-
-void KXChatInMeetingWindowCtrl::sendtoEveryoneChecked(ns::Object*)
-{
-    kx_chat_ready::changePrivilege(manager(), kx_chat_ready::kPrivilegeEveryone);
 }
 

@@ -7,6 +7,7 @@
 #include "breakout/KLBreakoutSessionMgr.h"
 #include "chat/KLChatListUserInfo.h"
 #include "chat/KXChatInMeetingTextView.h"
+#include "chat/KXChatMessageHelper.h"
 #include "chat/KXChatUserOutlineView.h"
 #include "frame/helpers/KLConfHelper.h"
 #include "frame/helpers/KXConfHelper.h"
@@ -42,10 +43,9 @@
 
 namespace kx_chat_receivers {
 
-constexpr uint8_t kPrivilegeAllPanelists = 2;
-constexpr uint8_t kPrivilegeHostOnly = 3;
-constexpr uint8_t kPrivilegeHostAndPublic = 5;
-constexpr const char kRootName[] = "Root";
+constexpr uint8_t kPrivilegeAllPanelists = kx_chat_privilege::kAllPanelists;
+constexpr uint8_t kPrivilegeHostOnly = kx_chat_privilege::kHostOnly;
+constexpr uint8_t kPrivilegeHostAndPublic = kx_chat_privilege::kHostAndPublic;
 // The popup, in points.
 constexpr double kListTop = 4;
 constexpr double kListStartHeight = 26;
@@ -66,7 +66,7 @@ KLChatListUserInfo* entryOf(const ns::Object* item)
 // never first, last or next to another.
 class ListBuilder {
 public:
-    ListBuilder() : root_(ns::TreeNode::treeNodeWithRepresentedObject(ns::Value(std::string(kRootName)))) {}
+    ListBuilder() : root_(ns::TreeNode::treeNodeWithRepresentedObject(ns::Value(std::string(kKXChatReceiverRootName)))) {}
 
     void add(ns::Ref<KLChatListUserInfo> entry)
     {
@@ -248,6 +248,7 @@ void KXChatInMeetingWindowCtrl::reindexUserNodes()
 {
     receivers_.clear();
     nodeById_.clear();
+    itemById_.clear();
     if (!userNodes_)
         return;
     for (ns::TreeNode* child : userNodes_->childNodes()) {
@@ -256,6 +257,19 @@ void KXChatInMeetingWindowCtrl::reindexUserNodes()
             continue;
         if (nodeById_.emplace(entry->userID(), child).second)
             receivers_.push_back(entry->userID());
+    }
+    // The whole tree, depth first in child order: the first node of an id
+    // is the one a walk would find.
+    indexSubtree(userNodes_.get());
+}
+
+void KXChatInMeetingWindowCtrl::indexSubtree(ns::TreeNode* node)
+{
+    for (ns::TreeNode* child : node->childNodes()) {
+        if (KLChatListUserInfo* entry = kx_chat_receivers::entryOf(child))
+            itemById_.emplace(entry->userID(), child);
+        if (!child->isLeaf())
+            indexSubtree(child);
     }
 }
 

@@ -17,6 +17,15 @@ class IRnxConfMgrAPI;
 class KXChatInMeeting;
 struct ShareFileInMeetingChatParam_s;
 
+// The attendee chat privileges of the core (status slots 18 and 19).
+namespace kx_chat_privilege {
+inline constexpr uint8_t kEveryone = 1;
+inline constexpr uint8_t kAllPanelists = 2;
+inline constexpr uint8_t kHostOnly = 3;
+inline constexpr uint8_t kNoOne = 4;
+inline constexpr uint8_t kHostAndPublic = 5;
+} // namespace kx_chat_privilege
+
 // What getChatMsgInfoByID fills, in the core's order.
 struct ChatMsgInfo {
     int32_t senderId = 0;

@@ -873,7 +873,8 @@ int SimConfStatus::IsMeetingLocked()
 
 uint8_t SimConfStatus::GetAttendeeChatPrivilege()
 {
-    return uint8_t(site_.answerInt(19, "GetAttendeeChatPrivilege", {}, 0));
+    // A meeting starts with everyone allowed to chat with everyone.
+    return uint8_t(site_.answerInt(19, "GetAttendeeChatPrivilege", {}, 1));
 }
 
 int SimConfStatus::IsParticipantRenameAllowed()

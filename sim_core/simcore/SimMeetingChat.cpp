@@ -410,10 +410,36 @@ bool simChatLink(SimCore& core, const std::vector<std::string>& words, std::stri
     return simChatFire(core, 33, words, error);
 }
 
+bool simChatPrivilege(SimCore& core, const std::vector<std::string>& words, std::string& error)
+{
+    const char* usage = "chat-privilege 1|2|3|4|5";
+    int64_t privilege = 0;
+    if (words.size() != 1) {
+        error = std::string("expected \"") + usage + "\"";
+        return false;
+    }
+    if (!simChatNumber(words[0], 1, 5, "the privilege", usage, privilege, error))
+        return false;
+    core.confApp().setAttendeeChatPrivilege(uint8_t(privilege));
+    return true;
+}
+
+bool simAttendeeChat(SimCore& core, const std::vector<std::string>& words, std::string& error)
+{
+    if (words.size() != 1 || (words[0] != "on" && words[0] != "off")) {
+        error = "expected \"attendee-chat on|off\"";
+        return false;
+    }
+    core.confApp().setAttendeeChatAllowed(words[0] == "on");
+    return true;
+}
+
 } // namespace
 
 void installMeetingChatEvents(SimCore& core)
 {
+    core.addEvent("chat-privilege", &simChatPrivilege);
+    core.addEvent("attendee-chat", &simAttendeeChat);
     core.addEvent("chat", &simChatText);
     core.addEvent("chat-file", &simChatFileMessage);
     core.addEvent("chat-sent", &simChatSent);
@@ -432,6 +458,9 @@ std::vector<std::string> meetingChatEventUsage()
         "chat-progress ID RATIO SIZE SPEED (a chat file's progress)",
         "chat-state ID STATE (a chat file's state: 13 received, 11 failed)",
         "chat-link ID RESULT (the answer to a download-link request: 0 success)",
+        "chat-privilege 1|2|3|4|5 (whom attendees may chat with: everyone, all panelists, host only, no one, host "
+        "and public; reported as conference status 29)",
+        "attendee-chat on|off (whether webinar attendees may chat; reported as conference status 29)",
     };
 }
 
@@ -444,7 +473,7 @@ namespace simcore {
 void SimConfStatus::SetAttendeeChatPrivilege(uint8_t privilege)
 {
     site_.record(18, "SetAttendeeChatPrivilege", {int(privilege)});
-    site_.core().setAnswer(kInterface, 0, 19, int(privilege));
+    site_.core().confApp().setAttendeeChatPrivilege(privilege);
 }
 
 int SimConfContext::IsSaveChatOff()

@@ -173,7 +173,7 @@ bool SimRnxConfMgrAPI::ConfCommand(int32_t command, int32_t value)
     if (me && !me->get(37).toBool() && !me->get(38).toBool())
         return false;
     if (command == 117 || command == 118) {
-        attendeeChatAllowed_ = command == 117;
+        setAttendeeChatAllowed(command == 117);
         return true;
     }
     applyConfCommand(site_.core(), command);
@@ -555,6 +555,36 @@ int SimRnxConfMgrAPI::VerifyHostKey(const Rnx::CStringT<char>& hostKey)
         site_.core().fireEvent("conf-ui", {"8", "108", std::to_string(result)}, error);
     });
     return 1;
+}
+
+void SimRnxConfMgrAPI::setAttendeeChatAllowed(bool allowed)
+{
+    attendeeChatAllowed_ = allowed;
+    // What was set last is what the core answers, a test's earlier answer included.
+    site_.core().setAnswer("IRnxConfMgrAPI", 0, 28, allowed);
+    reportAttendeeChatChange();
+}
+
+void SimRnxConfMgrAPI::setAttendeeChatPrivilege(uint8_t privilege)
+{
+    site_.core().setAnswer("IRnxConfStatus", 0, 19, int(privilege));
+    reportAttendeeChatChange();
+}
+
+void SimRnxConfMgrAPI::reportAttendeeChatChange()
+{
+    if (attendeeChatReportPending_)
+        return;
+    attendeeChatReportPending_ = true;
+    std::weak_ptr<int> alive = alive_;
+    ns::RunLoop::main().async([this, alive] {
+        if (alive.expired())
+            return;
+        attendeeChatReportPending_ = false;
+        const ns::Value privilege = site_.core().answerFor("IRnxConfStatus", 0, 19, ns::Value(1));
+        std::string error;
+        site_.core().fireEvent("conf-ui", {"8", "29", std::to_string(privilege.toInt32())}, error);
+    });
 }
 
 int SimRnxConfMgrAPI::LoginToClaimHost()

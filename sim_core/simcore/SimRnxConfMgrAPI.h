@@ -57,6 +57,14 @@ public:
         simUserListChanged();
     }
     uint32_t myUserId() const { return myUserId_; }
+    // What webinar attendees may chat: whether at all (slot 28) and the
+    // privilege (status slot 19: 1 everyone, 2 all panelists, 3 host only,
+    // 4 no one, 5 host and public). A change, by a host's call or a
+    // scenario's line, is reported as conference status 29 with the
+    // privilege on the next pass of the run loop, once however many
+    // changes that pass makes.
+    void setAttendeeChatAllowed(bool allowed);
+    void setAttendeeChatPrivilege(uint8_t privilege);
     // A command about another user that only a host or co-host may give,
     // while my own user is neither.
     bool isRefusedForMyRole(int32_t command, uint32_t userId) const;
@@ -278,6 +286,7 @@ public:
 
 private:
     void rememberJoinedMeeting(const std::string& meetingId);
+    void reportAttendeeChatChange();
 
     SimAnswerSite site_;
     // Lets a delayed verification outcome see whether the core is gone.
@@ -294,6 +303,7 @@ private:
     int32_t popupParticipantWindow_ = 0;
     int32_t popupChatWindow_ = 0;
     bool attendeeChatAllowed_ = true;
+    bool attendeeChatReportPending_ = false;
 
     SimConfUserList::Users users_;
     std::unordered_map<uint32_t, SimConfUser*> usersById_;

@@ -265,3 +265,47 @@ TEST_F(SplitViewTest, AutosavedFramesComeBackInASplitViewOfTheSameName)
 }
 
 } // namespace
+
+namespace {
+
+// Keeps the lower pane as it is, or lays the panes out itself.
+class KeepingDelegate : public ns::Object, public ns::SplitViewDelegate {
+public:
+    explicit KeepingDelegate(Log* log) : log(log) {}
+    bool splitViewShouldAdjustSizeOfSubview(ns::SplitView* split, ns::View* pane) override
+    {
+        return !keepLower || pane != split->arrangedSubviews().back().get();
+    }
+    bool respondsToSplitViewResizeSubviewsWithOldSize() const override { return laysOut; }
+    void splitViewResizeSubviewsWithOldSize(ns::SplitView* split, ns::Size) override
+    {
+        log->push_back("lay out");
+        split->arrangedSubviews().front()->setFrame(Rect(0, 0, split->frame().size.width, 10));
+    }
+    void splitViewWillResizeSubviews(const ns::Notification&) override { log->push_back("will"); }
+    void splitViewDidResizeSubviews(const ns::Notification&) override { log->push_back("did"); }
+
+    Log* log;
+    bool keepLower = false;
+    bool laysOut = false;
+};
+
+TEST_F(SplitViewTest, AdjustingLeavesThePanesTheDelegateKeepsAndItsOwnLayoutIsBracketed)
+{
+    auto keeping = ns::make<KeepingDelegate>(&log);
+    split->setDelegate(keeping.get());
+    keeping->keepLower = true;
+    split->setFrame(Rect(10, 10, 200, 301));
+    split->adjustSubviews();
+    EXPECT_DOUBLE_EQ(heightOf(1), 80);
+    EXPECT_DOUBLE_EQ(heightOf(0), 220);
+
+    log.clear();
+    keeping->laysOut = true;
+    split->setFrameSize(ns::Size(200, 401));
+    EXPECT_EQ(log, (Log{"will", "lay out", "did"}));
+    EXPECT_DOUBLE_EQ(heightOf(0), 10);
+    split->setDelegate(nullptr);
+}
+
+} // namespace

@@ -220,13 +220,33 @@ void SplitView::adjustSubviews()
     auto lengths = paneLengths();
     if (lengths.empty())
         return;
-    const double room = std::max(0.0, axisLength(bounds()) - double(lengths.size() - 1) * dividerThickness());
-    const double total = std::accumulate(lengths.begin(), lengths.end(), 0.0);
-    const auto shown = size_t(std::count(states.begin(), states.end(), PaneState::Shown));
+    double room = std::max(0.0, axisLength(bounds()) - double(lengths.size() - 1) * dividerThickness());
+    // Panes the delegate keeps as they are leave the rest of the room to the others.
+    auto delegate = ns::protect(delegate_);
+    std::vector<bool> adjustable(lengths.size(), false);
+    for (size_t j = 0; j < lengths.size(); ++j)
+        adjustable[j] = states[j] == PaneState::Shown &&
+                        (!delegate || delegate->splitViewShouldAdjustSizeOfSubview(this, subviews()[j].get()));
+    if (std::find(adjustable.begin(), adjustable.end(), true) == adjustable.end()) {
+        for (size_t j = 0; j < lengths.size(); ++j)
+            adjustable[j] = states[j] == PaneState::Shown;
+    }
     for (size_t j = 0; j < lengths.size(); ++j) {
-        if (states[j] != PaneState::Shown)
-            continue;
-        lengths[j] = total > 0 ? lengths[j] * room / total : room / double(shown);
+        if (states[j] == PaneState::Shown && !adjustable[j])
+            room -= lengths[j];
+    }
+    room = std::max(0.0, room);
+    double total = 0;
+    size_t count = 0;
+    for (size_t j = 0; j < lengths.size(); ++j) {
+        if (adjustable[j]) {
+            total += lengths[j];
+            ++count;
+        }
+    }
+    for (size_t j = 0; j < lengths.size(); ++j) {
+        if (adjustable[j])
+            lengths[j] = total > 0 ? lengths[j] * room / total : room / double(count);
     }
     applyLayout(lengths, states, std::nullopt);
 }
@@ -237,7 +257,7 @@ void SplitView::resizeSubviewsWithOldSize(Size oldSize)
         return;
     auto protect = ns::protect(this);
     if (auto delegate = ns::protect(delegate_); delegate && delegate->respondsToSplitViewResizeSubviewsWithOldSize()) {
-        delegate->splitViewResizeSubviewsWithOldSize(this, oldSize);
+        resizeBracketed(std::nullopt, [&] { delegate->splitViewResizeSubviewsWithOldSize(this, oldSize); });
         return;
     }
     const auto states = paneStates();
@@ -271,8 +291,7 @@ void SplitView::resizeSubviewsWithOldSize(Size oldSize)
     applyLayout(lengths, states, std::nullopt);
 }
 
-void SplitView::applyLayout(const std::vector<double>& lengths, const std::vector<PaneState>& states,
-                            std::optional<long> movedDivider)
+void SplitView::resizeBracketed(std::optional<long> movedDivider, const std::function<void()>& change)
 {
     auto protect = ns::protect(this);  // the delegate, observers and hide hooks call out
     Dict info;
@@ -283,25 +302,7 @@ void SplitView::applyLayout(const std::vector<double>& lengths, const std::vecto
         delegate->splitViewWillResizeSubviews(will);
     NotificationCenter::defaultCenter().postNotificationName(SplitViewWillResizeSubviewsNotification, this, info);
 
-    const Rect b = bounds();
-    const double thickness = dividerThickness();
-    double offset = axisStart(b);
-    auto panes = subviews();  // hiding calls out
-    for (size_t j = 0; j < panes.size() && j < lengths.size() && j < states.size(); ++j) {
-        View* pane = panes[j].get();
-        if (pane->superview() != this)
-            continue;
-        if (states[j] == PaneState::Shown) {
-            const double length = std::max(0.0, lengths[j]);
-            pane->setFrame(vertical_ ? Rect(offset, minY(b), length, b.size.height)
-                                     : Rect(minX(b), offset, b.size.width, length));
-            setCollapsed(pane, false);
-            offset += length;
-        } else if (states[j] == PaneState::Collapsed) {
-            setCollapsed(pane, true);
-        }
-        offset += thickness;
-    }
+    change();
     setNeedsDisplay(true);
 
     const Notification did(SplitViewDidResizeSubviewsNotification, this, info);
@@ -309,6 +310,32 @@ void SplitView::applyLayout(const std::vector<double>& lengths, const std::vecto
         delegate->splitViewDidResizeSubviews(did);
     NotificationCenter::defaultCenter().postNotificationName(SplitViewDidResizeSubviewsNotification, this, info);
     saveFrames();
+}
+
+void SplitView::applyLayout(const std::vector<double>& lengths, const std::vector<PaneState>& states,
+                            std::optional<long> movedDivider)
+{
+    resizeBracketed(movedDivider, [&] {
+        const Rect b = bounds();
+        const double thickness = dividerThickness();
+        double offset = axisStart(b);
+        auto panes = subviews();  // hiding calls out
+        for (size_t j = 0; j < panes.size() && j < lengths.size() && j < states.size(); ++j) {
+            View* pane = panes[j].get();
+            if (pane->superview() != this)
+                continue;
+            if (states[j] == PaneState::Shown) {
+                const double length = std::max(0.0, lengths[j]);
+                pane->setFrame(vertical_ ? Rect(offset, minY(b), length, b.size.height)
+                                         : Rect(minX(b), offset, b.size.width, length));
+                setCollapsed(pane, false);
+                offset += length;
+            } else if (states[j] == PaneState::Collapsed) {
+                setCollapsed(pane, true);
+            }
+            offset += thickness;
+        }
+    });
 }
 
 void SplitView::setCollapsed(View* pane, bool collapsed)

@@ -27,6 +27,7 @@
 #include "ns/Delegate.h"
 #include "ns/View.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -72,7 +73,8 @@ public:
         return proposedEffectiveRect;
     }
     // A delegate that lays the panes out itself on a resize answers true to
-    // the query and does it in splitViewResizeSubviewsWithOldSize.
+    // the query and does it in splitViewResizeSubviewsWithOldSize (between
+    // the will- and did-resize calls, as the split view's own layout is).
     virtual bool respondsToSplitViewResizeSubviewsWithOldSize() const { return false; }
     virtual void splitViewResizeSubviewsWithOldSize(SplitView*, Size) {}
     virtual void splitViewWillResizeSubviews(const Notification&) {}
@@ -111,7 +113,8 @@ public:
     double minPossiblePositionOfDividerAtIndex(long index) const;
     double maxPossiblePositionOfDividerAtIndex(long index) const;
     // Sizes the panes so that they and the dividers fill the view, keeping
-    // their proportions; collapsed panes stay collapsed.
+    // their proportions; collapsed panes stay collapsed, and panes the
+    // delegate says may not change keep their size while others can.
     void adjustSubviews();
     // The drawn rect of a divider, in the view's coordinates.
     Rect rectOfDividerAtIndex(long index) const;
@@ -152,6 +155,9 @@ private:
     std::vector<double> paneLengths() const;
     // Places the panes one after the other at these lengths, in these
     // states, between the resize notifications.
+    // Runs a change of the panes between the will- and did-resize calls and
+    // notifications, then saves the frames.
+    void resizeBracketed(std::optional<long> movedDivider, const std::function<void()>& change);
     void applyLayout(const std::vector<double>& lengths, const std::vector<PaneState>& states,
                      std::optional<long> movedDivider);
     void setCollapsed(View* pane, bool collapsed);

@@ -193,6 +193,7 @@ TEST_F(ChatInputTest, AReceiverWhoLeftGetsTheNotInMeetingNoticeAndNothing)
     meetingReady();
     selectReceiver(int(kAnn));
     conf().removeUser(kAnn);
+    ctrl()->updateUserList();
     type("Still there?");
     pressReturn();
     EXPECT_TRUE(sends().empty());

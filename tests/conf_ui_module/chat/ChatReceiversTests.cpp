@@ -414,12 +414,12 @@ TEST_F(ChatReceiversTest, AnAttendeeWhoMayNotChatReadsTheListOverTheWholeChat)
     ready(true, false, true, 1);
     KXChatInMeetingWindowCtrl* c = ctrl();
     EXPECT_TRUE(c->isShowTip());
-    EXPECT_TRUE(c->chatInfoView()->isSubviewCollapsed(c->inputBackView()) ||
-                c->inputBackView()->frame().size.height <= 0)
+    EXPECT_TRUE(c->chatInfoView()->isSubviewCollapsed(c->inputBackView()))
         << c->inputBackView()->frame().size.height << " of " << c->chatInfoView()->frame().size.height;
+    // The list leaves the notice its room above it.
     const ns::Rect area = c->chatInfoBackgroundView()->bounds();
     EXPECT_EQ(c->textView()->enclosingScrollView()->frame(),
-              ns::Rect(2, 0, area.size.width - 4, area.size.height - 42));
+              ns::Rect(2, 2, area.size.width - 4, area.size.height - 40));
     // Nothing to lay out while the input is collapsed.
     c->relayoutChatUI();
     EXPECT_TRUE(c->chatInfoView()->isSubviewCollapsed(c->inputBackView()) ||
@@ -480,12 +480,13 @@ TEST_F(ChatReceiversTest, DroppedFilesGoToTheReceiverOrShowWhyNotForFiveSeconds)
     c->dragFileWithPath((file.parent_path() / "gone.txt").string());
     c->dragFileWithPath("");
     EXPECT_EQ(core().recorder().count("IRnxConfMgrAPI", 0, 155), 1u);
-    // A receiver who left: the not-in-meeting notice, nothing sent.
-    c->selectFriendById(int(kRxCy), std::string(), true);
-    conf().removeUser(kRxCy);
+    // A participant whom the host let chat with no one: the notice, nothing sent.
+    ready(false, false, false, 4);
+    c->selectFriendById(0, std::string(), true);
     c->dragFileWithPath(file.string());
     EXPECT_EQ(core().recorder().count("IRnxConfMgrAPI", 0, 155), 1u);
-    EXPECT_EQ(notice(), "Cy is not in this meeting");
+    EXPECT_EQ(notice(), "You cannot chat with Everyone during this meeting");
+    ready(false, true, false, 1);
     // File transfer off: nothing at all.
     core().setAnswer("IRnxConfContext", 0, 135, 0);
     ready(false, true, false, 1);
