@@ -294,6 +294,15 @@ void KLChatMsgItemView::updateUI()
     if (buttonsView_)
         buttonsView_->setHidden(true);
     KLMessageAdapter* m = message();
+    // Named after the message shown, so that what a person sees can be found by it.
+    const std::string id = m ? m->m_msgID : std::string();
+    contentView_->setIdentifier("message-" + id);
+    if (avatar_)
+        avatar_->setIdentifier("senderAvatar-" + id);
+    if (nameView_)
+        nameView_->setIdentifier("senderName-" + id);
+    if (dateField_)
+        dateField_->setIdentifier("messageTime-" + id);
     contentView_->setIsMe(m && m->isSendByme());
     contentView_->setItem(ns::protect(model));
     contentView_->updateUI();
