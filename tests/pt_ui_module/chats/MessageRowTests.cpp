@@ -15,15 +15,20 @@
 #include "main_window/widgets/KLPTUserOutlineView.h"
 #include "simcore/SimMessenger.h"
 
+#include "KCommonUI/KLIMImageButton.h"
 #include "KCommonUI/KLPTBaseTextAttachmentCell.h"
 
 #include "ns/DateFormatter.h"
+#include "ns/Event.h"
+#include "ns/NotificationCenter.h"
+#include "ns/Perform.h"
 #include "ns/Locale.h"
 #include "ns/Pasteboard.h"
 #include "ns/TextField.h"
 #include "ns/TextStorage.h"
 #include "ns/Window.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace ptuitest {
@@ -295,6 +300,71 @@ TEST_F(MessageRowTest, TheContentWidthsFollowTheRowAndTheLinksAndTheMinimumHeigh
     content->setFrameSize({258, content->frame().size.height});
     EXPECT_EQ(content->fitHeight(), 18.f);
     EXPECT_TRUE(content->linkePreviewView()->isHidden());
+}
+
+TEST_F(MessageRowTest, AnUndecryptableMessageOffersTheDecryptionAgainThroughTheCore)
+{
+    fire("im-set", {"session", kAnn, "decode=37"});
+    store("e1", kAnn, ns::Date::now(), {"body=sealed", "e2e=1", "state=11"});
+    KLChatSessionContentViewCtrl* list = open(400);
+    KLChatMsgItemView* view = row(list, "e1");
+    ASSERT_TRUE(view);
+    KLChatMsgItemContentView* content = view->contentView();
+    EXPECT_EQ(content->contentView()->string(), "[This is an encrypted message]");
+    ASSERT_TRUE(content->errorButton());
+    EXPECT_FALSE(content->errorButton()->isHidden());
+    EXPECT_EQ(content->errorButton()->toolTip(), "Decrypt this message");
+    EXPECT_EQ(content->errorButton()->frame().size, (ns::Size{16, 16}));
+    EXPECT_EQ(content->errorButton()->frame().origin.x, ns::maxX(content->contentView()->frame()) + 20);
+    // The core cannot decode it yet: the row waits, decoding, without the button.
+    content->errorButton()->performClick(nullptr);
+    const auto& calls = core().recorder().calls();
+    EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [](const simcore::RecordedCall& call) {
+        return call.name == "TryDecodeMessage";
+    }));
+    EXPECT_TRUE(view->item()->isDecoding());
+    EXPECT_TRUE(content->errorButton()->isHidden());
+    EXPECT_EQ(content->contentView()->string(), "Decrypting\u2026");
+    // A hidden error button leaves its 20 points to the text and no minimum.
+    EXPECT_EQ(content->fitHeight(), float(content->contentView()->fittingSize().height));
+}
+
+TEST_F(MessageRowTest, ARowOfAnotherWidthThanItsListWaitsForItsFrameAndTakesBackOnlyItsOwnPress)
+{
+    store("a1", kAnn, ns::Date::now(), {"body=one"});
+    store("a2", kAnn, ns::Date::now(), {"body=two"});
+    KLChatSessionContentViewCtrl* list = open(400);
+    KLChatMsgItemView* view = row(list, "a1");
+    ASSERT_TRUE(view);
+    const double width = view->bounds().size.width;
+    // Narrower than its row view: no measuring, and no timer either.
+    view->item()->setHeight(1);
+    view->setFrameSize({width - 50, view->frame().size.height});
+    view->item()->setHeight(1);
+    view->updateContentFrame();
+    EXPECT_EQ(view->item()->height(), 1.f);
+    EXPECT_EQ(ns::pendingPerformCount(view), 0u);
+    // Its frame back at the list's width: it measures itself then.
+    view->setFrameSize({width, view->frame().size.height});
+    EXPECT_EQ(view->item()->height(), float(view->contentViewHeight() + 57));
+
+    // Two presses queued; the first row goes before they are told.
+    std::vector<const ns::Object*> told;
+    auto token = ns::NotificationCenter::defaultCenter().addObserverForName(
+        kIM_MouseDownOnStarMsg, nullptr, [&](const ns::Notification& notice) {
+            told.push_back(ns::valueFor(notice.userInfo(), "ItemInfo").objectPointer());
+        });
+    auto first = ns::make<KLChatMsgItemView>(ns::Rect{0, 0, 300, 60});
+    first->commonInit();
+    first->setItem(ns::protect(view->item()));
+    KLChatMsgItemView* second = row(list, "a2");
+    ns::Ref<ns::Event> press = ns::Event::mouseEvent(ns::EventType::LeftMouseDown, {5, 5}, nullptr);
+    first->mouseDown(*press);
+    second->mouseDown(*press);
+    first.reset();
+    runFor(0);
+    ASSERT_EQ(told.size(), 1u) << "only the row that is still there";
+    EXPECT_EQ(told[0], second->item()->messageInfo().get());
 }
 
 } // namespace
