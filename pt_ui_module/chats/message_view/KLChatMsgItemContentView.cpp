@@ -48,11 +48,7 @@ bool contentFileExists(const std::string& path)
 
 void contentWriteStringItem(ns::Pasteboard* pasteboard, const std::string& text)
 {
-    if (!pasteboard || text.empty())
-        return;
-    ns::PasteboardItem entry;
-    entry.set(ns::PasteboardTypeString, ns::Data(text.begin(), text.end()));
-    pasteboard->writeItems({entry});
+    KLChatMsgItemContentView::writeStringItem(pasteboard, text);
 }
 
 void contentWriteFileURL(ns::Pasteboard* pasteboard, const std::string& path)
@@ -509,11 +505,8 @@ void KLChatMsgItemContentView::selectFromPoint(ns::Point from, ns::Point to)
     if (!contentView_)
         return;
     contentView_->selectFromPoint(from, to);
-    if (!item_)
-        return;
-    const ns::Range selected = contentView_->selectedRange();
-    item_->setSelectedRange(selected);
-    item_->setSelectedType(selected.length > 0 ? 2 : 0);
+    if (item_)
+        item_->takeSelectedRange(contentView_->selectedRange());
 }
 
 void KLChatMsgItemContentView::doubleClickViewAtPoint(ns::Point point, ns::Event* event)
@@ -523,11 +516,8 @@ void KLChatMsgItemContentView::doubleClickViewAtPoint(ns::Point point, ns::Event
     contentView_->setAcceptMouseDown(true);
     if (event)
         contentView_->mouseDown(*event);
-    if (!item_)
-        return;
-    const ns::Range selected = contentView_->selectedRange();
-    item_->setSelectedRange(selected);
-    item_->setSelectedType(selected.length > 0 ? 2 : 0);
+    if (item_)
+        item_->takeSelectedRange(contentView_->selectedRange());
 }
 
 void KLChatMsgItemContentView::onMouseUpAtPoint(ns::Point point, ns::Event* /*event*/)
@@ -605,6 +595,15 @@ bool KLChatMsgItemContentView::isShowingSendFailedView() const
 }
 
 // --- Copy -------------------------------------------------------------------------------------------
+
+void KLChatMsgItemContentView::writeStringItem(ns::Pasteboard* pasteboard, const std::string& text)
+{
+    if (!pasteboard || text.empty())
+        return;
+    ns::PasteboardItem entry;
+    entry.set(ns::PasteboardTypeString, ns::Data(text.begin(), text.end()));
+    pasteboard->writeItems({entry});
+}
 
 bool KLChatMsgItemContentView::writeString(const std::string& first, const std::string& second,
                                            ns::Pasteboard* pasteboard)

@@ -127,6 +127,8 @@ public:
     // snippets, shared files' addresses) to the pasteboard (nil writes
     // nothing) and answers the text written last as one item; "" for none.
     std::string writeSelectedContentStringToPB(ns::Pasteboard* pasteboard);
+    // Writes a non-empty text as one new string item of the pasteboard (nil: nothing).
+    static void writeStringItem(ns::Pasteboard* pasteboard, const std::string& text);
     // Writes each non-empty string as one item; YES.
     static bool writeString(const std::string& first, const std::string& second, ns::Pasteboard* pasteboard);
 

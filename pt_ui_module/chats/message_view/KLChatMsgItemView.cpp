@@ -482,11 +482,6 @@ void KLChatMsgItemView::updateNameField()
     nameView_->setNeedsDisplay(true);
 }
 
-size_t KLChatMsgItemView::nameTextLength() const
-{
-    return nameLength_;
-}
-
 void KLChatMsgItemView::updateNameViewLayout()
 {
     if (!nameView_ || !item() || item()->isHideHead() || nameView_->textStorage().length() == 0)
@@ -660,8 +655,7 @@ void KLChatMsgItemView::updateContentFrame()
     contentViewLeading_ = isSessionStarredRow() ? kContentLeadingSessionStarred : kContentLeading;
     placeContent();
     contentViewHeight_ = std::ceil(contentView_->fitHeight());
-    placeContent();
-    measureAndReportHeight();
+    placeSubviews();
     const KLMessageAdapter* m = message();
     float height = float(contentViewTop_ + contentViewHeight_ + kBottomRoom);
     if (isTextRow())
@@ -688,11 +682,6 @@ void KLChatMsgItemView::updateContentFrame()
     }
     if (window() && !waitingForWidth_)
         updatePauseResumeCancelBtnFrame();
-}
-
-void KLChatMsgItemView::measureAndReportHeight()
-{
-    placeSubviews();
 }
 
 void KLChatMsgItemView::setViewHeight(double contentHeight)
@@ -941,11 +930,7 @@ std::optional<std::string> KLChatMsgItemView::writeSelectedNameStringToPB(ns::Pa
         formatter->setDateFormat(kNameCopyPattern);
         result = ns::str::formatv("%@ (%@)", part, formatter->stringFromDate(*m->m_timeStamp));
     }
-    if (pasteboard && !result.empty()) {
-        ns::PasteboardItem entry;
-        entry.set(ns::PasteboardTypeString, ns::Data(result.begin(), result.end()));
-        pasteboard->writeItems({entry});
-    }
+    KLChatMsgItemContentView::writeStringItem(pasteboard, result);
     return result;
 }
 

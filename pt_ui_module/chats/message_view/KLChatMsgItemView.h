@@ -229,9 +229,6 @@ private:
     ns::Font* userNameFont();
     void placeSubviews();
     void placeContent();
-    void measureAndReportHeight();
-    // The name line's text length before badges and the trailing space.
-    size_t nameTextLength() const;
 
     MoreButtonHandler moreButtonHandler_;
     ImageMoreButtonHandler imageMoreButtonHandler_;
@@ -253,6 +250,7 @@ private:
     // The name part and the session link of the name line (UTF-16 units).
     ns::Range nameRange_{0, 0};
     ns::Range linkRange_{ns::NotFound, 0};
+    // The name line's text before its badges and trailing space.
     size_t nameLength_ = 0;
     double nameViewWidth_ = 100;
     double contentViewTop_ = kContentTopInitial;
