@@ -16,12 +16,15 @@
 #include "simcore/SimMessenger.h"
 
 #include "KCommonUI/KLIMImageButton.h"
+#include "KCommonUI/KLPTBadgeCells.h"
+#include "KCommonUI/KLUtil.h"
 #include "KCommonUI/KLPTBaseTextAttachmentCell.h"
 
 #include "ns/DateFormatter.h"
 #include "ns/Event.h"
 #include "ns/NotificationCenter.h"
 #include "ns/Perform.h"
+#include "ns/String.h"
 #include "ns/Locale.h"
 #include "ns/Pasteboard.h"
 #include "ns/TextField.h"
@@ -365,6 +368,65 @@ TEST_F(MessageRowTest, ARowOfAnotherWidthThanItsListWaitsForItsFrameAndTakesBack
     runFor(0);
     ASSERT_EQ(told.size(), 1u) << "only the row that is still there";
     EXPECT_EQ(told[0], second->item()->messageInfo().get());
+}
+
+TEST_F(MessageRowTest, TheNameLineOfStarredListsSaysWherePostedAndABotsNameEndsWithItsBadge)
+{
+    constexpr const char* kTeam = "team@conference.xmpp.corvane.example";
+    constexpr const char* kBot = "ci@xmpp.corvane.example";
+    fire("im-set", {"buddy", kBot, "name=CI Bot", "robot=1"});
+    fire("im-set", {"group", kTeam, "name=Team", "in-group=1", std::string("members=") + kAnn});
+    fire("im-set", {"session", kTeam, "group=1"});
+    store("p1", kAnn, ns::Date::now());
+    fire("im-set", {"message", kTeam, "g1", std::string("sender=") + kAnn, "time=" + millis(ns::Date::now()),
+                    "body=In the group"});
+    fire("im-set", {"message", kTeam, "b1", std::string("sender=") + kBot,
+                    "time=" + millis(ns::Date(ns::Date::now().timeIntervalSince1970() + 600)), "body=Build passed"});
+    KLChatSessionContentViewCtrl* single = open(400);
+    auto group = ns::make<KLChatSessionContentViewCtrl>(kTeam);
+    group->initWithSessionID();
+    group->view()->setFrame(ns::Rect{0, 0, 400, 2000});
+    lists_.push_back(group);
+    struct Case {
+        KLChatSessionContentViewCtrl* list;
+        const char* id;
+        uint64_t flags;
+        std::string text;
+        std::string linked;
+    };
+    const Case cases[] = {
+        {single, "p1", 0, "Ann", ""},
+        {single, "p1", KLChatMsgItemInfo::kInfoFlagStarred, "Posted by Ann", "Ann"},
+        {group.get(), "g1", KLChatMsgItemInfo::kInfoFlagStarred, "Ann posted in Team", "Team"},
+        {group.get(), "g1", KLChatMsgItemInfo::kInfoFlagInfoPanel, "Ann", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        KLChatMsgItemView* view = row(c.list, c.id);
+        ASSERT_TRUE(view);
+        view->item()->setIsHideHead(false);
+        view->item()->setIInfoFlag(c.flags);
+        view->updateUI();
+        ASSERT_TRUE(view->nameView());
+        const ns::TextStorage& name = view->nameView()->textStorage();
+        EXPECT_EQ(view->nameView()->string(), c.text);
+        if (!c.linked.empty()) {
+            const size_t at = ns::str::toUtf16(c.text).rfind(ns::str::toUtf16(c.linked));
+            EXPECT_EQ(name.attributeAt(kKLLinkAttributeName, at).toString(), c.list == single ? kAnn : kTeam);
+        }
+    }
+    // A bot: its name, a space, the app badge, cut in the middle when too long.
+    KLChatMsgItemView* bot = row(group.get(), "b1");
+    ASSERT_TRUE(bot);
+    const ns::TextStorage& name = bot->nameView()->textStorage();
+    ASSERT_EQ(name.length(), 9u) << "\"CI Bot\", a space, the badge, a space";
+    EXPECT_EQ(ns::str::fromUtf16(name.utf16().substr(0, 7)), "CI Bot ");
+    auto* badge = dynamic_cast<ns::TextAttachment*>(name.attributeAt(ns::AttachmentAttributeName, 7).objectPointer());
+    ASSERT_TRUE(badge);
+    EXPECT_TRUE(dynamic_cast<KLPTAppIconCell*>(badge->attachmentCell().get()));
+    auto* style = dynamic_cast<ns::ParagraphStyle*>(name.attributeAt(ns::ParagraphStyleAttributeName, 0).objectPointer());
+    ASSERT_TRUE(style);
+    EXPECT_EQ(style->lineBreakMode, ns::LineBreakMode::TruncatingMiddle);
 }
 
 } // namespace
