@@ -13,6 +13,14 @@
 
 #include "ns/AttributedString.h"
 
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace ns {
+class Image;
+}
+
 class KLPTBaseTextAttachmentCell : public ns::TextAttachmentCell {
 public:
     // The colour a selected cell is framed with (#AFD7FF).
@@ -26,6 +34,13 @@ public:
     // Least form: answers NO; the cells' own buttons join with their renderers.
     virtual bool shouldDoSomeAtPoint(ns::Point point, bool* hasUIChange);
 
+    // What copying the cell gives: the file it shows (nullopt for a cell
+    // that stands for no file) and its picture. Set by its renderer.
+    const std::optional<std::string>& filePathForCopy() const { return filePathForCopy_; }
+    void setFilePathForCopy(std::optional<std::string> path) { filePathForCopy_ = std::move(path); }
+    const ns::Ref<ns::Image>& image() const { return image_; }
+    void setImage(ns::Ref<ns::Image> image) { image_ = std::move(image); }
+
     ns::Size cellSize() const override { return size_; }
     void setCellSize(ns::Size size) { size_ = size; }
     void drawWithFrame(const ns::Rect& frame) const override;
@@ -33,6 +48,8 @@ public:
 private:
     bool selected_ = false;
     ns::Size size_{100, 60};
+    std::optional<std::string> filePathForCopy_;
+    ns::Ref<ns::Image> image_;
 };
 
 // The kinds of cell a message text view selects as a whole.
@@ -40,8 +57,24 @@ class KLPTIMImageCell : public KLPTBaseTextAttachmentCell {};
 class KLPTAppIntegrationCell : public KLPTBaseTextAttachmentCell {};
 class KLPTSendedFileCell : public KLPTBaseTextAttachmentCell {};
 class KLPTSendFileCell : public KLPTBaseTextAttachmentCell {};
-class KLPTFileCell : public KLPTBaseTextAttachmentCell {};
+// A file of a message; fileShareType is not 0 for a file shared from an
+// integrated storage service; status is the transfer status (1 to 10).
+class KLPTFileCell : public KLPTBaseTextAttachmentCell {
+public:
+    std::string messageID;
+    std::string sessionID;
+    int32_t fileShareType = 0;
+    int64_t status = 0;
+};
 class KLPTMissCallCell : public KLPTBaseTextAttachmentCell {};
 class KLPTIMVoiceCell : public KLPTBaseTextAttachmentCell {};
 class KLPTURLPreviewCell : public KLPTBaseTextAttachmentCell {};
-class KLPTCodeSnippetCell : public KLPTBaseTextAttachmentCell {};
+// A code snippet; copying it gives the snippet's text.
+class KLPTCodeSnippetCell : public KLPTBaseTextAttachmentCell {
+public:
+    const std::string& copyCodeSnippetContent() const { return snippetText_; }
+    void setCopyCodeSnippetContent(std::string text) { snippetText_ = std::move(text); }
+
+private:
+    std::string snippetText_;
+};

@@ -4,6 +4,7 @@
 #include "ns/AttributedString.h"
 #include "ns/DataDetector.h"
 #include "ns/Font.h"
+#include "ns/Image.h"
 #include "ns/String.h"
 #include "ns/Color.h"
 #include "ns/Locale.h"
@@ -606,4 +607,16 @@ ns::Ref<ns::Color> colorWithRGBString(std::string_view text)
         rgb = rgb * 16 + uint32_t(digit);
     }
     return NSColorFromHex(rgb);
+}
+
+std::vector<uint8_t> KLUtil::getPicPreviewDateWithPath(const std::string& path)
+{
+    if (path.empty())
+        return {};
+    const ns::Ref<ns::Image> image = ns::Image::fromFile(path);
+    const ns::Ref<ns::Image> preview = image ? image->thumbnail(kPicPreviewPixels) : nullptr;
+    if (!preview)
+        return {};
+    const std::string bytes = preview->TIFFRepresentation();
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }

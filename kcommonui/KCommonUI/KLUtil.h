@@ -66,6 +66,11 @@ public:
     // The height of the text wrapped at the given width (its lines stacked),
     // rounded up; 0 for no text or no width.
     static double heightForWidth(double width, const ns::AttributedString* text);
+    // The small preview an end-to-end encrypted picture is resent with: the
+    // picture at the path shrunk to fit kPicPreviewPixels a side, as TIFF
+    // bytes; empty when the path holds no readable picture.
+    static constexpr int kPicPreviewPixels = 200;
+    static std::vector<uint8_t> getPicPreviewDateWithPath(const std::string& path);
 
     // Link marking of message text, in place. Web and mail links (the
     // platform's link detector) and addresses of any other scheme written

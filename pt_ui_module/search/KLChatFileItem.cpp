@@ -25,6 +25,7 @@ void KLChatFileItem::updateWithFileInfo(IKeloFileInterface* file)
         fileName = name;
     if (const std::string web = file->GetWebFileID(); !web.empty())
         webID = web;
+    sharePreviewURL = isFileIntegrationType() ? std::string(file->GetFileIntegrationInfo().strPreviewUrl) : std::string();
     if (const std::string fileOwner = file->GetOwner(); !fileOwner.empty()) {
         owner = fileOwner;
         KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();

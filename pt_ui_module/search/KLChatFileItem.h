@@ -44,6 +44,9 @@ public:
     // Kinds 1, 4 and 5 are pictures; 7 is a shared cloud file.
     bool isImage() const { return fileType == 1 || fileType == 4 || fileType == 5; }
     bool isFileIntegrationType() const { return fileType == kFileTypeIntegration; }
+    // The preview address of a file shared from an integrated cloud
+    // storage; empty for any other file.
+    const std::string& getFileIntegrationSharePreviewURL() const { return sharePreviewURL; }
     // The same object, or both with the same non-empty web id.
     bool isEqual(const ns::Object* other) const;
 
@@ -63,6 +66,7 @@ public:
     std::string owner;
     std::string fileName;
     std::string webID;
+    std::string sharePreviewURL;
     int32_t fileType = 0;
     int32_t fileTransferState = 0;
     bool isMyFile = false;

@@ -2,6 +2,7 @@
 
 #include "adapters/KLMessengerAdapter.h"
 #include "adapters/KXPTAppInterfaceAdapter.h"
+#include "chats/message_view/KLChatMsgItemContentView.h"
 #include "chats/message_view/KLChatMsgItemInfo.h"
 #include "chats/message_view/KLChatNoMouseDownTextView.h"
 #include "im_bridge/KLMessageAdapter.h"
@@ -335,11 +336,8 @@ void KLChatMsgItemDateView::doubleClickViewAtPoint(ns::Point point, ns::Event* e
     contentView_->setAcceptMouseDown(true);
     if (event)
         contentView_->mouseDown(*event);
-    if (KLChatMsgItemInfo* model = item()) {
-        const ns::Range selected = contentView_->selectedRange();
-        model->setSelectedRange(selected);
-        model->setSelectedType(selected.length > 0 ? 2 : 0);
-    }
+    if (KLChatMsgItemInfo* model = item())
+        model->takeSelectedRange(contentView_->selectedRange());
 }
 
 void KLChatMsgItemDateView::onMouseUpAtPoint(ns::Point point, ns::Event* /*event*/)
@@ -353,11 +351,8 @@ void KLChatMsgItemDateView::selectFromPoint(ns::Point from, ns::Point to)
     if (!contentView_)
         return;
     contentView_->selectFromPoint(from, to);
-    if (KLChatMsgItemInfo* model = item()) {
-        const ns::Range selected = contentView_->selectedRange();
-        model->setSelectedType(selected.length > 0 ? 2 : 0);
-        model->setSelectedRange(selected);
-    }
+    if (KLChatMsgItemInfo* model = item())
+        model->takeSelectedRange(contentView_->selectedRange());
 }
 
 void KLChatMsgItemDateView::selectAll()
@@ -391,11 +386,7 @@ std::optional<std::string> KLChatMsgItemDateView::writeSelectedContentStringToPB
     const size_t start = std::min(range.location, text.length());
     const size_t end = std::min(text.length(), start + std::min(range.length, text.length() - start));
     std::string result = ns::str::fromUtf16(std::u16string_view(text.utf16()).substr(start, end - start));
-    if (pasteboard && !result.empty()) {
-        ns::PasteboardItem entry;
-        entry.set(ns::PasteboardTypeString, ns::Data(result.begin(), result.end()));
-        pasteboard->writeItems({entry});
-    }
+    KLChatMsgItemContentView::writeStringItem(pasteboard, result);
     return result;
 }
 

@@ -110,6 +110,13 @@ public:
     ns::Range selectedRange() const { return selectedRange_; }
     void setSelectedRange(ns::Range range) { selectedRange_ = range; }
     ns::Range nameSelectedRange() const { return nameSelectedRange_; }
+    // A text view's selection kept for the row: the range, and selection
+    // type 2 (part) when it holds something, else 0.
+    void takeSelectedRange(ns::Range selected)
+    {
+        selectedRange_ = selected;
+        selectedType_ = selected.length > 0 ? 2 : 0;
+    }
     void setNameSelectedRange(ns::Range range) { nameSelectedRange_ = range; }
 
     // --- Sort key and other data ------------------------------------------------------------

@@ -617,3 +617,47 @@ std::vector<ns::Ref<ns::Object>> KLChatMsgItemTextView::accessibilityChildren() 
         return {};
     return KLChatNoMouseDownTextView::accessibilityChildren();
 }
+
+// --- Link previews and cells ----------------------------------------------------------------------
+
+void KLChatMsgItemTextView::setLinksInfo(const ns::Array& links)
+{
+    ns::TextStorage& storage = textStorage();
+    storage.setAttributedString(ns::AttributedString(std::string()));
+    const ns::Dict plain = defaultAttributes();
+    ns::Dict bold = plain;
+    bold[ns::FontAttributeName] = ns::Value(ns::Font::boldSystemFont(kFontSize));
+    for (const ns::Value& entry : links) {
+        if (!entry.isDict())
+            continue;
+        const ns::Dict& link = entry.dictValue();
+        const std::pair<const char*, const ns::Dict*> parts[] = {
+            {"siteName", &plain}, {"title", &bold}, {"desc", &plain}};
+        for (const auto& [key, attributes] : parts) {
+            const std::string text = ns::valueFor(link, key).toString();
+            if (text.empty())
+                continue;
+            if (storage.length() > 0)
+                storage.append(ns::AttributedString("\n", plain));
+            storage.append(ns::AttributedString(text, *attributes));
+        }
+    }
+}
+
+ns::TextAttachmentCell* KLChatMsgItemTextView::currentTextAttachmentCell() const
+{
+    const ns::TextStorage& storage = textStorage();
+    for (size_t i = 0; i < storage.length(); ++i) {
+        const ns::Value value = storage.attributeAt(ns::AttachmentAttributeName, i);
+        auto* attachment = dynamic_cast<ns::TextAttachment*>(value.objectPointer());
+        if (attachment && attachment->attachmentCell())
+            return attachment->attachmentCell().get();
+    }
+    return nullptr;
+}
+
+void KLChatMsgItemTextView::updateContentWithDict(const ns::Dict& changes)
+{
+    for (const auto& [key, value] : changes)
+        appliedChanges_[key] = value;
+}

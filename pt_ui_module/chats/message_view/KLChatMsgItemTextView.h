@@ -16,6 +16,7 @@
 #include <vector>
 
 class KLChatXMLMessageBody;
+class KLPTFileCell;
 class KLMessageAdapter;
 struct KLMessageEmojiRange;
 class KLMessageSessionAdapter;
@@ -93,6 +94,23 @@ public:
     virtual void setCodeSnippetMessage(KLMessageAdapter* message);
     virtual void setMissCallMessage(KLMessageAdapter* message);
     virtual void setWebHookMessage(KLMessageAdapter* message, const KLChatXMLMessageBody& body);
+    // Link previews under a message: each preview's site, title and text.
+    // Least form: as lines of text until the preview cells are drawn; no
+    // picture is shown.
+    void setLinksInfo(const ns::Array& links);
+    // The cell of the first attachment of the text; null without one.
+    ns::TextAttachmentCell* currentTextAttachmentCell() const;
+    // Progress and animation changes for the message's cell.
+    // Least form: kept (appliedChanges) until the cells take them.
+    void updateContentWithDict(const ns::Dict& changes);
+    const ns::Dict& appliedChanges() const { return appliedChanges_; }
+    // Least form: the app card's menus take the answer with their renderer.
+    void commonAppSelectionChangeBackWithInfo(const ns::Dict& /*info*/) {}
+    // A file cell's retry and delete; YES when the text view took them.
+    // Least form: NO until file cells are drawn.
+    bool resendFile(KLPTFileCell* /*cell*/) { return false; }
+    // Least form: NO until file cells are drawn.
+    bool deleteTheMsgWithFileCell(KLPTFileCell* /*cell*/) { return false; }
     // Least form: nil until app cards are rendered (the body is shown).
     virtual ns::Ref<ns::AttributedString> contentStringFromCommonAppMessage(KLMessageAdapter* /*message*/)
     {
@@ -132,6 +150,7 @@ private:
     KLMessageAdapter* rowMessage() const;
 
     ns::Ref<ns::ProgressIndicator> spinner_;
+    ns::Dict appliedChanges_;
     long lastHoverIndex_ = -1;
     uint64_t UIType_ = kUITypeText;
     bool isUndecoded_ = false;

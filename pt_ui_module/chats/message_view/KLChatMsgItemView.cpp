@@ -2,38 +2,200 @@
 
 #include "adapters/KLMessengerAdapter.h"
 #include "adapters/KXPTAppInterfaceAdapter.h"
-#include "chats/message_view/KLChatMessageOpener.h"
+#include "chats/message_view/KLChatMsgItemContentView.h"
 #include "chats/message_view/KLChatMsgItemInfo.h"
+#include "chats/message_view/KLChatMsgItemTextView.h"
+#include "chats/message_view/KLChatNoMouseDownTextView.h"
 #include "chats/message_view/KLSendMsgFailedView.h"
 #include "contacts/KLBuddyAdapter.h"
-#include "contacts/KLIMAvatarView.h"
+#include "contacts/KLUserAvatarView.h"
 #include "contacts/KLUserModule.h"
 #include "contacts/KXAvatarLoader.h"
 #include "im_bridge/KLMessageAdapter.h"
 #include "im_bridge/KLMessageSessionAdapter.h"
+#include "im_bridge/KLNewCommonAPI.h"
 
-#include "chats/message_view/KLChatMsgItemTextView.h"
-
-#include "KCommonUI/KLTextView.h"
+#include "KCommonUI/KLExtensions.h"
+#include "KCommonUI/KLPTBadgeCells.h"
 #include "KCommonUI/KLUtil.h"
+#include "KCommonUI/KLViewExtensions.h"
+#include "KCommonUI/KXBundleHelper.h"
 
-#include "ns/AttributedString.h"
+#include "ns/BezierPath.h"
 #include "ns/Button.h"
+#include "ns/Color.h"
+#include "ns/DateFormatter.h"
+#include "ns/Event.h"
 #include "ns/Font.h"
-#include "ns/Image.h"
+#include "ns/Format.h"
+#include "ns/Locale.h"
+#include "ns/NotificationCenter.h"
+#include "ns/NotificationQueue.h"
+#include "ns/Pasteboard.h"
+#include "ns/Perform.h"
+#include "ns/String.h"
+#include "ns/TextContainer.h"
 #include "ns/TextField.h"
 #include "ns/TextStorage.h"
-#include "ns/Event.h"
-#include "ns/NotificationCenter.h"
+#include "ns/Window.h"
 
-KLChatMsgItemView::KLChatMsgItemView(ns::Rect frame) : ns::View(frame) {}
+#include <cmath>
 
-KLChatMsgItemView::~KLChatMsgItemView() = default;
+namespace {
+
+constexpr const char* kYouKey = "You";
+constexpr const char* kUnreadKey = "LN_Unread_Label_14489";
+constexpr const char* kPostedInKey = "LN_Messages_%@_Posted_In_%@_61519";
+constexpr const char* kPostedByKey = "LN_Messages_Posted_By_%@_61519";
+constexpr const char* kYesterdayKey = "LN_MSG_Date_Yesterday_NewIM";
+constexpr const char* kEditedKey = "LN_MSG_Edited_19883";
+constexpr const char* kEditedTipKey = "Edited %@";
+constexpr const char* kEditedTipPattern = "MMM dd yyyy  hh:mm a";
+constexpr const char* kNameCopyPattern = "MM/dd/yy hh:mm a";
+
+// The sender of a row's queued press notices.
+class KLChatRowNoticeSender : public ns::Object {};
+
+ns::Ref<ns::Font> fontOrSystem(const char* name, double size, double fallbackSize)
+{
+    if (ns::Ref<ns::Font> font = ns::Font::withName(name, size))
+        return font;
+    return ns::Font::systemFont(fallbackSize);
+}
+
+size_t utf16Length(const std::string& text)
+{
+    return ns::str::toUtf16(text).size();
+}
+
+// The last occurrence of part in text, in UTF-16 units.
+ns::Range lastRangeOf(const std::string& text, const std::string& part)
+{
+    if (part.empty())
+        return {ns::NotFound, 0};
+    const std::u16string whole = ns::str::toUtf16(text);
+    const std::u16string piece = ns::str::toUtf16(part);
+    const size_t at = whole.rfind(piece);
+    return at == std::u16string::npos ? ns::Range{ns::NotFound, 0} : ns::Range{at, piece.size()};
+}
+
+bool rangeIsValid(ns::Range range, size_t length)
+{
+    return range.location != ns::NotFound && range.location <= length && range.length <= length - range.location;
+}
+
+ns::Ref<ns::AttributedString> attachmentOf(ns::Ref<ns::TextAttachmentCell> cell)
+{
+    auto attachment = ns::make<ns::TextAttachment>();
+    attachment->setAttachmentCell(std::move(cell));
+    return ns::AttributedString::withAttachment(attachment);
+}
+
+void prepareLabel(KLChatNoMouseDownTextView& view)
+{
+    view.initWithFrame();
+    view.setTextContainerInset({0, 0});
+    if (ns::TextContainer* container = view.textContainer())
+        container->setLineFragmentPadding(0);
+    view.setDrawsBackground(false);
+    view.setSelectable(true);
+    view.setEditable(false);
+}
+
+} // namespace
+
+KLChatMsgItemView::KLChatMsgItemView(ns::Rect frame) : KLChatMsgItemBaseView(frame) {}
+
+KLChatMsgItemView::~KLChatMsgItemView()
+{
+    ns::cancelPerforms(this);
+    // Only this row's own notices go: another row's press still reaches the panel.
+    if (noticeSender_)
+        ns::NotificationQueue::defaultQueue().dequeueNotificationsMatching(
+            ns::Notification(kIM_MouseDownOnStarMsg, noticeSender_.get()),
+            ns::NotificationCoalescing::OnName | ns::NotificationCoalescing::OnSender);
+}
 
 void KLChatMsgItemView::commonInit()
 {
+    setupSubViews();
     setupButtonsView();
     setupExtButtonsView();
+}
+
+// --- Building -----------------------------------------------------------------------------------------
+
+void KLChatMsgItemView::setupSubViews()
+{
+    setupAvatarView();
+    setupDateLabelView();
+}
+
+void KLChatMsgItemView::setupAvatarView()
+{
+    if (avatar_)
+        return;
+    auto avatar = ns::make<KLUserAvatarView>(ns::Rect{0, 0, 32, 32});
+    avatar->setIdentifier("senderAvatar");
+    avatar->setRadius(int32_t(kAvatarRadius));
+    avatar_ = avatar;
+    addSubview(avatar);
+}
+
+void KLChatMsgItemView::setupDateLabelView()
+{
+    if (dateField_)
+        return;
+    ns::Ref<ns::TextField> field = kl_view::createTextField();
+    field->setIdentifier("messageTime");
+    field->setTextColor(NSColorFromHex(kDateHex));
+    field->setFont(ns::Font::systemFont(kDateFontSize));
+    dateField_ = field;
+    addSubview(field);
+}
+
+void KLChatMsgItemView::addContentView()
+{
+    if (contentView_)
+        return;
+    auto content = ns::make<KLChatMsgItemContentView>(ns::Rect{0, 0, 100, 20});
+    content->setIdentifier("messageContent");
+    content->setMessageOpener(opener_.lock().get());
+    contentView_ = content;
+    addSubview(content, ns::WindowOrderingMode::Below, nullptr);
+}
+
+void KLChatMsgItemView::addNameView()
+{
+    if (nameView_)
+        return;
+    auto name = ns::make<KLChatNoMouseDownTextView>(ns::Rect{0, 0, 100, kNameHeight});
+    prepareLabel(*name);
+    name->setIdentifier("senderName");
+    name->setMessageOpener(opener_.lock().get());
+    name->setLinkTextAttributes(ns::Dict{{ns::ForegroundColorAttributeName, ns::Value(NSColorFromHex(kLinkHex))}});
+    nameView_ = name;
+    addSubview(name);
+}
+
+void KLChatMsgItemView::addUnreadView()
+{
+    if (unreadView_)
+        return;
+    auto unread = ns::make<KLChatNoMouseDownTextView>(ns::Rect{0, 0, 100, kNameHeight});
+    prepareLabel(*unread);
+    unread->setIdentifier("unreadMark");
+    unread->setString(KXBundleHelper::localizedString(kUnreadKey));
+    ns::TextStorage& storage = unread->textStorage();
+    storage.addAttributes(
+        ns::Dict{{ns::FontAttributeName, ns::Value(fontOrSystem(kTextFontName, kUnreadFontSize, kUnreadFontSize))},
+                 {ns::ForegroundColorAttributeName, ns::Value(ns::Color::calibratedRGB(235 / 255.0, 100 / 255.0, 100 / 255.0, 1))}},
+        ns::Range{0, storage.length()});
+    unread->setHidden(true);
+    const double width = std::trunc(storage.size().width + kUnreadExtraWidth);
+    unread->setFrameSize({width, kNameHeight});
+    unreadView_ = unread;
+    addSubview(unread);
 }
 
 void KLChatMsgItemView::setupButtonsView()
@@ -41,7 +203,7 @@ void KLChatMsgItemView::setupButtonsView()
     buttonsView_ = ns::make<ns::View>(ns::Rect{{kButtonsLeading, kButtonsTop}, {60, 24}});
     starButton_ = ns::make<ns::Button>(ns::Rect{{0, 0}, {24, 24}});
     moreButton_ = ns::make<ns::Button>(ns::Rect{{30, 0}, {24, 24}});
-    ns::Weak<KLChatMsgItemView> weakSelf = std::static_pointer_cast<KLChatMsgItemView>(shared_from_this());
+    ns::Weak<KLChatMsgItemView> weakSelf = ns::weakRef(this);
     starButton_->setActionHandler([weakSelf](ns::Object* sender) {
         if (ns::Ref<KLChatMsgItemView> self = weakSelf.lock())
             self->starButtonClicked(sender);
@@ -56,66 +218,768 @@ void KLChatMsgItemView::setupButtonsView()
     addSubview(buttonsView_);
 }
 
+// --- Model ----------------------------------------------------------------------------------------------
+
 void KLChatMsgItemView::setItem(ns::Ref<KLChatMsgItemInfo> item)
 {
-    item_ = std::move(item);
-    hasSelection_ = false;
-    KLMessageAdapter* message = item_ ? item_->messageInfo().get() : nullptr;
+    if (item.get() != this->item())
+        hasSelection_ = false;
+    KLChatMsgItemBaseView::setItem(std::move(item));
+    KLMessageAdapter* m = message();
     KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
-    starred_ = message && messenger && messenger->isStarredMessage(message->sessionID, int64_t(message->svrSideTime));
+    starred_ = m && messenger && messenger->isStarredMessage(m->sessionID, int64_t(m->svrSideTime));
     if (starButton_)
         starButton_->setState(starred_ ? 1 : 0);
 }
 
+void KLChatMsgItemView::setMessageOpener(KLChatMessageOpener* opener)
+{
+    opener_ = opener ? ns::weakRef(opener) : ns::Weak<KLChatMessageOpener>();
+    if (contentView_)
+        contentView_->setMessageOpener(opener);
+    if (nameView_)
+        nameView_->setMessageOpener(opener);
+}
+
+KLMessageAdapter* KLChatMsgItemView::message() const
+{
+    return item() ? item()->messageInfo().get() : nullptr;
+}
+
+bool KLChatMsgItemView::isStarredListRow() const
+{
+    return item() && item()->isStarredMessage();
+}
+
+bool KLChatMsgItemView::isSessionStarredRow() const
+{
+    return item() && item()->isSessionStarredMessage();
+}
+
+bool KLChatMsgItemView::isTextRow() const
+{
+    return item() && item()->isTextTypeMessage();
+}
+
+double KLChatMsgItemView::contentTrailing() const
+{
+    return isSessionStarredRow() ? kContentTrailingSessionStarred : kContentTrailing;
+}
+
+ns::Font* KLChatMsgItemView::dateFont()
+{
+    if (!dateFont_)
+        dateFont_ = fontOrSystem(kTextFontName, kDateFontSize, kDateFontSize);
+    return dateFont_.get();
+}
+
+ns::Font* KLChatMsgItemView::userNameFont()
+{
+    if (!userNameFont_)
+        userNameFont_ = fontOrSystem(kTextFontName, kNameFontSize, kNameFallbackFontSize);
+    return userNameFont_.get();
+}
+
+// --- Filling --------------------------------------------------------------------------------------------
+
+void KLChatMsgItemView::updateUI()
+{
+    KLChatMsgItemInfo* model = item();
+    if (!model)
+        return;
+    auto protect = ns::protect(this);
+    addContentView();
+    updateHeader();
+    highlighted_ = false;
+    if (buttonsView_)
+        buttonsView_->setHidden(true);
+    KLMessageAdapter* m = message();
+    // Named after the message shown, so that what a person sees can be found by it.
+    const std::string id = m ? m->m_msgID : std::string();
+    contentView_->setIdentifier("message-" + id);
+    if (avatar_)
+        avatar_->setIdentifier("senderAvatar-" + id);
+    if (nameView_)
+        nameView_->setIdentifier("senderName-" + id);
+    if (dateField_)
+        dateField_->setIdentifier("messageTime-" + id);
+    contentView_->setIsMe(m && m->isSendByme());
+    contentView_->setItem(ns::protect(model));
+    contentView_->updateUI();
+    updateContentFrame();
+    model->setIsUIModify(false);
+    model->setIsDataSourceModify(false);
+    updatePauseResumeCancelBtnFrame();
+    KLChatMsgItemTextView* text = msgTextView();
+    if (!text || !dynamic_cast<KLPTFileCell*>(text->currentTextAttachmentCell()))
+        setPauseResumeCancelBtnHidden(true);
+    setNeedsDisplay(true);
+}
+
+void KLChatMsgItemView::updateContent()
+{
+    if (!contentView_)
+        return;
+    contentView_->updateUI();
+    updateContentFrame();
+}
+
+void KLChatMsgItemView::updateHeader()
+{
+    KLChatMsgItemInfo* model = item();
+    if (!model)
+        return;
+    if (model->isHideHead()) {
+        if (dateField_)
+            dateField_->setHidden(true);
+        if (nameView_)
+            nameView_->setHidden(true);
+        if (unreadView_)
+            unreadView_->setHidden(true);
+        if (avatar_)
+            avatar_->setHidden(true);
+        return;
+    }
+    addNameView();
+    if (unreadView_)
+        unreadView_->setHidden(true);
+    KLMessageAdapter* m = message();
+    if (dateField_)
+        dateField_->setHidden(m && m->isSendErrorMessage());
+    nameView_->setHidden(false);
+    if (avatar_) {
+        avatar_->setHidden(false);
+        avatar_->setRadius(int32_t(kAvatarRadius));
+        avatar_->setPresenceType(0);
+        const std::string sender = m ? m->m_senderID : std::string();
+        // Someone the contacts do not know shows the default avatar, never an empty disk.
+        ns::Ref<ns::Image> picture = sender.empty() ? nullptr : KLNewCommonAPI::getUserAvatarByID(sender);
+        avatar_->setImage(picture ? picture : KXAvatarLoader::normalImage(std::string()));
+        avatar_->setJid(sender);
+        avatar_->setNeedsDisplay(true);
+    }
+    updateDateField();
+    updateNameField();
+}
+
+void KLChatMsgItemView::updateHeadHideFlag()
+{
+    KLChatMsgItemInfo* model = item();
+    if (model && model->isHideHead() && !isStarredListRow() && !isSessionStarredRow() && isMarkUnreadMsg())
+        model->setIsHideHead(false);
+}
+
+bool KLChatMsgItemView::isMarkUnreadMsg() const
+{
+    const KLMessageAdapter* m = message();
+    KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
+    if (!m || !messenger || m->sessionID.empty())
+        return false;
+    ns::Ref<KLMessageSessionAdapter> session = messenger->getSessionByID(m->sessionID);
+    return session && session->isMessageMarkUnread(m->m_msgID);
+}
+
+void KLChatMsgItemView::updateAvatarViewAndName()
+{
+    KLMessageAdapter* m = message();
+    if (!m || !item() || item()->isHideHead())
+        return;
+    if (avatar_) {
+        ns::Ref<ns::Image> picture = m->m_senderID.empty() ? nullptr : KLNewCommonAPI::getUserAvatarByID(m->m_senderID);
+        avatar_->setImage(picture ? picture : KXAvatarLoader::normalImage(std::string()));
+        avatar_->setJid(m->m_senderID);
+    }
+    updateNameField();
+    updateNameViewLayout();
+}
+
+void KLChatMsgItemView::updateNameField()
+{
+    if (!nameView_ || nameView_->isHidden())
+        return;
+    KLMessageAdapter* m = message();
+    KLUserModule* users = KLUserModule::shareInstance();
+    ns::Ref<KLBuddyAdapter> buddy = m && users && !m->m_senderID.empty() ? users->getBuddyByJId(m->m_senderID) : nullptr;
+    if (!buddy)
+        return;
+    const bool mine = m->isSendByme();
+    const std::string name = mine ? KXBundleHelper::localizedString(kYouKey)
+                                  : (buddy->m_screenName.empty() ? buddy->m_email : buddy->m_screenName);
+    std::string text = name;
+    ns::Range nameRange{0, utf16Length(name)};
+    ns::Range linkRange{ns::NotFound, 0};
+    KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
+    if (isStarredListRow() && !isSessionStarredRow() && !m->sessionID.empty() && messenger) {
+        if (ns::Ref<KLMessageSessionAdapter> session = messenger->getSessionByID(m->sessionID)) {
+            if (session->isGroup()) {
+                const std::string title = session->getSessionTitle().value_or(std::string());
+                if (!title.empty()) {
+                    text = ns::str::formatv(KXBundleHelper::localizedString(kPostedInKey), name, title);
+                    linkRange = lastRangeOf(text, title);
+                }
+            } else {
+                const std::string who = mine ? KXBundleHelper::localizedString(kYouKey) : name;
+                text = ns::str::formatv(KXBundleHelper::localizedString(kPostedByKey), who);
+                linkRange = lastRangeOf(text, who);
+                nameRange = {ns::NotFound, 0};
+            }
+        }
+    }
+    const bool bot = buddy->isRobot;
+    const bool hasName = nameRange.location != ns::NotFound;
+    if (bot && hasName) {
+        std::u16string units = ns::str::toUtf16(text);
+        units.insert(nameRange.location + nameRange.length, u" ");
+        text = ns::str::fromUtf16(units);
+    }
+    nameRange_ = nameRange;
+    linkRange_ = linkRange;
+    nameLength_ = utf16Length(text);
+    ns::TextStorage& storage = nameView_->textStorage();
+    storage.setAttributedString(ns::AttributedString(bot ? text + " " : text));
+    auto paragraph = ns::ParagraphStyle::defaultStyle();
+    paragraph->lineBreakMode = bot ? ns::LineBreakMode::TruncatingMiddle : ns::LineBreakMode::TruncatingTail;
+    if (bot && hasName) {
+        storage.insert(*attachmentOf(ns::make<KLPTAppIconCell>()), nameRange.location + nameRange.length + 1);
+        if (!isStarredListRow() && messenger && messenger->isOnlyVisibleToYouForMessage(m->m_msgID, m->sessionID)) {
+            storage.append(ns::AttributedString(" "));
+            storage.append(*attachmentOf(ns::make<KLPTVisableToYouCell>()));
+        }
+    }
+    const ns::Range composed{0, std::min(nameLength_, storage.length())};
+    storage.addAttributes(ns::Dict{{ns::FontAttributeName, ns::Value(ns::protect(userNameFont()))},
+                                   {ns::ParagraphStyleAttributeName, ns::Value(paragraph)},
+                                   {ns::ForegroundColorAttributeName, ns::Value(NSColorFromHex(kNameHex))}},
+                          composed);
+    storage.removeAttribute(kKLLinkAttributeName, composed);
+    storage.removeAttribute(ns::CursorAttributeName, composed);
+    const bool linkable = !text.empty() && !mine && buddy->canChat && buddy->m_jID != m->sessionID;
+    if (linkable && hasName && rangeIsValid(nameRange, storage.length())) {
+        storage.addAttributes(ns::Dict{{ns::UnderlineStyleAttributeName, ns::Value(int64_t(0))},
+                                       {kKLLinkAttributeName, ns::Value(m->m_senderID)},
+                                       {ns::CursorAttributeName, ns::Value(int64_t(ns::CursorKind::PointingHand))}},
+                              nameRange);
+        if (isStarredListRow())
+            storage.addAttribute(ns::ForegroundColorAttributeName, ns::Value(NSColorFromHex(kLinkHex)), nameRange);
+    }
+    if (linkRange.length > 0 && rangeIsValid(linkRange, storage.length())) {
+        storage.addAttributes(ns::Dict{{ns::UnderlineStyleAttributeName, ns::Value(int64_t(0))},
+                                       {kKLLinkAttributeName, ns::Value(m->sessionID)},
+                                       {ns::CursorAttributeName, ns::Value(int64_t(ns::CursorKind::PointingHand))},
+                                       {ns::ForegroundColorAttributeName, ns::Value(NSColorFromHex(kLinkHex))}},
+                              linkRange);
+    }
+    KLChatMsgItemInfo* model = item();
+    const ns::Range stored = model->nameSelectedRange();
+    if (model->nameSelectedType() == 1) {
+        nameView_->selectAll();
+    } else if (model->nameSelectedType() == 2 && rangeIsValid(stored, nameLength_)) {
+        nameView_->setSelectedRange(stored);
+    } else {
+        model->setNameSelectedType(0);
+        nameView_->setSelectedRange(ns::Range{0, 0});
+    }
+    nameView_->setNeedsDisplay(true);
+}
+
+void KLChatMsgItemView::updateNameViewLayout()
+{
+    if (!nameView_ || !item() || item()->isHideHead() || nameView_->textStorage().length() == 0)
+        return;
+    float width = float(std::ceil(nameView_->textStorage().size().width));
+    const double dateWidth = dateField_ ? dateField_->frame().size.width : 0;
+    const double room = bounds().size.width - dateWidth - kNameRoom;
+    if (width > room) {
+        width = float(room);
+        if (!(unreadView_ && unreadView_->isHidden()))
+            width -= float((unreadView_ ? unreadView_->frame().size.width : 0) + kUnreadRoom);
+    }
+    nameViewWidth_ = std::max(0.0, double(width) + kNameExtraWidth);
+    placeSubviews();
+}
+
+std::string KLChatMsgItemView::dateText() const
+{
+    const KLMessageAdapter* m = message();
+    if (!m || !m->m_timeStamp || !item())
+        return {};
+    const ns::Date date = *m->m_timeStamp;
+    const bool header = !item()->isHideHead();
+    const bool yesterday = header && kl_date::isYesterday(date);
+    std::string format = "hmmj";
+    if (header && !kl_date::isToday(date) && !yesterday)
+        format = kl_date::isThisYear(date) ? "MMddhmmj" : "MMddyyhmmj";
+    if (!dateFormatter_)
+        dateFormatter_ = ns::make<ns::DateFormatter>();
+    dateFormatter_->setDateFormat(ns::DateFormatter::dateFormatFromTemplate(format, ns::Locale::current()));
+    std::string text = dateFormatter_->stringFromDate(date);
+    if (yesterday)
+        text = ns::str::formatv(KXBundleHelper::localizedString(kYesterdayKey), text);
+    if (m->editTime)
+        text = ns::str::formatv("%@ %@", text, KXBundleHelper::localizedString(kEditedKey));
+    return text;
+}
+
+void KLChatMsgItemView::updateDateField()
+{
+    if (!dateField_ || dateField_->isHidden())
+        return;
+    const KLMessageAdapter* m = message();
+    dateField_->setAttributedStringValue(ns::AttributedString::create(
+        dateText(), ns::Dict{{ns::FontAttributeName, ns::Value(ns::protect(dateFont()))},
+                             {ns::ForegroundColorAttributeName, ns::Value(NSColorFromHex(kDateHex))}}));
+    dateField_->sizeToFit();
+    if (isMarkUnreadMsg() && !isStarredListRow()) {
+        addUnreadView();
+        unreadView_->setHidden(false);
+    } else if (unreadView_) {
+        unreadView_->setHidden(true);
+    }
+    if (m && m->editTime) {
+        auto tip = ns::make<ns::DateFormatter>();
+        tip->setDateFormat(kEditedTipPattern);
+        dateField_->setToolTip(ns::str::formatv(KXBundleHelper::localizedString(kEditedTipKey), tip->stringFromDate(*m->editTime)));
+    } else {
+        dateField_->setToolTip({});
+    }
+    placeSubviews();
+}
+
+void KLChatMsgItemView::updateDateLocation()
+{
+    KLChatMsgItemInfo* model = item();
+    if (!dateField_ || !model)
+        return;
+    if (!model->isHideHead()) {
+        dateFieldTop_ = dateLayoutInsets().top;
+    } else {
+        const KLMessageAdapter* m = message();
+        const bool show = highlighted_ && !(m && m->isSendErrorMessage());
+        dateField_->setHidden(!show);
+        if (show) {
+            const double centred = std::ceil(float((bounds().size.height - dateField_->frame().size.height) * 0.5));
+            const double belowButtons = (buttonsView_ ? buttonsView_->frame().origin.y + buttonsView_->frame().size.height : 0);
+            dateFieldTop_ = std::max(centred, belowButtons);
+        }
+    }
+    updateDateField();
+}
+
 void KLChatMsgItemView::updateMsgItemView(const ns::Dict& changes)
 {
-    for (const auto& [key, value] : changes)
-        appliedChanges_[key] = value;
-    const auto height = changes.find("height");
-    if (height != changes.end() && height->second.isNumber() && item_) {
-        item_->setHeight(height->second.toDouble());
-        auto protect = ns::protect(this);
-        if (viewHeightDidChange_)
-            viewHeightDidChange_(item_.get());
-        if (auto handler = heightChangeHandler_)
-            handler(item_.get(), true);
+    if (contentView_)
+        contentView_->updateItemContentView(changes);
+}
+
+void KLChatMsgItemView::commonAppSelectionChangeBackWithInfo(const ns::Dict& info)
+{
+    if (contentView_)
+        contentView_->commonAppSelectionChangeBackWithInfo(info);
+}
+
+void KLChatMsgItemView::setSearchBackgroudColor(const std::vector<ns::Range>& ranges)
+{
+    KLChatMsgItemTextView* text = msgTextView();
+    if (ns::Ref<KLChatMsgItemInfo> model = text ? text->messageInfo() : nullptr)
+        model->setSearchedRangeArray(ranges);
+    if (contentView_)
+        contentView_->updateUI();
+}
+
+// --- Layout ---------------------------------------------------------------------------------------------
+
+void KLChatMsgItemView::placeSubviews()
+{
+    const double width = bounds().size.width;
+    const ns::Size avatarSize = avatarLayoutSize();
+    const Insets avatarInsets = avatarLayoutInsets();
+    if (avatar_)
+        avatar_->setFrame(ns::Rect{avatarInsets.left, avatarInsets.top, avatarSize.width, avatarSize.height});
+    if (dateField_) {
+        const ns::Size size = dateField_->frame().size;
+        dateField_->setFrame(ns::Rect{width - dateLayoutInsets().right - size.width, dateFieldTop_, size.width, size.height});
+    }
+    const double nameX = avatarInsets.left + avatarSize.width + kNameGap;
+    if (nameView_)
+        nameView_->setFrame(ns::Rect{nameX, avatarInsets.top, nameViewWidth_, kNameHeight});
+    if (unreadView_)
+        unreadView_->setFrame(ns::Rect{nameX + nameViewWidth_, avatarInsets.top, unreadView_->frame().size.width, kNameHeight});
+    placeContent();
+}
+
+void KLChatMsgItemView::placeContent()
+{
+    if (!contentView_)
+        return;
+    const double width = std::max(0.0, bounds().size.width - contentViewLeading_ - contentTrailing());
+    contentView_->setFrame(ns::Rect{contentViewLeading_, contentViewTop_, width, contentViewHeight_});
+}
+
+void KLChatMsgItemView::layout()
+{
+    KLChatMsgItemBaseView::layout();
+    placeSubviews();
+    if (buttonsView_)
+        buttonsView_->setFrameOrigin({kButtonsLeading, kButtonsTop});
+}
+
+void KLChatMsgItemView::setFrame(ns::Rect frame)
+{
+    const ns::Size old = this->frame().size;
+    KLChatMsgItemBaseView::setFrame(frame);
+    placeSubviews();
+    if (waitingForWidth_ && old.width != frame.size.width)
+        updateContentFrame();
+}
+
+void KLChatMsgItemView::updateContentFrame()
+{
+    ns::View* parent = superview();
+    KLChatMsgItemInfo* model = item();
+    if (!parent || !model || !contentView_)
+        return;
+    auto protect = ns::protect(this);
+    // A row not yet as wide as its list measures itself when its frame
+    // changes, not at a guessed width.
+    if (std::fabs(bounds().size.width - parent->bounds().size.width) > kWidthSlack) {
+        waitingForWidth_ = true;
+        return;
+    }
+    waitingForWidth_ = false;
+    updateHeadHideFlag();
+    updateNameViewLayout();
+    const bool header = !model->isHideHead();
+    contentViewTop_ = header ? kContentTopWithHeader : kContentTopWithoutHeader;
+    if (isTextRow())
+        contentViewTop_ += header ? kTextTopWithHeader : kTextTopWithoutHeader;
+    contentViewLeading_ = isSessionStarredRow() ? kContentLeadingSessionStarred : kContentLeading;
+    placeContent();
+    contentViewHeight_ = std::ceil(contentView_->fitHeight());
+    placeSubviews();
+    const KLMessageAdapter* m = message();
+    float height = float(contentViewTop_ + contentViewHeight_ + kBottomRoom);
+    if (isTextRow())
+        height += float(kBottomRoom);
+    if (model->isEditing() && m && const_cast<KLMessageAdapter*>(m)->isSendByme())
+        height += float(kEditorRoom);
+    if (header)
+        height = std::max(height, kMinHeightWithHeader);
+    // Files, calls and pictures keep the height the list gave them: their
+    // cells are not drawn yet, their text is no measure of them.
+    const bool keepsListHeight = model->isFixHeightMessage() || (m && m->isPicMessage());
+    if (!keepsListHeight)
+        model->setHeight(height);
+    if (!keepsListHeight && window() && isViewSizeChanged()) {
+        model->setIsHeightReady(true);
+        reportHeightChange(true);
+    }
+    setNeedsDisplay(true);
+    updateButtonViewLocation();
+    if (std::fabs(frame().size.height - parent->frame().size.height) > kHeightSlack) {
+        parent->setNeedsUpdateConstraints(true);
+        if (window())
+            setFrameSize({bounds().size.width, model->height()});
+    }
+    if (window() && !waitingForWidth_)
+        updatePauseResumeCancelBtnFrame();
+}
+
+void KLChatMsgItemView::setViewHeight(double contentHeight)
+{
+    KLChatMsgItemInfo* model = item();
+    if (!model)
+        return;
+    auto protect = ns::protect(this);
+    contentViewHeight_ = std::ceil(contentHeight);
+    float height = float(contentViewTop_ + contentViewHeight_ + kBottomRoom);
+    if (isTextRow())
+        height += float(kBottomRoom);
+    model->setHeight(height);
+    model->setIsUIModify(true);
+    placeContent();
+    reportHeightChange(false);
+    updateButtonViewLocation();
+}
+
+bool KLChatMsgItemView::isViewSizeChanged() const
+{
+    return item() && std::fabs(double(item()->height()) - frame().size.height) >= 2;
+}
+
+void KLChatMsgItemView::viewDidMoveToWindow()
+{
+    KLChatMsgItemBaseView::viewDidMoveToWindow();
+    if (window() && item())
+        updateContentFrame();
+}
+
+// The bubble's rectangle as the row's sizing gives it, measured from the
+// row's bottom (y up), then turned into this flipped view's coordinates.
+ns::Rect KLChatMsgItemView::bubbleRect() const
+{
+    KLChatMsgItemInfo* model = item();
+    if (!model || !isTextRow() || !contentView_)
+        return {};
+    const double rowHeight = bounds().size.height;
+    const bool header = !model->isHideHead();
+    const KLMessageAdapter* m = message();
+    const bool editingMine = model->isEditing() && m && const_cast<KLMessageAdapter*>(m)->isSendByme();
+    double y = 0;
+    double height = header ? rowHeight - kContentTopWithHeader : rowHeight;
+    double width = msgItemContentRect().size.width + kBubbleExtraWidth;
+    auto editorRoom = [&] {
+        if (editingMine && height > kEditorRoom) {
+            y += kEditorRoom;
+            height -= kEditorRoom;
+        }
+    };
+    editorRoom();
+    if (contentView_->isShowingLinkPreview()) {
+        width = msgItemContentRect().size.width;
+        const double links = contentView_->linkContentRect().size.height + kLinkGap;
+        y += links;
+        height -= links;
+        editorRoom();
+    }
+    if (contentView_->isShowingSendFailedView()) {
+        const double line = contentView_->sendFailedViewRect().size.height;
+        y += line;
+        height -= line;
+    }
+    return ns::Rect{contentViewLeading_, rowHeight - y - height, width, std::max(0.0, height)};
+}
+
+void KLChatMsgItemView::drawRect(ns::Rect dirtyRect)
+{
+    KLChatMsgItemBaseView::drawRect(dirtyRect);
+    const ns::Rect bubble = bubbleRect();
+    if (bubble.size.width <= 0 || bubble.size.height <= 0)
+        return;
+    KLMessageAdapter* m = message();
+    NSColorFromHex(m && m->isSendByme() ? kMyBubbleHex : kOtherBubbleHex)->setFill();
+    ns::BezierPath::withRoundedRect(bubble, kBubbleRadius, kBubbleRadius)->fill();
+}
+
+// --- Queries ----------------------------------------------------------------------------------------------
+
+ns::Rect KLChatMsgItemView::msgItemRect() const
+{
+    return contentView_ ? contentView_->frame() : ns::Rect{};
+}
+
+ns::Rect KLChatMsgItemView::msgItemContentRect() const
+{
+    if (!contentView_)
+        return {};
+    return contentView_->convertRectToView(contentView_->msgContentRect(), const_cast<KLChatMsgItemView*>(this));
+}
+
+ns::Rect KLChatMsgItemView::msgItemTextContentRect() const
+{
+    if (!contentView_)
+        return {};
+    return contentView_->convertRectToView(contentView_->msgTextContentRect(), const_cast<KLChatMsgItemView*>(this));
+}
+
+ns::TextStorage* KLChatMsgItemView::msgAttributedString() const
+{
+    KLChatMsgItemTextView* text = msgTextView();
+    return text ? &text->textStorage() : nullptr;
+}
+
+ns::Rect KLChatMsgItemView::msgAvatarRect() const
+{
+    return avatar_ ? avatar_->frame() : ns::Rect{};
+}
+
+int64_t KLChatMsgItemView::msgHoverBtnType() const
+{
+    const KLMessageAdapter* m = message();
+    if (!m)
+        return 0;
+    switch (m->m_msgType) {
+    case 0:
+        return 4;
+    case 1:
+    case 5:
+    case 6:
+    case 12:
+    case 13:
+        return 3;
+    default:
+        return 0;
     }
 }
+
+bool KLChatMsgItemView::isUnreadViewVisible() const
+{
+    return unreadView_ && !unreadView_->isHidden();
+}
+
+KLChatMsgItemTextView* KLChatMsgItemView::msgTextView() const
+{
+    return contentView_ ? contentView_->contentView() : nullptr;
+}
+
+KLTextView* KLChatMsgItemView::messageTextView() const
+{
+    return msgTextView();
+}
+
+KLChatNoMouseDownTextView* KLChatMsgItemView::noMouseDownTextView() const
+{
+    return msgTextView();
+}
+
+KLSendMsgFailedView* KLChatMsgItemView::sendFailedView() const
+{
+    return contentView_ ? contentView_->sendFailedView() : nullptr;
+}
+
+// --- Selection and copy -------------------------------------------------------------------------------------
+
+void KLChatMsgItemView::doubleClickViewAtPoint(ns::Point point, ns::Event* event)
+{
+    if (contentView_)
+        contentView_->doubleClickViewAtPoint(contentView_->convertPointFromView(point, this), event);
+}
+
+void KLChatMsgItemView::onMouseUpAtPoint(ns::Point point, ns::Event* event)
+{
+    if (isClickedOnExtButtons(point))
+        return;
+    if (contentView_)
+        contentView_->onMouseUpAtPoint(contentView_->convertPointFromView(point, this), event);
+    if (nameView_ && !nameView_->isHidden())
+        nameView_->onMouseUpAtPoint(nameView_->convertPointFromView(point, this));
+}
+
+void KLChatMsgItemView::selectFromPoint(ns::Point from, ns::Point to)
+{
+    KLChatMsgItemInfo* model = item();
+    if (nameView_ && !nameView_->isHidden()) {
+        nameView_->selectFromPoint(from, to);
+        const ns::Range selected = nameView_->selectedRange();
+        if (model) {
+            model->setNameSelectedRange(selected);
+            if (selected.length > 0)
+                model->setSelectedType(2);
+        }
+    }
+    if (contentView_)
+        contentView_->selectFromPoint(contentView_->convertPointFromView(from, this),
+                                      contentView_->convertPointFromView(to, this));
+}
+
+void KLChatMsgItemView::selectAll()
+{
+    KLChatMsgItemInfo* model = item();
+    if (!model || model->selectedType() == 1)
+        return;
+    if (contentView_)
+        model->setSelectedRange(contentView_->selectAll());
+    if (nameView_ && !nameView_->isHidden())
+        nameView_->selectAll();
+    model->setSelectedType(1);
+}
+
+void KLChatMsgItemView::selectContent()
+{
+    KLChatMsgItemInfo* model = item();
+    if (!model || !contentView_)
+        return;
+    const ns::Range range = contentView_->selectAll();
+    model->setSelectedRange(range);
+    if (range.location != ns::NotFound && range.length > 0)
+        model->setSelectedType(2);
+}
+
+void KLChatMsgItemView::unselect()
+{
+    hasSelection_ = false;
+    if (contentView_)
+        contentView_->unselect();
+    if (nameView_)
+        nameView_->setSelectedRange(ns::Range{0, 0});
+    if (KLChatMsgItemInfo* model = item()) {
+        model->setNameSelectedRange(ns::Range{0, 0});
+        model->setNameSelectedType(0);
+    }
+}
+
+std::optional<std::string> KLChatMsgItemView::writeSelectedNameStringToPB(ns::Pasteboard* pasteboard)
+{
+    KLChatMsgItemInfo* model = item();
+    if (!model || model->isHideHead() || !nameView_)
+        return std::nullopt;
+    const std::u16string units = nameView_->textStorage().utf16().substr(0, std::min(nameLength_, nameView_->textStorage().length()));
+    const ns::Range range = model->nameSelectedRange();
+    std::string part;
+    bool reachesEnd = false;
+    if (model->selectedType() == 1 && !units.empty()) {
+        part = ns::str::fromUtf16(units);
+        reachesEnd = true;
+    } else if (rangeIsValid(range, units.size()) && range.length > 0) {
+        part = ns::str::fromUtf16(std::u16string_view(units).substr(range.location, range.length));
+        reachesEnd = range.location + range.length == units.size();
+    }
+    std::string result = part;
+    const KLMessageAdapter* m = message();
+    if (!part.empty() && reachesEnd && m && m->m_timeStamp) {
+        auto formatter = ns::make<ns::DateFormatter>();
+        formatter->setDateFormat(kNameCopyPattern);
+        result = ns::str::formatv("%@ (%@)", part, formatter->stringFromDate(*m->m_timeStamp));
+    }
+    KLChatMsgItemContentView::writeStringItem(pasteboard, result);
+    return result;
+}
+
+std::optional<std::string> KLChatMsgItemView::writeSelectedContentStringToPB(ns::Pasteboard* pasteboard)
+{
+    if (!contentView_)
+        return std::string();
+    return contentView_->writeSelectedContentStringToPB(pasteboard);
+}
+
+// --- Hover and buttons --------------------------------------------------------------------------------------
 
 void KLChatMsgItemView::setHighlighted(bool highlighted)
 {
     if (highlighted_ == highlighted)
         return;
     highlighted_ = highlighted;
+    if (item() && item()->isHideHead())
+        updateDateLocation();
     setNeedsDisplay(true);
 }
 
 // Pictures and files have their own menu, told the transfer's status.
 void KLChatMsgItemView::moreButtonClicked(ns::Object* /*sender*/)
 {
-    ns::Ref<KLMessageAdapter> message = item_ ? item_->messageInfo() : nullptr;
-    if (!message)
+    ns::Ref<KLMessageAdapter> m = item() ? item()->messageInfo() : nullptr;
+    if (!m)
         return;
     auto protect = ns::protect(this);
-    if (message->isPicMessage() || message->isFileMessge()) {
+    if (m->isPicMessage() || m->isFileMessge()) {
         if (auto handler = imageMoreButtonHandler_)
-            handler(message.get(), int64_t(message->m_msgState), moreButton_.get());
+            handler(m.get(), int64_t(m->m_msgState), moreButton_.get());
         return;
     }
+    selectContent();
     if (auto handler = moreButtonHandler_)
-        handler(message.get(), moreButton_.get());
+        handler(m.get(), moreButton_.get());
 }
 
 void KLChatMsgItemView::starButtonClicked(ns::Object* /*sender*/)
 {
-    KLMessageAdapter* message = item_ ? item_->messageInfo().get() : nullptr;
+    KLMessageAdapter* m = message();
     KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
-    if (!message || !messenger || message->sessionID.empty())
+    if (!m || !messenger || m->sessionID.empty())
         return;
-    ns::Ref<KLMessageSessionAdapter> session = messenger->findSessionByID(message->sessionID);
+    ns::Ref<KLMessageSessionAdapter> session = messenger->findSessionByID(m->sessionID);
     if (!session)
         return;
-    const int64_t serverTime = int64_t(message->svrSideTime);
+    const int64_t serverTime = int64_t(m->svrSideTime);
     const bool accepted = starred_ ? session->unstarMessage(serverTime) : session->starMessage(serverTime);
     if (!accepted)
         return;
@@ -124,176 +988,35 @@ void KLChatMsgItemView::starButtonClicked(ns::Object* /*sender*/)
         starButton_->setState(starred_ ? 1 : 0);
     ns::NotificationCenter::defaultCenter().postNotificationName(
         starred_ ? kIM_ChatsStarMessage : kIM_ChatsUnstarMessage, nullptr,
-        ns::Dict{{"sessionID", message->sessionID}, {"timestamp", serverTime}});
+        ns::Dict{{"sessionID", m->sessionID}, {"timestamp", serverTime}});
 }
 
+// The press is told as soon as the current pass ends, under this row's own
+// sender so that the row's teardown takes back its own notice only.
 void KLChatMsgItemView::mouseDown(ns::Event& event)
 {
     ns::Dict userInfo;
-    if (item_ && item_->messageInfo())
-        userInfo["ItemInfo"] = ns::Value(item_->messageInfo());
-    ns::NotificationCenter::defaultCenter().postNotificationName(kIM_MouseDownOnStarMsg, nullptr, userInfo);
+    if (item() && item()->messageInfo())
+        userInfo["ItemInfo"] = ns::Value(item()->messageInfo());
+    if (!noticeSender_)
+        noticeSender_ = ns::make<KLChatRowNoticeSender>();
+    ns::NotificationQueue::defaultQueue().enqueueNotification(
+        ns::Notification(kIM_MouseDownOnStarMsg, noticeSender_.get(), userInfo), ns::PostingStyle::ASAP,
+        ns::NotificationCoalescing::None);
     hasSelection_ = true;
-    ns::View::mouseDown(event);
+    KLChatMsgItemBaseView::mouseDown(event);
 }
 
-double KLChatMsgItemView::messageTextWidth() const
+std::string KLChatMsgItemView::dumpSummary() const
 {
-    return std::min(std::max(0.0, bounds().size.width - 72), textFitWidth_);
-}
-
-void KLChatMsgItemView::resizeSubviewsWithOldSize(ns::Size oldSize)
-{
-    ns::View::resizeSubviewsWithOldSize(oldSize);
-    if (textView_)
-        textView_->setFrame(messageTextFrame());
-    if (sendFailedView_)
-        sendFailedView_->setFrame(sendFailedLineFrame());
-}
-
-void KLChatMsgItemView::layout()
-{
-    ns::View::layout();
-    if (buttonsView_)
-        buttonsView_->setFrameOrigin({kButtonsLeading, kButtonsTop});
-}
-
-KLTextView* KLChatMsgItemView::messageTextView() const
-{
-    return textView_.get();
-}
-
-KLChatNoMouseDownTextView* KLChatMsgItemView::noMouseDownTextView() const
-{
-    return textView_.get();
-}
-
-void KLChatMsgItemView::showMessageContent(KLChatMessageOpener* opener)
-{
-    opener_ = opener ? ns::weakRef(opener) : ns::Weak<KLChatMessageOpener>();
-    showsContent_ = true;
-    buildContent();
-}
-
-// The content lives in a view of its own, named after the message, so that
-// the row view itself can be reused for another message.
-void KLChatMsgItemView::buildContent()
-{
-    KLMessageAdapter* message = item_ ? item_->messageInfo().get() : nullptr;
-    if (content_)
-        content_->removeFromSuperview();
-    content_ = nullptr;
-    senderName_ = nullptr;
-    avatar_ = nullptr;
-    textView_ = nullptr;
-    sendFailedView_ = nullptr;
-    shownMessage_ = item_ ? item_->messageInfo() : nullptr;
-    if (!message)
-        return;
-    const ns::Rect bounds = this->bounds();
-    auto content = ns::make<ns::View>(bounds);
-    content->setIdentifier("message-" + message->m_msgID);
-    content->setAutoresizingMask(ns::AutoresizingMask::WidthSizable | ns::AutoresizingMask::HeightSizable);
-    content_ = content;
-    addSubview(content, ns::WindowOrderingMode::Below, nullptr);
-
-    std::string name = message->m_senderName.empty() ? message->m_senderID : message->m_senderName;
-    auto label = ns::TextField::labelWithString(name);
-    label->setIdentifier("senderName");
-    label->setFont(ns::Font::boldSystemFont(13));
-    label->setFrame(ns::Rect{60, bounds.size.height - 22, std::max(0.0, bounds.size.width - 76), 18});
-    label->setAutoresizingMask(ns::AutoresizingMask::WidthSizable | ns::AutoresizingMask::MinYMargin);
-    senderName_ = label;
-    content->addSubview(label);
-
-    const ns::Size avatarSize = avatarLayoutSize();
-    const Insets avatarInsets = avatarLayoutInsets();
-    auto avatar = ns::make<KLIMAvatarView>(ns::Rect{avatarInsets.left, bounds.size.height - avatarInsets.top - avatarSize.height,
-                                                    avatarSize.width, avatarSize.height});
-    avatar->setIdentifier("senderAvatar");
-    avatar->setAutoresizingMask(ns::AutoresizingMask::MinYMargin);
-    avatar->setRadius(std::min(avatarSize.width, avatarSize.height) / 2);
-    if (!message->m_senderID.empty())
-        avatar->setJid(message->m_senderID);
-    KLUserModule* users = KLUserModule::shareInstance();
-    ns::Ref<KLBuddyAdapter> sender = users && !message->m_senderID.empty() ? users->getBuddyByJId(message->m_senderID)
-                                                                            : nullptr;
-    // Someone without a picture shows the default avatar, never an empty disk.
-    avatar->setImage(KXAvatarLoader::normalImage(sender ? sender->m_localPicturePath : std::string()));
-    avatar_ = avatar;
-    content->addSubview(avatar);
-
-    auto text = ns::make<KLChatMsgItemTextView>(ns::Rect{56, 2, std::max(0.0, bounds.size.width - 72), 20});
-    text->initWithFrame();
-    text->setIdentifier("messageText");
-    text->setEditable(false);
-    text->setSelectable(true);
-    text->setDrawsBackground(false);
-    text->setMessageInfo(item_);
-    text->setMessageOpener(opener_.lock().get());
-    text->setIsMe(text->isOutgoingForMessage(message));
-    text->updateContent();
-    // Its longest line: a card or a text of several lines is as wide as that.
-    textFitWidth_ = KLUtil::widthForHeight(kUnlimitedTextHeight, &text->textStorage()) + 12;
-    text->setFrame(ns::Rect{56, 2, messageTextWidth(), 20});
-    textView_ = text;
-    content->addSubview(text);
-    if (message->isSendErrorMessage())
-        showSendFailedLine(*message);
-    updateHeadHideFlag();
-}
-
-void KLChatMsgItemView::showSendFailedLine(const KLMessageAdapter& message)
-{
-    auto line = ns::make<KLSendMsgFailedView>(sendFailedLineFrame());
-    line->setIdentifier("sendFailedView");
-    line->setIsFileMessage(message.isFileMessge());
-    line->setupSubviews();
-    line->setAutoresizingMask(ns::AutoresizingMask::WidthSizable);
-    const ns::Weak<KLChatMsgItemView> weak = ns::weakRef(this);
-    const std::string messageId = message.m_msgID;
-    line->setOnRetryBtnClicked([weak, messageId] {
-        if (auto self = weak.lock(); self && self->onRetrySend_)
-            self->onRetrySend_(messageId);
-    });
-    line->setOnCancelBtnClicked([weak, messageId] {
-        if (auto self = weak.lock(); self && self->onDeleteFailed_)
-            self->onDeleteFailed_(messageId);
-    });
-    sendFailedView_ = line;
-    content_->addSubview(line);
-}
-
-// Below the header when it shows, down to the failed-send line's room.
-ns::Rect KLChatMsgItemView::messageTextFrame() const
-{
-    const double top = item_ && item_->isHideHead() ? kTextTopWithoutHead : kTextTopWithHead;
-    const double bottom = sendFailedView_ ? kFailedLineRoom : kTextBottom;
-    return ns::Rect{56, bottom, messageTextWidth(), std::max(20.0, bounds().size.height - top - bottom)};
-}
-
-ns::Rect KLChatMsgItemView::sendFailedLineFrame() const
-{
-    return ns::Rect{56, 2, std::max(0.0, bounds().size.width - 56 - 16), KLSendMsgFailedView::kLineHeight};
-}
-
-void KLChatMsgItemView::updateHeadHideFlag()
-{
-    const bool hide = item_ && item_->isHideHead();
-    if (senderName_)
-        senderName_->setHidden(hide);
-    if (avatar_)
-        avatar_->setHidden(hide);
-    if (textView_)
-        textView_->setFrame(messageTextFrame());
-}
-
-void KLChatMsgItemView::updateUI()
-{
-    if (showsContent_ && (!item_ || item_->messageInfo() != shownMessage_))
-        buildContent();
-    else if (textView_)
-        textView_->updateContent();
-    updateHeadHideFlag();
-    setNeedsDisplay(true);
+    std::string summary;
+    const ns::Rect bubble = bubbleRect();
+    if (bubble.size.width > 0) {
+        const KLMessageAdapter* m = message();
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "#%06X",
+                      unsigned(m && const_cast<KLMessageAdapter*>(m)->isSendByme() ? kMyBubbleHex : kOtherBubbleHex));
+        summary = std::string("bubble=") + hex;
+    }
+    return summary;
 }

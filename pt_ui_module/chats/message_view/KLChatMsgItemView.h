@@ -1,62 +1,108 @@
 #pragma once
-// KLChatMsgItemView: the row view of one message, base of the starred
-// message cell. It shows its row model (setItem), offers hover buttons
-// (star and more) and stars or unstars its message through the message's
-// session: only when the core accepts does the star flip and
-// "kIM_ChatsStarMessage" / "kIM_ChatsUnstarMessage" go out with
-// {"sessionID", "timestamp"}. A press posts "kIM_MouseDownOnStarMsg"
-// ("ItemInfo": the message). The message list reuses one under
-// "messageCellIdentifier": each reuse hands it a new row model and
-// updateUI shows that. Owned by its list; main thread only.
-//
-// Least form: the message's content is the sender's picture and name with
-// the text beside them (in a content view named "message-<id>"); the date
-// is not drawn and the changes handed to updateMsgItemView are kept for
-// the message view.
+// KLChatMsgItemView: the row of one ordinary (not system) message of a
+// message list, and the base of the starred-message cell of the session
+// information panel, which replaces its layout hooks. It shows a header
+// (the sender's avatar, the name line with its links and badges, the
+// unread mark, the time), the message's content view (text, link previews,
+// the failed-send line), a rounded bubble behind text messages and the
+// hover buttons (star, more). It measures its height from the content
+// (updateContentFrame) into its row model and tells the list through the
+// base's height block; selection and copy go through the base contract.
+// Starring flips only when the core accepts, then "kIM_ChatsStarMessage" /
+// "kIM_ChatsUnstarMessage" go out with {"sessionID", "timestamp"}. A press
+// queues "kIM_MouseDownOnStarMsg" ("ItemInfo": the message); the row takes
+// back only its own queued notices when it goes. The list reuses it under
+// "messageCellIdentifier"; owned by its outline; main thread only.
 
-#include "ns/View.h"
+#include "chats/message_view/KLChatMsgItemBaseView.h"
 
 #include <functional>
+#include <string>
+#include <vector>
 
 class KLChatMessageOpener;
-class KLChatMsgItemInfo;
-class KLIMAvatarView;
+class KLChatMsgItemContentView;
+class KLChatMsgItemTextView;
+class KLChatNoMouseDownTextView;
 class KLMessageAdapter;
 class KLSendMsgFailedView;
-class KLChatNoMouseDownTextView;
-class KLChatMsgItemTextView;
 class KLTextView;
+class KLUserAvatarView;
 namespace ns {
+class AttributedString;
 class Button;
+class DateFormatter;
+class Font;
+class TextField;
+class TextStorage;
 }
 
 inline constexpr char kIM_ChatsStarMessage[] = "kIM_ChatsStarMessage";
 inline constexpr char kIM_ChatsUnstarMessage[] = "kIM_ChatsUnstarMessage";
 inline constexpr char kIM_MouseDownOnStarMsg[] = "kIM_MouseDownOnStarMsg";
 
-class KLChatMsgItemView : public ns::View {
+class KLChatMsgItemView : public KLChatMsgItemBaseView {
 public:
+    // --- Look -----------------------------------------------------------------------------------
+    static constexpr double kAvatarRadius = 10;
+    static constexpr uint32_t kDateHex = 0x747487;
+    static constexpr uint32_t kNameHex = 0x747487;
+    static constexpr uint32_t kLinkHex = 0x232333;
+    static constexpr uint32_t kMyBubbleHex = 0xDFF0FF;
+    static constexpr uint32_t kOtherBubbleHex = 0xF2F2F7;
+    static constexpr double kBubbleRadius = 16;
+    static constexpr double kDateFontSize = 11;
+    static constexpr double kNameFontSize = 12;
+    static constexpr double kNameFallbackFontSize = 11;
+    static constexpr double kUnreadFontSize = 11;
+    static constexpr const char* kTextFontName = "SFProText-Regular";
+    // --- Geometry ---------------------------------------------------------------------------------
+    static constexpr double kNameHeight = 17;
+    static constexpr double kNameGap = 11;
+    static constexpr double kContentTopInitial = 30;
+    static constexpr double kContentHeightInitial = 30;
+    static constexpr double kContentLeadingInitial = 78;
+    static constexpr double kContentLeading = 67;
+    static constexpr double kContentLeadingSessionStarred = 58;
+    static constexpr double kContentTrailing = 75;
+    static constexpr double kContentTrailingSessionStarred = 10;
+    static constexpr double kContentTopWithHeader = 33;
+    static constexpr double kContentTopWithoutHeader = 4;
+    static constexpr double kTextTopWithHeader = 12;
+    static constexpr double kTextTopWithoutHeader = 8;
+    static constexpr double kBottomRoom = 6;
+    static constexpr float kMinHeightWithHeader = 48;
+    static constexpr double kEditorRoom = 42;
+    static constexpr double kBubbleExtraWidth = 32;
+    static constexpr double kLinkGap = 14;
+    static constexpr double kNameRoom = 85;
+    static constexpr double kUnreadRoom = 10;
+    static constexpr double kNameExtraWidth = 12;
+    static constexpr double kUnreadExtraWidth = 20;
+    // A row this much narrower or wider than its superview waits for its frame.
+    static constexpr double kWidthSlack = 6;
+    static constexpr double kHeightSlack = 4;
+    static constexpr double kButtonsTop = 30;
+    static constexpr double kButtonsLeading = 50;
+
     explicit KLChatMsgItemView(ns::Rect frame = {});
     ~KLChatMsgItemView() override;
-    // Builds the hover buttons (call right after make).
+    // Builds the avatar, the time and the hover buttons (call right after make).
     void commonInit();
 
-    // --- Model ----------------------------------------------------------------------------
-    KLChatMsgItemInfo* item() const { return item_.get(); }
+    // --- Building -------------------------------------------------------------------------------
+    void setupSubViews();
+    void setupAvatarView();
+    void setupDateLabelView();
+    void addContentView();
+    void addNameView();
+    void addUnreadView();
+
+    // --- Model ----------------------------------------------------------------------------------
     // Shows the row model; the star shows whether the message is starred.
     void setItem(ns::Ref<KLChatMsgItemInfo> item);
-    // Called with the message info when the view's height changes.
-    void setViewHeightDidChange(std::function<void(KLChatMsgItemInfo*)> handler)
-    {
-        viewHeightDidChange_ = std::move(handler);
-    }
-    // Called with the row model and whether to queue the change (YES) or
-    // apply it at once (NO) when the row's height changes; the message list
-    // gives a new one at each reuse.
-    void setHeightChangeHandler(std::function<void(KLChatMsgItemInfo*, bool)> handler)
-    {
-        heightChangeHandler_ = std::move(handler);
-    }
+    // Where links of the message and of the name line open (not kept alive).
+    void setMessageOpener(KLChatMessageOpener* opener);
     // The more buttons: the message's menu, and a picture's or file's menu
     // (with its transfer status). They stay with the view through reuse.
     using MoreButtonHandler = std::function<void(KLMessageAdapter* message, ns::Button* button)>;
@@ -64,48 +110,79 @@ public:
     void setMoreButtonHandler(MoreButtonHandler handler) { moreButtonHandler_ = std::move(handler); }
     void setImageMoreButtonHandler(ImageMoreButtonHandler handler) { imageMoreButtonHandler_ = std::move(handler); }
     bool hasMoreButtonHandlers() const { return moreButtonHandler_ && imageMoreButtonHandler_; }
-    void moreButtonClicked(ns::Object* sender);
-    // Applies a dictionary of changes to the row; a "height" change is
-    // reported through the height handlers.
-    void updateMsgItemView(const ns::Dict& changes);
-    const ns::Dict& appliedChanges() const { return appliedChanges_; }
-    bool isHighlighted() const { return highlighted_; }
-    void setHighlighted(bool highlighted);
-    bool hasSelection() const { return hasSelection_; }
-    void unselect() { hasSelection_ = false; }
 
-    // --- Content -----------------------------------------------------------------------------
-    // Least form of the message row: the sender's picture and name (hidden
-    // while the row continues its sender's rows) beside the message's text, its links
-    // marked and opened through the opener (weak). From then on updateUI
-    // shows each new row model the same way.
-    void showMessageContent(KLChatMessageOpener* opener);
-    // The sender's name follows the row model's isHideHead.
+    // --- Filling ----------------------------------------------------------------------------------
+    void updateUI() override;
+    void updateHeader();
     void updateHeadHideFlag();
-    // Redraws the row from its row model (its content anew when the row
-    // model's message changed).
-    void updateUI();
-    // The view holding the message's content ("message-<id>").
-    ns::View* contentView() const { return content_.get(); }
-    // Least form: the time field has no place of its own yet.
-    void updateDateLocation() {}
-    KLTextView* messageTextView() const;
-    KLChatNoMouseDownTextView* noMouseDownTextView() const;
-    // The message's rendered text.
-    KLChatMsgItemTextView* msgTextView() const { return textView_.get(); }
-    // The sender's picture, shown with the name.
-    KLIMAvatarView* avatarView() const { return avatar_.get(); }
-    // The red line of a message that failed to send, after its text; its
-    // Retry and Delete run these with the message's id.
-    KLSendMsgFailedView* sendFailedView() const { return sendFailedView_.get(); }
-    void setOnRetrySend(std::function<void(const std::string&)> block) { onRetrySend_ = std::move(block); }
-    void setOnDeleteFailed(std::function<void(const std::string&)> block) { onDeleteFailed_ = std::move(block); }
+    void updateAvatarViewAndName() override;
+    void updateNameField();
+    void updateNameViewLayout();
+    void updateDateField();
+    void updateDateLocation();
+    void updateContent() override;
+    // Passes the changes (progress, animation) to the content's text view.
+    void updateMsgItemView(const ns::Dict& changes);
+    void commonAppSelectionChangeBackWithInfo(const ns::Dict& info);
+    // The searched ranges of the message's text, painted on the next render.
+    void setSearchBackgroudColor(const std::vector<ns::Range>& ranges);
 
-    // --- Actions ----------------------------------------------------------------------------
+    // --- Layout -----------------------------------------------------------------------------------
+    void updateContentFrame() override;
+    // The content's new height (sent by the content view).
+    void setViewHeight(double contentHeight);
+    bool isViewSizeChanged() const override;
+    void drawRect(ns::Rect dirtyRect) override;
+    void viewDidMoveToWindow() override;
+    // A row waiting for its width measures itself once its frame changes.
+    void setFrame(ns::Rect frame) override;
+    void layout() override;
+    // Where the bubble is drawn (row coordinates); zero for rows without one.
+    ns::Rect bubbleRect() const;
+
+    // --- Queries ----------------------------------------------------------------------------------
+    ns::Rect msgItemRect() const;
+    ns::Rect msgItemContentRect() const;
+    ns::Rect msgItemTextContentRect() const;
+    ns::TextStorage* msgAttributedString() const;
+    ns::Rect msgAvatarRect() const;
+    // 4 for text, 3 for pictures and snippets, 0 for the rest.
+    int64_t msgHoverBtnType() const;
+    bool isUnreadViewVisible() const;
+    bool isMarkUnreadMsg() const;
+    // Least form: NO until the extension buttons are built.
+    bool isClickedOnExtButtons(ns::Point /*point*/) const { return false; }
+
+    // --- Selection and copy (points in row coordinates) ---------------------------------------------
+    void doubleClickViewAtPoint(ns::Point point, ns::Event* event) override;
+    void onMouseUpAtPoint(ns::Point point, ns::Event* event) override;
+    void selectFromPoint(ns::Point from, ns::Point to) override;
+    void selectAll() override;
+    void selectContent() override;
+    void unselect() override;
+    std::optional<std::string> writeSelectedNameStringToPB(ns::Pasteboard* pasteboard) override;
+    std::optional<std::string> writeSelectedContentStringToPB(ns::Pasteboard* pasteboard) override;
+    // Whether the row was pressed since it was last unselected.
+    bool hasSelection() const { return hasSelection_; }
+
+    // --- Hover and buttons -----------------------------------------------------------------------------
+    bool isHighlighted() const { return highlighted_; }
+    void setHighlighted(bool highlighted) override;
     void starButtonClicked(ns::Object* sender);
+    void moreButtonClicked(ns::Object* sender);
     void mouseDown(ns::Event& event) override;
+    ns::View* buttonsView() const { return buttonsView_.get(); }
+    ns::Button* starButton() const { return starButton_.get(); }
+    ns::Button* moreButton() const { return moreButton_.get(); }
+    bool isStarred() const { return starred_; }
+    // Least form: the hover stack keeps its place until the row buttons are built.
+    void updateButtonViewLocation() {}
+    // Least form: no pause, resume or cancel button until file cells are drawn.
+    void updatePauseResumeCancelBtnFrame() {}
+    // Least form: no pause, resume or cancel button until file cells are drawn.
+    void setPauseResumeCancelBtnHidden(bool /*hidden*/) {}
 
-    // --- Layout a subclass may change ---------------------------------------------------------
+    // --- Layout a subclass may change ------------------------------------------------------------
     virtual void setupButtonsView();
     virtual void setupExtButtonsView() {}
     virtual ns::Size avatarLayoutSize() const { return {32, 32}; }
@@ -115,56 +192,72 @@ public:
     };
     virtual Insets avatarLayoutInsets() const { return {16, 23, 0, 0}; }
     virtual Insets dateLayoutInsets() const { return {17, 0, 0, 16}; }
-    void layout() override;
-    // The text keeps its width rule when the row is sized after it was
-    // filled (rows may be made before the list has its width).
-    void resizeSubviewsWithOldSize(ns::Size oldSize) override;
 
-    ns::View* buttonsView() const { return buttonsView_.get(); }
-    ns::Button* starButton() const { return starButton_.get(); }
-    ns::Button* moreButton() const { return moreButton_.get(); }
-    bool isStarred() const { return starred_; }
+    // --- Parts ----------------------------------------------------------------------------------------
+    KLUserAvatarView* avatar() const { return avatar_.get(); }
+    KLUserAvatarView* avatarView() const { return avatar_.get(); }
+    KLChatNoMouseDownTextView* nameView() const { return nameView_.get(); }
+    KLChatNoMouseDownTextView* unreadView() const { return unreadView_.get(); }
+    ns::TextField* dateField() const { return dateField_.get(); }
+    KLChatMsgItemContentView* contentView() const { return contentView_.get(); }
+    // The message's rendered text (the content's text view); null before the first fill.
+    KLChatMsgItemTextView* msgTextView() const;
+    KLTextView* messageTextView() const;
+    KLChatNoMouseDownTextView* noMouseDownTextView() const;
+    KLSendMsgFailedView* sendFailedView() const;
 
-    static constexpr double kButtonsTop = 30;
-    static constexpr double kButtonsLeading = 50;
+    // The layout constants (points).
+    double nameViewWidth() const { return nameViewWidth_; }
+    double contentViewTop() const { return contentViewTop_; }
+    double contentViewHeight() const { return contentViewHeight_; }
+    double contentViewLeading() const { return contentViewLeading_; }
+    double dateFieldTop() const { return dateFieldTop_; }
+    // The time field's text for a date as this row shows it (the header's
+    // state and the message's edit included).
+    std::string dateText() const;
+
+    std::string className() const override { return "KLChatMsgItemView"; }
+    std::string dumpSummary() const override;
 
 private:
-    // As wide as the text needs, up to the row's width.
-    double messageTextWidth() const;
-    void showSendFailedLine(const KLMessageAdapter& message);
-    ns::Rect sendFailedLineFrame() const;
-    ns::Rect messageTextFrame() const;
-    // Room above the text (the name line, or a little without it), below it,
-    // and below it for a failed send's line.
-    static constexpr double kTextTopWithHead = 26;
-    static constexpr double kTextTopWithoutHead = 4;
-    static constexpr double kTextBottom = 2;
-    static constexpr double kFailedLineRoom = 30;
-    static constexpr double kUnlimitedTextHeight = 1e6;
+    KLMessageAdapter* message() const;
+    bool isStarredListRow() const;
+    bool isSessionStarredRow() const;
+    bool isTextRow() const;
+    double contentTrailing() const;
+    ns::Font* dateFont();
+    ns::Font* userNameFont();
+    void placeSubviews();
+    void placeContent();
 
-    void buildContent();
-
-    ns::Ref<KLChatMsgItemInfo> item_;
-    std::function<void(KLChatMsgItemInfo*)> viewHeightDidChange_;
-    std::function<void(KLChatMsgItemInfo*, bool)> heightChangeHandler_;
     MoreButtonHandler moreButtonHandler_;
     ImageMoreButtonHandler imageMoreButtonHandler_;
-    ns::Ref<ns::View> content_;
     ns::Weak<KLChatMessageOpener> opener_;
-    bool showsContent_ = false;
-    // The message the content shows.
-    ns::Ref<KLMessageAdapter> shownMessage_;
-    ns::Dict appliedChanges_;
+    ns::Ref<KLUserAvatarView> avatar_;
+    ns::Ref<KLChatNoMouseDownTextView> nameView_;
+    ns::Ref<KLChatNoMouseDownTextView> unreadView_;
+    ns::Ref<ns::TextField> dateField_;
+    ns::Ref<KLChatMsgItemContentView> contentView_;
     ns::Ref<ns::View> buttonsView_;
     ns::Ref<ns::Button> starButton_;
     ns::Ref<ns::Button> moreButton_;
-    ns::Ref<ns::View> senderName_;
-    ns::Ref<KLIMAvatarView> avatar_;
-    ns::Ref<KLChatMsgItemTextView> textView_;
-    ns::Ref<KLSendMsgFailedView> sendFailedView_;
-    std::function<void(const std::string&)> onRetrySend_;
-    std::function<void(const std::string&)> onDeleteFailed_;
-    double textFitWidth_ = 0;  // the text's own width in one line
+    ns::Ref<ns::Font> dateFont_;
+    ns::Ref<ns::Font> userNameFont_;
+    mutable ns::Ref<ns::DateFormatter> dateFormatter_;
+    // The sender of this row's queued press notices, so that its teardown
+    // takes back only those.
+    ns::Ref<ns::Object> noticeSender_;
+    // The name part and the session link of the name line (UTF-16 units).
+    ns::Range nameRange_{0, 0};
+    ns::Range linkRange_{ns::NotFound, 0};
+    // The name line's text before its badges and trailing space.
+    size_t nameLength_ = 0;
+    double nameViewWidth_ = 100;
+    double contentViewTop_ = kContentTopInitial;
+    double contentViewHeight_ = kContentHeightInitial;
+    double contentViewLeading_ = kContentLeadingInitial;
+    double dateFieldTop_ = 17;
+    bool waitingForWidth_ = false;
     bool highlighted_ = false;
     bool hasSelection_ = false;
     bool starred_ = false;

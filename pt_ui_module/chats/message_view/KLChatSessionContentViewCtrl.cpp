@@ -929,6 +929,12 @@ void KLChatSessionContentViewCtrl::deleteFailedMessage(const std::string& messag
         removeMessageWithMessageID(messageId, node->parentNode());
 }
 
+void KLChatSessionContentViewCtrl::onDeleteMessage(KLMessageAdapter* message)
+{
+    if (message && !message->m_msgID.empty())
+        deleteFailedMessage(message->m_msgID);
+}
+
 void KLChatSessionContentViewCtrl::deleteMessageWithID(const std::string& messageId)
 {
     calls_.record("deleteMessageWithID", {messageId});

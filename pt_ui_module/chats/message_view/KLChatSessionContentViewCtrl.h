@@ -278,8 +278,14 @@ public:
     // Row views are reused under these identifiers.
     static constexpr const char* kDateCellIdentifier = "dateCellIdentifier";
     static constexpr const char* kMessageCellIdentifier = "messageCellIdentifier";
-    // Room the text of a message row leaves in the list's width (3 + 60 + 11).
-    static constexpr double kTextWidthMargin = 74;
+    // Room the text of a message row leaves in the list's width: the row's
+    // content leading 67 and trailing 75, the bubble's 32 and the error
+    // button's 20, so that the list measures at the width the row draws at.
+    static constexpr double kTextWidthMargin = 194;
+    // The row's text view adds its inset (1 above, 1 below) and is never
+    // lower than this.
+    static constexpr double kTextInsetHeight = 2;
+    static constexpr double kMinTextHeight = 18;
     // A text row's height beyond its text, with its header, per link
     // preview, and for a failed send's line.
     static constexpr double kTextRowPadding = 24;
@@ -444,6 +450,10 @@ public:
     // again, or deletes it and its row goes.
     void resendFailedMessage(const std::string& messageId);
     void deleteFailedMessage(const std::string& messageId);
+    // Delete of a message's menu, a failed send's Cancel and a file cell's delete.
+    // Least form: deletes at once as deleteFailedMessage does; the menu's
+    // confirmation joins with the context menus.
+    void onDeleteMessage(KLMessageAdapter* message);
     void onMessageRevoked(const ns::Dict& userInfo);
     void onMessageEditedBack(const ns::Dict& userInfo);
     void onSessionMarkUnreadUpdate();

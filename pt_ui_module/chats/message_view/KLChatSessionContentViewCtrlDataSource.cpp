@@ -159,18 +159,10 @@ ns::Ref<ns::View> KLChatSessionContentViewCtrl::messageRowViewForItem(ns::Outlin
             if (auto self = weak.lock())
                 self->showImageMenuWithMessage(shown, status, button);
         });
-        view->setOnRetrySend([weak](const std::string& messageId) {
-            if (auto self = weak.lock())
-                self->resendFailedMessage(messageId);
-        });
-        view->setOnDeleteFailed([weak](const std::string& messageId) {
-            if (auto self = weak.lock())
-                self->deleteFailedMessage(messageId);
-        });
-        view->showMessageContent(messageOpener());
+        view->setMessageOpener(messageOpener());
     }
     view->setItem(row);
-    view->setHeightChangeHandler(heightChanged);
+    view->setViewHeightDidChange(heightChanged);
     view->updateUI();
     return view;
 }
@@ -215,7 +207,7 @@ double KLChatSessionContentViewCtrl::measuredTextRowHeight(KLChatMsgItemInfo& it
     text.replaceCharacters(ns::Range{0, text.length()}, message.m_msgBody);
     text.setAttributes(ns::Dict{{ns::FontAttributeName, ns::Value(ns::Font::systemFont(13))}}, ns::Range{0, text.length()});
     KLNewCommonAPI::changeEmojiStringFont(text);
-    double height = KLUtil::heightForWidth(width, &text) + kTextRowPadding;
+    double height = std::max(KLUtil::heightForWidth(width, &text) + kTextInsetHeight, kMinTextHeight) + kTextRowPadding;
     if (!item.isHideHead())
         height += kHeaderHeight;
     height += kLinkPreviewHeight * double(item.links().size());

@@ -302,7 +302,7 @@ void KLChatsSessionInfoViewCtrl::setUpCellForRow(ns::View* view, KLChatsSessionI
         return;
     message->setItem(row->messageInfo);
     const ns::Weak<ns::Object> weak = weak_from_this();
-    message->setViewHeightDidChange([weak](KLChatMsgItemInfo* changed) {
+    message->setViewHeightDidChange([weak](KLChatMsgItemInfo* changed, bool) {
         if (auto self = std::static_pointer_cast<KLChatsSessionInfoViewCtrl>(weak.lock()))
             self->didChangeStarredMessageCellHightWithMessageInfo(changed);
     });

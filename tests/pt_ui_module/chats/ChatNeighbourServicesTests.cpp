@@ -368,11 +368,17 @@ TEST_F(ChatNeighbourTest, AMessageRowStarsThroughTheCoreAndSaysSoOnlyWhenAccepte
     EXPECT_FALSE(row->isStarred());
     EXPECT_TRUE(takeHeard().empty());
 
+    // The content's new height reaches the list at once (not queued).
     int heights = 0;
-    row->setViewHeightDidChange([&](KLChatMsgItemInfo* changed) { heights += changed == item.get(); });
-    row->updateMsgItemView(ns::Dict{{"height", 48.0}});
+    bool queued = true;
+    row->setViewHeightDidChange([&](KLChatMsgItemInfo* changed, bool inLayoutPass) {
+        heights += changed == item.get();
+        queued = inLayoutPass;
+    });
+    row->setViewHeight(29.5);
     EXPECT_EQ(heights, 1);
-    EXPECT_EQ(item->height(), 48.0);
+    EXPECT_FALSE(queued);
+    EXPECT_EQ(item->height(), float(row->contentViewTop() + 30 + 12)) << "a text row adds 6 twice";
 }
 
 class AtListDelegateSpy : public KLChatsAtListWindowDelegate {

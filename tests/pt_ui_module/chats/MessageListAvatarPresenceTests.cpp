@@ -6,6 +6,7 @@
 #include "chats/message_view/KLChatMsgItemView.h"
 #include "chats/message_view/KLChatSessionContentViewCtrl.h"
 #include "contacts/KLIMAvatarView.h"
+#include "contacts/KLUserAvatarView.h"
 #include "contacts/KLIMPresenceView.h"
 #include "contacts/KXAvatarLoader.h"
 #include "main_window/widgets/KLPTUserOutlineView.h"
@@ -103,10 +104,9 @@ TEST_F(MessageListPeopleTest, TheSendersAvatarShowsWithTheHeaderAndARoundDefault
     ASSERT_TRUE(head && next);
     ASSERT_TRUE(head->avatarView());
     EXPECT_FALSE(head->avatarView()->isHidden());
-    EXPECT_EQ(head->avatarView()->dumpSummary(), "type=0 radius=16") << "round";
-    ASSERT_TRUE(head->avatarView()->image()) << "no picture: the default avatar";
-    EXPECT_EQ(head->avatarView()->image().get(),
-              KXAvatarLoader::imageWithPath(KXAvatarLoader::defaultAvatarPath()).get());
+    EXPECT_EQ(head->avatarView()->dumpSummary(), "type=0 radius=10");
+    EXPECT_EQ(head->avatarView()->frame(), (ns::Rect{23, 16, 32, 32}));
+    ASSERT_TRUE(head->avatarView()->image()) << "no picture: one made from the name, never an empty disk";
     EXPECT_EQ(head->avatarView()->jid(), kPresencePeer);
     EXPECT_TRUE(next->avatarView()->isHidden()) << "it continues the rows above";
 }

@@ -5,9 +5,11 @@
 
 #include "chats/message_view/KLChatMsgItemView.h"
 #include "chats/message_view/KLChatSessionContentViewCtrl.h"
+#include "chats/message_view/KLChatsSessionViewCtrl.h"
 #include "chats/message_view/KLJumpToBtn.h"
 #include "chats/message_view/KLSendMsgFailedView.h"
 #include "main_window/widgets/KLPTUserOutlineView.h"
+#include "simcore/SimMessenger.h"
 
 #include "KCommonUI/KLButtons.h"
 #include "KCommonUI/KLUtil.h"
@@ -124,9 +126,17 @@ TEST_F(MessageListControlsTest, AFailedSendShowsItsLineWhoseRetryAndDeleteReachT
     fire("im-set", {"message", kControlsPeer, "ok", std::string("sender=") + kControlsPeer,
                     "time=" + std::to_string(kControlsTime), "server-time=" + std::to_string(kControlsTime),
                     "body=fine"});
-    KLChatSessionContentViewCtrl* list = open(kControlsPeer);
+    // The session's own list, which the failed-send line's Delete reaches
+    // through the chats manager.
+    KLChatsSessionViewCtrl* session = chats_->openSessionCtrl(kControlsPeer);
+    ASSERT_TRUE(session);
+    KLChatSessionContentViewCtrl* list = session->msgContentViewCtrl();
+    ASSERT_TRUE(list);
+    list->view();
     for (const auto& [id, type] : {std::pair<const char*, const char*>{"f-text", "type=0"}, {"f-file", "type=10"}}) {
-        fire("im-set", {"message", kControlsPeer, id, std::string("sender=") + kControlsPeer,
+        // Only one's own file shows the file's sentence.
+        const std::string sender = std::string(id) == "f-file" ? simcore::SimMessenger::kDemoJid : kControlsPeer;
+        fire("im-set", {"message", kControlsPeer, id, "sender=" + sender,
                         "time=" + std::to_string(kControlsTime + 1000), "body=hello", "state=4", type});
         list->onMessageRecieved(id);
     }

@@ -81,11 +81,12 @@ protected:
         return list->heightOfRowByItem(list->messagesOutlineView(), node);
     }
     // What the text of a body measures in the list's measuring font.
+    // The body's height as the row's text view takes it: with its inset, at least 18.
     static double textHeight(const std::string& body, double width)
     {
         auto text =
             ns::make<ns::AttributedString>(body, ns::Dict{{ns::FontAttributeName, ns::Value(ns::Font::systemFont(13))}});
-        return KLUtil::heightForWidth(width, text.get());
+        return std::max(KLUtil::heightForWidth(width, text.get()) + 2, 18.0);
     }
     // A PNG whose header says 50 x 64 pixels (its size is all that is read).
     static std::string writePicture()
@@ -141,7 +142,7 @@ TEST_F(MessageListDataSourceTest, EveryKindOfRowHasItsHeightInAFourHundredPointL
         item(list, id)->setIsHeightReady(false);
     outline->noteHeightOfRowsWithIndexesChanged(ns::IndexSet(ns::Range{0, size_t(outline->numberOfRows())}));
     const double width = 400 - KLChatSessionContentViewCtrl::kTextWidthMargin;
-    ASSERT_EQ(width, 326);
+    ASSERT_EQ(width, 206);
     const double one = textHeight(line, width);
     ASSERT_GT(one, 0);
 
@@ -168,7 +169,7 @@ TEST_F(MessageListDataSourceTest, EveryKindOfRowHasItsHeightInAFourHundredPointL
         EXPECT_NEAR(outline->rectOfRow(row).size.height - outline->intercellSpacing().height, c.height, 0.001);
     }
     EXPECT_TRUE(item(list, "head")->isHeightReady());
-    EXPECT_GT(textHeight(longText, width), one) << "a long text wraps at 326 points";
+    EXPECT_GT(textHeight(longText, width), one) << "a long text wraps at 206 points";
 
     // Two link previews add 100 points each once the row is measured again.
     KLChatMsgItemInfo* head = item(list, "head");
@@ -241,8 +242,8 @@ TEST_F(MessageListDataSourceTest, RowViewsAreReusedByKindWithTheirContentTypes)
             shown.push_back("date" + std::to_string(date->contentType()));
         } else if (auto* message = dynamic_cast<KLChatMsgItemView*>(view)) {
             EXPECT_EQ(message->identifier(), "messageCellIdentifier");
-            ASSERT_TRUE(message->contentView());
-            shown.push_back(message->contentView()->identifier());
+            ASSERT_TRUE(message->contentView() && message->item() && message->item()->messageInfo());
+            shown.push_back("message-" + message->item()->messageInfo()->m_msgID);
             EXPECT_TRUE(message->hasMoreButtonHandlers());
             // Its more button opens the list's menu of that message.
             message->moreButtonClicked(message->moreButton());
@@ -270,7 +271,7 @@ TEST_F(MessageListDataSourceTest, AViewThatScrollsOutComesBackForAnotherMessage)
     auto* first = dynamic_cast<KLChatMsgItemView*>(outline->viewAtColumn(0, 2, false));
     ASSERT_TRUE(first);
     const ns::Ref<ns::View> held = ns::protect(first);
-    const std::string before = first->contentView()->identifier();
+    const std::string before = first->item()->messageInfo()->m_msgID;
     clip->scrollToPoint({0, outline->frame().size.height - 300});
     runFor(0.1);
     bool reused = false;
@@ -278,7 +279,7 @@ TEST_F(MessageListDataSourceTest, AViewThatScrollsOutComesBackForAnotherMessage)
         reused = reused || outline->viewAtColumn(0, row, false) == first;
     });
     ASSERT_TRUE(reused) << "the view came back from the reuse pool";
-    EXPECT_NE(first->contentView()->identifier(), before) << "showing another message";
+    EXPECT_NE(first->item()->messageInfo()->m_msgID, before) << "showing another message";
 }
 
 TEST_F(MessageListDataSourceTest, OnlyMessageRowsSelectAndTheHighlightFollowsTheSelection)

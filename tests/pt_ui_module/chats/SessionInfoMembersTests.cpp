@@ -10,6 +10,7 @@
 #include "chats/message_view/KLChatMsgItemInfo.h"
 #include "chats/message_view/KLChatMsgItemView.h"
 #include "chats/message_view/KLIMCellAnimationMgr.h"
+#include "chats/message_view/KLChatMsgItemTextView.h"
 #include "chats/session_info/cells/KLChatsStarredMessageCellView.h"
 #include "im_bridge/KLMessageAdapter.h"
 #include "simcore/CallRecorder.h"
@@ -499,7 +500,9 @@ TEST_F(SessionInfoMembersTest, ACellsHeightChangeReachesItsRowOnTheMainQueue)
     panel->didChangeStarredMessageCellHightWithMessageInfo(row->messageInfo.get());
     EXPECT_EQ(row->height(), before); // not before the current pass ends
     run(0.01);
-    EXPECT_EQ(row->height(), 87.f);
+    // The row takes its message's height, which its cell measures again as it shows.
+    EXPECT_EQ(row->height(), row->messageInfo->height());
+    EXPECT_NE(row->height(), before);
 
     // The shown cell reports a change of its content's height the same way.
     run(0.1);
@@ -507,10 +510,12 @@ TEST_F(SessionInfoMembersTest, ACellsHeightChangeReachesItsRowOnTheMainQueue)
     auto* cell = dynamic_cast<KLChatsStarredMessageCellView*>(
         panel->outlineView()->viewAtColumn(0, panel->outlineView()->rowForItem(node), false));
     ASSERT_TRUE(cell);
-    panel->updateStarredMessage(std::string(kGroupChat) + "-10", ns::Dict{{"height", ns::Value(95.0)}});
-    EXPECT_EQ(cell->appliedChanges().count("height"), 1u);
+    panel->updateStarredMessage(std::string(kGroupChat) + "-10", ns::Dict{{"isAnimation", ns::Value(true)}});
+    ASSERT_TRUE(cell->msgTextView());
+    EXPECT_EQ(cell->msgTextView()->appliedChanges().count("isAnimation"), 1u) << "the changes reach its text";
+    cell->setViewHeight(60);
     run(0.01);
-    EXPECT_EQ(row->height(), 95.f);
+    EXPECT_EQ(row->height(), float(cell->contentViewTop() + 60 + 12));
 
     // An item of no row, and a panel gone meanwhile, are harmless.
     auto stray = ns::make<KLChatMsgItemInfo>();
@@ -541,9 +546,9 @@ TEST_F(SessionInfoMembersTest, TheStarredCellPutsItsButtonsTopRightAndTellsWhere
     ns::View* buttons = cell->buttonsView();
     ASSERT_TRUE(buttons);
     const ns::Rect frame = buttons->frame();
-    // 15 from the trailing edge, 2 below the top (the cell is not flipped).
+    // 15 from the trailing edge, 2 below the top (the cell is flipped).
     EXPECT_EQ(frame.origin.x + frame.size.width, 280 - 15);
-    EXPECT_EQ(frame.origin.y + frame.size.height, 80 - 2);
+    EXPECT_EQ(frame.origin.y, 2);
     // Accessibility: (80, 5) and (100, 5) in the cell, on the screen.
     const ns::Rect star = cell->starButton()->accessibilityFrame();
     const ns::Rect more = cell->moreButton()->accessibilityFrame();

@@ -730,6 +730,8 @@ TEST_F(SessionInfoOutlineWindowTest, PressingOneStarredMessageUnselectsTheOthers
         ns::Application::shared().postMouseEvent(ns::EventType::LeftMouseDown,
                                                  view->convertPointToScreen({5, 5}));
         ns::Application::shared().postMouseEvent(ns::EventType::LeftMouseUp, view->convertPointToScreen({5, 5}));
+        // The press is told at the end of the pass.
+        runFor(0);
     };
     pressIn(views[0]);
     EXPECT_EQ(selections(), "100");

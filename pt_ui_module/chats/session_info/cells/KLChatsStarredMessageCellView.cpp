@@ -10,9 +10,8 @@ KLChatsStarredMessageCellView::~KLChatsStarredMessageCellView() = default;
 
 void KLChatsStarredMessageCellView::updateUI()
 {
-    setItem(ns::refOf(item()));
+    KLChatMsgItemView::updateUI();
     setNeedsLayout(true);
-    setNeedsDisplay(true);
 }
 
 void KLChatsStarredMessageCellView::setupButtonsView()
