@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# live-test.sh desktop|lost-display|scaled HOST TOOL SCENARIO WORK: plays
+# live-test.sh desktop|lost-display|scaled|modal|interrupt HOST TOOL SCENARIO WORK: plays
 # SCENARIO with the host's windows live on an X server of its own.
 #   desktop       acts as the person desktop.txt waits for
 #   lost-display  takes the display away while lost-display.txt waits: the
@@ -7,6 +7,10 @@
 #   scaled        a desktop at twice the scale (Xft.dpi 192): a view's
 #                 display pixel is twice its screen point, and the click at
 #                 the Chat tab's pixel must select it
+#   modal         answers the alert modal.txt brings up by clicking its OK
+#                 button a second after it shows: the host must wait for it
+#   interrupt     sends the host SIGINT (Ctrl-C) while that alert waits: the
+#                 host must end by itself, saying so, with its data saved
 # Exits 77 (skipped) only where Xvfb cannot start.
 set -u
 mode=$1 host=$2 tool=$3 scenario=$4 work=$5
@@ -58,7 +62,13 @@ if [ "$mode" = scaled ]; then
     fail "could not set the desktop's resources"
 fi
 
-CORVANE_DATA_DIR="$work/data" "$host" --live --scenario "$work/scenario.txt" >"$work/host.out" 2>&1 &
+# An alert waits for the person where the steps are typed (--interactive),
+# as they are here from the file; a scenario file's steps answer it themselves.
+if [ "$mode" = modal ] || [ "$mode" = interrupt ]; then
+  CORVANE_DATA_DIR="$work/data" "$host" --live --interactive <"$work/scenario.txt" >"$work/host.out" 2>&1 &
+else
+  CORVANE_DATA_DIR="$work/data" "$host" --live --scenario "$work/scenario.txt" >"$work/host.out" 2>&1 &
+fi
 host_pid=$!
 
 # Waits for the host to print a line starting with $1, into $line.
@@ -113,6 +123,48 @@ if [ "$mode" = scaled ]; then
   exit 0
 fi
 
+if [ "$mode" = interrupt ]; then
+  alert=$(timeout 30 xdotool search --sync --classname '^KXAlert$' | head -n 1)
+  [ -n "$alert" ] || fail "no alert showed within 30 s"
+  kill -INT "$host_pid"
+  for _ in $(seq 200); do
+    kill -0 "$host_pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  kill -0 "$host_pid" 2>/dev/null && fail "the host still runs 10 s after Ctrl-C"
+  wait "$host_pid"
+  status=$?
+  host_pid=""
+  [ "$status" -eq 1 ] || fail "the host exited $status, not 1, when interrupted"
+  grep -q "interrupted; the host quits" "$work/host.out" || fail "the host did not say it was interrupted"
+  grep -q "the host went on" "$work/host.out" && fail "the scenario played on after Ctrl-C"
+  [ -d "$work/data/Preferences" ] || fail "the modules' data was not saved"
+  echo "live test passed"
+  exit 0
+fi
+
+if [ "$mode" = modal ]; then
+  alert=$(timeout 30 xdotool search --sync --classname '^KXAlert$' | head -n 1)
+  [ -n "$alert" ] || fail "no alert showed within 30 s"
+  # The person reads it first; the scenario's steps wait meanwhile.
+  sleep 1
+  grep -q "alert answered" "$work/host.out" && fail "the host went on before the person answered the alert"
+  # Its OK button is the rightmost, 96 by 28, 20 pixels from the right and
+  # bottom edges.
+  eval "$(xdotool getwindowgeometry --shell "$alert")"
+  xdotool mousemove --sync $((X + WIDTH - 20 - 48)) $((Y + HEIGHT - 20 - 14)) click 1
+  wait_line "alert answered"
+  wait "$host_pid"
+  status=$?
+  host_pid=""
+  [ "$status" -eq 0 ] || fail "the host exited $status"
+  grep -q "nothing can end the modal" "$work/host.out" && fail "the alert was aborted, not answered"
+  echo "live test passed"
+  exit 0
+fi
+
+click_where "KLMasterWindow startMeetingButton"
+click_where "KXConfMainWindow Leave Meeting"
 click_where "KLMasterWindow Chat"
 # The menu bar's Window title opens its menu; the person clicks the first
 # row (22 pixels high) of the menu's window.

@@ -38,6 +38,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <unistd.h>
@@ -186,6 +187,10 @@ struct X11Display::Impl {
     std::map<int64_t, LiveWindow> windows;  // by window number
     std::vector<xcb_window_t> stacking;     // front to back, as last told
     xcb_window_t focused = 0;
+    // The request that last gave a window the keyboard: a focus event the
+    // server made before handling it is stale, and must not give the
+    // keyboard back to the window it came from.
+    std::optional<uint32_t> focusRequest;
     ns::Ref<ns::Object> source;
     ns::Ref<ns::Object> passObserver;
     bool presentScheduled = false;
@@ -553,10 +558,17 @@ void X11Display::Impl::handle(xcb_generic_event_t* event)
     }
     case XCB_FOCUS_IN: {
         const auto* focus = reinterpret_cast<const xcb_focus_in_event_t*>(event);
-        if (focus->mode == XCB_NOTIFY_MODE_GRAB || focus->mode == XCB_NOTIFY_MODE_UNGRAB)
+        // Focus that follows the pointer is the server's fallback after a
+        // focused window went away (no window manager chose it): the key
+        // window, perhaps still on its way to the screen, keeps its claim.
+        if (focus->mode == XCB_NOTIFY_MODE_GRAB || focus->mode == XCB_NOTIFY_MODE_UNGRAB ||
+            focus->detail == XCB_NOTIFY_DETAIL_POINTER)
             break;
         LiveWindow* live = byX(focus->event);
         if (!live)
+            break;
+        // Sequence numbers are the low 16 bits of the request count.
+        if (focusRequest && int16_t(uint16_t(focus->sequence - uint16_t(*focusRequest))) < 0)
             break;
         focused = live->id;
         // Keys pressed elsewhere were let go there.
@@ -1287,7 +1299,7 @@ void X11Display::Impl::updateFocus()
     if (it == windows.end() || !it->second.viewable || it->second.id == focused)
         return;
     focused = it->second.id;
-    xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, focused, XCB_CURRENT_TIME);
+    focusRequest = xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, focused, XCB_CURRENT_TIME).sequence;
 }
 
 void X11Display::Impl::updateCursor()
