@@ -201,12 +201,10 @@ int main(int argc, char** argv)
             runner.abortRun();
             ns::RunLoop::main().stop();
         });
-        // A point is told once the display shows what the windows do, so
-        // that whoever acts on it meets the window there.
-        runner.setDisplayPoint([&display](ns::Point point) {
-            display->syncNow();
-            return display->displayPointFromScreen(point);
-        });
+        // A point is told once the display shows what the windows and the
+        // main menu are, so that whoever acts on it meets the view there.
+        runner.setDisplay([&display] { display->syncNow(); },
+                          [&display](ns::Point point) { return display->displayPointFromScreen(point); });
         // The windows stay live while the person types the next step.
         runner.setBeforeReadingLine([&display, &interrupted] {
             if (display->hasFailed() || interrupted || std::cin.rdbuf()->in_avail() > 0)

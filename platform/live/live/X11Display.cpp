@@ -227,6 +227,8 @@ struct X11Display::Impl {
     ns::Point screenPoint(int16_t rootX, int16_t rootY) const;
     PixelRect pixelRect(ns::Rect rect) const;
     ns::Rect platformRect(const PixelRect& rect) const;
+    // Shows the main menu's titles and the status items as they are now.
+    void refreshMenuBar();
     void requestSync();
     // Whether a window came, went or changed since the last sync.
     bool needsSync();
@@ -816,6 +818,15 @@ void X11Display::Impl::key(const xcb_key_press_event_t& event, bool press)
 }
 
 // Bringing the X windows up to date ----------------------------------------------------------
+
+void X11Display::Impl::refreshMenuBar()
+{
+    if (failed || !ns::Application::sharedIfExists())
+        return;
+    if (!menuBar)
+        menuBar = ns::make<ns::MenuBarWindow>();
+    menuBar->refresh();
+}
 
 void X11Display::Impl::requestSync()
 {
@@ -1443,11 +1454,7 @@ std::unique_ptr<X11Display> X11Display::open(const char* name, std::string& erro
                 if (raw->failed)
                     return;
             }
-            if (ns::Application::sharedIfExists()) {
-                if (!raw->menuBar)
-                    raw->menuBar = ns::make<ns::MenuBarWindow>();
-                raw->menuBar->refresh();
-            }
+            raw->refreshMenuBar();
             if (raw->needsSync())
                 raw->requestSync();
         },
@@ -1490,6 +1497,8 @@ uint64_t X11Display::presentedPixels() const
 
 void X11Display::syncNow()
 {
+    // The bar first: the main menu may have changed since the last pass.
+    impl_->refreshMenuBar();
     impl_->sync();
     // Twice: what the server's answers (a window mapped) make the backend
     // ask (the focus) is handled too.
