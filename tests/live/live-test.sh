@@ -117,15 +117,22 @@ failed_step() {
   said=$(grep -m 1 -- "^$work/scenario.txt:[0-9]*: \|^error: " "$work/host.out" 2>/dev/null)
   [ -z "$said" ] || fail "a step of the host failed: $said"
 }
-# Waits for the host to print a line matching ^$1, into $line.
+# Waits for the host to print a line matching ^$1 after the lines waited
+# for so far (the first $read of its output), into $line.
+read=0
 wait_line() {
   step "waiting for the host to print \"$1\""
+  local found
   while :; do
-    line=$(grep -m 1 -- "^$1" "$work/host.out" 2>/dev/null)
-    [ -n "$line" ] && return 0
+    found=$(tail -n +$((read + 1)) "$work/host.out" 2>/dev/null | grep -n -m 1 -- "^$1")
+    if [ -n "$found" ]; then
+      read=$((read + ${found%%:*}))
+      line=${found#*:}
+      return 0
+    fi
     failed_step
     # Its last words may have come just before it ended.
-    kill -0 "$host_pid" 2>/dev/null || grep -q -- "^$1" "$work/host.out" ||
+    kill -0 "$host_pid" 2>/dev/null || tail -n +$((read + 1)) "$work/host.out" | grep -q -- "^$1" ||
       fail "the host ended before printing \"$1\""
     [ "$SECONDS" -lt "$deadline" ] || fail "the host printed no \"$1\" within the test's $budget s"
     sleep 0.05
@@ -223,6 +230,10 @@ if [ "$mode" = modal ]; then
   exit 0
 fi
 
+click_where "KLLoginWindow loginPasswordField"
+step "typing the password"
+bounded 20 xdotool type --delay 10 "my secret" || fail "xdotool could not type"
+click_where "KLLoginWindow loginButton"
 click_where "KLMasterWindow startMeetingButton"
 click_where "KXConfMainWindow Leave Meeting"
 click_where "KLMasterWindow Chat"
