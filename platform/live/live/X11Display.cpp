@@ -77,6 +77,7 @@ constexpr const char* kAtomNames[] = {
     "_NET_WM_WINDOW_OPACITY",
     "_NET_ACTIVE_WINDOW",
     "_MOTIF_WM_HINTS",
+    "_XSETTINGS_SETTINGS",
 };
 
 enum Atom {
@@ -101,6 +102,7 @@ enum Atom {
     NET_WM_WINDOW_OPACITY,
     NET_ACTIVE_WINDOW,
     MOTIF_WM_HINTS,
+    XSETTINGS_SETTINGS,
     kAtomCount,
 };
 
@@ -161,6 +163,10 @@ struct X11Display::Impl {
     xcb_screen_t* screen = nullptr;
     xcb_visualtype_t* visual = nullptr;
     xcb_atom_t atoms[kAtomCount] = {};
+    // The desktop's settings manager owns this selection (_XSETTINGS_S and
+    // the screen's number) and keeps its settings on its window.
+    xcb_atom_t settingsSelection = XCB_ATOM_NONE;
+    xcb_window_t settingsOwner = 0;
     uint8_t randrEvent = 0;
     // XInput 2.1: the pointer's buttons and motion come through it, with
     // the scroll axes of touchpads and smooth wheels.
@@ -218,6 +224,10 @@ struct X11Display::Impl {
     void readScreens();
     // The desktop's X resources (the root's RESOURCE_MANAGER text).
     std::string readResources();
+    // The desktop's settings manager's XSETTINGS block; empty without one.
+    std::string readXSettings();
+    // The platform's double-click interval from the desktop's settings.
+    void readDoubleClickInterval();
     void serve();
     void handle(xcb_generic_event_t* event);
     LiveWindow* byX(xcb_window_t id);
@@ -409,6 +419,46 @@ std::string X11Display::Impl::readResources()
     return text;
 }
 
+std::string X11Display::Impl::readXSettings()
+{
+    if (settingsSelection == XCB_ATOM_NONE)
+        return {};
+    xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
+        connection, xcb_get_selection_owner(connection, settingsSelection), nullptr);
+    const xcb_window_t window = owner ? owner->owner : 0;
+    std::free(owner);
+    if (window != settingsOwner && window) {
+        // Its changes are heard. The manager may have gone meanwhile: the
+        // error that says so is no fault of the display's.
+        const uint32_t events[] = {XCB_EVENT_MASK_PROPERTY_CHANGE};
+        std::free(xcb_request_check(
+            connection, xcb_change_window_attributes_checked(connection, window, XCB_CW_EVENT_MASK, events)));
+    }
+    settingsOwner = window;
+    if (!window)
+        return {};
+    xcb_generic_error_t* gone = nullptr;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection,
+        xcb_get_property(connection, 0, window, atoms[XSETTINGS_SETTINGS], XCB_GET_PROPERTY_TYPE_ANY, 0, 1u << 16),
+        &gone);
+    std::free(gone);
+    if (!reply)
+        return {};
+    std::string block;
+    if (reply->format == 8)
+        block.assign(static_cast<const char*>(xcb_get_property_value(reply)),
+                     size_t(std::max(0, xcb_get_property_value_length(reply))));
+    std::free(reply);
+    return block;
+}
+
+void X11Display::Impl::readDoubleClickInterval()
+{
+    if (const double interval = desktopDoubleClickInterval(readXSettings(), readResources()); interval > 0)
+        ns::Event::setDoubleClickInterval(interval);
+}
+
 ns::Point X11Display::Impl::screenPoint(int16_t rootX, int16_t rootY) const
 {
     return ns::Point((rootX - firstScreen.x) / scale, (firstScreen.y + firstScreen.height - rootY) / scale);
@@ -483,6 +533,9 @@ void X11Display::Impl::handle(xcb_generic_event_t* event)
     switch (type) {
     case XCB_PROPERTY_NOTIFY: {
         const auto* property = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+        if ((property->window == settingsOwner && property->atom == atoms[XSETTINGS_SETTINGS]) ||
+            (property->window == screen->root && property->atom == XCB_ATOM_RESOURCE_MANAGER))
+            readDoubleClickInterval();
         if (property->window == screen->root && property->atom == XCB_ATOM_RESOURCE_MANAGER) {
             const double before = scale;
             readScreens();
@@ -1435,6 +1488,12 @@ std::unique_ptr<X11Display> X11Display::open(const char* name, std::string& erro
     const uint32_t rootEvents[] = {XCB_EVENT_MASK_PROPERTY_CHANGE};
     xcb_change_window_attributes(impl->connection, impl->screen->root, XCB_CW_EVENT_MASK, rootEvents);
     impl->readScreens();
+    const std::string selection = "_XSETTINGS_S" + std::to_string(screenNumber);
+    xcb_intern_atom_reply_t* settings = xcb_intern_atom_reply(
+        impl->connection, xcb_intern_atom(impl->connection, 0, uint16_t(selection.size()), selection.c_str()), nullptr);
+    impl->settingsSelection = settings ? settings->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(settings);
+    impl->readDoubleClickInterval();
 
     Impl* raw = impl.get();
     impl->source = ns::RunLoop::main().addFileSource(
