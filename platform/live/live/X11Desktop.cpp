@@ -21,44 +21,45 @@ std::string_view trimmed(std::string_view text)
     return text.substr(first, last - first + 1);
 }
 
-// Xft.dpi's value; 0 when the resources do not set a usable one.
-double resourceDpi(std::string_view resources)
+// Calls `each` with every line's resource name and value, in order.
+template <class Each>
+void forEachResource(std::string_view resources, Each each)
 {
-    double dpi = 0;
     while (!resources.empty()) {
         const size_t end = resources.find('\n');
         const std::string_view line = resources.substr(0, end);
         resources = end == std::string_view::npos ? std::string_view() : resources.substr(end + 1);
-        const size_t colon = line.find(':');
-        if (colon == std::string_view::npos || trimmed(line.substr(0, colon)) != "Xft.dpi")
-            continue;
-        const std::string_view value = trimmed(line.substr(colon + 1));
+        if (const size_t colon = line.find(':'); colon != std::string_view::npos)
+            each(trimmed(line.substr(0, colon)), trimmed(line.substr(colon + 1)));
+    }
+}
+
+// Xft.dpi's value; 0 when the resources do not set a usable one.
+double resourceDpi(std::string_view resources)
+{
+    double dpi = 0;
+    forEachResource(resources, [&dpi](std::string_view name, std::string_view value) {
+        if (name != "Xft.dpi")
+            return;
         double parsed = 0;
         const auto [rest, error] = std::from_chars(value.data(), value.data() + value.size(), parsed);
         // The last setting wins, as in the resource database.
         if (error == std::errc() && rest == value.data() + value.size() && parsed >= 24 && parsed <= 2000)
             dpi = parsed;
-    }
+    });
     return dpi;
 }
 
 // A resource's value by its name's last component ("*multiClickTime",
 // "XTerm*multiClickTime" and "multiClickTime" alike); the last one wins.
-std::string_view resourceValue(std::string_view resources, std::string_view name)
+std::string_view resourceValue(std::string_view resources, std::string_view wanted)
 {
     std::string_view found;
-    while (!resources.empty()) {
-        const size_t end = resources.find('\n');
-        const std::string_view line = resources.substr(0, end);
-        resources = end == std::string_view::npos ? std::string_view() : resources.substr(end + 1);
-        const size_t colon = line.find(':');
-        if (colon == std::string_view::npos)
-            continue;
-        const std::string_view key = trimmed(line.substr(0, colon));
-        const size_t last = key.find_last_of("*.");
-        if ((last == std::string_view::npos ? key : key.substr(last + 1)) == name)
-            found = trimmed(line.substr(colon + 1));
-    }
+    forEachResource(resources, [&](std::string_view name, std::string_view value) {
+        const size_t last = name.find_last_of("*.");
+        if ((last == std::string_view::npos ? name : name.substr(last + 1)) == wanted)
+            found = value;
+    });
     return found;
 }
 
