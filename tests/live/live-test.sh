@@ -8,8 +8,8 @@
 #                 display pixel is twice its screen point, and the click at
 #                 the Chat tab's pixel must select it
 #   modal         answers the alert modal.txt brings up by clicking its OK
-#                 button once the host has shown it and gone on waiting: the
-#                 host must wait for the person
+#                 button a second after it shows: the host must wait for the
+#                 person
 #   interrupt     sends the host SIGINT (Ctrl-C) while that alert waits: the
 #                 host must end by itself, saying so, with its data saved
 # Every wait is on what the host or the display reports, bounded by the
