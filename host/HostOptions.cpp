@@ -110,7 +110,8 @@ std::string hostUsage()
            "or title, or a /-path of them):\n" +
            ScenarioRunner::stepHelp() +
            "PROPERTY of a view: title, text, label, value, hidden, enabled, state, selected, rows, frame,\n"
-           "class, id, focused, or a NAME=VALUE field of its dump line (contains VALUE: its text holds\n"
+           "class, id, focused, present (whether there is such a view), or a NAME=VALUE field of its\n"
+           "dump line (contains VALUE: its text holds\n"
            "VALUE); of a window (TARGET -): title,\n"
            "frame, class, number, level, key, main, visible, miniaturized, fullscreen. KEYS: presses\n"
            "separated by spaces, each [cmd+][shift+][ctrl+][alt+][fn+]KEY, KEY a character or return,\n"

@@ -912,6 +912,11 @@ ScenarioRunner::Reading ScenarioRunner::readProperty(const std::vector<std::stri
     if (words[2] == "-") {
         if (!scenarioWindowProperty(*window, property, actual, error))
             return Reading::Bad;
+    } else if (property == "present") {
+        // Whether there is such a view at all, so that a wait can last
+        // until one goes away (a menu's title leaving the menu bar).
+        std::string notFound;
+        actual = findScenarioView(*window, words[2], notFound) ? "yes" : "no";
     } else {
         ns::View* view = findScenarioView(*window, words[2], error);
         if (!view)
@@ -1014,6 +1019,9 @@ bool ScenarioRunner::waitFor(const std::vector<std::string>& words, std::string&
 bool ScenarioRunner::printWhere(const std::string& windowName, const std::string& target, std::string& error)
 {
     runPendingDisplayPass();
+    // Whoever acts on the point meets the view there on the display.
+    if (displayCatchUp_)
+        displayCatchUp_();
     ns::Window* window = findScenarioWindow(windowName, error);
     if (!window)
         return false;

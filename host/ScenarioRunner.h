@@ -224,8 +224,14 @@ public:
     // one failure for it.
     void abortRun();
     bool wasAborted() const { return aborted_; }
-    // Screen points as the display's pixels, for "where" (the live display).
-    void setDisplayPoint(std::function<ns::Point(ns::Point)> convert) { displayPoint_ = std::move(convert); }
+    // The live display for "where": `catchUp` brings it up to date with the
+    // windows (and the menu bar with the main menu) before a view's place
+    // is read, and `convert` tells a screen point as the display's pixel.
+    void setDisplay(std::function<void()> catchUp, std::function<ns::Point(ns::Point)> convert)
+    {
+        displayCatchUp_ = std::move(catchUp);
+        displayPoint_ = std::move(convert);
+    }
     // Called before each typed step is read (the live display is served
     // while the person types).
     void setBeforeReadingLine(std::function<void()> wait) { beforeReadingLine_ = std::move(wait); }
@@ -336,6 +342,7 @@ private:
     size_t expectNotificationFrom_ = 0;
     bool quit_ = false;
     bool aborted_ = false;
+    std::function<void()> displayCatchUp_;
     std::function<ns::Point(ns::Point)> displayPoint_;
     std::function<void()> beforeReadingLine_;
     bool keepGoing_ = false;

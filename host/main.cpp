@@ -41,30 +41,17 @@ namespace {
 
 // Runs the main loop until the application terminates, the display goes
 // away or the person presses Ctrl-C (or the host is told to stop).
-void serveLiveWindows(const live::X11Display& display)
+void serveLiveWindows(const live::X11Display& display, const bool& interrupted)
 {
-    sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGINT);
-    sigaddset(&signals, SIGTERM);
-    const int signalFd = ::signalfd(-1, &signals, SFD_CLOEXEC | SFD_NONBLOCK);
     bool done = false;
-    auto stop = [&done] {
-        done = true;
-        ns::RunLoop::main().stop();
-    };
-    auto signalSource = ns::RunLoop::main().addFileSource(signalFd, [&] {
-        signalfd_siginfo info;
-        [[maybe_unused]] const ssize_t got = ::read(signalFd, &info, sizeof info);
-        stop();
-    });
     auto terminated = ns::NotificationCenter::defaultCenter().addObserverForName(
-        ns::ApplicationWillTerminateNotification, nullptr, [&](const ns::Notification&) { stop(); });
-    while (!done && !display.hasFailed())
+        ns::ApplicationWillTerminateNotification, nullptr, [&done](const ns::Notification&) {
+            done = true;
+            ns::RunLoop::main().stop();
+        });
+    while (!done && !interrupted && !display.hasFailed())
         ns::RunLoop::main().run();
     ns::NotificationCenter::defaultCenter().removeObserver(terminated.get());
-    if (signalFd >= 0)
-        ::close(signalFd);
 }
 
 } // namespace
@@ -115,6 +102,11 @@ int main(int argc, char** argv)
         ns::Clock::setCurrent(std::make_shared<ns::VirtualClock>());
     // The windows' screens are the display's before any window is made.
     std::unique_ptr<live::X11Display> display;
+    // A person answers what runs modally on the live display until the
+    // display goes away or the modules unload, except while a scenario file
+    // plays: its steps are the user then, as they are for the menus it opens.
+    bool personPresent = true;
+    bool scenarioFilePlaying = !options.interactive;
     if (options.live) {
         display = live::X11Display::open(nullptr, error);
         if (!display) {
@@ -130,8 +122,13 @@ int main(int argc, char** argv)
         pthread_sigmask(SIG_BLOCK, &signals, nullptr);
         // What a step prints shows while the person acts, not at exit.
         std::cout.setf(std::ios::unitbuf);
-        // The person chooses from the menus they open.
-        ns::ModalResponder::set(ns::MenuTracker::handler(ns::ModalResponder::handler()));
+        // The person chooses from the menus they open, and answers alerts
+        // and modal windows with their own clicks and keys.
+        ns::ModalResponder::set(ns::MenuTracker::handler(ns::ModalResponder::waitForPerson(
+            [&personPresent, &scenarioFilePlaying, &display] {
+                return personPresent && !scenarioFilePlaying && !display->hasFailed();
+            },
+            ns::ModalResponder::handler())));
     }
     // What a click opens is recorded (expect-opened checks it) unless the
     // machine's own workspace is asked for, or a person uses live windows.
@@ -172,40 +169,71 @@ int main(int argc, char** argv)
     runner.setPicturesDir(options.picturesDir);
     runner.setKeepGoing(options.keepGoing);
     runner.setVerbose(options.verbose);
+    // Ctrl-C (or a stop request) ends the live windows through the run loop
+    // at any time, an alert left open included: a scenario still playing
+    // ends after its step, counted failed.
+    bool interrupted = false;
+    bool scenarioPlaying = true;
+    int signalFd = -1;
+    ns::Ref<ns::Object> signalSource;
+    if (display) {
+        sigset_t signals;
+        sigemptyset(&signals);
+        sigaddset(&signals, SIGINT);
+        sigaddset(&signals, SIGTERM);
+        signalFd = ::signalfd(-1, &signals, SFD_CLOEXEC | SFD_NONBLOCK);
+        if (signalFd >= 0)
+            signalSource = ns::RunLoop::main().addFileSource(signalFd, [&] {
+                signalfd_siginfo info;
+                [[maybe_unused]] const ssize_t got = ::read(signalFd, &info, sizeof info);
+                interrupted = true;
+                personPresent = false;
+                if (scenarioPlaying) {
+                    std::fprintf(stderr, "corvane_host: interrupted; the host quits\n");
+                    runner.abortRun();
+                }
+                ns::RunLoop::main().stop();
+            });
+    }
     if (display) {
         display->setFailureHandler([&runner](const std::string& message) {
             std::fprintf(stderr, "corvane_host: %s; the host quits\n", message.c_str());
             runner.abortRun();
             ns::RunLoop::main().stop();
         });
-        // A point is told once the display shows what the windows do, so
-        // that whoever acts on it meets the window there.
-        runner.setDisplayPoint([&display](ns::Point point) {
-            display->syncNow();
-            return display->displayPointFromScreen(point);
-        });
+        // A point is told once the display shows what the windows and the
+        // main menu are, so that whoever acts on it meets the view there.
+        runner.setDisplay([&display] { display->syncNow(); },
+                          [&display](ns::Point point) { return display->displayPointFromScreen(point); });
         // The windows stay live while the person types the next step.
-        runner.setBeforeReadingLine([&display] {
-            if (display->hasFailed() || std::cin.rdbuf()->in_avail() > 0)
+        runner.setBeforeReadingLine([&display, &interrupted] {
+            if (display->hasFailed() || interrupted || std::cin.rdbuf()->in_avail() > 0)
                 return;
             bool ready = false;
             auto input = ns::RunLoop::main().addFileSource(STDIN_FILENO, [&ready] {
                 ready = true;
                 ns::RunLoop::main().stop();
             });
-            while (!ready && !display->hasFailed())
+            while (!ready && !display->hasFailed() && !interrupted)
                 ns::RunLoop::main().run();
         });
     }
     bool passed =
         options.interactive ? runner.runInteractive(std::cin) : runner.run(steps, options.scenarioPath);
-    if (display && !runner.quitRequested() && !display->hasFailed()) {
+    scenarioPlaying = false;
+    scenarioFilePlaying = false;
+    if (display && !runner.quitRequested() && !display->hasFailed() && !interrupted) {
         std::cout << "host: the windows stay on the display until the application quits (Ctrl-C ends it)"
                   << std::endl;
-        serveLiveWindows(*display);
+        serveLiveWindows(*display, interrupted);
     }
     if (display && display->hasFailed())
         passed = false;
+    personPresent = false;
+    if (signalSource)
+        ns::RunLoop::main().removeFileSource(signalSource.get());
+    if (signalFd >= 0)
+        ::close(signalFd);
     app.shutdown();
     ns::DistributedNotificationCenter::defaultCenter().disconnectFromOtherProcesses();
     ns::SystemState::shared().stopWatchingHost();

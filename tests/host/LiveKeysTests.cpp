@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,85 @@ TEST(LiveKeysTest, TheDesktopsScaleComesFromItsResourcesElseTheMonitor)
     };
     for (const Case& c : cases)
         EXPECT_EQ(live::desktopScale(c.resources, c.pixels, c.millimetres), c.scale) << c.resources << " " << c.pixels;
+}
+
+// An XSETTINGS block as a settings manager writes it, in either byte order.
+struct XSetting {
+    int type;  // 0 integer, 1 string, 2 colour
+    std::string name;
+    int32_t number = 0;
+    std::string text;
+};
+
+std::string xsettingsBlock(bool bigEndian, const std::vector<XSetting>& settings, size_t count = SIZE_MAX)
+{
+    std::string block;
+    auto put = [&](uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) {
+            const int shift = bigEndian ? 8 * (bytes - 1 - i) : 8 * i;
+            block += char((value >> shift) & 0xff);
+        }
+    };
+    auto pad = [&] { block.append((4 - block.size() % 4) % 4, '\0'); };
+    put(bigEndian ? 1 : 0, 1);
+    block.append(3, '\0');
+    put(7, 4);  // serial
+    put(uint32_t(count == SIZE_MAX ? settings.size() : count), 4);
+    for (const XSetting& setting : settings) {
+        put(uint32_t(setting.type), 1);
+        block += '\0';
+        put(uint32_t(setting.name.size()), 2);
+        block += setting.name;
+        pad();
+        put(3, 4);  // last change
+        if (setting.type == 0) {
+            put(uint32_t(setting.number), 4);
+        } else if (setting.type == 1) {
+            put(uint32_t(setting.text.size()), 4);
+            block += setting.text;
+            pad();
+        } else {
+            put(0xffff, 2), put(0, 2), put(0, 2), put(0xffff, 2);
+        }
+    }
+    return block;
+}
+
+TEST(LiveKeysTest, TheDesktopsDoubleClickIntervalComesFromItsSettingsElseItsResources)
+{
+    const std::vector<XSetting> desktop = {
+        {1, "Net/ThemeName", 0, "Adwaita"}, {2, "Gtk/Color", 0, ""}, {0, "Net/DoubleClickTime", 250, ""}};
+    const std::string little = xsettingsBlock(false, desktop);
+    const std::string truncated = little.substr(0, little.size() - 2);
+    // The theme name's length (after the header, the setting's head, its
+    // name and its serial) says 1,000 bytes: what follows is no setting.
+    std::string stringTooLong = little;
+    stringTooLong.replace(12 + 4 + 16 + 4, 4, std::string("\xe8\x03\0\0", 4));
+    struct Case {
+        std::string name;
+        std::string xsettings;
+        std::string resources;
+        double seconds;
+    };
+    const Case cases[] = {
+        {"neither", "", "Xft.dpi: 96\n", 0},
+        {"settings, little-endian", little, "", 0.25},
+        {"settings, big-endian", xsettingsBlock(true, desktop), "", 0.25},
+        {"the settings win", little, "*multiClickTime: 400\n", 0.25},
+        {"settings without it: the resources", xsettingsBlock(false, {desktop[0]}), "*multiClickTime: 400\n", 0.4},
+        {"resources by any path", "", "XTerm*multiClickTime:\t600\nmultiClickTime: 300\n", 0.3},
+        {"a cut block sets nothing", truncated, "*multiClickTime: 400\n", 0.4},
+        {"more settings counted than held", xsettingsBlock(false, {desktop[0]}, 9), "", 0},
+        {"a string longer than the block", stringTooLong, "", 0},
+        {"an unknown type", xsettingsBlock(false, {{7, "Net/DoubleClickTime", 250, ""}}), "", 0},
+        {"an unknown byte order", std::string(1, '\x05') + little.substr(1), "", 0},
+        {"too short", xsettingsBlock(false, {{0, "Net/DoubleClickTime", 20, ""}}), "", 0},
+        {"too long", xsettingsBlock(false, {{0, "Net/DoubleClickTime", 60000, ""}}), "", 0},
+        {"negative", xsettingsBlock(false, {{0, "Net/DoubleClickTime", -5, ""}}), "", 0},
+        {"unreadable resource", "", "*multiClickTime: soon\n", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(live::desktopDoubleClickInterval(c.xsettings, c.resources), c.seconds) << c.name;
 }
 
 TEST(LiveKeysTest, ATouchpadsScrollAxesScrollByTheirIncrements)

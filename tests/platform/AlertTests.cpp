@@ -3,6 +3,7 @@
 #include "ns/Alert.h"
 #include "ns/Button.h"
 #include "ns/Event.h"
+#include "ns/Timer.h"
 #include "ns/View.h"
 #include "ns/WindowTreeDump.h"
 
@@ -326,6 +327,82 @@ TEST_F(AlertTest, AnAnswerThatDropsTheLastOwnersOfTheAlertAndItsWindowEndsTheRun
     EXPECT_EQ(completions, (std::vector<int64_t>{FirstButton}));
     EXPECT_TRUE(weakAlert.expired());
     EXPECT_TRUE(weakParent.expired());
+}
+
+// A person at a live display: the alert stays up until their own click
+// ends it; the window going away without an answer aborts it, and once the
+// person is gone the fallback answers as a host without one would.
+TEST_F(AlertTest, APersonAnswersAModalAlertThemselvesUntilTheyAreGone)
+{
+    struct Case {
+        const char* name;
+        std::function<void(ns::Alert&, bool& present)> act;
+        int64_t expected;
+        int fallbackAnswers;
+    };
+    const std::vector<Case> cases = {
+        {"clicks Don't Save", [this](ns::Alert& a, bool&) { click(a.buttons()[2].get()); }, FirstButton + 2, 0},
+        {"types Escape", [this](ns::Alert&, bool&) { typeKey(ns::KeyCode::Escape, "\x1b"); }, FirstButton + 1, 0},
+        {"window ordered out", [](ns::Alert& a, bool&) { a.window()->orderOut(); }, ns::ModalResponse::Abort, 0},
+        {"person gone", [](ns::Alert&, bool& present) { present = false; }, FirstButton, 1},
+    };
+    for (auto& c : cases) {
+        bool present = true;
+        int fallbackAnswers = 0;
+        ns::ModalResponder::set(ns::ModalResponder::waitForPerson(
+            [&present] { return present; },
+            [&fallbackAnswers](const ns::ModalRequest& r) -> std::optional<int64_t> {
+                ++fallbackAnswers;
+                return r.defaultResponse;
+            }));
+        auto alert = makeAlert({"Save", "Cancel", "Don't Save"});
+        ns::Alert* raw = alert.get();
+        // A repeating timer does not keep the modal pass going: the person
+        // acts 30 s after the alert has been waiting for them.
+        bool shownMeanwhile = false;
+        auto person = ns::Timer::timer(30, true, nullptr, [&](ns::Timer& timer) {
+            timer.invalidate();
+            shownMeanwhile = raw->window()->isVisible();
+            c.act(*raw, present);
+            if (!present)
+                ns::RunLoop::main().stop();  // as the host does when the display goes away
+        });
+        ns::RunLoop::main().addTimer(person, ns::RunLoopMode::ModalPanel);
+        const double started = now();
+        EXPECT_EQ(alert->runModal(), c.expected) << c.name;
+        EXPECT_GE(now() - started, 30) << c.name;
+        EXPECT_TRUE(shownMeanwhile) << c.name;
+        EXPECT_EQ(fallbackAnswers, c.fallbackAnswers) << c.name;
+        EXPECT_FALSE(alert->window()->isVisible()) << c.name;
+        EXPECT_FALSE(logged("aborting")) << c.name;
+    }
+}
+
+TEST_F(AlertTest, APersonAnswersSheetsAndWindowsOfTheirOwnWithTheirControls)
+{
+    bool present = true;
+    ns::ModalResponder::set(ns::ModalResponder::waitForPerson([&present] { return present; }));
+    // A sheet is left open for its buttons: nothing answers it for them.
+    auto parent = showWindow(ns::Rect(100, 100, 600, 400), "doc");
+    auto alert = makeAlert({"Save", "Cancel"});
+    std::vector<int64_t> completions;
+    alert->beginSheetModalForWindow(parent.get(), [&](int64_t code) { completions.push_back(code); });
+    runUntilIdle();
+    EXPECT_TRUE(completions.empty());
+    EXPECT_EQ(parent->attachedSheet(), alert->window());
+    click(alert->buttons()[1].get());
+    runUntilIdle();
+    EXPECT_EQ(completions, (std::vector<int64_t>{FirstButton + 1}));
+
+    // A window run modally ends through its own close path.
+    auto modal = showWindow(ns::Rect(200, 200, 300, 200), "modal");
+    auto person = ns::Timer::timer(5, true, nullptr, [&](ns::Timer& timer) {
+        timer.invalidate();
+        modal->performClose();
+    });
+    ns::RunLoop::main().addTimer(person, ns::RunLoopMode::ModalPanel);
+    EXPECT_EQ(app().runModalForWindow(modal.get()), ns::ModalResponse::Abort);
+    EXPECT_FALSE(modal->isVisible());
 }
 
 } // namespace alert_tests

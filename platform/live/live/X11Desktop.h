@@ -12,4 +12,10 @@ namespace live {
 // Whole numbers from 1 to 3, as the platform's screens have.
 double desktopScale(std::string_view resources, int widthPixels, int widthMillimetres);
 
+// The desktop's double-click interval in seconds: Net/DoubleClickTime of
+// its XSETTINGS (the _XSETTINGS_SETTINGS property its settings manager
+// keeps, in milliseconds), else the resources' multiClickTime; 0 when
+// neither sets one from 50 ms to 5 s. Malformed settings set nothing.
+double desktopDoubleClickInterval(std::string_view xsettings, std::string_view resources);
+
 } // namespace live

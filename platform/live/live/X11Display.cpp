@@ -38,6 +38,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <unistd.h>
@@ -76,6 +77,7 @@ constexpr const char* kAtomNames[] = {
     "_NET_WM_WINDOW_OPACITY",
     "_NET_ACTIVE_WINDOW",
     "_MOTIF_WM_HINTS",
+    "_XSETTINGS_SETTINGS",
 };
 
 enum Atom {
@@ -100,6 +102,7 @@ enum Atom {
     NET_WM_WINDOW_OPACITY,
     NET_ACTIVE_WINDOW,
     MOTIF_WM_HINTS,
+    XSETTINGS_SETTINGS,
     kAtomCount,
 };
 
@@ -160,6 +163,10 @@ struct X11Display::Impl {
     xcb_screen_t* screen = nullptr;
     xcb_visualtype_t* visual = nullptr;
     xcb_atom_t atoms[kAtomCount] = {};
+    // The desktop's settings manager owns this selection (_XSETTINGS_S and
+    // the screen's number) and keeps its settings on its window.
+    xcb_atom_t settingsSelection = XCB_ATOM_NONE;
+    xcb_window_t settingsOwner = 0;
     uint8_t randrEvent = 0;
     // XInput 2.1: the pointer's buttons and motion come through it, with
     // the scroll axes of touchpads and smooth wheels.
@@ -186,6 +193,10 @@ struct X11Display::Impl {
     std::map<int64_t, LiveWindow> windows;  // by window number
     std::vector<xcb_window_t> stacking;     // front to back, as last told
     xcb_window_t focused = 0;
+    // The request that last gave a window the keyboard: a focus event the
+    // server made before handling it is stale, and must not give the
+    // keyboard back to the window it came from.
+    std::optional<uint32_t> focusRequest;
     ns::Ref<ns::Object> source;
     ns::Ref<ns::Object> passObserver;
     bool presentScheduled = false;
@@ -213,6 +224,10 @@ struct X11Display::Impl {
     void readScreens();
     // The desktop's X resources (the root's RESOURCE_MANAGER text).
     std::string readResources();
+    // The desktop's settings manager's XSETTINGS block; empty without one.
+    std::string readXSettings();
+    // The platform's double-click interval from the desktop's settings.
+    void readDoubleClickInterval();
     void serve();
     void handle(xcb_generic_event_t* event);
     LiveWindow* byX(xcb_window_t id);
@@ -222,6 +237,8 @@ struct X11Display::Impl {
     ns::Point screenPoint(int16_t rootX, int16_t rootY) const;
     PixelRect pixelRect(ns::Rect rect) const;
     ns::Rect platformRect(const PixelRect& rect) const;
+    // Shows the main menu's titles and the status items as they are now.
+    void refreshMenuBar();
     void requestSync();
     // Whether a window came, went or changed since the last sync.
     bool needsSync();
@@ -402,6 +419,46 @@ std::string X11Display::Impl::readResources()
     return text;
 }
 
+std::string X11Display::Impl::readXSettings()
+{
+    if (settingsSelection == XCB_ATOM_NONE)
+        return {};
+    xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
+        connection, xcb_get_selection_owner(connection, settingsSelection), nullptr);
+    const xcb_window_t window = owner ? owner->owner : 0;
+    std::free(owner);
+    if (window != settingsOwner && window) {
+        // Its changes are heard. The manager may have gone meanwhile: the
+        // error that says so is no fault of the display's.
+        const uint32_t events[] = {XCB_EVENT_MASK_PROPERTY_CHANGE};
+        std::free(xcb_request_check(
+            connection, xcb_change_window_attributes_checked(connection, window, XCB_CW_EVENT_MASK, events)));
+    }
+    settingsOwner = window;
+    if (!window)
+        return {};
+    xcb_generic_error_t* gone = nullptr;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection,
+        xcb_get_property(connection, 0, window, atoms[XSETTINGS_SETTINGS], XCB_GET_PROPERTY_TYPE_ANY, 0, 1u << 16),
+        &gone);
+    std::free(gone);
+    if (!reply)
+        return {};
+    std::string block;
+    if (reply->format == 8)
+        block.assign(static_cast<const char*>(xcb_get_property_value(reply)),
+                     size_t(std::max(0, xcb_get_property_value_length(reply))));
+    std::free(reply);
+    return block;
+}
+
+void X11Display::Impl::readDoubleClickInterval()
+{
+    if (const double interval = desktopDoubleClickInterval(readXSettings(), readResources()); interval > 0)
+        ns::Event::setDoubleClickInterval(interval);
+}
+
 ns::Point X11Display::Impl::screenPoint(int16_t rootX, int16_t rootY) const
 {
     return ns::Point((rootX - firstScreen.x) / scale, (firstScreen.y + firstScreen.height - rootY) / scale);
@@ -476,6 +533,9 @@ void X11Display::Impl::handle(xcb_generic_event_t* event)
     switch (type) {
     case XCB_PROPERTY_NOTIFY: {
         const auto* property = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+        if ((property->window == settingsOwner && property->atom == atoms[XSETTINGS_SETTINGS]) ||
+            (property->window == screen->root && property->atom == XCB_ATOM_RESOURCE_MANAGER))
+            readDoubleClickInterval();
         if (property->window == screen->root && property->atom == XCB_ATOM_RESOURCE_MANAGER) {
             const double before = scale;
             readScreens();
@@ -553,10 +613,17 @@ void X11Display::Impl::handle(xcb_generic_event_t* event)
     }
     case XCB_FOCUS_IN: {
         const auto* focus = reinterpret_cast<const xcb_focus_in_event_t*>(event);
-        if (focus->mode == XCB_NOTIFY_MODE_GRAB || focus->mode == XCB_NOTIFY_MODE_UNGRAB)
+        // Focus that follows the pointer is the server's fallback after a
+        // focused window went away (no window manager chose it): the key
+        // window, perhaps still on its way to the screen, keeps its claim.
+        if (focus->mode == XCB_NOTIFY_MODE_GRAB || focus->mode == XCB_NOTIFY_MODE_UNGRAB ||
+            focus->detail == XCB_NOTIFY_DETAIL_POINTER)
             break;
         LiveWindow* live = byX(focus->event);
         if (!live)
+            break;
+        // Sequence numbers are the low 16 bits of the request count.
+        if (focusRequest && int16_t(uint16_t(focus->sequence - uint16_t(*focusRequest))) < 0)
             break;
         focused = live->id;
         // Keys pressed elsewhere were let go there.
@@ -804,6 +871,15 @@ void X11Display::Impl::key(const xcb_key_press_event_t& event, bool press)
 }
 
 // Bringing the X windows up to date ----------------------------------------------------------
+
+void X11Display::Impl::refreshMenuBar()
+{
+    if (failed || !ns::Application::sharedIfExists())
+        return;
+    if (!menuBar)
+        menuBar = ns::make<ns::MenuBarWindow>();
+    menuBar->refresh();
+}
 
 void X11Display::Impl::requestSync()
 {
@@ -1287,7 +1363,7 @@ void X11Display::Impl::updateFocus()
     if (it == windows.end() || !it->second.viewable || it->second.id == focused)
         return;
     focused = it->second.id;
-    xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, focused, XCB_CURRENT_TIME);
+    focusRequest = xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, focused, XCB_CURRENT_TIME).sequence;
 }
 
 void X11Display::Impl::updateCursor()
@@ -1412,6 +1488,12 @@ std::unique_ptr<X11Display> X11Display::open(const char* name, std::string& erro
     const uint32_t rootEvents[] = {XCB_EVENT_MASK_PROPERTY_CHANGE};
     xcb_change_window_attributes(impl->connection, impl->screen->root, XCB_CW_EVENT_MASK, rootEvents);
     impl->readScreens();
+    const std::string selection = "_XSETTINGS_S" + std::to_string(screenNumber);
+    xcb_intern_atom_reply_t* settings = xcb_intern_atom_reply(
+        impl->connection, xcb_intern_atom(impl->connection, 0, uint16_t(selection.size()), selection.c_str()), nullptr);
+    impl->settingsSelection = settings ? settings->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(settings);
+    impl->readDoubleClickInterval();
 
     Impl* raw = impl.get();
     impl->source = ns::RunLoop::main().addFileSource(
@@ -1431,11 +1513,7 @@ std::unique_ptr<X11Display> X11Display::open(const char* name, std::string& erro
                 if (raw->failed)
                     return;
             }
-            if (ns::Application::sharedIfExists()) {
-                if (!raw->menuBar)
-                    raw->menuBar = ns::make<ns::MenuBarWindow>();
-                raw->menuBar->refresh();
-            }
+            raw->refreshMenuBar();
             if (raw->needsSync())
                 raw->requestSync();
         },
@@ -1478,6 +1556,8 @@ uint64_t X11Display::presentedPixels() const
 
 void X11Display::syncNow()
 {
+    // The bar first: the main menu may have changed since the last pass.
+    impl_->refreshMenuBar();
     impl_->sync();
     // Twice: what the server's answers (a window mapped) make the backend
     // ask (the focus) is handled too.

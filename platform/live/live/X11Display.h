@@ -71,9 +71,9 @@ public:
     // held in all (what the redraws cost the connection).
     uint64_t presentedFrames() const;
     uint64_t presentedPixels() const;
-    // Brings the X windows up to date now (the end of every run-loop pass
-    // does this; benchmarks call it to time a redraw) and waits until the
-    // server has handled it.
+    // Brings the X windows and the menu bar up to date now (the end of
+    // every run-loop pass does this; benchmarks call it to time a redraw)
+    // and waits until the server has handled it.
     void syncNow();
 
 private:

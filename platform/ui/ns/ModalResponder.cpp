@@ -1,7 +1,9 @@
 #include "ns/ModalResponder.h"
 
+#include "ns/Application.h"
 #include "ns/HeldObjects.h"
 #include "ns/MenuItem.h"
+#include "ns/ModalSession.h"
 #include "ns/NotificationCenter.h"
 #include "ns/RunLoop.h"
 #include "ns/Window.h"
@@ -210,6 +212,33 @@ ModalResponder::Handler ModalResponder::answerDefault()
 ModalResponder::Handler ModalResponder::always(int64_t code)
 {
     return [code](const ModalRequest&) -> std::optional<int64_t> { return code; };
+}
+
+ModalResponder::Handler ModalResponder::waitForPerson(std::function<bool()> present, Handler otherwise)
+{
+    return [present = std::move(present), otherwise = std::move(otherwise)](
+               const ModalRequest& request) -> std::optional<int64_t> {
+        const bool runsModally =
+            request.kind == ModalKind::Window || request.kind == ModalKind::Alert || request.kind == ModalKind::Panel;
+        ModalSession* running = Application::shared().currentModalSession();
+        if (!runsModally || !running || !request.window || running->window() != request.window ||
+            (present && !present()))
+            return otherwise ? otherwise(request) : std::nullopt;
+        auto session = ns::protect(running);
+        auto window = ns::protect(request.window);
+        // Short waits: a window ordered out wakes nobody, and neither does
+        // the person leaving unless the run loop is stopped for it.
+        constexpr double kPersonWait = 0.1;
+        while (!session->isStopped() && window->isVisible() && (!present || present()))
+            RunLoop::main().runFor(kPersonWait, RunLoopMode::ModalPanel);
+        if (session->isStopped())
+            return session->response();
+        if (present && !present())
+            return otherwise ? otherwise(request) : std::nullopt;
+        // Closed with no answer given (its close button, or a button that
+        // only ordered the window out).
+        return int64_t(ModalResponse::Abort);
+    };
 }
 
 void ModalResponder::askWhenSheetShows(Ref<Window> sheet, ModalRequest request, std::function<void(int64_t)> answer)

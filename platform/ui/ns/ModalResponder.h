@@ -92,6 +92,15 @@ public:
     static Handler answerDefault();
     // Answers every request with code.
     static Handler always(int64_t code);
+    // What a person at a live display answers. A window, alert or panel run
+    // modally (the innermost session's own request) stays up, the main run
+    // loop serving its modal mode, until the person's click or key ends the
+    // session (its code is the answer) or the window goes away without one
+    // (ModalResponse::Abort). Every other request, and any request while
+    // `present` says the person is gone (the display went away, the host
+    // ends), goes to `otherwise` (declined when it is empty), so sheets and
+    // stepped sessions stay open for their own controls.
+    static Handler waitForPerson(std::function<bool()> present, Handler otherwise = {});
 
     // Installs a handler for a scope and puts the previous one back.
     class Scope {
