@@ -25,8 +25,10 @@
 #include "KCommonUI/KLIMTrackingScrollView.h"
 #include "main_window/widgets/KLKeyDownTableView.h"
 
+#include "ns/Application.h"
 #include "ns/ClipView.h"
 #include "ns/Date.h"
+#include "ns/RunLoop.h"
 #include "ns/TextField.h"
 #include "ns/TimeZone.h"
 #include "ns/Window.h"
@@ -352,7 +354,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const int zoneOffset = ns::TimeZone::defaultZone().secondsFromGMT();
         for (int round = 0; round < 24 && !in.empty(); ++round) {
             event(in, core, pane, life.kept, life.fresh);
-            modulefuzz::passTime(0);
+            // Drawn when time passes (scrolling) and at the input's end.
+            ns::RunLoop::main().runFor(0);
             if (life.fresh)
                 checkRows(pane, core.messenger());
             if (life.kept.size() > 64)
@@ -362,6 +365,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // stale until the next rebuild.
         if (ns::TimeZone::defaultZone().secondsFromGMT() != zoneOffset)
             life.fresh = false;
+        ns::Application::shared().flushDisplayCycle();
         ns::TimeZone::setDefault(std::nullopt);
         // Closed now and then; else the next input of the life finds it open.
         if (!in.empty() && in.byte() % 2 == 0)
