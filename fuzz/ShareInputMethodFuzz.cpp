@@ -87,20 +87,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzzbytes::FuzzBytes in(data, size);
     const modulefuzz::LifeStart start = modulefuzz::confLifeStart();
     modulefuzz::runInLife(modulefuzz::confModule(), start, [&](simcore::SimCore& core, Rnx::IRnxMessageQueueClient*) {
-        simcore::SimRnxConfMgrAPI& conf = core.confApp();
         std::string reason;
         // The meeting and Ann's share are set up once a life, and again now
         // and then (the events then find them there): the other inputs go on
         // viewing the share, as a person would.
         const bool again = in.byte() % 8 == 0;
-        if (modulefuzz::meetingSetUpDue() || again) {
-            conf.addUser(1, "Me");
-            conf.setMyUserId(1);
-            conf.addUser(7, "Ann");
-            core.fireEvent("meeting-ui", {}, reason);
-            core.fireEvent("conf-ui", {"8", "8", "0"}, reason);
-            modulefuzz::passTime(0.1);
-        }
+        if (modulefuzz::meetingSetUpDue() || again)
+            modulefuzz::readyMeetingWith(core, 7, "Ann");
         if (!imeFuzzContent() || again) {
             core.fireEvent("share", {"7", "on", "2"}, reason);
             core.fireEvent("share-content", {"7", "1920", "1080"}, reason);
