@@ -163,7 +163,7 @@ void event(simcore::SimCore& core, ns_kelo_messager::IKeloMessengerUI& sink, She
         sheet.cancelConfirmButtonClick(nullptr);
         break;
     default:
-        modulefuzz::passTime(in.byte() % 2 ? 61 : 5);
+        modulefuzz::waitPast(in.byte() % 2 ? 61 : 5);
         break;
     }
 }

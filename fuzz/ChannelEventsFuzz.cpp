@@ -286,7 +286,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                       request(*channels, in, requests);
                                   else
                                       event(core, *sink, in);
-                                  modulefuzz::passTime(in.byte() % 4 == 0 ? 31 : 0);
+                                  if (in.byte() % 4 == 0)
+                                      modulefuzz::waitPast(31);
+                                  else
+                                      modulefuzz::passTime(0);
                                   check(channels->channelCache().count() <= KLChannelModule::kCacheCountLimit);
                                   checkList(*list);
                                   sink = core.messenger().uiSink();
@@ -295,7 +298,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                       break;
                               }
                               // Past the time-out nothing more is called.
-                              modulefuzz::passTime(31);
+                              modulefuzz::waitPast(31);
                               for (const auto& [number, calls] : *requests.calls)
                                   check(calls <= 1);
                               list->cleanUp();

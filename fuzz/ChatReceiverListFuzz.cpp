@@ -83,6 +83,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         KXChatInMeetingWindowCtrl* ctrl = chat ? chat->chatInMeetingWindowController() : nullptr;
         if (!ctrl)
             return;
+        // The meeting ready again rebuilds every meeting window: once an
+        // input; later changes of kind and role wait for the next input's.
+        bool readiedAgain = false;
         for (int step = 0; step < 60 && !in.empty(); ++step) {
             switch (in.byte() % 8) {
             case 0:  // the meeting's kind and my role, then ready again
@@ -90,7 +93,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 core.setAnswer("IRnxConfStatus", 0, 2, int(in.byte() % 3 == 0));
                 core.setAnswer("IRnxConfMgrAPI", 0, 34, int(in.byte() % 3 == 0));
                 core.setAnswer("IRnxConfContext", 0, 100, int(in.byte() % 4 == 0));
-                core.fireEvent("conf-ui", {"8", "8", "0"}, reason);
+                if (!readiedAgain)
+                    core.fireEvent("conf-ui", {"8", "8", "0"}, reason);
+                readiedAgain = true;
                 break;
             case 1:
                 core.setAnswer("IRnxConfStatus", 0, 19, int(in.pick(7)));

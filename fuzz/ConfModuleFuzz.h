@@ -14,7 +14,9 @@
 #include "simcore/SimCore.h"
 #include "simcore/SimRnxConfMgrAPI.h"
 
+#include <cstdint>
 #include <functional>
+#include <string>
 #include <utility>
 
 namespace modulefuzz {
@@ -41,6 +43,20 @@ inline LifeStart confLifeStart(std::function<void(simcore::SimCore&)> checksAfte
             reset();
     };
     return start;
+}
+
+// A meeting of me (user 1) and one other participant, its UI handed to the
+// module and ready.
+inline void readyMeetingWith(simcore::SimCore& core, uint32_t otherId, const char* otherName)
+{
+    simcore::SimRnxConfMgrAPI& conf = core.confApp();
+    std::string reason;
+    conf.addUser(1, "Me");
+    conf.setMyUserId(1);
+    conf.addUser(otherId, otherName);
+    core.fireEvent("meeting-ui", {}, reason);
+    core.fireEvent("conf-ui", {"8", "8", "0"}, reason);
+    passTime(0.1);
 }
 
 // Whether this input sets the meeting up (its users, the meeting UI and the

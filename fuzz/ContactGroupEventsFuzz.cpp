@@ -213,7 +213,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                               ns_kelo_messager::IKeloMessengerUI* sink = core.messenger().uiSink();
                               for (int round = 0; sink && round < 12 && !in.empty(); ++round) {
                                   event(core, *sink, in, waiting);
-                                  modulefuzz::passTime(in.byte() % 4 == 0 ? 31 : 0);
+                                  if (in.byte() % 4 == 0)
+                                      modulefuzz::waitPast(31);
+                                  else
+                                      modulefuzz::passTime(0);
                                   sink = core.messenger().uiSink();
                               }
                               for (const auto& [request, calls] : waiting.calls)

@@ -25,8 +25,10 @@
 #include "KCommonUI/KLIMTrackingScrollView.h"
 #include "main_window/widgets/KLKeyDownTableView.h"
 
+#include "ns/Application.h"
 #include "ns/ClipView.h"
 #include "ns/Date.h"
+#include "ns/RunLoop.h"
 #include "ns/TextField.h"
 #include "ns/TimeZone.h"
 #include "ns/Window.h"
@@ -38,6 +40,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -293,6 +296,46 @@ void event(fuzzbytes::FuzzBytes& in, simcore::SimCore& core, Pane& pane,
     }
 }
 
+// The pane and its window, kept across the inputs of one life as a person
+// keeps the pane open: building them again made most of an input's time.
+struct PaneLife {
+    ns::Ref<ns::Window> window;
+    ns::Ref<Pane> pane;
+    std::vector<ns::Ref<KLRequestItemInfo>> kept;
+    // Whether the rows were rebuilt from the core since it last changed.
+    bool fresh = true;
+};
+
+std::unique_ptr<PaneLife>& paneLife()
+{
+    static std::unique_ptr<PaneLife> life;
+    return life;
+}
+
+void closePane()
+{
+    std::unique_ptr<PaneLife> life = std::move(paneLife());
+    if (!life)
+        return;
+    life->pane->view()->removeFromSuperview();
+    life->pane->cleanUp();
+    life->window->close();
+}
+
+PaneLife& openPane()
+{
+    std::unique_ptr<PaneLife>& life = paneLife();
+    if (!life) {
+        life = std::make_unique<PaneLife>();
+        life->window = ns::make<ns::Window>(ns::Rect(0, 0, 520, 300), ns::WindowStyleMask::Titled);
+        life->pane = ns::make<Pane>();
+        life->pane->view()->setFrame(ns::Rect(0, 0, 520, 300));
+        life->window->contentView()->addSubview(ns::protect(life->pane->view()));
+        life->window->makeKeyAndOrderFront();
+    }
+    return *life;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -300,29 +343,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzzbytes::FuzzBytes in(data, size);
     if (in.empty())
         return 0;
-    modulefuzz::runPTModuleLife(true, [&](simcore::SimCore& core) {
+    modulefuzz::LifeStart start = modulefuzz::ptLifeStart(true);
+    start.beforeStop = closePane;
+    modulefuzz::runInLife(modulefuzz::ptModule(), start, [&](simcore::SimCore& core, Rnx::IRnxMessageQueueClient*) {
         std::string error;
         core.fireEvent("im-set", {"buddy", "ann@x", "name=Ann", "email=ann@example.com"}, error);
         core.fireEvent("im-set", {"buddy", "bob@x", "name=Bob"}, error);
-        auto window = ns::make<ns::Window>(ns::Rect(0, 0, 520, 300), ns::WindowStyleMask::Titled);
-        auto pane = ns::make<Pane>();
-        pane->view()->setFrame(ns::Rect(0, 0, 520, 300));
-        window->contentView()->addSubview(ns::protect(pane->view()));
-        window->makeKeyAndOrderFront();
-        std::vector<ns::Ref<KLRequestItemInfo>> kept;
-        bool fresh = true;
+        PaneLife& life = openPane();
+        Pane& pane = *life.pane;
+        const int zoneOffset = ns::TimeZone::defaultZone().secondsFromGMT();
         for (int round = 0; round < 24 && !in.empty(); ++round) {
-            event(in, core, *pane, kept, fresh);
-            modulefuzz::passTime(0);
-            if (fresh)
-                checkRows(*pane, core.messenger());
-            if (kept.size() > 64)
-                kept.erase(kept.begin(), kept.begin() + 32);
+            event(in, core, pane, life.kept, life.fresh);
+            // Drawn when time passes (scrolling) and at the input's end.
+            ns::RunLoop::main().runFor(0);
+            if (life.fresh)
+                checkRows(pane, core.messenger());
+            if (life.kept.size() > 64)
+                life.kept.erase(life.kept.begin(), life.kept.begin() + 32);
         }
-        pane->view()->removeFromSuperview();
-        pane->cleanUp();
-        window->close();
+        // The zone goes back for the next input: days counted before are
+        // stale until the next rebuild.
+        if (ns::TimeZone::defaultZone().secondsFromGMT() != zoneOffset)
+            life.fresh = false;
+        ns::Application::shared().flushDisplayCycle();
         ns::TimeZone::setDefault(std::nullopt);
+        // Closed now and then; else the next input of the life finds it open.
+        if (!in.empty() && in.byte() % 2 == 0)
+            closePane();
     });
     return 0;
 }

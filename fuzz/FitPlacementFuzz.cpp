@@ -73,13 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::string reason;
         KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
         if (!registry) {
-            simcore::SimRnxConfMgrAPI& conf = core.confApp();
-            conf.addUser(1, "Me");
-            conf.setMyUserId(1);
-            conf.addUser(7, "Ann");
-            core.fireEvent("meeting-ui", {}, reason);
-            core.fireEvent("conf-ui", {"8", "8", "0"}, reason);
-            modulefuzz::passTime(0.1);
+            modulefuzz::readyMeetingWith(core, 7, "Ann");
             registry = KXConfUIMgr::sharedUIMgr();
         }
         KXConfSendingSharingController* sending = registry ? registry->sharingSendingController() : nullptr;

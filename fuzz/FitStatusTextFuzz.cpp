@@ -90,12 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         simcore::SimRnxConfMgrAPI& conf = core.confApp();
         KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
         if (!registry) {
-            conf.addUser(1, "Me");
-            conf.setMyUserId(1);
-            conf.addUser(7, "Ann");
-            core.fireEvent("meeting-ui", {}, reason);
-            core.fireEvent("conf-ui", {"8", "8", "0"}, reason);
-            modulefuzz::passTime(0.1);
+            modulefuzz::readyMeetingWith(core, 7, "Ann");
             registry = KXConfUIMgr::sharedUIMgr();
         }
         KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();

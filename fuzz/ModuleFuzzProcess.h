@@ -38,6 +38,7 @@
 #include "sc/SimulatedNetworkBackend.h"
 #include "simcore/SimCore.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -124,6 +125,30 @@ inline int sendAnyHostMessage(Rnx::IRnxMessageQueueClient* client, unsigned whic
 inline void passTime(double seconds)
 {
     ns::RunLoop::main().runFor(seconds);
+    ns::Application::shared().flushDisplayCycle();
+}
+
+// Waits past a time-out: the virtual clock moves a second at a time and
+// what is due runs at the end of each stride, so that work repeating more
+// often (the core's idle pass every 0.1 s, a spinner's frames) runs once a
+// stride, as on a busy main thread, rather than hundreds of passes a wait.
+// What is a stride or more apart keeps its order.
+inline void waitPast(double seconds)
+{
+    constexpr double kStride = 1.0;
+    const std::shared_ptr<ns::Clock> clock = ns::Clock::currentShared();
+    auto* virtualClock = dynamic_cast<ns::VirtualClock*>(clock.get());
+    if (!virtualClock) {
+        passTime(seconds);
+        return;
+    }
+    // What shows while the time passes is drawn, then what shows after it.
+    ns::Application::shared().flushDisplayCycle();
+    const double end = virtualClock->now() + seconds;
+    while (virtualClock->now() < end) {
+        virtualClock->advanceTo(std::min(end, virtualClock->now() + kStride));
+        ns::RunLoop::main().runFor(0);
+    }
     ns::Application::shared().flushDisplayCycle();
 }
 
@@ -218,6 +243,9 @@ struct LifeStart {
     ns::ModalResponder::Handler answer;
     std::function<void(simcore::SimCore&)> beforeInit;
     std::function<void(simcore::SimCore&, Rnx::IRnxMessageQueueClient*)> afterInit;
+    // Before the host's shutdown: lets go of what the target kept of the
+    // module across the inputs of the life (a pane, a window).
+    std::function<void()> beforeStop;
     std::function<void(simcore::SimCore&)> afterStop;
 };
 
@@ -228,6 +256,7 @@ struct Life {
     std::unique_ptr<ns::ModalResponder::Scope> answer;
     std::unique_ptr<simcore::SimCore> core;
     Rnx::IRnxMessageQueueClient* client = nullptr;
+    std::function<void()> beforeStop;
     std::function<void(simcore::SimCore&)> afterStop;
     bool inInput = false;
 };
@@ -246,6 +275,9 @@ inline void endLife()
         return;
     const ModuleEntry& module = *life.module;
     const int inputs = life.inputs;
+    if (life.beforeStop)
+        life.beforeStop();
+    life.beforeStop = nullptr;
     stopModule(life.client, module.term, module.clientName, "Corvane");
     life.client = nullptr;
     if (life.afterStop)
@@ -304,6 +336,7 @@ void runInLife(const ModuleEntry& module, const LifeStart& start, Body&& body)
             start.beforeInit(*life.core);
         life.module = &module;
         life.kind = start.kind;
+        life.beforeStop = start.beforeStop;
         life.afterStop = start.afterStop;
         life.client = startModule(module.init, module.clientName, "Corvane");
         if (start.afterInit)

@@ -17,6 +17,8 @@
 #include "PTModuleFuzz.h"
 
 #include "KCommonUI/KLButtons.h"
+#include "ns/Application.h"
+#include "ns/RunLoop.h"
 #include "ns/String.h"
 #include "ns/TextView.h"
 #include "ns/Window.h"
@@ -76,7 +78,8 @@ void roomCardRun(simcore::SimCore& core, fuzzbytes::FuzzBytes& in)
             editor->insertText(roomCardText(in));
         else
             editor->doCommandBySelector(kCommands[in.pick(std::size(kCommands))]);
-        modulefuzz::passTime(0);
+        // Drawn once the typing is done, not after each key.
+        ns::RunLoop::main().runFor(0);
         if (!card->inputTextField())
             break;
         const std::string text = card->inputTextField()->stringValue();
@@ -96,6 +99,7 @@ void roomCardRun(simcore::SimCore& core, fuzzbytes::FuzzBytes& in)
         for (const auto& device : card->devicesArray())
             roomCardCheck(device != nullptr);
     }
+    ns::Application::shared().flushDisplayCycle();
     window->makeFirstResponder(nullptr);
     if (card->cancelButton())
         card->cancelButton()->performClick();

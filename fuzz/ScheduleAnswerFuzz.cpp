@@ -19,9 +19,11 @@
 
 #include "KCommonUI/KLButtons.h"
 #include "KCommonUI/KLFlashNotificationTextField.h"
+#include "ns/RunLoop.h"
 #include "simcore/SimCore.h"
 #include "simcore/SimMeetingItem.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -61,10 +63,19 @@ void answerRun(simcore::SimCore& core, fuzzbytes::FuzzBytes& in)
     KLPTMainWindowMgr* main = ui ? ui->ptMainWindowMgr() : nullptr;
     if (!main || !main->masterWindow())
         return;
-    core.meetingHelper().addMeeting(kAnswerStored, "Stored", 3600, 30);
+    // The stored meeting is there once: an input adding it again would
+    // lengthen the meeting list every later input of the life reloads.
+    const auto& meetings = core.meetingHelper().meetings();
+    if (std::none_of(meetings.begin(), meetings.end(),
+                     [](const auto& m) { return m && m->GetMeetingNumber() == kAnswerStored; }))
+        core.meetingHelper().addMeeting(kAnswerStored, "Stored", 3600, 30);
     KLScheduleMgr* schedule = main->scheduleMgr();
-    main->scheduleNewMeeting();
-    modulefuzz::passTime(0);
+    // The window an earlier input of the life left open goes on as it is,
+    // as it would for a person; opening it again is a step of its own.
+    if (!schedule->isViewLoaded() || main->masterWindow()->alertView() != schedule->view()) {
+        main->scheduleNewMeeting();
+        modulefuzz::passTime(0);
+    }
     static const int kCodes[] = {0, 0, 5003, 1113, 1114, 1115, 3068, 3069, 3070, -1, 1, 2147483647};
     std::string before = schedule->selectedTabName();
     for (int steps = 0; steps < 24 && !in.empty(); ++steps) {
@@ -119,10 +130,11 @@ void answerRun(simcore::SimCore& core, fuzzbytes::FuzzBytes& in)
             break;
         }
         default:
-            modulefuzz::passTime(double(in.pick(4)) * 20);
+            modulefuzz::waitPast(double(in.pick(4)) * 20);
             break;
         }
-        modulefuzz::passTime(0);
+        // Drawn when time passes and at the input's end, not after each step.
+        ns::RunLoop::main().runFor(0);
         const std::string page = schedule->selectedTabName();
         answerCheck(page == kScheduleTabMain || page == kScheduleTabLoading || page == kScheduleTabCopy);
         if (page == kScheduleTabCopy && before != kScheduleTabCopy)
@@ -131,8 +143,10 @@ void answerRun(simcore::SimCore& core, fuzzbytes::FuzzBytes& in)
             answerCheck(shown->mainErrorTextField()->stringValue().find("LN_") == std::string::npos);
         before = page;
     }
-    schedule->onCancel(nullptr);
-    modulefuzz::passTime(KLScheduleMgr::kAnswerTimeout + 1);
+    // Closed now and then; else the next input of the life finds it open.
+    if (in.byte() % 2)
+        schedule->onCancel(nullptr);
+    modulefuzz::waitPast(KLScheduleMgr::kAnswerTimeout + 1);
 }
 
 } // namespace

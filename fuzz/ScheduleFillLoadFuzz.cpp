@@ -28,6 +28,7 @@
 #include "KCommonUI/KXBundleHelper.h"
 #include "ns/Button.h"
 #include "ns/Matrix.h"
+#include "ns/RunLoop.h"
 #include "ns/ScrollView.h"
 #include "ns/TextView.h"
 #include "simcore/SimCore.h"
@@ -103,7 +104,8 @@ void fillLoadSetForm(fuzzbytes::FuzzBytes& in, KLScheduleMainView* form)
         start->chooseRow(in.pick(uint32_t(start->items().size())));
     if (KLCMenu* end = form->meetingEndTimeMenu(); end && !end->items().empty() && in.byte() % 2)
         end->chooseRow(in.pick(uint32_t(end->items().size())));
-    modulefuzz::passTime(0);
+    // The form is drawn once it is loaded back, not at each filling.
+    ns::RunLoop::main().runFor(0);
     form->checkScheduleButtonStatus();
 }
 
@@ -126,9 +128,12 @@ void fillLoadRun(simcore::SimCore& core, fuzzbytes::FuzzBytes& in)
     KLPTMainWindowMgr* main = ui ? ui->ptMainWindowMgr() : nullptr;
     if (!main || !main->masterWindow())
         return;
-    main->scheduleMgr()->cleanUp();
+    // The window is built again now and then; else the form an earlier
+    // input of the life closed opens again, as it does for a person.
+    if (in.byte() % 2)
+        main->scheduleMgr()->cleanUp();
     main->scheduleNewMeeting();
-    modulefuzz::passTime(0);
+    ns::RunLoop::main().runFor(0);
     KLScheduleMainView* form =
         main->masterWindow()->alertView() == main->scheduleMgr()->view() ? main->scheduleMgr()->mainView() : nullptr;
     if (!form)

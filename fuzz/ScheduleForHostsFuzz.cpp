@@ -54,6 +54,20 @@ std::string scheduleForFuzzText(fuzzbytes::FuzzBytes& in, const std::vector<std:
     }
 }
 
+// One form serves the inputs of a life, as the schedule window's form
+// serves each opening: filled again for every input.
+ns::Ref<KLScheduleMainView>& keptForm()
+{
+    static ns::Ref<KLScheduleMainView> form;
+    return form;
+}
+
+void dropForm()
+{
+    if (ns::Ref<KLScheduleMainView> form = std::move(keptForm()))
+        form->cleanUp();
+}
+
 void scheduleForFuzzRun(simcore::SimCore& core, fuzzbytes::FuzzBytes& in)
 {
     struct Record {
@@ -106,7 +120,9 @@ void scheduleForFuzzRun(simcore::SimCore& core, fuzzbytes::FuzzBytes& in)
         helper->getMeetingTitle4Schedule(host.index);
     }
 
-    auto form = KLScheduleMainView::create();
+    if (!keptForm())
+        keptForm() = KLScheduleMainView::create();
+    KLScheduleMainView* form = keptForm().get();
     form->initFields();
     KLCMenu* menu = form->optionScheduleForMenu();
     scheduleForFuzzCheck(hosts.empty() ? form->optionScheduleForIndexOfSelectedItem() == -1
@@ -116,7 +132,6 @@ void scheduleForFuzzRun(simcore::SimCore& core, fuzzbytes::FuzzBytes& in)
         scheduleForFuzzCheck(form->optionScheduleForIndexOfSelectedItem() == hosts[row].index);
         scheduleForFuzzCheck(form->optionScheduleForSelectedHostID() == hosts[row].hostID);
     }
-    form->cleanUp();
 }
 
 } // namespace
@@ -124,6 +139,9 @@ void scheduleForFuzzRun(simcore::SimCore& core, fuzzbytes::FuzzBytes& in)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzzbytes::FuzzBytes in(data, size);
-    modulefuzz::runPTModuleLife(true, [&](simcore::SimCore& core) { scheduleForFuzzRun(core, in); });
+    modulefuzz::LifeStart start = modulefuzz::ptLifeStart(true);
+    start.beforeStop = dropForm;
+    modulefuzz::runInLife(modulefuzz::ptModule(), start,
+                          [&](simcore::SimCore& core, Rnx::IRnxMessageQueueClient*) { scheduleForFuzzRun(core, in); });
     return 0;
 }

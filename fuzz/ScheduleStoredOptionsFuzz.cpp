@@ -90,7 +90,10 @@ void storedOptionsRun(simcore::SimCore& core, fuzzbytes::FuzzBytes& in)
     KLPTMainWindowMgr* main = ui ? ui->ptMainWindowMgr() : nullptr;
     if (!main || !main->masterWindow())
         return;
-    main->scheduleMgr()->cleanUp();
+    // The window is built again now and then; else the form an earlier
+    // input of the life closed opens again, as it does for a person.
+    if (in.byte() % 2)
+        main->scheduleMgr()->cleanUp();
     main->scheduleNewMeeting();
     modulefuzz::passTime(0);
     KLScheduleMainView* form =

@@ -221,7 +221,7 @@ void answerDirectory(simcore::SimCore& core, KLSearchModule& search, fuzzbytes::
     core.fireEvent("im-people-found", found, error);
     core.fireEvent("im-callback", {"26", key, std::to_string(in.byte() % 3)}, error);
     if (in.byte() & 1)
-        ns::RunLoop::main().runFor(31);
+        modulefuzz::waitPast(31);
     check(heard == 0 || heard == 2);
     check(!(cancel && heard));
     check(!key.empty() || heard == 0);
@@ -260,7 +260,7 @@ void answerMessages(simcore::SimCore& core, KLSearchModule& search, fuzzbytes::F
     if (when == 0)
         sink->OnMessageSearchBack(Rnx::CStringT<char>(*request), result, page);
     else if (when == 1)
-        ns::RunLoop::main().runFor(30.5);
+        modulefuzz::waitPast(30.5);
     else
         search.cancelSearchByRequestId(*request);
     sink->OnMessageSearchBack(Rnx::CStringT<char>(*request), result, page);

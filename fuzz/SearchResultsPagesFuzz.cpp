@@ -179,7 +179,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             check(pane->currentSearchResultCount() >= 0);
         }
         if (in.byte() & 1)
-            modulefuzz::passTime(31);
+            modulefuzz::waitPast(31);
         checkRows(*pane);
         pane->cleanUp();
     });

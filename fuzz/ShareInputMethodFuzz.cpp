@@ -1,12 +1,13 @@
-// Remote input through the input method while viewing a received share:
-// in one life of the meeting module per input, Ann shares and the input
-// picks, step by step, whether I control her share, the keyboard source,
-// key-downs of any characters and key codes, and text an input method
-// marks or commits (raw bytes: lone surrogate halves, controls, combining
-// marks, malformed sequences). Whatever arrives, nothing crashes, nothing
-// reaches the core while I do not control the share, every key-down made
-// from committed text holds exactly one whole character, and the input
-// window is visible exactly while it shows text.
+// Remote input through the input method while viewing a received share: in
+// a life of the meeting module, Ann shares (the inputs of the life go on
+// viewing her share) and each input picks, step by step, whether I control
+// her share, the keyboard source, key-downs of any characters and key
+// codes, and text an input method marks or commits (raw bytes: lone
+// surrogate halves, controls, combining marks, malformed sequences).
+// Whatever arrives, nothing crashes, nothing reaches the core while I do
+// not control the share, every key-down made from committed text holds
+// exactly one whole character, and the input window is visible exactly
+// while it shows text.
 #include "frame/entry/CCVConfUIModuleClient.h"
 #include "frame/entry/ModuleEntry.h"
 #include "frame/loader/KXConfUIMgr.h"
@@ -86,17 +87,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzzbytes::FuzzBytes in(data, size);
     const modulefuzz::LifeStart start = modulefuzz::confLifeStart();
     modulefuzz::runInLife(modulefuzz::confModule(), start, [&](simcore::SimCore& core, Rnx::IRnxMessageQueueClient*) {
-        simcore::SimRnxConfMgrAPI& conf = core.confApp();
         std::string reason;
-        conf.addUser(1, "Me");
-        conf.setMyUserId(1);
-        conf.addUser(7, "Ann");
-        core.fireEvent("meeting-ui", {}, reason);
-        core.fireEvent("conf-ui", {"8", "8", "0"}, reason);
-        modulefuzz::passTime(0.1);
-        core.fireEvent("share", {"7", "on", "2"}, reason);
-        core.fireEvent("share-content", {"7", "1920", "1080"}, reason);
-        modulefuzz::passTime(0.1);
+        // The meeting and Ann's share are set up once a life, and again now
+        // and then (the events then find them there): the other inputs go on
+        // viewing the share, as a person would.
+        const bool again = in.byte() % 8 == 0;
+        if (modulefuzz::meetingSetUpDue() || again)
+            modulefuzz::readyMeetingWith(core, 7, "Ann");
+        if (!imeFuzzContent() || again) {
+            core.fireEvent("share", {"7", "on", "2"}, reason);
+            core.fireEvent("share-content", {"7", "1920", "1080"}, reason);
+            modulefuzz::passTime(0.1);
+        }
         ns::TextInputContext::setEnabledMachineInputSources(
             {kImeFuzzSources[0], kImeFuzzSources[1], kImeFuzzSources[2]});
 

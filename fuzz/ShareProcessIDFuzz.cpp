@@ -172,14 +172,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     modulefuzz::LifeStart start = modulefuzz::confLifeStart({}, &KLShareWindowMonitor::resetForTesting);
     // The meeting is ready once per life; the inputs share it.
     start.afterInit = [](simcore::SimCore& core, Rnx::IRnxMessageQueueClient*) {
-        simcore::SimRnxConfMgrAPI& conf = core.confApp();
-        std::string reason;
-        conf.addUser(1, "Me");
-        conf.setMyUserId(1);
-        conf.addUser(2, "Bob");
-        core.fireEvent("meeting-ui", {}, reason);
-        core.fireEvent("conf-ui", {"8", "8", "0"}, reason);
-        modulefuzz::passTime(0.1);
+        modulefuzz::readyMeetingWith(core, 2, "Bob");
     };
     modulefuzz::runInLife(modulefuzz::confModule(), start, [&](simcore::SimCore& core, Rnx::IRnxMessageQueueClient*) {
         KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();

@@ -79,16 +79,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     });
     modulefuzz::runInLife(modulefuzz::confModule(), start, [&](simcore::SimCore& core, Rnx::IRnxMessageQueueClient*) {
-        simcore::SimRnxConfMgrAPI& conf = core.confApp();
         std::string reason;
-        if (modulefuzz::meetingSetUpDue()) {
-            conf.addUser(1, "Me");
-            conf.setMyUserId(1);
-            conf.addUser(7, "Ann");
-            core.fireEvent("meeting-ui", {}, reason);
-            core.fireEvent("conf-ui", {"8", "8", "0"}, reason);
-            modulefuzz::passTime(0.1);
-        }
+        if (modulefuzz::meetingSetUpDue())
+            modulefuzz::readyMeetingWith(core, 7, "Ann");
         core.fireEvent("share", {"7", "on", "2"}, reason);
         modulefuzz::passTime(0.1);
 

@@ -496,6 +496,7 @@ private:
     void initScheduleForOption(bool show);
     void updateScheduleForContent(bool editing);
     void updateScheduleForSchedulingContent();
+    void clearScheduleForChooser();
     bool isUsePMISelected() const;
     void meetingIDOptionsStateChanged();
     void removeMeetingIDButtonsPreferKeyViews();

@@ -137,6 +137,8 @@ void KLScheduleMainView::initFields()
     recordStep("updateScheduleForSchedulingContent");
     if (isScheduleForOptionEnabled_)
         updateScheduleForSchedulingContent();
+    else
+        clearScheduleForChooser();
 
     recordStep("layout");
     calendarOptionsStateChanged();

@@ -136,8 +136,10 @@ void KLScheduleMainView::updateScheduleForSchedulingContent()
 {
     KLMeetingScheduleHelper* helper = KLMeetingScheduleHelper::sharedScheduleHelper();
     const std::vector<KLScheduleForHostEntry>& hosts = helper->getAlternativeHostEntries();
-    if (hosts.empty())
+    if (hosts.empty()) {
+        clearScheduleForChooser();
         return;
+    }
     if (!optionScheduleForMenu_)
         optionScheduleForMenu_ = ns::make<KLCMenu>();
     // Hosts of one name are told apart by their e-mails.
@@ -164,6 +166,17 @@ void KLScheduleMainView::updateScheduleForSchedulingContent()
     optionScheduleForMenu_->setItems(std::move(rows));
     optionScheduleForMenu_->setMaxVisibleItemCount(kScheduleForVisibleRows);
     optionScheduleForSelectItemAtIndex(0);
+}
+
+// The form outlives an opening: hosts of an earlier one are not offered
+// once the account may no longer schedule for them.
+void KLScheduleMainView::clearScheduleForChooser()
+{
+    if (optionScheduleForMenu_)
+        optionScheduleForMenu_->setItems({});
+    selectedScheduleForRow_ = -1;
+    if (optionScheduleForButton_)
+        optionScheduleForButton_->setTitle("");
 }
 
 void KLScheduleMainView::updateScheduleForEditingContent(int64_t meetingNumber)

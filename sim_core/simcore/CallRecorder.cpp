@@ -81,6 +81,15 @@ std::string RecordedCall::description() const
     return text + ")";
 }
 
+namespace {
+
+uint64_t operationKey(int base, int slot)
+{
+    return uint64_t(uint32_t(base)) << 32 | uint32_t(slot);
+}
+
+} // namespace
+
 void CallRecorder::record(RecordedCall call)
 {
     if (limit_ > 0 && calls_.size() >= limit_) {
@@ -89,7 +98,22 @@ void CallRecorder::record(RecordedCall call)
         calls_.erase(calls_.begin(), calls_.begin() + ptrdiff_t(drop));
         dropped_ += drop;
         firstNumber_ += drop;
+        for (auto entry = operations_.begin(); entry != operations_.end();) {
+            auto& sharing = entry->second;
+            for (Operation& op : sharing)
+                while (!op.numbers.empty() && op.numbers.front() < firstNumber_)
+                    op.numbers.pop_front();
+            std::erase_if(sharing, [](const Operation& op) { return op.numbers.empty(); });
+            entry = sharing.empty() ? operations_.erase(entry) : std::next(entry);
+        }
     }
+    const uint64_t number = firstNumber_ + calls_.size();
+    auto& sharing = operations_[operationKey(call.base, call.slot)];
+    auto op = std::find_if(sharing.begin(), sharing.end(),
+                           [&](const Operation& o) { return o.interface == call.interface; });
+    if (op == sharing.end())
+        op = sharing.insert(sharing.end(), Operation{call.interface, call.base, call.slot, {}});
+    op->numbers.push_back(number);
     calls_.push_back(std::move(call));
 }
 
@@ -97,33 +121,36 @@ void CallRecorder::clear()
 {
     firstNumber_ += calls_.size();
     calls_.clear();
+    operations_.clear();
     dropped_ = 0;
 }
 
-namespace {
-
-// The numbers first: they tell most calls apart without reading a name.
-bool isCallTo(const RecordedCall& call, const std::string& interface, int base, int slot)
+const CallRecorder::Operation* CallRecorder::operation(const std::string& interface, int base, int slot) const
 {
-    return call.slot == slot && call.base == base && call.interface == interface;
+    const auto entry = operations_.find(operationKey(base, slot));
+    if (entry == operations_.end())
+        return nullptr;
+    for (const Operation& op : entry->second)
+        if (op.interface == interface)
+            return &op;
+    return nullptr;
 }
-
-} // namespace
 
 std::vector<RecordedCall> CallRecorder::callsTo(const std::string& interface, int base, int slot) const
 {
     std::vector<RecordedCall> matching;
-    for (const auto& call : calls_) {
-        if (isCallTo(call, interface, base, slot))
-            matching.push_back(call);
+    if (const Operation* op = operation(interface, base, slot)) {
+        matching.reserve(op->numbers.size());
+        for (const uint64_t number : op->numbers)
+            matching.push_back(calls_[size_t(number - firstNumber_)]);
     }
     return matching;
 }
 
 size_t CallRecorder::count(const std::string& interface, int base, int slot) const
 {
-    return size_t(std::count_if(calls_.begin(), calls_.end(),
-                                [&](const RecordedCall& call) { return isCallTo(call, interface, base, slot); }));
+    const Operation* op = operation(interface, base, slot);
+    return op ? op->numbers.size() : 0;
 }
 
 ns::Value pointerValue(const void* pointer)

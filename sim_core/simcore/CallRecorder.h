@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace simcore {
@@ -59,7 +60,19 @@ public:
     uint64_t firstNumber() const { return firstNumber_; }
 
 private:
+    // The numbers of one operation's calls kept, oldest first: counting and
+    // finding one operation's calls reads only its own, not the whole record.
+    struct Operation {
+        std::string interface;
+        int base = 0;
+        int slot = 0;
+        std::deque<uint64_t> numbers;
+    };
+    const Operation* operation(const std::string& interface, int base, int slot) const;
+
     Calls calls_;
+    // By base and slot; the few operations sharing both apart by interface.
+    std::unordered_map<uint64_t, std::vector<Operation>> operations_;
     size_t limit_ = 0;
     uint64_t dropped_ = 0;
     uint64_t firstNumber_ = 0;

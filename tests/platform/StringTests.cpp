@@ -169,6 +169,37 @@ TEST(StringSearchTest, PrefixSuffixAndContains)
     EXPECT_FALSE(str::contains("", ""));
 }
 
+TEST(StringSearchTest, PrefixesOfLongTextsMatchAsAnywhereElse)
+{
+    // Prefix tests read only a text's start: marks, folding that grows a
+    // character and pairs still decide at the needle's end, as in a search
+    // over the whole text.
+    const std::string tail(2000, 'z');
+    struct Case {
+        std::string text, prefix;
+        str::CompareOptions options;
+        bool expected;
+    };
+    const Case cases[] = {
+        {kEAcuteDecomposed + tail, kEAcute, str::NoOptions, true},
+        {"e" + kEAcuteDecomposed.substr(1) + tail, "e", str::NoOptions, false},  // the mark belongs to the e
+        {"stra\xC3\x9F" "e" + tail, "STRASS", str::CaseInsensitive, true},
+        {"stra\xC3\x9F" "e" + tail, "STRAS", str::CaseInsensitive, false},  // half of what the sharp s folds to
+        {kEmoji + kEmoji + tail, kEmoji + kEmoji, str::NoOptions, true},
+        {kEmoji + tail, kEmoji + "z", str::NoOptions, true},
+        {"\xC3\x89" + tail, "\xC3\xA9", str::CaseInsensitive, true},
+        {"\xC3\x89" + tail, "\xC3\xA9z", str::CaseInsensitive, true},
+        {"\xC3\x89", "\xC3\xA9zz", str::CaseInsensitive, false},
+    };
+    for (const Case& c : cases) {
+        const bool found = str::rangeOf(c.text, c.prefix, c.options | str::Anchored).location == 0;
+        EXPECT_EQ(found, c.expected) << c.prefix;
+        // The same as a search that may start anywhere and is then held to the start.
+        const Range anywhere = str::rangeOf(c.text, c.prefix, c.options);
+        EXPECT_EQ(found, anywhere.location == 0) << c.prefix;
+    }
+}
+
 TEST(StringCompareTest, OrdersAsTheFrameworksDo)
 {
     using O = str::CompareOptions;

@@ -174,6 +174,51 @@ TEST(CallRecorderTest, ALimitKeepsTheLatestCallsAndCountsTheDropped)
     EXPECT_EQ(recorder.calls().size(), 1u);
 }
 
+TEST(CallRecorderTest, CountsAndLookUpsAnswerForTheCallsKept)
+{
+    // Operations that share a base and slot or an interface, recorded in a
+    // fixed shuffled order, under no limit, then a limit, then after a clear:
+    // every answer matches a walk over the calls kept.
+    const simcore::RecordedCall kinds[] = {{"ICVPTAppAPI", 1, 5, "A", {}},
+                                           {"ICVPTAppAPI", 2, 5, "B", {}},
+                                           {"IKeloMessenger", 1, 5, "C", {}},
+                                           {"IKeloMessenger", 0, 9, "D", {}}};
+    simcore::CallRecorder recorder;
+    const auto expectAnswersMatchTheRecord = [&] {
+        for (const auto& kind : kinds) {
+            std::vector<int64_t> walked;
+            for (const auto& call : recorder.calls())
+                if (call.interface == kind.interface && call.base == kind.base && call.slot == kind.slot)
+                    walked.push_back(call.arguments.at(0).toInt64());
+            std::vector<int64_t> found;
+            for (const auto& call : recorder.callsTo(kind.interface, kind.base, kind.slot))
+                found.push_back(call.arguments.at(0).toInt64());
+            EXPECT_EQ(found, walked) << kind.name;
+            EXPECT_EQ(recorder.count(kind.interface, kind.base, kind.slot), walked.size()) << kind.name;
+        }
+        EXPECT_EQ(recorder.count("ICVPTAppAPI", 0, 5), 0u);
+    };
+    uint32_t state = 7;
+    const auto recordSome = [&](int calls) {
+        for (int i = 0; i < calls; ++i) {
+            state = state * 1103515245u + 12345u;
+            simcore::RecordedCall call = kinds[(state >> 16) % 4];
+            call.arguments.push_back(ns::Value(int64_t(i)));
+            recorder.record(std::move(call));
+        }
+    };
+    recordSome(50);
+    expectAnswersMatchTheRecord();
+    recorder.setLimit(13);
+    recordSome(200);
+    EXPECT_GT(recorder.dropped(), 0u);
+    expectAnswersMatchTheRecord();
+    recorder.clear();
+    expectAnswersMatchTheRecord();
+    recordSome(30);
+    expectAnswersMatchTheRecord();
+}
+
 TEST_F(SimCoreTest, AnswersFallBackUntilSet)
 {
     EXPECT_EQ(core_.answerFor("ICVPTAppAPI", 1, 67, ns::Value(0)), ns::Value(0));

@@ -88,7 +88,9 @@ struct StrSearchText {
     std::vector<size_t> unitBounds;  // the same pieces' starts in the text, then its length
 };
 
-StrSearchText strSearchText(std::string_view utf8, CompareOptions options)
+// Pieces are cut and matched on their own: stopping once the key holds
+// keyLimit units leaves the pieces made the same.
+StrSearchText strSearchText(std::string_view utf8, CompareOptions options, size_t keyLimit = SIZE_MAX)
 {
     const icu::UnicodeString text = strToIcu(utf8);
     const icu::Normalizer2* nfd = (options & Literal) ? nullptr : strNfd();
@@ -116,9 +118,11 @@ StrSearchText strSearchText(std::string_view utf8, CompareOptions options)
             out.key += strU16(strMatchForm(text.tempSubString(start, end - start), options));
         }
         start = end;
+        if (out.key.size() >= keyLimit)
+            break;
     }
     out.keyBounds.push_back(out.key.size());
-    out.unitBounds.push_back(size_t(n));
+    out.unitBounds.push_back(size_t(start));
     return out;
 }
 
@@ -155,8 +159,12 @@ Range strAsciiRangeOf(std::string_view s, std::string_view needle, CompareOption
 
 Range strUnicodeRangeOf(std::string_view s, std::string_view needle, CompareOptions options, size_t from, size_t to)
 {
-    const StrSearchText text = strSearchText(s, options);
     const std::u16string target = strSearchText(needle, options).key;
+    // A match at the start ends within the first pieces that hold as many
+    // units as the needle's key (every piece adds at least one): a prefix
+    // test of a long text reads only its start.
+    const bool atStart = (options & Anchored) && !(options & Backwards) && from == 0;
+    const StrSearchText text = strSearchText(s, options, atStart ? target.size() : SIZE_MAX);
     const size_t pieces = text.unitBounds.size() - 1;
     // Tries the match starting at piece i; the end unit on success.
     auto matchAt = [&](size_t i) -> size_t {

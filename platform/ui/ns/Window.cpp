@@ -979,17 +979,30 @@ std::vector<View*> Window::keyViewCandidates(View* root)
 
 std::vector<View*> Window::keyViewsInLoopOrder(View* root)
 {
-    auto views = keyViewCandidates(root);
+    const auto candidates = keyViewCandidates(root);
     // Top to bottom, then left to right, in window coordinates; tree order
-    // breaks ties.
-    std::stable_sort(views.begin(), views.end(), [](View* a, View* b) {
-        Rect ra = a->convertRectToView(a->bounds(), nullptr);
-        Rect rb = b->convertRectToView(b->bounds(), nullptr);
-        double topA = ra.origin.y + ra.size.height, topB = rb.origin.y + rb.size.height;
-        if (topA != topB)
-            return topA > topB;
-        return ra.origin.x < rb.origin.x;
+    // breaks ties. Each view's place is worked out once, not at every
+    // comparison: converting walks all its superviews.
+    struct Placed {
+        double top;
+        double left;
+        View* view;
+    };
+    std::vector<Placed> placed;
+    placed.reserve(candidates.size());
+    for (View* view : candidates) {
+        const Rect r = view->convertRectToView(view->bounds(), nullptr);
+        placed.push_back({r.origin.y + r.size.height, r.origin.x, view});
+    }
+    std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+        if (a.top != b.top)
+            return a.top > b.top;
+        return a.left < b.left;
     });
+    std::vector<View*> views;
+    views.reserve(placed.size());
+    for (const Placed& p : placed)
+        views.push_back(p.view);
     return views;
 }
 

@@ -227,6 +227,27 @@ TEST_F(ScheduleForTest, WithoutHostsTheRowIsHiddenAndNoHostIsChosen)
     EXPECT_FALSE(f->optionScheduleForSelectItemWithTitle("Ann Lee"));
 }
 
+TEST_F(ScheduleForTest, HostsWithdrawnBeforeTheFormOpensAgainAreNoLongerOffered)
+{
+    addTwoHosts();
+    KLScheduleMainView* f = open();
+    ASSERT_EQ(rowTitles().size(), 2u);
+    chooseRow(1);
+    f->cancelButton()->performClick();
+    runUntilIdle();
+
+    // The account may schedule for nobody now: the form, opened again,
+    // offers no host of before and schedules for nobody else.
+    fire("schedule-for", {"clear"});
+    f = open();
+    EXPECT_TRUE(f->meetingScheduleForBox()->isHidden());
+    EXPECT_EQ(rowTitles(), std::vector<std::string>{});
+    EXPECT_EQ(f->optionScheduleForIndexOfSelectedItem(), -1);
+    EXPECT_EQ(f->optionScheduleForSelectedHostID(), "");
+    EXPECT_FALSE(f->optionScheduleForSelectItemWithTitle("Bo Ek"));
+    EXPECT_TRUE(f->isForMyself());
+}
+
 // --- Switching host and meeting-ID choice ------------------------------------------------------------------------
 
 TEST_F(ScheduleForTest, TheUsersOwnChoiceSwitchesAtOnceAndIsRemembered)
