@@ -253,6 +253,89 @@ TEST_F(PictureRendererTest, TextInksOnlyItsLaidOutLinesAcrossTheirModelWidth)
     EXPECT_NEAR(rightmostOfFirstLine, box.origin.x + first.origin.x + first.size.width, 2.5);
 }
 
+// Laid-out text is kept across frames; whatever decides a layout, or is
+// drawn over one, draws anew when it changes, as it would with nothing kept.
+TEST_F(PictureRendererTest, KeptTextDrawsAsFreshTextWhenAnyOfItsAttributesChange)
+{
+    struct Case {
+        const char* name = "";
+        std::string text = "Kt";
+        ns::Ref<ns::Font> font = ns::Font::systemFont(13);
+        ns::Ref<ns::Color> color = ns::Color::black();
+        double kern = 0;  // widens the model's advance the run is stretched to
+        double scale = 1;
+        ns::Ref<ns::Color> stroke;
+    };
+    Case base;
+    base.name = "base";
+    auto with = [&](const char* name, auto change) {
+        Case c = base;
+        c.name = name;
+        change(c);
+        return c;
+    };
+    const std::vector<Case> cases = {
+        with("text", [](Case& c) { c.text = "Kx"; }),
+        with("bold", [](Case& c) { c.font = ns::Font::boldSystemFont(13); }),
+        with("size", [](Case& c) { c.font = ns::Font::systemFont(15); }),
+        with("fixed pitch", [](Case& c) { c.font = ns::Font::monospacedSystemFont(13); }),
+        with("colour", [](Case& c) { c.color = ns::Color::rgb(0.9, 0.1, 0.1); }),
+        with("width", [](Case& c) { c.kern = 1.5; }),
+        with("scale", [](Case& c) { c.scale = 2; }),
+        with("stroke", [](Case& c) { c.stroke = ns::Color::rgb(0.1, 0.6, 0.1); }),
+    };
+    auto render = [](const Case& c) {
+        ns::Dict attributes = {{ns::FontAttributeName, ns::Value(c.font)},
+                               {ns::ForegroundColorAttributeName, ns::Value(c.color)}};
+        if (c.kern != 0)
+            attributes[ns::KernAttributeName] = ns::Value(c.kern);
+        if (c.stroke) {
+            attributes[ns::StrokeColorAttributeName] = ns::Value(c.stroke);
+            attributes[ns::StrokeWidthAttributeName] = ns::Value(-4.0);
+        }
+        auto text = ns::AttributedString::create(c.text, attributes);
+        return draw([&](auto& g) { g.drawText(*text, Rect(2, 10, 36, 20), ns::StringDrawingUsesLineFragmentOrigin); },
+                    c.scale);
+    };
+    render::PictureRenderer::forgetLaidOutText();
+    const Picture fresh = render(base);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        render::PictureRenderer::forgetLaidOutText();
+        const Picture changedFresh = render(c);
+        render(base);
+        const Picture changedAfterBase = render(c);
+        const Picture baseAfterChanged = render(base);
+        EXPECT_EQ(changedAfterBase.countDifferences(changedFresh, 0), 0u);
+        EXPECT_EQ(baseAfterChanged.countDifferences(fresh, 0), 0u);
+        EXPECT_GT(changedFresh.countDifferences(fresh, 0), 0u);
+    }
+}
+
+// What is kept stays within its bound, dropping the least recently drawn.
+TEST_F(PictureRendererTest, KeptTextStaysWithinItsBound)
+{
+    using render::PictureRenderer;
+    render::PictureRenderer::forgetLaidOutText();
+    auto font = ns::Font::systemFont(9);
+    auto drawn = [&](const std::string& words) {
+        auto text = ns::AttributedString::create(words, {{ns::FontAttributeName, ns::Value(font)}});
+        return draw([&](auto& g) { g.drawText(*text, Rect(0, 0, 40, 40), 0); });
+    };
+    const Picture first = drawn("w0");
+    EXPECT_EQ(PictureRenderer::laidOutTextCount(), 1u);
+    for (size_t i = 1; i < PictureRenderer::kMaxLaidOutTexts + 10; ++i)
+        drawn("w" + std::to_string(i));
+    EXPECT_EQ(PictureRenderer::laidOutTextCount(), PictureRenderer::kMaxLaidOutTexts);
+    // Longer pieces are laid out each time and kept not at all.
+    drawn(std::string(PictureRenderer::kMaxLaidOutTextBytes + 1, 'x'));
+    EXPECT_EQ(PictureRenderer::laidOutTextCount(), PictureRenderer::kMaxLaidOutTexts);
+    // The first was dropped and is laid out again, the same.
+    EXPECT_EQ(drawn("w0").countDifferences(first, 0), 0u);
+    PictureRenderer::forgetLaidOutText();
+    EXPECT_EQ(PictureRenderer::laidOutTextCount(), 0u);
+}
+
 TEST_F(PictureRendererTest, ScaleTwoDoublesThePixels)
 {
     const auto picture = draw([](auto& c) { fill(c, ns::Color::black(), Rect(0, 0, 20, 40)); }, 2);

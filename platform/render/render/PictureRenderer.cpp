@@ -20,10 +20,12 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <list>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 namespace render {
 
@@ -166,18 +168,150 @@ void blurAlpha(std::vector<uint8_t>& alpha, int width, int height, double radius
     }
 }
 
-class Renderer {
+// Laid-out pieces of text kept across frames, for this thread (pango's
+// default font map is a thread's own). A layout depends on its text and
+// face, and on the cairo state it is made under: the matrix without its
+// translation and the target's font options. Each such state has a pango
+// context of its own, so text drawn under several states lays out once for
+// each. Colours, strokes and the stretch to the model's width are applied
+// when drawing and are no part of a layout.
+class LaidOutText {
 public:
-    Renderer(cairo_t* cr, int width, int height) : cr_(cr), width_(width), height_(height)
+    struct Face {
+        const char* family;
+        bool bold;
+        bool italic;
+        double size;  // absolute, points
+    };
+
+    static LaidOutText& forThisThread()
+    {
+        thread_local LaidOutText cache;
+        return cache;
+    }
+    ~LaidOutText()
+    {
+        clear();
+        cairo_font_options_destroy(fontOptions_);
+    }
+    LaidOutText(const LaidOutText&) = delete;
+    LaidOutText& operator=(const LaidOutText&) = delete;
+
+    // The layout of text in face for drawing under cr's present state; the
+    // caller unrefs it.
+    PangoLayout* layout(cairo_t* cr, const std::string& text, const Face& face)
+    {
+        const State& state = stateOf(cr);
+        if (text.size() > PictureRenderer::kMaxLaidOutTextBytes)
+            return makeLayout(state.context, text, face);
+        std::string key;
+        key.reserve(text.size() + 48);
+        key.append(face.family).push_back('\0');
+        key.push_back(face.bold ? 'b' : '-');
+        key.push_back(face.italic ? 'i' : '-');
+        key.append(reinterpret_cast<const char*>(&face.size), sizeof face.size);
+        key.append(reinterpret_cast<const char*>(&state.id), sizeof state.id);
+        key.append(text);
+        if (auto found = index_.find(key); found != index_.end()) {
+            order_.splice(order_.begin(), order_, found->second);
+            return PANGO_LAYOUT(g_object_ref(found->second->layout));
+        }
+        PangoLayout* layout = makeLayout(state.context, text, face);
+        if (order_.size() >= PictureRenderer::kMaxLaidOutTexts) {
+            index_.erase(order_.back().key);
+            g_object_unref(order_.back().layout);
+            order_.pop_back();
+        }
+        order_.push_front(Entry{key, PANGO_LAYOUT(g_object_ref(layout))});
+        index_.emplace(std::move(key), order_.begin());
+        return layout;
+    }
+
+    size_t count() const { return order_.size(); }
+
+    void clear()
+    {
+        index_.clear();
+        for (auto& entry : order_)
+            g_object_unref(entry.layout);
+        order_.clear();
+        for (auto& state : states_) {
+            g_object_unref(state.context);
+            cairo_font_options_destroy(state.surfaceOptions);
+        }
+        states_.clear();
+    }
+
+private:
+    LaidOutText()
     {
         fontOptions_ = cairo_font_options_create();
         cairo_font_options_set_hint_style(fontOptions_, CAIRO_HINT_STYLE_NONE);
         cairo_font_options_set_hint_metrics(fontOptions_, CAIRO_HINT_METRICS_OFF);
         cairo_font_options_set_antialias(fontOptions_, CAIRO_ANTIALIAS_GRAY);
     }
+
+    struct State {
+        double xx, yx, xy, yy;
+        cairo_font_options_t* surfaceOptions;
+        PangoContext* context;
+        uint64_t id;
+    };
+    struct Entry {
+        std::string key;
+        PangoLayout* layout;
+    };
+    // So few states are ever in use that one past this starts afresh.
+    static constexpr size_t kMaxStates = 16;
+
+    const State& stateOf(cairo_t* cr)
+    {
+        cairo_matrix_t m;
+        cairo_get_matrix(cr, &m);
+        cairo_font_options_t* options = cairo_font_options_create();
+        cairo_surface_get_font_options(cairo_get_target(cr), options);
+        for (const auto& state : states_) {
+            if (state.xx == m.xx && state.yx == m.yx && state.xy == m.xy && state.yy == m.yy
+                && cairo_font_options_equal(state.surfaceOptions, options)) {
+                cairo_font_options_destroy(options);
+                return state;
+            }
+        }
+        if (states_.size() >= kMaxStates)
+            clear();
+        PangoContext* context = pango_font_map_create_context(pango_cairo_font_map_get_default());
+        pango_cairo_context_set_font_options(context, fontOptions_);
+        pango_cairo_update_context(cr, context);
+        states_.push_back(State{m.xx, m.yx, m.xy, m.yy, options, context, nextId_++});
+        return states_.back();
+    }
+
+    static PangoLayout* makeLayout(PangoContext* context, const std::string& text, const Face& face)
+    {
+        PangoLayout* layout = pango_layout_new(context);
+        PangoFontDescription* description = pango_font_description_new();
+        pango_font_description_set_family(description, face.family);
+        pango_font_description_set_weight(description, face.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+        pango_font_description_set_style(description, face.italic ? PANGO_STYLE_OBLIQUE : PANGO_STYLE_NORMAL);
+        pango_font_description_set_absolute_size(description, face.size * PANGO_SCALE);
+        pango_layout_set_font_description(layout, description);
+        pango_font_description_free(description);
+        pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
+        return layout;
+    }
+
+    cairo_font_options_t* fontOptions_;
+    std::vector<State> states_;
+    uint64_t nextId_ = 0;
+    std::list<Entry> order_;  // most recently drawn first
+    std::unordered_map<std::string, std::list<Entry>::iterator> index_;
+};
+
+class Renderer {
+public:
+    Renderer(cairo_t* cr, int width, int height) : cr_(cr), width_(width), height_(height) {}
     ~Renderer()
     {
-        cairo_font_options_destroy(fontOptions_);
         for (auto& [key, frame] : frames_)
             cairo_surface_destroy(frame.surface);
     }
@@ -715,18 +849,10 @@ private:
     {
         if (text.empty())
             return;
-        PangoLayout* layout = pango_cairo_create_layout(cr_);
-        pango_cairo_context_set_font_options(pango_layout_get_context(layout), fontOptions_);
-        pango_layout_context_changed(layout);
-        PangoFontDescription* description = pango_font_description_new();
         const char* family = font.isFixedPitch() ? "DejaVu Sans Mono" : "DejaVu Sans";
-        pango_font_description_set_family(description, piece.emoji ? "Noto Color Emoji,DejaVu Sans" : family);
-        pango_font_description_set_weight(description, font.isBold() ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-        pango_font_description_set_style(description, font.isItalic() ? PANGO_STYLE_OBLIQUE : PANGO_STYLE_NORMAL);
-        pango_font_description_set_absolute_size(description, std::max(1.0, font.pointSize()) * PANGO_SCALE);
-        pango_layout_set_font_description(layout, description);
-        pango_font_description_free(description);
-        pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
+        const LaidOutText::Face face{piece.emoji ? "Noto Color Emoji,DejaVu Sans" : family, font.isBold(),
+                                     font.isItalic(), std::max(1.0, font.pointSize())};
+        PangoLayout* layout = LaidOutText::forThisThread().layout(cr_, text, face);
 
         PangoRectangle logical;
         pango_layout_get_extents(layout, nullptr, &logical);
@@ -792,7 +918,6 @@ private:
     cairo_t* cr_;
     int width_;
     int height_;
-    cairo_font_options_t* fontOptions_;
     struct CachedFrame {
         std::shared_ptr<const ns::DecodedImage> frames;  // keeps the pixels alive
         cairo_surface_t* surface = nullptr;
@@ -807,6 +932,16 @@ Picture PictureRenderer::render(const std::vector<ns::DrawOp>& ops, ns::Size siz
 {
     const Layer layer{&ops, ns::Rect(ns::Point(), size)};
     return renderLayers({layer}, size, std::max(1.0, scale), background);
+}
+
+size_t PictureRenderer::laidOutTextCount()
+{
+    return LaidOutText::forThisThread().count();
+}
+
+void PictureRenderer::forgetLaidOutText()
+{
+    LaidOutText::forThisThread().clear();
 }
 
 ns::Size PictureRenderer::pixelSize(ns::Size size, double scale)

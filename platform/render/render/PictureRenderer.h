@@ -11,13 +11,14 @@
 // with the geometry tests check.
 //
 // cairo has no plus-darker or highlight operation: plus-darker is drawn as
-// multiply and highlight as source-over. Stateless; safe to use from one
-// thread at a time.
+// multiply and highlight as source-over. Safe to use from any thread; what
+// it keeps of laid-out text is each thread's own.
 
 #include "render/Picture.h"
 
 #include "ns/Geometry.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,15 @@ public:
                            double scale, const ns::Color* background);
     // The picture's size in pixels for `size` points at `scale`.
     static ns::Size pixelSize(ns::Size size, double scale);
+
+    // Text is laid out once and kept for the frames after, on each thread,
+    // for at most this many pieces (the least recently drawn go first), each
+    // of at most this many UTF-8 bytes (longer ones are laid out each time).
+    static constexpr size_t kMaxLaidOutTexts = 1024;
+    static constexpr size_t kMaxLaidOutTextBytes = 256;
+    // How many pieces this thread keeps, and to keep none.
+    static size_t laidOutTextCount();
+    static void forgetLaidOutText();
 };
 
 } // namespace render
