@@ -154,4 +154,77 @@ TEST(PrefixSumTreeTest, DoubleHeightsFindTheirRows)
     EXPECT_EQ(tree.prefixSum(3), 80.5);
 }
 
+// Row heights in quarters of a point, exact in a double, through thousands
+// of edits of every kind: each row's start and height, and the row found at
+// its first, middle and last offsets, against a plain array. Long stretches
+// of zero-height rows make runs and blocks whose sums do not move.
+TEST(PrefixSumTreeTest, EveryRowsSpanMatchesAPlainArrayThroughEdits)
+{
+    std::mt19937 random(23);
+    auto height = [&random] { return random() % 6 == 0 ? 0.0 : double(random() % 400) / 4; };
+    std::vector<double> values(700);
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = i % 100 < 20 ? 0.0 : height();
+    ns::PrefixSumTree<double> tree(values);
+    auto check = [&](const std::string& when) {
+        ASSERT_EQ(tree.size(), values.size()) << when;
+        double start = 0;
+        for (size_t i = 0; i < values.size(); ++i) {
+            const auto [at, value] = tree.spanAt(i);
+            ASSERT_EQ(at, start) << when << " start of " << i;
+            ASSERT_EQ(value, values[i]) << when << " height of " << i;
+            ASSERT_EQ(tree.valueAt(i), values[i]) << when << " value " << i;
+            if (values[i] > 0) {
+                for (double offset : {start, start + values[i] / 2, start + values[i] - 0.25})
+                    ASSERT_EQ(tree.indexHolding(offset), i) << when << " offset " << offset;
+            }
+            start += values[i];
+        }
+        EXPECT_EQ(tree.total(), start) << when;
+        EXPECT_EQ(tree.indexHolding(start), values.size()) << when;
+        EXPECT_EQ(tree.indexHolding(start + 1e9), values.size()) << when;
+    };
+    check("laid out");
+    for (int edit = 0; edit < 4000; ++edit) {
+        const size_t at = values.empty() ? 0 : random() % values.size();
+        switch (random() % 8) {
+        case 0:
+        case 1:
+        case 2:
+            if (!values.empty()) {
+                values[at] = height();
+                tree.set(at, values[at]);
+            }
+            break;
+        case 3: {
+            std::vector<double> some(1 + random() % (random() % 10 == 0 ? 150 : 9));
+            for (double& value : some)
+                value = height();
+            values.insert(values.begin() + long(at), some.begin(), some.end());
+            tree.insert(at, some);
+            break;
+        }
+        case 4:
+            if (!values.empty()) {
+                const size_t to = random() % values.size();
+                const double moving = values[at];
+                values.erase(values.begin() + long(at));
+                values.insert(values.begin() + long(to), moving);
+                tree.move(at, to);
+            }
+            break;
+        default:
+            if (!values.empty()) {
+                const size_t count = std::min(values.size() - at, size_t(1 + random() % 12));
+                values.erase(values.begin() + long(at), values.begin() + long(at + count));
+                tree.erase(at, count);
+            }
+            break;
+        }
+        if (edit % 40 == 39)
+            check("edit " + std::to_string(edit));
+    }
+    check("edited");
+}
+
 } // namespace

@@ -12,10 +12,19 @@
 // of two, so that a look-up is one descent of fixed depth whose steps
 // select without branching: at a hundred thousand values a look-up costs
 // about what it costs at a thousand, not a mispredicted branch per level.
+//
+// In a long list the runs' sums are far out of cache, so a run is laid out
+// for the lines a look-up reads: its sums and values in blocks of eight,
+// each block's sums in one cache line and its values in the next, and the
+// last sum of every block in one more line. Finding an offset reads that
+// line and one block's sums, and its row's start and height come from the
+// same pair of lines, where a binary search over the run read four or more.
 
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
+#include <limits>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -30,7 +39,7 @@ public:
     // Replaces every value (O(n)).
     void assign(const std::vector<T>& values)
     {
-        runs_ = makeRuns(values);
+        runs_ = makeRuns(values.data(), values.size());
         size_ = values.size();
         rebuildIndex();
     }
@@ -38,7 +47,7 @@ public:
     const T& valueAt(size_t index) const
     {
         const Place place = locate(index);
-        return runs_[place.run].values[place.offset];
+        return runs_[place.run].value(place.offset);
     }
     // The sum of the values before index and the value at it (index below
     // size()), found in one descent.
@@ -48,8 +57,8 @@ public:
         const Run& in = runs_[place.run];
         T start = place.before;
         if (place.offset > 0)
-            start += in.running[place.offset - 1];
-        return {start, in.values[place.offset]};
+            start += in.before(place.offset);
+        return {start, in.value(place.offset)};
     }
 
     // Inserts values before index (at most size()).
@@ -66,19 +75,19 @@ public:
             insertRuns(index, values);
             return;
         }
-        const auto [run, offset] = index == size_ ? std::pair<size_t, size_t>(runs_.size() - 1, runs_.back().values.size())
+        const auto [run, offset] = index == size_ ? std::pair<size_t, size_t>(runs_.size() - 1, runs_.back().size())
                                                   : locate(index).runAndOffset();
-        Run& into = runs_[run];
-        into.values.insert(into.values.begin() + std::ptrdiff_t(offset), values.begin(), values.end());
-        into.resumFrom(offset);
+        std::vector<T> into = runs_[run].values();
+        into.insert(into.begin() + std::ptrdiff_t(offset), values.begin(), values.end());
+        size_ += values.size();
+        if (into.size() > kMaxRun) {
+            splitInto(run, into);
+            return;
+        }
+        runs_[run].assign(into.data(), into.size());
         T added{};
         for (const T& value : values)
             added += value;
-        size_ += values.size();
-        if (into.values.size() > kMaxRun) {
-            splitRun(run);
-            return;
-        }
         indexAdd(run, values.size(), added);
     }
     // Erases count values from index (those past the end are ignored).
@@ -113,12 +122,7 @@ public:
     void set(size_t index, T value)
     {
         const auto [run, offset] = locate(index).runAndOffset();
-        Run& in = runs_[run];
-        const T delta = value - in.values[offset];
-        in.values[offset] = value;
-        for (size_t i = offset; i < in.running.size(); ++i)
-            in.running[i] += delta;
-        indexAdd(run, 0, delta);
+        indexAdd(run, 0, runs_[run].set(offset, value));
     }
     // The sum of the values before index (index may be size()).
     T prefixSum(size_t index) const
@@ -154,41 +158,113 @@ public:
         // holds it.
         if (run >= runs_.size())
             return size_ - 1;
-        const std::vector<T>& running = runs_[run].running;
-        return before + std::min(firstAbove(running, offset), running.size() - 1);
+        const Run& in = runs_[run];
+        return before + std::min(in.firstAbove(offset), in.size() - 1);
     }
 
 private:
     // Runs are cut to kRunLength when laid out afresh, split past kMaxRun and
     // joined to a neighbour below kMinRun, so that the run count, which each
-    // split or join walks, changes only every few dozen edits.
-    static constexpr size_t kRunLength = 64;
-    static constexpr size_t kMaxRun = 128;
-    static constexpr size_t kMinRun = 16;
+    // split or join walks, changes only every few edits.
+    static constexpr size_t kRunLength = 56;
+    static constexpr size_t kMaxRun = 64;
+    static constexpr size_t kMinRun = 14;
+    static constexpr size_t kBlock = 8;
+    static constexpr size_t kKeys = kMaxRun / kBlock;
+    static_assert(kMaxRun % kBlock == 0 && kMinRun <= kRunLength && kRunLength <= kMaxRun);
 
-    struct Run {
-        std::vector<T> values;
-        std::vector<T> running;  // running[i]: the sum of values[0..i]
-
-        void resumFrom(size_t first)
-        {
-            running.resize(values.size());
-            for (size_t i = first; i < values.size(); ++i)
-                running[i] = (i == 0 ? T{} : running[i - 1]) + values[i];
-        }
-        T sum() const { return running.empty() ? T{} : running.back(); }
+    // Blocks start on a pair of cache lines, which processors fetch together.
+    template <typename U>
+    struct LineAllocator {
+        using value_type = U;
+        static constexpr std::align_val_t kAlign{128};
+        LineAllocator() = default;
+        template <typename V>
+        LineAllocator(const LineAllocator<V>&) {}
+        U* allocate(size_t n) { return static_cast<U*>(::operator new(n * sizeof(U), kAlign)); }
+        void deallocate(U* p, size_t) { ::operator delete(p, kAlign); }
+        friend bool operator==(const LineAllocator&, const LineAllocator&) { return true; }
     };
 
-    static std::vector<Run> makeRuns(const std::vector<T>& values)
+    // At most kMaxRun values. cells_ holds, per block of kBlock values, their
+    // running sums (sums[i]: the sum of values[0..i]) and then the values
+    // themselves, and after the blocks the last sum of each (the keys).
+    // Slots past the last value hold the largest T, so no offset passes them.
+    class Run {
+    public:
+        size_t size() const { return count_; }
+        const T& value(size_t i) const { return cells_[cell(i) + kBlock]; }
+        // The sum of the values before i (i above 0).
+        T before(size_t i) const { return i % kBlock == 0 ? keys()[i / kBlock - 1] : cells_[cell(i) - 1]; }
+        T sum() const { return count_ == 0 ? T{} : cells_[cell(count_ - 1)]; }
+        std::vector<T> values() const
+        {
+            std::vector<T> all(count_);
+            for (size_t i = 0; i < count_; ++i)
+                all[i] = value(i);
+            return all;
+        }
+        void assign(const T* values, size_t count)
+        {
+            count_ = count;
+            const size_t blocks = blockCount();
+            cells_.assign(blocks * 2 * kBlock + kKeys, kNever);
+            T sum{};
+            for (size_t i = 0; i < count; ++i) {
+                sum += values[i];
+                cells_[cell(i)] = sum;
+                cells_[cell(i) + kBlock] = values[i];
+            }
+            for (size_t k = 0; k < blocks; ++k)
+                keys()[k] = cells_[cell(std::min(count, (k + 1) * kBlock) - 1)];
+        }
+        // Sets the value at i and answers by how much the run's sum changed.
+        T set(size_t i, T value)
+        {
+            const T delta = value - this->value(i);
+            cells_[cell(i) + kBlock] = value;
+            for (size_t j = i; j < count_; ++j)
+                cells_[cell(j)] += delta;
+            for (size_t k = i / kBlock; k < blockCount(); ++k)
+                keys()[k] += delta;
+            return delta;
+        }
+        // The first place whose running sum is above offset (size() when
+        // none is): the keys pick the block and its sums the place, each by
+        // counting without branches over one cache line.
+        size_t firstAbove(T offset) const
+        {
+            const T* keys = this->keys();
+            size_t block = 0;
+            for (size_t k = 0; k < kKeys; ++k)
+                block += offset < keys[k] ? 0 : 1;
+            if (block >= blockCount())
+                return count_;
+            const T* sums = cells_.data() + block * 2 * kBlock;
+            size_t place = 0;
+            for (size_t i = 0; i < kBlock; ++i)
+                place += offset < sums[i] ? 0 : 1;
+            return block * kBlock + place;
+        }
+
+    private:
+        static constexpr T kNever = std::numeric_limits<T>::max();
+        static size_t cell(size_t i) { return i / kBlock * 2 * kBlock + i % kBlock; }
+        size_t blockCount() const { return (count_ + kBlock - 1) / kBlock; }
+        const T* keys() const { return cells_.data() + blockCount() * 2 * kBlock; }
+        T* keys() { return cells_.data() + blockCount() * 2 * kBlock; }
+
+        std::vector<T, LineAllocator<T>> cells_;
+        size_t count_ = 0;
+    };
+
+    static std::vector<Run> makeRuns(const T* values, size_t count)
     {
         std::vector<Run> runs;
-        runs.reserve((values.size() + kRunLength - 1) / kRunLength);
-        for (size_t first = 0; first < values.size(); first += kRunLength) {
-            const size_t last = std::min(values.size(), first + kRunLength);
-            Run run;
-            run.values.assign(values.begin() + std::ptrdiff_t(first), values.begin() + std::ptrdiff_t(last));
-            run.resumFrom(0);
-            runs.push_back(std::move(run));
+        runs.reserve((count + kRunLength - 1) / kRunLength);
+        for (size_t first = 0; first < count; first += kRunLength) {
+            runs.emplace_back();
+            runs.back().assign(values + first, std::min(count - first, kRunLength));
         }
         return runs;
     }
@@ -198,21 +274,6 @@ private:
         while (power < n)
             power *= 2;
         return power;
-    }
-    // The first place in running whose sum is above offset (running.size()
-    // when none is), by halving without branches.
-    static size_t firstAbove(const std::vector<T>& running, T offset)
-    {
-        if (running.empty())
-            return 0;
-        const T* first = running.data();
-        size_t length = running.size();
-        while (length > 1) {
-            const size_t half = length / 2;
-            first += (offset < first[half]) ? 0 : half;
-            length -= half;
-        }
-        return size_t(first - running.data()) + (offset < *first ? 0 : 1);
     }
     // A Fenwick tree over the runs, 1-based, padded with empty runs to a
     // power of two: entry i covers runs (i - lowbit(i), i], and the last
@@ -230,7 +291,7 @@ private:
         index_.assign(runs_.empty() ? 0 : padded + 1, Entry{});
         for (size_t i = 1; i <= padded; ++i) {
             if (i <= runs_.size()) {
-                index_[i].count += runs_[i - 1].values.size();
+                index_[i].count += runs_[i - 1].size();
                 index_[i].sum += runs_[i - 1].sum();
             }
             const size_t parent = i + (i & (~i + 1));
@@ -269,8 +330,10 @@ private:
     {
         std::vector<T> all;
         all.reserve(size_);
-        for (const Run& run : runs_)
-            all.insert(all.end(), run.values.begin(), run.values.end());
+        for (const Run& run : runs_) {
+            const std::vector<T> values = run.values();
+            all.insert(all.end(), values.begin(), values.end());
+        }
         return all;
     }
     // Many values at once: the run at index is cut there and the values go
@@ -283,63 +346,60 @@ private:
             const auto [run, offset] = locate(index).runAndOffset();
             at = run;
             if (offset > 0) {
-                Run& cut = runs_[run];
+                const std::vector<T> cut = runs_[run].values();
                 Run tail;
-                tail.values.assign(cut.values.begin() + std::ptrdiff_t(offset), cut.values.end());
-                tail.resumFrom(0);
-                cut.values.resize(offset);
-                cut.running.resize(offset);
+                tail.assign(cut.data() + offset, cut.size() - offset);
+                runs_[run].assign(cut.data(), offset);
                 runs_.insert(runs_.begin() + std::ptrdiff_t(run) + 1, std::move(tail));
                 at = run + 1;
             }
         }
-        std::vector<Run> added = makeRuns(values);
+        std::vector<Run> added = makeRuns(values.data(), values.size());
         runs_.insert(runs_.begin() + std::ptrdiff_t(at), std::make_move_iterator(added.begin()),
                      std::make_move_iterator(added.end()));
         size_ += values.size();
         rebuildIndex();
     }
-    void splitRun(size_t run)
+    // The run at run becomes values, cut in two halves (values holds more
+    // than kMaxRun and at most twice as many).
+    void splitInto(size_t run, const std::vector<T>& values)
     {
-        Run& full = runs_[run];
-        const size_t half = full.values.size() / 2;
+        const size_t half = values.size() / 2;
         Run tail;
-        tail.values.assign(full.values.begin() + std::ptrdiff_t(half), full.values.end());
-        tail.resumFrom(0);
-        full.values.resize(half);
-        full.running.resize(half);
+        tail.assign(values.data() + half, values.size() - half);
+        runs_[run].assign(values.data(), half);
         runs_.insert(runs_.begin() + std::ptrdiff_t(run) + 1, std::move(tail));
         rebuildIndex();
     }
     void eraseOne(size_t index)
     {
         const auto [run, offset] = locate(index).runAndOffset();
-        Run& from = runs_[run];
-        const T value = from.values[offset];
-        from.values.erase(from.values.begin() + std::ptrdiff_t(offset));
-        from.resumFrom(offset);
+        std::vector<T> rest = runs_[run].values();
+        const T value = rest[offset];
+        rest.erase(rest.begin() + std::ptrdiff_t(offset));
         --size_;
-        if (from.values.empty()) {
+        if (rest.empty()) {
             runs_.erase(runs_.begin() + std::ptrdiff_t(run));
             rebuildIndex();
             return;
         }
-        if (from.values.size() < kMinRun && runs_.size() > 1) {
+        if (rest.size() < kMinRun && runs_.size() > 1) {
             // Joined to its next neighbour (the last run to its previous one),
             // and split again when that is too long.
             const size_t keep = run + 1 < runs_.size() ? run : run - 1;
-            Run& joined = runs_[keep];
-            Run& gone = runs_[keep + 1];
-            const size_t was = joined.values.size();
-            joined.values.insert(joined.values.end(), gone.values.begin(), gone.values.end());
-            joined.resumFrom(was);
+            std::vector<T> joined = keep == run ? std::move(rest) : runs_[keep].values();
+            const std::vector<T> next = keep == run ? runs_[keep + 1].values() : std::move(rest);
+            joined.insert(joined.end(), next.begin(), next.end());
             runs_.erase(runs_.begin() + std::ptrdiff_t(keep) + 1);
-            if (joined.values.size() > kMaxRun)
-                splitRun(keep);
-            else
-                rebuildIndex();
+            if (joined.size() > kMaxRun) {
+                splitInto(keep, joined);
+                return;
+            }
+            runs_[keep].assign(joined.data(), joined.size());
+            rebuildIndex();
             return;
         }
+        runs_[run].assign(rest.data(), rest.size());
         indexAdd(run, ~size_t(0), T{} - value);
     }
 
