@@ -192,6 +192,7 @@ void KLScheduleMainView::init()
     meetingStartTimeDateArray_.clear();
     meetingEndTimeDateArray_.clear();
     meetingTimeZoneArray_.clear();
+    timeZoneMenuRows_.clear();
     trackingFieldsController_ = ns::make<klTrackingFieldsController>();
     editCountriesWindowController_.reset();
 
@@ -994,6 +995,7 @@ void KLScheduleMainView::cleanUp()
     meetingStartTimeDateArray_.clear();
     meetingEndTimeDateArray_.clear();
     meetingTimeZoneArray_.clear();
+    timeZoneMenuRows_.clear();
     mainErrorTextField_.reset();
     scheduleForPMICallBackBlock_ = nullptr;
     scheduleForPMIMeetingDetailsArray_.clear();

@@ -657,6 +657,8 @@ private:
     ns::Ref<KLIMImageButton> meetingTimeZoneImage_;
     ns::Ref<KLCMenu> meetingTimezoneMenu_, meetingStartTimeMenu_, meetingEndTimeMenu_;
     std::vector<ns::Dict> meetingTimeZoneArray_;
+    // The rows the time-zone menu's items were made from.
+    std::vector<ns::Dict> timeZoneMenuRows_;
     std::vector<ns::Date> meetingStartTimeDateArray_, meetingEndTimeDateArray_;
     std::optional<ns::Date> meetingOpenDate_, startDate_, endDate_;
     bool datePickerInitialized_ = false;

@@ -331,29 +331,47 @@ void KLScheduleMainView::initTimeZonesContents()
         path = KXBundleHelper::resBundlePathForResource(kKLTimeZonesResource, kKLTimeZonesResourceType);
     const ns::TimeZone local = ns::TimeZone::defaultZone();
     const std::optional<std::string> text = KLTimeZoneList::readFile(path);
-    KLTimeZoneList::build(text.value_or(std::string()), local, ns::Date::now(), meetingTimeZoneArray_,
-                          [this](std::vector<ns::Dict>& rows, const ns::Dict& row) { insertObjectWithArray(rows, row); });
+    KLTimeZoneList::buildKept(text.value_or(std::string()), local, ns::Date::now(), meetingTimeZoneArray_,
+                              [this](std::vector<ns::Dict>& rows, const ns::Dict& row) {
+                                  insertObjectWithArray(rows, row);
+                              });
 }
 
 void KLScheduleMainView::initTimeZones()
 {
     initTimeZonesContents();
-    if (!meetingTimezoneMenu_)
+    if (!meetingTimezoneMenu_) {
         meetingTimezoneMenu_ = ns::make<KLCMenu>();
+        timeZoneMenuRows_.clear();
+    }
     std::vector<ns::Ref<KLCMenuItem>> items;
-    ns::Weak<ns::Object> weak = weak_from_this();
-    for (const ns::Dict& row : meetingTimeZoneArray_) {
-        if (row.size() != 1)
-            continue;
-        auto item = ns::make<KLCMenuItem>(row.begin()->first);
-        item->setItemHeight(kTimeZoneRowHeight);
-        item->setTarget(this);
-        item->setHoverColor(klBtnPriNormalBgColor());
-        item->setAction([weak](KLCMenuItem* sender) {
-            if (auto self = std::static_pointer_cast<KLScheduleMainView>(weak.lock()))
-                self->onTimeZoneMenuClicked(sender);
-        });
-        items.push_back(std::move(item));
+    if (!timeZoneMenuRows_.empty() && timeZoneMenuRows_ == meetingTimeZoneArray_ &&
+        meetingTimezoneMenu_->items().size() == timeZoneMenuRows_.size()) {
+        // The same rows as last time: their items again, titled afresh (row
+        // 0's is retitled for the meeting shown).
+        items = meetingTimezoneMenu_->items();
+        for (size_t k = 0; k < items.size(); ++k) {
+            items[k]->setTitle(timeZoneMenuRows_[k].begin()->first);
+            items[k]->setHoverColor(klBtnPriNormalBgColor());
+        }
+    } else {
+        ns::Weak<ns::Object> weak = weak_from_this();
+        for (const ns::Dict& row : meetingTimeZoneArray_) {
+            if (row.size() != 1)
+                continue;
+            auto item = ns::make<KLCMenuItem>(row.begin()->first);
+            item->setItemHeight(kTimeZoneRowHeight);
+            item->setTarget(this);
+            item->setHoverColor(klBtnPriNormalBgColor());
+            item->setAction([weak](KLCMenuItem* sender) {
+                if (auto self = std::static_pointer_cast<KLScheduleMainView>(weak.lock()))
+                    self->onTimeZoneMenuClicked(sender);
+            });
+            items.push_back(std::move(item));
+        }
+        timeZoneMenuRows_.clear();
+        if (items.size() == meetingTimeZoneArray_.size())
+            timeZoneMenuRows_ = meetingTimeZoneArray_;
     }
     meetingTimezoneMenu_->setItems(std::move(items));
     meetingTimezoneMenu_->setMaxVisibleItemCount(kTimeZoneVisibleRows);

@@ -70,7 +70,7 @@ std::string KLTimeZoneList::localTitle(const ns::TimeZone& zone, ns::Date at)
     return "(GMT" + offsetText(zone.secondsFromGMT(at)) + ") " + zone.name();
 }
 
-void KLTimeZoneList::build(const std::string& text, const ns::TimeZone& local, ns::Date at,
+bool KLTimeZoneList::build(const std::string& text, const ns::TimeZone& local, ns::Date at,
                            std::vector<ns::Dict>& rows, const Insert& insert)
 {
     std::vector<ns::Dict> built, unknown;
@@ -119,9 +119,67 @@ void KLTimeZoneList::build(const std::string& text, const ns::TimeZone& local, n
     if (!built.empty()) {
         built.insert(built.end(), unknown.begin(), unknown.end());
         rows = std::move(built);
-        return;
+        return true;
     }
     // The form never offers an empty list: the local zone at least.
     if (rows.empty())
         rows.push_back(tzRow(localTitle(local, at), local.name()));
+    return false;
 }
+
+namespace {
+
+struct KeptTimeZoneList {
+    std::string text;
+    std::optional<ns::TimeZone> local;
+    // The rows hold for moments in [from, until); no until: no zone listed
+    // changes its offset after from.
+    ns::Date from;
+    std::optional<ns::Date> until;
+    std::vector<ns::Dict> rows;
+};
+
+std::optional<KeptTimeZoneList>& keptTimeZoneList()
+{
+    static std::optional<KeptTimeZoneList> kept;
+    return kept;
+}
+
+// The first moment after at when the local zone or a listed zone changes its
+// offset, and with it a title or the order.
+std::optional<ns::Date> tzNextChange(const ns::TimeZone& local, ns::Date at, const std::vector<ns::Dict>& rows)
+{
+    std::optional<ns::Date> first = local.nextDaylightSavingTimeTransition(at);
+    for (const ns::Dict& row : rows) {
+        if (row.size() != 1)
+            continue;
+        const std::optional<ns::TimeZone> zone = ns::TimeZone::withName(row.begin()->second.toString());
+        if (!zone)
+            continue;
+        const std::optional<ns::Date> next = zone->nextDaylightSavingTimeTransition(at);
+        if (next && (!first || *next < *first))
+            first = next;
+    }
+    return first;
+}
+
+} // namespace
+
+void KLTimeZoneList::buildKept(const std::string& text, const ns::TimeZone& local, ns::Date at,
+                               std::vector<ns::Dict>& rows, const Insert& insert)
+{
+    std::optional<KeptTimeZoneList>& kept = keptTimeZoneList();
+    if (kept && kept->text == text && kept->local && *kept->local == local && !(at < kept->from) &&
+        (!kept->until || at < *kept->until)) {
+        rows = kept->rows;
+        return;
+    }
+    kept.reset();
+    // A text without a usable line leaves the rows as they were: nothing of
+    // its own to keep.
+    if (!build(text, local, at, rows, insert))
+        return;
+    kept = KeptTimeZoneList{text, local, at, tzNextChange(local, at, rows), rows};
+}
+
+void KLTimeZoneList::forgetKept() { keptTimeZoneList().reset(); }

@@ -6,7 +6,8 @@
 // title such as "(GMT+05:30) Chennai, Kolkata", its offset taken at the
 // moment of building. The file is outside data: a missing, unreadable,
 // oversized or empty file, lines that are not UTF-8 or not two fields, and
-// unknown zones never lose the local zone's row 0. Stateless.
+// unknown zones never lose the local zone's row 0. build is stateless;
+// buildKept keeps its last list (below).
 
 #include "ns/Date.h"
 #include "ns/Value.h"
@@ -39,6 +40,16 @@ public:
     // through insert (the sorted insertion); the others are appended. Rows
     // of zones the system does not know have no offset to be ordered by:
     // they are kept apart and follow the ordered rows, in the file's order.
-    static void build(const std::string& text, const ns::TimeZone& local, ns::Date at, std::vector<ns::Dict>& rows,
+    // True when the rows were built from the text's lines.
+    static bool build(const std::string& text, const ns::TimeZone& local, ns::Date at, std::vector<ns::Dict>& rows,
                       const Insert& insert);
+    // As build, answering the list built last while the text and the local
+    // zone are the same and no listed zone's offset has changed since: the
+    // schedule form builds its list at every opening, and each build asks
+    // the zone data about every zone. The insert must depend only on the
+    // rows and the offsets. Main thread only.
+    static void buildKept(const std::string& text, const ns::TimeZone& local, ns::Date at,
+                          std::vector<ns::Dict>& rows, const Insert& insert);
+    // Lets go of the kept list (module unload, tests).
+    static void forgetKept();
 };

@@ -589,6 +589,63 @@ TEST(TimeZoneListTest, RowZeroIsTheLocalZoneAndBadLinesAreSkipped)
     EXPECT_FALSE(KLTimeZoneList::readFile("/nonexistent/timezones.txt"));
 }
 
+TEST(TimeZoneListTest, TheKeptListIsBuiltAgainForAnotherTextZoneOrOffset)
+{
+    KLTimeZoneList::forgetKept();
+    const ns::TimeZone kolkata = *ns::TimeZone::withName("Asia/Kolkata");
+    const ns::TimeZone tokyo = *ns::TimeZone::withName("Asia/Tokyo");
+    // Paris moves to summer time in the night of 29 March 2026.
+    const ns::Date saturday(1774699200), monday(1774872000);
+    const std::string text = "x;y\nAsia/Tokyo;(x) Tokyo\nEurope/Paris;(x) Paris\n";
+    int inserted = 0;
+    const KLTimeZoneList::Insert insert = [&](std::vector<ns::Dict>& r, const ns::Dict& row) {
+        ++inserted;
+        r.insert(r.begin() + 1, row);
+    };
+    const auto build = [&](const std::string& t, const ns::TimeZone& local, ns::Date at) {
+        std::vector<ns::Dict> rows;
+        KLTimeZoneList::buildKept(t, local, at, rows, insert);
+        std::vector<std::string> out;
+        for (const ns::Dict& row : rows)
+            out.push_back(row.begin()->first);
+        return out;
+    };
+    const std::vector<std::string> winter = {"(GMT+05:30) Asia/Kolkata", "(GMT+01:00) Paris", "(GMT+09:00) Tokyo"};
+    EXPECT_EQ(build(text, kolkata, saturday), winter);
+    EXPECT_EQ(build(text, kolkata, ns::Date(1774699200 + 3600)), winter);
+    EXPECT_EQ(inserted, 1);
+    // Past the change of offset, before it again, another zone, another text.
+    EXPECT_EQ(build(text, kolkata, monday),
+              (std::vector<std::string>{"(GMT+05:30) Asia/Kolkata", "(GMT+02:00) Paris", "(GMT+09:00) Tokyo"}));
+    EXPECT_EQ(build(text, kolkata, saturday), winter);
+    EXPECT_EQ(build(text, tokyo, saturday),
+              (std::vector<std::string>{"(GMT+09:00) Asia/Tokyo", "(GMT+01:00) Paris", "(GMT+09:00) Tokyo"}));
+    EXPECT_EQ(build("x;y\nAsia/Tokyo;(x) Tokyo\n", kolkata, saturday),
+              (std::vector<std::string>{"(GMT+05:30) Asia/Kolkata", "(GMT+09:00) Tokyo"}));
+    EXPECT_EQ(inserted, 4);
+    // A text with nothing usable is not answered with the list kept.
+    std::vector<ns::Dict> rows = {ns::Dict{{"(GMT+00:00) As it was", ns::Value("UTC")}}};
+    KLTimeZoneList::buildKept("only;\xff", kolkata, saturday, rows, insert);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows.front().begin()->first, "(GMT+00:00) As it was");
+    KLTimeZoneList::forgetKept();
+}
+
+TEST_F(ScheduleFormTest, AnOpeningAgainTitlesTheTimeZoneMenuAfreshFromItsRows)
+{
+    KLScheduleMainView* f = open();
+    ASSERT_NE(f, nullptr);
+    const std::string rowZero = f->meetingTimeZoneArray().front().begin()->first;
+    // As a meeting in a zone the list lacks retitles row 0's item.
+    f->meetingTimezoneMenu()->items().front()->setTitle("(GMT-07:00) Etc/GMT+7");
+    ASSERT_EQ(open(), f);
+    ASSERT_EQ(f->meetingTimezoneMenu()->items().size(), f->meetingTimeZoneArray().size());
+    EXPECT_EQ(f->meetingTimeZoneArray().front().begin()->first, rowZero);
+    for (size_t k = 0; k < f->meetingTimeZoneArray().size(); ++k)
+        EXPECT_EQ(f->meetingTimezoneMenu()->items()[k]->title(), f->meetingTimeZoneArray()[k].begin()->first) << k;
+    EXPECT_EQ(f->meetingTimezoneMenu()->selectedRow(), -1);
+}
+
 TEST_F(ScheduleFormTest, TheSortedInsertionKeepsRowZeroAndOffsetOrderAndLeavesUnknownZonesLast)
 {
     KLScheduleMainView* f = open();
