@@ -249,13 +249,6 @@ void KXChatInMeetingWindowCtrl::updateMoreButton()
     updateFileButton();
 }
 
-void KXChatInMeetingWindowCtrl::updateFileButton()
-{
-    // Least form: the file button shows while a file may go to the receiver.
-    if (fileButton_)
-        fileButton_->setHidden(!canSendFile());
-}
-
 void KXChatInMeetingWindowCtrl::moreButtonClicked()
 {
     auto protect = ns::protect(this);

@@ -38,10 +38,10 @@ private:
 // The kinds of cell a message text view selects as a whole.
 class KLPTIMImageCell : public KLPTBaseTextAttachmentCell {};
 class KLPTAppIntegrationCell : public KLPTBaseTextAttachmentCell {};
-class KLPTSendedFileCell : public KLPTBaseTextAttachmentCell {};
-class KLPTSendFileCell : public KLPTBaseTextAttachmentCell {};
 class KLPTFileCell : public KLPTBaseTextAttachmentCell {};
 class KLPTMissCallCell : public KLPTBaseTextAttachmentCell {};
 class KLPTIMVoiceCell : public KLPTBaseTextAttachmentCell {};
 class KLPTURLPreviewCell : public KLPTBaseTextAttachmentCell {};
 class KLPTCodeSnippetCell : public KLPTBaseTextAttachmentCell {};
+
+#include "KCommonUI/KLPTSendFileCell.h"
