@@ -481,6 +481,8 @@ private:
     void appendFilePiece(KXChatInMeeting* message, ns::Ref<ns::TextAttachmentCell> cell);
     // The file chosen in the open panel, after the checks of its ending.
     void sendChosenFile(const std::string& path);
+    // The file goes to the receiver; the core's refusal shows its notice.
+    void uploadToReceiver(const std::string& path);
     ns::Ref<ns::TextAttachmentCell> fileCellForMessage(const KXChatInMeeting& message);
     void noteFileCell(const ns::Ref<ns::TextAttachment>& attachment, size_t index);
     std::optional<size_t> fileCellIndexOf(const std::string& messageId);

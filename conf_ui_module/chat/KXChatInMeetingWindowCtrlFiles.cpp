@@ -162,10 +162,16 @@ void KXChatInMeetingWindowCtrl::sendChosenFile(const std::string& path)
         showDictionaryErrorInfo(chosen.filename().string());
         return;
     }
+    uploadToReceiver(path);
+}
+
+void KXChatInMeetingWindowCtrl::uploadToReceiver(const std::string& path)
+{
     KXConfChatMgr* manager = this->manager();
     KXChatMessageHelper* helper = manager ? manager->chatMessageHelper() : nullptr;
     if (!helper)
         return;
+    // A file the core took arrives as a message through its events.
     if (const int code = helper->uploadFile(path, selectedReceiverId_); code != 0)
         showUploadError(code);
 }

@@ -85,17 +85,6 @@ bool pathIsRunnable(const std::string& path)
     return false;
 }
 
-// The part between "://" and the first "/", "?" or "#".
-std::string authorityOf(const std::string& url)
-{
-    const size_t start = url.find("://");
-    if (start == std::string::npos)
-        return {};
-    const size_t from = start + 3;
-    const size_t end = url.find_first_of("/?#", from);
-    return url.substr(from, end == std::string::npos ? std::string::npos : end - from);
-}
-
 // Each cloud service's own domains (a host below one passes too).
 const std::vector<std::string_view>& cloudServiceDomains(int service)
 {
@@ -110,6 +99,16 @@ const std::vector<std::string_view>& cloudServiceDomains(int service)
 }
 
 } // namespace kl_guarded_opener
+
+std::string KLGuardedOpener::authorityOf(const std::string& url)
+{
+    const size_t start = url.find("://");
+    if (start == std::string::npos)
+        return {};
+    const size_t from = start + 3;
+    const size_t end = url.find_first_of("/?#", from);
+    return url.substr(from, end == std::string::npos ? std::string::npos : end - from);
+}
 
 bool KLGuardedOpener::isPlainHost(const std::string& host)
 {
@@ -126,7 +125,7 @@ bool KLGuardedOpener::isPageOfHost(const std::string& url, const std::string& ho
     if (!parts || !(parts->scheme == "https" || (httpAllowed && parts->scheme == "http")))
         return false;
     // "https://service@elsewhere/" names elsewhere as its host.
-    if (kl_guarded_opener::authorityOf(url).find('@') != std::string::npos)
+    if (authorityOf(url).find('@') != std::string::npos)
         return false;
     const std::string found = kl_guarded_opener::lowered(parts->host);
     return found == wanted ||

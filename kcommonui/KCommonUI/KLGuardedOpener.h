@@ -41,6 +41,8 @@ public:
     // Whether url is an https page (or http, when httpAllowed) of host or of
     // a host below it, with no user name or password in its address.
     static bool isPageOfHost(const std::string& url, const std::string& host, bool httpAllowed = false);
+    // The part of an address between "://" and the first "/", "?" or "#".
+    static std::string authorityOf(const std::string& url);
     // Host names only: letters, digits, dots and hyphens, no dot at an end.
     static bool isPlainHost(const std::string& host);
     // The cloud file services by the file menu's tag: 1 Dropbox, 2 OneDrive,

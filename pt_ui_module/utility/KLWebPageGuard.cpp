@@ -27,15 +27,9 @@ bool isPlainHost(const std::string& host)
     return KLGuardedOpener::isPlainHost(host);
 }
 
-// The part between "://" and the first "/", "?" or "#".
 std::string authorityOf(const std::string& url)
 {
-    const size_t start = url.find("://");
-    if (start == std::string::npos)
-        return {};
-    const size_t from = start + 3;
-    const size_t end = url.find_first_of("/?#", from);
-    return url.substr(from, end == std::string::npos ? std::string::npos : end - from);
+    return KLGuardedOpener::authorityOf(url);
 }
 
 } // namespace
