@@ -37,6 +37,7 @@
 #include "core/IRnxUserList.h"
 #include "ns/Alert.h"
 #include "ns/ModalResponder.h"
+#include "ns/SavePanel.h"
 #include "ns/AttributedString.h"
 #include "ns/ClipView.h"
 #include "ns/Color.h"
@@ -283,6 +284,14 @@ void KXChatInMeetingWindowCtrl::windowDidLoad()
         if (auto self = weak.lock())
             self->closeNotify(sender);
     });
+    closeTipButton_->setActionHandler([weak](ns::Object* sender) {
+        if (auto self = weak.lock())
+            self->closeTip(sender);
+    });
+    showInFinderButton_->setActionHandler([weak](ns::Object* sender) {
+        if (auto self = weak.lock())
+            self->showInFinder(sender);
+    });
     // 5. Message text attributes and the list's state.
     textAttribute_.clear();
     textAttribute_[ns::FontAttributeName] = ns::Value(ns::Font::systemFont(kKXChatMessageFontSize));
@@ -485,8 +494,14 @@ void KXChatInMeetingWindowCtrl::cleanUp()
     if (auto window = std::move(window_))
         window->close();
     messages_.clear();
-    sharedFiles_.clear();
-    fileEvents_.clear();
+    ns::cancelPerforms(this, "tryToActiveMainWindow");
+    if (cellMoreMenu_)
+        cellMoreMenu_->close();
+    fileCellIndex_.clear();
+    if (openPanel_ && openPanel_->isRunning())
+        if (ns::Window* sheet = openPanel_->window())
+            sheet->orderOut();
+    openPanel_.reset();
     folderErrors_.clear();
     receivers_.clear();
     nodeById_.clear();
@@ -543,42 +558,6 @@ std::string KXChatInMeetingWindowCtrl::selectedReceiverName() const
 }
 
 // --- Events ------------------------------------------------------------------------------------------
-
-void KXChatInMeetingWindowCtrl::shareFileInMeetingChatWithItem(KLMeetingChatFileIntegrationItem* item)
-{
-    if (item)
-        sharedFiles_.push_back(ns::protect(item));
-}
-
-int KXChatInMeetingWindowCtrl::onCallbackGetDownloadLinkWithMessageID(const std::string& messageId, bool success)
-{
-    fileEvents_.push_back({"link", messageId, {success ? 1u : 0u}});
-    return 0;
-}
-
-void KXChatInMeetingWindowCtrl::fileUplaodedWithMessageID(const std::string& messageId, uint32_t result)
-{
-    lastFileError_ = int(result);
-    fileEvents_.push_back({"uploaded", messageId, {result}});
-    if (result != 0)
-        return;
-    KXConfChatMgr* manager = this->manager();
-    KXChatMessageHelper* helper = manager ? manager->chatMessageHelper() : nullptr;
-    ns::Ref<KXChatInMeeting> message = helper ? helper->getMessageByID(messageId) : nullptr;
-    if (message && message->isSelfSend && message->fileName)
-        showFileSentInfo(*message->fileName);
-}
-
-void KXChatInMeetingWindowCtrl::updateFileProgressWithMessageID(const std::string& messageId, uint32_t ratio,
-                                                                uint32_t completeSize, uint32_t speed)
-{
-    fileEvents_.push_back({"progress", messageId, {ratio, completeSize, speed}});
-}
-
-void KXChatInMeetingWindowCtrl::fileStateChangeWithMessageID(const std::string& messageId)
-{
-    fileEvents_.push_back({"state", messageId, {}});
-}
 
 // --- Files pasted or dropped into the input ------------------------------------------------------------
 

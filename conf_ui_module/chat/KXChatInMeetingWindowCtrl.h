@@ -45,6 +45,7 @@ class KLSearchTextField;
 class KLHMenu;
 class KLLine;
 class KLMeetingChatFileIntegrationItem;
+class KLPTSendFileCell;
 class KLUILibPopupDlg;
 class KXChatBackView;
 class KXChatInfoBackgroundView;
@@ -59,6 +60,8 @@ class Alert;
 class Color;
 class ImageView;
 class Notification;
+class OpenPanel;
+class TextAttachment;
 class TabView;
 class TextField;
 class TreeNode;
@@ -73,6 +76,8 @@ inline constexpr const char kKXChatReceiverRootName[] = "Root";
 // Accessibility descriptions of the input and the message list.
 inline constexpr const char kKXChatInputDescription[] = "Type message here";
 inline constexpr const char kKXChatListDescription[] = "Chat list";
+// The notice for a file chosen after the host closed the chat.
+inline constexpr const char kKXChatFileReceiverDisabled[] = "The host has disabled chat with this participant.";
 
 class KXChatInMeetingWindowCtrl : public ns::Object,
                                   public ns::WindowDelegate,
@@ -220,8 +225,8 @@ public:
     // null for another type.
     ns::Ref<KLHMenuItem> menuItemWithFileIntegrationType(int type, const std::string& name);
     // Whether a file may go to the chosen receiver: never with file transfer
-    // off; always to everyone or all panelists.
-    // Least form: any other receiver counts while it is in the receiver list.
+    // off; always to everyone or all panelists; else as the receiver's core
+    // user says (none: NO).
     bool canSendFile() const;
     // Opens the receiver popup under (or above) the receiver button, sized
     // by the list, with the search field from 8 rows on.
@@ -234,19 +239,26 @@ public:
     // webinar; otherwise the file menu opens above the button, or closes.
     void fileButtonClicked();
     bool onlySupportLocalFileInFileMenu() const;
-    // Least form: the local file picker comes with file sending; counts the requests.
-    void sendFile(ns::Object*) { ++sendFileRequests_; }
-    int sendFileRequests() const { return sendFileRequests_; }
-    // Least form: the file sources' pickers come with file sending; the item's tag is kept.
+    // The open panel as a sheet on the window holding the chat (one file);
+    // the file chosen goes to the receiver, a refusal shows why.
+    void sendFile(ns::Object*);
+    ns::OpenPanel* openPanel() const { return openPanel_.get(); }
+    // The file menu's items by tag: 0 the computer, 1 to 4 the clouds.
     void onFileMenuItemClicked(ns::Object* item);
-    int lastFileMenuTag() const { return lastFileMenuTag_; }
+    // The cloud service's picker page of the item's tag (1 to 4), opened
+    // only when it is the service's own https page.
+    void sendFileIntegration(ns::Object* item);
+    // The meeting window forward again, unless it may not or need not be.
+    void tryToActiveMainWindow();
     // Pops the more menu under the more button, or closes it when shown.
     void moreButtonClicked();
     // The more menu's items for the meeting and role as they are now.
     void resetMenu();
-    // Least form: saving the transcript comes with file saving; counts the requests.
-    void saveFile(ns::Object*) { ++saveRequests_; }
-    int saveRequests() const { return saveRequests_; }
+    // The core saves the chat; the tip bar's "save" page for 5 s.
+    void saveFile(ns::Object*);
+    // The saved chat's folder in the file viewer (only an existing folder).
+    void showInFinder(ns::Object*);
+    void closeTip(ns::Object*);
     // The host's attendee-chat choices (privilege 4 no one, 3 host only, 5
     // host and public, 2 all panelists, 1 everyone).
     void sendtoNoneChecked(ns::Object*);
@@ -409,21 +421,27 @@ public:
     // every rebuild and listed at once when not listed yet.
     void setCanChat2WebinarAttendee(const std::string& jid);
     const std::string& webinarAttendeeJid() const { return webinarAttendeeJid_; }
-    // Least form: no file list; the item is kept for it.
+    // A file picked in a cloud service's page goes to the receiver's entry.
     void shareFileInMeetingChatWithItem(KLMeetingChatFileIntegrationItem* item);
-    // Least form: no file cell to give the link to; answers 0.
+    // The public link of a file to save: Dropbox's save page opens; answers 0.
     int onCallbackGetDownloadLinkWithMessageID(const std::string& messageId, bool success);
-    // Least form: no file cells; the last event of each kind is kept.
+    // An upload ended (0 done): the sending cell fails or becomes a sent file.
     void fileUplaodedWithMessageID(const std::string& messageId, uint32_t result);
+    // A transfer's speed, ratio and bytes so far, as the core counts them.
     void updateFileProgressWithMessageID(const std::string& messageId, uint32_t ratio, uint32_t completeSize,
                                          uint32_t speed);
+    // The core's file state 11 fails a receive, 13 finishes it.
     void fileStateChangeWithMessageID(const std::string& messageId);
-    struct FileEvent {
-        std::string kind;
-        std::string messageId;
-        std::vector<uint32_t> values;
-    };
-    const std::vector<FileEvent>& fileEvents() const { return fileEvents_; }
+    // The transfer cell of a message (null for none or a sent-file cell),
+    // found through an index kept as the list grows.
+    KLPTSendFileCell* findCellWithMessageID(const std::string& messageId);
+    // Applies the held upload result to the message's sending cell; YES
+    // when one was changed.
+    bool updateAttachmentWithMessageID(const std::string& messageId);
+    // The save-to-cloud menu of a received file (made once), or closed when shown.
+    void showSaveToCloudMenuInPoint(ns::Point point);
+    KLHMenu* cellMoreMenu() const { return cellMoreMenu_.get(); }
+    void onSaveToDropboxClick(ns::Object*);
 
     // --- Files pasted or dropped into the input --------------------------------------
     // The unsupported-file notice for a folder (its last path component).
@@ -461,6 +479,23 @@ private:
     void showTip(const std::string& text, double delay, const std::string& spoken);
     void appendToList(const ns::AttributedString& piece);
     void appendFilePiece(KXChatInMeeting* message, ns::Ref<ns::TextAttachmentCell> cell);
+    // The file chosen in the open panel, after the checks of its ending.
+    void sendChosenFile(const std::string& path);
+    // The file goes to the receiver; the core's refusal shows its notice.
+    void uploadToReceiver(const std::string& path);
+    ns::Ref<ns::TextAttachmentCell> fileCellForMessage(const KXChatInMeeting& message);
+    void noteFileCell(const ns::Ref<ns::TextAttachment>& attachment, size_t index);
+    std::optional<size_t> fileCellIndexOf(const std::string& messageId);
+    void redrawVisibleList();
+    // A click on a file, sent-file or cloud-file cell; NO for other cells.
+    bool clickFileCell(ns::TextAttachmentCell* cell, ns::Rect cellFrame);
+    void firstFileAction(KLPTSendFileCell* cell);
+    void nextFileAction(KLPTSendFileCell* cell);
+    void moreFileAction(KLPTSendFileCell* cell, ns::Point point);
+    // A claimed free place in Downloads for the cell's file (its name then
+    // shows the name taken); none for a name that is no file name.
+    std::optional<std::string> downloadPlaceForCell(KLPTSendFileCell* cell);
+    void startDownload(KLPTSendFileCell* cell);
     bool clickInNameArea(ns::Point point, ns::Rect cellFrame, ns::Rect area);
     void pickUserFromHeader(int userId, const std::string& jid, const std::string& name);
 
@@ -529,8 +564,12 @@ private:
     std::unordered_map<int, ns::TreeNode*> nodeById_;
     // The first node of each id in the whole tree, depth first.
     std::unordered_map<int, ns::TreeNode*> itemById_;
-    std::vector<FileEvent> fileEvents_;
-    std::vector<ns::Ref<KLMeetingChatFileIntegrationItem>> sharedFiles_;
+    struct FileCellPlace {
+        ns::Ref<ns::TextAttachment> attachment;
+        size_t index = 0;
+    };
+    std::unordered_map<std::string, FileCellPlace> fileCellIndex_;
+    ns::Ref<ns::OpenPanel> openPanel_;
     std::vector<std::string> folderErrors_;
     ns::Ref<ns::Alert> sendFilesAlert_;
     std::string webinarAttendeeJid_;
@@ -539,9 +578,6 @@ private:
     int lastFileError_ = 0;
     int moreButtonUpdates_ = 0;
     int reloads_ = 0;
-    int lastFileMenuTag_ = -1;
-    int saveRequests_ = 0;
-    int sendFileRequests_ = 0;
     uint8_t previousChatpPrivilege_ = 0;
     bool isWebinar_ = false;
     bool isHost_ = false;

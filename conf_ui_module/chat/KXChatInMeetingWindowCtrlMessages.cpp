@@ -244,31 +244,10 @@ void KXChatInMeetingWindowCtrl::appendFilePiece(KXChatInMeeting* message, ns::Re
         piece->addAttribute(ns::ParagraphStyleAttributeName, ns::Value(textView_->contentParagraphStyle()),
                             ns::Range{0, piece->length()});
     lastMessage_ = ns::protect(message);
+    const size_t index = textView_ ? textView_->textStorage().length() : 0;
     appendToList(*piece);
-}
-
-namespace kx_chat_list {
-
-// Least form: the transfer cell of a file message comes with the file
-// display; until then the file shows as its name in a framed cell.
-class KXChatFileNameCell : public KLPTFileIntegrationCell {
-public:
-    explicit KXChatFileNameCell(const KXChatInMeeting& message)
-    {
-        setFileName(text(message.fileName));
-        setFileSize(message.fileSize ? ns::str::formatv("%ld KB", long((message.fileSize + 1023) / 1024)) : "");
-        setMessageID(text(message.messageID));
-        setIsMySend(message.isSelfSend);
-    }
-};
-
-} // namespace kx_chat_list
-
-void KXChatInMeetingWindowCtrl::addFileMessage(KXChatInMeeting* message)
-{
-    if (!message || !message->isFile)
-        return;
-    appendFilePiece(message, ns::make<kx_chat_list::KXChatFileNameCell>(*message));
+    if (textView_)
+        noteFileCell(attachment, index);
 }
 
 void KXChatInMeetingWindowCtrl::addShareFileMessage(KXChatInMeeting* message)
@@ -343,10 +322,14 @@ void KXChatInMeetingWindowCtrl::pickUserFromHeader(int userId, const std::string
 void KXChatInMeetingWindowCtrl::textViewClickedOnCell(ns::TextView* view, ns::TextAttachmentCell* cell,
                                                       ns::Rect cellFrame, size_t)
 {
-    auto* header = dynamic_cast<KLPTIMInMeetingHeaderCell*>(cell);
-    if (!header || !textView_ || view != textView_.get() || !textView_->window())
+    if (!textView_ || view != textView_.get() || !textView_->window())
         return;
     auto protect = ns::protect(this);
+    auto* header = dynamic_cast<KLPTIMInMeetingHeaderCell*>(cell);
+    if (!header) {
+        clickFileCell(cell, cellFrame);
+        return;
+    }
     auto keep = ns::protect(header);
     const ns::Point inWindow = textView_->window()->convertPointFromScreen(ns::Event::mouseLocation());
     const ns::Point point = textView_->convertPointFromView(inWindow, nullptr);
@@ -371,6 +354,7 @@ KLGuardedOpener* KXChatInMeetingWindowCtrl::linkOpener()
     if (!linkOpener_) {
         linkOpener_ = ns::make<KLGuardedOpener>();
         linkOpener_->setAsksBeforeLinksFromOthers(true);
+        linkOpener_->setRevealsUnknownFileTypes(true);
         ns::Weak<KXChatInMeetingWindowCtrl> weak = ns::weakRef(this);
         linkOpener_->setWindowForQuestions([weak]() -> ns::Window* {
             auto self = weak.lock();

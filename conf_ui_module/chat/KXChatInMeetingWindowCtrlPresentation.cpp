@@ -223,13 +223,7 @@ void KXChatInMeetingWindowCtrl::dragFileWithPath(const std::string& path)
     std::error_code error;
     if (path.empty() || !std::filesystem::exists(std::filesystem::path(path), error))
         return;
-    KXConfChatMgr* manager = this->manager();
-    KXChatMessageHelper* helper = manager ? manager->chatMessageHelper() : nullptr;
-    if (!helper)
-        return;
-    // A file the core took arrives as a message through its events.
-    if (const int code = helper->uploadFile(path, selectedReceiverId_); code != 0)
-        showUploadError(code);
+    uploadToReceiver(path);
 }
 
 // --- The more menu's button ----------------------------------------------------------------------------
@@ -247,13 +241,6 @@ void KXChatInMeetingWindowCtrl::updateMoreButton()
         moreButton_->setHidden(!show);
     }
     updateFileButton();
-}
-
-void KXChatInMeetingWindowCtrl::updateFileButton()
-{
-    // Least form: the file button shows while a file may go to the receiver.
-    if (fileButton_)
-        fileButton_->setHidden(!canSendFile());
 }
 
 void KXChatInMeetingWindowCtrl::moreButtonClicked()

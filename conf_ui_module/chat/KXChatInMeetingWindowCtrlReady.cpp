@@ -391,21 +391,6 @@ ns::Ref<KLHMenuItem> KXChatInMeetingWindowCtrl::menuItemWithFileIntegrationType(
     return item;
 }
 
-bool KXChatInMeetingWindowCtrl::canSendFile() const
-{
-    if (!isEnableFileTransfer_)
-        return false;
-    if (uint32_t(selectedReceiverId_) < 2)
-        return true;
-    return nodeById_.count(selectedReceiverId_) > 0;
-}
-
-void KXChatInMeetingWindowCtrl::onFileMenuItemClicked(ns::Object* item)
-{
-    if (auto* menuItem = dynamic_cast<ns::MenuItem*>(item))
-        lastFileMenuTag_ = int(menuItem->tag());
-}
-
 void KXChatInMeetingWindowCtrl::resetMenu()
 {
     if (!moreMenu_)

@@ -34,15 +34,27 @@ public:
     // details first).
     virtual int32_t GetJoinKind() = 0;
     CV_RESERVED_SLOT(12) CV_RESERVED_SLOT(13) CV_RESERVED_SLOT(14)
-    CV_RESERVED_SLOT(15) CV_RESERVED_SLOT(16) CV_RESERVED_SLOT(17) CV_RESERVED_SLOT(18)
+    CV_RESERVED_SLOT(15)
+    // Slot 16: the web address of the Dropbox picker for the meeting chat
+    // into url (second: kept empty by this core).
+    virtual void GetChatDropboxPickerURL(Rnx::CStringT<char>& url, Rnx::CStringT<char>& second) = 0;
+    // Slot 17: the web address of the page that saves the file at link, of
+    // that name, to the user's Dropbox.
+    virtual void GetChatDropboxSaveURL(Rnx::CStringT<char>& url, Rnx::CStringT<char>& second,
+                                       const Rnx::CStringT<char>& fileName, const Rnx::CStringT<char>& link) = 0;
+    CV_RESERVED_SLOT(18)
     // Slots 19, 23, 27 and 31: files of Dropbox, OneDrive, Google Drive or
     // Box may be sent in the meeting chat (the chat's file menu passes 1).
     virtual int IsChatDropboxEnabled(int32_t which) = 0;
-    CV_RESERVED_SLOT(20) CV_RESERVED_SLOT(21) CV_RESERVED_SLOT(22)
+    // Slots 20, 24 and 28: the pickers of OneDrive, Google Drive and Box, as slot 16.
+    virtual void GetChatOneDrivePickerURL(Rnx::CStringT<char>& url, Rnx::CStringT<char>& second) = 0;
+    CV_RESERVED_SLOT(21) CV_RESERVED_SLOT(22)
     virtual int IsChatOneDriveEnabled(int32_t which) = 0;
-    CV_RESERVED_SLOT(24) CV_RESERVED_SLOT(25) CV_RESERVED_SLOT(26)
+    virtual void GetChatGoogleDrivePickerURL(Rnx::CStringT<char>& url, Rnx::CStringT<char>& second) = 0;
+    CV_RESERVED_SLOT(25) CV_RESERVED_SLOT(26)
     virtual int IsChatGoogleDriveEnabled(int32_t which) = 0;
-    CV_RESERVED_SLOT(28) CV_RESERVED_SLOT(29) CV_RESERVED_SLOT(30)
+    virtual void GetChatBoxPickerURL(Rnx::CStringT<char>& url, Rnx::CStringT<char>& second) = 0;
+    CV_RESERVED_SLOT(29) CV_RESERVED_SLOT(30)
     virtual int IsChatBoxEnabled(int32_t which) = 0;
     // Slot 32: this client is the meeting's original host.
     virtual int IsOriginalHost() = 0;

@@ -263,7 +263,9 @@ public:
     // copied to all panelists when asked.
     virtual bool SendChatToJID(const Rnx::CStringT<char>& text, const Rnx::CStringT<char>& receiverJid,
                                bool copyToAllPanelists) = 0;
-    CV_RESERVED_SLOT(146)
+    // Slot 146: saves the meeting's chat as a text file in the recording
+    // folder (IRnxRecordAPI slot 21).
+    virtual void SaveChat() = 0;
     // Slot 147: the localised words of chat header lines, in this order:
     // " (Privately)", "From", "to", "All panelists", ", All Panelists".
     virtual void SetChatHeaderWords(const Rnx::CStringT<char>& privately, const Rnx::CStringT<char>& from,
@@ -286,7 +288,10 @@ public:
     virtual bool PauseChatFile(const Rnx::CStringT<char>& messageId) = 0;
     virtual bool ResumeChatFile(const Rnx::CStringT<char>& messageId) = 0;
     virtual bool CancelChatFile(const Rnx::CStringT<char>& messageId) = 0;
-    CV_RESERVED_SLOT(160) CV_RESERVED_SLOT(161) CV_RESERVED_SLOT(162) CV_RESERVED_SLOT(163)
+    // Slot 160: asks for the public download link of a received file; the
+    // answer comes through the meeting callback's slot 33.
+    virtual void RequestChatFilePublicLink(const Rnx::CStringT<char>& messageId) = 0;
+    CV_RESERVED_SLOT(161) CV_RESERVED_SLOT(162) CV_RESERVED_SLOT(163)
     CV_RESERVED_SLOT(164) CV_RESERVED_SLOT(165) CV_RESERVED_SLOT(166) CV_RESERVED_SLOT(167)
     CV_RESERVED_SLOT(168) CV_RESERVED_SLOT(169) CV_RESERVED_SLOT(170) CV_RESERVED_SLOT(171)
     CV_RESERVED_SLOT(172) CV_RESERVED_SLOT(173) CV_RESERVED_SLOT(174) CV_RESERVED_SLOT(175)

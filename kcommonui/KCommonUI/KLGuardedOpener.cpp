@@ -4,6 +4,8 @@
 #include "KCommonUI/KXBundleHelper.h"
 
 #include "ns/Alert.h"
+#include "ns/Log.h"
+#include "ns/URLRequest.h"
 #include "ns/Window.h"
 #include "ns/Workspace.h"
 
@@ -11,6 +13,8 @@
 #include <array>
 #include <cctype>
 #include <memory>
+#include <optional>
+#include <vector>
 #include <string_view>
 #include <sys/stat.h>
 
@@ -81,7 +85,76 @@ bool pathIsRunnable(const std::string& path)
     return false;
 }
 
+// Each cloud service's own domains (a host below one passes too).
+const std::vector<std::string_view>& cloudServiceDomains(int service)
+{
+    static const std::vector<std::string_view> none;
+    static const std::array<std::vector<std::string_view>, 4> domains = {{
+        {"dropbox.com"},
+        {"onedrive.live.com", "login.live.com", "onedrive.com", "sharepoint.com"},
+        {"drive.google.com", "docs.google.com", "accounts.google.com"},
+        {"box.com"},
+    }};
+    return service >= 1 && service <= 4 ? domains[size_t(service - 1)] : none;
+}
+
 } // namespace kl_guarded_opener
+
+std::string KLGuardedOpener::authorityOf(const std::string& url)
+{
+    const size_t start = url.find("://");
+    if (start == std::string::npos)
+        return {};
+    const size_t from = start + 3;
+    const size_t end = url.find_first_of("/?#", from);
+    return url.substr(from, end == std::string::npos ? std::string::npos : end - from);
+}
+
+bool KLGuardedOpener::isPlainHost(const std::string& host)
+{
+    return !host.empty() && host.front() != '.' && host.back() != '.' &&
+           std::all_of(host.begin(), host.end(), [](unsigned char c) { return std::isalnum(c) || c == '.' || c == '-'; });
+}
+
+bool KLGuardedOpener::isPageOfHost(const std::string& url, const std::string& host, bool httpAllowed)
+{
+    const std::string wanted = kl_guarded_opener::lowered(host);
+    if (!isPlainHost(wanted) || kl_guarded_opener::hasControlOrSpace(url))
+        return false;
+    const std::optional<ns::URLParts> parts = ns::parseURL(url);
+    if (!parts || !(parts->scheme == "https" || (httpAllowed && parts->scheme == "http")))
+        return false;
+    // "https://service@elsewhere/" names elsewhere as its host.
+    if (authorityOf(url).find('@') != std::string::npos)
+        return false;
+    const std::string found = kl_guarded_opener::lowered(parts->host);
+    return found == wanted ||
+           (found.size() > wanted.size() && found.compare(found.size() - wanted.size(), wanted.size(), wanted) == 0 &&
+            found[found.size() - wanted.size() - 1] == '.');
+}
+
+bool KLGuardedOpener::isCloudServicePage(int service, const std::string& url)
+{
+    for (std::string_view domain : kl_guarded_opener::cloudServiceDomains(service))
+        if (isPageOfHost(url, std::string(domain)))
+            return true;
+    return false;
+}
+
+bool KLGuardedOpener::openCloudServicePage(int service, const std::string& url)
+{
+    if (!isCloudServicePage(service, url)) {
+        ns::Log::write(ns::LogSeverity::Warning, "KLGuardedOpener",
+                       "refused a cloud service address: " + addressWithoutQuery(url));
+        return false;
+    }
+    return ns::Workspace::shared().openURL(url);
+}
+
+std::string KLGuardedOpener::addressWithoutQuery(const std::string& url)
+{
+    return url.substr(0, url.find_first_of("?#"));
+}
 
 bool KLGuardedOpener::isMeetingLink(const std::string& url)
 {
@@ -124,6 +197,15 @@ KLGuardedOpener::Decision KLGuardedOpener::decisionForFile(const std::string& pa
     if (fromOthers && kl_guarded_opener::pathIsRunnable(path))
         return Decision::Reveal;
     return Decision::Open;
+}
+
+KLGuardedOpener::Decision KLGuardedOpener::decisionForFileOpening(const std::string& path, bool fromOthers) const
+{
+    const Decision decision = decisionForFile(path, fromOthers);
+    if (decision == Decision::Open && fromOthers && revealsUnknownFileTypes_ &&
+        !ns::Workspace::shared().applicationToOpenFile(path))
+        return Decision::Reveal;
+    return decision;
 }
 
 void KLGuardedOpener::ask(const std::string& question, const std::string& address, std::function<void()> proceed)
@@ -191,7 +273,7 @@ bool KLGuardedOpener::openURL(const std::string& url, bool fromOthers)
 
 bool KLGuardedOpener::openFile(const std::string& path, bool fromOthers)
 {
-    switch (decisionForFile(path, fromOthers)) {
+    switch (decisionForFileOpening(path, fromOthers)) {
     case Decision::Open:
         return ns::Workspace::shared().openFile(path);
     case Decision::Reveal:

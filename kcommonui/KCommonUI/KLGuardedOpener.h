@@ -38,6 +38,29 @@ public:
     // followed by the meeting's digits.
     static bool isMeetingLink(const std::string& url);
 
+    // Whether url is an https page (or http, when httpAllowed) of host or of
+    // a host below it, with no user name or password in its address.
+    static bool isPageOfHost(const std::string& url, const std::string& host, bool httpAllowed = false);
+    // The part of an address between "://" and the first "/", "?" or "#".
+    static std::string authorityOf(const std::string& url);
+    // Host names only: letters, digits, dots and hyphens, no dot at an end.
+    static bool isPlainHost(const std::string& host);
+    // The cloud file services by the file menu's tag: 1 Dropbox, 2 OneDrive,
+    // 3 Google Drive, 4 Box. Whether url is an https page of one of that
+    // service's own domains (an address the core passes on from elsewhere
+    // opens nothing).
+    static bool isCloudServicePage(int service, const std::string& url);
+    // Opens url in the default browser when it is such a page; false (and
+    // nothing opened) otherwise.
+    static bool openCloudServicePage(int service, const std::string& url);
+    // The address as it may be written to a log: without its query or fragment.
+    static std::string addressWithoutQuery(const std::string& url);
+
+    // When set, a file from someone else whose type no application opens
+    // is only shown in the file viewer, like one that could run.
+    bool revealsUnknownFileTypes() const { return revealsUnknownFileTypes_; }
+    void setRevealsUnknownFileTypes(bool reveals) { revealsUnknownFileTypes_ = reveals; }
+
     // Asks the user; answer(true) goes ahead. The default asks with an alert
     // (the question, the address beneath it) as a sheet on the window that
     // windowForQuestions gives; without a window nothing is asked and
@@ -63,6 +86,8 @@ public:
     bool openFile(const std::string& path, bool fromOthers);
 
 private:
+    // decisionForFile, with unknown types revealed when so set.
+    Decision decisionForFileOpening(const std::string& path, bool fromOthers) const;
     void ask(const std::string& question, const std::string& address, std::function<void()> proceed);
     bool joinMeeting(const std::string& url);
 
@@ -70,4 +95,5 @@ private:
     JoinHandler joinHandler_;
     WindowProvider windowProvider_;
     bool asksBeforeLinksFromOthers_ = false;
+    bool revealsUnknownFileTypes_ = false;
 };

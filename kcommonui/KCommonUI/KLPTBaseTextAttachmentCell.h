@@ -55,8 +55,6 @@ private:
 // The kinds of cell a message text view selects as a whole.
 class KLPTIMImageCell : public KLPTBaseTextAttachmentCell {};
 class KLPTAppIntegrationCell : public KLPTBaseTextAttachmentCell {};
-class KLPTSendedFileCell : public KLPTBaseTextAttachmentCell {};
-class KLPTSendFileCell : public KLPTBaseTextAttachmentCell {};
 // A file of a message; fileShareType is not 0 for a file shared from an
 // integrated storage service; status is the transfer status (1 to 10).
 class KLPTFileCell : public KLPTBaseTextAttachmentCell {
@@ -78,3 +76,5 @@ public:
 private:
     std::string snippetText_;
 };
+
+#include "KCommonUI/KLPTSendFileCell.h"

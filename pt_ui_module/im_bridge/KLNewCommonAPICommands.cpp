@@ -18,6 +18,7 @@
 #include "KCommonUI/KLUtil.h"
 #include "KCommonUI/KXBundleHelper.h"
 #include "ns/AttributedString.h"
+#include "KCommonUI/KLDownloadNames.h"
 #include "ns/FileManager.h"
 #include "ns/Font.h"
 #include "ns/Format.h"
@@ -176,15 +177,7 @@ bool anythingAt(const std::string& path)
     return ns::FileManager::defaultManager().attributesOfItem(path).has_value();
 }
 
-// The name's extension: after its last dot, when the dot neither begins
-// nor ends the name.
-std::string_view extensionOf(std::string_view name)
-{
-    const size_t dot = name.rfind('.');
-    if (dot == std::string_view::npos || dot == 0 || dot + 1 == name.size())
-        return {};
-    return name.substr(dot + 1);
-}
+using kl_download_names::extensionOf;
 
 bool makeFolder(const std::string& path)
 {
@@ -532,21 +525,7 @@ std::optional<std::string> KLNewCommonAPI::localDownloadPathForFileName(std::str
     if (folder.empty() || !ns::FileManager::defaultManager().fileExists(folder, &isFolder) || !isFolder)
         return std::nullopt;
     const std::string name = plainFileName(fileName).value_or(kDefaultDownloadName);
-    std::string candidate = folder + "/" + name;
-    if (!anythingAt(candidate))
-        return candidate;
-    const std::string_view extension = extensionOf(name);
-    const std::string stem = extension.empty() ? name : name.substr(0, name.size() - extension.size() - 1);
-    // Bounded so that a folder full of copies cannot hold the caller forever.
-    constexpr int kMaxCopies = 100000;
-    for (int n = 1; n <= kMaxCopies; ++n) {
-        candidate = folder + "/" +
-                    (extension.empty() ? ns::str::formatv("%@(%d)", stem, n)
-                                       : ns::str::formatv("%@(%d).%@", stem, n, std::string(extension)));
-        if (!anythingAt(candidate) && isInside(candidate, folder))
-            return candidate;
-    }
-    return std::nullopt;
+    return kl_download_names::freePlace(folder, name, [](const std::string& path) { return !anythingAt(path); });
 }
 
 std::optional<std::string> KLNewCommonAPI::getImagePathForURL(std::string_view url)

@@ -4,6 +4,7 @@
 #include "adapters/KXPTAppInterfaceAdapter.h"
 #include "utility/KXPTUtilHelper.h"
 
+#include "KCommonUI/KLGuardedOpener.h"
 #include "ns/URLRequest.h"
 #include "ns/Workspace.h"
 
@@ -21,23 +22,14 @@ std::string lowerHost(std::string text)
     return text;
 }
 
-// Host names only: letters, digits, dots and hyphens.
 bool isPlainHost(const std::string& host)
 {
-    return !host.empty() && host.front() != '.' && host.back() != '.' &&
-           std::all_of(host.begin(), host.end(),
-                       [](unsigned char c) { return std::isalnum(c) || c == '.' || c == '-'; });
+    return KLGuardedOpener::isPlainHost(host);
 }
 
-// The part between "://" and the first "/", "?" or "#".
 std::string authorityOf(const std::string& url)
 {
-    const size_t start = url.find("://");
-    if (start == std::string::npos)
-        return {};
-    const size_t from = start + 3;
-    const size_t end = url.find_first_of("/?#", from);
-    return url.substr(from, end == std::string::npos ? std::string::npos : end - from);
+    return KLGuardedOpener::authorityOf(url);
 }
 
 } // namespace
@@ -60,19 +52,7 @@ namespace {
 
 bool webGuardIsPageOfHost(const std::string& url, const std::string& host, bool httpAllowed)
 {
-    const std::string wanted = lowerHost(host);
-    if (!isPlainHost(wanted))
-        return false;
-    const std::optional<ns::URLParts> parts = ns::parseURL(url);
-    if (!parts || !(parts->scheme == "https" || (httpAllowed && parts->scheme == "http")))
-        return false;
-    // "https://service@elsewhere/" names elsewhere as its host.
-    if (authorityOf(url).find('@') != std::string::npos)
-        return false;
-    const std::string& found = parts->host;
-    return found == wanted ||
-           (found.size() > wanted.size() && found.compare(found.size() - wanted.size(), wanted.size(), wanted) == 0 &&
-            found[found.size() - wanted.size() - 1] == '.');
+    return KLGuardedOpener::isPageOfHost(url, host, httpAllowed);
 }
 
 } // namespace

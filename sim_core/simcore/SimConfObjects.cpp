@@ -1,4 +1,8 @@
 #include "simcore/SimConfObjects.h"
+
+#include "ns/CharacterSet.h"
+#include "ns/String.h"
+#include "simcore/SimMeetingChat.h"
 #include "simcore/SimRnxConfMgrAPI.h"
 #include "simcore/SimConfQAPoll.h"
 
@@ -559,6 +563,57 @@ int SimConfContext::IsChatCopyEnabled()
 int SimConfContext::IsChatDropboxEnabled(int32_t which)
 {
     return site_.answerInt(19, "IsChatDropboxEnabled", {which}, 0);
+}
+
+namespace {
+
+ns::Value simText(const Rnx::CStringT<char>& text)
+{
+    return ns::Value(std::string(text));
+}
+
+} // namespace
+
+void SimConfContext::pickerURL(int slot, const char* name, const char* address, Rnx::CStringT<char>& url,
+                               Rnx::CStringT<char>& second)
+{
+    site_.record(slot, name, {simText(url), simText(second)});
+    const ns::Value answer = site_.answer(slot, ns::Value(std::string(address)));
+    url = answer.isString() ? answer.stringValue().c_str() : "";
+    second = "";
+}
+
+void SimConfContext::GetChatDropboxPickerURL(Rnx::CStringT<char>& url, Rnx::CStringT<char>& second)
+{
+    pickerURL(16, "GetChatDropboxPickerURL", "https://www.dropbox.com/chooser?origin=meeting-chat", url, second);
+}
+
+void SimConfContext::GetChatOneDrivePickerURL(Rnx::CStringT<char>& url, Rnx::CStringT<char>& second)
+{
+    pickerURL(20, "GetChatOneDrivePickerURL", "https://onedrive.live.com/picker?origin=meeting-chat", url, second);
+}
+
+void SimConfContext::GetChatGoogleDrivePickerURL(Rnx::CStringT<char>& url, Rnx::CStringT<char>& second)
+{
+    pickerURL(24, "GetChatGoogleDrivePickerURL", "https://drive.google.com/picker?origin=meeting-chat", url, second);
+}
+
+void SimConfContext::GetChatBoxPickerURL(Rnx::CStringT<char>& url, Rnx::CStringT<char>& second)
+{
+    pickerURL(28, "GetChatBoxPickerURL", "https://app.box.com/picker?origin=meeting-chat", url, second);
+}
+
+void SimConfContext::GetChatDropboxSaveURL(Rnx::CStringT<char>& url, Rnx::CStringT<char>& second,
+                                           const Rnx::CStringT<char>& fileName, const Rnx::CStringT<char>& link)
+{
+    site_.record(17, "GetChatDropboxSaveURL",
+                 {simText(url), simText(second), simText(fileName),
+                  simText(link)});
+    const std::string page = "https://www.dropbox.com/saver?name=" + ns::str::percentEncode(std::string(fileName), ns::CharacterSet::alphanumerics()) +
+                             "&url=" + ns::str::percentEncode(std::string(link), ns::CharacterSet::alphanumerics());
+    const ns::Value answer = site_.answer(17, ns::Value(page));
+    url = answer.isString() ? answer.stringValue().c_str() : "";
+    second = "";
 }
 
 int SimConfContext::IsChatOneDriveEnabled(int32_t which)
@@ -1145,8 +1200,8 @@ void SimVideoAPI::SetHideNoVideoUsers(int32_t hide)
 int SimRecordAPI::GetDefaultRecordPath(Rnx::CStringT<char>* folder)
 {
     site_.record(21, "GetDefaultRecordPath");
-    const ns::Value answer = site_.answer(21, ns::Value());
-    if (!folder || !answer.isString())
+    const ns::Value answer = site_.answer(21, ns::Value(SimMeetingChat::defaultRecordFolder()));
+    if (!folder || !answer.isString() || answer.stringValue().empty())
         return 0;
     *folder = answer.stringValue().c_str();
     return 1;

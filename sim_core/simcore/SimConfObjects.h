@@ -289,6 +289,9 @@ private:
 };
 
 class SimConfContext final : public IRnxConfContext {
+    void pickerURL(int slot, const char* name, const char* address, Rnx::CStringT<char>& url,
+                   Rnx::CStringT<char>& second);
+
 public:
     static constexpr const char* kInterface = "IRnxConfContext";
     SimConfContext(SimCore& core, ICVMeetingItem* meetingItem) : site_(core, kInterface), meetingItem_(meetingItem) {}
@@ -339,6 +342,15 @@ public:
     int IsChatCopyEnabled() override;
     // Defaults 0: no cloud service's files may be sent in the chat.
     int IsChatDropboxEnabled(int32_t which) override;
+    // The services' own picker pages (the answer table's text wins; an
+    // empty text gives no address).
+    void GetChatDropboxPickerURL(Rnx::CStringT<char>& url, Rnx::CStringT<char>& second) override;
+    void GetChatOneDrivePickerURL(Rnx::CStringT<char>& url, Rnx::CStringT<char>& second) override;
+    void GetChatGoogleDrivePickerURL(Rnx::CStringT<char>& url, Rnx::CStringT<char>& second) override;
+    void GetChatBoxPickerURL(Rnx::CStringT<char>& url, Rnx::CStringT<char>& second) override;
+    // Dropbox's save page for the link, with the name and link in its query.
+    void GetChatDropboxSaveURL(Rnx::CStringT<char>& url, Rnx::CStringT<char>& second,
+                               const Rnx::CStringT<char>& fileName, const Rnx::CStringT<char>& link) override;
     int IsChatOneDriveEnabled(int32_t which) override;
     int IsChatGoogleDriveEnabled(int32_t which) override;
     int IsChatBoxEnabled(int32_t which) override;

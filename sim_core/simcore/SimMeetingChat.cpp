@@ -1,5 +1,10 @@
 #include "simcore/SimMeetingChat.h"
 
+#include "ns/FileManager.h"
+
+#include <filesystem>
+#include <fstream>
+
 #include "simcore/SimConfObjects.h"
 #include "simcore/SimConfQAPoll.h"
 #include "simcore/SimConfUIEvents.h"
@@ -127,6 +132,46 @@ void SimMeetingChat::announceLater(const std::string& id)
         std::string ignored;
         (*alive)->announce(id, ignored);
     });
+}
+
+void SimMeetingChat::requestPublicLink(const std::string& messageId)
+{
+    SimMeetingChatMessage* found = message(messageId);
+    const bool known = found && found->isFile && !found->selfSend;
+    if (known && found->publicLink.empty())
+        found->publicLink = "https://files.sim.invalid/public/" + found->id;
+    std::weak_ptr<SimMeetingChat*> weak = alive_;
+    ns::RunLoop::main().async([weak, messageId, known] {
+        const auto alive = weak.lock();
+        if (!alive)
+            return;
+        std::string ignored;
+        if (!(*alive)->core_.confApp().confUI())
+            return;
+        int64_t result = 0;
+        fireConfUISlot((*alive)->core_, 33, {messageId, known ? "0" : "1"}, result, ignored);
+    });
+}
+
+std::string SimMeetingChat::defaultRecordFolder()
+{
+    return ns::FileManager::dataDirectory() + "/Recordings";
+}
+
+bool SimMeetingChat::saveChat(const std::string& folder) const
+{
+    std::error_code error;
+    if (folder.empty() || (!std::filesystem::is_directory(folder, error) &&
+                           !std::filesystem::create_directories(folder, error)))
+        return false;
+    std::ofstream out(std::filesystem::path(folder) / "meeting_saved_chat.txt", std::ios::trunc);
+    for (const SimMeetingChatMessage& each : messages_) {
+        if (each.notification)
+            continue;
+        out << "From " << each.senderName << " to " << (each.receiverName.empty() ? "Everyone" : each.receiverName)
+            << ": " << (each.isFile ? each.fileName : each.text) << "\n";
+    }
+    return bool(out);
 }
 
 IRnxChatMessageItem* SimMeetingChat::item(const std::string& id)
@@ -330,7 +375,11 @@ bool simChatFileMessage(SimCore& core, const std::vector<std::string>& words, st
     message.selfSend = uint32_t(message.senderId) == core.confApp().myUserId();
     message.uploaded = message.selfSend;
     SimMeetingChat& chat = core.confApp().chatSim();
-    return chat.announce(chat.add(std::move(message)).id, error);
+    SimMeetingChatMessage& added = chat.add(std::move(message));
+    // The file as the meeting's file store keeps it.
+    added.fileId = "file-" + added.id;
+    added.fileUrl = "https://files.sim.invalid/" + added.id;
+    return chat.announce(added.id, error);
 }
 
 bool simChatSent(SimCore& core, const std::vector<std::string>& words, std::string& error)

@@ -135,6 +135,15 @@ public:
     // not a file.
     bool fileCommand(int slot, const std::string& messageId);
     void shareFile(const ShareFileInMeetingChatParam_s& file, int32_t receiverId, int32_t type);
+    // Slot 160: a received file gets its public link, answered through
+    // callback slot 33 on the next pass (result 0, or 1 for no such file).
+    void requestPublicLink(const std::string& messageId);
+    // Slot 146: the messages as lines of text in "meeting_saved_chat.txt"
+    // of the folder (made when missing); false when it cannot be written.
+    bool saveChat(const std::string& folder) const;
+    // Where the core keeps recordings and saved chats when nothing else is
+    // set: "Recordings" in the data directory.
+    static std::string defaultRecordFolder();
 
 private:
     void announceLater(const std::string& id);

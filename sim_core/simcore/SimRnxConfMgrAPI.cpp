@@ -496,6 +496,19 @@ int SimRnxConfMgrAPI::IsOriginalOrAltHostByJID(const Rnx::CStringT<char>& jid)
     return site_.answerInt(128, "IsOriginalOrAltHostByJID", {confStringArgument(jid)}, 0);
 }
 
+void SimRnxConfMgrAPI::SaveChat()
+{
+    site_.record(146, "SaveChat");
+    const ns::Value folder = site_.core().answerFor("IRnxRecordAPI", 0, 21, ns::Value());
+    meetingChat_->saveChat(folder.isString() ? folder.stringValue() : SimMeetingChat::defaultRecordFolder());
+}
+
+void SimRnxConfMgrAPI::RequestChatFilePublicLink(const Rnx::CStringT<char>& messageId)
+{
+    site_.record(160, "RequestChatFilePublicLink", {confStringArgument(messageId)});
+    meetingChat_->requestPublicLink(std::string(messageId));
+}
+
 int SimRnxConfMgrAPI::CanSaveChat()
 {
     return site_.answerInt(151, "CanSaveChat", {}, 0);

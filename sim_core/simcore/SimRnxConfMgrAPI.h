@@ -209,6 +209,10 @@ public:
     int IsShowMeetingTimeOn() override;
     int IsOriginalOrAltHostByJID(const Rnx::CStringT<char>& jid) override;
     int CanSaveChat() override;
+    // Writes the chat into the recording folder (the model's own unless the
+    // record API's slot 21 is answered).
+    void SaveChat() override;
+    void RequestChatFilePublicLink(const Rnx::CStringT<char>& messageId) override;
     void LogClientAction(const Rnx::CStringT<char>& category, const Rnx::CStringT<char>& action,
                          const Rnx::CStringT<char>& param) override;
     void GetPTLoginStatus(Rnx::CStringT<char>& account, Rnx::CStringT<char>& second, Rnx::CStringT<char>& third,

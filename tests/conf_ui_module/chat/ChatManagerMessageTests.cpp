@@ -22,6 +22,7 @@
 #include "ns/TextField.h"
 #include "ns/Window.h"
 
+#include "KCommonUI/KLPTSendFileCell.h"
 #include <gtest/gtest.h>
 
 #include <map>
@@ -289,18 +290,14 @@ TEST_F(ChatManagerMessageTest, FileEventsReachTheWindowWithTheirValues)
     ns::RunLoop::main().runUntilIdle();
     ASSERT_EQ(chat()->chats().size(), 1u);
     const std::string id = *chat()->chats().back()->messageID;
+    KXChatInMeetingWindowCtrl* window = chat()->chatInMeetingWindowController();
+    KLPTSendFileCell* cell = window->findCellWithMessageID(id);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->status(), 1);
     fire("chat-progress", {id, "40", "2048", "800"});
-    fire("chat-sent", {id, "0"});
-    fire("chat-state", {id, "13"});
-    const auto& events = chat()->chatInMeetingWindowController()->fileEvents();
-    ASSERT_EQ(events.size(), 3u);
-    EXPECT_EQ(events[0].kind, "progress");
-    EXPECT_EQ(events[0].values, (std::vector<uint32_t>{40, 2048, 800}));
-    EXPECT_EQ(events[1].kind, "uploaded");
-    EXPECT_EQ(events[1].values, (std::vector<uint32_t>{0}));
-    EXPECT_EQ(events[2].kind, "state");
-    EXPECT_EQ(events[2].messageId, id);
-    EXPECT_EQ(chat()->chatMessageHelper()->getMessageByID(id)->isUploaded, true);
+    EXPECT_EQ(cell->ratio(), 40);
+    EXPECT_EQ(cell->receivedSize(), 2048u);
+    EXPECT_EQ(cell->speed(), 800u);
 
     // Outside posters' values of the wrong kind count as missing.
     auto& centre = ns::NotificationCenter::defaultCenter();
@@ -309,11 +306,17 @@ TEST_F(ChatManagerMessageTest, FileEventsReachTheWindowWithTheirValues)
                                          {kChatParamRatio, "50"},
                                          {kChatParamCompleteSize, -3},
                                          {kChatParamBitPerSecond, uint64_t(1) << 40}});
+    EXPECT_EQ(cell->ratio(), 0);
+    EXPECT_EQ(cell->receivedSize(), 0u);
+    EXPECT_EQ(cell->speed(), 0u);
+    // A result without a message id reaches no cell.
     centre.postNotificationName(kNotiChatFileSended, nullptr, ns::Dict{{kChatParamMessageID, 7}});
-    ASSERT_EQ(events.size(), 5u);
-    EXPECT_EQ(events[3].values, (std::vector<uint32_t>{0, 0, 0}));
-    EXPECT_EQ(events[4].messageId, "");
-    EXPECT_EQ(events[4].values, (std::vector<uint32_t>{0}));
+    EXPECT_EQ(window->findCellWithMessageID(id), cell);
+
+    fire("chat-sent", {id, "0"});
+    EXPECT_EQ(window->findCellWithMessageID(id), nullptr) << "a sent-file cell took its place";
+    EXPECT_EQ(window->leftInfo()->stringValue(), "File (plan.pdf) sent successfully.");
+    EXPECT_EQ(chat()->chatMessageHelper()->getMessageByID(id)->isUploaded, true);
 }
 
 TEST_F(ChatManagerMessageTest, TheBubbleKeepsWhatANewMessageLacks)

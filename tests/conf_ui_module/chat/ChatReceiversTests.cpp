@@ -38,6 +38,9 @@
 #include "ns/Window.h"
 #include "KCommonUI/KLViewExtensions.h"
 
+#include "ns/ModalResponder.h"
+#include "ns/Window.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -531,9 +534,18 @@ TEST_F(ChatReceiversTest, TheFileButtonOpensThePickerAtOnceWithOnlyTheComputerOr
     ready(false, true, false, 1);
     KXChatInMeetingWindowCtrl* c = ctrl();
     c->showChat();
+    // Each open panel the picker shows is counted and cancelled.
+    int panels = 0;
+    ns::ModalResponder::set([&panels](const ns::ModalRequest& request) -> std::optional<int64_t> {
+        if (!request.savePanel)
+            return std::nullopt;
+        ++panels;
+        return ns::ModalResponse::Cancel;
+    });
     EXPECT_TRUE(c->onlySupportLocalFileInFileMenu());
     c->fileButtonClicked();
-    EXPECT_EQ(c->sendFileRequests(), 1);
+    ns::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(panels, 1);
     EXPECT_FALSE(c->fileMenu()->shown());
 
     // The file menu's items: title, image and its selected image, tag.
@@ -552,17 +564,21 @@ TEST_F(ChatReceiversTest, TheFileButtonOpensThePickerAtOnceWithOnlyTheComputerOr
     c->fileMenu()->setItems({dropbox, c->menuItemWithFileIntegrationType(0, {})});
     EXPECT_FALSE(c->onlySupportLocalFileInFileMenu());
     c->fileButtonClicked();
+    ns::RunLoop::main().runUntilIdle();
     EXPECT_TRUE(c->fileMenu()->shown());
-    EXPECT_EQ(c->sendFileRequests(), 1);
+    EXPECT_EQ(panels, 1);
     c->fileButtonClicked();
+    ns::RunLoop::main().runUntilIdle();
     EXPECT_FALSE(c->fileMenu()->shown());
 
     // In a webinar the picker opens at once whatever the menu holds.
     ready(true, true, false, 1);
     c->fileMenu()->setItems({dropbox, c->menuItemWithFileIntegrationType(0, {})});
     c->fileButtonClicked();
-    EXPECT_EQ(c->sendFileRequests(), 2);
+    ns::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(panels, 2);
     EXPECT_FALSE(c->fileMenu()->shown());
+    ns::ModalResponder::set(nullptr);
 }
 
 TEST_F(ChatReceiversTest, ABurstOfUserUpdatesRebuildsTheListOnceOnTheNextPass)
