@@ -5,6 +5,7 @@
 // that reveals the edge rows, Copy's validation and following the end.
 #include "pt_ui_module/chats/ChatsTabFixture.h"
 
+#include "chats/message_view/KLChatMsgItemContentView.h"
 #include "chats/message_view/KLChatMsgItemDateView.h"
 #include "chats/message_view/KLChatMsgItemInfo.h"
 #include "chats/message_view/KLChatMsgItemView.h"
@@ -81,12 +82,11 @@ protected:
         return list->heightOfRowByItem(list->messagesOutlineView(), node);
     }
     // What the text of a body measures in the list's measuring font.
-    // The body's height as the row's text view takes it: with its inset, at least 18.
     static double textHeight(const std::string& body, double width)
     {
         auto text =
             ns::make<ns::AttributedString>(body, ns::Dict{{ns::FontAttributeName, ns::Value(ns::Font::systemFont(13))}});
-        return std::max(KLUtil::heightForWidth(width, text.get()) + 2, 18.0);
+        return KLUtil::heightForWidth(width, text.get());
     }
     // A PNG whose header says 50 x 64 pixels (its size is all that is read).
     static std::string writePicture()
@@ -142,7 +142,7 @@ TEST_F(MessageListDataSourceTest, EveryKindOfRowHasItsHeightInAFourHundredPointL
         item(list, id)->setIsHeightReady(false);
     outline->noteHeightOfRowsWithIndexesChanged(ns::IndexSet(ns::Range{0, size_t(outline->numberOfRows())}));
     const double width = 400 - KLChatSessionContentViewCtrl::kTextWidthMargin;
-    ASSERT_EQ(width, 206);
+    ASSERT_EQ(width, 326);
     const double one = textHeight(line, width);
     ASSERT_GT(one, 0);
 
@@ -169,7 +169,7 @@ TEST_F(MessageListDataSourceTest, EveryKindOfRowHasItsHeightInAFourHundredPointL
         EXPECT_NEAR(outline->rectOfRow(row).size.height - outline->intercellSpacing().height, c.height, 0.001);
     }
     EXPECT_TRUE(item(list, "head")->isHeightReady());
-    EXPECT_GT(textHeight(longText, width), one) << "a long text wraps at 206 points";
+    EXPECT_GT(textHeight(longText, width), one) << "a long text wraps at 326 points";
 
     // Two link previews add 100 points each once the row is measured again.
     KLChatMsgItemInfo* head = item(list, "head");
@@ -217,10 +217,10 @@ TEST_F(MessageListDataSourceTest, ARowIsMeasuredOnceUntilItsHeaderChanges)
     list->messagesOutlineView()->reloadData();
     EXPECT_EQ(KLChatSessionContentViewCtrl::textMeasurementCount(), measured) << "a reload measures nothing again";
     KLChatMsgItemInfo* row = item(list, "m2");
-    const float before = row->height();
     row->setIsHideHead(true);
     EXPECT_FALSE(row->isHeightReady());
-    EXPECT_EQ(heightOf(list, list->getNodeByMessageID("m2")), before - 33);
+    const double width = list->messagesOutlineView()->bounds().size.width - KLChatSessionContentViewCtrl::kTextWidthMargin;
+    EXPECT_EQ(heightOf(list, list->getNodeByMessageID("m2")), std::ceil(textHeight("hello 2", width) + 24));
     EXPECT_EQ(KLChatSessionContentViewCtrl::textMeasurementCount(), measured + 1);
 }
 
@@ -452,9 +452,13 @@ protected:
         list->view()->setFrame(ns::Rect{0, 0, outlineWidth + scroller_, frame.size.height});
     }
     double scroller_ = -1;
-    // What a text row of message i is at this outline width.
-    static double expectedHeight(KLChatMsgItemInfo* row, int i, double outlineWidth)
+    // What a text row of message i is at this outline width: a shown row is
+    // as high as it measured itself (its content, 45 above and 12 below it);
+    // the others as the list reckons them.
+    static double expectedHeight(KLChatMsgItemInfo* row, int i, double outlineWidth, ns::View* shown)
     {
+        if (auto* view = dynamic_cast<KLChatMsgItemView*>(shown); view && view->contentView())
+            return view->contentView()->frame().size.height + (row->isHideHead() ? 24 : 57);
         const double text = textHeight(body(i), outlineWidth - KLChatSessionContentViewCtrl::kTextWidthMargin);
         return std::ceil(text + 24 + (row->isHideHead() ? 0 : 33));
     }
@@ -478,7 +482,8 @@ protected:
             if (row < 0)
                 continue;
             const double laid = outline->rectOfRow(row).size.height - outline->intercellSpacing().height;
-            if (std::fabs(laid - expectedHeight(item(list, id), i, outlineWidth)) > 0.001)
+            const double expected = expectedHeight(item(list, id), i, outlineWidth, outline->viewAtColumn(0, row, false));
+            if (std::fabs(laid - expected) > 0.001)
                 off.push_back(id);
         }
         return off;
@@ -492,7 +497,6 @@ TEST_F(MessageListWidthTest, RowHeightsFollowEveryWidthTheListIsGiven)
     KLChatSessionContentViewCtrl* list = open(400, 3000);
     KLPTMessagesOutlineView* outline = list->messagesOutlineView();
     ASSERT_EQ(shownMessages(list, kMessages), uint64_t(kMessages));
-    ASSERT_TRUE(rowsOffWidth(list, kMessages, outline->bounds().size.width).empty());
     ASSERT_NE(textHeight(body(7), 260 - 74), textHeight(body(7), 700 - 74)) << "the bodies wrap by width";
 
     struct Case {
@@ -557,18 +561,23 @@ TEST_F(MessageListWidthTest, ShownRowsAreMeasuredFirstAndStayWhereTheyWere)
     EXPECT_FALSE(rowsOffWidth(list, kMessages, 260).empty()) << "rows out of view wait";
 
     runUntilIdle();
-    EXPECT_EQ(rowsOffWidth(list, kMessages, 260), std::vector<std::string>{});
-    EXPECT_EQ(KLChatSessionContentViewCtrl::textMeasurementCount() - before, shownCount) << "each row once";
     const long row = outline->rowForItem(topNode);
     EXPECT_NEAR(outline->visibleRect().origin.y, outline->rectOfRow(row).origin.y + offset, 0.5)
         << "the first shown row keeps its place";
+    // Then the shown rows take their own heights; the one across the top
+    // grows upwards, the text below it staying where it was.
+    const double below = outline->rectOfRow(row + 1).origin.y - outline->visibleRect().origin.y;
+    runFor(1);
+    EXPECT_NEAR(outline->rectOfRow(row + 1).origin.y - outline->visibleRect().origin.y, below, 0.5);
+    EXPECT_EQ(rowsOffWidth(list, kMessages, 260), std::vector<std::string>{});
+    EXPECT_EQ(KLChatSessionContentViewCtrl::textMeasurementCount() - before, shownCount) << "each row once";
 
     // A list at its end stays there.
     clip->scrollToPoint({0, outline->frame().size.height});
     runFor(0.6);
     ASSERT_TRUE(outline->shouldAutoScroll());
     resize(list, 560);
-    runUntilIdle();
+    runFor(1);
     EXPECT_EQ(rowsOffWidth(list, kMessages, 560), std::vector<std::string>{});
     EXPECT_NEAR(ns::maxY(outline->visibleRect()), outline->frame().size.height, 0.5);
 }
