@@ -197,6 +197,130 @@ TEST_F(MessageListDataSourceTest, EveryKindOfRowHasItsHeightInAFourHundredPointL
     EXPECT_EQ(heightOf(list, nullptr), 0) << "nothing for no row";
 }
 
+// The height a row measured for itself reaches the list through the
+// height timer: one row a tick, the newest first, none while the user
+// scrolls, the list kept at its end or the text in view kept in place.
+class MessageRowHeightChangeTest : public MessageListDataSourceTest {
+protected:
+    static double laid(KLChatSessionContentViewCtrl* list, const std::string& id)
+    {
+        KLPTMessagesOutlineView* outline = list->messagesOutlineView();
+        const long row = outline->rowForItem(list->getNodeByMessageID(id));
+        return outline->rectOfRow(row).size.height - outline->intercellSpacing().height;
+    }
+    static bool atEnd(KLChatSessionContentViewCtrl* list)
+    {
+        KLPTMessagesOutlineView* outline = list->messagesOutlineView();
+        return std::fabs(ns::maxY(outline->visibleRect()) - outline->frame().size.height) < 0.5;
+    }
+    void gesture(KLChatSessionContentViewCtrl* list, ns::EventPhase phase)
+    {
+        ns::Ref<ns::Event> event = ns::Event::scrollEvent({10, 10}, window_, 0, phase == ns::EventPhase::Began ? 5 : 0);
+        event->setPreciseScrollingDeltas(true);
+        event->setPhase(phase);
+        list->messagesContentScrollView()->scrollWheel(*event);
+    }
+    static std::string line() { return "the quick brown fox jumps over the lazy dog, and back again"; }
+};
+
+TEST_F(MessageRowHeightChangeTest, ShownRowsEndAtTheirOwnHeightsOneATickNewestFirstAndWaitForALiveScroll)
+{
+    for (int i = 0; i < 4; ++i)
+        store("h" + std::to_string(i), {"body=" + line()}, i * 600);
+    KLChatSessionContentViewCtrl* list = open();
+    KLPTMessagesOutlineView* outline = list->messagesOutlineView();
+    const double guess = std::ceil(textHeight(line(), outline->bounds().size.width - 74) + 24 + 33);
+    for (int i = 0; i < 4; ++i) {
+        const std::string id = "h" + std::to_string(i);
+        SCOPED_TRACE(id);
+        auto* view = dynamic_cast<KLChatMsgItemView*>(
+            outline->viewAtColumn(0, outline->rowForItem(list->getNodeByMessageID(id)), false));
+        ASSERT_TRUE(view && view->contentView());
+        EXPECT_EQ(laid(list, id), view->contentView()->frame().size.height + 57) << "the row's own measure";
+        EXPECT_EQ(laid(list, id), item(list, id)->height());
+        EXPECT_NE(laid(list, id), guess) << "the row draws its text narrower than the list guessed";
+    }
+    EXPECT_TRUE(atEnd(list));
+    EXPECT_FALSE(list->hasHeightChangeTimer()) << "a tick with nothing queued stops it";
+
+    // Two rows report new heights (one of them twice): the newest is noted
+    // at once, the other 30 ms later; the list stays at its end.
+    KLChatMsgItemInfo* older = item(list, "h2");
+    KLChatMsgItemInfo* newer = item(list, "h3");
+    const double olderBefore = laid(list, "h2");
+    older->setHeight(float(olderBefore + 20));
+    newer->setHeight(float(laid(list, "h3") + 30));
+    list->cellViewHeightDidChange(older);
+    list->cellViewHeightDidChange(newer);
+    list->cellViewHeightDidChange(older);
+    list->cellViewHeightDidChange(nullptr);
+    EXPECT_EQ(list->needChangeHeightItems().size(), 2u);
+    EXPECT_EQ(laid(list, "h2"), olderBefore) << "nothing before the tick";
+    runFor(0);
+    EXPECT_EQ(laid(list, "h3"), newer->height());
+    EXPECT_EQ(laid(list, "h2"), olderBefore) << "one row a tick";
+    runFor(0.03);
+    EXPECT_EQ(laid(list, "h2"), older->height());
+    EXPECT_TRUE(atEnd(list));
+    runFor(0.1);
+    EXPECT_FALSE(list->hasHeightChangeTimer());
+
+    // While the user scrolls nothing is noted; when they let go it is.
+    gesture(list, ns::EventPhase::Began);
+    ASSERT_TRUE(list->isScrolling());
+    const double before = laid(list, "h1");
+    item(list, "h1")->setHeight(float(before + 10));
+    list->cellViewHeightDidChange(item(list, "h1"));
+    runFor(0.2);
+    EXPECT_FALSE(list->hasHeightChangeTimer());
+    EXPECT_EQ(laid(list, "h1"), before);
+    gesture(list, ns::EventPhase::Ended);
+    runFor(0.2);
+    EXPECT_FALSE(list->isScrolling());
+    EXPECT_EQ(laid(list, "h1"), before + 10);
+
+    // Torn down with a row waiting, the list leaves no timer behind.
+    item(list, "h0")->setHeight(float(laid(list, "h0") + 5));
+    list->cellViewHeightDidChange(item(list, "h0"));
+    ASSERT_TRUE(list->hasHeightChangeTimer());
+    list->cleanUp();
+    EXPECT_FALSE(list->hasHeightChangeTimer());
+    runFor(0.1);
+}
+
+TEST_F(MessageRowHeightChangeTest, ARowAcrossTheTopGrowsWithoutMovingTheTextInView)
+{
+    for (int i = 0; i < 30; ++i)
+        store("t" + std::to_string(i), {"body=" + line()}, i * 600);
+    KLChatSessionContentViewCtrl* list = open(400, 300);
+    runFor(1);  // the bottom is let go
+    KLPTMessagesOutlineView* outline = list->messagesOutlineView();
+    ns::ClipView* clip = outline->enclosingScrollView()->contentView();
+    const long row = outline->rowForItem(list->getNodeByMessageID("t12"));
+    clip->scrollToPoint({0, outline->rectOfRow(row).origin.y + 10});
+    runFor(0.1);
+    ASSERT_FALSE(outline->shouldAutoScroll());
+    ASSERT_TRUE(outline->viewAtColumn(0, row, false));
+    const double next = outline->rectOfRow(row + 1).origin.y - outline->visibleRect().origin.y;
+    KLChatMsgItemInfo* top = item(list, "t12");
+    top->setHeight(float(laid(list, "t12") + 40));
+    list->cellViewHeightDidChange(top);
+    runFor(0.1);
+    EXPECT_EQ(laid(list, "t12"), top->height());
+    EXPECT_NEAR(outline->rectOfRow(row + 1).origin.y - outline->visibleRect().origin.y, next, 0.5)
+        << "the text below the grown row stays on screen where it was";
+    EXPECT_FALSE(list->messagesClipView()->shouldFixOriginPoint());
+
+    // A row lower in view grows downwards: the top stays.
+    const double origin = outline->visibleRect().origin.y;
+    KLChatMsgItemInfo* lower = item(list, "t13");
+    lower->setHeight(float(laid(list, "t13") + 40));
+    list->cellViewHeightDidChange(lower);
+    runFor(0.1);
+    EXPECT_EQ(laid(list, "t13"), lower->height());
+    EXPECT_NEAR(outline->visibleRect().origin.y, origin, 0.5);
+}
+
 TEST_F(MessageListDataSourceTest, APictureOnDiskIsAsHighAsItsImagePlusThirtyNine)
 {
     const std::string path = writePicture();
