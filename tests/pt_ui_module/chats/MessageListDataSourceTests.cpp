@@ -319,6 +319,24 @@ TEST_F(MessageRowHeightChangeTest, ARowAcrossTheTopGrowsWithoutMovingTheTextInVi
     runFor(0.1);
     EXPECT_EQ(laid(list, "t13"), lower->height());
     EXPECT_NEAR(outline->visibleRect().origin.y, origin, 0.5);
+
+    // A row edited in place that grows past the bottom of the view is
+    // followed by as much as it grew.
+    const long edited = outline->rowForItem(list->getNodeByMessageID("t16"));
+    clip->scrollToPoint({0, ns::maxY(outline->rectOfRow(edited)) + 5 - outline->visibleRect().size.height});
+    runFor(0.1);
+    ASSERT_FALSE(outline->shouldAutoScroll());
+    ASSERT_TRUE(outline->viewAtColumn(0, edited, false));
+    const double shownTop = outline->visibleRect().origin.y;
+    const double rowHeight = outline->rectOfRow(edited).size.height;
+    KLChatMsgItemInfo* editing = item(list, "t16");
+    editing->setIsEditing(true);
+    editing->setHeight(float(laid(list, "t16") + 42));
+    list->cellViewHeightDidChange(editing);
+    runFor(0.1);
+    EXPECT_EQ(laid(list, "t16"), editing->height());
+    EXPECT_NEAR(outline->visibleRect().origin.y, shownTop + editing->height() - rowHeight, 0.5);
+    editing->setIsEditing(false);
 }
 
 TEST_F(MessageListDataSourceTest, APictureOnDiskIsAsHighAsItsImagePlusThirtyNine)
