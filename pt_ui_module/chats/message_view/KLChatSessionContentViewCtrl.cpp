@@ -42,6 +42,7 @@
 #include "ns/BezierPath.h"
 #include "ns/Calendar.h"
 #include "ns/DateFormatter.h"
+#include "ns/DispatchSource.h"
 #include "ns/ClipView.h"
 #include "ns/Color.h"
 #include "ns/Font.h"
@@ -119,6 +120,8 @@ KLChatSessionContentViewCtrl::~KLChatSessionContentViewCtrl()
 {
     ns::NotificationCenter::defaultCenter().removeObserver(this);
     ns::cancelPerforms(this);
+    // The main queue would keep a timer alive after this controller and its module went.
+    stopMessageViewHeightChangeProcessing();
     cleanMarkUnreadComponent();
 }
 
@@ -469,6 +472,7 @@ void KLChatSessionContentViewCtrl::cleanUp()
     removeListenEvent();
     ns::NotificationCenter::defaultCenter().removeObserver(this);
     ns::cancelPerforms(this);
+    steps_.record("stopMessageViewHeightChangeProcessing");
     stopMessageViewHeightChangeProcessing();
     clearLinkPreviewRecord();
     if (outline_) {
@@ -712,18 +716,6 @@ void KLChatSessionContentViewCtrl::removeListenEvent()
         meetings->removeAllListenByTarget(this);
     ns::NotificationCenter::defaultCenter().removeObserver(this, KLNewCommonAPIKeys::kIM_ChatsStarredSessions);
 }
-void KLChatSessionContentViewCtrl::stopMessageViewHeightChangeProcessing()
-{
-    steps_.record("stopMessageViewHeightChangeProcessing");
-    heightChangeTimerRunning_ = false;
-    needChangeHeightItems_.clear();
-}
-// Least form: notes that the timer runs; its ticks applying queued row heights are not built.
-void KLChatSessionContentViewCtrl::createMessageViewHeightChangeDispathTimer()
-{
-    reached_.record("createMessageViewHeightChangeDispathTimer");
-    heightChangeTimerRunning_ = true;
-}
 void KLChatSessionContentViewCtrl::clearLinkPreviewRecord() { steps_.record("clearLinkPreviewRecord"); }
 void KLChatSessionContentViewCtrl::removeStarMessageListening() { steps_.record("removeStarMessageListening"); }
 // Called again at destruction, where it finds nothing left to clean.
@@ -779,8 +771,6 @@ void KLChatSessionContentViewCtrl::outlineViewFrameDidChange()
     rowWidthDidChange();
 }
 void KLChatSessionContentViewCtrl::windowDidBecomeMain() {}
-void KLChatSessionContentViewCtrl::scrollViewDidEndLiveScroll() {}
-void KLChatSessionContentViewCtrl::scrollViewWillStartLiveScroll() {}
 
 void KLChatSessionContentViewCtrl::onDragBtnClicked(ns::Object* /*sender*/)
 {

@@ -59,6 +59,7 @@ class KLNotifyBanner;
 namespace ns {
 class AttributedString;
 class Button;
+class DispatchTimerSource;
 class Event;
 class TableRowView;
 class Image;
@@ -278,14 +279,10 @@ public:
     // Row views are reused under these identifiers.
     static constexpr const char* kDateCellIdentifier = "dateCellIdentifier";
     static constexpr const char* kMessageCellIdentifier = "messageCellIdentifier";
-    // Room the text of a message row leaves in the list's width: the row's
-    // content leading 67 and trailing 75, the bubble's 32 and the error
-    // button's 20, so that the list measures at the width the row draws at.
-    static constexpr double kTextWidthMargin = 194;
-    // The row's text view adds its inset (1 above, 1 below) and is never
-    // lower than this.
-    static constexpr double kTextInsetHeight = 2;
-    static constexpr double kMinTextHeight = 18;
+    // Room the text of a message row leaves in the list's width (3 + 60 + 11).
+    // This is the list's first guess: a shown row measures itself and
+    // reports its own height through the height-change handler.
+    static constexpr double kTextWidthMargin = 74;
     // A text row's height beyond its text, with its header, per link
     // preview, and for a failed send's line.
     static constexpr double kTextRowPadding = 24;
@@ -330,10 +327,22 @@ public:
     // A row's more buttons (the message's menu, a picture's or file's menu).
     void showMenuWithMessage(KLMessageAdapter* message, ns::Button* button);
     void showImageMenuWithMessage(KLMessageAdapter* message, int64_t fileStatus, ns::Button* button);
-    // A row view reports that its height changed: queued for the height timer.
+    // A row view reports that its height changed: queued for the height
+    // timer, which notes one queued row per tick, the newest first, and
+    // waits while the user scrolls the list.
     void cellViewHeightDidChange(KLChatMsgItemInfo* item);
     // A row view's height change applied at once (flag NO of the handler).
     void applyRowHeightChange(KLChatMsgItemInfo* item);
+    // Notes one row's new height: the list stays at its end when it was
+    // there, and the text in view keeps its place when a row above it
+    // changed; a row being edited that grew below the view is scrolled to.
+    void didChangeCellHeightForNode(ns::TreeNode* node);
+    // One tick of the height timer.
+    void messageViewHeightChangeHandle();
+    static constexpr double kHeightChangeInterval = 0.03;
+    bool hasHeightChangeTimer() const { return dispatchTimer_ != nullptr; }
+    const std::vector<ns::Ref<KLChatMsgItemInfo>>& needChangeHeightItems() const { return needChangeHeightItems_; }
+    bool isScrolling() const { return isScrolling_; }
     // The outline's width changed: rows measured at the old width are
     // measured again as the outline asks, the shown rows at once and the
     // rest a few hundred per run-loop pass, the shown rows staying in place.
@@ -737,8 +746,8 @@ private:
     bool shouldReloadAgainForNoResult_ = false;
     bool isFirstSessionActived_ = false;
     bool isScrolling_ = false;
-    // The height-change timer runs (from the first loading row until clean-up).
-    bool heightChangeTimerRunning_ = false;
+    // The height-change timer, while rows wait or a tick is due.
+    ns::Ref<ns::DispatchTimerSource> dispatchTimer_;
     int64_t unreadCount_ = 0;
     int64_t readedMsgTime_ = 0;
     std::function<void(long)> recoverLastSelectedRow_;

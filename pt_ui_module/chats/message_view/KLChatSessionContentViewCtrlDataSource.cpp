@@ -20,6 +20,7 @@
 
 #include "ns/AnimationContext.h"
 #include "ns/AttributedString.h"
+#include "ns/DispatchSource.h"
 #include "ns/DraggingDestination.h"
 #include "ns/Event.h"
 #include "ns/FileManager.h"
@@ -207,7 +208,7 @@ double KLChatSessionContentViewCtrl::measuredTextRowHeight(KLChatMsgItemInfo& it
     text.replaceCharacters(ns::Range{0, text.length()}, message.m_msgBody);
     text.setAttributes(ns::Dict{{ns::FontAttributeName, ns::Value(ns::Font::systemFont(13))}}, ns::Range{0, text.length()});
     KLNewCommonAPI::changeEmojiStringFont(text);
-    double height = std::max(KLUtil::heightForWidth(width, &text) + kTextInsetHeight, kMinTextHeight) + kTextRowPadding;
+    double height = KLUtil::heightForWidth(width, &text) + kTextRowPadding;
     if (!item.isHideHead())
         height += kHeaderHeight;
     height += kLinkPreviewHeight * double(item.links().size());
@@ -352,12 +353,114 @@ bool KLChatSessionContentViewCtrl::remeasureRowsAtOtherWidth(ns::Range rows)
 
 void KLChatSessionContentViewCtrl::cellViewHeightDidChange(KLChatMsgItemInfo* item)
 {
-    // Least form: queued only; the 30 ms timer that applies queued heights
-    // joins with the height-change handling.
     if (!item)
         return;
-    reached_.record("cellViewHeightDidChange");
-    needChangeHeightItems_.push_back(ns::protect(item));
+    const bool queued = std::any_of(needChangeHeightItems_.begin(), needChangeHeightItems_.end(),
+                                    [item](const ns::Ref<KLChatMsgItemInfo>& waiting) { return waiting.get() == item; });
+    if (!queued)
+        needChangeHeightItems_.push_back(ns::protect(item));
+    if (!isScrolling_ && !dispatchTimer_ && !needChangeHeightItems_.empty())
+        createMessageViewHeightChangeDispathTimer();
+}
+
+void KLChatSessionContentViewCtrl::createMessageViewHeightChangeDispathTimer()
+{
+    if (dispatchTimer_)
+        return;
+    dispatchTimer_ = ns::DispatchTimerSource::create();
+    dispatchTimer_->setTimer(0, kHeightChangeInterval, 0);
+    const ns::Weak<KLChatSessionContentViewCtrl> weak = ns::weakRef(this);
+    dispatchTimer_->setEventHandler([weak] {
+        if (auto self = weak.lock())
+            self->messageViewHeightChangeHandle();
+    });
+    dispatchTimer_->resume();
+}
+
+void KLChatSessionContentViewCtrl::stopMessageViewHeightChangeProcessing()
+{
+    if (!dispatchTimer_)
+        return;
+    const ns::Ref<ns::DispatchTimerSource> timer = std::move(dispatchTimer_);
+    dispatchTimer_ = nullptr;
+    timer->cancel();
+}
+
+void KLChatSessionContentViewCtrl::messageViewHeightChangeHandle()
+{
+    if (isScrolling_ || needChangeHeightItems_.empty()) {
+        stopMessageViewHeightChangeProcessing();
+        return;
+    }
+    auto protect = ns::protect(this);
+    // The newest first: it is the one most likely still on screen.
+    const ns::Ref<KLChatMsgItemInfo> item = std::move(needChangeHeightItems_.back());
+    needChangeHeightItems_.pop_back();
+    if (ns::TreeNode* node = getMessageNodeByMessageInfo(item.get()))
+        didChangeCellHeightForNode(node);
+}
+
+void KLChatSessionContentViewCtrl::didChangeCellHeightForNode(ns::TreeNode* node)
+{
+    const long row = rowOfNode(node);
+    KLChatMsgItemInfo* item = itemOf(node);
+    if (!outline_ || !item || row < 0 || row >= outline_->numberOfRows() || !outline_->viewAtColumn(0, row, false))
+        return;
+    auto protect = ns::protect(this);
+    const ns::Ref<KLChatMsgItemInfo> model = ns::protect(item);
+    ns::Rect visible = outline_->visibleRect();
+    const ns::Rect rowRect = outline_->rectOfRow(row);
+    const float height = model->height();
+    const double oldHeight = rowRect.size.height;
+    const ns::IndexSet rows = ns::IndexSet(size_t(row));
+    if (outline_->shouldAutoScroll()) {
+        noteHeightOfRowsWithIndexesChangedWithoutAnimation(rows);
+        scrollToEndOfDocument();
+        return;
+    }
+    KLPTMessagesClipView* clip = messagesClipView();
+    const bool editing = model->isEditing();
+    bool fixed = false;
+    // A row above the top of the view changes height: the clip view holds
+    // its origin while the outline grows or shrinks, so what is on screen
+    // does not jump, and the view then keeps its distance from the end.
+    if (!editing && visible.origin.y > rowRect.origin.y && clip) {
+        const float delta = (height + 2.0f) - float(oldHeight);
+        clip->setShouldFixOriginPoint(true);
+        clip->setFixedOriginPoint(ns::Point{0, visible.origin.y + double(delta)});
+        fixed = true;
+    }
+    if (fixed) {
+        const ns::Rect bounds = outline_->bounds();
+        visible.origin.y = bounds.origin.y + bounds.size.height - visible.origin.y;
+    }
+    noteHeightOfRowsWithIndexesChangedWithoutAnimation(rows);
+    if (clip)
+        clip->setShouldFixOriginPoint(false);
+    if (fixed) {
+        const ns::Rect bounds = outline_->bounds();
+        visible.origin.y = bounds.origin.y + bounds.size.height - visible.origin.y;
+        outline_->scrollRectToVisible(visible);
+    }
+    // A row being edited in place that grew past the bottom of the view
+    // scrolls by as much as it grew.
+    if (editing && double(height) + rowRect.origin.y > visible.origin.y + visible.size.height) {
+        visible.origin.y += double(height) - oldHeight;
+        outline_->scrollRectToVisible(visible);
+    }
+}
+
+void KLChatSessionContentViewCtrl::scrollViewWillStartLiveScroll()
+{
+    isScrolling_ = true;
+}
+
+void KLChatSessionContentViewCtrl::scrollViewDidEndLiveScroll()
+{
+    isScrolling_ = false;
+    // Rows queued while the user scrolled are noted now; the first tick
+    // stops the timer when none are.
+    createMessageViewHeightChangeDispathTimer();
 }
 
 void KLChatSessionContentViewCtrl::applyRowHeightChange(KLChatMsgItemInfo* item)

@@ -266,8 +266,7 @@ void KLChatSessionContentViewCtrl::addLoadMoreAnimation()
 {
     isScrolling_ = false;
     // Rows measured while the page loads grow through the timer.
-    if (!heightChangeTimerRunning_)
-        createMessageViewHeightChangeDispathTimer();
+    createMessageViewHeightChangeDispathTimer();
     addLoadMoreAnimationWithDirectory(true);
 }
 

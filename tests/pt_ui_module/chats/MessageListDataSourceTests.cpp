@@ -5,6 +5,7 @@
 // that reveals the edge rows, Copy's validation and following the end.
 #include "pt_ui_module/chats/ChatsTabFixture.h"
 
+#include "chats/message_view/KLChatMsgItemContentView.h"
 #include "chats/message_view/KLChatMsgItemDateView.h"
 #include "chats/message_view/KLChatMsgItemInfo.h"
 #include "chats/message_view/KLChatMsgItemView.h"
@@ -81,12 +82,11 @@ protected:
         return list->heightOfRowByItem(list->messagesOutlineView(), node);
     }
     // What the text of a body measures in the list's measuring font.
-    // The body's height as the row's text view takes it: with its inset, at least 18.
     static double textHeight(const std::string& body, double width)
     {
         auto text =
             ns::make<ns::AttributedString>(body, ns::Dict{{ns::FontAttributeName, ns::Value(ns::Font::systemFont(13))}});
-        return std::max(KLUtil::heightForWidth(width, text.get()) + 2, 18.0);
+        return KLUtil::heightForWidth(width, text.get());
     }
     // A PNG whose header says 50 x 64 pixels (its size is all that is read).
     static std::string writePicture()
@@ -142,7 +142,7 @@ TEST_F(MessageListDataSourceTest, EveryKindOfRowHasItsHeightInAFourHundredPointL
         item(list, id)->setIsHeightReady(false);
     outline->noteHeightOfRowsWithIndexesChanged(ns::IndexSet(ns::Range{0, size_t(outline->numberOfRows())}));
     const double width = 400 - KLChatSessionContentViewCtrl::kTextWidthMargin;
-    ASSERT_EQ(width, 206);
+    ASSERT_EQ(width, 326);
     const double one = textHeight(line, width);
     ASSERT_GT(one, 0);
 
@@ -169,7 +169,7 @@ TEST_F(MessageListDataSourceTest, EveryKindOfRowHasItsHeightInAFourHundredPointL
         EXPECT_NEAR(outline->rectOfRow(row).size.height - outline->intercellSpacing().height, c.height, 0.001);
     }
     EXPECT_TRUE(item(list, "head")->isHeightReady());
-    EXPECT_GT(textHeight(longText, width), one) << "a long text wraps at 206 points";
+    EXPECT_GT(textHeight(longText, width), one) << "a long text wraps at 326 points";
 
     // Two link previews add 100 points each once the row is measured again.
     KLChatMsgItemInfo* head = item(list, "head");
@@ -197,6 +197,148 @@ TEST_F(MessageListDataSourceTest, EveryKindOfRowHasItsHeightInAFourHundredPointL
     EXPECT_EQ(heightOf(list, nullptr), 0) << "nothing for no row";
 }
 
+// The height a row measured for itself reaches the list through the
+// height timer: one row a tick, the newest first, none while the user
+// scrolls, the list kept at its end or the text in view kept in place.
+class MessageRowHeightChangeTest : public MessageListDataSourceTest {
+protected:
+    static double laid(KLChatSessionContentViewCtrl* list, const std::string& id)
+    {
+        KLPTMessagesOutlineView* outline = list->messagesOutlineView();
+        const long row = outline->rowForItem(list->getNodeByMessageID(id));
+        return outline->rectOfRow(row).size.height - outline->intercellSpacing().height;
+    }
+    static bool atEnd(KLChatSessionContentViewCtrl* list)
+    {
+        KLPTMessagesOutlineView* outline = list->messagesOutlineView();
+        return std::fabs(ns::maxY(outline->visibleRect()) - outline->frame().size.height) < 0.5;
+    }
+    void gesture(KLChatSessionContentViewCtrl* list, ns::EventPhase phase)
+    {
+        ns::Ref<ns::Event> event = ns::Event::scrollEvent({10, 10}, window_, 0, phase == ns::EventPhase::Began ? 5 : 0);
+        event->setPreciseScrollingDeltas(true);
+        event->setPhase(phase);
+        list->messagesContentScrollView()->scrollWheel(*event);
+    }
+    static std::string line() { return "the quick brown fox jumps over the lazy dog, and back again"; }
+};
+
+TEST_F(MessageRowHeightChangeTest, ShownRowsEndAtTheirOwnHeightsOneATickNewestFirstAndWaitForALiveScroll)
+{
+    for (int i = 0; i < 4; ++i)
+        store("h" + std::to_string(i), {"body=" + line()}, i * 600);
+    KLChatSessionContentViewCtrl* list = open();
+    KLPTMessagesOutlineView* outline = list->messagesOutlineView();
+    const double guess = std::ceil(textHeight(line(), outline->bounds().size.width - 74) + 24 + 33);
+    for (int i = 0; i < 4; ++i) {
+        const std::string id = "h" + std::to_string(i);
+        SCOPED_TRACE(id);
+        auto* view = dynamic_cast<KLChatMsgItemView*>(
+            outline->viewAtColumn(0, outline->rowForItem(list->getNodeByMessageID(id)), false));
+        ASSERT_TRUE(view && view->contentView());
+        EXPECT_EQ(laid(list, id), view->contentView()->frame().size.height + 57) << "the row's own measure";
+        EXPECT_EQ(laid(list, id), item(list, id)->height());
+        EXPECT_NE(laid(list, id), guess) << "the row draws its text narrower than the list guessed";
+    }
+    EXPECT_TRUE(atEnd(list));
+    EXPECT_FALSE(list->hasHeightChangeTimer()) << "a tick with nothing queued stops it";
+
+    // Two rows report new heights (one of them twice): the newest is noted
+    // at once, the other 30 ms later; the list stays at its end.
+    KLChatMsgItemInfo* older = item(list, "h2");
+    KLChatMsgItemInfo* newer = item(list, "h3");
+    const double olderBefore = laid(list, "h2");
+    older->setHeight(float(olderBefore + 20));
+    newer->setHeight(float(laid(list, "h3") + 30));
+    list->cellViewHeightDidChange(older);
+    list->cellViewHeightDidChange(newer);
+    list->cellViewHeightDidChange(older);
+    list->cellViewHeightDidChange(nullptr);
+    EXPECT_EQ(list->needChangeHeightItems().size(), 2u);
+    EXPECT_EQ(laid(list, "h2"), olderBefore) << "nothing before the tick";
+    runFor(0);
+    EXPECT_EQ(laid(list, "h3"), newer->height());
+    EXPECT_EQ(laid(list, "h2"), olderBefore) << "one row a tick";
+    runFor(0.03);
+    EXPECT_EQ(laid(list, "h2"), older->height());
+    EXPECT_TRUE(atEnd(list));
+    runFor(0.1);
+    EXPECT_FALSE(list->hasHeightChangeTimer());
+
+    // While the user scrolls nothing is noted; when they let go it is.
+    gesture(list, ns::EventPhase::Began);
+    ASSERT_TRUE(list->isScrolling());
+    const double before = laid(list, "h1");
+    item(list, "h1")->setHeight(float(before + 10));
+    list->cellViewHeightDidChange(item(list, "h1"));
+    runFor(0.2);
+    EXPECT_FALSE(list->hasHeightChangeTimer());
+    EXPECT_EQ(laid(list, "h1"), before);
+    gesture(list, ns::EventPhase::Ended);
+    runFor(0.2);
+    EXPECT_FALSE(list->isScrolling());
+    EXPECT_EQ(laid(list, "h1"), before + 10);
+
+    // Torn down with a row waiting, the list leaves no timer behind.
+    item(list, "h0")->setHeight(float(laid(list, "h0") + 5));
+    list->cellViewHeightDidChange(item(list, "h0"));
+    ASSERT_TRUE(list->hasHeightChangeTimer());
+    list->cleanUp();
+    EXPECT_FALSE(list->hasHeightChangeTimer());
+    runFor(0.1);
+}
+
+TEST_F(MessageRowHeightChangeTest, ARowAcrossTheTopGrowsWithoutMovingTheTextInView)
+{
+    for (int i = 0; i < 30; ++i)
+        store("t" + std::to_string(i), {"body=" + line()}, i * 600);
+    KLChatSessionContentViewCtrl* list = open(400, 300);
+    runFor(1);  // the bottom is let go
+    KLPTMessagesOutlineView* outline = list->messagesOutlineView();
+    ns::ClipView* clip = outline->enclosingScrollView()->contentView();
+    const long row = outline->rowForItem(list->getNodeByMessageID("t12"));
+    clip->scrollToPoint({0, outline->rectOfRow(row).origin.y + 10});
+    runFor(0.1);
+    ASSERT_FALSE(outline->shouldAutoScroll());
+    ASSERT_TRUE(outline->viewAtColumn(0, row, false));
+    const double next = outline->rectOfRow(row + 1).origin.y - outline->visibleRect().origin.y;
+    KLChatMsgItemInfo* top = item(list, "t12");
+    top->setHeight(float(laid(list, "t12") + 40));
+    list->cellViewHeightDidChange(top);
+    runFor(0.1);
+    EXPECT_EQ(laid(list, "t12"), top->height());
+    EXPECT_NEAR(outline->rectOfRow(row + 1).origin.y - outline->visibleRect().origin.y, next, 0.5)
+        << "the text below the grown row stays on screen where it was";
+    EXPECT_FALSE(list->messagesClipView()->shouldFixOriginPoint());
+
+    // A row lower in view grows downwards: the top stays.
+    const double origin = outline->visibleRect().origin.y;
+    KLChatMsgItemInfo* lower = item(list, "t13");
+    lower->setHeight(float(laid(list, "t13") + 40));
+    list->cellViewHeightDidChange(lower);
+    runFor(0.1);
+    EXPECT_EQ(laid(list, "t13"), lower->height());
+    EXPECT_NEAR(outline->visibleRect().origin.y, origin, 0.5);
+
+    // A row edited in place that grows past the bottom of the view is
+    // followed by as much as it grew.
+    const long edited = outline->rowForItem(list->getNodeByMessageID("t16"));
+    clip->scrollToPoint({0, ns::maxY(outline->rectOfRow(edited)) + 5 - outline->visibleRect().size.height});
+    runFor(0.1);
+    ASSERT_FALSE(outline->shouldAutoScroll());
+    ASSERT_TRUE(outline->viewAtColumn(0, edited, false));
+    const double shownTop = outline->visibleRect().origin.y;
+    const double rowHeight = outline->rectOfRow(edited).size.height;
+    KLChatMsgItemInfo* editing = item(list, "t16");
+    editing->setIsEditing(true);
+    editing->setHeight(float(laid(list, "t16") + 42));
+    list->cellViewHeightDidChange(editing);
+    runFor(0.1);
+    EXPECT_EQ(laid(list, "t16"), editing->height());
+    EXPECT_NEAR(outline->visibleRect().origin.y, shownTop + editing->height() - rowHeight, 0.5);
+    editing->setIsEditing(false);
+}
+
 TEST_F(MessageListDataSourceTest, APictureOnDiskIsAsHighAsItsImagePlusThirtyNine)
 {
     const std::string path = writePicture();
@@ -217,10 +359,10 @@ TEST_F(MessageListDataSourceTest, ARowIsMeasuredOnceUntilItsHeaderChanges)
     list->messagesOutlineView()->reloadData();
     EXPECT_EQ(KLChatSessionContentViewCtrl::textMeasurementCount(), measured) << "a reload measures nothing again";
     KLChatMsgItemInfo* row = item(list, "m2");
-    const float before = row->height();
     row->setIsHideHead(true);
     EXPECT_FALSE(row->isHeightReady());
-    EXPECT_EQ(heightOf(list, list->getNodeByMessageID("m2")), before - 33);
+    const double width = list->messagesOutlineView()->bounds().size.width - KLChatSessionContentViewCtrl::kTextWidthMargin;
+    EXPECT_EQ(heightOf(list, list->getNodeByMessageID("m2")), std::ceil(textHeight("hello 2", width) + 24));
     EXPECT_EQ(KLChatSessionContentViewCtrl::textMeasurementCount(), measured + 1);
 }
 
@@ -452,9 +594,13 @@ protected:
         list->view()->setFrame(ns::Rect{0, 0, outlineWidth + scroller_, frame.size.height});
     }
     double scroller_ = -1;
-    // What a text row of message i is at this outline width.
-    static double expectedHeight(KLChatMsgItemInfo* row, int i, double outlineWidth)
+    // What a text row of message i is at this outline width: a shown row is
+    // as high as it measured itself (its content, 45 above and 12 below it);
+    // the others as the list reckons them.
+    static double expectedHeight(KLChatMsgItemInfo* row, int i, double outlineWidth, ns::View* shown)
     {
+        if (auto* view = dynamic_cast<KLChatMsgItemView*>(shown); view && view->contentView())
+            return view->contentView()->frame().size.height + (row->isHideHead() ? 24 : 57);
         const double text = textHeight(body(i), outlineWidth - KLChatSessionContentViewCtrl::kTextWidthMargin);
         return std::ceil(text + 24 + (row->isHideHead() ? 0 : 33));
     }
@@ -478,7 +624,8 @@ protected:
             if (row < 0)
                 continue;
             const double laid = outline->rectOfRow(row).size.height - outline->intercellSpacing().height;
-            if (std::fabs(laid - expectedHeight(item(list, id), i, outlineWidth)) > 0.001)
+            const double expected = expectedHeight(item(list, id), i, outlineWidth, outline->viewAtColumn(0, row, false));
+            if (std::fabs(laid - expected) > 0.001)
                 off.push_back(id);
         }
         return off;
@@ -492,7 +639,6 @@ TEST_F(MessageListWidthTest, RowHeightsFollowEveryWidthTheListIsGiven)
     KLChatSessionContentViewCtrl* list = open(400, 3000);
     KLPTMessagesOutlineView* outline = list->messagesOutlineView();
     ASSERT_EQ(shownMessages(list, kMessages), uint64_t(kMessages));
-    ASSERT_TRUE(rowsOffWidth(list, kMessages, outline->bounds().size.width).empty());
     ASSERT_NE(textHeight(body(7), 260 - 74), textHeight(body(7), 700 - 74)) << "the bodies wrap by width";
 
     struct Case {
@@ -557,18 +703,23 @@ TEST_F(MessageListWidthTest, ShownRowsAreMeasuredFirstAndStayWhereTheyWere)
     EXPECT_FALSE(rowsOffWidth(list, kMessages, 260).empty()) << "rows out of view wait";
 
     runUntilIdle();
-    EXPECT_EQ(rowsOffWidth(list, kMessages, 260), std::vector<std::string>{});
-    EXPECT_EQ(KLChatSessionContentViewCtrl::textMeasurementCount() - before, shownCount) << "each row once";
     const long row = outline->rowForItem(topNode);
     EXPECT_NEAR(outline->visibleRect().origin.y, outline->rectOfRow(row).origin.y + offset, 0.5)
         << "the first shown row keeps its place";
+    // Then the shown rows take their own heights; the one across the top
+    // grows upwards, the text below it staying where it was.
+    const double below = outline->rectOfRow(row + 1).origin.y - outline->visibleRect().origin.y;
+    runFor(1);
+    EXPECT_NEAR(outline->rectOfRow(row + 1).origin.y - outline->visibleRect().origin.y, below, 0.5);
+    EXPECT_EQ(rowsOffWidth(list, kMessages, 260), std::vector<std::string>{});
+    EXPECT_EQ(KLChatSessionContentViewCtrl::textMeasurementCount() - before, shownCount) << "each row once";
 
     // A list at its end stays there.
     clip->scrollToPoint({0, outline->frame().size.height});
     runFor(0.6);
     ASSERT_TRUE(outline->shouldAutoScroll());
     resize(list, 560);
-    runUntilIdle();
+    runFor(1);
     EXPECT_EQ(rowsOffWidth(list, kMessages, 560), std::vector<std::string>{});
     EXPECT_NEAR(ns::maxY(outline->visibleRect()), outline->frame().size.height, 0.5);
 }

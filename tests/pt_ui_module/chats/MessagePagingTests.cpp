@@ -243,13 +243,14 @@ TEST_F(MessagePagingTest, OlderPagesComeByWheelAndKeepTheRowsInView)
     storeMessages(1, 40);
     fire("im-set", {"session", kPagingPeer, "contain-more=1"});
     KLChatSessionContentViewCtrl* list = open();
+    runFor(1);  // the shown rows took their own heights, and the bottom let go
     ASSERT_EQ(rows(list), range(21, 40));
     EXPECT_EQ(list->messagesScrollView()->verticalScroller()->controlSize(), ns::ControlSize::Mini);
     EXPECT_EQ(list->oldestMessageID(), "g21");
 
     // Away from the top the wheel scrolls; at the top it asks, once per 0.5 s.
     fire("im-set", {"session", kPagingPeer, "request=r3"});
-    wheel(list, 2000);
+    wheel(list, 20000);
     EXPECT_EQ(callsTo(kPagingPreSlot), 0u);
     EXPECT_LT(list->messagesOutlineView()->visibleRect().origin.y, 1);
     wheel(list, 3);
@@ -268,13 +269,15 @@ TEST_F(MessagePagingTest, OlderPagesComeByWheelAndKeepTheRowsInView)
                               list->getNodeByMessageID("m21"))).origin.y -
                           list->messagesOutlineView()->visibleRect().origin.y;
     answer("r3", {"ids=" + idList(11, 20)});
+    runFor(1);  // the rows shown take their own heights, what is in view staying put
     EXPECT_FALSE(hasLoadMoreRow(list));
     EXPECT_EQ(rows(list), range(11, 40));
     const double after = list->messagesOutlineView()->rectOfRow(list->messagesOutlineView()->rowForItem(
                              list->getNodeByMessageID("m21"))).origin.y -
                          list->messagesOutlineView()->visibleRect().origin.y;
-    // (The loading row above them left first.)
-    EXPECT_NEAR(after, before - KLChatSessionContentViewCtrl::kLoadMoreRowHeight, 3);
+    // (The loading row above them left first; rows shown take their own
+    // heights, a few points off the list's reckoning.)
+    EXPECT_NEAR(after, before - KLChatSessionContentViewCtrl::kLoadMoreRowHeight, 5);
 
     // A failed older page applies what came with the request; a silent one
     // does the same after 15 s.
@@ -390,6 +393,7 @@ TEST_F(MessagePagingTest, FailedSendsStayOutOfPagesAndASilentOlderPageAppliesWha
                     "server-time=" + time, "body=mine", "state=4"});
     fire("im-set", {"session", kPagingPeer, "contain-more=1"});
     KLChatSessionContentViewCtrl* list = open();
+    runFor(1);  // the shown rows took their own heights, and the bottom let go
     // The newest 20 hold the failed send; it joins its group, not its day.
     EXPECT_EQ(rows(list), range(12, 30) + " | s31");
     EXPECT_TRUE(list->getErrorMessageNodeWithMessageID("s31"));
@@ -400,7 +404,7 @@ TEST_F(MessagePagingTest, FailedSendsStayOutOfPagesAndASilentOlderPageAppliesWha
     wheel(list, 3);
     ASSERT_EQ(list->syncRequestID(), "r5");
     EXPECT_TRUE(hasLoadMoreRow(list));
-    EXPECT_TRUE(list->reached().contains("createMessageViewHeightChangeDispathTimer()"));
+    EXPECT_TRUE(list->hasHeightChangeTimer()) << "rows measured while the page loads take their heights";
     EXPECT_EQ(list->dirtyMessages().size(), 11u);
     runFor(14.9);
     EXPECT_TRUE(list->isRequestPending());
