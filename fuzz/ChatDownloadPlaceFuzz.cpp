@@ -10,7 +10,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace {
@@ -23,15 +22,8 @@ void check(bool holds)
 
 const std::string& downloads()
 {
-    static const std::string folder = [] {
-        std::string path = fuzzfiles::dataFolder() + "/ChatDownloads";
-        std::filesystem::create_directories(path);
-        for (const char* taken : {"a.pdf", "a(1).pdf", "notes", "x"})
-            std::ofstream(path + "/" + taken) << "x";
-        std::error_code ignored;
-        std::filesystem::create_symlink("/nonexistent", path + "/link", ignored);
-        return path;
-    }();
+    static const std::string folder =
+        fuzzfiles::folderWithTakenNames("ChatDownloads", {"a.pdf", "a(1).pdf", "notes", "x"});
     return folder;
 }
 

@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace {
@@ -25,12 +24,8 @@ void check(bool holds)
 const std::string& downloads()
 {
     static const std::string folder = [] {
-        std::string path = fuzzfiles::dataFolder() + "/Downloads";
-        std::filesystem::create_directories(path);
-        for (const char* taken : {"report.pdf", "report(1).pdf", "download", "a"})
-            std::ofstream(path + "/" + taken) << "x";
-        std::error_code ignored;
-        std::filesystem::create_symlink("/nonexistent", path + "/link", ignored);
+        std::string path =
+            fuzzfiles::folderWithTakenNames("Downloads", {"report.pdf", "report(1).pdf", "download", "a"});
         ::setenv("XDG_DOWNLOAD_DIR", path.c_str(), 1);
         return path;
     }();

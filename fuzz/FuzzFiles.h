@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -54,6 +55,20 @@ inline const std::string& dataFolder()
         return *detail::madeFolder();
     }();
     return folder;
+}
+
+// A folder of the data folder where the given names are taken, with a link
+// that leads nowhere beside them: a Downloads folder for the download-name
+// targets.
+inline std::string folderWithTakenNames(const std::string& name, std::initializer_list<const char*> taken)
+{
+    std::string path = dataFolder() + "/" + name;
+    std::filesystem::create_directories(path);
+    for (const char* file : taken)
+        std::ofstream(path + "/" + file) << "x";
+    std::error_code ignored;
+    std::filesystem::create_symlink("/nonexistent", path + "/link", ignored);
+    return path;
 }
 
 inline void writeWholeFile(const std::string& path, std::string_view bytes)
