@@ -20,12 +20,12 @@ void drawFileBox(const ns::Rect& frame, const std::string& name, const std::stri
     nameAttributes[ns::FontAttributeName] = ns::Value(ns::Font::systemFont(13));
     nameAttributes[ns::ForegroundColorAttributeName] = ns::Value(ns::Color::fromHex(0x232333));
     ns::AttributedString(name, nameAttributes)
-        .drawInRect({frame.origin.x + 10, frame.origin.y + 8, frame.size.width - 96, 18});
+        .drawInRect({frame.origin.x + 10, frame.origin.y + 8, frame.size.width - 114, 18});
     ns::Dict infoAttributes;
     infoAttributes[ns::FontAttributeName] = ns::Value(ns::Font::systemFont(11));
     infoAttributes[ns::ForegroundColorAttributeName] = ns::Value(ns::Color::fromHex(0x747487));
     ns::AttributedString(info, infoAttributes)
-        .drawInRect({frame.origin.x + 10, frame.origin.y + 30, frame.size.width - 96, 16});
+        .drawInRect({frame.origin.x + 10, frame.origin.y + 30, frame.size.width - 114, 16});
 }
 
 void drawAction(const ns::Rect& frame, const ns::Rect& area, const std::string& title)
@@ -40,7 +40,7 @@ void drawAction(const ns::Rect& frame, const ns::Rect& area, const std::string& 
     ns::Dict attributes;
     attributes[ns::FontAttributeName] = ns::Value(ns::Font::systemFont(10));
     attributes[ns::ForegroundColorAttributeName] = ns::Value(ns::Color::fromHex(0x0E71EB));
-    ns::AttributedString(title, attributes).drawInRect(ns::insetRect(box, 2, 7));
+    ns::AttributedString(title, attributes).drawInRect(ns::insetRect(box, 3, 2));
 }
 
 } // namespace

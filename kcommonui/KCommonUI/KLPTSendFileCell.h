@@ -53,9 +53,10 @@ public:
     void setIsShowMoreButton(bool show) { isShowMoreButton_ = show; }
 
     // The areas, in the cell's own coordinates (origin at its top-left).
-    ns::Rect firstActionRect() const { return {kWidth - 76, 14, 28, 28}; }
-    ns::Rect nextActionRect() const { return {kWidth - 44, 10, 26, 26}; }
-    ns::Rect moreActionRect() const { return {kWidth - 22, 38, 20, 16}; }
+    // Wide enough for the longest title ("Show in Finder"), one above the other.
+    ns::Rect firstActionRect() const { return {kWidth - 100, 8, 78, 18}; }
+    ns::Rect nextActionRect() const { return {kWidth - 100, 30, 78, 18}; }
+    ns::Rect moreActionRect() const { return {kWidth - 20, 20, 16, 16}; }
 
     // What the first and next areas read for the status ("" for none).
     std::string firstActionTitle() const;
