@@ -654,7 +654,17 @@ void X11Display::Impl::handle(xcb_generic_event_t* event)
         const auto* unmap = reinterpret_cast<const xcb_unmap_notify_event_t*>(event);
         if (LiveWindow* live = byX(unmap->window)) {
             live->viewable = false;
-            // Unmapped while we keep it mapped: the window manager minimised it.
+            // Unmapped while we keep it mapped: the window manager minimised
+            // it, unless the window is gone (destroyed by another program,
+            // which its destroy notice tells next).
+            xcb_generic_error_t* gone = nullptr;
+            if (live->mapped)
+                std::free(xcb_get_window_attributes_reply(
+                    connection, xcb_get_window_attributes(connection, live->id), &gone));
+            if (gone) {
+                std::free(gone);
+                break;
+            }
             if (live->mapped) {
                 live->iconified = true;
                 if (auto window = live->window.lock(); window && !window->isMiniaturized())
@@ -751,6 +761,11 @@ void X11Display::Impl::windowMoved(LiveWindow& live, PixelRect rect)
 {
     if (rect == live.applied)
         return;
+    if (rect.width != live.applied.width || rect.height != live.applied.height) {
+        if (live.surface)
+            cairo_xcb_surface_set_size(live.surface, rect.width, rect.height);
+        live.dirty = true;
+    }
     live.applied = rect;
     auto window = live.window.lock();
     if (!window)
@@ -1383,9 +1398,19 @@ void X11Display::Impl::roundTrip()
         live.putPending = false;
 }
 
-void X11Display::Impl::present(LiveWindow& live, const PixelRect& area)
+void X11Display::Impl::present(LiveWindow& live, const PixelRect& asked)
 {
-    if (!live.image || !live.surface || area.width <= 0 || area.height <= 0)
+    if (!live.image || !live.surface)
+        return;
+    // Only what the image holds: after a resize by the window manager the
+    // window may be larger than its image until the next redraw (which
+    // the server would refuse to take from shared memory).
+    PixelRect area = asked;
+    area.x = std::max(area.x, 0);
+    area.y = std::max(area.y, 0);
+    area.width = std::min(area.x + area.width, cairo_image_surface_get_width(live.image)) - area.x;
+    area.height = std::min(area.y + area.height, cairo_image_surface_get_height(live.image) - live.topRows) - area.y;
+    if (area.width <= 0 || area.height <= 0)
         return;
     if (live.segment) {
         if (!gc) {
