@@ -1602,7 +1602,11 @@ std::unique_ptr<X11Display> X11Display::open(const char* name, std::string& erro
         [raw](const xcb_key_press_event_t& event) {
             raw->typed(event, (event.response_type & 0x7f) == XCB_KEY_PRESS);
         },
-        [raw] { raw->requestSync(); });
+        [raw] { raw->requestSync(); },
+        [raw](const std::string& message) {
+            if (raw->warningHandler)
+                raw->warningHandler(message);
+        });
     impl->source = ns::RunLoop::main().addFileSource(
         xcb_get_file_descriptor(impl->connection), [raw] { raw->serve(); }, ns::RunLoopMode::Common);
     // After the application's display cycle (1000) and before the host

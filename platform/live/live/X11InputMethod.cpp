@@ -5,6 +5,7 @@
 #include "ns/Application.h"
 #include "ns/Event.h"
 #include "ns/Range.h"
+#include "ns/RunLoop.h"
 #include "ns/String.h"
 #include "ns/TextInputClient.h"
 #include "ns/TextInputContext.h"
@@ -14,6 +15,8 @@
 #include <xcb-imdkit/imclient.h>
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -124,6 +127,16 @@ struct X11InputMethod::Impl {
     bool open = false;
     KeyHandler typed;
     std::function<void()> changed;
+    std::function<void(const std::string&)> warn;
+    // Key presses given to the server since it last answered anything. A
+    // server that answers none of two within kAnswerWait has stopped
+    // reading (one that waits for what this client does not send): it is
+    // given up on, and those keys are typed as they were.
+    std::vector<xcb_key_press_event_t> unanswered;
+    uint64_t answers = 0;
+    bool givenUp = false;
+    std::shared_ptr<Impl*> self = std::make_shared<Impl*>(this);
+    static constexpr double kAnswerWait = 2;
     // The input context's own window, which outlives every window of the
     // application: one context serves them all, following the keyboard.
     xcb_window_t clientWindow = 0;
@@ -207,6 +220,58 @@ struct X11InputMethod::Impl {
 
     static Impl* of(void* data) { return static_cast<Impl*>(data); }
 
+    // The server answered: forwarded a key back, committed or drew.
+    static Impl* answering(void* data)
+    {
+        Impl* impl = of(data);
+        ++impl->answers;
+        impl->unanswered.clear();
+        return impl;
+    }
+
+    void forwarded(const xcb_key_press_event_t& event)
+    {
+        if ((event.response_type & 0x7f) != XCB_KEY_PRESS)
+            return;
+        unanswered.push_back(event);
+        if (unanswered.size() != 2)
+            return;
+        std::weak_ptr<Impl*> weak = self;
+        const uint64_t seen = answers;
+        ns::RunLoop::main().after(kAnswerWait, [weak, seen] {
+            auto alive = weak.lock();
+            if (alive && (*alive)->answers == seen && !(*alive)->givenUp)
+                (*alive)->giveUp();
+        });
+    }
+
+    void giveUp()
+    {
+        givenUp = true;
+        open = false;
+        ic = 0;
+        if (warn)
+            warn("the input method does not answer; typing goes on without it");
+        // What it was composing stays as typed.
+        if (ns::TextInputClient* client = focusedTextClient(); client && client->hasMarkedText())
+            client->unmarkText();
+        composed.clear();
+        const std::vector<xcb_key_press_event_t> keys = std::move(unanswered);
+        unanswered.clear();
+        for (const xcb_key_press_event_t& key : keys) {
+            if (!typed)
+                break;
+            typed(key);
+            xcb_key_press_event_t release = key;
+            release.response_type = XCB_KEY_RELEASE;
+            typed(release);
+        }
+        xcb_xim_close(im);
+        xcb_flush(connection);
+        if (changed)
+            changed();
+    }
+
     // The server's XIM_PREEDIT_START (73) comes whole in one client
     // message (header, input method, context); its reply (74) says how long
     // a composition may grow: any length.
@@ -254,12 +319,13 @@ struct X11InputMethod::Impl {
         static const xcb_xim_im_callback table = [] {
             xcb_xim_im_callback c = {};
             c.forward_event = [](xcb_xim_t*, xcb_xic_t, xcb_key_press_event_t* event, void* data) {
-                if (of(data)->typed)
-                    of(data)->typed(*event);
+                Impl* impl = answering(data);
+                if (impl->typed && !impl->givenUp)
+                    impl->typed(*event);
             };
             c.commit_string = [](xcb_xim_t*, xcb_xic_t from, uint32_t, char* text, uint32_t length, uint32_t*, size_t,
                                  void* data) {
-                Impl* impl = of(data);
+                Impl* impl = answering(data);
                 if (!impl->heard(from))
                     return;
                 commitText(impl->decode(text, length));
@@ -267,11 +333,11 @@ struct X11InputMethod::Impl {
                     impl->changed();
             };
             c.preedit_start = [](xcb_xim_t*, xcb_xic_t from, void* data) {
-                if (of(data)->heard(from))
+                if (answering(data)->heard(from))
                     of(data)->composed.clear();
             };
             c.preedit_draw = [](xcb_xim_t*, xcb_xic_t from, xcb_im_preedit_draw_fr_t* frame, void* data) {
-                Impl* impl = of(data);
+                Impl* impl = answering(data);
                 if (!impl->heard(from))
                     return;
                 // Status bit 1: no text, the change only removes characters.
@@ -283,15 +349,15 @@ struct X11InputMethod::Impl {
                 impl->show();
             };
             c.preedit_caret = [](xcb_xim_t*, xcb_xic_t from, xcb_im_preedit_caret_fr_t* frame, void* data) {
-                Impl* impl = of(data);
+                Impl* impl = answering(data);
+                impl->reply(kPreeditCaretReply, frame->input_method_ID, frame->input_context_ID, frame->position);
                 if (!impl->heard(from))
                     return;
                 impl->composed.moveCaret(frame->position);
-                impl->reply(kPreeditCaretReply, frame->input_method_ID, frame->input_context_ID, frame->position);
                 impl->show();
             };
             c.preedit_done = [](xcb_xim_t*, xcb_xic_t from, void* data) {
-                Impl* impl = of(data);
+                Impl* impl = answering(data);
                 if (!impl->heard(from))
                     return;
                 impl->composed.clear();
@@ -323,7 +389,8 @@ std::string inputMethodName()
 } // namespace
 
 std::unique_ptr<X11InputMethod> X11InputMethod::create(xcb_connection_t* connection, int screenNumber,
-                                                       KeyHandler typed, std::function<void()> changed)
+                                                       KeyHandler typed, std::function<void()> changed,
+                                                       std::function<void(const std::string&)> warn)
 {
     const std::string name = inputMethodName();
     if (name.empty())
@@ -332,6 +399,7 @@ std::unique_ptr<X11InputMethod> X11InputMethod::create(xcb_connection_t* connect
     impl->connection = connection;
     impl->typed = std::move(typed);
     impl->changed = std::move(changed);
+    impl->warn = std::move(warn);
     impl->im = xcb_xim_create(connection, screenNumber, name.c_str());
     if (!impl->im)
         return nullptr;
@@ -360,6 +428,8 @@ std::unique_ptr<X11InputMethod> X11InputMethod::create(xcb_connection_t* connect
         impl->im,
         [](xcb_xim_t*, void* data) {
             Impl* impl = Impl::of(data);
+            if (impl->givenUp)
+                return;
             impl->open = true;
             impl->makeContext();
         },
@@ -389,6 +459,8 @@ bool X11InputMethod::key(const xcb_key_press_event_t& event)
     xcb_key_press_event_t copy = event;
     const bool sent = xcb_xim_forward_event(impl_->im, impl_->ic, &copy);
     xcb_flush(impl_->connection);
+    if (sent)
+        impl_->forwarded(event);
     return sent;
 }
 

@@ -12,6 +12,9 @@
 //
 // The server may come, go and come back: the connection is made again
 // when one appears, and a composition the server left is dropped with it.
+// A server that stops answering (two key presses unanswered for two
+// seconds) is given up on for the process's life, told to warn: what it
+// was composing stays as typed, and the keys it held are typed.
 
 #include <cstdint>
 #include <functional>
@@ -59,7 +62,8 @@ public:
     // Null when the environment names no input method (XMODIFIERS unset,
     // or @im=none).
     static std::unique_ptr<X11InputMethod> create(xcb_connection_t* connection, int screenNumber,
-                                                  KeyHandler typed, std::function<void()> changed);
+                                                  KeyHandler typed, std::function<void()> changed,
+                                                  std::function<void(const std::string&)> warn);
     ~X11InputMethod();
     X11InputMethod(const X11InputMethod&) = delete;
     X11InputMethod& operator=(const X11InputMethod&) = delete;
