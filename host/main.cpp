@@ -196,6 +196,8 @@ int main(int argc, char** argv)
             });
     }
     if (display) {
+        display->setWarningHandler(
+            [](const std::string& message) { std::fprintf(stderr, "corvane_host: %s\n", message.c_str()); });
         display->setFailureHandler([&runner](const std::string& message) {
             std::fprintf(stderr, "corvane_host: %s; the host quits\n", message.c_str());
             runner.abortRun();

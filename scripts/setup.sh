@@ -14,7 +14,7 @@ packages=(
   libhidapi-dev libssl-dev libxml2-dev libglib2.0-dev libarchive-dev
   libqscintilla2-qt5-dev
   clang libclang-rt-14-dev lld mold
-  libxcb1-dev libxcb-randr0-dev libxcb-shm0-dev libxcb-xinput-dev libxcb-xkb-dev libxkbcommon-dev libxkbcommon-x11-dev xvfb xdotool x11-apps x11-utils
+  libxcb1-dev libxcb-randr0-dev libxcb-shm0-dev libxcb-xinput-dev libxcb-xkb-dev libxkbcommon-dev libxkbcommon-x11-dev libxcb-imdkit-dev xvfb xdotool x11-apps x11-utils
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #include "live/X11Display.h"
 
 #include "live/X11Desktop.h"
+#include "live/X11InputMethod.h"
 #include "live/X11Keys.h"
 #include "live/X11Scroll.h"
 
@@ -53,6 +54,12 @@ constexpr double kRefreshInterval = 1.0 / 60;
 // The core protocol's SetInputFocus: refused while a window is not yet
 // viewable, which a focus change racing the window manager may meet.
 constexpr uint8_t kSetInputFocusRequest = 42;
+// The core protocol's errors for a window or drawable that is not there.
+constexpr uint8_t kBadWindow = 3;
+constexpr uint8_t kBadDrawable = 9;
+// How many windows destroyed by others are remembered, for the errors
+// that requests already on their way to them may still bring.
+constexpr size_t kGoneWindowsKept = 64;
 
 // The names the backend interns, in the order of the Atom enumeration.
 constexpr const char* kAtomNames[] = {
@@ -187,6 +194,8 @@ struct X11Display::Impl {
     double scale = 1;
     // Dead keys and compose sequences of the desktop's locale.
     KeyComposer composer;
+    // The desktop's input method, where it names one.
+    std::unique_ptr<X11InputMethod> inputMethod;
     // Keys held down: a press of one of them is the key repeating, which
     // the server reports so (no release in between) once asked to.
     std::bitset<256> keysDown;
@@ -203,6 +212,9 @@ struct X11Display::Impl {
     double lastPresent = -1;
     bool failed = false;
     std::function<void(const std::string&)> failureHandler;
+    std::function<void(const std::string&)> warningHandler;
+    // X windows of ours that another client destroyed, latest last.
+    std::vector<xcb_window_t> goneWindows;
     uint64_t frames = 0;
     uint64_t pixels = 0;
     // The pointer's shape: the cursor font's glyph of the platform's cursor.
@@ -265,12 +277,16 @@ struct X11Display::Impl {
     void selectXI2(xcb_window_t window, uint32_t events, uint16_t devices);
     void handleXI2(const xcb_ge_generic_event_t& event);
     void key(const xcb_key_press_event_t& event, bool press);
+    // A key as typed, after the input method left it.
+    void typed(const xcb_key_press_event_t& event, bool press);
 };
 
 X11Display::Impl::~Impl()
 {
     if (menuBar)
         menuBar->close();
+    // Its input contexts are the connection's: it goes first.
+    inputMethod.reset();
     for (auto& [number, live] : windows) {
         if (live.surface)
             cairo_surface_destroy(live.surface);
@@ -512,10 +528,25 @@ void X11Display::Impl::serve()
 void X11Display::Impl::handle(xcb_generic_event_t* event)
 {
     const uint8_t type = event->response_type & 0x7f;
+    if (type != 0 && inputMethod && inputMethod->filter(event))
+        return;
     if (type == 0) {
         const auto* error = reinterpret_cast<const xcb_generic_error_t*>(event);
         if (error->major_code == kSetInputFocusRequest)
             return;
+        // A request to a window that is gone (one of ours that another
+        // client destroyed, or another client's, such as the input method
+        // server's): that window is no more, and the rest goes on.
+        if ((error->error_code == kBadWindow || error->error_code == kBadDrawable) &&
+            (std::find(goneWindows.begin(), goneWindows.end(), error->resource_id) != goneWindows.end() ||
+             !byX(error->resource_id))) {
+            if (warningHandler)
+                warningHandler("the display reported a request to a window that is gone (window " +
+                               std::to_string(error->resource_id) + ", code " + std::to_string(error->error_code) +
+                               ", request " + std::to_string(error->major_code) + "." +
+                               std::to_string(error->minor_code) + "); going on without it");
+            return;
+        }
         fail("the display reported an X error (code " + std::to_string(error->error_code) + ", request " +
              std::to_string(error->major_code) + "." + std::to_string(error->minor_code) + ")");
         return;
@@ -574,6 +605,38 @@ void X11Display::Impl::handle(xcb_generic_event_t* event)
         windowMoved(*live, {x, y, configure->width, configure->height});
         break;
     }
+    case XCB_DESTROY_NOTIFY: {
+        // Destroyed by another client (ours leave the list first): the
+        // window is shown anew at the next sync, and requests already sent
+        // to the old one are expected to fail.
+        const auto* destroyed = reinterpret_cast<const xcb_destroy_notify_event_t*>(event);
+        LiveWindow* live = byX(destroyed->window);
+        if (!live)
+            break;
+        goneWindows.push_back(live->id);
+        if (goneWindows.size() > kGoneWindowsKept)
+            goneWindows.erase(goneWindows.begin());
+        if (warningHandler)
+            warningHandler("another program destroyed the window " + std::to_string(live->id) +
+                           "; it is shown again");
+        if (inputMethod)
+            inputMethod->forget(live->id);
+        if (live->surface)
+            cairo_surface_destroy(live->surface);
+        live->surface = nullptr;
+        releaseImage(*live);
+        if (focused == live->id)
+            focused = 0;
+        stacking.clear();
+        for (auto it = windows.begin(); it != windows.end(); ++it) {
+            if (&it->second == live) {
+                windows.erase(it);
+                break;
+            }
+        }
+        requestSync();
+        break;
+    }
     case XCB_MAP_NOTIFY: {
         const auto* map = reinterpret_cast<const xcb_map_notify_event_t*>(event);
         if (LiveWindow* live = byX(map->window)) {
@@ -591,7 +654,17 @@ void X11Display::Impl::handle(xcb_generic_event_t* event)
         const auto* unmap = reinterpret_cast<const xcb_unmap_notify_event_t*>(event);
         if (LiveWindow* live = byX(unmap->window)) {
             live->viewable = false;
-            // Unmapped while we keep it mapped: the window manager minimised it.
+            // Unmapped while we keep it mapped: the window manager minimised
+            // it, unless the window is gone (destroyed by another program,
+            // which its destroy notice tells next).
+            xcb_generic_error_t* gone = nullptr;
+            if (live->mapped)
+                std::free(xcb_get_window_attributes_reply(
+                    connection, xcb_get_window_attributes(connection, live->id), &gone));
+            if (gone) {
+                std::free(gone);
+                break;
+            }
             if (live->mapped) {
                 live->iconified = true;
                 if (auto window = live->window.lock(); window && !window->isMiniaturized())
@@ -626,6 +699,8 @@ void X11Display::Impl::handle(xcb_generic_event_t* event)
         if (focusRequest && int16_t(uint16_t(focus->sequence - uint16_t(*focusRequest))) < 0)
             break;
         focused = live->id;
+        if (inputMethod)
+            inputMethod->focus(focused);
         // Keys pressed elsewhere were let go there.
         keysDown.reset();
         composer.reset();
@@ -686,6 +761,11 @@ void X11Display::Impl::windowMoved(LiveWindow& live, PixelRect rect)
 {
     if (rect == live.applied)
         return;
+    if (rect.width != live.applied.width || rect.height != live.applied.height) {
+        if (live.surface)
+            cairo_xcb_surface_set_size(live.surface, rect.width, rect.height);
+        live.dirty = true;
+    }
     live.applied = rect;
     auto window = live.window.lock();
     if (!window)
@@ -826,6 +906,13 @@ void X11Display::Impl::handleXI2(const xcb_ge_generic_event_t& event)
 }
 
 void X11Display::Impl::key(const xcb_key_press_event_t& event, bool press)
+{
+    if (inputMethod && inputMethod->key(event))
+        return;
+    typed(event, press);
+}
+
+void X11Display::Impl::typed(const xcb_key_press_event_t& event, bool press)
 {
     if (!keyState)
         return;
@@ -1086,6 +1173,8 @@ void X11Display::Impl::destroyWindow(LiveWindow& live)
         cairo_surface_destroy(live.surface);
     live.surface = nullptr;
     releaseImage(live);
+    if (inputMethod && live.id)
+        inputMethod->forget(live.id);
     if (live.id)
         xcb_destroy_window(connection, live.id);
     if (focused == live.id)
@@ -1309,9 +1398,19 @@ void X11Display::Impl::roundTrip()
         live.putPending = false;
 }
 
-void X11Display::Impl::present(LiveWindow& live, const PixelRect& area)
+void X11Display::Impl::present(LiveWindow& live, const PixelRect& asked)
 {
-    if (!live.image || !live.surface || area.width <= 0 || area.height <= 0)
+    if (!live.image || !live.surface)
+        return;
+    // Only what the image holds: after a resize by the window manager the
+    // window may be larger than its image until the next redraw (which
+    // the server would refuse to take from shared memory).
+    PixelRect area = asked;
+    area.x = std::max(area.x, 0);
+    area.y = std::max(area.y, 0);
+    area.width = std::min(area.x + area.width, cairo_image_surface_get_width(live.image)) - area.x;
+    area.height = std::min(area.y + area.height, cairo_image_surface_get_height(live.image) - live.topRows) - area.y;
+    if (area.width <= 0 || area.height <= 0)
         return;
     if (live.segment) {
         if (!gc) {
@@ -1363,6 +1462,8 @@ void X11Display::Impl::updateFocus()
     if (it == windows.end() || !it->second.viewable || it->second.id == focused)
         return;
     focused = it->second.id;
+    if (inputMethod)
+        inputMethod->focus(focused);
     focusRequest = xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, focused, XCB_CURRENT_TIME).sequence;
 }
 
@@ -1496,6 +1597,16 @@ std::unique_ptr<X11Display> X11Display::open(const char* name, std::string& erro
     impl->readDoubleClickInterval();
 
     Impl* raw = impl.get();
+    impl->inputMethod = X11InputMethod::create(
+        impl->connection, screenNumber,
+        [raw](const xcb_key_press_event_t& event) {
+            raw->typed(event, (event.response_type & 0x7f) == XCB_KEY_PRESS);
+        },
+        [raw] { raw->requestSync(); },
+        [raw](const std::string& message) {
+            if (raw->warningHandler)
+                raw->warningHandler(message);
+        });
     impl->source = ns::RunLoop::main().addFileSource(
         xcb_get_file_descriptor(impl->connection), [raw] { raw->serve(); }, ns::RunLoopMode::Common);
     // After the application's display cycle (1000) and before the host
@@ -1520,6 +1631,11 @@ std::unique_ptr<X11Display> X11Display::open(const char* name, std::string& erro
         1500);
     xcb_flush(impl->connection);
     return std::unique_ptr<X11Display>(new X11Display(std::move(impl)));
+}
+
+void X11Display::setWarningHandler(std::function<void(const std::string&)> handler)
+{
+    impl_->warningHandler = std::move(handler);
 }
 
 void X11Display::setFailureHandler(std::function<void(const std::string&)> handler)

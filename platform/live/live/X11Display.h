@@ -28,7 +28,11 @@
 // - The connection's descriptor is a source of the main run loop in every
 //   mode, so modal sessions and menus keep serving it. A lost connection or
 //   an X error calls the failure handler once; from then on the backend
-//   does nothing.
+//   does nothing. Only an error about a window that is gone (one of ours
+//   another client destroyed, which is shown again, or another client's)
+//   is survived, told to the warning handler.
+// - Input methods: where the desktop names one (XMODIFIERS), keys go
+//   through it (X11InputMethod).
 //
 // One per process, made by the host (open()); the modules never see it.
 // Main thread only.
@@ -59,6 +63,9 @@ public:
     // Called once, with a message for a person, when the connection is lost
     // or the server reports an error.
     void setFailureHandler(std::function<void(const std::string&)> handler);
+    // Called with a message for a person when the display reported a
+    // fault the backend survives.
+    void setWarningHandler(std::function<void(const std::string&)> handler);
     bool hasFailed() const;
 
     // Queries -------------------------------------------------------------------
