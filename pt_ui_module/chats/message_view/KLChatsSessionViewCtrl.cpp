@@ -653,16 +653,19 @@ void KLChatsSessionViewCtrl::setSessionInfoPageHide(bool hide)
             updateInfoPage();
         }
     }
+    // A page that takes no input (the starred messages) offers no panel.
     if (msgContentViewCtrl_)
-        msgContentViewCtrl_->setButtonHidden(!hide);
+        msgContentViewCtrl_->setButtonHidden(!hide || isDisabledInputFeature());
     if (isSearchMode_)
         calls_.record("searchResults.setButtonHidden", {KLChatCallLog::flag(!hide)});
 }
 
-void KLChatsSessionViewCtrl::onWindowResizing(const ns::Notification& /*notification*/)
+void KLChatsSessionViewCtrl::onWindowResizing(const ns::Notification& notification)
 {
+    // Only the window the view is in now counts (it may have moved to a
+    // single-chat window since it was last shown).
     ns::Window* window = view_ ? view_->window() : nullptr;
-    if (!window || view_->isHiddenOrHasHiddenAncestor())
+    if (!window || notification.object() != window || view_->isHiddenOrHasHiddenAncestor())
         return;
     hideWithWindowSizeChange_ = false;
     if (window->frame().size.width > kInfoPanelMinWindowWidth) {

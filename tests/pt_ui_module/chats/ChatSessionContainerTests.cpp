@@ -236,6 +236,7 @@ TEST_F(ChatSessionContainerTest, ARoomContactShowsTheDisabledViewWithoutComposer
     EXPECT_FALSE(starred->disabledChatView());
     EXPECT_EQ(starred->msgContentViewCtrl()->view()->superview(), starred->messagesContainerView());
     EXPECT_TRUE(composerCollapsed(starred));
+    EXPECT_TRUE(starred->msgContentViewCtrl()->showSessionInfoButton()->isHidden());
 
     // Any other chat keeps both.
     Ctrl* peer = open(kPeer);
