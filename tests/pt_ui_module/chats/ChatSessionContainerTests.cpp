@@ -217,6 +217,7 @@ TEST_F(ChatSessionContainerTest, ARoomContactShowsTheDisabledViewWithoutComposer
     EXPECT_NE(room->msgContentViewCtrl()->view()->superview(), room->messagesContainerView());
     EXPECT_TRUE(composerCollapsed(room));
     EXPECT_TRUE(room->isInfoPageHidden());
+    EXPECT_FALSE(room->inputViewCtrl()->calls().contains("viewDidShow()")) << "no composer to refresh";
     ASSERT_TRUE(disabled->meetButton());
     EXPECT_EQ(disabled->meetButton()->title(), "Meet");
     EXPECT_FALSE(disabled->meetButton()->isHidden());
@@ -243,6 +244,7 @@ TEST_F(ChatSessionContainerTest, ARoomContactShowsTheDisabledViewWithoutComposer
     EXPECT_FALSE(peer->disabledChatView());
     EXPECT_FALSE(composerCollapsed(peer));
     EXPECT_EQ(peer->inputContainerView()->frame().size.height, Ctrl::kInputHeight);
+    EXPECT_TRUE(peer->inputViewCtrl()->calls().contains("viewDidShow()"));
 }
 
 TEST_F(ChatSessionContainerTest, ThePanelWidensANarrowWindowAndGivesTheWidthBackOnlyWhenClosed)
