@@ -5,15 +5,20 @@
 #include "chats/composer/KLChatsInputTextView.h"
 #include "chats/message_view/KLChatSessionContentViewCtrl.h"
 #include "chats/message_view/KLChatsSessionViewCtrl.h"
+#include "contacts/KLBuddyAdapter.h"
+#include "contacts/KLUserModule.h"
 #include "im_bridge/KLMessageAdapter.h"
 #include "im_bridge/KLMessageSessionAdapter.h"
 
 #include "ns/AttributedString.h"
+#include "ns/Color.h"
+#include "ns/Font.h"
 #include "ns/Notification.h"
 #include "ns/NotificationCenter.h"
 #include "ns/NotificationQueue.h"
 #include "ns/RunLoop.h"
 #include "ns/String.h"
+#include "ns/View.h"
 #include "ns/Window.h"
 
 #include <optional>
@@ -21,13 +26,49 @@
 KLChatsInputContainerViewCtrl::KLChatsInputContainerViewCtrl(std::string sessionId)
     : sessionId_(std::move(sessionId)), inputTextView_(ns::make<KLChatsInputTextView>())
 {
+    // Least form: of the style bits set at creation only the bot's is read.
+    KLUserModule* users = sessionId_.empty() ? nullptr : KLUserModule::shareInstance();
+    if (const ns::Ref<KLBuddyAdapter> buddy = users ? users->getBuddyByJId(sessionId_) : nullptr; buddy && buddy->isRobot)
+        style_ |= kStyleRobot;
+}
+
+ns::View* KLChatsInputContainerViewCtrl::view()
+{
+    if (!view_) {
+        view_ = ns::make<ns::View>(ns::Rect{0, 0, kViewWidth, kViewHeight});
+        view_->setIdentifier("chatComposerView");
+        if (inputTextView_) {
+            // A grey field, so that the place to write shows before anything is written.
+            inputTextView_->setDrawsBackground(true);
+            inputTextView_->setBackgroundColor(ns::Color::fromHex(kFieldBackground));
+            inputTextView_->setTextContainerInset(ns::Size{12, 10});
+            inputTextView_->setFont(ns::Font::systemFont(14));
+            inputTextView_->setFrame(view_->bounds());
+            inputTextView_->setAutoresizingMask(ns::AutoresizingMask::WidthSizable |
+                                                ns::AutoresizingMask::HeightSizable);
+            view_->addSubview(inputTextView_);
+        }
+    }
+    return view_.get();
 }
 
 KLChatsInputContainerViewCtrl::~KLChatsInputContainerViewCtrl() = default;
 
+void KLChatsInputContainerViewCtrl::updateE2EStatus(bool enabled)
+{
+    calls_.record("updateE2EStatus", {KLChatCallLog::flag(enabled)});
+    style_ = enabled ? (style_ | kStyleEncrypted) : (style_ & ~kStyleEncrypted);
+}
+
+void KLChatsInputContainerViewCtrl::viewDidShow()
+{
+    calls_.record("viewDidShow");
+}
+
 void KLChatsInputContainerViewCtrl::cleanUp()
 {
     calls_.record("cleanUp");
+    heightChange_ = nullptr;
 }
 
 void KLChatsInputContainerViewCtrl::setDraft(ns::Ref<ns::AttributedString> draft)

@@ -19,6 +19,7 @@
 #include "ns/Value.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,7 +28,8 @@ class KLChatsInputTextView;
 class KLChatsSessionViewCtrl;
 namespace ns {
 class AttributedString;
-}
+class View;
+} // namespace ns
 
 // Posted after the composer's draft of a session was edited ("sessionID").
 inline constexpr char kKLPTEditInputDraftMessage[] = "kKLPTEditInputDraftMessage";
@@ -38,12 +40,39 @@ class KLChatsInputContainerViewCtrl : public ns::Object, public ns::TextViewDele
 public:
     // Message type of a plain text.
     static constexpr int32_t kMessageTypeText = 0;
+    // The view's size before its container places it.
+    static constexpr double kViewWidth = 480;
+    static constexpr double kViewHeight = 152;
+    static constexpr uint32_t kFieldBackground = 0xF7F7FA;
 
     explicit KLChatsInputContainerViewCtrl(std::string sessionId = {});
     ~KLChatsInputContainerViewCtrl() override;
 
     const std::string& sessionID() const { return sessionId_; }
     KLChatsInputTextView* inputTextView() const { return inputTextView_.get(); }
+
+    // --- Placing in the session container --------------------------------------------
+    // Style bits: 1 a bot's session, 2 the new chat's composer.
+    static constexpr uint64_t kStyleRobot = 1;
+    static constexpr uint64_t kStyleCreate = 2;
+    static constexpr uint64_t kStyleEncrypted = 32;
+    uint64_t style() const { return style_; }
+    void setStyle(uint64_t style) { style_ = style; }
+    bool isRobot() const { return (style_ & kStyleRobot) != 0; }
+    bool isCreateStyle() const { return (style_ & kStyleCreate) != 0; }
+    // The composer's view, made on the first ask: the text view filling it.
+    // Least form: the buttons above the text are not built.
+    ns::View* view();
+    // The wanted text height, reported to the owner when it changes.
+    using HeightChange = std::function<void(float)>;
+    const HeightChange& heightChange() const { return heightChange_; }
+    void setHeightChange(HeightChange handler) { heightChange_ = std::move(handler); }
+    // The session's encryption changed.
+    // Least form: only the style bit follows; the buttons do not change yet.
+    void updateE2EStatus(bool enabled);
+    // The session was shown.
+    // Least form: recorded; the composer's own refresh is not built.
+    void viewDidShow();
     // The session container it belongs to (not owned; it clears it before
     // it goes); the composer becomes its text view's delegate.
     void setSessionViewCtrl(KLChatsSessionViewCtrl* owner);
@@ -120,6 +149,9 @@ public:
 private:
     std::string sessionId_;
     KLChatsSessionViewCtrl* owner_ = nullptr;
+    uint64_t style_ = 0;
+    HeightChange heightChange_;
+    ns::Ref<ns::View> view_;
     ns::Ref<KLChatsInputTextView> inputTextView_;
     ns::Ref<ns::AttributedString> draft_;
     std::optional<ns::Date> lastEdit_;

@@ -203,6 +203,10 @@ void KLChatSessionContentViewCtrl::buildView()
         ns::Rect{right - (kHeaderButtonSize + 8), 12, kHeaderButtonSize, kHeaderButtonSize});
     showSessionInfoButton_->setIdentifier("showSessionInfoButton");
     showSessionInfoButton_->setAutoresizingMask(ns::AutoresizingMask::MinXMargin);
+    showSessionInfoButton_->setActionHandler([weak](ns::Object* sender) {
+        if (auto self = weak.lock())
+            self->showSessionInfo(sender);
+    });
     titleBarView_->addSubview(showSessionInfoButton_);
     view_->addSubview(titleBarView_);
 

@@ -198,6 +198,26 @@ public:
     double scrollViewTop() const { return scrollViewTop_; }
     double inviteViewHeight() const { return inviteViewHeight_; }
 
+    // --- Asked by the session container -----------------------------------------------
+    // The header's information button asks the container for its panel:
+    // (show, memberList).
+    using ShowSessionInfo = std::function<void(bool show, bool memberList)>;
+    void setShowSessionInfo(ShowSessionInfo block) { showSessionInfo_ = std::move(block); }
+    const ShowSessionInfo& showSessionInfo() const { return showSessionInfo_; }
+    // The information button's action: the panel, not its member list.
+    void showSessionInfo(ns::Object* sender);
+    // The information button shows only while the panel is hidden; never
+    // beside a member picker, and the new chat's is left alone.
+    void setButtonHidden(bool hidden);
+    // Keeps the list at its end after the composer's height changed.
+    void checkAutoScroll();
+    // The say-hi tip follows a block or deactivation of the partner.
+    void updateTipView();
+    // The header follows a block or deactivation (one-to-one chats only).
+    void updateUIForBlock(bool blocked);
+    // The header's lock follows the session's encryption.
+    void updateE2EStatus(bool enabled);
+
     // --- Message tree -------------------------------------------------------------------
     ns::TreeNode* messagesNode() const { return messagesNode_.get(); }
     // Made on first use, now + 252,288,000 s, kept for the list's life.
@@ -558,7 +578,6 @@ private:
     void buildView();
     void layoutListArea();
     void placeMemberPicker(float height);
-    void updateE2EStatus(bool enabled);
     void setSessionTitleValue();
     void updateStarButton();
     void setSipcallBtnImage();
@@ -717,6 +736,7 @@ private:
     ns::Ref<ns::ImageView> e2eImageView_;
     ns::Ref<KLButton> participantBtn_;
     ns::Ref<KLIMOnlyImageButton> showSessionInfoButton_;
+    ShowSessionInfo showSessionInfo_;
     ns::Ref<KLIMOnlyImageButton> dragBtn_;
     ns::Ref<KLPTMessagesScrollView> scrollView_;
     ns::Ref<KLPTMessagesOutlineView> outline_;

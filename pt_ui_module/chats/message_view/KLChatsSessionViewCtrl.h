@@ -5,25 +5,34 @@
 // session and finds it again by id (KLChatsMgr::getSessionCtrlByID); main
 // thread only.
 //
+// The view is built on its first ask (view()): a vertical split with the
+// content pane on the left and, while shown, the 280-point information
+// panel on the right; the content pane splits into the messages above and
+// a tab view below holding the composer ("input") or the explanation that
+// stands in for it for a blocked ("block") or deactivated ("deactivated")
+// peer. A conference-room contact gets KLDisabledChatView in place of the
+// list, no composer and no panel; the starred page keeps its list but not
+// the composer.
+//
 // cleanUp does nothing while isShouldCleanUp is false (a container being
 // moved between the main window and a single-chat window keeps its parts);
-// otherwise it drops observers and delayed calls and cleans the list and
-// the composer up. Release sets the flag and cleans up.
+// otherwise it drops observers and delayed calls and cleans its parts up.
+// Release sets the flag and cleans up.
 //
 // The information panel (KLChatsSessionInfoViewCtrl) is made the first
-// time it is shown, fills the info container at the view's right edge and
-// is kept until the container goes; updates reach it while it is shown.
+// time it is shown and kept until the container goes. Showing it in a
+// window narrower than 902 widens the window to 903 (kept on its screen)
+// and remembers the old width, which the panel's own close gives back.
+// Narrowing the window to 902 or less hides the panel without resizing
+// back; widening past 902 shows it again only after such a hide.
 //
-// The new chat's page shows its composer's text view below the message
-// list, where Return starts the chat with the picked members.
-//
-// Least form: the container's drawing, the other pages' composers on
-// screen and the search-hit view are not built; calls the search view
-// would take are kept in calls().
+// Least form: the search-hit view is not built; calls it would take are
+// kept in calls().
 
 #include "chats/KLChatCallLog.h"
 
 #include "ns/Object.h"
+#include "ns/SplitView.h"
 #include "ns/Value.h"
 
 #include <cstdint>
@@ -31,17 +40,23 @@
 #include <string>
 #include <vector>
 
+class KLAXSplitView;
 class KLChatSessionContentViewCtrl;
+class KLChatsColorDividerSplitView;
+class KLChatsInputDisableView;
 class KLChatsSessionInfoViewCtrl;
 class KLChatsInputContainerViewCtrl;
+class KLDisabledChatView;
 class KLMessageAdapter;
 namespace ns {
 class AttributedString;
 class Event;
+class Notification;
+class TabView;
 class View;
 } // namespace ns
 
-class KLChatsSessionViewCtrl : public ns::Object {
+class KLChatsSessionViewCtrl : public ns::Object, public ns::SplitViewDelegate {
 public:
     static constexpr const char* kNewChatSessionID = "##new_chat##";
     static constexpr const char* kStarMessagesSessionID = "##kKLChatsStarMessages##";
@@ -52,10 +67,29 @@ public:
     static constexpr double kInfoPanelMinWindowWidth = 902;
     static constexpr double kInfoPanelWindowWidth = 903;
     static constexpr double kInfoPanelDividerFromRight = 280;
-    // The new chat's text to write, at the bottom of its page.
-    static constexpr double kNewChatComposerHeight = 60;
+    // Sizes the view is built at: the whole view, the content pane and the
+    // messages over the composer's pane. The panel keeps its 280 points
+    // however narrow the window; the content pane takes what is left.
+    static constexpr double kViewWidth = 800;
+    static constexpr double kViewHeight = 720;
+    static constexpr double kContentPaneWidth = 519;
+    static constexpr double kMessagesHeight = 639;
+    static constexpr double kInputPaneHeight = 80;
+    // Window resizes change the content pane, never the panel.
+    static constexpr float kContentHoldingPriority = 250;
+    static constexpr float kInfoPanelHoldingPriority = 251;
+    static constexpr float kInputHoldingPriority = 251;
+    // The composer's pane: its first height, and the margin around the text
+    // height it reports, for a bot's composer and for any other.
+    static constexpr double kRobotInputHeight = 60;
+    static constexpr double kInputHeight = 88;
+    static constexpr double kRobotInputMargin = 28;
+    static constexpr double kInputMargin = 56;
+    // The tab items of the composer's pane.
+    static constexpr const char* kInputTabID = "input";
+    static constexpr const char* kBlockTabID = "block";
+    static constexpr const char* kDeactivatedTabID = "deactivated";
     static constexpr const char* kNewChatComposerLabel = "Message";
-    static constexpr uint32_t kNewChatComposerBackground = 0xF7F7FA;
 
     // initWithSessionID: copies the id and reads the session's encryption.
     explicit KLChatsSessionViewCtrl(std::string sessionId);
@@ -66,11 +100,16 @@ public:
     bool isShouldCleanUp() const { return isShouldCleanUp_; }
     void cleanUp();
     bool isCleanedUp() const { return cleanedUp_; }
+    // The session became visible: the list, the composer (or its collapse),
+    // the encryption state, the panel's members, and the window's resizes.
     void viewDidShow();
+    // The view, built on the first ask (viewDidLoad).
+    ns::View* view();
+    bool isMainViewLoaded() const { return isMainViewLoaded_; }
 
     // --- Parts and queries --------------------------------------------------------------
     const std::string& sessionID() const { return sessionId_; }
-    // The composer; null for a session that has none (the starred page).
+    // The composer (collapsed where the session takes no input).
     KLChatsInputContainerViewCtrl* inputViewCtrl() const { return inputViewCtrl_.get(); }
     void setInputViewCtrl(ns::Ref<KLChatsInputContainerViewCtrl> ctrl);
     KLChatSessionContentViewCtrl* msgContentViewCtrl() const { return msgContentViewCtrl_.get(); }
@@ -78,7 +117,21 @@ public:
     KLChatsSessionInfoViewCtrl* sessionInfoViwCtrl() const { return sessionInfoViwCtrl_.get(); }
     // The panel's container at the right edge; hidden with the panel.
     ns::View* infoContainerView() const { return infoContainerView_.get(); }
-    ns::View* view() const { return view_.get(); }
+    KLAXSplitView* mainSplitView() const { return mainSplitView_.get(); }
+    KLChatsColorDividerSplitView* contentSplitView() const { return contentSplitView_.get(); }
+    ns::View* contentPaneView() const { return contentPaneView_.get(); }
+    ns::View* messagesContainerView() const { return messagesContainerView_.get(); }
+    ns::View* inputContainerView() const { return inputContainerView_.get(); }
+    double inputContainerHeight() const { return inputContainerHeight_; }
+    ns::TabView* tabView() const { return tabView_.get(); }
+    // The explanation in the "block" or "deactivated" tab; nil until needed.
+    KLChatsInputDisableView* inputDisableView(const std::string& tabId) const;
+    // Stands in for the list of a conference-room contact; nil otherwise.
+    KLDisabledChatView* disabledChatView() const { return disabledChatView_.get(); }
+    // The starred page, or a conference-room contact: no composer.
+    bool isDisabledInputFeature() const;
+    // A person the user module does not know counts as available.
+    bool isBuddyChatAvailable() const;
     bool isNewChatView() const { return isNewChatView_; }
     bool isStarredMessagesView() const { return isStarredMessagesView_; }
     bool isE2ESession() const { return isE2E_; }
@@ -122,10 +175,22 @@ public:
     // Re-reads the session's encryption.
     void updateE2EStatus();
     void onBuddyUpdate();
+    void updateBuddyPresenceView();
+    // The composer, or the explanation for a blocked or deactivated peer
+    // (deactivation wins).
     void updateUIForBlock();
+    void updateUIForDeactivated();
 
     // --- Information panel ---------------------------------------------------------------
-    bool isInfoPageHidden() const { return infoPageHidden_; }
+    // YES while the panel is not in the split view.
+    bool isInfoPageHidden() const;
+    // The last state asked for.
+    bool sessionInfoPageHide() const { return sessionInfoPageHide_; }
+    // The window width to give back when the panel closes; 0 for none.
+    double lastWindowWidth() const { return lastWindowWidth_; }
+    // The window was resized: narrow windows lose the panel, and get it
+    // back when widened after losing it that way.
+    void onWindowResizing(const ns::Notification& notification);
     bool isMemberNodeExpanded() const;
     // YES hides the panel; NO shows it, widening the window when needed.
     void setSessionInfoPageHide(bool hide);
@@ -143,13 +208,42 @@ public:
     std::vector<std::string> getSubscribeMembers() const;
     void subscribeMembersPresence();
 
+    // --- Split view delegate --------------------------------------------------------------
+    // Dividers stay where the container puts them.
+    ns::Rect splitViewEffectiveRectForDrawnRectOfDividerAtIndex(ns::SplitView*, ns::Rect, ns::Rect, long) override
+    {
+        return {};
+    }
+    bool splitViewShouldHideDividerAtIndex(ns::SplitView*, long) override { return true; }
+    // The composer collapses only while the session takes none; the panel
+    // is the main split's only collapsible pane.
+    bool splitViewCanCollapseSubview(ns::SplitView* splitView, ns::View* subview) override;
+
     // What reached the container (besides its list and composer), in order.
     const KLChatCallLog& calls() const { return calls_; }
 
 private:
+    void viewDidLoad();
+    void setupSubViews();
+    // The list, or for a conference-room contact the disabled view.
+    void updateMessagesContainerView();
+    // Collapses the composer (and hides the panel) for a session that takes
+    // no input; brings it back otherwise.
+    void updateViewLayout();
+    bool isInputCollapsed() const;
+    void collapseInput();
+    // Sets the composer pane's height, moving the divider above it.
+    void setInputContainerHeight(double height);
+    // The composer's text height changed.
+    void composerHeightChanged(float height);
+    // The tab for the peer's state (deactivated wins over blocked), and
+    // when asked the list's header and tip.
+    void applyBlockState(bool tellList);
+    // Selects the explanation tab, made on first use with that status.
+    void selectDisableTab(const char* tabId, uint64_t status);
     void tearDown();
-    // The new chat's page: its composer's text view below the message list.
-    void placeNewChatComposer();
+    // The new chat's page: its composer's text is found by its name.
+    void styleNewChatComposer();
     // Makes the panel on first use and puts it into its container.
     KLChatsSessionInfoViewCtrl* makeSessionInfo();
 
@@ -160,6 +254,19 @@ private:
     ns::Ref<KLChatSessionContentViewCtrl> msgContentViewCtrl_;
     ns::Ref<ns::View> infoContainerView_;
     ns::Ref<KLChatsSessionInfoViewCtrl> sessionInfoViwCtrl_;
+    ns::Ref<KLAXSplitView> mainSplitView_;
+    ns::Ref<KLChatsColorDividerSplitView> contentSplitView_;
+    ns::Ref<ns::View> contentPaneView_;
+    ns::Ref<ns::View> messagesContainerView_;
+    ns::Ref<ns::View> inputContainerView_;
+    ns::Ref<ns::TabView> tabView_;
+    ns::Ref<KLDisabledChatView> disabledChatView_;
+    double inputContainerHeight_ = kInputPaneHeight;
+    double lastWindowWidth_ = 0;
+    bool isMainViewLoaded_ = false;
+    bool sessionInfoPageHide_ = true;
+    bool autoCollapsedSessionInfo_ = false;
+    bool hideWithWindowSizeChange_ = false;
     KLChatCallLog calls_;
     std::string searchedMsgId_;
     bool isNewChatView_ = false;
@@ -168,5 +275,4 @@ private:
     bool cleanedUp_ = false;
     bool isE2E_ = false;
     bool isSearchMode_ = false;
-    bool infoPageHidden_ = true;
 };

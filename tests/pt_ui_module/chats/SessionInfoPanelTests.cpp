@@ -4,6 +4,7 @@
 // view, and a session the core does not know.
 #include "pt_ui_module/chats/SessionInfoFixture.h"
 
+#include "main_window/widgets/KLAXSplitView.h"
 #include "KCommonUI/KXBundleHelper.h"
 #include "im_bridge/KLSessionGroupAdapter.h"
 #include "simcore/SimMessenger.h"
@@ -245,9 +246,9 @@ TEST_F(SessionInfoPanelTest, TheSessionViewShowsClosesAndExpandsThePanel)
     EXPECT_TRUE(panel->isMemberNodeExpand());
     auto* members = dynamic_cast<KLChatsSessionInfoGroupInfo*>(infoOf(panel->getNodeByType(kMembers)));
     EXPECT_TRUE(members->isExpanded && members->isLoaded);
-    // The panel fills the container at the view's right edge.
+    // The panel fills the container beside the messages.
     ns::View* container = view->infoContainerView();
-    ASSERT_TRUE(container && container->superview() == view->view());
+    ASSERT_TRUE(container && container->superview() == view->mainSplitView());
     EXPECT_EQ(panel->view()->superview(), container);
     EXPECT_EQ(container->frame().size.width, KLChatsSessionViewCtrl::kInfoPanelDividerFromRight);
 
@@ -257,7 +258,7 @@ TEST_F(SessionInfoPanelTest, TheSessionViewShowsClosesAndExpandsThePanel)
     EXPECT_FALSE(container->superview());
     view->showSessionInfoWithMemberList(false);
     EXPECT_EQ(view->sessionInfoViwCtrl(), panel);
-    EXPECT_EQ(container->superview(), view->view());
+    EXPECT_EQ(container->superview(), view->mainSplitView());
 
     // The profile opens only for a person; members only for a group.
     KLChatsSessionViewCtrl* peer = session(kPeer);
