@@ -159,9 +159,22 @@ std::string Locale::scriptCode() const { return icu_detail::toIcu(*this).getScri
 
 std::string Locale::languageTag() const
 {
+    // Asked for at every localized string's look-up (the preferred
+    // languages), and the same for the same identifier: the last one is kept.
+    struct Last {
+        std::string identifier;
+        std::string tag;
+        bool made = false;
+    };
+    thread_local Last last;
+    if (last.made && last.identifier == identifier_)
+        return last.tag;
     UErrorCode status = U_ZERO_ERROR;
     std::string tag = icu_detail::toIcu(*this).toLanguageTag<std::string>(status);
-    return U_SUCCESS(status) ? tag : std::string("en-US");
+    if (U_FAILURE(status))
+        tag = "en-US";
+    last = {identifier_, tag, true};
+    return tag;
 }
 
 std::optional<std::string> Locale::displayNameForCountry(std::string_view code) const
