@@ -108,8 +108,18 @@ Locale Locale::system()
 {
     for (const char* name : {"LC_ALL", "LANG"}) {
         std::string value = locale_detail::envValue(name);
-        if (!value.empty())
-            return Locale(value);
+        if (value.empty())
+            continue;
+        // Read at every localized string's look-up: the last name read is
+        // kept with the locale it makes.
+        struct Last {
+            std::string value;
+            std::optional<Locale> locale;
+        };
+        thread_local Last last;
+        if (!last.locale || last.value != value)
+            last = {value, Locale(value)};
+        return *last.locale;
     }
     return Locale(locale_detail::kFallbackIdentifier);
 }
