@@ -124,6 +124,48 @@ TEST_F(DateFormatterTest, ParsingIsStrictAndFillsMissingFieldsFrom2000)
     EXPECT_EQ(f->stringFromDate(*f->dateFromString("2026-02-30")), "2026-03-02");
 }
 
+TEST_F(DateFormatterTest, FormattersMadeInTurnEachKeepTheirOwnSettings)
+{
+    // Lists make a formatter for every refresh: ones differing only in the
+    // pattern, locale, zone or leniency, made one after another and again,
+    // each format and parse as their own settings say.
+    struct Case {
+        const char* pattern;
+        const char* locale;
+        const char* zone;
+        bool lenient;
+        std::string formatted;
+        bool parsesTheThirtiethOfFebruary;
+    };
+    const Case cases[] = {
+        {"yyyy-MM-dd HH:mm", "en_US_POSIX", "UTC", false, "2026-01-05 09:00", false},
+        {"yyyy-MM-dd HH:mm", "en_US_POSIX", "UTC", true, "2026-01-05 09:00", true},
+        {"yyyy-MM-dd HH:mm", "en_US_POSIX", "Asia/Tokyo", false, "2026-01-05 18:00", false},
+        {"yyyy-MM-dd HH:mm", "en_US_POSIX", "America/New_York", false, "2026-01-05 04:00", false},
+        {"EEE, MMM d", "en_US", "UTC", false, "Mon, Jan 5", false},
+        {"EEE, MMM d", "fr_FR", "UTC", false, "lun., janv. 5", false},
+        {"EEE d MMM", "fr_FR", "UTC", false, "lun. 5 janv.", false},
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.pattern) + " " + c.locale + " " + c.zone + (c.lenient ? " lenient" : ""));
+            auto f = formatterFor(c.pattern, c.locale, c.zone);
+            f->setLenient(c.lenient);
+            EXPECT_EQ(f->stringFromDate(ns::Date(kFormatterMoment)), c.formatted);
+            if (std::string(c.pattern) == "yyyy-MM-dd HH:mm") {
+                EXPECT_EQ(f->dateFromString("2026-02-30 10:00").has_value(), c.parsesTheThirtiethOfFebruary);
+            }
+        }
+    }
+    // One formatter changed after it formatted answers for its new settings.
+    auto f = formatterFor("yyyy-MM-dd HH:mm", "en_US_POSIX", "UTC");
+    EXPECT_EQ(f->stringFromDate(ns::Date(kFormatterMoment)), "2026-01-05 09:00");
+    f->setTimeZone(*ns::TimeZone::withName("Asia/Tokyo"));
+    EXPECT_EQ(f->stringFromDate(ns::Date(kFormatterMoment)), "2026-01-05 18:00");
+    f->setDateFormat("HH:mm");
+    EXPECT_EQ(f->stringFromDate(ns::Date(kFormatterMoment)), "18:00");
+}
+
 TEST_F(DateFormatterTest, NewFormattersUseTheCurrentLocaleAndDefaultZone)
 {
     ns::Locale::setCurrent(ns::Locale("fr_FR"));

@@ -200,6 +200,34 @@ TEST(StringSearchTest, PrefixesOfLongTextsMatchAsAnywhereElse)
     }
 }
 
+TEST(StringSearchTest, ANeedleLookedForInTextsInTurnMatchesAsOnItsOwn)
+{
+    // A list filtered by what was typed: one needle, many texts, then the
+    // same needle under other options and a needle one character longer.
+    struct Case {
+        std::string text, needle;
+        str::CompareOptions options;
+        Range expected;
+    };
+    const std::string ann = "Ann" + kEAcute;
+    const Case cases[] = {
+        {"caf" + kEAcuteDecomposed + " ANN" + kEAcute, ann, str::CaseInsensitive, {6, 4}},
+        {"r" + kEAcute + "union", ann, str::CaseInsensitive, {NotFound, 0}},
+        {"anne" + kEAcuteDecomposed.substr(1), ann, str::CaseInsensitive, {0, 5}},
+        {"anne" + kEAcuteDecomposed.substr(1), ann, str::NoOptions, {NotFound, 0}},
+        {"Anne" + kEAcuteDecomposed.substr(1), ann, str::NoOptions, {0, 5}},
+        {"Anne" + kEAcuteDecomposed.substr(1), ann, str::Literal, {NotFound, 0}},
+        {"x" + ann, ann, str::Anchored, {NotFound, 0}},
+        {ann + "x", ann + "x", str::CaseInsensitive | str::Anchored, {0, 5}},
+        {ann + "y", ann + "x", str::CaseInsensitive, {NotFound, 0}},
+        {ann + "y", ann, str::CaseInsensitive | str::Backwards, {0, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("'" + c.needle + "' in '" + c.text + "' options " + std::to_string(c.options));
+        EXPECT_EQ(str::rangeOf(c.text, c.needle, c.options), c.expected);
+    }
+}
+
 TEST(StringCompareTest, OrdersAsTheFrameworksDo)
 {
     using O = str::CompareOptions;

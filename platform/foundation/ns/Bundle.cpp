@@ -256,6 +256,16 @@ std::vector<std::string> Bundle::localizations() const
 std::vector<std::string> Bundle::preferredLocalizations() const
 {
     const std::vector<std::string> available = localizations();
+    const std::vector<std::string> preferred = Locale::preferredLanguages();
+    // Asked at every localized string's look-up, and the same for the same
+    // languages offered and preferred: the last answer is kept.
+    struct Chosen {
+        std::vector<std::string> available, preferred, result;
+        bool made = false;
+    };
+    thread_local Chosen last;
+    if (last.made && last.available == available && last.preferred == preferred)
+        return last.result;
     auto findAvailable = [&](const std::string& tag) -> std::optional<std::string> {
         for (const auto& language : available) {
             if (bundle_detail::normalisedTag(language) == tag)
@@ -264,8 +274,8 @@ std::vector<std::string> Bundle::preferredLocalizations() const
         return std::nullopt;
     };
     std::vector<std::string> result;
-    for (const auto& preferred : Locale::preferredLanguages()) {
-        std::string tag = bundle_detail::normalisedTag(preferred);
+    for (const auto& language : preferred) {
+        std::string tag = bundle_detail::normalisedTag(language);
         while (!tag.empty() && result.empty()) {
             if (auto match = findAvailable(tag))
                 result.push_back(*match);
@@ -278,6 +288,7 @@ std::vector<std::string> Bundle::preferredLocalizations() const
     std::string development = findAvailable(kDevelopmentLocalization).value_or(kDevelopmentLocalization);
     if (result.empty() || result.front() != development)
         result.push_back(development);
+    last = {available, preferred, result, true};
     return result;
 }
 

@@ -7,14 +7,18 @@
 #include <unicode/gregocal.h>
 #include <unicode/smpdtfmt.h>
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 namespace ns {
 
 struct DateFormatter::Cache {
-    std::unique_ptr<icu::SimpleDateFormat> format;  // null when the pattern is empty or invalid
+    // Null when the pattern is empty or invalid. Never changed once built,
+    // so formatters of the same pattern, locale, zone and leniency share it.
+    std::shared_ptr<const icu::SimpleDateFormat> format;
 };
 
 namespace dateformatter_detail {
@@ -139,26 +143,63 @@ void DateFormatter::applyStyles()
 
 void DateFormatter::invalidate() { cache_.reset(); }
 
+namespace dateformatter_detail {
+
+// The formats built lately. Building one reads the locale's symbols and
+// parses the pattern, and its number formatting only gets quick after a few
+// uses; lists make a formatter for each refresh and format every row with it.
+struct BuiltFormat {
+    std::string pattern;
+    Locale locale;
+    TimeZone zone;
+    bool lenient = false;
+    std::shared_ptr<const icu::SimpleDateFormat> format;
+};
+
+std::shared_ptr<const icu::SimpleDateFormat> buildFormat(const std::string& pattern, const Locale& locale,
+                                                         const TimeZone& zone, bool lenient)
+{
+    static std::mutex lock;
+    static std::vector<BuiltFormat> built;  // the latest last
+    {
+        const std::lock_guard<std::mutex> hold(lock);
+        for (auto it = built.begin(); it != built.end(); ++it) {
+            if (it->lenient == lenient && it->pattern == pattern && it->locale == locale && it->zone == zone) {
+                auto format = it->format;
+                std::rotate(it, it + 1, built.end());
+                return format;
+            }
+        }
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Locale icuLocale = icu_detail::toIcu(locale);
+    auto format = std::make_shared<icu::SimpleDateFormat>(icu_detail::toUnicode(pattern), icuLocale, status);
+    if (U_FAILURE(status))
+        return nullptr;
+    auto* calendar = new icu::GregorianCalendar(zone.impl().zone->clone(), icuLocale, status);
+    if (U_FAILURE(status)) {
+        delete calendar;
+        return nullptr;
+    }
+    format->adoptCalendar(calendar);
+    format->setLenient(lenient);
+    const std::lock_guard<std::mutex> hold(lock);
+    constexpr size_t kKept = 32;
+    if (built.size() >= kKept)
+        built.erase(built.begin());
+    built.push_back({pattern, locale, zone, lenient, format});
+    return format;
+}
+
+} // namespace dateformatter_detail
+
 DateFormatter::Cache& DateFormatter::cache() const
 {
     if (cache_)
         return *cache_;
     cache_ = std::make_unique<Cache>();
-    if (pattern_.empty())
-        return *cache_;
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::Locale locale = icu_detail::toIcu(locale_);
-    auto format = std::make_unique<icu::SimpleDateFormat>(icu_detail::toUnicode(pattern_), locale, status);
-    if (U_FAILURE(status))
-        return *cache_;
-    auto* calendar = new icu::GregorianCalendar(zone_.impl().zone->clone(), locale, status);
-    if (U_FAILURE(status)) {
-        delete calendar;
-        return *cache_;
-    }
-    format->adoptCalendar(calendar);
-    format->setLenient(lenient_);
-    cache_->format = std::move(format);
+    if (!pattern_.empty())
+        cache_->format = dateformatter_detail::buildFormat(pattern_, locale_, zone_, lenient_);
     return *cache_;
 }
 

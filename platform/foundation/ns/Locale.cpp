@@ -108,8 +108,18 @@ Locale Locale::system()
 {
     for (const char* name : {"LC_ALL", "LANG"}) {
         std::string value = locale_detail::envValue(name);
-        if (!value.empty())
-            return Locale(value);
+        if (value.empty())
+            continue;
+        // Read at every localized string's look-up: the last name read is
+        // kept with the locale it makes.
+        struct Last {
+            std::string value;
+            std::optional<Locale> locale;
+        };
+        thread_local Last last;
+        if (!last.locale || last.value != value)
+            last = {value, Locale(value)};
+        return *last.locale;
     }
     return Locale(locale_detail::kFallbackIdentifier);
 }
@@ -159,9 +169,22 @@ std::string Locale::scriptCode() const { return icu_detail::toIcu(*this).getScri
 
 std::string Locale::languageTag() const
 {
+    // Asked for at every localized string's look-up (the preferred
+    // languages), and the same for the same identifier: the last one is kept.
+    struct Last {
+        std::string identifier;
+        std::string tag;
+        bool made = false;
+    };
+    thread_local Last last;
+    if (last.made && last.identifier == identifier_)
+        return last.tag;
     UErrorCode status = U_ZERO_ERROR;
     std::string tag = icu_detail::toIcu(*this).toLanguageTag<std::string>(status);
-    return U_SUCCESS(status) ? tag : std::string("en-US");
+    if (U_FAILURE(status))
+        tag = "en-US";
+    last = {identifier_, tag, true};
+    return tag;
 }
 
 std::optional<std::string> Locale::displayNameForCountry(std::string_view code) const

@@ -92,32 +92,45 @@ struct StrSearchText {
 // keyLimit units leaves the pieces made the same.
 StrSearchText strSearchText(std::string_view utf8, CompareOptions options, size_t keyLimit = SIZE_MAX)
 {
-    const icu::UnicodeString text = strToIcu(utf8);
+    const std::u16string text = toUtf16(utf8);
+    const char16_t* units = text.data();
     const icu::Normalizer2* nfd = (options & Literal) ? nullptr : strNfd();
+    const bool fold = options & CaseInsensitive;
     StrSearchText out;
-    const int32_t n = text.length();
+    const int32_t n = int32_t(text.size());
+    // Most pieces are one unit: room for a key as long as the text.
+    const size_t expected = std::min(text.size(), keyLimit) + 1;
+    out.key.reserve(expected);
+    out.keyBounds.reserve(expected);
+    out.unitBounds.reserve(expected);
     int32_t start = 0;
     while (start < n) {
-        int32_t end = start;
-        UChar32 c;
-        U16_NEXT(text.getBuffer(), end, n, c);
-        while (end < n) {
-            int32_t next = end;
-            U16_NEXT(text.getBuffer(), next, n, c);
-            if (!nfd || nfd->hasBoundaryBefore(c))
-                break;
-            end = next;
-        }
         out.keyBounds.push_back(out.key.size());
         out.unitBounds.push_back(size_t(start));
-        const char16_t first = text.charAt(start);
-        if (end - start == 1 && first < 0x80) {
-            // ASCII is its own match form but for case.
-            out.key += (options & CaseInsensitive) && first >= u'A' && first <= u'Z' ? char16_t(first + 32) : first;
+        const char16_t first = units[start];
+        // An ASCII character is a piece of its own unless a combining mark
+        // follows (every ASCII character starts a piece), and its own match
+        // form but for case.
+        if (first < 0x80 && (!nfd || start + 1 == n || units[start + 1] < 0x80)) {
+            out.key += fold && first >= u'A' && first <= u'Z' ? char16_t(first + 32) : first;
+            ++start;
         } else {
-            out.key += strU16(strMatchForm(text.tempSubString(start, end - start), options));
+            int32_t end = start;
+            UChar32 c;
+            U16_NEXT(units, end, n, c);
+            while (end < n) {
+                int32_t next = end;
+                U16_NEXT(units, next, n, c);
+                if (!nfd || nfd->hasBoundaryBefore(c))
+                    break;
+                end = next;
+            }
+            if (end - start == 1 && first < 0x80)
+                out.key += fold && first >= u'A' && first <= u'Z' ? char16_t(first + 32) : first;
+            else  // read in place: the piece is only normalised, never kept
+                out.key += strU16(strMatchForm(icu::UnicodeString(false, units + start, end - start), options));
+            start = end;
         }
-        start = end;
         if (out.key.size() >= keyLimit)
             break;
     }
@@ -159,7 +172,23 @@ Range strAsciiRangeOf(std::string_view s, std::string_view needle, CompareOption
 
 Range strUnicodeRangeOf(std::string_view s, std::string_view needle, CompareOptions options, size_t from, size_t to)
 {
-    const std::u16string target = strSearchText(needle, options).key;
+    // A needle is often looked for in many texts in turn (a list filtered
+    // by what was typed): its key is kept from the last search.
+    struct LastNeedle {
+        std::string text;
+        CompareOptions options{};
+        std::u16string key;
+        bool made = false;
+    };
+    thread_local LastNeedle last;
+    const auto form = CompareOptions(options & (Literal | CaseInsensitive));
+    if (!last.made || last.options != form || last.text != needle) {
+        last.key = strSearchText(needle, form).key;
+        last.text.assign(needle);
+        last.options = form;
+        last.made = true;
+    }
+    const std::u16string& target = last.key;
     // A match at the start ends within the first pieces that hold as many
     // units as the needle's key (every piece adds at least one): a prefix
     // test of a long text reads only its start.
