@@ -43,6 +43,7 @@
 #include "ns/Window.h"
 #include "ns/Workspace.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace kx_chat_files {
@@ -229,6 +230,9 @@ ns::Ref<ns::TextAttachmentCell> KXChatInMeetingWindowCtrl::fileCellForMessage(co
         cell->setStatus(kReceivingRebuilt);
         cell->setReceivedSize(message.transferredSize);
         cell->setSpeed(message.bitsPerSecond);
+        // Until the core's next progress, the part already here.
+        if (message.fileSize != 0)
+            cell->setRatio(int(std::min<uint64_t>(100, uint64_t(message.transferredSize) * 100 / message.fileSize)));
     } else {
         cell->setFilePath(std::string());
         cell->setStatus(kNotReceived);
@@ -583,6 +587,8 @@ void KXChatInMeetingWindowCtrl::tryToActiveMainWindow()
     if (!window || main->isMinimalVideoMode() || (registry && !registry->isAble2ShowMeetingWindow()) ||
         KXConfHelper::sharedConfHelper()->isSendingSharing() || !(window->isVisible() || window->isMiniaturized()))
         return;
+    if (window->isMiniaturized())
+        window->deminiaturize();
     window->orderFrontRegardless();
     window->makeKeyWindow();
     ns::Application::shared().activateIgnoringOtherApps(true);

@@ -12,6 +12,9 @@
 #include "chat/KXChatInMeetingWindowCtrl.h"
 #include "chat/KXChatMessageHelper.h"
 #include "chat/KXConfChatMgr.h"
+#include "frame/loader/KLConfStyleHelper.h"
+#include "frame/loader/KXConfUIMgr.h"
+#include "frame/main_window/KLMainUIMgr.h"
 #include "simcore/SimMeetingChat.h"
 
 #include "KCommonUI/KLButtons.h"
@@ -245,6 +248,7 @@ TEST_F(ChatFileTest, AppendedFileMessagesGetTheCellAndStatusOfTheirTransfer)
         EXPECT_TRUE(transfer->isInMeeting());
         EXPECT_EQ(transfer->realSize(), 4096u);
         EXPECT_EQ(transfer->receivedSize(), c.transferred);
+        EXPECT_EQ(transfer->ratio(), c.status == 9 ? 12 : 0) << "512 of 4096 bytes already here";
         EXPECT_FALSE(transfer->isShowMoreButton()) << "Dropbox is off";
     }
 }
@@ -591,6 +595,74 @@ TEST_F(ChatFileTest, CloudPickersOpenOnlyTheServicesOwnPagesAndAPickedFileGoesTo
     controller()->leftInfo()->setStringValue(std::string());
     chat()->shareFileInMeetingChatWithItem(item.get());
     EXPECT_EQ(notice(), "Failed to send file");
+}
+
+TEST_F(ChatFileTest, AFilePickedInTheBrowserBringsTheMeetingForwardUnlessItMayNotComeForward)
+{
+    KLMainUIMgr* main = registry()->mainUIMgr();
+    ASSERT_NE(main, nullptr);
+    ns::Ref<ns::Window> meeting = ns::protect<ns::Window>(main->confWindow());
+    ASSERT_NE(meeting, nullptr);
+    enum class Shown { Visible, Miniaturized, Hidden };
+    struct Case {
+        const char* name;
+        Shown shown;
+        bool minimal;
+        bool shareOnly;
+        bool sharing;
+        bool forward;
+    };
+    const Case cases[] = {
+        {"visible", Shown::Visible, false, false, false, true},
+        {"miniaturized", Shown::Miniaturized, false, false, false, true},
+        {"neither visible nor miniaturized", Shown::Hidden, false, false, false, false},
+        {"minimal video", Shown::Visible, true, false, false, false},
+        {"may not be shown", Shown::Visible, false, true, false, false},
+        {"sharing", Shown::Visible, false, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The browser is in front: another window is key and the application is not active.
+        auto browser = ns::make<ns::Window>(ns::Rect(0, 0, 200, 100), ns::WindowStyleMask::Titled);
+        browser->setReleasedWhenClosed(false);
+        meeting->makeKeyAndOrderFront();
+        if (c.shown == Shown::Miniaturized)
+            meeting->miniaturize();
+        if (c.shown == Shown::Hidden)
+            meeting->orderOut();
+        browser->makeKeyAndOrderFront();
+        ns::Application::shared().deactivate();
+        main->setIsMinimalVideoMode(c.minimal);
+        registry()->confStyleHelper()->setConfStyle(c.shareOnly ? KLConfStyleHelper::kStyleShareOnly
+                                                                : KLConfStyleHelper::kStyleNormal);
+        core().setAnswer("IRnxShareAPI", 0, 5, c.sharing ? 2 : 0);
+
+        // Only the loop's next 0.25 s: idling would reach the 0.3 s at once.
+        std::string error;
+        ASSERT_TRUE(core().fireEvent("conf-ui", {"78", "preview:download:deck.key:thumb:1024:f1:1"}, error)) << error;
+        ns::RunLoop::main().runFor(0.25);
+        ASSERT_FALSE(calls(242).empty());
+        EXPECT_NE(calls(242).back().find("deck.key"), std::string::npos);
+        EXPECT_FALSE(ns::Application::shared().isActive()) << "not before 0.3 s";
+        ns::RunLoop::main().runFor(0.1);
+        EXPECT_EQ(ns::Application::shared().isActive(), c.forward);
+        if (c.forward) {
+            EXPECT_TRUE(meeting->isKeyWindow());
+            EXPECT_TRUE(meeting->isVisible());
+            EXPECT_FALSE(meeting->isMiniaturized());
+        } else {
+            EXPECT_EQ(meeting->isVisible(), c.shown == Shown::Visible);
+            EXPECT_EQ(meeting->isMiniaturized(), c.shown == Shown::Miniaturized);
+        }
+
+        main->setIsMinimalVideoMode(false);
+        registry()->confStyleHelper()->setConfStyle(KLConfStyleHelper::kStyleNormal);
+        core().setAnswer("IRnxShareAPI", 0, 5, 0);
+        if (meeting->isMiniaturized())
+            meeting->deminiaturize();
+        browser->close();
+    }
+    meeting->makeKeyAndOrderFront();
 }
 
 TEST_F(ChatFileTest, SavingAReceivedFileToDropboxAsksForItsLinkAndOpensTheSavePage)
