@@ -102,7 +102,7 @@ std::string KLPTSendFileCell::statusText() const
         return KXBundleHelper::localizedString("Failed to send file");
     case 7:
         if (fileErrorID_ == kFileMissingError)
-            return KXBundleHelper::localizedString("The file was moved or deleted");
+            return KXBundleHelper::localizedString("File moved or deleted");
         return size;
     case 8:
         return KXBundleHelper::localizedString("Failed to receive file");
