@@ -332,6 +332,43 @@ std::optional<ns::Rect> linkedWordsRect(ns::View& view, const std::string& label
     return field->convertRectFromView(editor->boundingRectForRange(found), editor);
 }
 
+// A named area of an attachment's cell in a text view (a file's "Download"),
+// in the view's coordinates; "NAME#N" is the Nth area so named, from 1 in
+// the text's order. Several without a number are ambiguous.
+std::optional<ns::Rect> cellAreaRect(ns::TextView& view, const std::string& label, std::string& error)
+{
+    std::string name = label;
+    size_t nth = 0;
+    splitScenarioOrdinal(label, name, nth);
+    const ns::TextStorage& text = view.textStorage();
+    std::vector<ns::Rect> found;
+    for (size_t index = 0; index < text.length(); ++index) {
+        if (text.utf16()[index] != ns::AttachmentCharacter)
+            continue;
+        auto attachment = text.attributeAt(ns::AttachmentAttributeName, index).objectAs<ns::TextAttachment>();
+        const ns::Ref<ns::TextAttachmentCell> cell = attachment ? attachment->attachmentCell() : nullptr;
+        if (!cell)
+            continue;
+        const ns::Rect frame = view.cellFrameForCharacterAtIndex(index);
+        for (const ns::TextAttachmentCell::ActionArea& area : cell->actionAreas()) {
+            if (area.name == name)
+                found.push_back(ns::Rect(frame.origin.x + area.rect.origin.x, frame.origin.y + area.rect.origin.y,
+                                         area.rect.size.width, area.rect.size.height));
+        }
+    }
+    const std::string quoted = quoteScenarioWord(name);
+    if (found.empty()) {
+        error = describeScenarioView(view) + " has no cell with an area " + quoted;
+        return std::nullopt;
+    }
+    if (nth > found.size() || (nth == 0 && found.size() > 1)) {
+        error = describeScenarioView(view) + " has " + std::to_string(found.size()) + " cells' areas " + quoted +
+                (nth == 0 ? ": say which with NAME#N" : "");
+        return std::nullopt;
+    }
+    return found[nth == 0 ? 0 : nth - 1];
+}
+
 // One click of the left button at the middle of what can be seen of rect (in
 // view's coordinates), the pointer moved there first.
 bool clickViewRect(ns::View& view, const ns::Rect& rect, std::string& error)
@@ -368,6 +405,8 @@ bool scenarioClickSegment(ns::View& view, const std::string& label, std::string&
         std::optional<ns::Rect> rect = textLayerTabRect(view, label);
         if (!rect)
             rect = linkedWordsRect(view, label);
+        if (auto* textView = dynamic_cast<ns::TextView*>(&view); !rect && textView)
+            return (rect = cellAreaRect(*textView, label, error)) && clickViewRect(view, *rect, error);
         if (!rect) {
             error = describeScenarioView(view) + " has no segment \"" + label + "\"";
             return false;

@@ -247,7 +247,7 @@ const std::vector<ScenarioRunner::Step>& ScenarioRunner::steps()
         {"where", 2, 2, "where WINDOW TARGET",
          "print the screen point a click on the view presses (and, with --live, the display's pixel)"},
         {"quit", 0, 0, "quit", "end the scenario"},
-        {"click", 2, 2, "click WINDOW TARGET", "click the view with the left button (SEGMENTS/LABEL: a segment, a tab drawn as text or a matrix's cell)"},
+        {"click", 2, 2, "click WINDOW TARGET", "click the view with the left button (SEGMENTS/LABEL: a segment, a tab drawn as text, a matrix's cell, linked words, or an area of a cell in a text view, NAME#N the Nth so named)"},
         {"double-click", 2, 2, "double-click WINDOW TARGET", "double-click the view"},
         {"right-click", 2, 2, "right-click WINDOW TARGET", "click the view with the right button"},
         {"hover", 2, 4, "hover WINDOW TARGET [X Y]", "move the pointer onto the view (X, Y: that point from its top-left corner)"},
@@ -285,7 +285,8 @@ const std::vector<ScenarioRunner::Step>& ScenarioRunner::steps()
         {"expect-user-notification", 1, 2, "expect-user-notification TEXT [absent]",
          "check that a delivered system notification's title, subtitle or text contains TEXT (or that none does)"},
         {"expect-opened", 1, 2, "expect-opened URL|PATH [absent|revealed]",
-         "check that the URL or file was opened (or never opened or shown, or only shown in the file viewer)"},
+         "check that the URL or file was opened (or never opened or shown, or only shown in the file viewer); "
+         "a PATH starting $DOWNLOADS or $DATA is in the user's Downloads or the data folder"},
     };
     return table;
 }
@@ -721,7 +722,8 @@ bool ScenarioRunner::runAction(const std::vector<std::string>& words, std::strin
     if (name == "window-button")
         return scenarioPressWindowButton(*window, words[2], error);
     ns::View* view = findScenarioView(*window, words[2], error);
-    // "segments/Label": a click on one segment of a segmented control.
+    // "segments/Label": a click on one segment of a segmented control (or
+    // a tab, linked words, a cell's area of a text view).
     if (!view && name == "click" && words[2].rfind('/') != std::string::npos) {
         const size_t slash = words[2].rfind('/');
         std::string ignored;
@@ -730,6 +732,7 @@ bool ScenarioRunner::runAction(const std::vector<std::string>& words, std::strin
             std::string segmentError;
             if (scenarioClickSegment(*control, words[2].substr(slash + 1), segmentError))
                 return true;
+            error = segmentError + "\n" + error;
         }
     }
     if (!view)
@@ -1152,12 +1155,25 @@ bool ScenarioRunner::expectNotification(const std::string& name, const std::stri
 
 // What the workspace was asked to open or show, from the recording backend
 // the host runs on unless it uses the machine's own workspace.
-bool ScenarioRunner::expectOpened(const std::string& target, const std::string& mode, std::string& error)
+bool ScenarioRunner::expectOpened(const std::string& given, const std::string& mode, std::string& error)
 {
     auto recording = std::dynamic_pointer_cast<ns::RecordingWorkspaceBackend>(ns::Workspace::shared().backend());
     if (!recording) {
         error = "expect-opened needs the recording workspace: the host runs on the machine's (--system-machine)";
         return false;
+    }
+    // The user's folders, which differ from run to run.
+    std::string target = given;
+    const std::pair<std::string, std::string> folders[] = {
+        {"$DOWNLOADS", ns::FileManager::defaultManager().downloadsDirectory()},
+        {"$DATA", ns::FileManager::dataDirectory()},
+    };
+    for (const auto& [prefix, folder] : folders) {
+        if (target.compare(0, prefix.size(), prefix) == 0 &&
+            (target.size() == prefix.size() || target[prefix.size()] == '/')) {
+            target = folder + target.substr(prefix.size());
+            break;
+        }
     }
     using Kind = ns::WorkspaceEvent::Kind;
     bool opened = false;
@@ -1168,7 +1184,10 @@ bool ScenarioRunner::expectOpened(const std::string& target, const std::string& 
             seen += (seen.empty() ? "" : "\n            ") + std::string("opened ") + event.target;
             opened = opened || event.target == target;
         } else if (event.kind == Kind::ShowInFileViewer) {
-            for (const std::string& selected : event.arguments) {
+            // A folder shown with nothing selected in it is what is shown.
+            const std::vector<std::string> shown = event.arguments.empty() ? std::vector<std::string>{event.target}
+                                                                           : event.arguments;
+            for (const std::string& selected : shown) {
                 seen += (seen.empty() ? "" : "\n            ") + std::string("revealed ") + selected;
                 revealed = revealed || selected == target;
             }

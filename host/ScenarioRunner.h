@@ -89,7 +89,9 @@
 //   click WINDOW TARGET         press and release the left button on it;
 //                               "SEGMENTS/LABEL" clicks the segment of that
 //                               label (or accessibility label) of a
-//                               segmented control
+//                               segmented control; "TEXTVIEW/AREA" an area
+//                               of an attachment's cell (a file's
+//                               "Download"), "AREA#N" the Nth so named
 //   double-click WINDOW TARGET  two clicks, counted as a double click
 //   right-click WINDOW TARGET   the right button (a context menu opens and,
 //                               with no choice made, closes)

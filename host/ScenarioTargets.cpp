@@ -374,13 +374,9 @@ ns::View* findScenarioView(ns::Window& window, const std::string& target, std::s
         found = matchesOf({target});
     // "NAME#N": the Nth, from 1 in window order, of the views NAME names,
     // for a text that two views show alike (a menu's two "Same as System").
-    const size_t hash = parts.back().rfind('#');
-    if (found.empty() && hash != std::string::npos && hash > 0 && hash + 1 < parts.back().size() &&
-        parts.back().find_first_not_of("0123456789", hash + 1) == std::string::npos &&
-        parts.back()[hash + 1] != '0' && parts.back().size() - hash <= 4) {
-        std::vector<std::string> base = parts;
-        const size_t nth = std::stoul(base.back().substr(hash + 1));
-        base.back().resize(hash);
+    std::vector<std::string> base = parts;
+    size_t nth = 0;
+    if (found.empty() && splitScenarioOrdinal(parts.back(), base.back(), nth)) {
         const std::vector<ns::View*> named = matchesOf(base);
         if (nth <= named.size())
             return named[nth - 1];

@@ -116,6 +116,17 @@ bool parseScenarioInteger(const std::string& text, int64_t& value)
     return true;
 }
 
+bool splitScenarioOrdinal(const std::string& word, std::string& name, size_t& nth)
+{
+    const size_t hash = word.rfind('#');
+    if (hash == std::string::npos || hash == 0 || hash + 1 >= word.size() || word.size() - hash > 4 ||
+        word.find_first_not_of("0123456789", hash + 1) != std::string::npos || word[hash + 1] == '0')
+        return false;
+    name = word.substr(0, hash);
+    nth = std::stoul(word.substr(hash + 1));
+    return true;
+}
+
 std::vector<std::string> splitScenarioPath(const std::string& path)
 {
     std::vector<std::string> parts;

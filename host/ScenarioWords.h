@@ -11,6 +11,7 @@
 // optional fraction ("0.25"). The whole word must be the number: no sign
 // "+", no hexadecimal, exponent, spaces or NUL character inside.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -23,6 +24,10 @@ bool splitScenarioWords(const std::string& line, std::vector<std::string>& words
 // The parts of a "/"-path of a target or a menu item ("toolbar/Participants");
 // empty parts are kept.
 std::vector<std::string> splitScenarioPath(const std::string& path);
+
+// "NAME#N" (N from 1, at most three digits): true, with NAME and N; false
+// for a word that has no such number.
+bool splitScenarioOrdinal(const std::string& word, std::string& name, size_t& nth);
 
 // Quotes a word so that splitScenarioWords reads it back (when it needs it).
 std::string quoteScenarioWord(const std::string& word);

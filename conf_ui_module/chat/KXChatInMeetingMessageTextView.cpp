@@ -2,8 +2,10 @@
 
 #include "KCommonUI/KLPTFileIntegrationCell.h"
 #include "KCommonUI/KLPTIMInMeetingHeaderCell.h"
+#include "KCommonUI/KLPTSendFileCell.h"
 
 #include "ns/AttributedString.h"
+#include "ns/Control.h"
 #include "ns/Event.h"
 #include "ns/Menu.h"
 #include "ns/MenuItem.h"
@@ -135,6 +137,27 @@ void KXChatInMeetingMessageTextView::mouseMoved(ns::Event& event)
     setNeedsDisplay(true);
 }
 
+namespace {
+
+// What a file's cell shows: its name, its line under the name and the
+// areas that can be clicked; empty for a cell of no file.
+std::string fileCellSummary(const ns::TextAttachmentCell* cell)
+{
+    if (auto* transfer = dynamic_cast<const KLPTSendFileCell*>(cell)) {
+        std::string areas;
+        for (const ns::TextAttachmentCell::ActionArea& area : transfer->actionAreas())
+            areas += (areas.empty() ? "" : ", ") + area.name;
+        return transfer->fileName() + " | " + transfer->statusText() + (areas.empty() ? "" : " | " + areas);
+    }
+    if (auto* sent = dynamic_cast<const KLPTSendedFileCell*>(cell))
+        return sent->fileName() + " | " + KLPTSendFileCell::sizeText(sent->realSize());
+    if (auto* cloud = dynamic_cast<const KLPTFileIntegrationCell*>(cell))
+        return cloud->fileName() + " | " + cloud->fileSize();
+    return {};
+}
+
+} // namespace
+
 std::string KXChatInMeetingMessageTextView::dumpSummary() const
 {
     std::string summary = KLChatTextView::dumpSummary();
@@ -142,6 +165,8 @@ std::string KXChatInMeetingMessageTextView::dumpSummary() const
     const std::u16string& chars = storage.utf16();
     size_t headers = 0;
     size_t separators = 0;
+    std::string files;
+    size_t fileCount = 0;
     for (size_t index = 0; index < chars.size(); ++index) {
         if (chars[index] == 0x2029) {
             ++separators;
@@ -152,6 +177,9 @@ std::string KXChatInMeetingMessageTextView::dumpSummary() const
         auto attachment = storage.attributeAt(ns::AttachmentAttributeName, index).objectAs<ns::TextAttachment>();
         if (attachment && dynamic_cast<KLPTIMInMeetingHeaderCell*>(attachment->attachmentCell().get()))
             ++headers;
+        if (const std::string file = attachment ? fileCellSummary(attachment->attachmentCell().get()) : std::string();
+            !file.empty())
+            files += " file" + std::to_string(++fileCount) + "=" + ns::dumpQuoted(file);
     }
     size_t links = 0;
     storage.enumerateAttribute(ns::LinkAttributeName, ns::Range{0, storage.length()},
@@ -162,6 +190,6 @@ std::string KXChatInMeetingMessageTextView::dumpSummary() const
     // Every piece ends with a separator: a header's, or a body's.
     summary += std::string(summary.empty() ? "" : " ") + "headers=" + std::to_string(headers) +
                " bodies=" + std::to_string(separators - std::min(headers, separators)) +
-               " links=" + std::to_string(links);
+               " links=" + std::to_string(links) + files;
     return summary;
 }

@@ -45,6 +45,7 @@
 #include "ns/Format.h"
 #include "ns/ImageView.h"
 #include "ns/NotificationCenter.h"
+#include "ns/TextStorage.h"
 #include "ns/Perform.h"
 #include "ns/ScrollView.h"
 #include "ns/TabView.h"
@@ -360,6 +361,9 @@ void KXChatInMeetingWindowCtrl::windowDidLoad()
             this, ns::ViewBoundsDidChangeNotification, content,
             [this](const ns::Notification& notification) { boundsDidChange(notification); });
     }
+    ns::NotificationCenter::defaultCenter().addObserver(this, ns::TextStorageDidProcessEditingNotification,
+                                                        &textView_->textStorage(),
+                                                        [this](const ns::Notification&) { noteListEdit(); });
     // 16. chatInfoView_ is the controller's own from here on, and follows
     // the size of whatever holds it.
     chatInfoView_->setAutoresizingMask(ns::AutoresizingMask::WidthSizable | ns::AutoresizingMask::HeightSizable);
@@ -498,6 +502,8 @@ void KXChatInMeetingWindowCtrl::cleanUp()
     if (cellMoreMenu_)
         cellMoreMenu_->close();
     fileCellIndex_.clear();
+    fileCellsUnmovedBelow_ = SIZE_MAX;
+    fileCellsEnd_ = 0;
     if (openPanel_ && openPanel_->isRunning())
         if (ns::Window* sheet = openPanel_->window())
             sheet->orderOut();

@@ -486,6 +486,9 @@ private:
     ns::Ref<ns::TextAttachmentCell> fileCellForMessage(const KXChatInMeeting& message);
     void noteFileCell(const ns::Ref<ns::TextAttachment>& attachment, size_t index);
     std::optional<size_t> fileCellIndexOf(const std::string& messageId);
+    // An edit of the list's text: cells at or after it are checked again
+    // when next found; messages appended after every cell move none.
+    void noteListEdit();
     void redrawVisibleList();
     // A click on a file, sent-file or cloud-file cell; NO for other cells.
     bool clickFileCell(ns::TextAttachmentCell* cell, ns::Rect cellFrame);
@@ -569,6 +572,10 @@ private:
         size_t index = 0;
     };
     std::unordered_map<std::string, FileCellPlace> fileCellIndex_;
+    // Places below this one have not moved since they were noted.
+    size_t fileCellsUnmovedBelow_ = SIZE_MAX;
+    // The last noted place (none: 0 cells).
+    size_t fileCellsEnd_ = 0;
     ns::Ref<ns::OpenPanel> openPanel_;
     std::vector<std::string> folderErrors_;
     ns::Ref<ns::Alert> sendFilesAlert_;

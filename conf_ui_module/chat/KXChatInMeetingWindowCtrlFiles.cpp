@@ -43,6 +43,7 @@
 #include "ns/Window.h"
 #include "ns/Workspace.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace kx_chat_files {
@@ -229,6 +230,9 @@ ns::Ref<ns::TextAttachmentCell> KXChatInMeetingWindowCtrl::fileCellForMessage(co
         cell->setStatus(kReceivingRebuilt);
         cell->setReceivedSize(message.transferredSize);
         cell->setSpeed(message.bitsPerSecond);
+        // Until the core's next progress, the part already here.
+        if (message.fileSize != 0)
+            cell->setRatio(int(std::min<uint64_t>(100, uint64_t(message.transferredSize) * 100 / message.fileSize)));
     } else {
         cell->setFilePath(std::string());
         cell->setStatus(kNotReceived);
@@ -251,8 +255,19 @@ void KXChatInMeetingWindowCtrl::noteFileCell(const ns::Ref<ns::TextAttachment>& 
 {
     const std::string messageId =
         attachment ? kx_chat_files::messageIdOfCell(attachment->attachmentCell().get()) : std::string();
-    if (!messageId.empty())
-        fileCellIndex_[messageId] = {attachment, index};
+    if (messageId.empty())
+        return;
+    fileCellIndex_[messageId] = {attachment, index};
+    fileCellsEnd_ = std::max(fileCellsEnd_, index + 1);
+}
+
+void KXChatInMeetingWindowCtrl::noteListEdit()
+{
+    if (!textView_ || fileCellIndex_.empty())
+        return;
+    const size_t edited = textView_->textStorage().editedRange().location;
+    if (edited < fileCellsEnd_)
+        fileCellsUnmovedBelow_ = std::min(fileCellsUnmovedBelow_, edited);
 }
 
 std::optional<size_t> KXChatInMeetingWindowCtrl::fileCellIndexOf(const std::string& messageId)
@@ -263,12 +278,16 @@ std::optional<size_t> KXChatInMeetingWindowCtrl::fileCellIndexOf(const std::stri
     if (storage.length() == 0)
         return std::nullopt;
     if (auto found = fileCellIndex_.find(messageId); found != fileCellIndex_.end()) {
-        if (kx_chat_files::attachmentAt(storage, found->second.index) == found->second.attachment)
+        // Only a place the text may have moved is read again.
+        if (found->second.index < fileCellsUnmovedBelow_ ||
+            kx_chat_files::attachmentAt(storage, found->second.index) == found->second.attachment)
             return found->second.index;
-        fileCellIndex_.erase(found);
     }
     // The text changed under the index: look through it once and note
     // every file cell again.
+    fileCellIndex_.clear();
+    fileCellsUnmovedBelow_ = SIZE_MAX;
+    fileCellsEnd_ = 0;
     std::optional<size_t> result;
     for (size_t index = 0; index < storage.length(); ++index) {
         if (storage.utf16()[index] != ns::AttachmentCharacter)
@@ -285,10 +304,10 @@ std::optional<size_t> KXChatInMeetingWindowCtrl::fileCellIndexOf(const std::stri
 
 KLPTSendFileCell* KXChatInMeetingWindowCtrl::findCellWithMessageID(const std::string& messageId)
 {
-    const std::optional<size_t> index = fileCellIndexOf(messageId);
-    if (!index)
+    if (!fileCellIndexOf(messageId))
         return nullptr;
-    ns::Ref<ns::TextAttachment> attachment = kx_chat_files::attachmentAt(textView_->textStorage(), *index);
+    const auto found = fileCellIndex_.find(messageId);
+    const ns::Ref<ns::TextAttachment>& attachment = found->second.attachment;
     return attachment ? dynamic_cast<KLPTSendFileCell*>(attachment->attachmentCell().get()) : nullptr;
 }
 
@@ -302,8 +321,7 @@ bool KXChatInMeetingWindowCtrl::updateAttachmentWithMessageID(const std::string&
 {
     using namespace kx_chat_files;
     const std::optional<size_t> index = fileCellIndexOf(messageId);
-    ns::Ref<ns::TextAttachment> attachment =
-        index ? attachmentAt(textView_->textStorage(), *index) : ns::Ref<ns::TextAttachment>();
+    ns::Ref<ns::TextAttachment> attachment = index ? fileCellIndex_[messageId].attachment : ns::Ref<ns::TextAttachment>();
     auto* cell = attachment ? dynamic_cast<KLPTSendFileCell*>(attachment->attachmentCell().get()) : nullptr;
     if (!cell || cell->status() != kSending)
         return false;
@@ -583,6 +601,8 @@ void KXChatInMeetingWindowCtrl::tryToActiveMainWindow()
     if (!window || main->isMinimalVideoMode() || (registry && !registry->isAble2ShowMeetingWindow()) ||
         KXConfHelper::sharedConfHelper()->isSendingSharing() || !(window->isVisible() || window->isMiniaturized()))
         return;
+    if (window->isMiniaturized())
+        window->deminiaturize();
     window->orderFrontRegardless();
     window->makeKeyWindow();
     ns::Application::shared().activateIgnoringOtherApps(true);

@@ -9,6 +9,15 @@
 
 namespace {
 
+ns::Value paragraph(ns::TextAlignment alignment, ns::LineBreakMode lineBreak)
+{
+    auto style = ns::ParagraphStyle::defaultStyle()->copy();
+    style->alignment = alignment;
+    style->lineBreakMode = lineBreak;
+    return ns::Value(style);
+}
+
+// A long name keeps its start and its extension; a long status its start.
 void drawFileBox(const ns::Rect& frame, const std::string& name, const std::string& info)
 {
     auto path = ns::BezierPath::withRoundedRect(ns::insetRect(frame, 0.5, 0.5), 6, 6);
@@ -19,13 +28,17 @@ void drawFileBox(const ns::Rect& frame, const std::string& name, const std::stri
     ns::Dict nameAttributes;
     nameAttributes[ns::FontAttributeName] = ns::Value(ns::Font::systemFont(13));
     nameAttributes[ns::ForegroundColorAttributeName] = ns::Value(ns::Color::fromHex(0x232333));
+    nameAttributes[ns::ParagraphStyleAttributeName] =
+        paragraph(ns::TextAlignment::Left, ns::LineBreakMode::TruncatingMiddle);
     ns::AttributedString(name, nameAttributes)
-        .drawInRect({frame.origin.x + 10, frame.origin.y + 8, frame.size.width - 114, 18});
+        .drawInRect({frame.origin.x + 10, frame.origin.y + 8, frame.size.width - 120, 18});
     ns::Dict infoAttributes;
     infoAttributes[ns::FontAttributeName] = ns::Value(ns::Font::systemFont(11));
     infoAttributes[ns::ForegroundColorAttributeName] = ns::Value(ns::Color::fromHex(0x747487));
+    infoAttributes[ns::ParagraphStyleAttributeName] =
+        paragraph(ns::TextAlignment::Left, ns::LineBreakMode::TruncatingTail);
     ns::AttributedString(info, infoAttributes)
-        .drawInRect({frame.origin.x + 10, frame.origin.y + 30, frame.size.width - 114, 16});
+        .drawInRect({frame.origin.x + 10, frame.origin.y + 30, frame.size.width - 120, 16});
 }
 
 void drawAction(const ns::Rect& frame, const ns::Rect& area, const std::string& title)
@@ -40,6 +53,7 @@ void drawAction(const ns::Rect& frame, const ns::Rect& area, const std::string& 
     ns::Dict attributes;
     attributes[ns::FontAttributeName] = ns::Value(ns::Font::systemFont(10));
     attributes[ns::ForegroundColorAttributeName] = ns::Value(ns::Color::fromHex(0x0E71EB));
+    attributes[ns::ParagraphStyleAttributeName] = paragraph(ns::TextAlignment::Center, ns::LineBreakMode::TruncatingTail);
     ns::AttributedString(title, attributes).drawInRect(ns::insetRect(box, 3, 2));
 }
 
@@ -88,7 +102,7 @@ std::string KLPTSendFileCell::statusText() const
         return KXBundleHelper::localizedString("Failed to send file");
     case 7:
         if (fileErrorID_ == kFileMissingError)
-            return KXBundleHelper::localizedString("The file was moved or deleted");
+            return KXBundleHelper::localizedString("File moved or deleted");
         return size;
     case 8:
         return KXBundleHelper::localizedString("Failed to receive file");
@@ -106,6 +120,18 @@ void KLPTSendFileCell::drawWithFrame(const ns::Rect& frame) const
     drawAction(frame, nextActionRect(), nextActionTitle());
     if (isShowMoreButton_)
         drawAction(frame, moreActionRect(), "...");
+}
+
+std::vector<ns::TextAttachmentCell::ActionArea> KLPTSendFileCell::actionAreas() const
+{
+    std::vector<ActionArea> areas;
+    if (std::string title = firstActionTitle(); !title.empty())
+        areas.push_back({std::move(title), firstActionRect()});
+    if (std::string title = nextActionTitle(); !title.empty())
+        areas.push_back({std::move(title), nextActionRect()});
+    if (isShowMoreButton_)
+        areas.push_back({KXBundleHelper::localizedString("More"), moreActionRect()});
+    return areas;
 }
 
 void KLPTSendedFileCell::drawWithFrame(const ns::Rect& frame) const

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class KLPTSendFileCell : public KLPTBaseTextAttachmentCell {
 public:
@@ -68,6 +69,8 @@ public:
 
     void drawWithFrame(const ns::Rect& frame) const override;
     std::string stringValue() const override { return fileName_; }
+    // The titled areas the status shows, and the more button ("More") when shown.
+    std::vector<ActionArea> actionAreas() const override;
 
 private:
     std::string messageID_;

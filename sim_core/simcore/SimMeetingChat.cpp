@@ -15,7 +15,9 @@
 #include "ns/Date.h"
 #include "ns/RunLoop.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -208,6 +210,10 @@ int32_t SimMeetingChat::upload(const std::string& path, int32_t receiverId)
     sent.isFile = true;
     sent.localPath = path;
     sent.fileName = path.substr(path.find_last_of('/') + 1);
+    // The size the core reads from the file it is to send.
+    std::error_code error;
+    const uintmax_t size = std::filesystem::file_size(path, error);
+    sent.fileSize = error ? 0 : uint32_t(std::min<uintmax_t>(size, UINT32_MAX));
     sent.status.fileState = kSimChatFileSending;
     announceLater(add(std::move(sent)).id);
     return 0;

@@ -22,6 +22,8 @@
 #include "ns/ScreenReader.h"
 #include "ns/ScrollView.h"
 #include "ns/TextField.h"
+#include "ns/TextStorage.h"
+#include "ns/TextView.h"
 #include "ns/Timer.h"
 #include "ns/TrackingArea.h"
 #include "ns/View.h"
@@ -477,6 +479,57 @@ TEST_F(ScenarioRunnerTest, PointerStepsSendRealEventsThroughTheWindow)
         << error_;
     EXPECT_EQ(panel.presses, 2);
     cover->close();
+}
+
+// A cell with two named areas that notes where in it it was clicked.
+class ScenarioAreaCell : public ns::TextAttachmentCell {
+public:
+    ns::Size cellSize() const override { return {120, 40}; }
+    std::vector<ActionArea> actionAreas() const override
+    {
+        return {{"Open", ns::Rect(80, 4, 36, 14)}, {"Show", ns::Rect(80, 22, 36, 14)}};
+    }
+    bool trackMouse(ns::Event& event, const ns::Rect& cellFrame, ns::View* view, size_t) override
+    {
+        const ns::Point at = view->convertPointFromView(event.locationInWindow(), nullptr);
+        clicks.push_back(ns::Point(at.x - cellFrame.origin.x, at.y - cellFrame.origin.y));
+        return true;
+    }
+    std::vector<ns::Point> clicks;
+};
+
+TEST_F(ScenarioRunnerTest, AClickReachesANamedAreaOfACellInATextView)
+{
+    ScenarioPanel panel;
+    auto text = ns::make<ns::TextView>(ns::Rect(220, 60, 170, 130));
+    text->setAccessibilityLabel("notes");
+    text->setEditable(false);
+    panel.window->contentView()->addSubview(text);
+    std::vector<ns::Ref<ScenarioAreaCell>> cells;
+    for (int i = 0; i < 2; ++i) {
+        auto cell = ns::make<ScenarioAreaCell>();
+        auto attachment = ns::make<ns::TextAttachment>();
+        attachment->setAttachmentCell(cell);
+        text->textStorage().append(*ns::AttributedString::withAttachment(attachment));
+        text->textStorage().appendString("\n");
+        cells.push_back(cell);
+    }
+    ns::RunLoop::main().runUntilIdle();
+    panel.window->makeKeyAndOrderFront();
+
+    // The middle of the area, in the cell's own terms; NAME#N the Nth cell's.
+    ASSERT_TRUE(step("click \"Test Panel\" notes/Show#2")) << error_;
+    ASSERT_EQ(cells[1]->clicks.size(), 1u);
+    EXPECT_EQ(cells[1]->clicks[0], ns::Point(98, 29));
+    EXPECT_TRUE(cells[0]->clicks.empty());
+    EXPECT_FALSE(step("click \"Test Panel\" notes/Open"));
+    EXPECT_NE(error_.find("has 2 cells' areas Open: say which with NAME#N"), std::string::npos) << error_;
+    EXPECT_FALSE(step("click \"Test Panel\" notes/Open#3"));
+    EXPECT_FALSE(step("click \"Test Panel\" notes/Close"));
+    EXPECT_NE(error_.find("has no cell with an area Close"), std::string::npos) << error_;
+    ASSERT_TRUE(step("click \"Test Panel\" notes/Open#1")) << error_;
+    ASSERT_EQ(cells[0]->clicks.size(), 1u);
+    EXPECT_EQ(cells[0]->clicks[0], ns::Point(98, 11));
 }
 
 // A tall list in a scroll view, for the wheel.

@@ -27,7 +27,9 @@ foreach(entry IN LISTS beside)
 endforeach()
 set(ENV{CORVANE_DATA_DIR} "${DATA_DIR}")
 # What a scenario downloads stays in its data folder, never the real home.
+# The folder is there, as on a desktop.
 set(ENV{XDG_DOWNLOAD_DIR} "${DATA_DIR}/Downloads")
+file(MAKE_DIRECTORY "${DATA_DIR}/Downloads")
 set(ENV{ASAN_OPTIONS} "$ENV{ASAN_OPTIONS}:detect_leaks=1:exitcode=86")
 
 file(STRINGS "${SCENARIO}" options REGEX "^# host-options: ")

@@ -154,6 +154,15 @@ public:
     virtual std::string stringValue() const { return {}; }
     // Whether a click on the cell in a text view goes to trackMouse first.
     virtual bool wantsToTrackMouse() const { return true; }
+    // The parts of the cell that act on a click, each named by what it reads
+    // (or, where it shows a symbol, what it stands for), in the cell's own
+    // coordinates (origin at its top-left, y down); none by default.
+    // A scenario clicks a cell's buttons by these names.
+    struct ActionArea {
+        std::string name;
+        Rect rect;
+    };
+    virtual std::vector<ActionArea> actionAreas() const { return {}; }
     // A click on the cell in a text view (cellFrame in the view's
     // coordinates); true when the cell took it, so that the view's delegate
     // hears nothing of it.

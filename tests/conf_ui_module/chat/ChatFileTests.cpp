@@ -4,7 +4,10 @@
 // each area do, and downloads into a private Downloads folder under free
 // names.
 #include "conf_ui_module/loader/MeetingUIFixture.h"
+#include "render/GoldenPicture.h"
+#include "render/WindowPicture.h"
 #include "support/TempFolder.h"
+#include "support/TestPaths.h"
 
 #include "chat/KLMeetingChatFileIntegrationItem.h"
 #include "chat/KXChatInMeeting.h"
@@ -12,6 +15,9 @@
 #include "chat/KXChatInMeetingWindowCtrl.h"
 #include "chat/KXChatMessageHelper.h"
 #include "chat/KXConfChatMgr.h"
+#include "frame/loader/KLConfStyleHelper.h"
+#include "frame/loader/KXConfUIMgr.h"
+#include "frame/main_window/KLMainUIMgr.h"
 #include "simcore/SimMeetingChat.h"
 
 #include "KCommonUI/KLButtons.h"
@@ -32,6 +38,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -245,8 +252,41 @@ TEST_F(ChatFileTest, AppendedFileMessagesGetTheCellAndStatusOfTheirTransfer)
         EXPECT_TRUE(transfer->isInMeeting());
         EXPECT_EQ(transfer->realSize(), 4096u);
         EXPECT_EQ(transfer->receivedSize(), c.transferred);
+        EXPECT_EQ(transfer->ratio(), c.status == 9 ? 12 : 0) << "512 of 4096 bytes already here";
         EXPECT_FALSE(transfer->isShowMoreButton()) << "Dropbox is off";
     }
+}
+
+TEST_F(ChatFileTest, PictureOfTheFileCellsAPersonMeetsInTheList)
+{
+    core().setAnswer("IRnxConfContext", 0, 19, 1);
+    core().setAnswer("IRnxConfMgrAPI", 0, 205, ns::Value(std::vector<ns::Value>{"me@example.com", "", "", 1}));
+    // Part-way here (9), with the more button; gone from disk (7, error 100).
+    SimMeetingChatMessage partWay;
+    partWay.fileName = "minutes.docx";
+    partWay.fileSize = 4096;
+    partWay.fileId = "f-minutes";
+    partWay.status.transferredSize = 1024;
+    partWay.status.bitsPerSecond = 64000;
+    fileMessage(partWay);
+    SimMeetingChatMessage gone;
+    gone.fileName = "budget-2027-final-reviewed-by-finance.xlsx";
+    gone.fileSize = 3 << 20;
+    gone.downloaded = true;
+    gone.localPath = downloads_ + "/gone.xlsx";
+    fileMessage(gone);
+    // A picked cloud file.
+    fire("conf-ui", {"78", "preview:download:deck.key:thumb:1048576:f1:1"});
+    auto window = ns::make<ns::Window>(ns::Rect(0, 0, 320, 250), ns::WindowStyleMask::Borderless);
+    window->setReleasedWhenClosed(false);
+    ns::Ref<ns::View> holder = ns::protect(list()->enclosingScrollView());
+    window->contentView()->addSubview(holder);
+    holder->setFrame(window->contentView()->bounds());
+    window->orderFront();
+    ns::RunLoop::main().runUntilIdle();
+    EXPECT_TRUE(rendertest::matchesGolden(render::WindowPicture::of(*window, 2),
+                                          testpaths::source("tests/conf_ui_module/chat/golden/file-cells.png")));
+    window->close();
 }
 
 TEST_F(ChatFileTest, TheMoreButtonNeedsDropboxAFileIdSomeoneElsesFileAndASignedInClient)
@@ -330,6 +370,59 @@ TEST_F(ChatFileTest, AnUploadResultChangesOnlyASendingCell)
     controller()->textViewClickedOnCell(list(), sent, ns::Rect(10, 20, 10, 10), 0);
     ASSERT_FALSE(workspace()->events().empty());
     EXPECT_EQ(workspace()->events().back().kind, ns::WorkspaceEvent::Kind::ShowInFileViewer);
+}
+
+TEST_F(ChatFileTest, CellsAreFoundByMessageIdAfterTheTextChangesBeforeThem)
+{
+    ASSERT_EQ(chat()->chatMessageHelper()->uploadFile("/tmp/plan.pdf", 0), 0);
+    ns::RunLoop::main().runUntilIdle();
+    const std::string mine = *chat()->chats().back()->messageID;
+    const std::string first = received("a.pdf");
+    const std::string second = received("b.pdf");
+    KLPTSendFileCell* cell = controller()->findCellWithMessageID(second);
+    ASSERT_NE(cell, nullptr);
+    // A progress redraws what is in view of the list, not the whole list.
+    ns::RunLoop::main().runUntilIdle();
+    ASSERT_FALSE(list()->needsDisplay());
+    controller()->updateFileProgressWithMessageID(second, 20, 400, 800);
+    EXPECT_EQ(cell->ratio(), 20);
+    EXPECT_TRUE(list()->needsDisplay());
+    EXPECT_EQ(list()->dirtyRect(), list()->visibleRect());
+    // My file's cell replaced in place, before both.
+    fire("chat-sent", {mine, "0"});
+    ASSERT_NE(dynamic_cast<KLPTSendedFileCell*>(cellOf(mine)), nullptr);
+    fire("chat-progress", {second, "30", "600", "800"});
+    EXPECT_EQ(cell->ratio(), 30);
+    // Text put in before every cell moves them all.
+    list()->textStorage().replaceCharacters(ns::Range{0, 0}, "moved\n");
+    fire("chat-progress", {first, "10", "200", "800"});
+    fire("chat-progress", {second, "60", "1200", "800"});
+    EXPECT_EQ(controller()->findCellWithMessageID(first)->ratio(), 10);
+    EXPECT_EQ(cell->ratio(), 60);
+    EXPECT_EQ(controller()->findCellWithMessageID(second), cell);
+    EXPECT_EQ(controller()->findCellWithMessageID(mine), nullptr) << "a sent file has no transfer";
+    // A later upload's cell is replaced where it now is, and nothing else.
+    ASSERT_EQ(chat()->chatMessageHelper()->uploadFile("/tmp/deck.pdf", 0), 0);
+    ns::RunLoop::main().runUntilIdle();
+    const std::string last = *chat()->chats().back()->messageID;
+    list()->textStorage().replaceCharacters(ns::Range{0, 0}, "again\n");
+    auto attachments = [this] {
+        std::vector<ns::TextAttachment*> out;
+        const ns::TextStorage& storage = list()->textStorage();
+        for (size_t index = 0; index < storage.length(); ++index)
+            out.push_back(storage.attributeAt(ns::AttachmentAttributeName, index).objectAs<ns::TextAttachment>().get());
+        return out;
+    };
+    const std::vector<ns::TextAttachment*> before = attachments();
+    fire("chat-sent", {last, "0"});
+    EXPECT_NE(dynamic_cast<KLPTSendedFileCell*>(cellOf(last)), nullptr);
+    EXPECT_EQ(attachments(), before) << "the same attachment at the same place, its cell replaced";
+    EXPECT_EQ(controller()->findCellWithMessageID(second), cell);
+    // The text gone: no cell, nothing changes.
+    list()->textStorage().replaceCharacters(ns::Range{0, list()->textStorage().length()}, "");
+    fire("chat-progress", {second, "90", "1800", "800"});
+    EXPECT_EQ(controller()->findCellWithMessageID(second), nullptr);
+    EXPECT_EQ(cell->ratio(), 60);
 }
 
 TEST_F(ChatFileTest, ADownloadTakesAFreeNameInDownloadsAndTheCoreStatesFinishIt)
@@ -480,6 +573,7 @@ TEST_F(ChatFileTest, TheLocalFileGoesFromASheetToTheReceiverOrShowsWhyNot)
         ASSERT_FALSE(calls(155).empty());
         EXPECT_NE(calls(155).back().find(file), std::string::npos);
         EXPECT_EQ(notice(), c.text);
+        EXPECT_TRUE(c.answer == 0 || heard(c.text)) << "a refusal is spoken";
     }
     // A folder: the unsupported-format notice, nothing sent.
     const size_t sent = calls(155).size();
@@ -519,6 +613,12 @@ TEST_F(ChatFileTest, NoPanelWhileFileTransferIsOffOrTheReceiverIsGone)
     ASSERT_TRUE(controller()->selectFriendById(9, std::string(), false));
     conf().removeUser(9);
     controller()->updateUserList();
+    // Gone: the notice says so and no panel opens.
+    ASSERT_EQ(controller()->selectedReceiverId(), 9);
+    controller()->sendFile(nullptr);
+    ns::RunLoop::main().runUntilIdle();
+    EXPECT_TRUE(panelRequests_.empty());
+    EXPECT_EQ(notice(), "Bo is not in this meeting");
     ASSERT_TRUE(controller()->selectFriendById(0, std::string(), false));
     // Off.
     core().setAnswer("IRnxConfContext", 0, 135, 0);
@@ -591,6 +691,85 @@ TEST_F(ChatFileTest, CloudPickersOpenOnlyTheServicesOwnPagesAndAPickedFileGoesTo
     controller()->leftInfo()->setStringValue(std::string());
     chat()->shareFileInMeetingChatWithItem(item.get());
     EXPECT_EQ(notice(), "Failed to send file");
+}
+
+TEST_F(ChatFileTest, AFilePickedInTheBrowserBringsTheMeetingForwardUnlessItMayNotComeForward)
+{
+    KLMainUIMgr* main = registry()->mainUIMgr();
+    ASSERT_NE(main, nullptr);
+    ns::Ref<ns::Window> meeting = ns::protect<ns::Window>(main->confWindow());
+    ASSERT_NE(meeting, nullptr);
+    enum class Shown { Visible, Miniaturized, Hidden };
+    struct Case {
+        const char* name;
+        Shown shown;
+        bool minimal;
+        bool shareOnly;
+        bool sharing;
+        bool forward;
+    };
+    const Case cases[] = {
+        {"visible", Shown::Visible, false, false, false, true},
+        {"miniaturized", Shown::Miniaturized, false, false, false, true},
+        {"neither visible nor miniaturized", Shown::Hidden, false, false, false, false},
+        {"minimal video", Shown::Visible, true, false, false, false},
+        {"may not be shown", Shown::Visible, false, true, false, false},
+        {"sharing", Shown::Visible, false, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The browser is in front: another window is key and the application is not active.
+        auto browser = ns::make<ns::Window>(ns::Rect(0, 0, 200, 100), ns::WindowStyleMask::Titled);
+        browser->setReleasedWhenClosed(false);
+        meeting->makeKeyAndOrderFront();
+        if (c.shown == Shown::Miniaturized)
+            meeting->miniaturize();
+        if (c.shown == Shown::Hidden)
+            meeting->orderOut();
+        browser->makeKeyAndOrderFront();
+        ns::Application::shared().deactivate();
+        main->setIsMinimalVideoMode(c.minimal);
+        registry()->confStyleHelper()->setConfStyle(c.shareOnly ? KLConfStyleHelper::kStyleShareOnly
+                                                                : KLConfStyleHelper::kStyleNormal);
+        core().setAnswer("IRnxShareAPI", 0, 5, c.sharing ? 2 : 0);
+
+        // Only the loop's next 0.25 s: idling would reach the 0.3 s at once.
+        std::string error;
+        ASSERT_TRUE(core().fireEvent("conf-ui", {"78", "preview:download:deck.key:thumb:1024:f1:1"}, error)) << error;
+        ns::RunLoop::main().runFor(0.25);
+        ASSERT_FALSE(calls(242).empty());
+        EXPECT_NE(calls(242).back().find("deck.key"), std::string::npos);
+        // To the receiver's entry (everyone), not to all panelists, shown, attendee 0.
+        const auto recorded = core().recorder().calls();
+        const auto share = std::find_if(recorded.rbegin(), recorded.rend(), [](const auto& call) {
+            return call.interface == "IRnxConfMgrAPI" && call.slot == 242;
+        });
+        ASSERT_NE(share, recorded.rend());
+        ASSERT_EQ(share->arguments.size(), 5u);
+        EXPECT_EQ(share->arguments[1].toInt64(), 0);
+        EXPECT_FALSE(share->arguments[2].toBool());
+        EXPECT_EQ(share->arguments[3].toInt64(), 0);
+        EXPECT_EQ(share->arguments[4].toInt64(), 0);
+        EXPECT_FALSE(ns::Application::shared().isActive()) << "not before 0.3 s";
+        ns::RunLoop::main().runFor(0.1);
+        EXPECT_EQ(ns::Application::shared().isActive(), c.forward);
+        if (c.forward) {
+            EXPECT_TRUE(meeting->isKeyWindow());
+            EXPECT_TRUE(meeting->isVisible());
+            EXPECT_FALSE(meeting->isMiniaturized());
+        } else {
+            EXPECT_EQ(meeting->isVisible(), c.shown == Shown::Visible);
+            EXPECT_EQ(meeting->isMiniaturized(), c.shown == Shown::Miniaturized);
+        }
+
+        main->setIsMinimalVideoMode(false);
+        registry()->confStyleHelper()->setConfStyle(KLConfStyleHelper::kStyleNormal);
+        core().setAnswer("IRnxShareAPI", 0, 5, 0);
+        if (meeting->isMiniaturized())
+            meeting->deminiaturize();
+        browser->close();
+    }
+    meeting->makeKeyAndOrderFront();
 }
 
 TEST_F(ChatFileTest, SavingAReceivedFileToDropboxAsksForItsLinkAndOpensTheSavePage)
