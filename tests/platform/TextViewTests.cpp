@@ -332,6 +332,29 @@ TEST_F(TextViewTest, WithoutAllowsUndoNothingIsRecordedAndProgramEditsDropRecord
     EXPECT_FALSE(view->undoManager()->canUndo());
 }
 
+// A subclass's own edit, asked for through shouldChangeTextInRange and
+// made in the storage, is one step that undo takes back whole.
+TEST_F(TextViewTest, AnEditAnnouncedWithShouldChangeIsOneUndoStep)
+{
+    view->setAllowsUndo(true);
+    type("abc");
+    const Range all{0, view->length()};
+    ASSERT_TRUE(view->shouldChangeTextInRange(all, ""));
+    view->textStorage().beginEditing();
+    view->textStorage().replaceCharacters(all, "");
+    view->textStorage().endEditing();
+    view->didChangeText();
+    EXPECT_EQ(view->string(), "");
+    view->undo();
+    EXPECT_EQ(view->string(), "abc");
+    view->redo();
+    EXPECT_EQ(view->string(), "");
+    // Unannounced, a storage edit still drops the records.
+    view->undo();
+    view->textStorage().replaceCharacters(Range{0, 1}, "x");
+    EXPECT_FALSE(view->undoManager()->canUndo());
+}
+
 TEST_F(TextViewTest, ADelegatesUndoManagerIsUsedBeforeTheViewsOwn)
 {
     view->setAllowsUndo(true);

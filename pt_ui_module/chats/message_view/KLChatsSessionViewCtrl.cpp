@@ -17,6 +17,8 @@
 #include "ns/View.h"
 #include "ns/Window.h"
 
+#include <algorithm>
+
 namespace {
 
 bool sessionViewReadsE2E(const std::string& sessionId)
@@ -44,6 +46,37 @@ KLChatsSessionViewCtrl::KLChatsSessionViewCtrl(std::string sessionId)
     view_->addSubview(ns::protect(content));
     if (isNewChatView_)
         placeNewChatComposer();
+    else if (!isStarredMessagesView_)
+        placeComposer();
+}
+
+void KLChatsSessionViewCtrl::placeComposer()
+{
+    ns::View* composer = inputViewCtrl_ ? inputViewCtrl_->view() : nullptr;
+    ns::View* content = msgContentViewCtrl_ ? msgContentViewCtrl_->view() : nullptr;
+    if (!composer || !content)
+        return;
+    if (view_->bounds().size.width <= 0)
+        view_->setFrame(content->frame().size.width > 0 ? content->frame() : ns::Rect{0, 0, 600, 400});
+    composer->setAutoresizingMask(ns::AutoresizingMask::WidthSizable | ns::AutoresizingMask::MaxYMargin);
+    view_->addSubview(ns::protect(composer));
+    // The composer asks for its text's height; the buttons' row (none in a
+    // bot's chat) and the margins come on top.
+    const double margin = inputViewCtrl_->isRobot() ? 28 : 56;
+    // The composer drops the block in its cleanUp, which this container's
+    // own clean-up (and destruction) always runs.
+    auto place = [self = this, margin](double textHeight) {
+        ns::View* list = self->msgContentViewCtrl_ ? self->msgContentViewCtrl_->view() : nullptr;
+        ns::View* input = self->inputViewCtrl_ ? self->inputViewCtrl_->view() : nullptr;
+        if (!list || !input)
+            return;
+        const ns::Rect bounds = self->view_->bounds();
+        const double height = std::min(textHeight + margin, bounds.size.height);
+        input->setFrame(ns::Rect{0, 0, bounds.size.width, height});
+        list->setFrame(ns::Rect{0, height, bounds.size.width, bounds.size.height - height});
+    };
+    place(KLChatsInputContainerViewCtrl::kMinTextHeight);
+    inputViewCtrl_->setHeightChange(place);
 }
 
 void KLChatsSessionViewCtrl::placeNewChatComposer()
@@ -68,6 +101,7 @@ void KLChatsSessionViewCtrl::placeNewChatComposer()
     text->setFont(ns::Font::systemFont(14));
     text->setAccessibilityLabel(KXBundleHelper::localizedString(kNewChatComposerLabel));
     view_->addSubview(ns::protect(text));
+    inputViewCtrl_->setStyle(inputViewCtrl_->style() | KLChatsInputContainerViewCtrl::kStyleCreate);
 }
 
 KLChatsSessionViewCtrl::~KLChatsSessionViewCtrl()
@@ -116,6 +150,8 @@ void KLChatsSessionViewCtrl::viewDidShow()
     calls_.record("viewDidShow");
     if (msgContentViewCtrl_)
         msgContentViewCtrl_->viewDidShow();
+    if (inputViewCtrl_)
+        inputViewCtrl_->viewDidShow();
     updateInfoPage();
 }
 
@@ -159,7 +195,7 @@ void KLChatsSessionViewCtrl::setSessionName(const std::string& name)
     if (msgContentViewCtrl_)
         msgContentViewCtrl_->setSessionName(shown);
     if (inputViewCtrl_)
-        inputViewCtrl_->setPlaceholderString(shown);
+        inputViewCtrl_->updatePlaceholderWithName(shown);
 }
 
 void KLChatsSessionViewCtrl::updateToSearchMode(bool searchMode, const std::string& messageId,
@@ -274,6 +310,8 @@ void KLChatsSessionViewCtrl::updateE2EStatus()
     const bool was = isE2E_;
     isE2E_ = sessionViewReadsE2E(sessionId_);
     calls_.record("updateE2EStatus", {KLChatCallLog::flag(isE2E_)});
+    if (inputViewCtrl_)
+        inputViewCtrl_->updateE2EStatus(isE2E_);
     if (was != isE2E_ && sessionInfoViwCtrl_)
         sessionInfoViwCtrl_->updateE2EStatusChange(isE2E_);
 }

@@ -150,6 +150,8 @@ private:
     void tearDown();
     // The new chat's page: its composer's text view below the message list.
     void placeNewChatComposer();
+    // Any other page: the composer under the message list, as tall as its text asks.
+    void placeComposer();
     // Makes the panel on first use and puts it into its container.
     KLChatsSessionInfoViewCtrl* makeSessionInfo();
 

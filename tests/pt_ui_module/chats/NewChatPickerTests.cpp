@@ -305,7 +305,7 @@ TEST_F(NewChatPickerTest, TheListDrawsItsMembersAndReturnStartsTheChatWithTheCli
     KLChatsInputTextView* message = composer_->inputViewCtrl()->inputTextView();
     ASSERT_TRUE(message);
     EXPECT_EQ(message->superview(), composer_->view());
-    EXPECT_EQ(message->accessibilityLabel(), "Message");
+    EXPECT_EQ(message->accessibilityLabel(), "Type message");
 
     type("an");
     ASSERT_TRUE(atList()->isWindowVisible());
