@@ -332,6 +332,29 @@ TEST_F(TextViewTest, WithoutAllowsUndoNothingIsRecordedAndProgramEditsDropRecord
     EXPECT_FALSE(view->undoManager()->canUndo());
 }
 
+// A text view that is not a field editor ends its editing when it loses
+// the focus after an edit (and only then).
+TEST_F(TextViewTest, LosingTheFocusAfterAnEditEndsEditingOnce)
+{
+    struct Ends : ns::TextViewDelegate {
+        int ends = 0;
+        void textDidEndEditing(const ns::Notification&) override { ++ends; }
+    } ends;
+    view->setDelegate(&ends);
+    ASSERT_TRUE(view->window());
+    view->window()->makeFirstResponder(view.get());
+    view->window()->makeFirstResponder(nullptr);
+    EXPECT_EQ(ends.ends, 0);
+    view->window()->makeFirstResponder(view.get());
+    type("abc");
+    view->window()->makeFirstResponder(nullptr);
+    EXPECT_EQ(ends.ends, 1);
+    view->window()->makeFirstResponder(view.get());
+    view->window()->makeFirstResponder(nullptr);
+    EXPECT_EQ(ends.ends, 1);
+    view->setDelegate(nullptr);
+}
+
 // A subclass's own edit, asked for through shouldChangeTextInRange and
 // made in the storage, is one step that undo takes back whole.
 TEST_F(TextViewTest, AnEditAnnouncedWithShouldChangeIsOneUndoStep)

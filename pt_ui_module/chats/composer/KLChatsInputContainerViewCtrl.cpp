@@ -352,13 +352,15 @@ void KLChatsInputContainerViewCtrl::viewDidLoad()
     isMainViewLoaded_ = true;
     getDraftAndDate();
     auto& center = ns::NotificationCenter::defaultCenter();
-    if (!isRobot()) {
-        view()->setPostsFrameChangedNotifications(true);
-        center.addObserver(this, ns::ViewFrameDidChangeNotification, view(),
-                           [this](const ns::Notification&) { viewFrameDidChange(); });
+    // Frame changes size the text view; outside bot sessions they also
+    // switch the buttons' titles.
+    view()->setPostsFrameChangedNotifications(true);
+    center.addObserver(this, ns::ViewFrameDidChangeNotification, view(),
+                       [this](const ns::Notification&) { viewFrameDidChange(); });
+    if (!isRobot())
         center.addObserver(this, kKXSettingShowCodeSnippet, nullptr,
                            [this](const ns::Notification&) { showCodeSnippetButton(); });
-    }
+    fitTextToScrollView();
     updateButtons();
     if (isFileDisable())
         inputTextView_->unregisterDraggedTypes();
@@ -476,11 +478,27 @@ float KLChatsInputContainerViewCtrl::layoutButtonsForShowTitle(bool showTitle)
     return float(x + 10);
 }
 
+void KLChatsInputContainerViewCtrl::fitTextToScrollView()
+{
+    if (!isViewLoaded() || !inputTextView_)
+        return;
+    // The text view fills what the input area shows (so that its
+    // placeholder and clicks reach all of it), and grows past it with text.
+    const double top = isRobot() ? kRobotInputTop : kInputTop;
+    const double visible = std::max(0.0, view()->frame().size.height - top - 10);
+    inputTextView_->setMinSize(ns::Size{0, visible});
+    inputTextView_->setMaxSize(ns::Size{1e7, 1e7});
+    inputTextView_->sizeToFit();
+}
+
 void KLChatsInputContainerViewCtrl::viewFrameDidChange()
 {
-    if (!emojiButton_)
+    fitTextToScrollView();
+    if (!emojiButton_ || isRobot())
         return;
-    const double emojiX = emojiButton_->frame().origin.x;
+    // Where the layout puts the emoji button (trailing 8), known before
+    // the layout runs.
+    const double emojiX = view()->frame().size.width - kButtonLeading - emojiButton_->frame().size.width;
     if (isButtonShowTitle_ && maxButtonsLenght_ > emojiX)
         layoutButtonsForShowTitle(false);
     else if (!isButtonShowTitle_ && emojiX >= maxButtonsLenght_)
@@ -641,6 +659,12 @@ void KLChatsInputContainerViewCtrl::textDidEndEditing()
     isEdited_ = false;
     ns::NotificationCenter::defaultCenter().postNotificationName(kKLPTEditInputDraftMessage, nullptr,
                                                                  ns::Dict{{"sessionID", sessionId_}});
+}
+
+void KLChatsInputContainerViewCtrl::textDidEndEditing(const ns::Notification& notification)
+{
+    if (notification.object() == inputTextView_.get())
+        textDidEndEditing();
 }
 
 void KLChatsInputContainerViewCtrl::getDraftAndDate()

@@ -178,7 +178,8 @@ public:
     // Editing ended: stores the draft and, when it was edited since,
     // posts kKLPTEditInputDraftMessage.
     void textDidEndEditing();
-    using ns::TextViewDelegate::textDidEndEditing;
+    // The text view's editing ended (focus left it): the same.
+    void textDidEndEditing(const ns::Notification& notification) override;
     // Least form: the stored draft is put back by the chats manager; nothing here.
     void getDraftAndDate();
     // The text went empty: the stored draft goes.
@@ -271,6 +272,7 @@ private:
     void sendSegments(const ns::AttributedString& text);
     // A picture or file attachment of the composer; NO when it was not sent.
     bool sendAttachment(const ns::Value& attachment);
+    void fitTextToScrollView();
     // The shared member list while it shows as the mention list; nil otherwise.
     static KLChatsAtListWindowCtrl* mentionList();
     // The window's pending call that focuses the text view (viewDidShow).

@@ -155,14 +155,29 @@ void KLChatsInputTextView::keyDown(ns::Event& event)
         }
         return;
     }
-    KLChatsInputTextViewDelegate* d = viewDelegate();
-    if (d && (event.modifierFlags() & ns::EventModifier::Command)
-        && ns::str::lowercase(event.charactersIgnoringModifiers()) == "w" && d->respondsToOnCloseCurrentSession()) {
-        auto protect = ns::protect(this);
-        d->onCloseCurrentSession(nullptr);
+    if (closeSessionForKey(event))
         return;
-    }
     ns::TextView::keyDown(event);
+}
+
+bool KLChatsInputTextView::closeSessionForKey(const ns::Event& event)
+{
+    KLChatsInputTextViewDelegate* d = viewDelegate();
+    if (!d || !(event.modifierFlags() & ns::EventModifier::Command)
+        || ns::str::lowercase(event.charactersIgnoringModifiers()) != "w" || !d->respondsToOnCloseCurrentSession())
+        return false;
+    auto protect = ns::protect(this);
+    d->onCloseCurrentSession(nullptr);
+    return true;
+}
+
+bool KLChatsInputTextView::performKeyEquivalent(ns::Event& event)
+{
+    // Focused, Command-W is the chat's before it is the window's.
+    ns::Window* window = this->window();
+    if (window && window->firstResponder() == this && closeSessionForKey(event))
+        return true;
+    return ns::TextView::performKeyEquivalent(event);
 }
 
 void KLChatsInputTextView::reportResponderChanged()

@@ -108,6 +108,7 @@ public:
 
     // --- View ---------------------------------------------------------------------------
     void keyDown(ns::Event& event) override;
+    bool performKeyEquivalent(ns::Event& event) override;
     bool becomeFirstResponder() override;
     bool resignFirstResponder() override;
     void drawRect(ns::Rect dirtyRect) override;
@@ -122,6 +123,8 @@ public:
 
 private:
     KLChatsInputTextViewDelegate* viewDelegate() const;
+    // Command-W to a delegate that answers it; NO for any other key.
+    bool closeSessionForKey(const ns::Event& event);
     void reportResponderChanged();
 
     std::string placeholder_;
