@@ -17,6 +17,7 @@
 #include <vector>
 
 class IKeloBuddy;
+class IKeloEmojiInfoList;
 class IKeloChatSession;
 class IKeloBuddyGroup;
 class IKeloBuddySearchData;
@@ -442,7 +443,9 @@ public:
     // Slot 171: asks for a user's profile; the request id comes back (empty
     // when none went out). Callback slot 136 answers.
     virtual void RequestUserProfile(const Rnx::CStringT<char>& jid, Rnx::CStringT<char>& requestId) = 0;
-    CV_RESERVED_SLOT(172)
+    // Slot 172: a new, empty emoji-information list for one text message
+    // (see IKeloEmojiInfoList); null when the core cannot make one.
+    virtual IKeloEmojiInfoList* CreateEmojiInfoList() = 0;
     // Slot 173: takes back a composer extension (its emoji object) that a
     // refused send did not consume.
     virtual void ReleaseMessageExtension(void* extension) = 0;

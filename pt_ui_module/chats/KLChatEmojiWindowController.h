@@ -8,6 +8,7 @@
 
 #include "ns/Object.h"
 
+class KLChatsInputContainerViewCtrl;
 class KLSysEmojiMgr;
 
 class KLChatEmojiWindowController : public ns::Object {
@@ -16,7 +17,15 @@ public:
     ~KLChatEmojiWindowController() override;
 
     KLSysEmojiMgr* sysEmojiMgr() const { return sysEmojiMgr_.get(); }
+    // The composer the picker is attached to (not owned; the composer
+    // detaches itself when it goes).
+    KLChatsInputContainerViewCtrl* chatInputViewCtrl() const { return chatInputViewCtrl_; }
+    void setChatInputViewCtrl(KLChatsInputContainerViewCtrl* composer) { chatInputViewCtrl_ = composer; }
+    // Least form: the picker window is not built, so it is never shown.
+    bool isWindowVisible() const { return false; }
+    void close() {}
 
 private:
+    KLChatsInputContainerViewCtrl* chatInputViewCtrl_ = nullptr;
     ns::Ref<KLSysEmojiMgr> sysEmojiMgr_;
 };

@@ -78,10 +78,6 @@ KLChatsMgr::KLChatsMgr()
             return chatLineForHost(arguments, error);
         });
     KLHostActions::shared()->setAction(
-        kHostActionChatDraft, [](const std::vector<std::string>& arguments, std::string& error) {
-            return chatDraftForHost(arguments, error);
-        });
-    KLHostActions::shared()->setAction(
         kHostActionChatHistory, [](const std::vector<std::string>& arguments, std::string& error) {
             return chatHistoryForHost(arguments, error);
         });
@@ -120,7 +116,6 @@ KLChatsMgr::~KLChatsMgr()
     KLHostActions::shared()->removeAction(kHostActionAppCardEdit);
     KLHostActions::shared()->removeAction(kHostActionBotCommands);
     KLHostActions::shared()->removeAction(kHostActionChatLine);
-    KLHostActions::shared()->removeAction(kHostActionChatDraft);
     KLHostActions::shared()->removeAction(kHostActionChatHistory);
     KLHostActions::shared()->removeAction(kHostActionChatDragButton);
     KLHostActions::shared()->removeAction(kHostActionChatOpen);
@@ -227,27 +222,6 @@ void KLChatsMgr::showCommonAppEditFailedToastWith(const std::string& messageId, 
     KLPTMainWindowMgr* main = KLPTMainWindowMgr::sharedMgr();
     if (KLToastCoordinator* toasts = main ? main->toastCoordinator() : nullptr)
         toasts->addToast(toast);
-}
-
-bool KLChatsMgr::chatDraftForHost(const std::vector<std::string>& arguments, std::string& error)
-{
-    if (arguments.size() != 2 || arguments[0].empty()) {
-        error = std::string(kHostActionChatDraft) + " takes a conversation id and a text";
-        return false;
-    }
-    KLPTUIMgr* ui = KLPTUIMgr::UIMgr();
-    KLChatsMgr* chats = ui ? ui->chatMgr() : nullptr;
-    KLChatsSessionViewCtrl* ctrl = chats ? chats->openSessionCtrl(arguments[0]) : nullptr;
-    if (!ctrl || !ctrl->inputViewCtrl()) {
-        error = "no composer for " + arguments[0];
-        return false;
-    }
-    ctrl->inputViewCtrl()->setDraft(ns::AttributedString::create(arguments[1]));
-    ctrl->endInputViewEdit();
-    ns::Ref<ns::AttributedString> draft = KLNewCommonAPI::getDraftMessageWithSessionId(arguments[0]);
-    KLHostActions::shared()->report("draft of " + arguments[0] + ": \"" + (draft ? draft->string() : std::string()) +
-                                    "\"");
-    return true;
 }
 
 KLChatsMgr* KLChatsMgr::chatsForHost(std::string& error)

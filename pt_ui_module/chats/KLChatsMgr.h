@@ -79,12 +79,6 @@ inline constexpr const char* kCommonAppEditFailedKey = "LN_%@_EditFailed_62410";
 // chat-line SESSION N TEXT": the session's Nth line, from 1, reads TEXT,
 // where "\n" in TEXT stands for a line break).
 inline constexpr const char* kHostActionChatLine = "chat-line";
-// The host's way in to a session's composer while the session view that
-// shows it is not built ("module-action chat-draft SESSION TEXT"): the
-// session is opened, TEXT becomes its draft and editing ends, so the draft
-// is stored and the edit announced; it reports the draft the tab now reads
-// for the session.
-inline constexpr const char* kHostActionChatDraft = "chat-draft";
 // The host's ways in to opening a chat from elsewhere ("module-action
 // chat-open SESSION", as a banner or a contact card does) and to the
 // search views' jump to a hit ("module-action chat-jump SESSION [MSGID]")
@@ -838,7 +832,6 @@ private:
     // The signed-in Chats tab a host action works on; null with the error
     // set while there is none.
     static KLChatsMgr* chatsForHost(std::string& error);
-    static bool chatDraftForHost(const std::vector<std::string>& arguments, std::string& error);
     static bool chatHistoryForHost(const std::vector<std::string>& arguments, std::string& error);
     static bool chatInfoForHost(const std::vector<std::string>& arguments, std::string& error);
 

@@ -26,6 +26,15 @@ public:
     void setIndex(uint32_t index) { index_ = index; }
     const ns::Ref<ns::Image>& image() const { return image_; }
     void setImage(ns::Ref<ns::Image> image) { image_ = std::move(image); }
+    // Inserted by the user (the picker) or from a received code: Backspace
+    // deletes it whole rather than giving its shortcode back.
+    bool addByPanel() const { return addByPanel_; }
+    void setAddByPanel(bool byPanel) { addByPanel_ = byPanel; }
+    bool isSmallSize() const { return smallSize_; }
+    void setIsSmallSize(bool small) { smallSize_ = small; }
+    // The emoji's text form as the core keeps it with a message.
+    const std::string& emojiCode() const { return emojiCode_; }
+    void setEmojiCode(std::string code) { emojiCode_ = std::move(code); }
 
     ns::Size cellSize() const override;
     ns::Point cellBaselineOffset() const override;
@@ -36,6 +45,9 @@ public:
 private:
     std::string name_;
     ns::Ref<ns::Image> image_;
+    std::string emojiCode_;
     uint32_t index_ = 0;
     bool bigSize_ = false;
+    bool addByPanel_ = false;
+    bool smallSize_ = false;
 };

@@ -17,6 +17,7 @@
 #include "ns/Date.h"
 #include "ns/Geometry.h"
 #include "ns/Object.h"
+#include "ns/Range.h"
 #include "ns/Value.h"
 
 #include <cstdint>
@@ -205,6 +206,10 @@ public:
     static void changeEmojiStringFont(ns::AttributedString& text);
     // The composer's: one emoji font (made at the size of the first call).
     static void changeEmojiStringFontForIMInputTextView(ns::AttributedString& text, double emojiFontSize);
+    // The same for the emoji within range only (what an edit touched),
+    // the range widened to whole characters; emoji cells keep their size.
+    static void changeEmojiStringFontForIMInputTextView(ns::AttributedString& text, double emojiFontSize,
+                                                        ns::Range range);
 
     // --- Avatars ----------------------------------------------------------------------
     // 24 points for a room or room device, 32 for anyone else.

@@ -28,6 +28,7 @@
 #include "rnx/CFileName.h"
 #include "rnx/RnxGUID.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace api_keys = KLNewCommonAPIKeys;
@@ -426,6 +427,34 @@ void KLNewCommonAPI::changeEmojiStringFontForIMInputTextView(ns::AttributedStrin
     }
     if (fonts.composer)
         changeEmojiString(text, fonts.composer, fonts.composer);
+}
+
+void KLNewCommonAPI::changeEmojiStringFontForIMInputTextView(ns::AttributedString& text, double emojiFontSize,
+                                                             ns::Range range)
+{
+    cmd_detail::KeptFonts& fonts = cmd_detail::keptFonts();
+    if (!fonts.composerFontMade) {
+        fonts.composer = ns::Font::emojiFont(emojiFontSize);
+        fonts.composerFontMade = fonts.composer != nullptr;
+    }
+    const std::u16string& all = text.utf16();
+    if (!fonts.composer || range.location >= all.size())
+        return;
+    // A few units either side reach the whole of a sequence the edit split
+    // (a skin tone, a joiner); sequences are never longer than that here.
+    constexpr size_t kReach = 16;
+    const size_t from = range.location > kReach ? range.location - kReach : 0;
+    const size_t to = std::min(all.size(), range.location + range.length + kReach);
+    const std::u16string units = all.substr(from, to - from);
+    size_t start = 0;
+    for (const size_t end : ns::text_boundary::characterEnds(units)) {
+        if (end <= start)
+            continue;
+        const std::string piece = ns::str::fromUtf16(std::u16string_view(units).substr(start, end - start));
+        if (!isFilterEmojiString(piece) && isInEmojiFont(piece))
+            text.addAttribute(ns::FontAttributeName, ns::Value(fonts.composer), {from + start, end - start});
+        start = end;
+    }
 }
 
 // --- Avatars ----------------------------------------------------------------------------------

@@ -888,6 +888,9 @@ bool SimChatSession::EditMessage(const EditMessageInfo_s& edit)
     SimMessage* message = byGuid(edit.strGuid);
     if (!message)
         return false;
+    // An accepted edit takes its emoji list.
+    if (edit.pEmojiInfo)
+        (void)core_.messenger().takeEmojiInfoList(edit.pEmojiInfo);
     message->data.body = edit.strBody;
     message->data.atList = edit.atList;
     message->data.atEveryone = edit.nAtAll != 0;

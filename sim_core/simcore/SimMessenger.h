@@ -28,6 +28,7 @@
 
 #include "core/IKeloBuddy.h"
 #include "core/IKeloBuddySearchData.h"
+#include "core/IKeloEmojiInfoList.h"
 #include "core/IKeloMessenger.h"
 #include "core/IKeloPendingBuddyList.h"
 #include "ns/Value.h"
@@ -495,7 +496,17 @@ public:
     int32_t GetLocalStoragePolicy(LocalStoragePolicy_s& policy) override;
     int32_t GetEditIMSettingOption() override;
     int32_t GetAddContactOption() override;
+    // A list the messenger keeps until a send or an edit takes it or it
+    // is released.
+    IKeloEmojiInfoList* CreateEmojiInfoList() override;
+    // Frees one of its lists (recorded; anything else is only recorded).
     void ReleaseMessageExtension(void* extension) override;
+    // The entries of one of its lists as recorded ({"id", "start", "end",
+    // "kind", "index", "name", "code"} each); the list is freed (a message
+    // or an edit took it). Nil for a pointer that is not one of its lists.
+    std::optional<ns::Array> takeEmojiInfoList(const void* list);
+    // Lists made and neither taken nor released.
+    size_t outstandingEmojiInfoLists() const { return emojiLists_.size(); }
     bool InsertSystemMessage(const Rnx::CStringT<char>& sessionId, const Rnx::CStringT<char>& jid,
                              const Rnx::CStringT<char>& body, const Rnx::Time& time, int32_t messageType, bool isRead,
                              Rnx::CStringT<char>& messageId, uint64_t serverSideTime,
@@ -719,6 +730,12 @@ public:
 
 private:
     using Index = std::unordered_map<std::string, std::set<std::string>>;
+    class EmojiInfoList final : public IKeloEmojiInfoList {
+    public:
+        void AddEmojiInfo(const KeloEmojiInfo_s* entry) override;
+        ns::Array entries;
+    };
+    std::map<const void*, std::unique_ptr<EmojiInfoList>> emojiLists_;
 
     void record(int slot, const char* name, ns::Array arguments = {});
     // A server search: the people found become the search data on a later

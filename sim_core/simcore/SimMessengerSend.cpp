@@ -3,6 +3,7 @@
 #include "simcore/SimMessenger.h"
 
 #include "simcore/CallRecorder.h"
+#include "simcore/SimChat.h"
 #include "simcore/SimCore.h"
 
 #include "core/MessageInputRecords.h"
@@ -68,11 +69,63 @@ ns::Dict SimMessenger::messageInputFields(const MessageInput_s& m)
 
 int32_t SimMessenger::SendMessage(const MessageInput_s& input, MessageOutput_s& output)
 {
-    record(232, "SendMessage", {messageInputFields(input)});
+    ns::Dict fields = messageInputFields(input);
     const int32_t code = int32_t(core_.answerFor(kInterface, 0, 232, ns::Value(0)).toInt64());
-    if (code == 0)
-        output.strMessageID = "sim-msg-" + std::to_string(++sent_);
+    // An accepted message takes its emoji list; a refused one leaves it
+    // with the sender, who releases it.
+    if (code == 0 && input.pExtension)
+        if (std::optional<ns::Array> emoji = takeEmojiInfoList(input.pExtension))
+            fields["emojiInfo"] = ns::Value(std::move(*emoji));
+    record(232, "SendMessage", {std::move(fields)});
+    if (code != 0)
+        return code;
+    output.strMessageID = "sim-msg-" + std::to_string(++sent_);
+    // The conversation holds what was sent, as the core's would.
+    if (SimChatSession* conversation = findSession(std::string(input.strSessionID))) {
+        SimMessage& message = conversation->message(std::string(output.strMessageID));
+        message.data.body = input.strBody;
+        message.data.type = input.nMessageType;
+        message.data.e2e = input.nIsE2E != 0;
+        message.data.sender = myself().jid;
+        message.data.guid = "guid-" + std::string(output.strMessageID);
+        message.data.localPath = input.strLocalFilePath;
+    }
     return code;
+}
+
+void SimMessenger::EmojiInfoList::AddEmojiInfo(const KeloEmojiInfo_s* entry)
+{
+    if (!entry)
+        return;
+    entries.push_back(ns::Value(ns::Dict{{"id", std::string(entry->strIdentifier)},
+                                         {"start", int64_t{entry->nStart}},
+                                         {"end", int64_t{entry->nEnd}},
+                                         {"kind", int64_t{entry->nKind}},
+                                         {"index", int64_t{entry->nIndex}},
+                                         {"name", std::string(entry->strName)},
+                                         {"code", std::string(entry->strCode)}}));
+}
+
+IKeloEmojiInfoList* SimMessenger::CreateEmojiInfoList()
+{
+    record(172, "CreateEmojiInfoList");
+    if (!core_.answerFor(kInterface, 0, 172, ns::Value(true)).toBool())
+        return nullptr;
+    auto list = std::make_unique<EmojiInfoList>();
+    IKeloEmojiInfoList* made = list.get();
+    emojiLists_.emplace(static_cast<const void*>(made), std::move(list));
+    return made;
+}
+
+std::optional<ns::Array> SimMessenger::takeEmojiInfoList(const void* list)
+{
+    // Keyed by the interface pointer, the form the sender hands back.
+    auto it = emojiLists_.find(list);
+    if (it == emojiLists_.end())
+        return std::nullopt;
+    ns::Array entries = std::move(it->second->entries);
+    emojiLists_.erase(it);
+    return entries;
 }
 
 bool SimMessenger::SearchSessionLastMessageCtx(const std::vector<Rnx::CStringT<char>>& sessionIds, int32_t kind)
@@ -84,6 +137,7 @@ bool SimMessenger::SearchSessionLastMessageCtx(const std::vector<Rnx::CStringT<c
 void SimMessenger::ReleaseMessageExtension(void* extension)
 {
     record(173, "ReleaseMessageExtension", {pointerValue(extension)});
+    (void)takeEmojiInfoList(extension);
 }
 
 bool SimMessenger::InsertSystemMessage(const Rnx::CStringT<char>& sessionId, const Rnx::CStringT<char>& jid,

@@ -332,6 +332,52 @@ TEST_F(TextViewTest, WithoutAllowsUndoNothingIsRecordedAndProgramEditsDropRecord
     EXPECT_FALSE(view->undoManager()->canUndo());
 }
 
+// A text view that is not a field editor ends its editing when it loses
+// the focus after an edit (and only then).
+TEST_F(TextViewTest, LosingTheFocusAfterAnEditEndsEditingOnce)
+{
+    struct Ends : ns::TextViewDelegate {
+        int ends = 0;
+        void textDidEndEditing(const ns::Notification&) override { ++ends; }
+    } ends;
+    view->setDelegate(&ends);
+    ASSERT_TRUE(view->window());
+    view->window()->makeFirstResponder(view.get());
+    view->window()->makeFirstResponder(nullptr);
+    EXPECT_EQ(ends.ends, 0);
+    view->window()->makeFirstResponder(view.get());
+    type("abc");
+    view->window()->makeFirstResponder(nullptr);
+    EXPECT_EQ(ends.ends, 1);
+    view->window()->makeFirstResponder(view.get());
+    view->window()->makeFirstResponder(nullptr);
+    EXPECT_EQ(ends.ends, 1);
+    view->setDelegate(nullptr);
+}
+
+// A subclass's own edit, asked for through shouldChangeTextInRange and
+// made in the storage, is one step that undo takes back whole.
+TEST_F(TextViewTest, AnEditAnnouncedWithShouldChangeIsOneUndoStep)
+{
+    view->setAllowsUndo(true);
+    type("abc");
+    const Range all{0, view->length()};
+    ASSERT_TRUE(view->shouldChangeTextInRange(all, ""));
+    view->textStorage().beginEditing();
+    view->textStorage().replaceCharacters(all, "");
+    view->textStorage().endEditing();
+    view->didChangeText();
+    EXPECT_EQ(view->string(), "");
+    view->undo();
+    EXPECT_EQ(view->string(), "abc");
+    view->redo();
+    EXPECT_EQ(view->string(), "");
+    // Unannounced, a storage edit still drops the records.
+    view->undo();
+    view->textStorage().replaceCharacters(Range{0, 1}, "x");
+    EXPECT_FALSE(view->undoManager()->canUndo());
+}
+
 TEST_F(TextViewTest, ADelegatesUndoManagerIsUsedBeforeTheViewsOwn)
 {
     view->setAllowsUndo(true);

@@ -106,9 +106,24 @@ void TextView::storageDidProcessEditing(const TextEditInfo& info)
     // they would no longer cover what the user chose.
     if (info.editedMask & TextStorageEditedCharacters)
         moreSelectedRanges_.clear();
+    if (editing_)
+        pendingUserChange_.reset();
     if (editing_ || !(info.editedMask & TextStorageEditedCharacters))
         return;
     auto protect = ns::protect(this);
+    if (pendingUserChange_ && pendingUserChange_->location == info.editedRange.location) {
+        // The change asked for through shouldChangeTextInRange: one undo step.
+        Edit edit{pendingUserChange_->location, pendingUserChange_->before,
+                  storage_->attributedSubstring(info.editedRange)};
+        pendingUserChange_.reset();
+        marked_ = Range{NotFound, 0};
+        typingRun_.reset();
+        recordEdit(std::move(edit), EditKind::Paste);
+        if (selection_.end() > length())
+            changeSelection(selection_, true);
+        return;
+    }
+    pendingUserChange_.reset();
     // The program changed the characters: the composition and the undo
     // records no longer match the text, and the selection must stay in it.
     marked_ = Range{NotFound, 0};

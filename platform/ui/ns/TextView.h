@@ -68,6 +68,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -362,6 +363,8 @@ public:
     // True when the view has its own handling of the command.
     static bool handlesCommand(const std::string& selector);
     // Asks the delegate (and whether editing may begin) before a change.
+    // Allowed, a storage edit made at that range before didChangeText is
+    // recorded as one undo step (the program's other edits clear undo).
     bool shouldChangeTextInRange(Range range, const std::string& replacement);
     // Posts the change notification after a change.
     void didChangeText();
@@ -536,6 +539,12 @@ private:
         Ref<AttributedString> after;
     };
     using EditList = std::vector<Edit>;
+    // What shouldChangeTextInRange allowed, until the storage changes there.
+    struct PendingUserChange {
+        size_t location = 0;
+        Ref<AttributedString> before;
+    };
+    std::optional<PendingUserChange> pendingUserChange_;
 
     // The layout of what is shown (bullets in secure entry), with the
     // container sized to the view.

@@ -121,11 +121,15 @@ bool TextView::shouldChangeTextInRange(Range range, const std::string& replaceme
     }
     if (TextViewDelegate* d = delegate(); d && !d->textViewShouldChangeTextInRange(this, range, replacement))
         return false;
+    // A change announced this way is the user's: when the caller then edits
+    // the storage itself, that edit becomes one undo step.
+    pendingUserChange_ = PendingUserChange{range.location, storage_->attributedSubstring(range)};
     return true;
 }
 
 void TextView::didChangeText()
 {
+    pendingUserChange_.reset();
     setNeedsDisplay(true);
     postTextNotification(TextDidChangeNotification);
 }

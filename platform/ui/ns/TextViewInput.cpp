@@ -199,8 +199,18 @@ bool TextView::resignFirstResponder()
     setNeedsDisplay(true);
     if (hasMarkedText())
         unmarkText();
-    if (!fieldEditor_ || ending_ || !delegate())
+    if (ending_ || !delegate())
         return true;
+    if (!fieldEditor_) {
+        // A text view of its own ends its editing when the focus leaves it,
+        // once something was edited; the next edit begins anew.
+        if (!begunEditing_)
+            return true;
+        if (!endEditingWithMovement(TextMovement::Other))
+            return false;
+        begunEditing_ = false;
+        return true;
+    }
     return endEditingWithMovement(TextMovement::Other);
 }
 

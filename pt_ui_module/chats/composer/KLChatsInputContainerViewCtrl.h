@@ -1,18 +1,23 @@
 #pragma once
 // KLChatsInputContainerViewCtrl: the composer of one open session, owned
-// by its KLChatsSessionViewCtrl: the draft being written (with the time of
-// its last edit), the text view, and sending. Main thread only.
+// by its KLChatsSessionViewCtrl: the input area under the message list
+// with its text view (it is the view's delegate), the row of buttons
+// above it (screenshot and its menu arrow, file, code snippet, emoji), the
+// keys, the typing state it reports, the text height it asks its owner
+// for, and the text send path (checks, bot commands, the conversion of
+// mentions and built-in emoji, edits, link previews). Main thread only.
 //
-// Text is sent through the messenger; a text the messenger refuses is kept
-// as a failed line (addTempMessageWithContent, tempMessages) for the
-// message list, never dropped. A code snippet is sent through the messenger too.
+// Style flags are fixed at creation, except create style (set by the owner
+// of the new chat's page) and encryption (updateE2EStatus).
 //
-// Least form: files, screenshots, the snippet editor and the composer's
-// tools are not built; those operations are kept in calls() for the
-// composer that will do them.
+// Least form: the pop-up lists, the emoji picker, screenshots, files,
+// pictures and the snippet editor are not built: their calls reach least
+// forms (see each) and are kept in calls().
 
 #include "chats/KLChatCallLog.h"
+#include "chats/composer/KLChatsInputTextView.h"
 
+#include "KCommonUI/KLBaseViews.h"
 #include "ns/Date.h"
 #include "ns/Object.h"
 #include "ns/TextView.h"
@@ -24,141 +29,286 @@
 #include <string>
 #include <vector>
 
-class KLChatsInputTextView;
+class KLChatsAtListWindowCtrl;
+class KLChatsImageTextButton;
 class KLChatsSessionViewCtrl;
+class KLDrawingView;
+class KLIMOnlyImageButton;
+class KLMessageSessionAdapter;
 namespace ns {
 class AttributedString;
-class View;
+class Image;
+class LayoutConstraint;
+class ScrollView;
+class Window;
 } // namespace ns
 
 // Posted after the composer's draft of a session was edited ("sessionID").
 inline constexpr char kKLPTEditInputDraftMessage[] = "kKLPTEditInputDraftMessage";
 // Posted by the new-chat composer: {"chatInfo": {"name", "jids"}, "data"}.
 inline constexpr char kIM_ChatsCreateNewChat[] = "kIM_ChatsCreateNewChat";
+// The user default and notification of the code-snippet button.
+inline constexpr char kKXSettingShowCodeSnippet[] = "kKXSettingShowCodeSnippet";
 
-class KLChatsInputContainerViewCtrl : public ns::Object, public ns::TextViewDelegate {
+class KLChatsInputContainerViewCtrl : public KLBaseViewController,
+                                      public ns::TextViewDelegate,
+                                      public KLChatsInputTextViewDelegate {
 public:
-    // Message type of a plain text.
+    // --- Style flags --------------------------------------------------------------------
+    static constexpr uint64_t kStyleRobot = 1;
+    static constexpr uint64_t kStyleCreate = 2;
+    static constexpr uint64_t kStyleFileDisable = 4;
+    static constexpr uint64_t kStyleScreenCapture = 8;
+    static constexpr uint64_t kStyleCodeSnippet = 16;
+    static constexpr uint64_t kStyleEncrypted = 32;
+    static constexpr uint64_t kStyleMyNotes = 64;
+
+    // --- Message types of the core ------------------------------------------------------
     static constexpr int32_t kMessageTypeText = 0;
-    // The view's size before its container places it.
+    static constexpr int32_t kMessageTypeImage = 1;
+    static constexpr int32_t kMessageTypePNG = 5;
+    static constexpr int32_t kMessageTypeGIF = 6;
+    static constexpr int32_t kMessageTypeFile = 10;
+    static constexpr int32_t kMessageTypeGiphy = 12;
+    static constexpr int32_t kMessageTypeCodeSnippet = 13;
+
+    // --- Geometry (points) ---------------------------------------------------------------
     static constexpr double kViewWidth = 480;
     static constexpr double kViewHeight = 152;
-    static constexpr uint32_t kFieldBackground = 0xF7F7FA;
+    static constexpr double kTextWidth = 444;
+    static constexpr double kTextHeight = 104;
+    static constexpr double kInputTop = 36;
+    static constexpr double kRobotInputTop = 8;
+    static constexpr double kButtonTop = 7;
+    static constexpr double kButtonLeading = 8;
+    static constexpr double kMinTextHeight = 32;
+    static constexpr double kMaxTextHeight = 200;
+    // The longest text sent, in UTF-16 units (an attachment counts one).
+    static constexpr size_t kMaxTextLength = 4096;
+    // Pictures up to this size travel with a preview.
+    static constexpr uintmax_t kPreviewMaxBytes = 8388608;
+    // Typing states reported to the peer.
+    static constexpr int64_t kInputStatusTyping = 3;
+    static constexpr int64_t kInputStatusStopped = 1;
+    static constexpr double kTypingStoppedDelay = 2.0;
+    static constexpr double kShowFocusDelay = 0.5;
+    static constexpr double kPopupMoveDelay = 0.2;
+    static constexpr double kParseDelay = 0.1;
+    static constexpr uint32_t kSeparatorColor = 0xEDEDF4;
 
+    // The local notes of refused sends (string-table keys).
+    static constexpr const char* kOfflineKey = "You can not send message in offline status.";
+    static constexpr const char* kNotInRoomKey = "LN_You_Canot_Send_inMuc_61519";
+    static constexpr const char* kNotMemberKey = "You cannot send a message as you are not a member of this group.";
+    // A picture or file of the text that could not go (it stays in the composer).
+    static constexpr const char* kAttachmentNotSentKey =
+        "The picture or file could not be sent. It is kept in the message box.";
+    static constexpr const char* kFileDisabledKey =
+        "Sending files is turned off for your account. The picture or file is kept in the message box.";
+    static constexpr const char* kTooLongKey =
+        "The message is too long, please split it into multiple messages and then try it again.";
+
+    // initWithSessionID: reads the flags from the messenger.
     explicit KLChatsInputContainerViewCtrl(std::string sessionId = {});
     ~KLChatsInputContainerViewCtrl() override;
 
     const std::string& sessionID() const { return sessionId_; }
     KLChatsInputTextView* inputTextView() const { return inputTextView_.get(); }
+    // The session container it belongs to (not owned; cleared in cleanUp).
+    void setSessionViewCtrl(KLChatsSessionViewCtrl* owner);
+    KLChatsSessionViewCtrl* sessionCtrl() const { return owner_; }
+    void cleanUp() override;
 
-    // --- Placing in the session container --------------------------------------------
-    // Style bits: 1 a bot's session, 2 the new chat's composer.
-    static constexpr uint64_t kStyleRobot = 1;
-    static constexpr uint64_t kStyleCreate = 2;
-    static constexpr uint64_t kStyleEncrypted = 32;
+    // --- Style ----------------------------------------------------------------------------
     uint64_t style() const { return style_; }
     void setStyle(uint64_t style) { style_ = style; }
-    bool isRobot() const { return (style_ & kStyleRobot) != 0; }
-    bool isCreateStyle() const { return (style_ & kStyleCreate) != 0; }
-    // The composer's view, made on the first ask: the text view filling it.
-    // Least form: the buttons above the text are not built.
-    ns::View* view();
-    // The wanted text height, reported to the owner when it changes.
-    using HeightChange = std::function<void(float)>;
-    const HeightChange& heightChange() const { return heightChange_; }
-    void setHeightChange(HeightChange handler) { heightChange_ = std::move(handler); }
-    // The session's encryption changed.
-    // Least form: only the style bit follows; the buttons do not change yet.
-    void updateE2EStatus(bool enabled);
-    // The session was shown.
-    // Least form: recorded; the composer's own refresh is not built.
+    bool isRobot() const { return style_ & kStyleRobot; }
+    bool isCreateStyle() const { return style_ & kStyleCreate; }
+    bool isFileDisable() const { return style_ & kStyleFileDisable; }
+    bool isScreenCaptureEabled() const { return style_ & kStyleScreenCapture; }
+    bool isCodeSnippetEnabled() const { return style_ & kStyleCodeSnippet; }
+    bool isEncrypted() const { return (style_ & kStyleEncrypted) && !isMyNotes(); }
+    bool isMyNotes() const { return style_ & kStyleMyNotes; }
+    bool isGroupChat() const { return isGroupChat_; }
+    void updateE2EStatus(bool encrypted);
+
+    // --- Height ---------------------------------------------------------------------------
+    // Asks the owner for a text height (32 to 200).
+    void setHeightChange(std::function<void(double)> block) { heightChange_ = std::move(block); }
+    const std::function<void(double)>& heightChange() const { return heightChange_; }
+    double lastHeight() const { return lastHeight_; }
+    void changeContainForViewSizeChange() override;
+
+    // --- View and buttons -------------------------------------------------------------------
+    bool isMainViewLoaded() const { return isMainViewLoaded_; }
+    ns::ScrollView* inputScrollView() const { return scrollView_.get(); }
+    KLChatsImageTextButton* captureButton() const { return captureButton_.get(); }
+    KLIMOnlyImageButton* captureRightButton() const { return captureRightButton_.get(); }
+    KLChatsImageTextButton* fileButton() const { return fileButton_.get(); }
+    KLChatsImageTextButton* codeButton() const { return codeButton_.get(); }
+    KLIMOnlyImageButton* emojiButton() const { return emojiButton_.get(); }
+    ns::LayoutConstraint* inputViewTop() const { return inputViewTop_.get(); }
+    ns::LayoutConstraint* fileButtonLeading() const { return fileButtonLeading_.get(); }
+    ns::LayoutConstraint* codeButtonLeading() const { return codeButtonLeading_.get(); }
+    bool isButtonShowTitle() const { return isButtonShowTitle_; }
+    float maxButtonsLenght() const { return maxButtonsLenght_; }
+    void updateButtons();
+    float layoutButtonsForShowTitle(bool showTitle);
+    // Titles go when the row would reach the emoji button, and come back
+    // when it fits again.
+    void viewFrameDidChange();
+    void updatePlaceholderWithName(const std::string& name);
+    const std::string& placeholderString() const;
     void viewDidShow();
-    // The session container it belongs to (not owned; it clears it before
-    // it goes); the composer becomes its text view's delegate.
-    void setSessionViewCtrl(KLChatsSessionViewCtrl* owner);
-    void cleanUp();
+    void onInputTextViewResponderChanged() override;
+    // Makes the text view first responder.
+    void focusInputView();
+    // Replaces the whole text with the string (an app card's action).
+    void addonCopyMsgAction(const std::string& text, const std::string& type);
 
     // --- Draft ----------------------------------------------------------------------------
-    // The draft as the composer shows it; null while nothing was written.
-    ns::Ref<ns::AttributedString> currentDraft() const { return draft_; }
-    // Replaces the draft (and the text view's text) and notes the edit.
+    // The composer's text; null while it is empty.
+    ns::Ref<ns::AttributedString> currentDraft() const;
+    // Replaces the text and notes the edit.
     void setDraft(ns::Ref<ns::AttributedString> draft);
-    // The last edit of the draft; nil when none was recorded.
+    // The last edit of the text; nil when none was recorded.
     std::optional<ns::Date> draftLastEditTime() const { return lastEdit_; }
+    bool isEdited() const { return isEdited_; }
     // Stores the draft (and its time) in the session; a blank draft clears it.
     void saveDraft();
     // Editing ended: stores the draft and, when it was edited since,
     // posts kKLPTEditInputDraftMessage.
     void textDidEndEditing();
-    // The text view's own end of editing is not this composer's: it stores
-    // nothing (the session container ends editing through the above).
-    using ns::TextViewDelegate::textDidEndEditing;
-    // The placeholder of the text view ("Message <session name>").
-    const std::string& placeholderString() const { return placeholder_; }
-    void setPlaceholderString(std::string placeholder) { placeholder_ = std::move(placeholder); }
+    // The text view's editing ended (focus left it): the same.
+    void textDidEndEditing(const ns::Notification& notification) override;
+    // Least form: the stored draft is put back by the chats manager; nothing here.
+    void getDraftAndDate();
+    // The text went empty: the stored draft goes.
+    void cleanDraft();
 
     // --- Sending --------------------------------------------------------------------------
-    // Type 0 sends body as text; YES when the messenger took it.
+    // Return: sends what the composer holds.
+    void sendMessage();
     bool sendMessageWithType(int32_t type, const std::string& body, const ns::AttributedString* attrString);
-    // A text message, or with "isEdit" YES the edit of the message "guid"
-    // ({"body", "attrString", "isEdit", "guid"}). The new message's id;
-    // nullopt for an edit and when nothing was sent.
+    // YES when the core accepted the message (or a blank text was dropped).
+    bool sendMessageWithType(int32_t type, const std::string& body, const ns::AttributedString* attrString,
+                             bool isScreenShot);
+    // {"body", "attrString", "isEdit", "guid"}: the new message's id; nil
+    // for an edit and when nothing was sent.
     std::optional<std::string> EditOrSendTextMessageWithInfo(const ns::Dict& info);
+    // A picture without a file to send as it is (a screenshot or pasted image).
+    // Least form: pictures are not converted; the call is kept and NO answered.
+    bool convertImageAndSend(const ns::Ref<ns::Image>& image, bool isGIF, bool isScreenShot);
+    // Least form: files join with the composer's file sending; the call is kept.
     void sendFiles(const std::vector<std::string>& paths);
     // The edited snippet file; YES when the messenger took it.
     bool sendCodeSnippet(const std::string& filePath);
     void codeSnippet();
-    // Return in the text view: the new chat's composer hands its text over
-    // (saveDataToCreateNewChat) and stops being editable once that was
-    // taken; any other composer sends the text.
-    void sendMessage();
     // The new chat is made from the members its picker holds: NO (nothing
     // posted) before anybody was picked; else createNewChatWithInfo.
     bool saveDataToCreateNewChat(const ns::Value& data);
     // Posts kIM_ChatsCreateNewChat as soon as possible (never while the
-    // key that asked is handled): the chats controller makes the session
-    // and hands data (the composer's text when none is given) to it.
+    // key that asked is handled).
     void createNewChatWithInfo(const ns::Dict& chatInfo);
     void createNewChatWithInfo(const ns::Dict& chatInfo, const ns::Value& data);
-
-    // Gives the composer's text view the keyboard focus.
-    void focusInputView();
-    // The emoji window; in edit mode for a sender other than the
-    // composer's own emoji button (the in-place editor's).
-    void emoji(ns::Object* sender);
-    void closeEmojiWnd(ns::Object* sender);
-
-    // --- Text view delegate ------------------------------------------------------------
-    bool textViewDoCommandBySelector(ns::TextView* view, const std::string& selector) override;
-    // The new chat's session sends what the new-chat composer held (its text).
-    // Least form: only a text is sent; other content joins with the composer.
+    // The new chat's session sends what the new-chat composer held.
+    // Least form: only a text (or {"content": attributed text}) is sent.
     void sendDataForNewChat(const ns::Value& data);
     void onScreenShot();
     void screenShotReceivedWithInfo(const ns::Value& info);
-    // A text that could not be sent, kept in the session as a failed line.
+    // A local note in the session through the chats manager.
     void addTempMessageWithContent(const std::string& content, const std::string& sessionId);
-    const std::vector<std::pair<std::string, std::string>>& tempMessages() const { return tempMessages_; }
     // Where the code-snippet style bundle's download will deliver.
     void setDownloadCodeSnippetSession(std::string sessionId) { downloadSnippetSession_ = std::move(sessionId); }
     void setDownloadCodeSnippetMsgId(std::string messageId) { downloadSnippetMsgId_ = std::move(messageId); }
     const std::string& downloadCodeSnippetSession() const { return downloadSnippetSession_; }
     const std::string& downloadCodeSnippetMsgId() const { return downloadSnippetMsgId_; }
 
+    // --- Typing state ---------------------------------------------------------------------
+    void updateInputStatus(int64_t status);
+
+    // --- Pop-ups and buttons (their own work joins later) -----------------------------------
+    // Least form: the mention list is not shown; the call is kept.
+    void showAtListWithKey(const std::string& key);
+    // Least form: the command list is not shown (NO); the call is kept.
+    bool showCommandListWithKey(const std::string& key);
+    // Least form: the command is not completed; the call is kept.
+    void selectCommand(const std::string& command);
+    // Least form: no pop-up to move; the call is kept.
+    void adjustPopupWindowLocation();
+    // Least form: the button does not change with the setting yet; the call is kept.
+    void showCodeSnippetButton();
+    // Least form: no pop-up to close; the call is kept.
+    void OnWindowSizeDidChange();
+    // Least form: the capture, menus, open panel and picker are not built; each is kept.
+    void screenshot(ns::Object* sender);
+    void screenshotMenu(ns::Object* sender);
+    void file(ns::Object* sender);
+    void codeSnippet(ns::Object* sender);
+    void emoji(ns::Object* sender);
+    void closeEmojiWnd(ns::Object* sender);
+    void setIsFromHoverOrSelect(bool fromList) { isFromHoverOrSelect_ = fromList; }
+
+    // --- Text view delegate ------------------------------------------------------------
+    bool textViewDoCommandBySelector(ns::TextView* view, const std::string& selector) override;
+    bool textViewShouldChangeTextInRange(ns::TextView* view, ns::Range range, const std::string& replacement) override;
+    void textViewDidChangeSelection(const ns::Notification& notification) override;
+    void textDidChange(const ns::Notification& notification) override;
+    void onCloseCurrentSession(ns::Object* sender) override;
+
     const KLChatCallLog& calls() const { return calls_; }
 
+protected:
+    ns::Ref<ns::View> loadView() override;
+
 private:
+    void setupSubViews(KLDrawingView* view);
+    void viewDidLoad();
+    ns::Ref<KLChatsImageTextButton> makeTitledButton(void (KLChatsInputContainerViewCtrl::*action)(ns::Object*));
+    ns::Ref<KLIMOnlyImageButton> makeImageButton(void (KLChatsInputContainerViewCtrl::*action)(ns::Object*));
+    // A local note in this session with the localised text.
+    void showLocalNote(const char* key);
+    // Cuts the text at image and file attachments and sends the pieces in
+    // order; the composer is cleared when everything went.
+    void sendSegments(const ns::AttributedString& text);
+    // A picture or file attachment of the composer; NO when it was not sent.
+    bool sendAttachment(const ns::Value& attachment);
+    void fitTextToScrollView();
+    // The shared member list while it shows as the mention list; nil otherwise.
+    static KLChatsAtListWindowCtrl* mentionList();
+    // The window's pending call that focuses the text view (viewDidShow).
+    ns::Value focusPerformKey() const;
+    void cancelFocusPerform();
+    // The messenger's session for this composer; nil without one.
+    ns::Ref<KLMessageSessionAdapter> currentSession() const;
+
     std::string sessionId_;
     KLChatsSessionViewCtrl* owner_ = nullptr;
     uint64_t style_ = 0;
-    HeightChange heightChange_;
-    ns::Ref<ns::View> view_;
+    bool isGroupChat_ = false;
     ns::Ref<KLChatsInputTextView> inputTextView_;
-    ns::Ref<ns::AttributedString> draft_;
+    ns::Ref<ns::ScrollView> scrollView_;
+    ns::Ref<KLChatsImageTextButton> captureButton_;
+    ns::Ref<KLIMOnlyImageButton> captureRightButton_;
+    ns::Ref<KLChatsImageTextButton> fileButton_;
+    ns::Ref<KLChatsImageTextButton> codeButton_;
+    ns::Ref<KLIMOnlyImageButton> emojiButton_;
+    ns::Ref<ns::LayoutConstraint> fileButtonLeading_;
+    ns::Ref<ns::LayoutConstraint> codeButtonLeading_;
+    ns::Ref<ns::LayoutConstraint> inputViewTop_;
+    bool isButtonShowTitle_ = false;
+    float maxButtonsLenght_ = 0;
+    double lastHeight_ = 0;
+    std::function<void(double)> heightChange_;
+    bool isFromHoverOrSelect_ = false;
+    bool isMainViewLoaded_ = false;
+    bool isEdited_ = false;
     std::optional<ns::Date> lastEdit_;
-    bool draftEdited_ = false;
-    std::string placeholder_;
+    std::vector<std::string> filesArray_;
+    ns::Weak<ns::Window> focusWindow_;
+    // Where the last user edit went, for the emoji font.
+    ns::Range editedRange_{0, 0};
     std::string downloadSnippetSession_;
     std::string downloadSnippetMsgId_;
-    std::vector<std::pair<std::string, std::string>> tempMessages_;
     KLChatCallLog calls_;
 };

@@ -1,9 +1,227 @@
 #include "chats/composer/KLChatsInputTextView.h"
 
+#include "KCommonUI/KLViewExtensions.h"
+
 #include "ns/AttributedString.h"
+#include "ns/Color.h"
+#include "ns/Event.h"
+#include "ns/Font.h"
 #include "ns/Json.h"
+#include "ns/NotificationCenter.h"
+#include "ns/Perform.h"
 #include "ns/String.h"
 #include "ns/Value.h"
+#include "ns/Window.h"
+
+#include <algorithm>
+
+namespace chat_input {
+
+bool changeText(ns::TextView& view, ns::Range range, const ns::AttributedString& text)
+{
+    // Past the end the platform would raise; the composer's callers get NO.
+    if (range.location > view.length() || range.length > view.length() - range.location)
+        return false;
+    auto protect = ns::protect(&view);
+    if (!view.shouldChangeTextInRange(range, text.string()))
+        return false;
+    ns::TextStorage& storage = view.textStorage();
+    storage.beginEditing();
+    storage.replaceCharacters(range, text);
+    storage.endEditing();
+    view.setSelectedRange(ns::Range{range.location + text.length(), 0});
+    view.didChangeText();
+    return true;
+}
+
+ns::Value rangeValue(ns::Range range)
+{
+    return ns::Value(ns::Dict{{"location", uint64_t{range.location}}, {"length", uint64_t{range.length}}});
+}
+
+std::optional<ns::Range> rangeFromValue(const ns::Value& value)
+{
+    const ns::Value location = value["location"];
+    const ns::Value length = value["length"];
+    auto count = [](const ns::Value& v) {
+        return v.type() == ns::Value::Type::UInt || (v.type() == ns::Value::Type::Int && v.toInt64() >= 0);
+    };
+    if (!value.isDict() || !count(location) || !count(length))
+        return std::nullopt;
+    return ns::Range{size_t(location.toUInt64()), size_t(length.toUInt64())};
+}
+
+std::string placeholderLine(std::string_view placeholder)
+{
+    std::string line(placeholder);
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    std::replace(line.begin(), line.end(), '\r', ' ');
+    return line;
+}
+
+} // namespace chat_input
+
+KLChatsInputTextView::KLChatsInputTextView(ns::Rect frame) : ns::TextView(frame) {}
+
+KLChatsInputTextView::~KLChatsInputTextView()
+{
+    cleanUp();
+}
+
+void KLChatsInputTextView::setMyPlaceholderString(std::string placeholder)
+{
+    placeholder_ = std::move(placeholder);
+    setNeedsDisplay(true);
+}
+
+KLChatsInputTextViewDelegate* KLChatsInputTextView::viewDelegate() const
+{
+    return dynamic_cast<KLChatsInputTextViewDelegate*>(delegate());
+}
+
+// --- Editing primitives -----------------------------------------------------------------------
+
+bool KLChatsInputTextView::changeTextInRange(ns::Range range, const std::string& text)
+{
+    return chat_input::changeText(*this, range, ns::AttributedString(text, typingAttributes()));
+}
+
+bool KLChatsInputTextView::changeTextInRange(ns::Range range, const ns::AttributedString& text)
+{
+    return chat_input::changeText(*this, range, text);
+}
+
+void KLChatsInputTextView::clearContent()
+{
+    changeTextInRange(ns::Range{0, length()}, std::string());
+    atLocation_ = -1;
+    shouldParseEmoji_ = false;
+}
+
+void KLChatsInputTextView::replaceInputTextViewWithContents(const ns::Dict& contents)
+{
+    const std::optional<ns::Range> range = chat_input::rangeFromValue(ns::valueFor(contents, "range"));
+    const auto content = ns::valueFor(contents, "content").objectAs<ns::AttributedString>();
+    if (!range || !content)
+        return;
+    changeTextInRange(*range, *content);
+}
+
+void KLChatsInputTextView::appendNewLine()
+{
+    changeTextInRange(selectedRange(), std::string(kLineSeparator));
+}
+
+void KLChatsInputTextView::cleanUp()
+{
+    setDelegate(nullptr);
+    ns::cancelPerforms(this);
+    ns::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+// --- Mentions, commands and emoji (their own work joins later) ---------------------------------
+
+void KLChatsInputTextView::atGroupUser(const ns::Dict& /*member*/) {}
+
+std::string KLChatsInputTextView::getCommandKeyWhenSelectionChange() const
+{
+    return {};
+}
+
+std::string KLChatsInputTextView::getUserNameWhenSelectionChange() const
+{
+    return {};
+}
+
+void KLChatsInputTextView::parseEmoji()
+{
+    shouldParseEmoji_ = false;
+}
+
+void KLChatsInputTextView::parseEmojiUsingEmojiCode() {}
+
+// --- View ---------------------------------------------------------------------------------------
+
+void KLChatsInputTextView::keyDown(ns::Event& event)
+{
+    if (event.keyCode() == ns::KeyCode::Tab) {
+        // Tab moves the focus; it is never typed into a message.
+        ns::Window* window = this->window();
+        if (ns::View* content = window ? window->contentView() : nullptr) {
+            if (event.modifierFlags() & ns::EventModifier::Shift)
+                kl_view::klSelectPreviousKeyView(content);
+            else
+                kl_view::klSelectNextKeyView(content);
+        }
+        return;
+    }
+    if (closeSessionForKey(event))
+        return;
+    ns::TextView::keyDown(event);
+}
+
+bool KLChatsInputTextView::closeSessionForKey(const ns::Event& event)
+{
+    KLChatsInputTextViewDelegate* d = viewDelegate();
+    if (!d || !(event.modifierFlags() & ns::EventModifier::Command)
+        || ns::str::lowercase(event.charactersIgnoringModifiers()) != "w" || !d->respondsToOnCloseCurrentSession())
+        return false;
+    auto protect = ns::protect(this);
+    d->onCloseCurrentSession(nullptr);
+    return true;
+}
+
+bool KLChatsInputTextView::performKeyEquivalent(ns::Event& event)
+{
+    // Focused, Command-W is the chat's before it is the window's.
+    ns::Window* window = this->window();
+    if (window && window->firstResponder() == this && closeSessionForKey(event))
+        return true;
+    return ns::TextView::performKeyEquivalent(event);
+}
+
+void KLChatsInputTextView::reportResponderChanged()
+{
+    setNeedsDisplay(true);
+    if (KLChatsInputTextViewDelegate* d = viewDelegate(); d && d->respondsToOnInputTextViewResponderChanged())
+        d->onInputTextViewResponderChanged();
+}
+
+bool KLChatsInputTextView::becomeFirstResponder()
+{
+    auto protect = ns::protect(this);
+    const bool became = ns::TextView::becomeFirstResponder();
+    reportResponderChanged();
+    return became;
+}
+
+bool KLChatsInputTextView::resignFirstResponder()
+{
+    auto protect = ns::protect(this);
+    const bool resigned = ns::TextView::resignFirstResponder();
+    reportResponderChanged();
+    return resigned;
+}
+
+void KLChatsInputTextView::drawRect(ns::Rect dirtyRect)
+{
+    ns::TextView::drawRect(dirtyRect);
+    if (length() != 0)
+        return;
+    const std::string line = chat_input::placeholderLine(placeholder_);
+    if (line.empty())
+        return;
+    auto style = ns::ParagraphStyle::defaultStyle();
+    style->lineBreakMode = ns::LineBreakMode::TruncatingTail;
+    const ns::Rect frame = bounds();
+    ns::AttributedString(line, ns::Dict{{ns::FontAttributeName, ns::Value(ns::Font::systemFont(kFontSize))},
+                                        {ns::ForegroundColorAttributeName,
+                                         ns::Value(ns::Color::fromHex(kPlaceholderColor, kPlaceholderAlpha))},
+                                        {ns::ParagraphStyleAttributeName, ns::Value(style)}})
+        .drawInRect(ns::Rect{kPlaceholderInset, 0, frame.size.width - 2 * kPlaceholderInset, frame.size.height});
+}
+
+// --- Drafts -------------------------------------------------------------------------------------
 
 ns::Ref<ns::AttributedString> KLChatsInputTextView::fetchMessageWithSaveString(std::string_view saved)
 {

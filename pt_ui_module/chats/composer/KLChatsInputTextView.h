@@ -1,15 +1,25 @@
 #pragma once
-// KLChatsInputTextView: the composer's text view. Its class method turns a
-// session's stored draft back into the composer's rich text; the composer
-// stores drafts in the same form (a JSON array of runs).
+// KLChatsInputTextView: the composer's text view. The message is rich text
+// in which each mention, bot command, built-in image emoji, screenshot and
+// image file is one attachment character; plain text and Unicode emoji are
+// ordinary characters. The view owns the editing primitives on that text
+// (each a user edit: asked for first, one undo step, announced after), the
+// placeholder, Tab and Command-W, and focus reporting. The composer
+// (KLChatsInputContainerViewCtrl) creates it and is its delegate; main
+// thread only.
 //
-// Least form: of each run only its text is read and written (a run is a
-// string, or an object with "text"); mention and emoji runs, and the
-// view's own editing behaviour beyond the platform text view, join with
-// the chat composer.
+// Its class methods turn a session's stored draft back into rich text and
+// back (a JSON array of runs).
+//
+// Least form: of each draft run only its text is read and written; the
+// mention and command scans, emoji parsing and mention insertion answer
+// nothing yet.
 
 #include "ns/TextView.h"
+#include "ns/Value.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,13 +27,127 @@ namespace ns {
 class AttributedString;
 }
 
+// What the view tells its delegate, besides the text system's own calls.
+// Each call is made only when the delegate answers it.
+class KLChatsInputTextViewDelegate {
+public:
+    virtual ~KLChatsInputTextViewDelegate() = default;
+    // Keyboard focus was gained or lost.
+    virtual void onInputTextViewResponderChanged() {}
+    virtual bool respondsToOnInputTextViewResponderChanged() const { return true; }
+    // Command-W.
+    virtual void onCloseCurrentSession(ns::Object* /*sender*/) {}
+    virtual bool respondsToOnCloseCurrentSession() const { return true; }
+    // The text's height may have changed (a restored draft).
+    virtual void changeContainForViewSizeChange() {}
+    virtual bool respondsToChangeContainForViewSizeChange() const { return true; }
+};
+
 class KLChatsInputTextView : public ns::TextView {
 public:
-    explicit KLChatsInputTextView(ns::Rect frame = {}) : ns::TextView(frame) {}
+    static constexpr double kFontSize = 13;
+    static constexpr uint32_t kPlaceholderColor = 0x747487;
+    static constexpr double kPlaceholderAlpha = 0.5;
+    static constexpr double kPlaceholderInset = 5;
+    // What separates pasted items (LINE SEPARATOR).
+    static constexpr const char* kLineSeparator = "\u2028";
 
+    explicit KLChatsInputTextView(ns::Rect frame = {});
+    ~KLChatsInputTextView() override;
+
+    // --- State --------------------------------------------------------------------------
+    bool isPaste() const { return isPaste_; }
+    void setIsPaste(bool paste) { isPaste_ = paste; }
+    bool shouldParseEmoji() const { return shouldParseEmoji_; }
+    void setShouldParseEmoji(bool parse) { shouldParseEmoji_ = parse; }
+    bool shouldParseCommand() const { return shouldParseCommand_; }
+    void setShouldParseCommand(bool parse) { shouldParseCommand_ = parse; }
+    bool sendImmediately() const { return sendImmediately_; }
+    void setSendImmediately(bool send) { sendImmediately_ = send; }
+    bool forbidPerformDragOperation() const { return forbidPerformDragOperation_; }
+    void setForbidPerformDragOperation(bool forbid) { forbidPerformDragOperation_ = forbid; }
+    const std::string& myPlaceholderString() const { return placeholder_; }
+    void setMyPlaceholderString(std::string placeholder);
+    const std::string& sessionID() const { return sessionId_; }
+    void setSessionID(std::string sessionId) { sessionId_ = std::move(sessionId); }
+    // -1 while no mention is being typed.
+    int64_t atLocation() const { return atLocation_; }
+    void setAtLocation(int64_t location) { atLocation_ = location; }
+    ns::Range keyRange() const { return keyRange_; }
+    void setKeyRange(ns::Range range) { keyRange_ = range; }
+    const ns::Dict& key2EmojiDict() const { return key2EmojiDict_; }
+
+    // --- Editing primitives -------------------------------------------------------------
+    // Replaces the range as a user edit; NO (nothing changed) for a range
+    // ending past the text or a change the text system refuses.
+    bool changeTextInRange(ns::Range range, const std::string& text);
+    bool changeTextInRange(ns::Range range, const ns::AttributedString& text);
+    // Empties the text (one undo step); no mention typed, no emoji to parse.
+    void clearContent();
+    // {"range": range value, "content": attributed string}; nothing unless both.
+    void replaceInputTextViewWithContents(const ns::Dict& contents);
+    // The selection becomes one LINE SEPARATOR.
+    void appendNewLine();
+    // No delegate, no delayed calls, no observers; the view stays usable.
+    void cleanUp();
+
+    // --- Mentions, commands and emoji ---------------------------------------------------
+    // Puts the member {"jid", "name"} where the mention is being typed.
+    // Least form: the mention is not inserted.
+    void atGroupUser(const ns::Dict& member);
+    // The text typed after "/" at the caret.
+    // Least form: answers the empty string.
+    std::string getCommandKeyWhenSelectionChange() const;
+    // The text typed after "@" at the caret.
+    // Least form: answers the empty string.
+    std::string getUserNameWhenSelectionChange() const;
+    // Typed shortcodes become emoji. Least form: only clears shouldParseEmoji.
+    void parseEmoji();
+    // Private emoji codes become emoji cells. Least form: nothing is converted.
+    void parseEmojiUsingEmojiCode();
+
+    // --- View ---------------------------------------------------------------------------
+    void keyDown(ns::Event& event) override;
+    bool performKeyEquivalent(ns::Event& event) override;
+    bool becomeFirstResponder() override;
+    bool resignFirstResponder() override;
+    void drawRect(ns::Rect dirtyRect) override;
+    std::string className() const override { return "KLChatsInputTextView"; }
+
+    // --- Drafts -------------------------------------------------------------------------
     // The draft of a stored draft string (a JSON array of runs); null for
     // an empty, blank or unreadable string.
     static ns::Ref<ns::AttributedString> fetchMessageWithSaveString(std::string_view saved);
     // The stored form of a draft; empty for a blank one.
     static std::string saveStringWithMessage(const ns::AttributedString* draft);
+
+private:
+    KLChatsInputTextViewDelegate* viewDelegate() const;
+    // Command-W to a delegate that answers it; NO for any other key.
+    bool closeSessionForKey(const ns::Event& event);
+    void reportResponderChanged();
+
+    std::string placeholder_;
+    std::string sessionId_;
+    ns::Dict key2EmojiDict_;
+    ns::Range keyRange_{0, 0};
+    int64_t atLocation_ = -1;
+    bool isPaste_ = false;
+    bool shouldParseEmoji_ = false;
+    bool shouldParseCommand_ = false;
+    bool sendImmediately_ = false;
+    bool forbidPerformDragOperation_ = false;
 };
+
+namespace chat_input {
+// The shared editing step of the chat input views: asks the text system,
+// replaces inside one editing batch, announces the change. NO for a range
+// ending past the text (nothing asked) or a refused change.
+bool changeText(ns::TextView& view, ns::Range range, const ns::AttributedString& text);
+// A character range as a value ({"location", "length"}) and back; nil
+// for anything else.
+ns::Value rangeValue(ns::Range range);
+std::optional<ns::Range> rangeFromValue(const ns::Value& value);
+// The placeholder as one line: its line breaks become spaces.
+std::string placeholderLine(std::string_view placeholder);
+} // namespace chat_input

@@ -141,7 +141,7 @@ void KLChatsSessionViewCtrl::viewDidLoad()
         setInputContainerHeight(composer->isRobot() ? kRobotInputHeight : kInputHeight);
         composer->setSessionViewCtrl(this);
         const ns::Weak<KLChatsSessionViewCtrl> weak = ns::weakRef(this);
-        composer->setHeightChange([weak](float height) {
+        composer->setHeightChange([weak](double height) {
             if (auto self = weak.lock())
                 self->composerHeightChanged(height);
         });
@@ -167,13 +167,12 @@ void KLChatsSessionViewCtrl::styleNewChatComposer()
     if (!text)
         return;
     text->setIdentifier("newChatComposer");
-    text->setAccessibilityLabel(KXBundleHelper::localizedString(kNewChatComposerLabel));
 }
 
-void KLChatsSessionViewCtrl::composerHeightChanged(float height)
+void KLChatsSessionViewCtrl::composerHeightChanged(double height)
 {
     const bool robot = inputViewCtrl_ && inputViewCtrl_->isRobot();
-    setInputContainerHeight(double(height) + (robot ? kRobotInputMargin : kInputMargin));
+    setInputContainerHeight(height + (robot ? kRobotInputMargin : kInputMargin));
     if (msgContentViewCtrl_)
         msgContentViewCtrl_->checkAutoScroll();
 }
@@ -373,7 +372,7 @@ void KLChatsSessionViewCtrl::setSessionName(const std::string& name)
     if (msgContentViewCtrl_)
         msgContentViewCtrl_->setSessionName(shown);
     if (inputViewCtrl_)
-        inputViewCtrl_->setPlaceholderString(shown);
+        inputViewCtrl_->updatePlaceholderWithName(shown);
 }
 
 void KLChatsSessionViewCtrl::updateToSearchMode(bool searchMode, const std::string& messageId,

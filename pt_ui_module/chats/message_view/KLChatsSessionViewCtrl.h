@@ -89,7 +89,6 @@ public:
     static constexpr const char* kInputTabID = "input";
     static constexpr const char* kBlockTabID = "block";
     static constexpr const char* kDeactivatedTabID = "deactivated";
-    static constexpr const char* kNewChatComposerLabel = "Message";
 
     // initWithSessionID: copies the id and reads the session's encryption.
     explicit KLChatsSessionViewCtrl(std::string sessionId);
@@ -235,7 +234,7 @@ private:
     // Sets the composer pane's height, moving the divider above it.
     void setInputContainerHeight(double height);
     // The composer's text height changed.
-    void composerHeightChanged(float height);
+    void composerHeightChanged(double height);
     // The tab for the peer's state (deactivated wins over blocked), and
     // when asked the list's header and tip.
     void applyBlockState(bool tellList);

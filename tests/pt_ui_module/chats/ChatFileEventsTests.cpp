@@ -478,7 +478,8 @@ TEST_F(ChatFileEventsTest, TheSnippetBundleRedrawsSnippetsAndOffersThePendingEdi
     const size_t inputMark = input->calls().lines().size();
     post("kIM_CodeSnippet_Send", {{"SessionId", ns::Value("ann@x")}, {"CodeFilePath", ns::Value("/tmp/code.py.zip")}});
     post("kIM_CodeSnippet_Send", {{"SessionId", ns::Value("ann@x")}});
-    EXPECT_EQ(since(input->calls(), inputMark), (std::vector<std::string>{"sendCodeSnippet(/tmp/code.py.zip)"}));
+    EXPECT_EQ(since(input->calls(), inputMark), (std::vector<std::string>{"sendCodeSnippet(/tmp/code.py.zip)",
+                                                                         "sendMessageWithType(13, /tmp/code.py.zip)"}));
 }
 
 TEST_F(ChatFileEventsTest, ACloudFileGoesOnlyToTheShownChatAndBringsItForwardOnce)

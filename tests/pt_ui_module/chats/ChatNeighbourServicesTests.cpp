@@ -169,7 +169,7 @@ TEST_F(ChatNeighbourTest, TheTitleAndTheInformationPanelFollowTheirRules)
     KLChatsSessionViewCtrl* ctrl = chats()->openSessionCtrl("s@x");
     ctrl->setSessionName("Ann");
     EXPECT_EQ(ctrl->msgContentViewCtrl()->sessionName(), "Ann");
-    EXPECT_EQ(ctrl->inputViewCtrl()->placeholderString(), "Ann");
+    EXPECT_EQ(ctrl->inputViewCtrl()->placeholderString(), "Message Ann...");
     const std::string me = KLNewCommonAPI::myJID();
     ASSERT_FALSE(me.empty());
     KLChatsSessionViewCtrl* notes = chats()->openSessionCtrl(me);
@@ -210,15 +210,15 @@ TEST_F(ChatNeighbourTest, TheComposerSendsTextAndKeepsWhatTheCoreRefused)
     fire("im-set", {"session", "s@x", "peer=s@x"});
     KLChatsInputContainerViewCtrl* composer = chats()->openSessionCtrl("s@x")->inputViewCtrl();
     composer->setDraft(ns::AttributedString::create("hello"));
-    EXPECT_TRUE(composer->sendMessageWithType(KLChatsInputContainerViewCtrl::kMessageTypeText, "hello", nullptr));
+    composer->sendMessage();
     EXPECT_EQ(calls("IKeloMessenger", 0, 232), 1u);
     EXPECT_FALSE(composer->currentDraft());
-    EXPECT_TRUE(composer->tempMessages().empty());
 
     core().setAnswer("IKeloMessenger", 0, 232, ns::Value(int64_t{5}));
-    EXPECT_FALSE(composer->sendMessageWithType(0, "lost?", nullptr));
-    ASSERT_EQ(composer->tempMessages().size(), 1u);
-    EXPECT_EQ(composer->tempMessages()[0], std::make_pair(std::string("s@x"), std::string("lost?")));
+    composer->setDraft(ns::AttributedString::create("lost?"));
+    composer->sendMessage();
+    ASSERT_TRUE(composer->currentDraft());
+    EXPECT_EQ(composer->currentDraft()->string(), "lost?");
 }
 
 TEST_F(ChatNeighbourTest, EndingAnEditStoresTheDraftAndTellsTheTab)

@@ -304,9 +304,8 @@ TEST_F(NewChatPickerTest, TheListDrawsItsMembersAndReturnStartsTheChatWithTheCli
     // The new chat's page offers its text to write below the list.
     KLChatsInputTextView* message = composer_->inputViewCtrl()->inputTextView();
     ASSERT_TRUE(message);
-    EXPECT_EQ(message->superview(), composer_->inputViewCtrl()->view());
     EXPECT_TRUE(message->isDescendantOf(composer_->inputContainerView()));
-    EXPECT_EQ(message->accessibilityLabel(), "Message");
+    EXPECT_EQ(message->accessibilityLabel(), "Type message");
 
     type("an");
     ASSERT_TRUE(atList()->isWindowVisible());

@@ -1,0 +1,71 @@
+// One keystroke in the chat composer with a draft of 1,000, 10,000 and
+// 100,000 characters (lines of 80), through the main-window module over the
+// simulated core (signed in, virtual time): the character is typed at the
+// end, the composer reports typing, measures the text's height and re-fonts
+// the emoji where the edit went. It must stay nearly flat (at most N^0.2):
+// the height comes from the layout's kept paragraphs, the emoji font only
+// touches the edited range. Each size runs 5 times; read the medians.
+#include "PTBenchModule.h"
+
+#include "chats/KLChatsMgr.h"
+#include "chats/composer/KLChatsInputContainerViewCtrl.h"
+#include "chats/composer/KLChatsInputTextView.h"
+#include "chats/message_view/KLChatsSessionViewCtrl.h"
+#include "im_bridge/KLNewCommonAPI.h"
+
+#include "ns/AttributedString.h"
+#include "ns/RunLoop.h"
+#include "simcore/SimMessenger.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+namespace {
+
+class ComposerShown : public PTBenchModule {
+public:
+    explicit ComposerShown(long characters) : PTBenchModule("chat-composer-bench")
+    {
+        std::string error;
+        core().fireEvent("im-set", {"buddy", "ann@x", "name=Ann Lee"}, error);
+        core().fireEvent("im-set", {"session", "ann@x", "peer=ann@x"}, error);
+        start();
+        KLChatsMgr* chats = KLNewCommonAPI::chatMgr();
+        KLChatsSessionViewCtrl* ctrl = chats ? chats->openSessionCtrl("ann@x") : nullptr;
+        composer_ = ctrl ? ctrl->inputViewCtrl() : nullptr;
+        if (!composer_)
+            return;
+        composer_->view();
+        std::string draft;
+        while (draft.size() < size_t(characters))
+            draft += std::string(79, 'w') + "\n";
+        draft.resize(size_t(characters));
+        text()->changeTextInRange(ns::Range{0, text()->length()}, draft);
+        ns::RunLoop::main().runUntilIdle();
+    }
+    KLChatsInputTextView* text() const { return composer_ ? composer_->inputTextView() : nullptr; }
+    bool ready() const { return text() != nullptr; }
+
+private:
+    KLChatsInputContainerViewCtrl* composer_ = nullptr;
+};
+
+void BM_ComposerKeystroke(benchmark::State& state)
+{
+    ComposerShown shown(state.range(0));
+    if (!shown.ready()) {
+        state.SkipWithError("no composer");
+        return;
+    }
+    KLChatsInputTextView* text = shown.text();
+    for (auto _ : state) {
+        text->setSelectedRange(ns::Range{text->length(), 0});
+        text->insertText("x");
+        benchmark::DoNotOptimize(text->length());
+    }
+    state.counters["chars"] = double(text->length());
+}
+BENCHMARK(BM_ComposerKeystroke)->Arg(1000)->Arg(10000)->Arg(100000)->Repetitions(5)->ReportAggregatesOnly(true);
+
+} // namespace
