@@ -65,6 +65,10 @@ KLChatsSessionViewCtrl::KLChatsSessionViewCtrl(std::string sessionId)
     msgContentViewCtrl_->initWithSessionID();
     msgContentViewCtrl_->setSessionViewCtrl(this);
     inputViewCtrl_->setSessionViewCtrl(this);
+    // The new chat's composer hands its text to the picker from the start,
+    // before its page is ever shown.
+    if (isNewChatView_)
+        inputViewCtrl_->setStyle(inputViewCtrl_->style() | KLChatsInputContainerViewCtrl::kStyleCreate);
 }
 
 KLChatsSessionViewCtrl::~KLChatsSessionViewCtrl()
@@ -154,10 +158,8 @@ void KLChatsSessionViewCtrl::viewDidLoad()
     applyBlockState(false);
     if (contentSplitView_)
         contentSplitView_->setDividerDrawColor(ns::Color::white());
-    if (isNewChatView_ && composer) {
-        composer->setStyle(composer->style() | KLChatsInputContainerViewCtrl::kStyleCreate);
+    if (isNewChatView_ && composer)
         styleNewChatComposer();
-    }
     updateMessagesContainerView();
 }
 
