@@ -32,6 +32,7 @@
 #include <vector>
 
 class KLChatSessionContentViewCtrl;
+class KLChatSessionSearchViewCtrl;
 class KLChatsSessionInfoViewCtrl;
 class KLChatsInputContainerViewCtrl;
 class KLMessageAdapter;
@@ -106,6 +107,14 @@ public:
     void clearLastSavedWidth();
 
     // --- Events passed to the list ---------------------------------------------------------
+    // The in-session search view, made when search mode is first entered.
+    KLChatSessionSearchViewCtrl* searchMsgViewCtrl() const { return searchMsgViewCtrl_.get(); }
+    // A hit already in the list is jumped to at once and again this much later.
+    static constexpr double kJumpToMsgAgainDelay = 0.6;
+    static constexpr const char* kJumpToMsgPerform = "jumpToMsgID";
+    bool jumpToMsgID(const std::string& messageId);
+    void onMessageRecievedToSearchMode(const std::string& messageId);
+    void updateBuddyPresenceView();
     void onMessageRecieved(const std::string& messageId);
     void receiveMessage(KLMessageAdapter* message);
     void onMessageRevoked(const ns::Dict& userInfo);
@@ -161,6 +170,12 @@ private:
     ns::Ref<ns::View> infoContainerView_;
     ns::Ref<KLChatsSessionInfoViewCtrl> sessionInfoViwCtrl_;
     KLChatCallLog calls_;
+    // Search mode: the view that holds the list, the search view, their teardown.
+    ns::View* messagesHostView() const;
+    void tearDownSearchView();
+    // The search view while search mode is on, else nil.
+    KLChatSessionContentViewCtrl* searchViewWhileSearching() const;
+    ns::Ref<KLChatSessionSearchViewCtrl> searchMsgViewCtrl_;
     std::string searchedMsgId_;
     bool isNewChatView_ = false;
     bool isStarredMessagesView_ = false;
