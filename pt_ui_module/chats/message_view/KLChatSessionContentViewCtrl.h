@@ -491,6 +491,9 @@ public:
     // and the unread line when nothing after it is left.
     void deleteMessageWithID(const std::string& messageId);
     void tryToRemoveUnreadHintWhenRevokeMsg();
+    // The core names a recalled or edited message by its XMPP guid, the list
+    // by its message id: the id of the guid's message, else the guid itself.
+    std::string messageIDForXMPPGuid(const std::string& guid) const;
     // The failed-send line's Retry and Delete: the core sends the message
     // again, or deletes it and its row goes.
     void resendFailedMessage(const std::string& messageId);

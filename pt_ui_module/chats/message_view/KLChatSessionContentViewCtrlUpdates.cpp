@@ -229,13 +229,23 @@ void KLChatSessionContentViewCtrl::tryToRemoveUnreadHintWhenRevokeMsg()
     removeUnreadHintMsg();
 }
 
+std::string KLChatSessionContentViewCtrl::messageIDForXMPPGuid(const std::string& guid) const
+{
+    if (!guid.empty() && sessionAdapter_) {
+        if (ns::Ref<KLMessageAdapter> message = sessionAdapter_->getMessageByXMPPGuid(guid);
+            message && !message->m_msgID.empty())
+            return message->m_msgID;
+    }
+    return guid;
+}
+
 void KLChatSessionContentViewCtrl::onMessageRevoked(const ns::Dict& userInfo)
 {
     const std::string guid = ns::valueFor(userInfo, "xmppGuid").toString();
     if (guid.empty())
         return;
     if (ns::valueFor(userInfo, "result").toInt64() == 1)
-        deleteMessageWithID(guid);
+        deleteMessageWithID(messageIDForXMPPGuid(guid));
 }
 
 // --- Resend ------------------------------------------------------------------------------------
@@ -270,14 +280,7 @@ void KLChatSessionContentViewCtrl::onMessageEditedBack(const ns::Dict& userInfo)
 {
     auto protect = ns::protect(this);
     const bool result = ns::valueFor(userInfo, "result").toBool();
-    std::string guid = ns::valueFor(userInfo, "xmppGuid").toString();
-    // The core names the message by its XMPP guid; the list and the editor
-    // know it by its message id.
-    if (!guid.empty() && sessionAdapter_) {
-        if (ns::Ref<KLMessageAdapter> message = sessionAdapter_->getMessageByXMPPGuid(guid);
-            message && !message->m_msgID.empty())
-            guid = message->m_msgID;
-    }
+    const std::string guid = messageIDForXMPPGuid(ns::valueFor(userInfo, "xmppGuid").toString());
     cancelEditWithResult(result, guid);
     if (!result || guid.empty())
         return;

@@ -87,10 +87,10 @@ void KLChatsSessionViewCtrl::onMessageRevoked(const ns::Dict& userInfo)
         return;
     auto protect = ns::protect(this);
     if (ns::valueFor(userInfo, "result").toInt64() == 1) {
-        if (msgContentViewCtrl_)
-            msgContentViewCtrl_->deleteMessageWithID(guid);
-        if (KLChatSessionContentViewCtrl* search = searchViewWhileSearching())
-            search->deleteMessageWithID(guid);
+        for (KLChatSessionContentViewCtrl* list : {msgContentViewCtrl_.get(), searchViewWhileSearching()}) {
+            if (list)
+                list->deleteMessageWithID(list->messageIDForXMPPGuid(guid));
+        }
     }
     const std::string owner = ns::valueFor(userInfo, "owner").toString();
     if (owner != sessionEventsMyJID() && msgContentViewCtrl_) {
