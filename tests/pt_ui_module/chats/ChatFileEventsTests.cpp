@@ -302,8 +302,11 @@ TEST_F(ChatFileEventsTest, ProgressTimeOutCancelAndDeletionReachTheirViews)
     EXPECT_TRUE(chats_->calls().contains("onCancelFileDownload(ann@x, f1)"));
 
     mark = chat->calls().lines().size(), pageMark = page->calls().lines().size();
+    ASSERT_TRUE(chat->findDeleteMessageByMessageID("f1", nullptr));
     callback({"111", "ann@x", "f1"});
     EXPECT_EQ(since(chat->calls(), mark), (std::vector<std::string>{"deleteMessageWithID(f1)"}));
+    // Its row is gone from the chat.
+    EXPECT_FALSE(chat->findDeleteMessageByMessageID("f1", nullptr));
     EXPECT_EQ(since(page->calls(), pageMark),
               (std::vector<std::string>{"deleteStarredMessageWithMesssageID(f1, ann@x)"}));
 }
