@@ -15,8 +15,6 @@
 #include "im_bridge/app_cards/KLCommonAppData.h"
 #include "im_bridge/app_cards/KLCommonAppItems.h"
 
-#include "KCommonUI/KLUtil.h"
-
 #include "ns/Perform.h"
 #include "ns/TableRowView.h"
 #include "ns/TreeNode.h"
@@ -260,12 +258,7 @@ void KLChatSessionContentViewCtrl::makeSendFailedMsgWithID(const std::string& me
     const int32_t type = message->m_msgType;
     const bool picture = type == 1 || type == 5 || type == 6;
     if (isE2EEnabled_ && message->isE2EMessage && !message->m_localFilePath.empty() && picture) {
-        if (type == 6) {
-            sessionAdapter_->resendPendingE2EImageMessage(message->m_msgID, type, nullptr);
-            return;
-        }
-        const std::vector<uint8_t> preview = KLUtil::getPicPreviewDateWithPath(message->m_localFilePath);
-        sessionAdapter_->resendPendingE2EImageMessage(message->m_msgID, type, &preview);
+        sessionAdapter_->resendPendingE2EImageMessageFromFile(message->m_msgID, type, message->m_localFilePath);
         return;
     }
     if (type == kUpdatesAnimatedImageType)
