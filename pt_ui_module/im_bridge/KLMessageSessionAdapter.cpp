@@ -590,6 +590,15 @@ bool KLMessageSessionAdapter::resendPendingE2EImageMessage(const std::string& me
     return session->ResendPendingE2EImageMessage(core(messageId), CoreString(kEncryptedPlaceholder), preview);
 }
 
+bool KLMessageSessionAdapter::resendPendingE2EImageMessageFromFile(const std::string& messageId, int32_t type,
+                                                                   const std::string& localPath) const
+{
+    if (type == 6)
+        return resendPendingE2EImageMessage(messageId, type, nullptr);
+    const std::vector<uint8_t> preview = KLUtil::getPicPreviewDateWithPath(localPath);
+    return resendPendingE2EImageMessage(messageId, type, &preview);
+}
+
 bool KLMessageSessionAdapter::editMessage(const ns::Dict& info) const
 {
     const std::string guid = ns::valueFor(info, "guid").toString();

@@ -132,6 +132,10 @@ public:
     bool resendPendingGiphyMessage(const std::string& messageId) const;
     bool resendPendingE2EImageMessage(const std::string& messageId, int32_t type,
                                       const std::vector<uint8_t>* previewData) const;
+    // An encrypted picture (1, 5) again with the preview its local file
+    // makes; an encrypted video (6) without one.
+    bool resendPendingE2EImageMessageFromFile(const std::string& messageId, int32_t type,
+                                              const std::string& localPath) const;
     // An edit of {"guid", "body", "atList", "emojiInfo"}.
     bool editMessage(const ns::Dict& info) const;
     // The new message's id; empty when none was sent.

@@ -665,11 +665,21 @@ SimMessage* SimChatSession::findMessage(const std::string& messageId)
 
 SimMessage* SimChatSession::byGuid(const std::string& guid)
 {
+    if (guid.empty())
+        return nullptr;
+    auto cached = [&]() -> SimMessage* {
+        const auto it = guidIndex_.find(guid);
+        SimMessage* m = it == guidIndex_.end() ? nullptr : findMessage(it->second);
+        return m && m->data.guid == guid ? m : nullptr;
+    };
+    if (SimMessage* m = cached())
+        return m;
+    guidIndex_.clear();
     for (SimMessage* m : order_) {
-        if (!guid.empty() && m->data.guid == guid)
-            return m;
+        if (!m->data.guid.empty())
+            guidIndex_.emplace(m->data.guid, m->id);
     }
-    return nullptr;
+    return cached();
 }
 
 SimMessage* SimChatSession::markTarget(const std::string& key)

@@ -328,6 +328,9 @@ private:
     std::unordered_map<std::string, std::unique_ptr<SimMessage>> messages_;
     // The listed messages, oldest first, and each one's position in it.
     std::vector<SimMessage*> order_;
+    // guid -> message id, rebuilt from order_ when a look-up misses (guids
+    // change as tests set messages), so that a look-up by guid costs O(1).
+    std::unordered_map<std::string, std::string> guidIndex_;
     std::unordered_map<const SimMessage*, size_t> positions_;
     std::vector<std::unique_ptr<SimMessage>> deleted_;
     uint32_t requests_ = 0;

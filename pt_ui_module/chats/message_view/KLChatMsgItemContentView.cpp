@@ -454,12 +454,7 @@ void KLChatMsgItemContentView::errorButtonClicked(ns::Object* /*sender*/)
             return;
         }
         if (picture && m->isE2EMessage) {
-            if (type == 6) {
-                session->resendPendingE2EImageMessage(m->m_msgID, type, nullptr);
-                return;
-            }
-            const std::vector<uint8_t> preview = KLUtil::getPicPreviewDateWithPath(m->m_localFilePath);
-            session->resendPendingE2EImageMessage(m->m_msgID, type, &preview);
+            session->resendPendingE2EImageMessageFromFile(m->m_msgID, type, m->m_localFilePath);
             return;
         }
     }

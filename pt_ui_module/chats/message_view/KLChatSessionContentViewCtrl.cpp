@@ -864,11 +864,6 @@ void KLChatSessionContentViewCtrl::inputStatusChangedWithStatus(uint32_t status)
     calls_.record("inputStatusChangedWithStatus", {Log::number(status)});
 }
 
-void KLChatSessionContentViewCtrl::updateE2EMessageWithID(const std::string& messageId, bool isDecoding)
-{
-    calls_.record("updateE2EMessageWithID", {messageId, Log::flag(isDecoding)});
-}
-
 void KLChatSessionContentViewCtrl::updateVisableAvatar(const std::vector<std::string>& jids)
 {
     calls_.record("updateVisableAvatar", {contentJoinedIds(jids)});
@@ -877,31 +872,6 @@ void KLChatSessionContentViewCtrl::updateVisableAvatar(const std::vector<std::st
 void KLChatSessionContentViewCtrl::updateVisableAvatar() { calls_.record("updateVisableAvatar"); }
 void KLChatSessionContentViewCtrl::decodeWhenSomeoneOnline() { calls_.record("decodeWhenSomeoneOnline"); }
 void KLChatSessionContentViewCtrl::updateParticipantButton() { calls_.record("updateParticipantButton"); }
-
-void KLChatSessionContentViewCtrl::makeSendFailedMsgWithID(const std::string& messageId, int32_t action)
-{
-    calls_.record("makeSendFailedMsgWithID", {messageId, Log::number(action)});
-}
-
-void KLChatSessionContentViewCtrl::updateMessageWithID(const std::string& messageId)
-{
-    calls_.record("updateMessageWithID", {messageId});
-}
-
-void KLChatSessionContentViewCtrl::updateMessageWithID(const std::string& messageId, const std::string& sessionId)
-{
-    calls_.record("updateMessageWithID", {messageId, sessionId});
-}
-
-void KLChatSessionContentViewCtrl::updateMessageWithID(const std::string& messageId, const ns::Dict& changes)
-{
-    calls_.record("updateMessageWithID:andDict", {messageId, Log::number(int64_t(changes.size()))});
-}
-
-void KLChatSessionContentViewCtrl::updateMessageWithID(const std::string& messageId, bool isTimeout)
-{
-    calls_.record("updateMessageWithID:isTimeout", {messageId, Log::flag(isTimeout)});
-}
 
 void KLChatSessionContentViewCtrl::resendFailedMessage(const std::string& messageId)
 {
@@ -929,39 +899,8 @@ void KLChatSessionContentViewCtrl::onDeleteMessage(KLMessageAdapter* message)
         deleteFailedMessage(message->m_msgID);
 }
 
-void KLChatSessionContentViewCtrl::deleteMessageWithID(const std::string& messageId)
-{
-    calls_.record("deleteMessageWithID", {messageId});
-}
-
-void KLChatSessionContentViewCtrl::onMessageRevoked(const ns::Dict& /*userInfo*/) { calls_.record("onMessageRevoked"); }
-void KLChatSessionContentViewCtrl::onMessageEditedBack(const ns::Dict& userInfo)
-{
-    calls_.record("onMessageEditedBack");
-    auto protect = ns::protect(this);
-    const bool result = ns::valueFor(userInfo, "result").toBool();
-    std::string guid = ns::valueFor(userInfo, "xmppGuid").toString();
-    // The core names the message by its XMPP guid; the list and the editor
-    // know it by its message id.
-    if (!guid.empty() && sessionAdapter_) {
-        if (ns::Ref<KLMessageAdapter> message = sessionAdapter_->getMessageByXMPPGuid(guid);
-            message && !message->m_msgID.empty())
-            guid = message->m_msgID;
-    }
-    cancelEditWithResult(result, guid);
-    if (!result || guid.empty())
-        return;
-    // An edited message and the row after it show their headers.
-    updateMessageWithID(guid);
-    addMessageHeadWithID(guid, true, true);
-}
 void KLChatSessionContentViewCtrl::onSessionMarkUnreadUpdate() { calls_.record("onSessionMarkUnreadUpdate"); }
 void KLChatSessionContentViewCtrl::sessionUnreadCountReset() { calls_.record("sessionUnreadCountReset"); }
-void KLChatSessionContentViewCtrl::onFileDownloadProgress(const ns::Dict& /*progress*/)
-{
-    calls_.record("onFileDownloadProgress");
-}
-
 void KLChatSessionContentViewCtrl::showNotifyViewWithType(int32_t type, const ns::Value& /*param*/, bool autoHide,
                                                           double second)
 {
@@ -979,14 +918,6 @@ void KLChatSessionContentViewCtrl::updateSipcallBtn() { calls_.record("updateSip
 void KLChatSessionContentViewCtrl::showMenuWithNumber(const std::string& meetingNumber)
 {
     calls_.record("showMenuWithNumber", {meetingNumber});
-}
-void KLChatSessionContentViewCtrl::commonAppSelectionChangeBackWithInfo(const ns::Dict& /*info*/)
-{
-    calls_.record("commonAppSelectionChangeBackWithInfo");
-}
-void KLChatSessionContentViewCtrl::updateWebHookMessageForURL(const std::string& url, const ns::Ref<ns::Image>& image)
-{
-    calls_.record("updateWebHookMessageForURL", {url, image ? "image" : "nil"});
 }
 void KLChatSessionContentViewCtrl::updateAnimationCellMsg(const std::string& messageId, bool isAnimation)
 {

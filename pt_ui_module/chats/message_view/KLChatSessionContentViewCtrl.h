@@ -382,6 +382,10 @@ public:
     void setBuddyPresenceDirtyFlag();
     // Offline: flag 0x2 and the pending history request dropped.
     void setOffline();
+    // Back online: the unread line, the newest page and the marks start over.
+    void resetUnreadHint();
+    void resetMarkUnreadWhenViewDidShow();
+    void closeTipView();
     void reloadNewestPage();
 
     // --- Messages: loading, paging and sync ------------------------------------------------
@@ -464,17 +468,52 @@ public:
     void markAllMsgRead();
     void markReadStateWithMessage(KLMessageAdapter* message, bool unread);
     void inputStatusChangedWithStatus(uint32_t status);
+    // Redraws a message decoded (or being decoded); see kE2EPromotedBarDelay.
     void updateE2EMessageWithID(const std::string& messageId, bool isDecoding);
     void updateVisableAvatar(const std::vector<std::string>& jids);
     void updateVisableAvatar();
     void decodeWhenSomeoneOnline();
     void updateParticipantButton();
+    // Resends a failed message the way its kind is sent (an encrypted
+    // picture with its preview, an animated image, anything else).
     void makeSendFailedMsgWithID(const std::string& messageId, int32_t action);
+
+    // --- Row updates -------------------------------------------------------------------------
+    // Every update ends in the node's: the row model and its message are read
+    // again, a row view that exists redraws (none is made), and a message that
+    // has become a failed send moves from its day into the send-failed group.
+    // NO for a nil node or one without row model.
+    bool updateMessageWithNode(ns::TreeNode* node, uint64_t typeOfFileMessage, bool isDecoding, bool isTimeOut);
+    bool updateMessageWithNode(ns::TreeNode* node, bool isDecoding, bool isTimeOut);
+    // NO for an empty id or a message not in the tree.
+    bool updateMessageWithIDTypeOfFileMessageIsDecodingIsTimeOut(const std::string& messageId,
+                                                                 uint64_t typeOfFileMessage, bool isDecoding,
+                                                                 bool isTimeOut);
     void updateMessageWithID(const std::string& messageId);
-    void updateMessageWithID(const std::string& messageId, const std::string& sessionId);
-    void updateMessageWithID(const std::string& messageId, const ns::Dict& changes);
+    void updateMessageWithIDTypeOfFileMessage(const std::string& messageId, uint64_t typeOfFileMessage);
+    // The time-out variants: callers pass YES.
     void updateMessageWithID(const std::string& messageId, bool isTimeout);
+    void updateMessageWithIDTypeOfFileMessageIsTimeout(const std::string& messageId, uint64_t typeOfFileMessage,
+                                                       bool isTimeout);
+    void updateMessageWithIDIsDecodingIsTimeOut(const std::string& messageId, bool isDecoding, bool isTimeOut);
+    bool updateMessageWithMessageID(const std::string& messageId, bool shouldOpen);
+    // The starred-messages view finds the row by the message's own session.
+    void updateMessageWithID(const std::string& messageId, const std::string& sessionId);
+    // Only the row view in sight takes the changes; NO without changes or view.
+    bool updateMessageWithID(const std::string& messageId, const ns::Dict& changes);
+    // A transfer that timed out is cancelled before its row shows the time-out.
+    void messageTimeout(const std::string& messageId, bool isDownload);
+    // Half a second after the last decoding update, the banner check runs once.
+    static constexpr double kE2EPromotedBarDelay = 0.5;
+    static constexpr const char* kE2EPromotedBarPerform = "checkE2EPromotedBar";
+    void checkE2EPromotedBar();
+    // Removes the newest row of the id, its day's row when it was the last,
+    // and the unread line when nothing after it is left.
     void deleteMessageWithID(const std::string& messageId);
+    void tryToRemoveUnreadHintWhenRevokeMsg();
+    // The core names a recalled or edited message by its XMPP guid, the list
+    // by its message id: the id of the guid's message, else the guid itself.
+    std::string messageIDForXMPPGuid(const std::string& guid) const;
     // The failed-send line's Retry and Delete: the core sends the message
     // again, or deletes it and its row goes.
     void resendFailedMessage(const std::string& messageId);
@@ -573,6 +612,9 @@ public:
     // The work of later features that loading and arrivals reached, in order.
     const KLChatCallLog& reached() const { return reached_; }
 
+protected:
+    KLChatCallLog& reachedLog() { return reached_; }
+
 private:
     // --- Set-up steps (later features complete them) -----------------------------------
     void buildView();
@@ -629,16 +671,13 @@ private:
     void addUnreadHintMsgWithSchedule(bool schedule);
     void jumpToUnreadHintWithIsSchedule(bool schedule);
     void removeUnreadHintMsg();
-    void resetUnreadHint();
     void addTimedChatMessage();
     void removeTimedChatMessage();
     void initStarredMessages();
     void showSayHiView();
     bool isSayHiViewVisible() const;
-    void closeTipView();
     void showNoteTipView();
     void showStarTipView();
-    void resetMarkUnreadWhenViewDidShow();
     bool jumpToBtnCanVisible() const;
     void updateJumpToBtnPositionAfterScroll();
     void updateJumpToBtnVisible(bool visible);

@@ -37,6 +37,8 @@ struct KLChatSessionContentViewCtrl::Tree {
     // stamps and their server times (a sender's clock against the
     // server's): a place in them is found by walking, not by searching.
     std::unordered_set<const ns::TreeNode*> unorderedDays;
+    // How many message rows byMessageID lists, so that counting is O(1).
+    int64_t messageRows = 0;
 };
 
 namespace {
@@ -110,8 +112,10 @@ void KLChatSessionContentViewCtrl::indexNode(ns::TreeNode* node)
             tree_->byDay[dayKey(*item->date())].push_back(node);
         return;
     }
-    if (KLMessageAdapter* message = item->messageInfo().get(); message && !message->m_msgID.empty())
+    if (KLMessageAdapter* message = item->messageInfo().get(); message && !message->m_msgID.empty()) {
         tree_->byMessageID[message->m_msgID].push_back(node);
+        ++tree_->messageRows;
+    }
 }
 
 void KLChatSessionContentViewCtrl::unindexNode(ns::TreeNode* node)
@@ -134,7 +138,9 @@ void KLChatSessionContentViewCtrl::unindexNode(ns::TreeNode* node)
     }
     if (KLMessageAdapter* message = item->messageInfo().get(); message && !message->m_msgID.empty()) {
         if (auto found = tree_->byMessageID.find(message->m_msgID); found != tree_->byMessageID.end()) {
+            const size_t before = found->second.size();
             eraseFrom(found->second, node);
+            tree_->messageRows -= int64_t(before - found->second.size());
             if (found->second.empty())
                 tree_->byMessageID.erase(found);
         }
@@ -778,12 +784,7 @@ ns::TreeNode* KLChatSessionContentViewCtrl::getLastMessageNode() const
 
 int64_t KLChatSessionContentViewCtrl::getMessageCount() const
 {
-    int64_t count = 0;
-    if (!tree_)
-        return 0;
-    for (const auto& [id, nodes] : tree_->byMessageID)
-        count += int64_t(nodes.size());
-    return count;
+    return tree_ ? tree_->messageRows : 0;
 }
 
 // --- Rows and views -----------------------------------------------------------------------------

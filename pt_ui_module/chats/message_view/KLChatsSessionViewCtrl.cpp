@@ -308,6 +308,7 @@ void KLChatsSessionViewCtrl::tearDown()
         mainSplitView_->setDelegate(nullptr);
     if (contentSplitView_)
         contentSplitView_->setDelegate(nullptr);
+    tearDownSearchView();
     isSearchMode_ = false;
 }
 
@@ -377,112 +378,10 @@ void KLChatsSessionViewCtrl::setSessionName(const std::string& name)
         inputViewCtrl_->updatePlaceholderWithName(shown);
 }
 
-void KLChatsSessionViewCtrl::updateToSearchMode(bool searchMode, const std::string& messageId,
-                                                const ns::Value& /*context*/)
-{
-    calls_.record("updateToSearchMode", {KLChatCallLog::flag(searchMode), messageId});
-    isSearchMode_ = searchMode;
-    searchedMsgId_ = searchMode ? messageId : std::string();
-}
-
-void KLChatsSessionViewCtrl::setOnline(bool online)
-{
-    calls_.record("setOnline", {KLChatCallLog::flag(online)});
-    if (!msgContentViewCtrl_)
-        return;
-    if (!online) {
-        msgContentViewCtrl_->setOffline();
-        return;
-    }
-    if (isStarredMessagesView_) {
-        msgContentViewCtrl_->loadMoreStarredMessages({});
-        return;
-    }
-    msgContentViewCtrl_->reloadNewestPage();
-}
-
 void KLChatsSessionViewCtrl::clearLastSavedWidth()
 {
     calls_.record("clearLastSavedWidth");
     lastWindowWidth_ = 0;
-}
-
-// --- Events passed to the list ----------------------------------------------------------------
-
-void KLChatsSessionViewCtrl::onMessageRecieved(const std::string& messageId)
-{
-    if (msgContentViewCtrl_)
-        msgContentViewCtrl_->onMessageRecieved(messageId);
-}
-
-void KLChatsSessionViewCtrl::receiveMessage(KLMessageAdapter* message)
-{
-    if (msgContentViewCtrl_)
-        msgContentViewCtrl_->receiveMessage(message);
-}
-
-void KLChatsSessionViewCtrl::onMessageRevoked(const ns::Dict& userInfo)
-{
-    if (msgContentViewCtrl_)
-        msgContentViewCtrl_->onMessageRevoked(userInfo);
-}
-
-void KLChatsSessionViewCtrl::onSyncMessagesBack(const ns::Dict& userInfo)
-{
-    if (msgContentViewCtrl_)
-        msgContentViewCtrl_->onSyncMessagesBack(userInfo);
-}
-
-void KLChatsSessionViewCtrl::onMessageEditedBack(const ns::Dict& userInfo)
-{
-    if (msgContentViewCtrl_)
-        msgContentViewCtrl_->onMessageEditedBack(userInfo);
-}
-
-void KLChatsSessionViewCtrl::onSessionMarkUnreadUpdate()
-{
-    if (msgContentViewCtrl_)
-        msgContentViewCtrl_->onSessionMarkUnreadUpdate();
-}
-
-void KLChatsSessionViewCtrl::sessionUnreadCountReset()
-{
-    if (msgContentViewCtrl_)
-        msgContentViewCtrl_->sessionUnreadCountReset();
-}
-
-void KLChatsSessionViewCtrl::setBuddyPresenceDirtyFlag()
-{
-    if (msgContentViewCtrl_)
-        msgContentViewCtrl_->setBuddyPresenceDirtyFlag();
-}
-
-void KLChatsSessionViewCtrl::handleMouseEvent(ns::Event* event)
-{
-    if (msgContentViewCtrl_)
-        msgContentViewCtrl_->handleMouseEvent(event);
-}
-
-void KLChatsSessionViewCtrl::updateMessage(const std::string& messageId, bool isTimeout)
-{
-    if (msgContentViewCtrl_)
-        msgContentViewCtrl_->updateMessageWithID(messageId, isTimeout);
-}
-
-void KLChatsSessionViewCtrl::updateMessage(const std::string& messageId, int32_t typeOfFileMessage, bool isTimeout)
-{
-    calls_.record("updateMessage:typeOfFileMessage",
-                  {messageId, KLChatCallLog::number(typeOfFileMessage), KLChatCallLog::flag(isTimeout)});
-    if (msgContentViewCtrl_)
-        msgContentViewCtrl_->updateMessageWithID(messageId, isTimeout);
-}
-
-void KLChatsSessionViewCtrl::updateAnimationCellMsg(const std::string& messageId, bool isAnimation)
-{
-    if (msgContentViewCtrl_)
-        msgContentViewCtrl_->updateAnimationCellMsg(messageId, isAnimation);
-    if (isSearchMode_)
-        calls_.record("searchResults.updateAnimationCellMsg", {messageId, KLChatCallLog::flag(isAnimation)});
 }
 
 void KLChatsSessionViewCtrl::updateE2EStatus()
@@ -512,14 +411,6 @@ void KLChatsSessionViewCtrl::onBuddyUpdate()
     updateInfoPage();
     updateUIForDeactivated();
     updateBuddyPresenceView();
-}
-
-void KLChatsSessionViewCtrl::updateBuddyPresenceView()
-{
-    if (!userModuleBuddy(sessionId_))
-        return;
-    if (msgContentViewCtrl_)
-        msgContentViewCtrl_->updateBuddyPresenceView();
 }
 
 // --- Blocked and deactivated peers --------------------------------------------------------------

@@ -44,6 +44,7 @@ class KLAXSplitView;
 class KLChatSessionContentViewCtrl;
 class KLChatsColorDividerSplitView;
 class KLChatsInputDisableView;
+class KLChatSessionSearchViewCtrl;
 class KLChatsSessionInfoViewCtrl;
 class KLChatsInputContainerViewCtrl;
 class KLDisabledChatView;
@@ -158,6 +159,14 @@ public:
     void clearLastSavedWidth();
 
     // --- Events passed to the list ---------------------------------------------------------
+    // The in-session search view, made when search mode is first entered.
+    KLChatSessionSearchViewCtrl* searchMsgViewCtrl() const { return searchMsgViewCtrl_.get(); }
+    // A hit already in the list is jumped to at once and again this much later.
+    static constexpr double kJumpToMsgAgainDelay = 0.6;
+    static constexpr const char* kJumpToMsgPerform = "jumpToMsgID";
+    bool jumpToMsgID(const std::string& messageId);
+    void onMessageRecievedToSearchMode(const std::string& messageId);
+    void updateBuddyPresenceView();
     void onMessageRecieved(const std::string& messageId);
     void receiveMessage(KLMessageAdapter* message);
     void onMessageRevoked(const ns::Dict& userInfo);
@@ -174,7 +183,6 @@ public:
     // Re-reads the session's encryption.
     void updateE2EStatus();
     void onBuddyUpdate();
-    void updateBuddyPresenceView();
     // The composer, or the explanation for a blocked or deactivated peer
     // (deactivation wins).
     void updateUIForBlock();
@@ -267,6 +275,12 @@ private:
     bool autoCollapsedSessionInfo_ = false;
     bool hideWithWindowSizeChange_ = false;
     KLChatCallLog calls_;
+    // Search mode: the view that holds the list, the search view, their teardown.
+    ns::View* messagesHostView() const;
+    void tearDownSearchView();
+    // The search view while search mode is on, else nil.
+    KLChatSessionContentViewCtrl* searchViewWhileSearching() const;
+    ns::Ref<KLChatSessionSearchViewCtrl> searchMsgViewCtrl_;
     std::string searchedMsgId_;
     bool isNewChatView_ = false;
     bool isStarredMessagesView_ = false;

@@ -306,12 +306,12 @@ TEST_F(ChatAddonImagesTest, LinkPreviewPicturesAreObservedOnlyWhilePending)
 
     // The first result: a failure, nothing redrawn, still observing.
     fire("im-callback", {"173", "7", "sim-link-1"});
-    EXPECT_FALSE(list->calls().contains("updateMessageWithID:isTimeout(m1, NO)"));
+    EXPECT_FALSE(list->calls().contains("updateMessageWithID:typeOfFileMessage(m1, 0)"));
     EXPECT_TRUE(chats_->isObservingLinkPreviews());
     // The second: the message is redrawn and the observation ends.
     writeBytes(picture.at("imagePath").stringValue(), tinyPng());
     fire("im-callback", {"172", "0", "sim-link-2"});
-    EXPECT_TRUE(list->calls().contains("updateMessageWithID:isTimeout(m2, NO)"));
+    EXPECT_TRUE(list->calls().contains("updateMessageWithID:typeOfFileMessage(m2, 0)"));
     EXPECT_FALSE(chats_->isObservingLinkPreviews());
     EXPECT_EQ(chats_->pendingLinkPreviewCount(), 0u);
     // Not observed any more: a late result reaches no handler.

@@ -297,13 +297,16 @@ TEST_F(ChatFileEventsTest, ProgressTimeOutCancelAndDeletionReachTheirViews)
     mark = chat->calls().lines().size();
     chat->onCancelFileDownload("ann@x", "f1");
     EXPECT_EQ(since(chat->calls(), mark),
-              (std::vector<std::string>{"onCancelFileDownload(ann@x, f1)", "updateMessageWithID:isTimeout(f1, NO)"}));
+              (std::vector<std::string>{"onCancelFileDownload(ann@x, f1)", "updateMessageWithID:typeOfFileMessage(f1, 0)"}));
     EXPECT_EQ(KLIMCellAnimationMgr::sharedInstance()->registeredCount(), 0u);
     EXPECT_TRUE(chats_->calls().contains("onCancelFileDownload(ann@x, f1)"));
 
     mark = chat->calls().lines().size(), pageMark = page->calls().lines().size();
+    ASSERT_TRUE(chat->findDeleteMessageByMessageID("f1", nullptr));
     callback({"111", "ann@x", "f1"});
     EXPECT_EQ(since(chat->calls(), mark), (std::vector<std::string>{"deleteMessageWithID(f1)"}));
+    // Its row is gone from the chat.
+    EXPECT_FALSE(chat->findDeleteMessageByMessageID("f1", nullptr));
     EXPECT_EQ(since(page->calls(), pageMark),
               (std::vector<std::string>{"deleteStarredMessageWithMesssageID(f1, ann@x)"}));
 }
@@ -410,12 +413,12 @@ TEST_F(ChatFileEventsTest, AnimatedImagesAndLinkPreviewsRedrawTheirMessage)
          false},
         {"kIM_UpdateGiphyMsg",
          {{"sessionID", ns::Value("ann@x")}, {"msgID", ns::Value("f1")}, {"isDownloadSuc", ns::Value(true)}},
-         {"updateMessageWithID:isTimeout(f1, NO)"},
+         {"updateMessageWithID:typeOfFileMessage(f1, 0)"},
          true},
         // Not a number: taken as arrived.
         {"kIM_UpdateGiphyMsg",
          {{"sessionID", ns::Value("ann@x")}, {"msgID", ns::Value("f1")}, {"isDownloadSuc", ns::Value("no")}},
-         {"updateMessageWithID:isTimeout(f1, NO)"},
+         {"updateMessageWithID:typeOfFileMessage(f1, 0)"},
          true},
         {"kIM_UpdateGiphyMsg", {{"sessionID", ns::Value("ann@x")}}, {}, false},
         {"kIM_CrawlURLBack", {{"sessionID", ns::Value("ann@x")}, {"msgID", ns::Value("f1")}},

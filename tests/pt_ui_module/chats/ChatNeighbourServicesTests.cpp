@@ -20,6 +20,7 @@
 #include "chats/message_view/KLChatSessionContentViewCtrl.h"
 #include "chats/message_view/KLChatsImageTextButton.h"
 #include "chats/message_view/KLChatsNewMessageReminderButton.h"
+#include "chats/message_view/KLChatSessionSearchViewCtrl.h"
 #include "chats/message_view/KLChatsSessionViewCtrl.h"
 #include "chats/message_view/KLIMAudioMgr.h"
 #include "chats/message_view/KLIMCellAnimationMgr.h"
@@ -142,8 +143,11 @@ TEST_F(ChatNeighbourTest, TheContainerPassesTheTabsCallsOn)
     ctrl->setOnline(true);
     EXPECT_EQ(list->calls().lines(),
               (std::vector<std::string>{"onMessageRecieved(m1)", "setBuddyPresenceDirtyFlag()",
-                                        "updateMessageWithID:isTimeout(m2, YES)", "onSessionMarkUnreadUpdate()",
-                                        "reloadNewestPage()"}));
+                                        "updateMessageWithID:typeOfFileMessage:isTimeout(m2, 0, YES)",
+                                        "onSessionMarkUnreadUpdate()"}));
+    // Back online the unread line, the newest page and the marks start over.
+    EXPECT_TRUE(list->reached().contains("resetUnreadHint()"));
+    EXPECT_TRUE(list->reached().contains("resetMarkUnreadWhenViewDidShow()"));
     // Offline marks the list (0x2); the next refresh applies the flags,
     // clears them and reloads the panel's files and images.
     ctrl->setOnline(false);
@@ -156,10 +160,11 @@ TEST_F(ChatNeighbourTest, TheContainerPassesTheTabsCallsOn)
 
     // The animation goes to the search results only in search mode.
     ctrl->updateAnimationCellMsg("m3", true);
-    EXPECT_FALSE(ctrl->calls().contains("searchResults.updateAnimationCellMsg(m3, YES)"));
+    EXPECT_FALSE(ctrl->searchMsgViewCtrl());
     ctrl->updateToSearchMode(true, "m3", ns::Value());
+    ASSERT_TRUE(ctrl->searchMsgViewCtrl());
     ctrl->updateAnimationCellMsg("m3", true);
-    EXPECT_TRUE(ctrl->calls().contains("searchResults.updateAnimationCellMsg(m3, YES)"));
+    EXPECT_TRUE(ctrl->searchMsgViewCtrl()->calls().contains("updateAnimationCellMsg(m3, YES)"));
     ctrl->updateToSearchMode(false, "", ns::Value());
     EXPECT_FALSE(ctrl->isSearchMode());
 }

@@ -418,8 +418,14 @@ TEST_F(ChatRoutingTest, AJumpToASearchHitOpensSearchModeInItsSession)
                                          {"searchedItemInfo", ns::Value(hit)}});
     ASSERT_FALSE(roadSince(from).empty());
     EXPECT_EQ(roadSince(from).front(), "session.updateToSearchMode(YES, a1)");
+    // a1 is in the list: the list jumps to it and search mode stays off.
+    EXPECT_FALSE(ann->isSearchMode());
+    EXPECT_TRUE(ann->msgContentViewCtrl()->calls().contains("jumpToMessageID(a1)"));
+    // A hit the list does not hold opens the search view.
+    post("kIM_JumpToSearchModeSession", {{"sessionID", ns::Value("ann@x")}, {"msgID", ns::Value("gone")},
+                                         {"searchedItemInfo", ns::Value(hit)}});
     EXPECT_TRUE(ann->isSearchMode());
-    EXPECT_EQ(ann->searchedMsgID(), "a1");
+    EXPECT_EQ(ann->searchedMsgID(), "gone");
     // Not an item of a search: nothing.
     from = mark();
     post("kIM_JumpToSearchModeSession", {{"sessionID", ns::Value("ann@x")}, {"msgID", ns::Value("a1")},
