@@ -118,6 +118,8 @@ public:
     std::string message;
     std::optional<ns::Date> time;
     std::string url;
+    // The icon's resource name.
+    std::string iconName;
     KLPTMissCallCell() { setCellSize({240, 40}); }
     std::string stringValue() const override { return message; }
     void drawWithFrame(const ns::Rect& frame) const override;

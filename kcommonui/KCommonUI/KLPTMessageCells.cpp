@@ -9,6 +9,7 @@
 #include "ns/Font.h"
 #include "ns/Format.h"
 #include "ns/Image.h"
+#include "ns/String.h"
 
 namespace {
 
@@ -60,15 +61,19 @@ void KLPTIMImageCell::drawWithFrame(const ns::Rect& frame) const
              0x747487);
 }
 
+// On one line: paragraph and line separators read as spaces.
 std::string KLPTAppIntegrationCell::stringValue() const
 {
-    std::string out = joinedValues(titleArray, " ");
+    std::u16string out = ns::str::toUtf16(joinedValues(titleArray, " "));
     if (body && body->length() > 0) {
         if (!out.empty())
-            out += "\n";
-        out += body->string();
+            out += u' ';
+        for (char16_t c : body->utf16())
+            out += (c == u'\u2029' || c == u'\u2028' || c == u'\n') ? u' ' : c;
     }
-    return out;
+    while (!out.empty() && out.back() == u' ')
+        out.pop_back();
+    return ns::str::fromUtf16(out);
 }
 
 void KLPTAppIntegrationCell::drawWithFrame(const ns::Rect& frame) const

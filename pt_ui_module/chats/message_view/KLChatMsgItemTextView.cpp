@@ -13,6 +13,7 @@
 #include "im_bridge/KLNewCommonAPI.h"
 
 #include "KCommonUI/KLExtensions.h"
+#include "KCommonUI/KLPTBaseTextAttachmentCell.h"
 #include "KCommonUI/KLUtil.h"
 #include "KCommonUI/KXBundleHelper.h"
 
@@ -527,6 +528,8 @@ std::string KLChatMsgItemTextView::dumpSummary() const
         summary += " mentions=" + quoted(ns::str::join(mentions, ","));
     if (!highlighted.empty())
         summary += " highlighted=" + quoted(ns::str::join(highlighted, ","));
+    if (auto* call = dynamic_cast<KLPTMissCallCell*>(currentTextAttachmentCell()); call && call->image())
+        summary += " icon=" + call->iconName;
     if (text.length() > 0) {
         if (ns::Ref<ns::Color> colour = text.attributeAt(ns::ForegroundColorAttributeName, 0).objectAs<ns::Color>())
             summary += " color=" + colour->hexString();

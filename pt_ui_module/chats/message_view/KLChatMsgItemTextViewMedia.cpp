@@ -357,6 +357,7 @@ void KLChatMsgItemTextView::setMissCallMessage(KLMessageAdapter* message)
     auto cell = ns::make<KLPTMissCallCell>();
     cell->setImage(message->m_msgType == 50 ? KXBundleHelper::getImageByName(look.icon)
                                             : KXBundleHelper::resBundleImageForResource(look.icon, "png"));
+    cell->iconName = look.icon;
     cell->isDeclined = message->m_msgType == 52;
     cell->message = *look.textKey ? KXBundleHelper::localizedString(look.textKey) : std::string();
     cell->time = message->m_timeStamp;

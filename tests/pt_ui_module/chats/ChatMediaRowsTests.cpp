@@ -19,6 +19,9 @@
 #include "im_bridge/app_cards/KLPTCommonAppButtonCell.h"
 #include "main_window/widgets/KLIMOnlyImageButton.h"
 #include "phone/KLCallHistoryHelper.h"
+#include "simcore/SimMessageTemplate.h"
+#include "simcore/SimMessenger.h"
+#include "simcore/SimMessengerServices.h"
 
 #include "KCommonUI/KLNotices.h"
 #include "KCommonUI/KLPTBaseTextAttachmentCell.h"
@@ -352,6 +355,164 @@ TEST_F(ChatMediaRowsTest, BotCardsStyleSummaryBodyAndFooterAndDropItemsAfterTheF
     EXPECT_EQ(card->imageURL, "http://insecure.example/p.png");
     for (const auto& call : core().recorder().calls())
         EXPECT_EQ(call.description().find("insecure.example"), std::string::npos) << call.description();
+}
+
+constexpr const char* kCardJson = R"({
+  "body": [
+    {"kind": 1, "text": "See the page or mail us",
+     "runs": [{"text": "See "}, {"text": "the page", "hyperlink": "https://docs.corvane.example/page"},
+              {"text": " or "}, {"text": "mail us", "mailto": "builds@corvane.example"}]},
+    {"kind": 5, "eventID": "a1", "actions": [{"text": "Approve", "value": "yes"}, {"text": "Off", "value": "no", "style": 3}]}
+  ]
+})";
+
+class ChatCardRowTest : public ChatMediaRowsTest {
+protected:
+    void setCard(const std::string& id, const std::string& json)
+    {
+        std::string error;
+        auto card = simcore::parseCardTemplate(json, error);
+        ASSERT_TRUE(card) << error;
+        core().messenger().commonAppService().setTemplate(kAnn, id, std::move(card));
+    }
+    // The character of the first attachment whose cell passes the test.
+    template <class Pred>
+    static long cellIndex(KLChatMsgItemTextView* text, Pred pred)
+    {
+        const ns::TextStorage& storage = text->textStorage();
+        for (size_t i = 0; i < storage.length(); ++i) {
+            auto a = storage.attributeAt(ns::AttachmentAttributeName, i).objectAs<ns::TextAttachment>();
+            if (a && a->attachmentCell() && pred(a->attachmentCell().get()))
+                return long(i);
+        }
+        return -1;
+    }
+    // A click at the middle of a character, in the view's coordinates.
+    static ns::Point pointOf(KLChatMsgItemTextView* text, long index)
+    {
+        const ns::Rect r = text->inView(text->rectOfCharacterAtIndex(size_t(index)));
+        return {r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2};
+    }
+};
+
+TEST_F(ChatCardRowTest, TheRowShowsItsCardAndAnUnsupportedOneAsItsSentence)
+{
+    store("card", {"type=14", "body=card"});
+    store("old", {"type=14", "body=card"});
+    setCard("card", kCardJson);
+    setCard("old", R"({"unsupported": true, "body": []})");
+    KLChatSessionContentViewCtrl* list = open();
+    KLChatMsgItemTextView* text = textOf(list, "card");
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->UIType(), KLChatMsgItemTextView::kUITypeAppMessage);
+    EXPECT_NE(text->textStorage().string().find("See the page or mail us"), std::string::npos);
+    // The model is kept in the row: a second render reuses it.
+    KLChatMsgItemInfo* row = KLChatSessionContentViewCtrl::rowModelOf(list->getNodeByMessageID("card"));
+    ns::Ref<KLCommonAppData> model = row->commonAppData().objectAs<KLCommonAppData>();
+    ASSERT_TRUE(model);
+    text->updateContent();
+    EXPECT_EQ(row->commonAppData().objectAs<KLCommonAppData>().get(), model.get());
+    const std::string sentence =
+        ns::str::formatv(KXBundleHelper::localizedString("LN_%@_UnsuportCommonApp_62410"), std::string("Ann Lee"));
+    EXPECT_EQ(textOf(list, "old")->textStorage().string(), sentence);
+    EXPECT_EQ(sentence.find("LN_"), std::string::npos);
+    EXPECT_EQ(hexOf(textOf(list, "old")->textStorage().attributeAt(ns::ForegroundColorAttributeName, 0)), "#3A3C3E");
+}
+
+TEST_F(ChatCardRowTest, ButtonsSendTheirCommandExceptStyleThreeAndLinksLightUpWithTheirAddress)
+{
+    store("card", {"type=14", "body=card"});
+    setCard("card", kCardJson);
+    KLChatSessionContentViewCtrl* list = open();
+    KLChatMsgItemTextView* text = textOf(list, "card");
+    ASSERT_TRUE(text);
+    const long approve = cellIndex(text, [](ns::TextAttachmentCell* c) {
+        auto* b = dynamic_cast<KLPTCommonAppButtonCell*>(c);
+        return b && b->style != 3 && !b->isMoreButton;
+    });
+    const long off = cellIndex(text, [](ns::TextAttachmentCell* c) {
+        auto* b = dynamic_cast<KLPTCommonAppButtonCell*>(c);
+        return b && b->style == 3;
+    });
+    ASSERT_GE(approve, 0);
+    ASSERT_GE(off, 0);
+    core().recorder().clear();
+    text->onMouseUpAtPoint(pointOf(text, off));
+    EXPECT_EQ(core().recorder().callsTo("ICommonAppService", 0, 12).size(), 0u);
+    text->onMouseUpAtPoint(pointOf(text, approve));
+    size_t sent = 0;
+    for (const auto& call : core().recorder().calls()) {
+        if (call.name != "SendButtonCommand")
+            continue;
+        ++sent;
+        const std::string said = call.description();
+        for (const char* part : {"card", "a1", "yes", "Approve"})
+            EXPECT_NE(said.find(part), std::string::npos) << said;
+    }
+    EXPECT_EQ(sent, 1u);
+    // A style-3 button lights up never, the other does.
+    EXPECT_FALSE(text->checkUpdateTextInfoAtIndex(off, true, nullptr));
+    text->mouseMoveAtIndex(approve);
+    EXPECT_TRUE(dynamic_cast<KLPTCommonAppButtonCell*>(text->textStorage()
+                                                           .attributeAt(ns::AttachmentAttributeName, size_t(approve))
+                                                           .objectAs<ns::TextAttachment>()
+                                                           ->attachmentCell()
+                                                           .get())
+                    ->isHover);
+
+    // Over a link: underlined in 0E71EB with its address shown; moving
+    // within it keeps it lit; leaving the card switches it off.
+    const std::string shown = text->textStorage().string();
+    const long page = long(ns::str::toUtf16(shown.substr(0, shown.find("the page"))).size());
+    const long mail = long(ns::str::toUtf16(shown.substr(0, shown.find("mail us"))).size());
+    auto underline = [&](long i) {
+        return hexOf(text->textStorage().attributeAt(ns::UnderlineColorAttributeName, size_t(i)));
+    };
+    text->mouseMoveAtIndex(page);
+    EXPECT_EQ(underline(page), "#0E71EB");
+    EXPECT_TRUE(KLTooltipMgr::sharedMgr().isTooltipShowingWith("https://docs.corvane.example/page"));
+    text->mouseMoveAtIndex(page + 2);
+    EXPECT_EQ(underline(page), "#0E71EB");
+    text->mouseMoveAtIndex(mail);
+    EXPECT_NE(underline(page), "#0E71EB");
+    EXPECT_EQ(underline(mail), "#0E71EB");
+    EXPECT_TRUE(KLTooltipMgr::sharedMgr().isTooltipShowingWith("builds@corvane.example"));
+    text->mouseExistedInRobotMessage();
+    EXPECT_NE(underline(mail), "#0E71EB");
+    EXPECT_FALSE(KLTooltipMgr::sharedMgr().isShowing());
+    EXPECT_EQ(text->lastHoverIndex(), -1);
+
+    // Hand cursors: the links and every button but the style-3 one.
+    text->discardCursorRects();
+    text->resetCursorRects();
+    auto covered = [&](long i) {
+        const ns::Point p = pointOf(text, i);
+        for (const auto& rect : text->cursorRects()) {
+            if (ns::pointInRect(p, rect.rect))
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(covered(page));
+    EXPECT_TRUE(covered(approve));
+    EXPECT_FALSE(covered(off));
+}
+
+TEST_F(ChatCardRowTest, FileRowsHaveNoCursorRectanglesAndTextRowsCoverLinks)
+{
+    store("file", {"type=10", "body=[File]", "file=10:a.txt"});
+    store("text", {"body=see https://corvane.example/x now"});
+    KLChatSessionContentViewCtrl* list = open();
+    KLChatMsgItemTextView* file = textOf(list, "file");
+    KLChatMsgItemTextView* text = textOf(list, "text");
+    ASSERT_TRUE(file && text);
+    file->discardCursorRects();
+    file->resetCursorRects();
+    EXPECT_TRUE(file->cursorRects().empty());
+    EXPECT_TRUE(file->textStorage().attributeAt(ns::CursorAttributeName, 0).isNumber());
+    text->discardCursorRects();
+    text->resetCursorRects();
+    EXPECT_FALSE(text->cursorRects().empty());
 }
 
 } // namespace

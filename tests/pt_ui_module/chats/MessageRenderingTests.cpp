@@ -120,7 +120,7 @@ TEST_F(MessageRenderingTest, EachKindAndStateRendersItsText)
         {"botText", {"type=11", "body=<msg><message>Deploy done</message><title>no</title></msg>"}, "Deploy done", 0,
          "#3A3C3E"},
         {"botCard", {"type=11", "body=<msg><title>CI</title><body><p>Build <b style=\"font-weight:bold\">passed</b></p></body></msg>"},
-         "CI\nBuild passed\u2029", 7, ""},
+         "CI Build passed", 7, ""},
         {"botEmptyMessage", {"type=11", "body=<msg><message/><title>no</title></msg>"}, "", 7, ""},
         {"botBroken", {"type=11", "body=<msg><title>oops"}, "<msg><title>oops", 0, "#3A3C3E"},
         {"picture", {"type=1", "body=p.png"}, "", 4, ""},
