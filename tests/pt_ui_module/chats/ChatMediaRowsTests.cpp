@@ -18,6 +18,8 @@
 #include "im_bridge/app_cards/KLCommonAppData.h"
 #include "im_bridge/app_cards/KLPTCommonAppButtonCell.h"
 #include "main_window/widgets/KLIMOnlyImageButton.h"
+#include "contacts/KLUserManager.h"
+#include "frame/KLPTUIMgr.h"
 #include "phone/KLCallHistoryHelper.h"
 #include "simcore/SimMessageTemplate.h"
 #include "simcore/SimMessenger.h"
@@ -30,6 +32,8 @@
 #include "ns/Color.h"
 #include "ns/Font.h"
 #include "ns/Format.h"
+#include "ns/RecordingWorkspaceBackend.h"
+#include "ns/Workspace.h"
 #include "ns/TextStorage.h"
 #include "ns/TreeNode.h"
 
@@ -513,6 +517,59 @@ TEST_F(ChatCardRowTest, FileRowsHaveNoCursorRectanglesAndTextRowsCoverLinks)
     text->discardCursorRects();
     text->resetCursorRects();
     EXPECT_FALSE(text->cursorRects().empty());
+}
+
+TEST_F(ChatCardRowTest, TheProfilePopoverOpensOnlyOnceThePointerRestsOnAName)
+{
+    store("card", {"type=14", "body=card"});
+    setCard("card", R"({"body": [{"kind": 1, "text": "Ask Ann Lee now",
+        "runs": [{"text": "Ask "}, {"text": "Ann Lee", "linkToJid": "ann@xmpp.corvane.example"}, {"text": " now"}]}]})");
+    KLChatSessionContentViewCtrl* list = open();
+    KLChatMsgItemTextView* text = textOf(list, "card");
+    ASSERT_TRUE(text);
+    KLUserManager* users = KLPTUIMgr::UIMgr()->userManager();
+    ASSERT_TRUE(users);
+    const std::string shown = text->textStorage().string();
+    const long name = long(ns::str::toUtf16(shown.substr(0, shown.find("Ann Lee"))).size());
+    ASSERT_GE(name, 0);
+    text->mouseMoveAtIndex(name);
+    runFor(0.25);
+    // Moving on within the name starts the wait again.
+    text->mouseMoveAtIndex(name + 3);
+    runFor(0.25);
+    EXPECT_NE(users->shownProfileUserId(), kAnn);
+    runFor(0.3);
+    EXPECT_EQ(users->shownProfileUserId(), kAnn);
+    EXPECT_EQ(users->shownProfileAnchor(), text);
+}
+
+TEST_F(ChatMediaRowsTest, APictureClickedBeforeItsDownloadOpensOnArrivalOnlyThroughTheGuardedOpener)
+{
+    const std::string picture = (folder_ / "p.png").string();
+    const std::string script = (folder_ / "run.sh").string();
+    std::ofstream(picture) << "png";
+    std::ofstream(script) << "#!/bin/sh";
+    store("pic", {"type=1", "body=[Image]"});
+    store("trap", {"type=1", "body=[Image]"});
+    KLChatSessionContentViewCtrl* list = open();
+    KLIMCellAnimationMgr* animations = KLIMCellAnimationMgr::sharedInstance();
+    auto backend = std::dynamic_pointer_cast<ns::RecordingWorkspaceBackend>(ns::Workspace::shared().backend());
+    ASSERT_TRUE(backend);
+    backend->clearEvents();
+    for (const auto& [id, path] : {std::pair{"pic", picture}, std::pair{"trap", script}}) {
+        // The click registered the cell's animation; then the file arrives.
+        animations->addImageCellTimerWithSessionID(kAnn, id, false, false);
+        fire("im-set", {"message", kAnn, id, "downloaded=1", "local-path=" + path});
+        KLChatMsgItemInfo* row = KLChatSessionContentViewCtrl::rowModelOf(list->getNodeByMessageID(id));
+        row->messageInfo()->m_isFileDownloaded = true;
+        row->messageInfo()->m_localFilePath = path;
+        textOf(list, id)->updateContent();
+        EXPECT_FALSE(animations->isCellAnimation(id, kAnn, false, false)) << id;
+    }
+    const std::vector<std::string> opened = backend->openedFiles();
+    EXPECT_EQ(std::count(opened.begin(), opened.end(), picture), 1);
+    // Someone else's script is never run.
+    EXPECT_EQ(std::count(opened.begin(), opened.end(), script), 0);
 }
 
 } // namespace
