@@ -46,13 +46,19 @@ std::string joinedValues(const ns::Array& items, const char* separator)
     return out;
 }
 
+// Upright in the flipped message text.
+void drawUpright(const ns::Image& image, const ns::Rect& dest)
+{
+    image.drawInRect(dest, {}, ns::CompositingOperation::SourceOver, 1.0, true, ns::ImageInterpolation::High);
+}
+
 } // namespace
 
 void KLPTIMImageCell::drawWithFrame(const ns::Rect& frame) const
 {
     drawBox(frame, isSelected());
     if (image()) {
-        image()->drawInRect(ns::insetRect(frame, 2, 2));
+        drawUpright(*image(), ns::insetRect(frame, 2, 2));
         return;
     }
     const std::string note = fileStatus == 8 ? KXBundleHelper::localizedString("Failed to receive file")
@@ -81,7 +87,7 @@ void KLPTAppIntegrationCell::drawWithFrame(const ns::Rect& frame) const
     drawBox(frame, isSelected());
     double x = frame.origin.x + 10;
     if (image()) {
-        image()->drawInRect({x, frame.origin.y + 10, 32, 32});
+        drawUpright(*image(), {x, frame.origin.y + 10, 32, 32});
         x += 42;
     }
     drawLine(joinedValues(titleArray, " "), {x, frame.origin.y + 8, frame.origin.x + frame.size.width - x - 10, 18},
@@ -109,7 +115,7 @@ void KLPTMissCallCell::drawWithFrame(const ns::Rect& frame) const
 {
     drawBox(frame, isSelected());
     if (image())
-        image()->drawInRect({frame.origin.x + 10, frame.origin.y + 10, 20, 20});
+        drawUpright(*image(), {frame.origin.x + 10, frame.origin.y + 10, 20, 20});
     drawLine(message, {frame.origin.x + 38, frame.origin.y + 11, frame.size.width - 48, 18}, 13,
              isDeclined ? 0xE02828 : 0x232333);
 }

@@ -494,6 +494,11 @@ void KLChatMsgItemTextView::setWebHookMessage(KLMessageAdapter* message, const K
     if (text.length() > 0) {
         cell->body = ns::make<ns::AttributedString>();
         cell->body->append(text);
+        // Tall enough for the whole body under the title.
+        const ns::Size size = cell->cellSize();
+        const double height =
+            cell->body->boundingRect({size.width - 62, 0}, ns::StringDrawingUsesLineFragmentOrigin).size.height;
+        cell->setCellSize({size.width, std::max(size.height, std::ceil(height) + 44)});
     }
     if (!links.empty())
         cell->bodyURLsInfo = links;

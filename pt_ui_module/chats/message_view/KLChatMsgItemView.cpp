@@ -40,6 +40,7 @@
 #include "ns/TextStorage.h"
 #include "ns/Window.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -1071,17 +1072,21 @@ void KLChatMsgItemView::updatePauseResumeCancelBtnFrame()
 void KLChatMsgItemView::setUpPauseResumeCancelBtn()
 {
     KLChatMsgItemTextView* text = msgTextView();
-    if (!contentView_ || !text || cancelBtn()->superview() == contentView_.get())
+    if (!contentView_ || !text)
         return;
-    const ns::Rect frame = text->frame();
-    const double trailing = frame.origin.x + frame.size.width;
-    cancelBtn()->setFrameOrigin({trailing - 20 - 16, frame.origin.y + 39});
-    contentView_->addSubview(ns::protect(cancelBtn()));
-    KLMessageAdapter* m = message();
-    if (m && m->isFileTransferResumeEnabled()) {
-        pauseResumeBtn()->setFrameOrigin({trailing - 46 - 16, frame.origin.y + 39});
-        contentView_->addSubview(ns::protect(pauseResumeBtn()));
+    if (cancelBtn()->superview() != contentView_.get()) {
+        contentView_->addSubview(ns::protect(cancelBtn()));
+        KLMessageAdapter* m = message();
+        if (m && m->isFileTransferResumeEnabled())
+            contentView_->addSubview(ns::protect(pauseResumeBtn()));
     }
+    // Beside the file cell's progress line, wherever the text has been laid out.
+    const ns::Rect frame = text->frame();
+    double trailing = frame.origin.x + frame.size.width;
+    if (auto* file = dynamic_cast<KLPTFileCell*>(text->currentTextAttachmentCell()))
+        trailing = std::max(trailing, frame.origin.x + text->textContainerInset().width + file->cellSize().width);
+    cancelBtn()->setFrameOrigin({trailing - 20 - 16, frame.origin.y + 39 - 16});
+    pauseResumeBtn()->setFrameOrigin({trailing - 46 - 16, frame.origin.y + 39 - 16});
 }
 
 void KLChatMsgItemView::setPauseResumeCancelBtnHidden(bool hidden)
