@@ -17,6 +17,7 @@
 #include "im_bridge/KLMessageAdapter.h"
 #include "im_bridge/app_cards/KLCommonAppData.h"
 #include "im_bridge/app_cards/KLPTCommonAppButtonCell.h"
+#include "im_bridge/app_cards/KLPTCommonAppFileCell.h"
 #include "main_window/widgets/KLIMOnlyImageButton.h"
 #include "contacts/KLUserManager.h"
 #include "frame/KLPTUIMgr.h"
@@ -570,6 +571,29 @@ TEST_F(ChatMediaRowsTest, APictureClickedBeforeItsDownloadOpensOnArrivalOnlyThro
     EXPECT_EQ(std::count(opened.begin(), opened.end(), picture), 1);
     // Someone else's script is never run.
     EXPECT_EQ(std::count(opened.begin(), opened.end(), script), 0);
+}
+
+TEST_F(ChatCardRowTest, ACardFileOpensOnlyAWebAddressThroughTheOpener)
+{
+    store("web", {"type=14", "body=card"});
+    store("local", {"type=14", "body=card"});
+    setCard("web", R"({"body": [{"kind": 4, "resourceUrl": "https://files.corvane.example/log.txt",
+        "info": {"title": {"text": "build.log"}}}]})");
+    setCard("local", R"({"body": [{"kind": 4, "resourceUrl": "file:///etc/passwd",
+        "info": {"title": {"text": "passwd"}}}]})");
+    KLChatSessionContentViewCtrl* list = open();
+    auto backend = std::dynamic_pointer_cast<ns::RecordingWorkspaceBackend>(ns::Workspace::shared().backend());
+    ASSERT_TRUE(backend);
+    backend->clearEvents();
+    for (const char* id : {"web", "local"}) {
+        KLChatMsgItemTextView* text = textOf(list, id);
+        ASSERT_TRUE(text) << id;
+        const long file = cellIndex(text, [](ns::TextAttachmentCell* c) { return dynamic_cast<KLPTCommonAppFileCell*>(c); });
+        ASSERT_GE(file, 0) << id;
+        text->onMouseUpAtPoint(pointOf(text, file));
+    }
+    EXPECT_EQ(backend->openedURLs(), std::vector<std::string>{"https://files.corvane.example/log.txt"});
+    EXPECT_TRUE(backend->openedFiles().empty());
 }
 
 } // namespace
