@@ -596,5 +596,27 @@ TEST_F(ChatCardRowTest, ACardFileOpensOnlyAWebAddressThroughTheOpener)
     EXPECT_TRUE(backend->openedFiles().empty());
 }
 
+TEST_F(ChatCardRowTest, AShortFieldTableFindsTheCharacterOfTheCellUnderThePoint)
+{
+    store("grid", {"type=14", "body=card"});
+    store("plain", {"type=14", "body=card"});
+    setCard("grid", R"({"body": [{"kind": 3, "eventID": "f1", "fields": [
+        {"key": "Branch", "text": "main", "short": true}, {"key": "Owner", "text": "Ann", "short": true}]}]})");
+    setCard("plain", kCardJson);
+    KLChatSessionContentViewCtrl* list = open();
+    KLChatMsgItemTextView* grid = textOf(list, "grid");
+    ASSERT_TRUE(grid);
+    const std::string shown = grid->textStorage().string();
+    const size_t owner = shown.find("Ann");
+    ASSERT_NE(owner, std::string::npos);
+    const long index = long(ns::str::toUtf16(shown.substr(0, owner)).size());
+    const ns::Rect r = grid->rectOfCharacterAtIndex(size_t(index));
+    EXPECT_EQ(grid->indexInTextTableAtPoint({r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2}), index);
+    EXPECT_EQ(grid->indexInTextTableAtPoint({-50, -50}), -1);
+    // A card without a table of short fields answers none.
+    KLChatMsgItemTextView* plain = textOf(list, "plain");
+    EXPECT_EQ(plain->indexInTextTableAtPoint(pointOf(plain, 1)), -1);
+}
+
 } // namespace
 } // namespace ptuitest
