@@ -6,10 +6,9 @@
 // instead of painting it with the selection colour. Owned by its
 // attachment; main thread only.
 //
-// Least form: the kinds below are only told apart by class; each draws a
-// plain box (framed in the selection colour while selected) until the
-// renderers of pictures, files, voice, calls, previews, snippets and cards
-// give them their content.
+// Least form: animated images and code snippets draw a plain box (framed
+// in the selection colour while selected) until their renderers give them
+// their content; the other kinds draw theirs (KLPTMessageCells.cpp).
 
 #include "ns/AttributedString.h"
 #include "ns/Date.h"
