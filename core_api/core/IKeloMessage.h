@@ -95,7 +95,8 @@ public:
     virtual const Rnx::CStringT<char>& GetFileName() = 0;
     // Slot 22: the file's time, milliseconds since 1970.
     virtual int64_t GetFileTime() = 0;
-    CV_RESERVED_SLOT(23)
+    // Slot 23: the bytes transferred so far (uploaded or downloaded).
+    virtual uint64_t GetTransferredSize() = 0;
     // Slot 24: the web file id, the file's identity on the server.
     virtual const Rnx::CStringT<char>& GetWebFileID() = 0;
     CV_RESERVED_SLOT(25)

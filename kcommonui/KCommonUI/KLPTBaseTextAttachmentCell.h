@@ -6,12 +6,13 @@
 // instead of painting it with the selection colour. Owned by its
 // attachment; main thread only.
 //
-// Least form: the kinds below are only told apart by class; each draws a
-// plain box (framed in the selection colour while selected) until the
-// renderers of pictures, files, voice, calls, previews, snippets and cards
-// give them their content.
+// Least form: animated images and code snippets draw a plain box (framed
+// in the selection colour while selected) until their renderers give them
+// their content; the other kinds draw theirs (KLPTMessageCells.cpp).
 
 #include "ns/AttributedString.h"
+#include "ns/Date.h"
+#include "ns/FileWrapper.h"
 
 #include <cstdint>
 #include <optional>
@@ -33,6 +34,9 @@ public:
     // cell sets *hasUIChange when it must be drawn again.
     // Least form: answers NO; the cells' own buttons join with their renderers.
     virtual bool shouldDoSomeAtPoint(ns::Point point, bool* hasUIChange);
+    // Whether the cell changes when the pointer leaves its text, and that change.
+    virtual bool shouldUpdateWhenExit() const { return false; }
+    virtual void mouseExisted() {}
 
     // What copying the cell gives: the file it shows (nullopt for a cell
     // that stands for no file) and its picture. Set by its renderer.
@@ -53,20 +57,109 @@ private:
 };
 
 // The kinds of cell a message text view selects as a whole.
-class KLPTIMImageCell : public KLPTBaseTextAttachmentCell {};
-class KLPTAppIntegrationCell : public KLPTBaseTextAttachmentCell {};
+// A picture: the image (null until one is on disk) with its message's
+// files; fileStatus 8 is a download that failed or timed out.
+class KLPTIMImageCell : public KLPTBaseTextAttachmentCell {
+public:
+    std::string messageID;
+    std::string previewPath;
+    std::string path;
+    bool isDownloaded = false;
+    bool isPreviewDownloaded = false;
+    bool isMySend = false;
+    int64_t fileStatus = 0;
+    KLPTIMImageCell() { setCellSize({200, 150}); }
+    void drawWithFrame(const ns::Rect& frame) const override;
+};
+// A bot message's card: its app type (0 to 3 by its template), title items,
+// body text with its links ({"range", "url"}), actions, title picture.
+class KLPTAppIntegrationCell : public KLPTBaseTextAttachmentCell {
+public:
+    int64_t appType = 3;
+    ns::Array actionArray;
+    ns::Ref<ns::AttributedString> body;
+    ns::Array bodyURLsInfo;
+    ns::Array titleArray;
+    std::string imageURL;
+    std::string jid;
+    KLPTAppIntegrationCell() { setCellSize({320, 80}); }
+    // The card's title items joined, then its body.
+    std::string stringValue() const override;
+    // The card handles its own clicks.
+    // Least form: does nothing until the card's action menu is built.
+    void onMouseClickOnPoint(ns::Point /*point*/, ns::View* /*controlView*/) {}
+    void drawWithFrame(const ns::Rect& frame) const override;
+};
 // A file of a message; fileShareType is not 0 for a file shared from an
-// integrated storage service; status is the transfer status (1 to 10).
+// integrated storage service; status is the transfer status (1 to 10);
+// ratio the percent transferred.
 class KLPTFileCell : public KLPTBaseTextAttachmentCell {
 public:
     std::string messageID;
     std::string sessionID;
+    std::string fileName;
+    std::string filePath;
     int32_t fileShareType = 0;
     int64_t status = 0;
+    int64_t ratio = 0;
+    uint64_t realSize = 0;
+    bool isFileTransferResumeEnabled = false;
+    bool isEnableShare = false;
+    bool isHovered = false;
+    KLPTFileCell() { setCellSize({260, 56}); }
+    std::string stringValue() const override { return fileName; }
+    void drawWithFrame(const ns::Rect& frame) const override;
 };
-class KLPTMissCallCell : public KLPTBaseTextAttachmentCell {};
-class KLPTIMVoiceCell : public KLPTBaseTextAttachmentCell {};
-class KLPTURLPreviewCell : public KLPTBaseTextAttachmentCell {};
+// A call record: its icon, text, time and the meeting's join address.
+class KLPTMissCallCell : public KLPTBaseTextAttachmentCell {
+public:
+    bool isDeclined = false;
+    std::string message;
+    std::optional<ns::Date> time;
+    std::string url;
+    // The icon's resource name.
+    std::string iconName;
+    KLPTMissCallCell() { setCellSize({240, 40}); }
+    std::string stringValue() const override { return message; }
+    void drawWithFrame(const ns::Rect& frame) const override;
+};
+// A voice clip (type is always 2); length in seconds.
+class KLPTIMVoiceCell : public KLPTBaseTextAttachmentCell {
+public:
+    bool isDownloaded = false;
+    int64_t type = 2;
+    bool isMe = false;
+    std::string messageID;
+    uint64_t length = 0;
+    std::string path;
+    KLPTIMVoiceCell() { setCellSize({160, 36}); }
+    void drawWithFrame(const ns::Rect& frame) const override;
+};
+// Link previews under a message: each preview's site, title and text.
+class KLPTURLPreviewCell : public KLPTBaseTextAttachmentCell {
+public:
+    ns::Array previewInfos;
+    KLPTURLPreviewCell() { setCellSize({320, 72}); }
+    std::string stringValue() const override;
+    void drawWithFrame(const ns::Rect& frame) const override;
+};
+// A picture sent as a file: the attachment's file wrapper, with the path it
+// stands for (a plain attachment, no cell).
+class KLPTFileWrapper : public ns::FileWrapper {
+public:
+    std::string filePath;
+    std::string messageID;
+    bool isMySend = false;
+};
+// An animated image's header (its source) and its picture.
+class KLPTGiphyHeaderCell : public KLPTBaseTextAttachmentCell {};
+class KLPTGiphyImageCell : public KLPTBaseTextAttachmentCell {};
+// A code snippet still downloading (fileStatus 8: its download failed).
+class KLPTCodeSnippetPlaceholderCell : public KLPTBaseTextAttachmentCell {
+public:
+    std::string messageID;
+    int64_t fileStatus = 0;
+};
 // A code snippet; copying it gives the snippet's text.
 class KLPTCodeSnippetCell : public KLPTBaseTextAttachmentCell {
 public:

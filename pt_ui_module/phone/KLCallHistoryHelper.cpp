@@ -27,3 +27,14 @@ bool KLCallHistoryHelper::addMeetingCallHistory(const std::string& peer, const s
     meetingCalls_.push_back({peer, meetingId, isIncoming, status, isOnlyAudio, callId, dateTime});
     return true;
 }
+
+std::string KLCallHistoryHelper::getCallHistoryMeetingIDByID(const std::string& callId) const
+{
+    if (callId.empty())
+        return {};
+    for (auto call = meetingCalls_.rbegin(); call != meetingCalls_.rend(); ++call) {
+        if (call->callId == callId)
+            return call->meetingId;
+    }
+    return {};
+}

@@ -38,6 +38,9 @@ public:
                                        int32_t status, bool isOnlyAudio, const std::string& callId,
                                        const ns::Date& dateTime);
     const std::vector<MeetingCall>& meetingCalls() const { return meetingCalls_; }
+    // The meeting number of the latest call with that call id; empty for an
+    // empty id or none.
+    std::string getCallHistoryMeetingIDByID(const std::string& callId) const;
 
 private:
     std::vector<MeetingCall> meetingCalls_;

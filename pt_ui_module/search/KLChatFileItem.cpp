@@ -20,6 +20,7 @@ void KLChatFileItem::updateWithFileInfo(IKeloFileInterface* file)
     earliestTimeStmap = 0;
     isScreenShot = file->IsScreenShot();
     fileTransferState = file->GetFileTransferState();
+    fileTransferdSize = file->GetTransferredSize();
     fileType = file->GetFileType();
     if (const std::string name = file->GetFileName(); !name.empty())
         fileName = name;

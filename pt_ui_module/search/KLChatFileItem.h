@@ -69,6 +69,8 @@ public:
     std::string sharePreviewURL;
     int32_t fileType = 0;
     int32_t fileTransferState = 0;
+    // Bytes transferred so far.
+    uint64_t fileTransferdSize = 0;
     bool isMyFile = false;
     bool isScreenShot = false;
     // The file's time, whole seconds since 1970.

@@ -196,6 +196,7 @@ const std::vector<ChatField<SimMessageData>>& messageFields()
              d.transferState = state;
              return true;
          }},
+        numberField("transferred", "an unsigned 64-bit number", &D::transferredSize),
         numberField("file-type", "a signed 32-bit number", &D::fileType),
         textField("file-owner", &D::fileOwner),
         textField("web-file-id", &D::webFileId),
@@ -609,6 +610,12 @@ const Rnx::CStringT<char>& SimMessage::GetFileName()
     core_.recorder().record({kFileInterface, 0, 21, "GetFileName", {}});
     static const Rnx::CStringT<char> kNone;
     return data.file ? data.file->second : kNone;
+}
+
+uint64_t SimMessage::GetTransferredSize()
+{
+    core_.recorder().record({kFileInterface, 0, 23, "GetTransferredSize", {}});
+    return data.transferredSize;
 }
 
 int64_t SimMessage::GetFileTime()

@@ -93,6 +93,7 @@ struct SimMessageData {
     // The file object of slot 33 exists with a transfer state or a shared
     // cloud file record (which slot 45 also fills).
     std::optional<int32_t> transferState;
+    uint64_t transferredSize = 0;
     int32_t fileType = 0;
     Rnx::CStringT<char> fileOwner, webFileId;
     bool screenShot = false;
@@ -162,6 +163,7 @@ public:
     // The attachment's name (slot 41's), empty without one.
     const Rnx::CStringT<char>& GetFileName() override;
     int64_t GetFileTime() override;
+    uint64_t GetTransferredSize() override;
     const Rnx::CStringT<char>& GetWebFileID() override;
     // A message's file keeps no shares of its own.
     IKeloShareActionList* GetShareActionList() override { return nullptr; }

@@ -55,6 +55,13 @@ const Rnx::CStringT<char>& SimWebFile::GetFileName()
     return data.name;
 }
 
+// A web file is whole on the server: nothing of it is in transfer.
+uint64_t SimWebFile::GetTransferredSize()
+{
+    core_.recorder().record({kInterface, 0, 23, "GetTransferredSize", {fileText(id)}});
+    return 0;
+}
+
 int64_t SimWebFile::GetFileTime()
 {
     core_.recorder().record({kInterface, 0, 22, "GetFileTime", {fileText(id)}});

@@ -91,6 +91,7 @@ public:
     int32_t GetFileTransferState() override;
     const Rnx::CStringT<char>& GetFileName() override;
     int64_t GetFileTime() override;
+    uint64_t GetTransferredSize() override;
     const Rnx::CStringT<char>& GetWebFileID() override;
     // Null while the file is shared nowhere.
     IKeloShareActionList* GetShareActionList() override;

@@ -13,6 +13,7 @@
 #include "im_bridge/KLNewCommonAPI.h"
 
 #include "KCommonUI/KLExtensions.h"
+#include "KCommonUI/KLPTBaseTextAttachmentCell.h"
 #include "KCommonUI/KLUtil.h"
 #include "KCommonUI/KXBundleHelper.h"
 
@@ -423,21 +424,6 @@ void KLChatMsgItemTextView::showBodyAsText(const KLMessageAdapter& message, uint
     storage.setAttributedString(ns::AttributedString(message.m_msgBody, defaultAttributes()));
 }
 
-// Least form: the message's body ("[Image]", "[Voice]") as text until
-// pictures and voice clips are drawn.
-void KLChatMsgItemTextView::setMediaMessage(KLMessageAdapter* message)
-{
-    if (message)
-        showBodyAsText(*message, message->m_msgType == 2 ? kUITypeVoice : kUITypePicture);
-}
-
-// Least form: the message's body as text until file cells are drawn.
-void KLChatMsgItemTextView::setFileMessage(KLMessageAdapter* message)
-{
-    if (message)
-        showBodyAsText(*message, kUITypeFile);
-}
-
 // Least form: the message's body as text until animated images are drawn.
 void KLChatMsgItemTextView::setGiphyMessage(KLMessageAdapter* message)
 {
@@ -450,49 +436,6 @@ void KLChatMsgItemTextView::setCodeSnippetMessage(KLMessageAdapter* message)
 {
     if (message)
         showBodyAsText(*message, kUITypeCodeSnippet);
-}
-
-// Least form: the record's body as text until call records are drawn.
-void KLChatMsgItemTextView::setMissCallMessage(KLMessageAdapter* message)
-{
-    if (message)
-        showBodyAsText(*message, kUITypeCallRecord);
-}
-
-// Least form: the card's title, summary and body items as lines of text,
-// each with its bold, colour and link; the card's frame, picture and
-// buttons join with app cards.
-void KLChatMsgItemTextView::setWebHookMessage(KLMessageAdapter* /*message*/, const KLChatXMLMessageBody& body)
-{
-    UIType_ = kUITypeAppMessage;
-    ns::AttributedString card;
-    const ns::Dict plain = defaultAttributes();
-    auto appendItems = [&](const std::optional<ns::Array>& items) {
-        if (!items || items->empty())
-            return;
-        if (card.length() > 0)
-            card.append(ns::AttributedString(std::string("\n"), plain));
-        for (const ns::Value& value : *items) {
-            if (!value.isDict())
-                continue;
-            const ns::Dict& item = value.dictValue();
-            const auto text = item.find("value");
-            if (text == item.end() || !text->second.isString())
-                continue;
-            ns::Dict attributes = plain;
-            if (item.count("isBold"))
-                attributes[ns::FontAttributeName] = ns::Value(ns::Font::boldSystemFont(kFontSize));
-            if (const auto colour = item.find("color"); colour != item.end())
-                attributes[ns::ForegroundColorAttributeName] = colour->second;
-            if (const auto url = item.find("url"); url != item.end())
-                attributes[ns::LinkAttributeName] = url->second;
-            card.append(ns::AttributedString(text->second.stringValue(), attributes));
-        }
-    };
-    appendItems(body.titleArray());
-    appendItems(body.summmaryArray());
-    appendItems(body.buddyArray());
-    textStorage().setAttributedString(card);
 }
 
 // --- Spinner ------------------------------------------------------------------------------------
@@ -585,6 +528,8 @@ std::string KLChatMsgItemTextView::dumpSummary() const
         summary += " mentions=" + quoted(ns::str::join(mentions, ","));
     if (!highlighted.empty())
         summary += " highlighted=" + quoted(ns::str::join(highlighted, ","));
+    if (auto* call = dynamic_cast<KLPTMissCallCell*>(currentTextAttachmentCell()); call && call->image())
+        summary += " icon=" + call->iconName;
     if (text.length() > 0) {
         if (ns::Ref<ns::Color> colour = text.attributeAt(ns::ForegroundColorAttributeName, 0).objectAs<ns::Color>())
             summary += " color=" + colour->hexString();

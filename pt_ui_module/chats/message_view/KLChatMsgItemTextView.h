@@ -12,16 +12,19 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 class KLChatXMLMessageBody;
+class KLCommonAppData;
 class KLPTFileCell;
 class KLMessageAdapter;
 struct KLMessageEmojiRange;
 class KLMessageSessionAdapter;
 namespace ns {
 class ProgressIndicator;
+class TrackingArea;
 }
 
 class KLChatMsgItemTextView : public KLChatNoMouseDownTextView {
@@ -103,6 +106,23 @@ public:
     // Progress and animation changes for the message's cell.
     // Least form: kept (appliedChanges) until the cells take them.
     void updateContentWithDict(const ns::Dict& changes);
+    // NO for an empty path, else whether a file is there.
+    static bool localFileExistWithPath(const std::string& path);
+    // Shows the row's cancel and pause/resume buttons for statuses 1, 5, 6
+    // and 9 (resume offered for 5 and 9), hides them otherwise.
+    void updatePauseResumeCancelBtnVisibleStatus(unsigned status);
+    // The cell animation of the message, keyed as this row shows it.
+    void addCellTimerWithSessionID(const std::string& sessionId, const std::string& msgId);
+    void removeCellTimerWithSessionID(const std::string& sessionId, const std::string& msgId);
+    // The row's pointer enters or leaves: a file cell shows it.
+    void setNeedsDisplayWithHoverStatus(bool hovered);
+    // The row's buttons: act only on a file cell.
+    void onCancelBtnClicked();
+    void onPauseResumeBtnClicked();
+    // Least form: the transfer actions do nothing until file transfers are driven from the row.
+    virtual void cancelDownloadWithFileCell(KLPTFileCell* /*cell*/) {}
+    // Least form: the transfer actions do nothing until file transfers are driven from the row.
+    virtual void onPauseResumeActionWithFileCell(KLPTFileCell* /*cell*/) {}
     const ns::Dict& appliedChanges() const { return appliedChanges_; }
     // Least form: the app card's menus take the answer with their renderer.
     void commonAppSelectionChangeBackWithInfo(const ns::Dict& /*info*/) {}
@@ -111,11 +131,69 @@ public:
     bool resendFile(KLPTFileCell* /*cell*/) { return false; }
     // Least form: NO until file cells are drawn.
     bool deleteTheMsgWithFileCell(KLPTFileCell* /*cell*/) { return false; }
-    // Least form: nil until app cards are rendered (the body is shown).
-    virtual ns::Ref<ns::AttributedString> contentStringFromCommonAppMessage(KLMessageAdapter* /*message*/)
+    // The card of the row model's commonAppData (made and stored there on
+    // first use); an unsupported card as its sentence.
+    virtual ns::Ref<ns::AttributedString> contentStringFromCommonAppMessage(KLMessageAdapter* message);
+    // The app type of a bot card's template: 0 to 2 for the three known, else 3.
+    static int64_t appTypeForTemplateID(const std::optional<std::string>& templateID);
+    // The icon and text key of a call record (types 50 to 55).
+    struct CallRecordLook {
+        const char* icon;
+        const char* textKey;
+    };
+    static CallRecordLook callRecordLook(int32_t type);
+
+    // --- Pointer ----------------------------------------------------------------------------
+    void onMouseUpAtPoint(ns::Point point) override;
+    void mouseMoved(ns::Event& event) override;
+    void mouseEntered(ns::Event& event) override;
+    void mouseExited(ns::Event& event) override;
+    void mouseDown(ns::Event& event) override;
+    // The pointer in the view, less the text container inset.
+    ns::Point mouseLocationInTextContiner() const;
+    // App-card hover moves to a character (-1: none) and ends.
+    void mouseMoveAtIndex(long index);
+    void mouseExistedInRobotMessage();
+    // Switches the hover look of the app-card element at index on or off;
+    // YES when it is a hover target (its range in *effectRange).
+    bool checkUpdateTextInfoAtIndex(long index, bool forAdd, ns::Range* effectRange);
+    // Opens the profile popover of the person under lastHoverIndex.
+    void checkToShowProfile();
+    long indexInTextTableAtPoint(ns::Point point) override;
+    void resetCursorRects() override;
+    void updateTrackingAreas() override;
+    void addCursorRectsForKey(const std::string& attribute);
+    // A text-container rectangle in the view.
+    ns::Rect inView(ns::Rect inContainer) const;
+    // How long the pointer rests on a person's name before the profile opens.
+    static constexpr double kProfileDelay = 0.4;
+    // Least form: NO until the snippet manager downloads a snippet again.
+    virtual bool downloadCodeSnippetZipFile(const std::string& /*sessionId*/, const std::string& /*messageId*/)
     {
-        return nullptr;
+        return false;
     }
+    // The text's character rectangles joined per line over a range.
+    std::vector<ns::Rect> lineRectsForRange(ns::Range range);
+
+    // Click and hover handlers of the cells.
+    // Least form: nothing until animated images take clicks.
+    virtual void onGiphyCellAtPoint(ns::Point /*point*/, ns::TextAttachmentCell* /*cell*/, long /*index*/) {}
+    // Least form: nothing until code snippets take clicks.
+    virtual void onCodeSnippetMouseUpAtPoint(ns::Point /*point*/, ns::TextAttachmentCell* /*cell*/, long /*index*/) {}
+    // Least form: nothing until code snippets show their loading.
+    virtual void updateCodeSnippetLoadingUI(KLMessageAdapter* /*message*/, ns::TextAttachmentCell* /*cell*/) {}
+    // Least form: nothing until pictures take clicks.
+    virtual void onImageMouseUpAtCell(ns::TextAttachmentCell* /*cell*/) {}
+    // Least form: nothing until file cells take clicks.
+    virtual void onFileCellMouseUpAtPoint(ns::Point /*point*/, KLPTFileCell* /*cell*/, long /*index*/) {}
+    // Least form: nothing until voice messages play.
+    virtual void onVoiceCellMouseUp(ns::TextAttachmentCell* /*cell*/) {}
+    // Least form: nothing until app-card menus are built.
+    virtual void showCommonAppMenuInCell(ns::TextAttachmentCell* /*cell*/, long /*index*/) {}
+    // Least form: nothing until file cells show their name as a tool tip.
+    virtual void onMouseMoveOnFileCell(KLPTFileCell* /*cell*/) {}
+    // Least form: nothing until file cells show their hover buttons.
+    virtual void onMouseEnteredOnFileCell(bool /*entered*/, KLPTFileCell* /*cell*/) {}
 
     // --- Spinner ----------------------------------------------------------------------------
     void addAnimationView();
@@ -148,8 +226,17 @@ private:
     void replaceEmojiRunsOfMessage(KLMessageAdapter& message);
     void replaceMentionsOfMessage(KLMessageAdapter& message);
     KLMessageAdapter* rowMessage() const;
+    // The text becomes the one attachment (with the hand cursor over it).
+    void showAttachment(ns::Ref<ns::TextAttachment> attachment, bool handCursor);
+    // The row's card model; null for other rows.
+    KLCommonAppData* commonAppData() const;
+    // The cell timer's key session for this row.
+    std::string cellTimerSessionKey(const std::string& sessionId) const;
+    // Opens a picture or file after a click, guarded.
+    void openLocalFile(const std::string& path);
 
     ns::Ref<ns::ProgressIndicator> spinner_;
+    ns::Ref<ns::TrackingArea> pointerArea_;
     ns::Dict appliedChanges_;
     long lastHoverIndex_ = -1;
     uint64_t UIType_ = kUITypeText;

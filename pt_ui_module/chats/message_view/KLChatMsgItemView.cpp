@@ -14,6 +14,7 @@
 #include "im_bridge/KLMessageAdapter.h"
 #include "im_bridge/KLMessageSessionAdapter.h"
 #include "im_bridge/KLNewCommonAPI.h"
+#include "main_window/widgets/KLIMOnlyImageButton.h"
 
 #include "KCommonUI/KLExtensions.h"
 #include "KCommonUI/KLPTBadgeCells.h"
@@ -39,6 +40,7 @@
 #include "ns/TextStorage.h"
 #include "ns/Window.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -951,6 +953,8 @@ void KLChatMsgItemView::setHighlighted(bool highlighted)
     if (item() && item()->isHideHead())
         updateDateLocation();
     setNeedsDisplay(true);
+    if (KLChatMsgItemTextView* text = msgTextView())
+        text->setNeedsDisplayWithHoverStatus(highlighted);
 }
 
 // Pictures and files have their own menu, told the transfer's status.
@@ -1019,4 +1023,84 @@ std::string KLChatMsgItemView::dumpSummary() const
         summary = std::string("bubble=") + hex;
     }
     return summary;
+}
+
+// --- File-transfer buttons ----------------------------------------------------------------------
+
+KLIMOnlyImageButton* KLChatMsgItemView::cancelBtn()
+{
+    if (!cancelBtn_) {
+        cancelBtn_ = ns::make<KLIMOnlyImageButton>(ns::Rect{{0, 0}, {16, 16}});
+        cancelBtn_->setImage(KXBundleHelper::getImageByName("NewUI_File_Cancel"));
+        cancelBtn_->setHoverImage(KXBundleHelper::getImageByName("NewUI_File_Cancel_Hover"));
+        cancelBtn_->setToolTip(KXBundleHelper::localizedString("Cancel"));
+        cancelBtn_->setKlAccessibilityLabel(KXBundleHelper::localizedString("Cancel"));
+        cancelBtn_->setIdentifier("fileCancel");
+        ns::Weak<KLChatMsgItemView> weakSelf = ns::weakRef(this);
+        cancelBtn_->setActionHandler([weakSelf](ns::Object*) {
+            ns::Ref<KLChatMsgItemView> self = weakSelf.lock();
+            if (KLChatMsgItemTextView* text = self ? self->msgTextView() : nullptr)
+                text->onCancelBtnClicked();
+        });
+    }
+    return cancelBtn_.get();
+}
+
+KLIMOnlyImageButton* KLChatMsgItemView::pauseResumeBtn()
+{
+    if (!pauseResumeBtn_) {
+        pauseResumeBtn_ = ns::make<KLIMOnlyImageButton>(ns::Rect{{0, 0}, {16, 16}});
+        pauseResumeBtn_->setIdentifier("filePauseResume");
+        ns::Weak<KLChatMsgItemView> weakSelf = ns::weakRef(this);
+        pauseResumeBtn_->setActionHandler([weakSelf](ns::Object*) {
+            ns::Ref<KLChatMsgItemView> self = weakSelf.lock();
+            if (KLChatMsgItemTextView* text = self ? self->msgTextView() : nullptr)
+                text->onPauseResumeBtnClicked();
+        });
+        updatePauseResumeButtonStatus(false);
+    }
+    return pauseResumeBtn_.get();
+}
+
+void KLChatMsgItemView::updatePauseResumeCancelBtnFrame()
+{
+    KLChatMsgItemTextView* text = msgTextView();
+    if (text && dynamic_cast<KLPTFileCell*>(text->currentTextAttachmentCell()))
+        setUpPauseResumeCancelBtn();
+}
+
+void KLChatMsgItemView::setUpPauseResumeCancelBtn()
+{
+    KLChatMsgItemTextView* text = msgTextView();
+    if (!contentView_ || !text)
+        return;
+    if (cancelBtn()->superview() != contentView_.get()) {
+        contentView_->addSubview(ns::protect(cancelBtn()));
+        KLMessageAdapter* m = message();
+        if (m && m->isFileTransferResumeEnabled())
+            contentView_->addSubview(ns::protect(pauseResumeBtn()));
+    }
+    // Beside the file cell's progress line, wherever the text has been laid out.
+    const ns::Rect frame = text->frame();
+    double trailing = frame.origin.x + frame.size.width;
+    if (auto* file = dynamic_cast<KLPTFileCell*>(text->currentTextAttachmentCell()))
+        trailing = std::max(trailing, frame.origin.x + text->textContainerInset().width + file->cellSize().width);
+    cancelBtn()->setFrameOrigin({trailing - 20 - 16, frame.origin.y + 39 - 16});
+    pauseResumeBtn()->setFrameOrigin({trailing - 46 - 16, frame.origin.y + 39 - 16});
+}
+
+void KLChatMsgItemView::setPauseResumeCancelBtnHidden(bool hidden)
+{
+    cancelBtn()->setHidden(hidden);
+    pauseResumeBtn()->setHidden(hidden);
+}
+
+void KLChatMsgItemView::updatePauseResumeButtonStatus(bool paused)
+{
+    KLIMOnlyImageButton* button = pauseResumeBtn();
+    const std::string title = KXBundleHelper::localizedString(paused ? "Resume" : "Pause");
+    button->setToolTip(title);
+    button->setKlAccessibilityLabel(title);
+    button->setImage(KXBundleHelper::getImageByName(paused ? "NewUI_File_Resume" : "NewUI_File_Pause"));
+    button->setHoverImage(KXBundleHelper::getImageByName(paused ? "NewUI_File_Resume_Hover" : "NewUI_File_Pause_Hover"));
 }

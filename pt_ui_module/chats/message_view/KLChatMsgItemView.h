@@ -28,6 +28,7 @@ class KLMessageAdapter;
 class KLSendMsgFailedView;
 class KLTextView;
 class KLUserAvatarView;
+class KLIMOnlyImageButton;
 namespace ns {
 class AttributedString;
 class Button;
@@ -177,10 +178,15 @@ public:
     bool isStarred() const { return starred_; }
     // Least form: the hover stack keeps its place until the row buttons are built.
     void updateButtonViewLocation() {}
-    // Least form: no pause, resume or cancel button until file cells are drawn.
-    void updatePauseResumeCancelBtnFrame() {}
-    // Least form: no pause, resume or cancel button until file cells are drawn.
-    void setPauseResumeCancelBtnHidden(bool /*hidden*/) {}
+    // A file row's transfer buttons, placed beside its file cell (the
+    // pause/resume one only where transfers resume); made on first access.
+    void updatePauseResumeCancelBtnFrame();
+    void setUpPauseResumeCancelBtn();
+    void setPauseResumeCancelBtnHidden(bool hidden);
+    // The pause/resume button offers resume while paused.
+    void updatePauseResumeButtonStatus(bool paused);
+    KLIMOnlyImageButton* cancelBtn();
+    KLIMOnlyImageButton* pauseResumeBtn();
 
     // --- Layout a subclass may change ------------------------------------------------------------
     virtual void setupButtonsView();
@@ -241,6 +247,8 @@ private:
     ns::Ref<ns::View> buttonsView_;
     ns::Ref<ns::Button> starButton_;
     ns::Ref<ns::Button> moreButton_;
+    ns::Ref<KLIMOnlyImageButton> cancelBtn_;
+    ns::Ref<KLIMOnlyImageButton> pauseResumeBtn_;
     ns::Ref<ns::Font> dateFont_;
     ns::Ref<ns::Font> userNameFont_;
     mutable ns::Ref<ns::DateFormatter> dateFormatter_;

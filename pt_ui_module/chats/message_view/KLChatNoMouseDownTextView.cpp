@@ -327,13 +327,16 @@ void KLChatNoMouseDownTextView::openLink(const std::string& url)
     const bool mine = isMyMessage();
     if (mine && KLNewCommonAPI::joinMeetingWithURL(url))
         return;
-    ns::Ref<KLChatMessageOpener> opener = opener_.lock();
-    if (!opener) {
-        if (!ownOpener_)
-            ownOpener_ = ns::make<KLChatMessageOpener>();
-        opener = ownOpener_;
-    }
-    opener->openURL(url, !mine);
+    messageOpener().openURL(url, !mine);
+}
+
+KLChatMessageOpener& KLChatNoMouseDownTextView::messageOpener()
+{
+    if (ns::Ref<KLChatMessageOpener> opener = opener_.lock())
+        return *opener;
+    if (!ownOpener_)
+        ownOpener_ = ns::make<KLChatMessageOpener>();
+    return *ownOpener_;
 }
 
 void KLChatNoMouseDownTextView::openChat(const std::string& sessionId)

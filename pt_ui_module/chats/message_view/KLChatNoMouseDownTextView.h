@@ -83,10 +83,14 @@ public:
     std::string className() const override { return "KLChatNoMouseDownTextView"; }
     std::string dumpSummary() const override;
 
+protected:
+    bool isMyMessage() const;
+    bool hasShortFieldAppCard() const;
+    // The list's guarded opener, else one of this view's own.
+    KLChatMessageOpener& messageOpener();
+
 private:
     bool isStarredPanelRow() const;
-    bool hasShortFieldAppCard() const;
-    bool isMyMessage() const;
     void openLink(const std::string& url);
     void openChat(const std::string& sessionId);
 

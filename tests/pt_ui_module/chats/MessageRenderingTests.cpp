@@ -1,7 +1,7 @@
 // Message text as the rows of a real message list render it from messages
 // the simulated core holds: by kind and state (substitute sentences, the
 // upgrade sentence, invitations, encrypted states with their colours, bot
-// bodies as text, card or raw text, least renderers of other kinds), the
+// bodies as text, card or raw text, the cells of other kinds), the
 // built-in emoji runs, mentions in groups only, search hits and links; the
 // shared message keeps the core's body and type.
 #include "pt_ui_module/chats/ChatsTabFixture.h"
@@ -15,6 +15,7 @@
 #include "chats/message_view/KLPTMessagesOutlineView.h"
 #include "im_bridge/KLMessageAdapter.h"
 
+#include "KCommonUI/KLPTBaseTextAttachmentCell.h"
 #include "KCommonUI/KLUtil.h"
 #include "KCommonUI/KXBundleHelper.h"
 
@@ -119,12 +120,12 @@ TEST_F(MessageRenderingTest, EachKindAndStateRendersItsText)
         {"botText", {"type=11", "body=<msg><message>Deploy done</message><title>no</title></msg>"}, "Deploy done", 0,
          "#3A3C3E"},
         {"botCard", {"type=11", "body=<msg><title>CI</title><body><p>Build <b style=\"font-weight:bold\">passed</b></p></body></msg>"},
-         "CI\nBuild passed", 7, "#232333"},
+         "CI Build passed", 7, ""},
         {"botEmptyMessage", {"type=11", "body=<msg><message/><title>no</title></msg>"}, "", 7, ""},
         {"botBroken", {"type=11", "body=<msg><title>oops"}, "<msg><title>oops", 0, "#3A3C3E"},
-        {"picture", {"type=1", "body=p.png"}, "[Image]", 4, "#232333"},
-        {"file", {"type=10", "body=doc.pdf"}, "[File]", 3, "#232333"},
-        {"missedCall", {"type=50", "body=Missed Call"}, "Missed Call", 9, "#232333"},
+        {"picture", {"type=1", "body=p.png"}, "", 4, ""},
+        {"file", {"type=10", "body=doc.pdf", "file=2048:doc.pdf"}, "doc.pdf", 3, ""},
+        {"missedCall", {"type=50", "body=Missed Call"}, "Missed Call", 9, ""},
     };
     for (const Case& c : cases)
         store(kRenderAnn, c.id, c.fields);
@@ -134,7 +135,9 @@ TEST_F(MessageRenderingTest, EachKindAndStateRendersItsText)
         KLChatMsgItemTextView* view = textOf(list, c.id);
         ASSERT_TRUE(view);
         const ns::AttributedString& shown = view->textStorage();
-        EXPECT_EQ(shown.string(), c.shown);
+        // A cell stands for the whole message: what it shows is its text.
+        ns::TextAttachmentCell* cell = view->currentTextAttachmentCell();
+        EXPECT_EQ(cell ? cell->stringValue() : shown.string(), c.shown);
         EXPECT_EQ(view->UIType(), c.uiType);
         if (*c.colour) {
             EXPECT_EQ(renderedHexOf(shown.attributeAt(ns::ForegroundColorAttributeName, 0)), c.colour);
@@ -151,8 +154,10 @@ TEST_F(MessageRenderingTest, EachKindAndStateRendersItsText)
     EXPECT_TRUE(textOf(list, "e2e3")->isUndecoded());
     EXPECT_FALSE(textOf(list, "e2e8")->isUndecoded());
     // The card's bold item is bold.
-    const ns::AttributedString& card = textOf(list, "botCard")->textStorage();
-    ns::Ref<ns::Font> bold = card.attributeAt(ns::FontAttributeName, card.length() - 1).objectAs<ns::Font>();
+    auto* botCard = dynamic_cast<KLPTAppIntegrationCell*>(textOf(list, "botCard")->currentTextAttachmentCell());
+    ASSERT_TRUE(botCard && botCard->body);
+    const ns::AttributedString& card = *botCard->body;
+    ns::Ref<ns::Font> bold = card.attributeAt(ns::FontAttributeName, card.length() - 2).objectAs<ns::Font>();
     ASSERT_TRUE(bold);
     EXPECT_TRUE(bold->isBold());
 }

@@ -1,0 +1,622 @@
+// Pictures, files, call records, bot cards and app cards as the rows of a
+// real message list render them from messages of the simulated core, and
+// what the pointer does over them: the file status table and its row
+// buttons, the picture download rules, the call-record looks and join
+// address, the bot card's styles and app type, the app card from the row
+// model, click dispatch to card buttons, link hover with its tool tip, and
+// cursor rectangles.
+#include "pt_ui_module/chats/ChatsTabFixture.h"
+
+#include "chats/message_view/KLChatMsgItemInfo.h"
+#include "chats/message_view/KLChatMsgItemTextView.h"
+#include "chats/message_view/KLChatMsgItemView.h"
+#include "chats/message_view/KLChatSessionContentViewCtrl.h"
+#include "chats/message_view/KLIMCellAnimationMgr.h"
+#include "chats/message_view/KLPTMessagesOutlineView.h"
+#include "frame/KXLoader.h"
+#include "im_bridge/KLMessageAdapter.h"
+#include "im_bridge/app_cards/KLCommonAppData.h"
+#include "im_bridge/app_cards/KLPTCommonAppButtonCell.h"
+#include "im_bridge/app_cards/KLPTCommonAppFileCell.h"
+#include "main_window/widgets/KLIMOnlyImageButton.h"
+#include "contacts/KLUserManager.h"
+#include "frame/KLPTUIMgr.h"
+#include "phone/KLCallHistoryHelper.h"
+#include "simcore/SimMessageTemplate.h"
+#include "simcore/SimMessenger.h"
+#include "simcore/SimMessengerServices.h"
+
+#include "KCommonUI/KLNotices.h"
+#include "KCommonUI/KLPTBaseTextAttachmentCell.h"
+#include "KCommonUI/KXBundleHelper.h"
+
+#include "ns/Color.h"
+#include "ns/Font.h"
+#include "ns/Format.h"
+#include "ns/RecordingWorkspaceBackend.h"
+#include "ns/Workspace.h"
+#include "ns/TextStorage.h"
+#include "ns/TreeNode.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace ptuitest {
+namespace {
+
+constexpr const char* kAnn = "ann@xmpp.corvane.example";
+constexpr const char* kMe = "demo.user@xmpp.corvane.example";
+constexpr int64_t kT0 = 1700000000000;
+
+std::string hexOf(const ns::Value& colour)
+{
+    ns::Ref<ns::Color> c = colour.objectAs<ns::Color>();
+    return c ? c->hexString() : std::string("none");
+}
+
+class ChatMediaRowsTest : public ChatsTabTest {
+protected:
+    void SetUp() override
+    {
+        ChatsTabTest::SetUp();
+        fire("app-event", {"0", "0"});
+        fire("im-connect", {"0"});
+        fire("im-set", {"buddy", kAnn, "name=Ann Lee"});
+        fire("im-set", {"session", kAnn, std::string("peer=") + kAnn});
+        folder_ = std::filesystem::temp_directory_path() / ("media-rows-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder_);
+        localFile_ = (folder_ / "here.pdf").string();
+        std::ofstream(localFile_) << "pdf";
+    }
+    void TearDown() override
+    {
+        for (auto& list : lists_)
+            list->cleanUp();
+        lists_.clear();
+        std::filesystem::remove_all(folder_);
+        ChatsTabTest::TearDown();
+    }
+    void store(const std::string& id, std::vector<std::string> fields, const std::string& sender = kAnn)
+    {
+        const std::string time = std::to_string(kT0 + int64_t(++stored_) * 1000);
+        std::vector<std::string> words{"message", kAnn, id, "sender=" + sender, "sender-name=Ann Lee",
+                                       "time=" + time, "server-time=" + time};
+        words.insert(words.end(), fields.begin(), fields.end());
+        fire("im-set", words);
+    }
+    KLChatSessionContentViewCtrl* open()
+    {
+        auto list = ns::make<KLChatSessionContentViewCtrl>(kAnn);
+        list->initWithSessionID();
+        list->view()->setFrame(ns::Rect{0, 0, 500, 3000});
+        window_->contentView()->addSubview(ns::protect(list->view()));
+        window_->makeKeyAndOrderFront();
+        lists_.push_back(list);
+        runFor(0.6);
+        return list.get();
+    }
+    static KLChatMsgItemView* rowView(KLChatSessionContentViewCtrl* list, const std::string& id)
+    {
+        ns::TreeNode* node = list->getNodeByMessageID(id);
+        KLPTMessagesOutlineView* outline = list->messagesOutlineView();
+        const long row = node ? outline->rowForItem(node) : -1;
+        return row < 0 ? nullptr : dynamic_cast<KLChatMsgItemView*>(outline->viewAtColumn(0, row, true));
+    }
+    static KLChatMsgItemTextView* textOf(KLChatSessionContentViewCtrl* list, const std::string& id)
+    {
+        KLChatMsgItemView* row = rowView(list, id);
+        return row ? row->msgTextView() : nullptr;
+    }
+    template <class Cell>
+    static Cell* cellOf(KLChatSessionContentViewCtrl* list, const std::string& id)
+    {
+        KLChatMsgItemTextView* text = textOf(list, id);
+        return text ? dynamic_cast<Cell*>(text->currentTextAttachmentCell()) : nullptr;
+    }
+    size_t callsNamed(const std::string& name, const std::string& firstArgument)
+    {
+        size_t count = 0;
+        for (const auto& call : core().recorder().calls()) {
+            if (call.name == name && !call.arguments.empty() && call.arguments[0].toString() == firstArgument)
+                ++count;
+        }
+        return count;
+    }
+
+    std::vector<ns::Ref<KLChatSessionContentViewCtrl>> lists_;
+    std::filesystem::path folder_;
+    std::string localFile_;
+    int stored_ = 0;
+};
+
+TEST_F(ChatMediaRowsTest, FileStatusFollowsMessageStateTransferLocalCopyAndResume)
+{
+    struct Case {
+        const char* id;
+        int state;
+        int transfer;
+        bool local;
+        bool mine;
+        int64_t status;
+    };
+    // Unchanged rows keep the status a cell is made with (0). A list pages
+    // in its latest 20 messages.
+    const std::vector<Case> cases = {
+        {"up1", 1, 1, true, true, 1},      {"up3", 1, 3, true, true, 5},      {"up3gone", 1, 3, false, true, 3},
+        {"up4", 1, 4, false, true, 2},     {"up9", 1, 9, true, true, 0},      {"s0", 2, 0, true, true, 10},
+        {"s4", 2, 4, true, true, 2},       {"s4gone", 2, 4, false, true, 10}, {"s10", 2, 10, true, true, 6},
+        {"s12", 2, 12, true, true, 9},     {"s13", 2, 13, true, true, 7},
+        {"s13gone", 2, 13, false, true, 10}, {"s18", 2, 18, true, true, 2},   
+        {"r12", 3, 12, true, false, 9},    {"r15", 3, 15, true, false, 0},
+        {"r15gone", 3, 15, false, false, 10}, {"mine7", 7, 4, true, true, 2}, {"theirs7", 7, 10, true, false, 6},
+        {"failed", 4, 0, true, true, 3},   {"notSent", 6, 0, true, true, 4},
+    };
+    fire("im-set", {"messenger", "file-resume=1"});
+    // A message still sending joins the list as the composer puts it there:
+    // it is listed sent, then its state becomes 1.
+    for (const Case& c : cases)
+        store(c.id,
+              {"type=10", "body=[File]", "file=2048:doc.pdf", "state=" + std::to_string(c.state == 1 ? 2 : c.state),
+               "transfer=" + std::to_string(c.transfer), "local-path=" + (c.local ? localFile_ : localFile_ + ".gone")},
+              c.mine ? kMe : kAnn);
+    KLChatSessionContentViewCtrl* list = open();
+    for (const Case& c : cases) {
+        if (c.state != 1)
+            continue;
+        ASSERT_TRUE(textOf(list, c.id)) << c.id;
+        KLChatSessionContentViewCtrl::rowModelOf(list->getNodeByMessageID(c.id))->messageInfo()->m_msgState = 1;
+        textOf(list, c.id)->updateContent();
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        KLPTFileCell* cell = cellOf<KLPTFileCell>(list, c.id);
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->status, c.status);
+        EXPECT_EQ(cell->fileName, "doc.pdf");
+        EXPECT_TRUE(cell->isFileTransferResumeEnabled);
+        // The row's buttons show while the transfer runs or is paused.
+        KLChatMsgItemView* row = rowView(list, c.id);
+        const bool running = c.status == 1 || c.status == 5 || c.status == 6 || c.status == 9;
+        EXPECT_EQ(row->cancelBtn()->isHidden(), !running);
+        EXPECT_EQ(row->pauseResumeBtn()->isHidden(), !running);
+        if (running) {
+            const bool paused = c.status == 5 || c.status == 9;
+            EXPECT_EQ(row->pauseResumeBtn()->toolTip(), KXBundleHelper::localizedString(paused ? "Resume" : "Pause"));
+        }
+    }
+    // An upload registers its cell's animation; a finished send takes it off.
+    KLIMCellAnimationMgr* animations = KLIMCellAnimationMgr::sharedInstance();
+    EXPECT_TRUE(animations->isCellAnimation("up1", kAnn, false, false));
+    EXPECT_FALSE(animations->isCellAnimation("s4", kAnn, false, false));
+    // Without resuming, a stalled upload retries and a stalled download is 8 (mine) or 10 (theirs).
+    fire("im-set", {"messenger", "file-resume=0"});
+    for (const auto& [id, status] : {std::pair{"up3", 3}, std::pair{"s12", 8}, std::pair{"r12", 10}}) {
+        textOf(list, id)->updateContent();
+        EXPECT_EQ(cellOf<KLPTFileCell>(list, id)->status, status) << id;
+    }
+}
+
+TEST_F(ChatMediaRowsTest, FileRatioComesFromUploadPercentElseTransferredShare)
+{
+    struct Case {
+        const char* id;
+        std::vector<std::string> fields;
+        int64_t ratio;
+    };
+    const std::vector<Case> cases = {
+        {"percent", {"upload=42:0:0:0", "file=1000:a.bin", "transferred=900"}, 42},
+        {"share", {"file=1000:a.bin", "transfer=10", "transferred=333"}, 33},
+        {"capped", {"file=1000:a.bin", "transfer=10", "transferred=5000"}, 100},
+        {"empty", {"file=0:a.bin", "transfer=10", "transferred=50"}, 0},
+        // An upload still running at 100 starts its bar again.
+        {"restart", {"upload=100:0:0:0", "file=1000:a.bin", "transfer=1"}, 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> fields{"type=10", "body=[File]"};
+        fields.insert(fields.end(), c.fields.begin(), c.fields.end());
+        store(c.id, fields, kMe);
+    }
+    KLChatSessionContentViewCtrl* list = open();
+    ASSERT_TRUE(textOf(list, "restart"));
+    KLChatSessionContentViewCtrl::rowModelOf(list->getNodeByMessageID("restart"))->messageInfo()->m_msgState = 1;
+    textOf(list, "restart")->updateContent();
+    for (const Case& c : cases) {
+        KLPTFileCell* cell = cellOf<KLPTFileCell>(list, c.id);
+        ASSERT_TRUE(cell) << c.id;
+        EXPECT_EQ(cell->ratio, c.ratio) << c.id;
+        EXPECT_EQ(cell->realSize, c.id == std::string("empty") ? 0u : 1000u) << c.id;
+    }
+}
+
+TEST_F(ChatMediaRowsTest, PicturesShowPreviewElseFileElseWaitForTheirDownload)
+{
+    const std::string picture = (folder_ / "p.png").string();
+    {
+        // A 1x1 PNG.
+        static const unsigned char kPng[] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49,
+                                             0x48, 0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06,
+                                             0x00, 0x00, 0x00, 0x1F, 0x15, 0xC4, 0x89, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x44,
+                                             0x41, 0x54, 0x78, 0x9C, 0x63, 0xF8, 0xCF, 0xC0, 0xF0, 0x1F, 0x00, 0x05, 0x00,
+                                             0x01, 0xFF, 0x89, 0x99, 0x3D, 0x1D, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E,
+                                             0x44, 0xAE, 0x42, 0x60, 0x82};
+        std::ofstream out(picture, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(kPng), sizeof kPng);
+    }
+    store("preview", {"type=1", "body=[Image]", "preview-path=" + picture, "preview-downloaded=1"});
+    store("missing", {"type=1", "body=[Image]"});
+    store("sticker", {"type=6", "body=[Image]"});
+    store("stickerHere", {"type=6", "body=[Image]", "downloaded=1", "local-path=" + picture});
+    store("failedSend", {"type=5", "body=[Image]", "state=4"});
+    core().recorder().clear();
+    KLChatSessionContentViewCtrl* list = open();
+
+    KLPTIMImageCell* shown = cellOf<KLPTIMImageCell>(list, "preview");
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(shown->image());
+    EXPECT_EQ(shown->previewPath, picture);
+
+    // Nothing on disk: an empty cell, an automatic-download check and the spinner.
+    KLPTIMImageCell* waiting = cellOf<KLPTIMImageCell>(list, "missing");
+    ASSERT_TRUE(waiting);
+    EXPECT_FALSE(waiting->image());
+    EXPECT_EQ(waiting->fileStatus, 0);
+    EXPECT_GE(callsNamed("CheckAutoDownloadForMessage", "missing"), 1u);
+    EXPECT_TRUE(textOf(list, "missing")->isDoAnimation());
+    // Kind 6 is downloaded at once, never asked about.
+    EXPECT_GE(callsNamed("DownloadFileForMessage", "sticker"), 1u);
+    EXPECT_EQ(callsNamed("CheckAutoDownloadForMessage", "sticker"), 0u);
+    // A downloaded kind 6 is a file wrapper, not a cell.
+    KLChatMsgItemTextView* stickerHere = textOf(list, "stickerHere");
+    EXPECT_FALSE(stickerHere->currentTextAttachmentCell());
+    auto attachment =
+        stickerHere->textStorage().attributeAt(ns::AttachmentAttributeName, 0).objectAs<ns::TextAttachment>();
+    ASSERT_TRUE(attachment);
+    auto* wrapper = dynamic_cast<KLPTFileWrapper*>(attachment->fileWrapper().get());
+    ASSERT_TRUE(wrapper);
+    EXPECT_EQ(wrapper->filePath, picture);
+    EXPECT_EQ(wrapper->preferredFilename(), "p.png");
+    // A failed send: no spinner, status 8; a timed-out picture the same.
+    EXPECT_EQ(cellOf<KLPTIMImageCell>(list, "failedSend")->fileStatus, 8);
+    EXPECT_FALSE(textOf(list, "failedSend")->isDoAnimation());
+    KLChatMsgItemInfo* late = KLChatSessionContentViewCtrl::rowModelOf(list->getNodeByMessageID("missing"));
+    late->messageInfo()->isTimeout = true;
+    textOf(list, "missing")->updateContent();
+    EXPECT_EQ(cellOf<KLPTIMImageCell>(list, "missing")->fileStatus, 8);
+    EXPECT_FALSE(textOf(list, "missing")->isDoAnimation());
+}
+
+TEST_F(ChatMediaRowsTest, CallRecordsShowTheirTextIconAndJoinAddress)
+{
+    struct Case {
+        int type;
+        const char* key;
+        const char* icon;
+    };
+    const std::vector<Case> cases = {
+        {50, "Missed Call", "miss_call_icon"},
+        {51, "LN_Call_Accepted_35364", "Incoming_call_icon"},
+        {52, "Incoming Call - Declined", "Incoming_call_icon"},
+        {53, "LN_Call_Incoming_35364", "Incoming_call_icon"},
+        {54, "LN_Call_Canceled_46215", "Incoming_call_icon"},
+        {55, "LN_is_Outgoint_Call_54635", "outgoing_call_icon"},
+    };
+    KXLoader::sharedInstance()->callHistoryHelper()->addMeetingCallHistory(kAnn, "81234567890", true, 1, false,
+                                                                           "guid-50", ns::Date());
+    for (const Case& c : cases)
+        store("call" + std::to_string(c.type), {"type=" + std::to_string(c.type), "body=call", "guid=guid-" + std::to_string(c.type)});
+    KLChatSessionContentViewCtrl* list = open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        const std::string id = "call" + std::to_string(c.type);
+        KLPTMissCallCell* cell = cellOf<KLPTMissCallCell>(list, id);
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->message, KXBundleHelper::localizedString(c.key));
+        EXPECT_FALSE(cell->message.empty());
+        EXPECT_EQ(cell->message.rfind("LN_", 0), std::string::npos);
+        EXPECT_EQ(cell->isDeclined, c.type == 52);
+        ASSERT_TRUE(cell->image());
+        EXPECT_EQ(cell->image()->size(), KXBundleHelper::getImageByName(c.icon)->size());
+        EXPECT_EQ(cell->image()->name().empty() ? std::string(c.icon) : cell->image()->name(), c.icon);
+        EXPECT_EQ(textOf(list, id)->UIType(), KLChatMsgItemTextView::kUITypeCallRecord);
+    }
+    EXPECT_NE(cellOf<KLPTMissCallCell>(list, "call50")->url.find("/j/81234567890"), std::string::npos);
+    EXPECT_EQ(cellOf<KLPTMissCallCell>(list, "call51")->url, "");
+}
+
+TEST_F(ChatMediaRowsTest, BotCardsStyleSummaryBodyAndFooterAndDropItemsAfterTheFooter)
+{
+    store("bot", {"type=11",
+                  "body=<msg><templateId>{6D1D4AC6-3689-44eb-9E2C-3CCED0EC0943}</templateId>"
+                  "<title>CI<img src=\"http://insecure.example/p.png\"/></title>"
+                  "<summary><p>Build <a href=\"https://ci.example/1\">#1</a></p></summary>"
+                  "<body><p>passed<footer>by CI</footer>dropped</p></body></msg>"});
+    store("other", {"type=11", "body=<msg><templateId>{nope}</templateId><title>T</title><body><p>x</p></body></msg>"});
+    core().recorder().clear();
+    KLChatSessionContentViewCtrl* list = open();
+    KLPTAppIntegrationCell* card = cellOf<KLPTAppIntegrationCell>(list, "bot");
+    ASSERT_TRUE(card && card->body);
+    EXPECT_EQ(card->appType, 1);
+    EXPECT_EQ(cellOf<KLPTAppIntegrationCell>(list, "other")->appType, 3);
+    const ns::AttributedString& body = *card->body;
+    EXPECT_EQ(body.string(), "Build #1\u2029passed\u2029by CI\u2029");
+    auto fontAt = [&](size_t i) { return body.attributeAt(ns::FontAttributeName, i).objectAs<ns::Font>(); };
+    auto colourAt = [&](size_t i) { return hexOf(body.attributeAt(ns::ForegroundColorAttributeName, i)); };
+    EXPECT_EQ(fontAt(0)->pointSize(), 14);
+    EXPECT_EQ(colourAt(0), "#333333");
+    EXPECT_EQ(colourAt(6), "#2D8CFF");  // the link
+    const size_t passed = body.string().find("passed");
+    EXPECT_EQ(fontAt(passed)->pointSize(), 13);
+    EXPECT_EQ(colourAt(passed), "#919191");
+    const size_t footer = body.string().find("by CI");
+    EXPECT_EQ(fontAt(footer)->pointSize(), 12);
+    EXPECT_EQ(colourAt(footer), "#3A3C3E");
+    ASSERT_EQ(card->bodyURLsInfo.size(), 1u);
+    EXPECT_EQ(ns::valueFor(card->bodyURLsInfo[0].dictValue(), "url").toString(), "https://ci.example/1");
+    auto paragraph = body.attributeAt(ns::ParagraphStyleAttributeName, 0).objectAs<ns::ParagraphStyle>();
+    ASSERT_TRUE(paragraph);
+    EXPECT_EQ(paragraph->paragraphSpacing, 10);
+    EXPECT_EQ(card->jid, kAnn);
+    // The title picture is fetched only from an https address.
+    EXPECT_EQ(card->imageURL, "http://insecure.example/p.png");
+    for (const auto& call : core().recorder().calls())
+        EXPECT_EQ(call.description().find("insecure.example"), std::string::npos) << call.description();
+}
+
+constexpr const char* kCardJson = R"({
+  "body": [
+    {"kind": 1, "text": "See the page or mail us",
+     "runs": [{"text": "See "}, {"text": "the page", "hyperlink": "https://docs.corvane.example/page"},
+              {"text": " or "}, {"text": "mail us", "mailto": "builds@corvane.example"}]},
+    {"kind": 5, "eventID": "a1", "actions": [{"text": "Approve", "value": "yes"}, {"text": "Off", "value": "no", "style": 3}]}
+  ]
+})";
+
+class ChatCardRowTest : public ChatMediaRowsTest {
+protected:
+    void setCard(const std::string& id, const std::string& json)
+    {
+        std::string error;
+        auto card = simcore::parseCardTemplate(json, error);
+        ASSERT_TRUE(card) << error;
+        core().messenger().commonAppService().setTemplate(kAnn, id, std::move(card));
+    }
+    // The character of the first attachment whose cell passes the test.
+    template <class Pred>
+    static long cellIndex(KLChatMsgItemTextView* text, Pred pred)
+    {
+        const ns::TextStorage& storage = text->textStorage();
+        for (size_t i = 0; i < storage.length(); ++i) {
+            auto a = storage.attributeAt(ns::AttachmentAttributeName, i).objectAs<ns::TextAttachment>();
+            if (a && a->attachmentCell() && pred(a->attachmentCell().get()))
+                return long(i);
+        }
+        return -1;
+    }
+    // A click at the middle of a character, in the view's coordinates.
+    static ns::Point pointOf(KLChatMsgItemTextView* text, long index)
+    {
+        const ns::Rect r = text->inView(text->rectOfCharacterAtIndex(size_t(index)));
+        return {r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2};
+    }
+};
+
+TEST_F(ChatCardRowTest, TheRowShowsItsCardAndAnUnsupportedOneAsItsSentence)
+{
+    store("card", {"type=14", "body=card"});
+    store("old", {"type=14", "body=card"});
+    setCard("card", kCardJson);
+    setCard("old", R"({"unsupported": true, "body": []})");
+    KLChatSessionContentViewCtrl* list = open();
+    KLChatMsgItemTextView* text = textOf(list, "card");
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->UIType(), KLChatMsgItemTextView::kUITypeAppMessage);
+    EXPECT_NE(text->textStorage().string().find("See the page or mail us"), std::string::npos);
+    // The model is kept in the row: a second render reuses it.
+    KLChatMsgItemInfo* row = KLChatSessionContentViewCtrl::rowModelOf(list->getNodeByMessageID("card"));
+    ns::Ref<KLCommonAppData> model = row->commonAppData().objectAs<KLCommonAppData>();
+    ASSERT_TRUE(model);
+    text->updateContent();
+    EXPECT_EQ(row->commonAppData().objectAs<KLCommonAppData>().get(), model.get());
+    const std::string sentence =
+        ns::str::formatv(KXBundleHelper::localizedString("LN_%@_UnsuportCommonApp_62410"), std::string("Ann Lee"));
+    EXPECT_EQ(textOf(list, "old")->textStorage().string(), sentence);
+    EXPECT_EQ(sentence.find("LN_"), std::string::npos);
+    EXPECT_EQ(hexOf(textOf(list, "old")->textStorage().attributeAt(ns::ForegroundColorAttributeName, 0)), "#3A3C3E");
+}
+
+TEST_F(ChatCardRowTest, ButtonsSendTheirCommandExceptStyleThreeAndLinksLightUpWithTheirAddress)
+{
+    store("card", {"type=14", "body=card"});
+    setCard("card", kCardJson);
+    KLChatSessionContentViewCtrl* list = open();
+    KLChatMsgItemTextView* text = textOf(list, "card");
+    ASSERT_TRUE(text);
+    const long approve = cellIndex(text, [](ns::TextAttachmentCell* c) {
+        auto* b = dynamic_cast<KLPTCommonAppButtonCell*>(c);
+        return b && b->style != 3 && !b->isMoreButton;
+    });
+    const long off = cellIndex(text, [](ns::TextAttachmentCell* c) {
+        auto* b = dynamic_cast<KLPTCommonAppButtonCell*>(c);
+        return b && b->style == 3;
+    });
+    ASSERT_GE(approve, 0);
+    ASSERT_GE(off, 0);
+    core().recorder().clear();
+    text->onMouseUpAtPoint(pointOf(text, off));
+    EXPECT_EQ(core().recorder().callsTo("ICommonAppService", 0, 12).size(), 0u);
+    text->onMouseUpAtPoint(pointOf(text, approve));
+    size_t sent = 0;
+    for (const auto& call : core().recorder().calls()) {
+        if (call.name != "SendButtonCommand")
+            continue;
+        ++sent;
+        const std::string said = call.description();
+        for (const char* part : {"card", "a1", "yes", "Approve"})
+            EXPECT_NE(said.find(part), std::string::npos) << said;
+    }
+    EXPECT_EQ(sent, 1u);
+    // A style-3 button lights up never, the other does.
+    EXPECT_FALSE(text->checkUpdateTextInfoAtIndex(off, true, nullptr));
+    text->mouseMoveAtIndex(approve);
+    EXPECT_TRUE(dynamic_cast<KLPTCommonAppButtonCell*>(text->textStorage()
+                                                           .attributeAt(ns::AttachmentAttributeName, size_t(approve))
+                                                           .objectAs<ns::TextAttachment>()
+                                                           ->attachmentCell()
+                                                           .get())
+                    ->isHover);
+
+    // Over a link: underlined in 0E71EB with its address shown; moving
+    // within it keeps it lit; leaving the card switches it off.
+    const std::string shown = text->textStorage().string();
+    const long page = long(ns::str::toUtf16(shown.substr(0, shown.find("the page"))).size());
+    const long mail = long(ns::str::toUtf16(shown.substr(0, shown.find("mail us"))).size());
+    auto underline = [&](long i) {
+        return hexOf(text->textStorage().attributeAt(ns::UnderlineColorAttributeName, size_t(i)));
+    };
+    text->mouseMoveAtIndex(page);
+    EXPECT_EQ(underline(page), "#0E71EB");
+    EXPECT_TRUE(KLTooltipMgr::sharedMgr().isTooltipShowingWith("https://docs.corvane.example/page"));
+    text->mouseMoveAtIndex(page + 2);
+    EXPECT_EQ(underline(page), "#0E71EB");
+    text->mouseMoveAtIndex(mail);
+    EXPECT_NE(underline(page), "#0E71EB");
+    EXPECT_EQ(underline(mail), "#0E71EB");
+    EXPECT_TRUE(KLTooltipMgr::sharedMgr().isTooltipShowingWith("builds@corvane.example"));
+    text->mouseExistedInRobotMessage();
+    EXPECT_NE(underline(mail), "#0E71EB");
+    EXPECT_FALSE(KLTooltipMgr::sharedMgr().isShowing());
+    EXPECT_EQ(text->lastHoverIndex(), -1);
+
+    // Hand cursors: the links and every button but the style-3 one.
+    text->discardCursorRects();
+    text->resetCursorRects();
+    auto covered = [&](long i) {
+        const ns::Point p = pointOf(text, i);
+        for (const auto& rect : text->cursorRects()) {
+            if (ns::pointInRect(p, rect.rect))
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(covered(page));
+    EXPECT_TRUE(covered(approve));
+    EXPECT_FALSE(covered(off));
+}
+
+TEST_F(ChatCardRowTest, FileRowsHaveNoCursorRectanglesAndTextRowsCoverLinks)
+{
+    store("file", {"type=10", "body=[File]", "file=10:a.txt"});
+    store("text", {"body=see https://corvane.example/x now"});
+    KLChatSessionContentViewCtrl* list = open();
+    KLChatMsgItemTextView* file = textOf(list, "file");
+    KLChatMsgItemTextView* text = textOf(list, "text");
+    ASSERT_TRUE(file && text);
+    file->discardCursorRects();
+    file->resetCursorRects();
+    EXPECT_TRUE(file->cursorRects().empty());
+    EXPECT_TRUE(file->textStorage().attributeAt(ns::CursorAttributeName, 0).isNumber());
+    text->discardCursorRects();
+    text->resetCursorRects();
+    EXPECT_FALSE(text->cursorRects().empty());
+}
+
+TEST_F(ChatCardRowTest, TheProfilePopoverOpensOnlyOnceThePointerRestsOnAName)
+{
+    store("card", {"type=14", "body=card"});
+    setCard("card", R"({"body": [{"kind": 1, "text": "Ask Ann Lee now",
+        "runs": [{"text": "Ask "}, {"text": "Ann Lee", "linkToJid": "ann@xmpp.corvane.example"}, {"text": " now"}]}]})");
+    KLChatSessionContentViewCtrl* list = open();
+    KLChatMsgItemTextView* text = textOf(list, "card");
+    ASSERT_TRUE(text);
+    KLUserManager* users = KLPTUIMgr::UIMgr()->userManager();
+    ASSERT_TRUE(users);
+    const std::string shown = text->textStorage().string();
+    const long name = long(ns::str::toUtf16(shown.substr(0, shown.find("Ann Lee"))).size());
+    ASSERT_GE(name, 0);
+    text->mouseMoveAtIndex(name);
+    runFor(0.25);
+    // Moving on within the name starts the wait again.
+    text->mouseMoveAtIndex(name + 3);
+    runFor(0.25);
+    EXPECT_NE(users->shownProfileUserId(), kAnn);
+    runFor(0.3);
+    EXPECT_EQ(users->shownProfileUserId(), kAnn);
+    EXPECT_EQ(users->shownProfileAnchor(), text);
+}
+
+TEST_F(ChatMediaRowsTest, APictureClickedBeforeItsDownloadOpensOnArrivalOnlyThroughTheGuardedOpener)
+{
+    const std::string picture = (folder_ / "p.png").string();
+    const std::string script = (folder_ / "run.sh").string();
+    std::ofstream(picture) << "png";
+    std::ofstream(script) << "#!/bin/sh";
+    store("pic", {"type=1", "body=[Image]"});
+    store("trap", {"type=1", "body=[Image]"});
+    KLChatSessionContentViewCtrl* list = open();
+    KLIMCellAnimationMgr* animations = KLIMCellAnimationMgr::sharedInstance();
+    auto backend = std::dynamic_pointer_cast<ns::RecordingWorkspaceBackend>(ns::Workspace::shared().backend());
+    ASSERT_TRUE(backend);
+    backend->clearEvents();
+    for (const auto& [id, path] : {std::pair{"pic", picture}, std::pair{"trap", script}}) {
+        // The click registered the cell's animation; then the file arrives.
+        animations->addImageCellTimerWithSessionID(kAnn, id, false, false);
+        fire("im-set", {"message", kAnn, id, "downloaded=1", "local-path=" + path});
+        KLChatMsgItemInfo* row = KLChatSessionContentViewCtrl::rowModelOf(list->getNodeByMessageID(id));
+        row->messageInfo()->m_isFileDownloaded = true;
+        row->messageInfo()->m_localFilePath = path;
+        textOf(list, id)->updateContent();
+        EXPECT_FALSE(animations->isCellAnimation(id, kAnn, false, false)) << id;
+    }
+    const std::vector<std::string> opened = backend->openedFiles();
+    EXPECT_EQ(std::count(opened.begin(), opened.end(), picture), 1);
+    // Someone else's script is never run.
+    EXPECT_EQ(std::count(opened.begin(), opened.end(), script), 0);
+}
+
+TEST_F(ChatCardRowTest, ACardFileOpensOnlyAWebAddressThroughTheOpener)
+{
+    store("web", {"type=14", "body=card"});
+    store("local", {"type=14", "body=card"});
+    setCard("web", R"({"body": [{"kind": 4, "resourceUrl": "https://files.corvane.example/log.txt",
+        "info": {"title": {"text": "build.log"}}}]})");
+    setCard("local", R"({"body": [{"kind": 4, "resourceUrl": "file:///etc/passwd",
+        "info": {"title": {"text": "passwd"}}}]})");
+    KLChatSessionContentViewCtrl* list = open();
+    auto backend = std::dynamic_pointer_cast<ns::RecordingWorkspaceBackend>(ns::Workspace::shared().backend());
+    ASSERT_TRUE(backend);
+    backend->clearEvents();
+    for (const char* id : {"web", "local"}) {
+        KLChatMsgItemTextView* text = textOf(list, id);
+        ASSERT_TRUE(text) << id;
+        const long file = cellIndex(text, [](ns::TextAttachmentCell* c) { return dynamic_cast<KLPTCommonAppFileCell*>(c); });
+        ASSERT_GE(file, 0) << id;
+        text->onMouseUpAtPoint(pointOf(text, file));
+    }
+    EXPECT_EQ(backend->openedURLs(), std::vector<std::string>{"https://files.corvane.example/log.txt"});
+    EXPECT_TRUE(backend->openedFiles().empty());
+}
+
+TEST_F(ChatCardRowTest, AShortFieldTableFindsTheCharacterOfTheCellUnderThePoint)
+{
+    store("grid", {"type=14", "body=card"});
+    store("plain", {"type=14", "body=card"});
+    setCard("grid", R"({"body": [{"kind": 3, "eventID": "f1", "fields": [
+        {"key": "Branch", "text": "main", "short": true}, {"key": "Owner", "text": "Ann", "short": true}]}]})");
+    setCard("plain", kCardJson);
+    KLChatSessionContentViewCtrl* list = open();
+    KLChatMsgItemTextView* grid = textOf(list, "grid");
+    ASSERT_TRUE(grid);
+    const std::string shown = grid->textStorage().string();
+    const size_t owner = shown.find("Ann");
+    ASSERT_NE(owner, std::string::npos);
+    const long index = long(ns::str::toUtf16(shown.substr(0, owner)).size());
+    const ns::Rect r = grid->rectOfCharacterAtIndex(size_t(index));
+    EXPECT_EQ(grid->indexInTextTableAtPoint({r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2}), index);
+    EXPECT_EQ(grid->indexInTextTableAtPoint({-50, -50}), -1);
+    // A card without a table of short fields answers none.
+    KLChatMsgItemTextView* plain = textOf(list, "plain");
+    EXPECT_EQ(plain->indexInTextTableAtPoint(pointOf(plain, 1)), -1);
+}
+
+} // namespace
+} // namespace ptuitest
