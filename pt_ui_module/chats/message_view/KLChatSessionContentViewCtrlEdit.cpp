@@ -8,6 +8,7 @@
 #include "chats/KLChatsMgr.h"
 #include "chats/composer/KLChatsInputContainerViewCtrl.h"
 #include "chats/composer/KLChatsInputTextView.h"
+#include "chats/message_view/KLChatMsgItemContentView.h"
 #include "chats/message_view/KLChatMsgItemInfo.h"
 #include "chats/message_view/KLChatMsgItemView.h"
 #include "chats/message_view/KLChatsSessionViewCtrl.h"

@@ -26,8 +26,8 @@
 namespace ptuitest {
 namespace {
 
-constexpr const char* kAnn = "ann@xmpp.corvane.example";
-constexpr const char* kMe = "demo.user@xmpp.corvane.example";
+constexpr const char* kUpdatesAnn = "ann@xmpp.corvane.example";
+constexpr const char* kUpdatesMe = "demo.user@xmpp.corvane.example";
 constexpr const char* kSessionIface = "IKeloChatSession";
 // Two days: m1 alone on the first, m2 and m3 (mine, a minute apart) on the second.
 constexpr int64_t kDay1 = 1700000000000;
@@ -40,33 +40,33 @@ protected:
         ChatsTabTest::SetUp();
         fire("app-event", {"0", "0"});
         fire("im-connect", {"0"});
-        addPeers({kAnn});
+        addPeers({kUpdatesAnn});
     }
     void store(const std::string& id, int64_t time, std::vector<std::string> fields = {})
     {
-        std::vector<std::string> words{"message", kAnn, id, "guid=g-" + id, "time=" + std::to_string(time),
+        std::vector<std::string> words{"message", kUpdatesAnn, id, "guid=g-" + id, "time=" + std::to_string(time),
                                        "server-time=" + std::to_string(time), "body=" + id};
         words.insert(words.end(), fields.begin(), fields.end());
         fire("im-set", words);
     }
     void storeThree()
     {
-        store("m1", kDay1, {std::string("sender=") + kAnn});
-        store("m2", kDay2, {std::string("sender=") + kMe});
-        store("m3", kDay2 + 60000, {std::string("sender=") + kMe});
+        store("m1", kDay1, {std::string("sender=") + kUpdatesAnn});
+        store("m2", kDay2, {std::string("sender=") + kUpdatesMe});
+        store("m3", kDay2 + 60000, {std::string("sender=") + kUpdatesMe});
     }
     // Ann's chat shown in the Chats tab; its list.
     KLChatSessionContentViewCtrl* open()
     {
-        KLChatsMainListViewController* list = showChatsTabWithRecent(chats_, {kAnn});
+        KLChatsMainListViewController* list = showChatsTabWithRecent(chats_, {kUpdatesAnn});
         if (!list)
             return nullptr;
-        list->setSelectedItem(ns::protect(list->getNodeByID(kAnn)));
+        list->setSelectedItem(ns::protect(list->getNodeByID(kUpdatesAnn)));
         runFor(0.6);
-        KLChatsSessionViewCtrl* ctrl = chats_->getSessionCtrlByID(kAnn);
+        KLChatsSessionViewCtrl* ctrl = chats_->getSessionCtrlByID(kUpdatesAnn);
         return ctrl ? ctrl->msgContentViewCtrl() : nullptr;
     }
-    KLChatsSessionViewCtrl* container() const { return chats_->getSessionCtrlByID(kAnn); }
+    KLChatsSessionViewCtrl* container() const { return chats_->getSessionCtrlByID(kUpdatesAnn); }
     // The message rows top to bottom, " | " between date rows; the
     // send-failed group is marked "failed:".
     static std::string rows(KLChatSessionContentViewCtrl* list)
@@ -116,7 +116,7 @@ TEST_F(ChatMessageUpdatesTest, ARecallRemovesTheRowAndItsEmptiedDay)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.guid) + " " + c.flag);
-        fire("im-recall", {kAnn, c.guid, kAnn, c.flag});
+        fire("im-recall", {kUpdatesAnn, c.guid, kUpdatesAnn, c.flag});
         runFor(0.1);
         EXPECT_EQ(rows(list), c.rows);
     }
@@ -131,10 +131,10 @@ TEST_F(ChatMessageUpdatesTest, ARecallByAnotherUserRefreshesTheUnreadCountAndThe
     KLChatSessionContentViewCtrl* list = open();
     ASSERT_TRUE(list);
     // I read everything up to the last message.
-    fire("im-set", {"session", kAnn, "unread=2", "read-time=" + std::to_string(kDay2 + 60000)});
-    const ns::Dict theirs{{"sessionID", ns::Value(kAnn)}, {"owner", ns::Value(kAnn)},
+    fire("im-set", {"session", kUpdatesAnn, "unread=2", "read-time=" + std::to_string(kDay2 + 60000)});
+    const ns::Dict theirs{{"sessionID", ns::Value(kUpdatesAnn)}, {"owner", ns::Value(kUpdatesAnn)},
                           {"xmppGuid", ns::Value("g-m1")}, {"result", ns::Value(int64_t(1))}};
-    const ns::Dict mine{{"sessionID", ns::Value(kAnn)}, {"owner", ns::Value(kMe)},
+    const ns::Dict mine{{"sessionID", ns::Value(kUpdatesAnn)}, {"owner", ns::Value(kUpdatesMe)},
                         {"xmppGuid", ns::Value("g-m2")}, {"result", ns::Value(int64_t(1))}};
     container()->onMessageRevoked(mine);
     EXPECT_EQ(list->unreadCount(), 0) << "my own recall leaves the count alone";
@@ -143,7 +143,7 @@ TEST_F(ChatMessageUpdatesTest, ARecallByAnotherUserRefreshesTheUnreadCountAndThe
     EXPECT_EQ(list->unreadCount(), 2);
     EXPECT_EQ(rows(list), "m3");
     // No id: nothing.
-    container()->onMessageRevoked({{"owner", ns::Value(kAnn)}, {"result", ns::Value(int64_t(1))}});
+    container()->onMessageRevoked({{"owner", ns::Value(kUpdatesAnn)}, {"result", ns::Value(int64_t(1))}});
     EXPECT_EQ(rows(list), "m3");
 }
 
@@ -152,17 +152,17 @@ TEST_F(ChatMessageUpdatesTest, AFailedSendMovesToItsGroupWhenItsRowIsRefreshed)
     storeThree();
     KLChatSessionContentViewCtrl* list = open();
     ASSERT_TRUE(list);
-    fire("im-set", {"message", kAnn, "m2", "state=4"});
+    fire("im-set", {"message", kUpdatesAnn, "m2", "state=4"});
     // The core reports a transfer result for it: the row is refreshed.
-    fire("im-callback", {"71", kAnn, "m2", "0"});
+    fire("im-callback", {"71", kUpdatesAnn, "m2", "0"});
     runFor(0.1);
     EXPECT_EQ(rows(list), "m1 | m3 | failed: m2");
     // Refreshed again in its group, it stays there.
     container()->updateMessage("m2", false);
     EXPECT_EQ(rows(list), "m1 | m3 | failed: m2");
     // Resent and delivered: back under its day.
-    fire("im-set", {"message", kAnn, "m2", "state=3"});
-    fire("im-sent", {kAnn, "m2"});
+    fire("im-set", {"message", kUpdatesAnn, "m2", "state=3"});
+    fire("im-sent", {kUpdatesAnn, "m2"});
     runFor(0.1);
     EXPECT_EQ(rows(list), "m1 | m2 m3");
 }
@@ -172,7 +172,7 @@ TEST_F(ChatMessageUpdatesTest, RefreshesCarryTheirFlagsAndReReadTheMessage)
     storeThree();
     KLChatSessionContentViewCtrl* list = open();
     ASSERT_TRUE(list);
-    fire("im-set", {"message", kAnn, "m1", "body=changed", "server-time=" + std::to_string(kDay1 + 5)});
+    fire("im-set", {"message", kUpdatesAnn, "m1", "body=changed", "server-time=" + std::to_string(kDay1 + 5)});
     struct Case {
         std::function<void()> update;
         uint64_t fileType;
@@ -216,17 +216,17 @@ TEST_F(ChatMessageUpdatesTest, DecodingUpdatesRunTheBannerCheckOnceHalfASecondAf
             n += line == "checkE2EPromotedBar()";
         return n;
     };
-    chats_->onE2EMessageStateUpdate("m1", kAnn, 1);
+    chats_->onE2EMessageStateUpdate("m1", kUpdatesAnn, 1);
     runFor(0.3);
-    chats_->onE2EMessageStateUpdate("m2", kAnn, 1);
+    chats_->onE2EMessageStateUpdate("m2", kUpdatesAnn, 1);
     runFor(0.3);
     EXPECT_EQ(checks(), 0u);
     runFor(0.25);
     EXPECT_EQ(checks(), 1u);
     // Closing the chat drops a pending check.
     const ns::Ref<KLChatSessionContentViewCtrl> held = ns::protect(list);
-    chats_->onE2EMessageStateUpdate("m3", kAnn, 1);
-    chats_->closeSessionCtrl(kAnn);
+    chats_->onE2EMessageStateUpdate("m3", kUpdatesAnn, 1);
+    chats_->closeSessionCtrl(kUpdatesAnn);
     runFor(1);
     EXPECT_EQ(checks(), 1u);
 }
@@ -259,7 +259,7 @@ TEST_F(ChatMessageUpdatesTest, AFailedMessageIsResentTheWayItsKindIsSent)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         core().recorder().clear();
-        chats_->makeSendFailedMsgWithID(c.id, kAnn, 0);
+        chats_->makeSendFailedMsgWithID(c.id, kUpdatesAnn, 0);
         const auto calls = core().recorder().callsTo(kSessionIface, 0, c.slot);
         ASSERT_EQ(calls.size(), 1u);
         EXPECT_EQ(calls[0].arguments.at(0).toString(), c.id);
@@ -270,7 +270,7 @@ TEST_F(ChatMessageUpdatesTest, AFailedMessageIsResentTheWayItsKindIsSent)
     }
     // A message not in the list is not resent.
     core().recorder().clear();
-    chats_->makeSendFailedMsgWithID("nope", kAnn, 0);
+    chats_->makeSendFailedMsgWithID("nope", kUpdatesAnn, 0);
     EXPECT_EQ(sessionCalls(28) + sessionCalls(29) + sessionCalls(30), 0u);
     std::filesystem::remove(picture);
 }
@@ -278,7 +278,7 @@ TEST_F(ChatMessageUpdatesTest, AFailedMessageIsResentTheWayItsKindIsSent)
 TEST_F(ChatMessageUpdatesTest, AnAcceptedEditShowsTheHeadersOfTheMessageAndTheNextOne)
 {
     storeThree();
-    store("m4", kDay2 + 120000, {std::string("sender=") + kMe});
+    store("m4", kDay2 + 120000, {std::string("sender=") + kUpdatesMe});
     KLChatSessionContentViewCtrl* list = open();
     ASSERT_TRUE(list);
     // m3 and m4 follow m2 within minutes: they join it without headers.
@@ -287,7 +287,7 @@ TEST_F(ChatMessageUpdatesTest, AnAcceptedEditShowsTheHeadersOfTheMessageAndTheNe
     auto post = [](const char* guid, bool result) {
         ns::NotificationCenter::defaultCenter().postNotificationName(
             "kIM_EditMessageResult", nullptr,
-            {{"sessionID", ns::Value(kAnn)}, {"xmppGuid", ns::Value(guid)}, {"result", ns::Value(result)}});
+            {{"sessionID", ns::Value(kUpdatesAnn)}, {"xmppGuid", ns::Value(guid)}, {"result", ns::Value(result)}});
     };
     post("g-m3", false);
     EXPECT_TRUE(item(list, "m3")->isHideHead());
@@ -311,7 +311,7 @@ TEST_F(ChatMessageUpdatesTest, WebhookPicturesRefreshOnlyTheAppMessagesInSight)
     ASSERT_TRUE(list->getAvailableRowViewByMessageID("w1"));
     ASSERT_FALSE(list->getAvailableRowViewByMessageID("w0"));
     for (const char* id : {"w0", "w1", "t99"})
-        fire("im-set", {"message", kAnn, id, "body=new"});
+        fire("im-set", {"message", kUpdatesAnn, id, "body=new"});
     list->updateWebHookMessageForURL("https://hooks.example/p.png", nullptr);
     EXPECT_EQ(item(list, "w1")->messageInfo()->m_msgBody, "new");
     EXPECT_EQ(item(list, "w0")->messageInfo()->m_msgBody, "w0") << "out of sight";
@@ -327,7 +327,7 @@ TEST_F(ChatMessageUpdatesTest, TheConnectionStateReachesTheListAndItsPendingRequ
     storeThree();
     KLChatSessionContentViewCtrl* list = open();
     ASSERT_TRUE(list);
-    fire("im-set", {"session", kAnn, "request=r7"});
+    fire("im-set", {"session", kUpdatesAnn, "request=r7"});
     list->setOffline();
     container()->setOnline(true);
     ASSERT_EQ(list->syncRequestID(), "r7");
@@ -382,7 +382,7 @@ TEST_F(ChatMessageUpdatesTest, SearchModeSwapsTheListsOrJumpsTwiceToAHitInTheLis
     ctrl->handleMouseEvent(click.get());
     EXPECT_TRUE(search->calls().contains("handleMouseEvent()"));
     EXPECT_FALSE(list->calls().contains("handleMouseEvent()"));
-    fire("im-recall", {kAnn, "g-m1", kAnn});
+    fire("im-recall", {kUpdatesAnn, "g-m1", kUpdatesAnn});
     runFor(0.1);
     EXPECT_TRUE(search->calls().contains("deleteMessageWithID(m1)"));
     EXPECT_EQ(rows(list), "m2 m3");

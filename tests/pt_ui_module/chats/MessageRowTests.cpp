@@ -11,6 +11,7 @@
 #include "chats/message_view/KLChatMsgItemView.h"
 #include "chats/message_view/KLChatNoMouseDownTextView.h"
 #include "chats/message_view/KLChatSessionContentViewCtrl.h"
+#include "contacts/KLUserAvatarView.h"
 #include "im_bridge/KLMessageAdapter.h"
 #include "main_window/widgets/KLPTUserOutlineView.h"
 #include "simcore/SimMessenger.h"
