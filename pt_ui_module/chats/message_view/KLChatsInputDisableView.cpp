@@ -97,8 +97,8 @@ void KLChatsInputDisableView::setStatus(uint64_t status)
         break;
     case kStatusDeactivated: {
         const std::string& name = shortenedName();
-        text = ns::str::formatv(localized(endsInS(name) ? "LN_%@_Account_Deactivated_62073"
-                                                        : "LN_%@'s_Account_Deactivated_62073"),
+        text = ns::str::formatv(endsInS(name) ? localized("LN_%@_Account_Deactivated_62073")
+                                              : localized("LN_%@'s_Account_Deactivated_62073"),
                                 name);
         break;
     }

@@ -5,7 +5,7 @@
 // address, the bot card's styles and app type, the app card from the row
 // model, click dispatch to card buttons, link hover with its tool tip, and
 // cursor rectangles.
-#include "pt_ui_module/chats/ChatsTabFixture.h"
+#include "pt_ui_module/chats/MessageListFixture.h"
 
 #include "chats/message_view/KLChatMsgItemInfo.h"
 #include "chats/message_view/KLChatMsgItemTextView.h"
@@ -46,19 +46,12 @@ namespace {
 
 constexpr const char* kAnn = "ann@xmpp.corvane.example";
 constexpr const char* kMe = "demo.user@xmpp.corvane.example";
-constexpr int64_t kT0 = 1700000000000;
 
-std::string hexOf(const ns::Value& colour)
-{
-    ns::Ref<ns::Color> c = colour.objectAs<ns::Color>();
-    return c ? c->hexString() : std::string("none");
-}
-
-class ChatMediaRowsTest : public ChatsTabTest {
+class ChatMediaRowsTest : public MessageListTest {
 protected:
     void SetUp() override
     {
-        ChatsTabTest::SetUp();
+        MessageListTest::SetUp();
         fire("app-event", {"0", "0"});
         fire("im-connect", {"0"});
         fire("im-set", {"buddy", kAnn, "name=Ann Lee"});
@@ -70,43 +63,14 @@ protected:
     }
     void TearDown() override
     {
-        for (auto& list : lists_)
-            list->cleanUp();
-        lists_.clear();
+        MessageListTest::TearDown();
         std::filesystem::remove_all(folder_);
-        ChatsTabTest::TearDown();
     }
-    void store(const std::string& id, std::vector<std::string> fields, const std::string& sender = kAnn)
+    void store(const std::string& id, const std::vector<std::string>& fields, const std::string& sender = kAnn)
     {
-        const std::string time = std::to_string(kT0 + int64_t(++stored_) * 1000);
-        std::vector<std::string> words{"message", kAnn, id, "sender=" + sender, "sender-name=Ann Lee",
-                                       "time=" + time, "server-time=" + time};
-        words.insert(words.end(), fields.begin(), fields.end());
-        fire("im-set", words);
+        storeIn(kAnn, id, fields, sender);
     }
-    KLChatSessionContentViewCtrl* open()
-    {
-        auto list = ns::make<KLChatSessionContentViewCtrl>(kAnn);
-        list->initWithSessionID();
-        list->view()->setFrame(ns::Rect{0, 0, 500, 3000});
-        window_->contentView()->addSubview(ns::protect(list->view()));
-        window_->makeKeyAndOrderFront();
-        lists_.push_back(list);
-        runFor(0.6);
-        return list.get();
-    }
-    static KLChatMsgItemView* rowView(KLChatSessionContentViewCtrl* list, const std::string& id)
-    {
-        ns::TreeNode* node = list->getNodeByMessageID(id);
-        KLPTMessagesOutlineView* outline = list->messagesOutlineView();
-        const long row = node ? outline->rowForItem(node) : -1;
-        return row < 0 ? nullptr : dynamic_cast<KLChatMsgItemView*>(outline->viewAtColumn(0, row, true));
-    }
-    static KLChatMsgItemTextView* textOf(KLChatSessionContentViewCtrl* list, const std::string& id)
-    {
-        KLChatMsgItemView* row = rowView(list, id);
-        return row ? row->msgTextView() : nullptr;
-    }
+    KLChatSessionContentViewCtrl* open() { return openList(kAnn); }
     template <class Cell>
     static Cell* cellOf(KLChatSessionContentViewCtrl* list, const std::string& id)
     {
@@ -123,10 +87,8 @@ protected:
         return count;
     }
 
-    std::vector<ns::Ref<KLChatSessionContentViewCtrl>> lists_;
     std::filesystem::path folder_;
     std::string localFile_;
-    int stored_ = 0;
 };
 
 TEST_F(ChatMediaRowsTest, FileStatusFollowsMessageStateTransferLocalCopyAndResume)

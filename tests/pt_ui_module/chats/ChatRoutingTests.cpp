@@ -412,6 +412,7 @@ TEST_F(ChatRoutingTest, AJumpToASearchHitOpensSearchModeInItsSession)
 {
     KLChatsSessionViewCtrl* ann = chats_->openSessionCtrl("ann@x");
     ASSERT_TRUE(ann);
+    ann->view(); // its list is built as the page is shown
     auto hit = ns::make<KLChatMsgItemInfo>();
     size_t from = mark();
     post("kIM_JumpToSearchModeSession", {{"sessionID", ns::Value("ann@x")}, {"msgID", ns::Value("a1")},

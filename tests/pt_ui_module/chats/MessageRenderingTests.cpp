@@ -4,7 +4,7 @@
 // bodies as text, card or raw text, the cells of other kinds), the
 // built-in emoji runs, mentions in groups only, search hits and links; the
 // shared message keeps the core's body and type.
-#include "pt_ui_module/chats/ChatsTabFixture.h"
+#include "pt_ui_module/chats/MessageListFixture.h"
 
 #include "chats/KLPTAtUserCell.h"
 #include "chats/KLPTEmojiCell.h"
@@ -33,19 +33,12 @@ constexpr const char* kRenderAnn = "ann@xmpp.corvane.example";
 constexpr const char* kRenderBob = "bob@xmpp.corvane.example";
 constexpr const char* kRenderMe = "demo.user@xmpp.corvane.example";
 constexpr const char* kRenderTeam = "team@conference.xmpp.corvane.example";
-constexpr int64_t kRenderT0 = 1700000000000;
 
-std::string renderedHexOf(const ns::Value& colour)
-{
-    ns::Ref<ns::Color> c = colour.objectAs<ns::Color>();
-    return c ? c->hexString() : std::string("none");
-}
-
-class MessageRenderingTest : public ChatsTabTest {
+class MessageRenderingTest : public MessageListTest {
 protected:
     void SetUp() override
     {
-        ChatsTabTest::SetUp();
+        MessageListTest::SetUp();
         fire("app-event", {"0", "0"});
         fire("im-connect", {"0"});
         fire("im-set", {"buddy", kRenderAnn, "name=Ann Lee"});
@@ -53,49 +46,13 @@ protected:
         fire("im-set", {"session", kRenderAnn, std::string("peer=") + kRenderAnn});
         fire("im-set", {"session", kRenderTeam, "group=1"});
     }
-    void TearDown() override
-    {
-        for (auto& list : lists_)
-            list->cleanUp();
-        lists_.clear();
-        ChatsTabTest::TearDown();
-    }
-    void store(const std::string& session, const std::string& id, std::vector<std::string> fields,
+    void store(const std::string& session, const std::string& id, const std::vector<std::string>& fields,
                const std::string& sender = kRenderAnn)
     {
-        const std::string time = std::to_string(kRenderT0 + int64_t(++stored_) * 1000);
-        std::vector<std::string> words{"message", session, id, "sender=" + sender, "sender-name=Ann Lee",
-                                       "time=" + time, "server-time=" + time};
-        words.insert(words.end(), fields.begin(), fields.end());
-        fire("im-set", words);
+        storeIn(session, id, fields, sender);
     }
-    KLChatSessionContentViewCtrl* open(const std::string& session)
-    {
-        auto list = ns::make<KLChatSessionContentViewCtrl>(session);
-        list->initWithSessionID();
-        list->view()->setFrame(ns::Rect{0, 0, 500, 3000});
-        window_->contentView()->addSubview(ns::protect(list->view()));
-        window_->makeKeyAndOrderFront();
-        lists_.push_back(list);
-        runFor(0.6);
-        return list.get();
-    }
-    static KLChatMsgItemView* rowView(KLChatSessionContentViewCtrl* list, const std::string& id)
-    {
-        ns::TreeNode* node = list->getNodeByMessageID(id);
-        KLPTMessagesOutlineView* outline = list->messagesOutlineView();
-        const long row = node ? outline->rowForItem(node) : -1;
-        return row < 0 ? nullptr : dynamic_cast<KLChatMsgItemView*>(outline->viewAtColumn(0, row, true));
-    }
-    static KLChatMsgItemTextView* textOf(KLChatSessionContentViewCtrl* list, const std::string& id)
-    {
-        KLChatMsgItemView* row = rowView(list, id);
-        return row ? row->msgTextView() : nullptr;
-    }
+    KLChatSessionContentViewCtrl* open(const std::string& session) { return openList(session); }
     static std::string text(const std::string& key) { return KXBundleHelper::localizedString(key); }
-
-    std::vector<ns::Ref<KLChatSessionContentViewCtrl>> lists_;
-    int stored_ = 0;
 };
 
 TEST_F(MessageRenderingTest, EachKindAndStateRendersItsText)
@@ -140,7 +97,7 @@ TEST_F(MessageRenderingTest, EachKindAndStateRendersItsText)
         EXPECT_EQ(cell ? cell->stringValue() : shown.string(), c.shown);
         EXPECT_EQ(view->UIType(), c.uiType);
         if (*c.colour) {
-            EXPECT_EQ(renderedHexOf(shown.attributeAt(ns::ForegroundColorAttributeName, 0)), c.colour);
+            EXPECT_EQ(hexOf(shown.attributeAt(ns::ForegroundColorAttributeName, 0)), c.colour);
         }
     }
     // A decrypting row stays decrypting while the core keeps the message in state 11.
@@ -322,7 +279,7 @@ TEST_F(MessageRenderingTest, SearchHitsLinksAndTheSelectionFollowTheRowModel)
     ASSERT_TRUE(view);
     view->updateContent();
     const ns::AttributedString& shown = view->textStorage();
-    EXPECT_EQ(renderedHexOf(shown.attributeAt(ns::BackgroundColorAttributeName, 0)), "#C2DBFA");
+    EXPECT_EQ(hexOf(shown.attributeAt(ns::BackgroundColorAttributeName, 0)), "#C2DBFA");
     EXPECT_TRUE(shown.attributeAt(ns::BackgroundColorAttributeName, 30).isNil()) << "a hit past the text is dropped";
     EXPECT_EQ(shown.attributeAt(ns::LinkAttributeName, 10).stringValue(), "https://example.com/x");
     EXPECT_EQ(view->selectedRange(), (ns::Range{5, 2}));
