@@ -212,7 +212,10 @@ void KLChatSessionContentViewCtrl::updateSessionTitleLayout()
         font = ns::Font::boldSystemFont(14);
     const auto text = ns::AttributedString::create(sessionTitle_->stringValue(),
                                                    ns::Dict{{ns::FontAttributeName, ns::Value(font)}});
-    const double textWidth = KLUtil::widthForHeight(sessionTitle_->bounds().size.height, text.get());
+    // The field draws its text inside its cell's margins: a width of the
+    // text alone would cut a title that fits.
+    const double textWidth = std::max(KLUtil::widthForHeight(sessionTitle_->bounds().size.height, text.get()),
+                                      std::ceil(sessionTitle_->intrinsicContentSize().width));
 
     double left = KLChatSessionHeaderBar::kTitleLeftEdge;
     if (!bar.starBtn->isHidden()) {

@@ -175,17 +175,18 @@ TEST_F(SessionHeaderBarTest, TheTitleIsCentredBetweenTheButtonsAndNeverGetsANega
     // A 700-point list is 691 wide beside its scroller. The right side
     // takes (32 + 14) + (32 + 4) + 10 = 92.
     for (const Case& c : {
-             // No star: from 80; the 103-point title centred, (691 - 103) / 2.
-             Case{"notes", me_, 700, 103, 294},
+             // No star: from 80; the title, 107 points with the field's
+             // margins, centred, (691 - 107) / 2.
+             Case{"notes", me_, 700, 107, 292},
              // Star (to 40), member count 19 + 14, 3, meet 28, arrow 16, 15:
              // from 135, and cut at 691 - 135 - 92.
              Case{"long group name", kTeam, 700, 464, 135},
              // From 40 + 4 + 3 + 28 + 16 + 15 = 106; the badge takes 16 + 8
-             // from the room and from the centring, (691 - 47 - 24) / 2.
-             Case{"presence beside the title", kAnn, 700, 47, 310},
+             // from the room and from the centring, (691 - 51 - 24) / 2.
+             Case{"presence beside the title", kAnn, 700, 51, 308},
              // The phone button moves the left edge to 106 + 24 + 12; centred,
-             // the title would start at (321 - 26 - 24) / 2 = 135, left of it.
-             Case{"phone button", kPam, 330, 26, 142},
+             // the title would start at (321 - 30 - 24) / 2 = 133, left of it.
+             Case{"phone button", kPam, 330, 30, 142},
              // 141 - 135 - 92 leaves no room: no title rather than a negative width.
              Case{"too narrow for any title", kTeam, 150, 0, 135}}) {
         KLChatSessionContentViewCtrl* list = open(c.session, c.viewWidth);
