@@ -85,10 +85,10 @@ inline constexpr const char* kHostActionChatLine = "chat-line";
 // while those views are not built: both go through the module's API.
 inline constexpr const char* kHostActionChatOpen = "chat-open";
 inline constexpr const char* kHostActionChatJump = "chat-jump";
-// The host's way to the side-panel button of a session's message header
-// while that header is not built ("module-action chat-info SESSION
-// [members]"): the session opens and its information panel shows, with
-// "members" as the header's member-count button asks for it.
+// The host's way to a session's information panel in one step
+// ("module-action chat-info SESSION [members]"): the session opens and its
+// panel shows, with "members" as the header's member-count button asks
+// for it.
 inline constexpr const char* kHostActionChatInfo = "chat-info";
 class KLMessageAdapter;
 
@@ -757,10 +757,9 @@ public:
     // controller) or merges it back at once, without the animation.
     void setUndockedSession(const std::string& sessionId, bool undocked);
     const std::string& lastActivatedSingleChat() const { return lastActivated_; }
-    // The host's way in to a session's pop-out / merge-back button while
-    // the message view that shows it is not built ("module-action
-    // chat-drag-button SESSION"): the button of the session's list (the
-    // main window's, else its window's) is pressed.
+    // The host's way in to a session's pop-out / merge-back button in one
+    // step ("module-action chat-drag-button SESSION"): the button of the
+    // session's list (the main window's, else its window's) is pressed.
     static constexpr const char* kHostActionChatDragButton = "chat-drag-button";
     static bool chatDragButtonForHost(const std::vector<std::string>& arguments, std::string& error);
     // Whether the Chats tab is the main tabs' current tab.

@@ -878,7 +878,7 @@ bool SimMessenger::IsSessionStarred(const Rnx::CStringT<char>& sessionId)
 bool SimMessenger::SetSessionStarred(const Rnx::CStringT<char>& sessionId, bool starred)
 {
     record(164, "SetSessionStarred", {textValue(sessionId), ns::Value(starred)});
-    if (sessionId.empty())
+    if (sessionId.empty() || !core_.answerFor(kInterface, 0, 164, ns::Value(true)).toBool())
         return false;
     session(sessionId).data.sessionStarred = starred;
     return true;

@@ -7,6 +7,7 @@
 #include "simcore/SimCore.h"
 
 #include "core/MessageInputRecords.h"
+#include "ns/Date.h"
 
 namespace simcore {
 
@@ -89,6 +90,8 @@ int32_t SimMessenger::SendMessage(const MessageInput_s& input, MessageOutput_s& 
         message.data.sender = myself().jid;
         message.data.guid = "guid-" + std::string(output.strMessageID);
         message.data.localPath = input.strLocalFilePath;
+        // Stamped as it leaves, so that it sorts and shows under today.
+        message.data.localTime = int64_t(ns::Date::now().timeIntervalSince1970() * 1000);
     }
     return code;
 }

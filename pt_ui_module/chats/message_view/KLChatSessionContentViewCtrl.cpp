@@ -208,6 +208,7 @@ void KLChatSessionContentViewCtrl::buildView()
             self->showSessionInfo(sender);
     });
     titleBarView_->addSubview(showSessionInfoButton_);
+    buildHeaderControls();
     view_->addSubview(titleBarView_);
 
     scrollView_ = KLPTMessagesScrollView::create(ns::Rect{0, 0, frame.size.width, frame.size.height - kTitleBarHeight});
@@ -333,8 +334,10 @@ void KLChatSessionContentViewCtrl::customViewDidLoad()
     updateStarButton();
     setSipcallBtnImage();
     steps_.record("updateParticipantButton");
+    updateParticipantButton();
     updateVideoButton();
     steps_.record("updateSipcallBtn");
+    updateSipcallBtn();
     updateDragButton();
     updateDragButtonLayout();
     updateBuddyPresenceView();
@@ -589,137 +592,11 @@ bool KLChatSessionContentViewCtrl::openPeerChat(const std::string& userId)
 
 // --- Steps of set-up and teardown that later features fill in -------------------------------
 // Least form: each records its call, so that the order of set-up and
-// teardown shows; the header bar's content, menus, reminders, tips and
-// link previews join with their features.
+// teardown shows; menus, reminders, tips and link previews join with
+// their features.
 
-void KLChatSessionContentViewCtrl::updateE2EStatus(bool enabled)
-{
-    steps_.record("updateE2EStatus", {Log::flag(enabled)});
-    if (e2eImageView_)
-        e2eImageView_->setHidden(!enabled);
-}
-void KLChatSessionContentViewCtrl::setSessionTitleValue()
-{
-    steps_.record("setSessionTitleValue");
-    if (sessionTitle_)
-        sessionTitle_->setStringValue(sessionName());
-}
-void KLChatSessionContentViewCtrl::updateStarButton() { steps_.record("updateStarButton"); }
-void KLChatSessionContentViewCtrl::setSipcallBtnImage() { steps_.record("setSipcallBtnImage"); }
-void KLChatSessionContentViewCtrl::updateVideoButton() { steps_.record("updateVideoButton"); }
-void KLChatSessionContentViewCtrl::updateDragButton() { steps_.record("updateDragButton"); }
-void KLChatSessionContentViewCtrl::updateDragButtonLayout() { steps_.record("updateDragButtonLayout"); }
-
-bool KLChatSessionContentViewCtrl::showsBuddyPresence() const
-{
-    if (!sessionAdapter_ || sessionAdapter_->isGroup() || isStarMessageView_ || sessionId_ == kKLChatsNewChatSessionID)
-        return false;
-    KLUserModule* users = KLUserModule::shareInstance();
-    ns::Ref<KLBuddyAdapter> buddy = users ? users->getBuddyByJId(sessionId_) : nullptr;
-    return buddy && !buddy->isRobot;
-}
-
-KLIMPresenceView* KLChatSessionContentViewCtrl::buddyPresenceView()
-{
-    if (!buddyPresenceView_) {
-        buddyPresenceView_ = ns::make<KLIMPresenceView>(ns::Rect{0, 0, 16, 18});
-        buddyPresenceView_->setIdentifier("buddyPresenceView");
-        buddyPresenceView_->setType(0);
-        buddyPresenceView_->setAligment(0);
-        buddyPresenceView_->setIsIgnoreAccessibility(true);
-    }
-    return buddyPresenceView_.get();
-}
-
-ns::TextField* KLChatSessionContentViewCtrl::buddyStatusTextField()
-{
-    if (!buddyStatusTextField_) {
-        buddyStatusTextField_ = kl_view::createTextField();
-        buddyStatusTextField_->setIdentifier("buddyStatusTextField");
-        buddyStatusTextField_->setFrame(ns::Rect{0, 0, 100, 16});
-        buddyStatusTextField_->setTextColor(NSColorFromHex(0xE02828));
-        buddyStatusTextField_->setFont(ns::Font::systemFont(13));
-        buddyStatusTextField_->setStringValue(localized("LN_Presenting_93139"));
-        buddyStatusTextField_->sizeToFit();
-    }
-    return buddyStatusTextField_.get();
-}
-
-void KLChatSessionContentViewCtrl::updateBuddyPresenceView()
-{
-    steps_.record("updateBuddyPresenceView");
-    iChatViewFlag_ &= ~kFlagPresenceChanged;
-    KLStackView* stack = buddyStatusStackView_.get();
-    if (!stack)
-        return;
-    if (!showsBuddyPresence()) {
-        stack->setHidden(true);
-        return;
-    }
-    KLIMPresenceView* badge = buddyPresenceView();
-    ns::TextField* status = buddyStatusTextField();
-    if (!badge->superview()) {
-        stack->setOrientation(ns::UserInterfaceLayoutOrientation::Horizontal);
-        stack->setAlignment(ns::LayoutAttribute::CenterY);
-        stack->setSpacing(2.0);
-        status->setHidden(true);
-        stack->addArrangedSubview(ns::protect(badge));
-        badge->setHidden(false);
-    }
-    if (!status->superview())
-        stack->addArrangedSubview(ns::protect(status));
-    stack->setHidden(false);
-
-    KLUserModule* users = KLUserModule::shareInstance();
-    ns::Ref<KLBuddyAdapter> buddy = users ? users->getBuddyByJId(sessionId_) : nullptr;
-    KLMessengerAdapter* messenger = contentMessenger();
-    const uint64_t presence = buddy ? buddy->presenceType : 0;
-    if (messenger && messenger->isUserBlocked(sessionId_)) {
-        badge->setIsBlocked(true);
-    } else if (users && users->isDeactivedBuddy(sessionId_)) {
-        badge->setPresenceType(2);
-    } else {
-        badge->setIsBlocked(false);
-        badge->setPresenceType(presence);
-    }
-    status->setHidden(presence != 12);
-    stack->relayoutUsingFrameCalculation();
-    // Beside the title's text, raised a little less for the meeting badges.
-    const double offset = presence == 8 || presence == 12 ? 1.0 : 2.0;
-    const double titleWidth =
-        sessionTitle_ ? std::min(sessionTitle_->frame().size.width, sessionTitle_->font()->widthOfString(sessionTitle_->stringValue())) : 0;
-    const double titleX = sessionTitle_ ? sessionTitle_->frame().origin.x : 16;
-    stack->setFrameOrigin({std::round(titleX + titleWidth + 6), 18 + offset});
-}
-// Least form: answers NO (the drag button stays hidden) until the header
-// bar decides when it may show.
-bool KLChatSessionContentViewCtrl::isNotAllowHideBtn() const { return false; }
 void KLChatSessionContentViewCtrl::initMarkUnreadComponent() { steps_.record("initMarkUnreadComponent"); }
 void KLChatSessionContentViewCtrl::setupReminderButtons() { steps_.record("setupReminderButtons"); }
-void KLChatSessionContentViewCtrl::addListenEvent()
-{
-    steps_.record("addListenEvent");
-    const ns::Weak<KLChatSessionContentViewCtrl> weak = ns::weakRef(this);
-    if (KLPTMeetingManager* meetings = KLPTMeetingManager::shareInstance()) {
-        meetings->addListenMeetingStateChangeByTarget(this, [weak](const std::string&, const ns::Value&,
-                                                                   const ns::Error*) {
-            if (auto self = weak.lock())
-                self->updateVideoButton();
-        });
-    }
-    ns::NotificationCenter::defaultCenter().addObserver(this, KLNewCommonAPIKeys::kIM_ChatsStarredSessions, nullptr,
-                                                        [weak](const ns::Notification&) {
-                                                            if (auto self = weak.lock())
-                                                                self->sessionStarredChange();
-                                                        });
-}
-void KLChatSessionContentViewCtrl::removeListenEvent()
-{
-    steps_.record("removeListenEvent");
-    if (KLPTMeetingManager* meetings = KLPTMeetingManager::shareInstance())
-        meetings->removeAllListenByTarget(this);
-    ns::NotificationCenter::defaultCenter().removeObserver(this, KLNewCommonAPIKeys::kIM_ChatsStarredSessions);
-}
 void KLChatSessionContentViewCtrl::clearLinkPreviewRecord() { steps_.record("clearLinkPreviewRecord"); }
 void KLChatSessionContentViewCtrl::removeStarMessageListening() { steps_.record("removeStarMessageListening"); }
 // Called again at destruction, where it finds nothing left to clean.
@@ -747,17 +624,7 @@ void KLChatSessionContentViewCtrl::closeNotifyView()
     if (notifyBanner_)
         notifyBanner_->setHidden(true);
 }
-void KLChatSessionContentViewCtrl::sessionTitleBarMouseLocactionChanged(bool inside)
-{
-    // Least form: the header bar's hover look joins with the header bar.
-    (void)inside;
-}
 void KLChatSessionContentViewCtrl::keyCodeUpToShowMoreMessages() { calls_.record("keyCodeUpToShowMoreMessages"); }
-void KLChatSessionContentViewCtrl::onStartMeetWithVideoUpdateNotification()
-{
-    calls_.record("onStartMeetWithVideoUpdateNotification");
-}
-void KLChatSessionContentViewCtrl::sessionStarredChange() { calls_.record("sessionStarredChange"); }
 void KLChatSessionContentViewCtrl::scrollViewDidChange() {}
 void KLChatSessionContentViewCtrl::viewFrameDidChange() {}
 // The one column spans the list, whatever width the list had on the way.
@@ -773,12 +640,14 @@ void KLChatSessionContentViewCtrl::outlineViewFrameDidChange()
     if (width > 0 && outline_->tableColumns().front()->width() != width)
         outline_->tableColumns().front()->setWidth(width);
     rowWidthDidChange();
+    updateSessionTitleLayout();
 }
 void KLChatSessionContentViewCtrl::windowDidBecomeMain() {}
 
 void KLChatSessionContentViewCtrl::onDragBtnClicked(ns::Object* /*sender*/)
 {
     calls_.record("onDragBtnClicked");
+    scheduleDragButtonRefresh();
     KLPTUIMgr* ui = KLPTUIMgr::UIMgr();
     KLChatsMgr* chats = ui ? ui->chatMgr() : nullptr;
     if (!inSingleChatWindow_) {
@@ -796,27 +665,6 @@ void KLChatSessionContentViewCtrl::onDragBtnClicked(ns::Object* /*sender*/)
     if (chats)
         chats->removeSingleChatWindowWithSessionID(sessionId_);
 }
-
-void KLChatSessionContentViewCtrl::updateUIByChatViewFlag()
-{
-    calls_.record("updateUIByChatViewFlag", {Log::number(iChatViewFlag_)});
-    iChatViewFlag_ = 0;
-    if (owner_)
-        owner_->updateFileImageList();
-}
-
-void KLChatSessionContentViewCtrl::onSessionActiveChanged(bool active)
-{
-    active_ = active;
-    calls_.record("onSessionActiveChanged", {Log::flag(active)});
-}
-
-void KLChatSessionContentViewCtrl::setBuddyPresenceDirtyFlag()
-{
-    calls_.record("setBuddyPresenceDirtyFlag");
-    iChatViewFlag_ |= kFlagPresenceChanged;
-}
-
 
 // The read state lives in the core's session: the list shown here reads it
 // back from there.
@@ -858,20 +706,12 @@ void KLChatSessionContentViewCtrl::markReadStateWithMessage(KLMessageAdapter* me
         list->sessionUnreadCountReset(sessionId_);
 }
 
-
 void KLChatSessionContentViewCtrl::inputStatusChangedWithStatus(uint32_t status)
 {
     calls_.record("inputStatusChangedWithStatus", {Log::number(status)});
 }
 
-void KLChatSessionContentViewCtrl::updateVisableAvatar(const std::vector<std::string>& jids)
-{
-    calls_.record("updateVisableAvatar", {contentJoinedIds(jids)});
-}
-
-void KLChatSessionContentViewCtrl::updateVisableAvatar() { calls_.record("updateVisableAvatar"); }
 void KLChatSessionContentViewCtrl::decodeWhenSomeoneOnline() { calls_.record("decodeWhenSomeoneOnline"); }
-void KLChatSessionContentViewCtrl::updateParticipantButton() { calls_.record("updateParticipantButton"); }
 
 void KLChatSessionContentViewCtrl::resendFailedMessage(const std::string& messageId)
 {
@@ -913,8 +753,6 @@ void KLChatSessionContentViewCtrl::onCodeSnippetEdit(const std::string& messageI
 {
     calls_.record("onCodeSnippetEdit", {messageId});
 }
-void KLChatSessionContentViewCtrl::updateVideoButtonImage() { calls_.record("updateVideoButtonImage"); }
-void KLChatSessionContentViewCtrl::updateSipcallBtn() { calls_.record("updateSipcallBtn"); }
 void KLChatSessionContentViewCtrl::showMenuWithNumber(const std::string& meetingNumber)
 {
     calls_.record("showMenuWithNumber", {meetingNumber});
@@ -993,10 +831,4 @@ KLChatMessageOpener* KLChatSessionContentViewCtrl::messageOpener()
 std::optional<ns::Dict> KLChatSessionContentViewCtrl::getNewChatMembersInfo() const
 {
     return memberPicker_ ? memberPicker_->getNewChatMembersInfo() : std::nullopt;
-}
-
-void KLChatSessionContentViewCtrl::viewDidShow()
-{
-    if (memberPicker_)
-        memberPicker_->viewDidShow();
 }

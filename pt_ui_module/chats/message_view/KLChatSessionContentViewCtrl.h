@@ -19,6 +19,7 @@
 
 #include "chats/KLChatCallLog.h"
 #include "chats/composer/KLChatEditMessageViewController.h"
+#include "chats/message_view/KLChatSessionHeaderBar.h"
 #include "chats/message_view/KLPTMessagesOutlineView.h"
 #include "chats/message_view/KLPTMessagesScrollView.h"
 #include "im_bridge/KLMessageSessionAdapter.h"
@@ -197,6 +198,28 @@ public:
     void updateBuddyPresenceView();
     double scrollViewTop() const { return scrollViewTop_; }
     double inviteViewHeight() const { return inviteViewHeight_; }
+
+    // --- Header bar (KLChatSessionContentViewCtrlHeader.cpp) -----------------------------
+    // The bar's star, meet, phone buttons and separators, and its lengths.
+    KLChatSessionHeaderBar& headerBar() const { return *header_; }
+    ns::TextField* sessionTitleField() const { return sessionTitle_.get(); }
+    // The title's text again, then its place.
+    void updateSessionTitle();
+    // Centres the title over the list between the bar's buttons.
+    void updateSessionTitleLayout();
+    void onSessionStarBtnClicked(ns::Object* sender);
+    void onParticipantBtnClicked(ns::Object* sender);
+    void meet(ns::Object* sender);
+    void meetMenu(ns::Object* sender);
+    void onStartMeetingWithoutVideo(ns::Object* sender);
+    void onSipCallBtnClicked(ns::Object* sender);
+    void startMeetingWithVideo(bool video);
+    void updateDragButtonVisible();
+    // The content frames of the rows in view.
+    void resetCellHeight();
+    bool shouldReloadForOutdated() const { return (iChatViewFlag_ & kFlagReloadHistory) != 0; }
+    bool shouldReloadForOffline() const { return (iChatViewFlag_ & kFlagOffline) != 0; }
+    bool isJumpToUnreadHint() const { return isJumpToUnreadHint_; }
 
     // --- Asked by the session container -----------------------------------------------
     // The header's information button asks the container for its panel:
@@ -644,10 +667,23 @@ private:
     void cleanUpJumpToBtn();
     void cleanUpReminderButton();
     void closeNotifyView();
+    void buildHeaderControls();
+    void layoutHeaderControls();
+    void updateVerLineVisible();
+    void updateVideoButtonConstaint();
+    KLHMenu* createMeetMenu();
+    void updateMeetMenuItemOption();
+    void closeMeetMenu();
+    bool isInMeeting() const;
+    bool isPeerBlockedOrDeactivated() const;
+    bool showsVideoButton() const;
+    void scheduleDragButtonRefresh();
+    void decodeVisableUndecodedMessages();
+    void updateMarkUnreadReminderViewPosition();
     void sessionTitleBarMouseLocactionChanged(bool inside);
     void keyCodeUpToShowMoreMessages();
     void onStartMeetWithVideoUpdateNotification();
-    void sessionStarredChange();
+    void sessionStarredChange(const ns::Notification& notification);
     // Frame changes, window activation and live scrolling.
     void scrollViewDidChange();
     void viewFrameDidChange();
@@ -811,6 +847,8 @@ private:
     int64_t readedMsgTime_ = 0;
     std::function<void(long)> recoverLastSelectedRow_;
     int64_t iChatViewFlag_ = 0;
+    std::shared_ptr<KLChatSessionHeaderBar> header_ = std::make_shared<KLChatSessionHeaderBar>();
+    bool isJumpToUnreadHint_ = false;
     bool inSingleChatWindow_ = false;
     bool active_ = false;
     bool cleanedUp_ = false;

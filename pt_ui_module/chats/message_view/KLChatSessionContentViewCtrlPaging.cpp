@@ -781,19 +781,6 @@ void KLChatSessionContentViewCtrl::setReminderButtonToVisible(bool visible)
 
 // --- Steps of later features that loading reaches ---------------------------------------------------------
 
-// Least form: the first call marks the first sync done and loads the failed
-// sends again; presence, avatars and pending redraws of the list's
-// activation are not built.
-void KLChatSessionContentViewCtrl::onSyncDone()
-{
-    reached_.record("onSyncDone");
-    if (isSyncDoneWhenInit_)
-        return;
-    isSyncDoneWhenInit_ = true;
-    loadSendErrorMessage();
-    addUnreadHintMsgWithSchedule(false);
-}
-
 // Least form: reads the session's read time; the unread line that uses it is not built.
 void KLChatSessionContentViewCtrl::setReadedMsgTimeWithForce(bool force)
 {

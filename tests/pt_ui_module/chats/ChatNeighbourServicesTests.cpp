@@ -153,9 +153,14 @@ TEST_F(ChatNeighbourTest, TheContainerPassesTheTabsCallsOn)
     ctrl->setOnline(false);
     EXPECT_EQ(list->iChatViewFlag() & KLChatSessionContentViewCtrl::kFlagOffline,
               KLChatSessionContentViewCtrl::kFlagOffline);
-    list->setIChatViewFlag(list->iChatViewFlag() | KLChatSessionContentViewCtrl::kFlagCodeSnippetStyle);
+    list->setIChatViewFlag(list->iChatViewFlag() | KLChatSessionContentViewCtrl::kFlagCodeSnippetStyle |
+                          KLChatSessionContentViewCtrl::kFlagReloadFiles);
     list->updateUIByChatViewFlag();
-    EXPECT_EQ(list->iChatViewFlag(), 0);
+    // The reload takes the offline bit; the snippets' redraw and the
+    // presence badge take theirs.
+    EXPECT_EQ(list->iChatViewFlag(),
+              KLChatSessionContentViewCtrl::kFlagCodeSnippetStyle | KLChatSessionContentViewCtrl::kFlagPresenceChanged);
+    EXPECT_TRUE(list->calls().contains("refreshAllCodeSnippetMsg()"));
     EXPECT_TRUE(ctrl->calls().contains("updateFileImageList()"));
 
     // The animation goes to the search results only in search mode.
@@ -627,6 +632,7 @@ TEST_F(ChatNeighbourTest, ThePhonesRegistrationAndStatusReachTheChatsCallButtons
     KLSIPCallHelper* sip = KXLoader::sharedInstance()->sipCallHelper();
     ASSERT_TRUE(sip);
     pttrace::clear();
+    const size_t before = list->calls().lines().size();
     // The phone engine reports to the helper, which hands on to the Phone tab.
     sip->onRegister(1, 200);
     sip->onRegister(0, 403);
@@ -641,8 +647,9 @@ TEST_F(ChatNeighbourTest, ThePhonesRegistrationAndStatusReachTheChatsCallButtons
                                         "KLChatsMgr.onSipCallRegisterResult(1)",
                                         "KLChatsMgr.onSipCallRegisterResult(0)"}));
     size_t refreshed = 0;
-    for (const std::string& line : list->calls().lines())
-        refreshed += line == "updateSipcallBtn()";
+    const std::vector<std::string>& lines = list->calls().lines();
+    for (size_t i = before; i < lines.size(); ++i)
+        refreshed += lines[i] == "updateSipcallBtn()";
     EXPECT_EQ(refreshed, 4u);
     EXPECT_FALSE(hidden->calls().contains("updateSipcallBtn()"));
 }

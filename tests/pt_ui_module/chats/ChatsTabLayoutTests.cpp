@@ -170,7 +170,13 @@ TEST_F(ChatsTabLayoutTest, TheSelectionShowsItsPageAndTellsTheOldAndNewSessions)
     EXPECT_EQ(chats_->lastSelectedSessionID(), "bob@x");
     EXPECT_EQ(logged(bob->calls(), "viewDidShow()"), 1u);
     ASSERT_FALSE(bob->msgContentViewCtrl()->calls().lines().empty());
-    EXPECT_EQ(bob->msgContentViewCtrl()->calls().lines().back(), "onSessionActiveChanged(YES)");
+    {
+        // Activated first, then shown.
+        const std::vector<std::string>& lines = bob->msgContentViewCtrl()->calls().lines();
+        const auto active = std::find(lines.begin(), lines.end(), "onSessionActiveChanged(YES)");
+        ASSERT_NE(active, lines.end());
+        EXPECT_NE(std::find(active, lines.end(), "viewDidShow()"), lines.end());
+    }
 
     select(list, "ann@x");
     KLChatsSessionViewCtrl* ann = chats_->getSessionCtrlByID("ann@x");

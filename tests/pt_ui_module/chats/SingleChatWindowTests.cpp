@@ -19,6 +19,7 @@
 #include "main_window/KLMainTabsMgr.h"
 #include "main_window/KLMasterWindow.h"
 #include "main_window/KLPTMainWindowMgr.h"
+#include "main_window/widgets/KLIMOnlyImageButton.h"
 
 #include "KCommonUI/KLHostActions.h"
 
@@ -400,15 +401,19 @@ TEST_F(SingleChatWindowTest, AWindowNeedsAControllerAndAWindowDescriptionThatBui
     EXPECT_TRUE(single("bob@x"));
 }
 
-TEST_F(SingleChatWindowTest, TheDragButtonGoesBothWaysThroughTheHostAction)
+TEST_F(SingleChatWindowTest, TheHeadersPopOutButtonGoesBothWays)
 {
     showTab();
-    std::string error;
-    EXPECT_FALSE(KLHostActions::shared()->run(KLChatsMgr::kHostActionChatDragButton, {"zed@x"}, error));
-    EXPECT_NE(error.find("zed@x"), std::string::npos);
-    ASSERT_TRUE(KLHostActions::shared()->run(KLChatsMgr::kHostActionChatDragButton, {"ann@x"}, error)) << error;
+    KLChatsSessionViewCtrl* ctrl = chats_->getSessionCtrlByID("ann@x");
+    ASSERT_TRUE(ctrl);
+    KLIMOnlyImageButton* button = ctrl->msgContentViewCtrl()->dragBtn();
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->toolTip(), "Open in new window");
+    button->performClick(nullptr);
     ASSERT_TRUE(single("ann@x"));
-    ASSERT_TRUE(KLHostActions::shared()->run(KLChatsMgr::kHostActionChatDragButton, {"ann@x"}, error)) << error;
+    run(0.6);
+    EXPECT_EQ(button->toolTip(), "Merge back to main window") << "refreshed in its new window";
+    button->performClick(nullptr);
     run(0.3);
     EXPECT_EQ(single("ann@x"), nullptr);
     EXPECT_EQ(selectedID(), "ann@x");
