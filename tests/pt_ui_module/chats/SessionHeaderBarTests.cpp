@@ -109,7 +109,7 @@ TEST_F(SessionHeaderBarTest, EachKindOfSessionShowsItsControls)
         {"new chat", kKLChatsNewChatSessionID, nullptr, true, false, false, false, false, false, false, false},
         {"blocked",
          kPam,
-         [this] {
+         [] {
              KLUserModule::shareInstance()->blockUsers({kPam}, nullptr);
              run(0.5);
          },
