@@ -10,6 +10,8 @@
 // panel behind everything, so the whole window is drawn and sent again.
 #include "live/X11Display.h"
 
+#include "../tests/live/PrivateXServer.h"
+
 #include "ns/Application.h"
 #include "ns/BezierPath.h"
 #include "ns/Button.h"
@@ -64,53 +66,8 @@ public:
     const std::string& error() const { return error_; }
 
 private:
-    Server()
-    {
-        // Xvfb writes the display it took into fd 3: a file here.
-        char path[] = "/tmp/corvane-bench-display-XXXXXX";
-        const int file = ::mkstemp(path);
-        if (file < 0) {
-            error_ = "no temporary file";
-            return;
-        }
-        ::close(file);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 3, path, O_WRONLY | O_TRUNC, 0600);
-        const char* argv[] = {"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "1440x900x24", nullptr};
-        const int spawned = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0) {
-            ::unlink(path);
-            error_ = "Xvfb cannot start (scripts/setup.sh installs xvfb)";
-            pid_ = 0;
-            return;
-        }
-        std::string number;
-        for (int tries = 0; tries < 200 && number.empty(); ++tries) {
-            ::usleep(50000);
-            std::ifstream in(path);
-            std::getline(in, number);
-            if (::waitpid(pid_, nullptr, WNOHANG) == pid_) {
-                pid_ = 0;
-                break;
-            }
-        }
-        ::unlink(path);
-        if (number.empty()) {
-            error_ = "Xvfb did not start";
-            return;
-        }
-        ::setenv("DISPLAY", (":" + number).c_str(), 1);
-    }
-    ~Server()
-    {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-    pid_t pid_ = 0;
+    Server() : error_(xserver_.start()) {}
+    PrivateXServer xserver_;
     std::string error_;
 };
 

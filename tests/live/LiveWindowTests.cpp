@@ -27,6 +27,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include "PrivateXServer.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -46,55 +48,11 @@ class Server : public ::testing::Environment {
 public:
     static inline std::string error;
 
-    void SetUp() override
-    {
-        char path[] = "/tmp/corvane-live-display-XXXXXX";
-        const int file = ::mkstemp(path);
-        if (file < 0) {
-            error = "no temporary file";
-            return;
-        }
-        ::close(file);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 3, path, O_WRONLY | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        const char* argv[] = {"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "1440x900x24", nullptr};
-        const int spawned = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0) {
-            ::unlink(path);
-            pid_ = 0;
-            error = "Xvfb cannot start (scripts/setup.sh installs xvfb)";
-            return;
-        }
-        std::string number;
-        for (int tries = 0; tries < 400 && number.empty(); ++tries) {
-            ::usleep(25000);
-            std::ifstream in(path);
-            std::getline(in, number);
-            if (::waitpid(pid_, nullptr, WNOHANG) == pid_) {
-                pid_ = 0;
-                break;
-            }
-        }
-        ::unlink(path);
-        if (number.empty()) {
-            error = "Xvfb did not start";
-            return;
-        }
-        ::setenv("DISPLAY", (":" + number).c_str(), 1);
-    }
-    void TearDown() override
-    {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
+    void SetUp() override { error = xserver_.start(); }
+    void TearDown() override { xserver_.stop(); }
 
 private:
-    pid_t pid_ = 0;
+    PrivateXServer xserver_;
 };
 
 // Seconds since some start, for the waits' bounds.
