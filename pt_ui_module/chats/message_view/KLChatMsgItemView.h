@@ -16,6 +16,8 @@
 
 #include "chats/message_view/KLChatMsgItemBaseView.h"
 
+#include "ns/Range.h"
+
 #include <functional>
 #include <string>
 #include <vector>
