@@ -249,6 +249,59 @@ TEST_F(LiveWindowTest, LevelAndFullScreenAreAskedOfTheWindowManager)
     EXPECT_TRUE(failures.empty()) << (failures.empty() ? "" : failures.front());
 }
 
+// The X windows' stacking follows the platform's order: a floating
+// window stays above the normal ones whichever of them comes to the front,
+// and ordering a window front or back moves its X window there. No window
+// manager runs, so the server's own stacking is the backend's doing.
+TEST_F(LiveWindowTest, TheXWindowsStackAsThePlatformOrdersItsWindows)
+{
+    auto floating = ns::make<ns::Window>(ns::Rect(300, 300, 200, 150), ns::WindowStyleMask::Titled);
+    floating->setLevel(ns::WindowLevel::Floating);
+    floating->orderFront();
+    windows.push_back(floating);
+    ns::Window& first = show(ns::Rect(100, 100, 400, 300), "First");
+    ns::Window& second = show(ns::Rect(150, 150, 400, 300), "Second");
+    const uint32_t floatingId = display->xWindowOf(*floating);
+    const uint32_t firstId = display->xWindowOf(first);
+    const uint32_t secondId = display->xWindowOf(second);
+    // The three in the server's order, back to front.
+    auto stacked = [&] {
+        std::vector<uint32_t> order;
+        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(desktop, xcb_query_tree(desktop, root), nullptr);
+        if (!tree)
+            return order;
+        const xcb_window_t* children = xcb_query_tree_children(tree);
+        for (int i = 0; i < xcb_query_tree_children_length(tree); ++i)
+            if (children[i] == floatingId || children[i] == firstId || children[i] == secondId)
+                order.push_back(children[i]);
+        std::free(tree);
+        return order;
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        std::vector<uint32_t> backToFront;
+    };
+    const Case cases[] = {
+        {"as shown", [] {}, {firstId, secondId, floatingId}},
+        {"first to the front", [&] { first.orderFront(); }, {secondId, firstId, floatingId}},
+        {"first to the back", [&] { first.orderBack(); }, {firstId, secondId, floatingId}},
+        {"made key", [&] { first.makeKeyAndOrderFront(); }, {secondId, firstId, floatingId}},
+        {"floating no more, to the back", [&] {
+             floating->setLevel(ns::WindowLevel::Normal);
+             floating->orderBack();
+         }, {floatingId, secondId, firstId}},
+        {"floating again", [&] { floating->setLevel(ns::WindowLevel::Floating); }, {secondId, firstId, floatingId}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        display->syncNow();
+        EXPECT_EQ(stacked(), c.backToFront);
+    }
+    EXPECT_TRUE(failures.empty()) << (failures.empty() ? "" : failures.front());
+}
+
 // Moves and resizes by the window manager: one that moves the window
 // itself (as a non-reparenting manager does), and the synthetic notice a
 // reparenting one sends in root coordinates.
