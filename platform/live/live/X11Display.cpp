@@ -1606,6 +1606,11 @@ std::unique_ptr<X11Display> X11Display::open(const char* name, std::string& erro
         [raw](const std::string& message) {
             if (raw->warningHandler)
                 raw->warningHandler(message);
+        },
+        [raw](double x, double y) {
+            return X11InputMethod::RootPoint{int(std::lround(x * raw->scale)) + raw->firstScreen.x,
+                                             raw->firstScreen.y + raw->firstScreen.height -
+                                                 int(std::lround(y * raw->scale))};
         });
     impl->source = ns::RunLoop::main().addFileSource(
         xcb_get_file_descriptor(impl->connection), [raw] { raw->serve(); }, ns::RunLoopMode::Common);
