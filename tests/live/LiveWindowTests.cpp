@@ -9,12 +9,15 @@
 #include "live/X11Display.h"
 
 #include "ns/Application.h"
+#include "ns/BezierPath.h"
+#include "ns/Color.h"
 #include "ns/Menu.h"
 #include "ns/NotificationCenter.h"
 #include "ns/RunLoop.h"
 #include "ns/Screen.h"
 #include "ns/StatusBar.h"
 #include "ns/StatusItem.h"
+#include "ns/View.h"
 #include "ns/Window.h"
 
 #include <gtest/gtest.h>
@@ -298,6 +301,70 @@ TEST_F(LiveWindowTest, TheXWindowsStackAsThePlatformOrdersItsWindows)
         c.change();
         display->syncNow();
         EXPECT_EQ(stacked(), c.backToFront);
+    }
+    EXPECT_TRUE(failures.empty()) << (failures.empty() ? "" : failures.front());
+}
+
+// A view filled with one colour.
+class Swatch : public ns::View {
+public:
+    using ns::View::View;
+    void drawRect(ns::Rect) override
+    {
+        color->setFill();
+        ns::BezierPath::fillRect(bounds());
+    }
+    ns::Ref<ns::Color> color = ns::Color::rgb(0.9, 0.9, 0.9);
+};
+
+// A change to part of a window sends that part alone, and the X window
+// shows every frame whole: what changed and what stayed, frame after frame
+// (each drawn into the older of two images, compared with the newer).
+TEST_F(LiveWindowTest, ARedrawSendsWhatChangedAndTheWindowShowsEveryFrameWhole)
+{
+    ns::Window& window = show(ns::Rect(100, 100, 300, 220), "Swatches");
+    const ns::Size content = window.contentView()->bounds().size;
+    auto panel = ns::make<Swatch>(ns::Rect(0, 0, 150, content.height));
+    panel->color = ns::Color::rgb(0, 0, 1);
+    auto square = ns::make<Swatch>(ns::Rect(200, 50, 20, 20));
+    window.contentView()->addSubview(panel);
+    window.contentView()->addSubview(square);
+    // The window shown whole first, its first exposure handled.
+    for (int i = 0; i < 20; ++i) {
+        ns::RunLoop::main().runFor(0.01);
+        display->syncNow();
+    }
+    const uint32_t id = display->xWindowOf(window);
+    // A pixel of the X window, as 0xRRGGBB.
+    auto pixelAt = [&](int x, int y) {
+        xcb_get_image_reply_t* image = xcb_get_image_reply(
+            desktop, xcb_get_image(desktop, XCB_IMAGE_FORMAT_Z_PIXMAP, id, int16_t(x), int16_t(y), 1, 1, ~0u),
+            nullptr);
+        uint32_t rgb = 0xdeadbeef;
+        if (image && xcb_get_image_data_length(image) >= 4) {
+            const uint8_t* bgr = xcb_get_image_data(image);
+            rgb = uint32_t(bgr[2]) << 16 | uint32_t(bgr[1]) << 8 | bgr[0];
+        }
+        std::free(image);
+        return rgb;
+    };
+    // The square's middle and the panel's, in the X window's pixels (y down).
+    const int squareX = 210, squareY = int(content.height) - 60;
+    const int panelX = 75, panelY = int(content.height) / 2;
+    struct Case {
+        double red, green, blue;
+        uint32_t shown;
+    };
+    const Case cases[] = {{1, 0, 0, 0xff0000}, {0, 1, 0, 0x00ff00}, {1, 1, 0, 0xffff00}, {1, 0, 0, 0xff0000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        const uint64_t before = display->presentedPixels();
+        square->color = ns::Color::rgb(c.red, c.green, c.blue);
+        square->setNeedsDisplay(true);
+        ASSERT_TRUE(runUntil([&] { return display->presentedPixels() != before; }));
+        EXPECT_LE(display->presentedPixels() - before, 20u * 20u) << "the square alone goes to the server";
+        EXPECT_EQ(pixelAt(squareX, squareY), c.shown);
+        EXPECT_EQ(pixelAt(panelX, panelY), 0x0000ffu);
     }
     EXPECT_TRUE(failures.empty()) << (failures.empty() ? "" : failures.front());
 }

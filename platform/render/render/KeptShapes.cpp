@@ -244,14 +244,7 @@ bool KeptShapes::paint(cairo_t* cr, bool stroke, bool targetMayBeClear)
         return true;
     const int x = originX + entry->coverageX;
     const int y = originY + entry->coverageY;
-    const uint32_t pixel = pixelOf(cairo_get_source(cr));
-    if (pixel >> 24 == 0xff) {
-        blend(target, *entry, x, y, pixel);
-        return true;
-    }
-    cairo_identity_matrix(cr);
-    cairo_mask_surface(cr, entry->coverage, x, y);
-    cairo_set_matrix(cr, &user);
+    blend(target, *entry, x, y, pixelOf(cairo_get_source(cr)));
     return true;
 }
 
@@ -280,10 +273,10 @@ uint32_t KeptShapes::pixelOf(cairo_pattern_t* source)
 
 void KeptShapes::blend(cairo_surface_t* target, const Entry& entry, int x, int y, uint32_t pixel)
 {
-    // An opaque colour over partial coverage blends as cairo's own spans
-    // do, rounding each product as they round it.
-    auto times = [](uint32_t channels, uint8_t a) {
-        const uint32_t t = (channels & 0xff00ff) * a + 0x7f007f;
+    // Two channels of a pixel at once, times a / 255, rounded as `half`
+    // says; and their sum, saturated.
+    auto times = [](uint32_t channels, uint8_t a, uint32_t half) {
+        const uint32_t t = (channels & 0xff00ff) * a + half;
         return ((t + ((t >> 8) & 0xff00ff)) >> 8) & 0xff00ff;
     };
     auto plus = [](uint32_t p, uint32_t q) {
@@ -291,21 +284,37 @@ void KeptShapes::blend(cairo_surface_t* target, const Entry& entry, int x, int y
         t |= 0x1000100 - ((t >> 8) & 0xff00ff);
         return t & 0xff00ff;
     };
+    // cairo blends an opaque colour over partial coverage in its own spans,
+    // rounding below the half; a translucent one goes to pixman as source
+    // over through the coverage, rounding at the half.
+    const bool opaque = pixel >> 24 == 0xff;
     auto lerp = [&](uint8_t a, uint32_t under) {
         const uint8_t rest = static_cast<uint8_t>(~a);
-        return plus(times(pixel, a), times(under, rest)) | plus(times(pixel >> 8, a), times(under >> 8, rest)) << 8;
+        return plus(times(pixel, a, 0x7f007f), times(under, rest, 0x7f007f))
+            | plus(times(pixel >> 8, a, 0x7f007f), times(under >> 8, rest, 0x7f007f)) << 8;
+    };
+    auto over = [&](uint8_t a, uint32_t under) {
+        const uint32_t source = a == 0xff
+            ? pixel
+            : times(pixel, a, 0x800080) | times(pixel >> 8, a, 0x800080) << 8;
+        const uint8_t rest = static_cast<uint8_t>(~(source >> 24));
+        return plus(times(under, rest, 0x800080), source & 0xff00ff)
+            | plus(times(under >> 8, rest, 0x800080), (source >> 8) & 0xff00ff) << 8;
     };
     cairo_surface_flush(target);
     unsigned char* data = cairo_image_surface_get_data(target);
     const int stride = cairo_image_surface_get_stride(target);
     for (const auto& run : entry.runs) {
         auto* d = reinterpret_cast<uint32_t*>(data + ptrdiff_t(y + run.y) * stride) + x + run.x;
-        if (run.value == 0xff) {
+        if (!opaque) {
+            for (int i = 0; i < run.length; ++i)
+                d[i] = over(run.value, d[i]);
+        } else if (run.value == 0xff) {
             std::fill_n(d, run.length, pixel);
-            continue;
+        } else {
+            for (int i = 0; i < run.length; ++i)
+                d[i] = lerp(run.value, d[i]);
         }
-        for (int i = 0; i < run.length; ++i)
-            d[i] = lerp(run.value, d[i]);
     }
     cairo_surface_mark_dirty_rectangle(target, x, y, cairo_image_surface_get_width(entry.coverage),
                                        cairo_image_surface_get_height(entry.coverage));
