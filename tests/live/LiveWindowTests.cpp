@@ -305,6 +305,68 @@ TEST_F(LiveWindowTest, TheXWindowsStackAsThePlatformOrdersItsWindows)
     EXPECT_TRUE(failures.empty()) << (failures.empty() ? "" : failures.front());
 }
 
+// What each kind of window tells the window manager: a titled window is a
+// normal one; a panel stays with the main window, a dialog when titled and
+// a utility window without decorations when not; a menu places itself
+// (override-redirect), a pop-up menu without decorations.
+TEST_F(LiveWindowTest, PanelsAndMenusAreTransientAndPopUpWindowsWithoutDecorations)
+{
+    ns::Window& main = show(ns::Rect(100, 100, 400, 300), "Main");
+    ASSERT_EQ(ns::Application::shared().mainWindow(), &main);
+    const uint32_t mainId = display->xWindowOf(main);
+    struct Case {
+        const char* name;
+        ns::Ref<ns::Window> window;
+        const char* type;
+        bool transient;
+        bool decorated;
+        bool placesItself;
+    };
+    auto panel = [](uint64_t style) { return ns::make<ns::Panel>(ns::Rect(150, 150, 200, 120), style); };
+    auto menu = ns::make<ns::Window>(ns::Rect(120, 300, 160, 90), ns::WindowStyleMask::Borderless);
+    menu->setLevel(ns::WindowLevel::PopUpMenu);
+    std::vector<Case> cases = {
+        {"titled window", nullptr, "_NET_WM_WINDOW_TYPE_NORMAL", false, true, false},
+        {"titled panel", panel(ns::WindowStyleMask::Titled), "_NET_WM_WINDOW_TYPE_DIALOG", true, true, false},
+        {"borderless panel", panel(ns::WindowStyleMask::Borderless), "_NET_WM_WINDOW_TYPE_UTILITY", true, false,
+         false},
+        {"menu", menu, "_NET_WM_WINDOW_TYPE_POPUP_MENU", false, false, true},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        uint32_t id = mainId;
+        if (c.window) {
+            c.window->orderFront();
+            windows.push_back(c.window);
+            display->syncNow();
+            id = display->xWindowOf(*c.window);
+        }
+        ASSERT_NE(id, 0u);
+        const std::string type = property(id, "_NET_WM_WINDOW_TYPE");
+        ASSERT_EQ(type.size(), 4u);
+        xcb_atom_t typeAtom = 0;
+        std::memcpy(&typeAtom, type.data(), 4);
+        EXPECT_EQ(typeAtom, atom(c.type));
+        const std::string transient = property(id, "WM_TRANSIENT_FOR");
+        uint32_t owner = 0;
+        if (transient.size() == 4)
+            std::memcpy(&owner, transient.data(), 4);
+        EXPECT_EQ(owner, c.transient ? mainId : 0u);
+        // The Motif hints' decorations field, when the window sets them.
+        const std::string motif = property(id, "_MOTIF_WM_HINTS");
+        uint32_t hints[5] = {0, 0, 1, 0, 0};
+        if (motif.size() == sizeof hints)
+            std::memcpy(hints, motif.data(), sizeof hints);
+        EXPECT_EQ((hints[0] & 2) == 0 || hints[2] != 0, c.decorated);
+        xcb_get_window_attributes_reply_t* attributes =
+            xcb_get_window_attributes_reply(desktop, xcb_get_window_attributes(desktop, id), nullptr);
+        ASSERT_TRUE(attributes);
+        EXPECT_EQ(attributes->override_redirect != 0, c.placesItself);
+        std::free(attributes);
+    }
+    EXPECT_TRUE(failures.empty()) << (failures.empty() ? "" : failures.front());
+}
+
 // A view filled with one colour.
 class Swatch : public ns::View {
 public:
