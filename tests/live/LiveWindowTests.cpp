@@ -496,8 +496,10 @@ TEST_F(LiveWindowTest, AStatusItemShowsAtTheRightOfTheMenuBarAndTakesAPersonsCli
         ns::Point(frame.origin.x + frame.size.width / 2, frame.origin.y + frame.size.height / 2));
     EXPECT_GT(point.x, 1440 * 0.75) << "at the right of the bar";
     EXPECT_LT(point.y, 30) << "in the bar across the top";
-    const std::string click = "timeout 10 xdotool mousemove --sync " + std::to_string(int(point.x)) + " " +
-                              std::to_string(int(point.y)) + " click 1";
+    // From elsewhere: --sync waits for the pointer to move, and the server
+    // keeps where an earlier test left it.
+    const std::string click = "timeout 10 xdotool mousemove 0 0 mousemove --sync " + std::to_string(int(point.x)) +
+                              " " + std::to_string(int(point.y)) + " click 1";
     ASSERT_EQ(std::system(click.c_str()), 0);
     EXPECT_TRUE(runUntil([&] { return clicks == 1; }));
     ns::StatusBar::systemStatusBar().removeStatusItem(item.get());
