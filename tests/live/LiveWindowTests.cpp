@@ -9,12 +9,15 @@
 #include "live/X11Display.h"
 
 #include "ns/Application.h"
+#include "ns/BezierPath.h"
+#include "ns/Color.h"
 #include "ns/Menu.h"
 #include "ns/NotificationCenter.h"
 #include "ns/RunLoop.h"
 #include "ns/Screen.h"
 #include "ns/StatusBar.h"
 #include "ns/StatusItem.h"
+#include "ns/View.h"
 #include "ns/Window.h"
 
 #include <gtest/gtest.h>
@@ -249,6 +252,185 @@ TEST_F(LiveWindowTest, LevelAndFullScreenAreAskedOfTheWindowManager)
     EXPECT_TRUE(failures.empty()) << (failures.empty() ? "" : failures.front());
 }
 
+// The X windows' stacking follows the platform's order: a floating
+// window stays above the normal ones whichever of them comes to the front,
+// and ordering a window front or back moves its X window there. No window
+// manager runs, so the server's own stacking is the backend's doing.
+TEST_F(LiveWindowTest, TheXWindowsStackAsThePlatformOrdersItsWindows)
+{
+    auto floating = ns::make<ns::Window>(ns::Rect(300, 300, 200, 150), ns::WindowStyleMask::Titled);
+    floating->setLevel(ns::WindowLevel::Floating);
+    floating->orderFront();
+    windows.push_back(floating);
+    ns::Window& first = show(ns::Rect(100, 100, 400, 300), "First");
+    ns::Window& second = show(ns::Rect(150, 150, 400, 300), "Second");
+    const uint32_t floatingId = display->xWindowOf(*floating);
+    const uint32_t firstId = display->xWindowOf(first);
+    const uint32_t secondId = display->xWindowOf(second);
+    // The three in the server's order, back to front.
+    auto stacked = [&] {
+        std::vector<uint32_t> order;
+        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(desktop, xcb_query_tree(desktop, root), nullptr);
+        if (!tree)
+            return order;
+        const xcb_window_t* children = xcb_query_tree_children(tree);
+        for (int i = 0; i < xcb_query_tree_children_length(tree); ++i)
+            if (children[i] == floatingId || children[i] == firstId || children[i] == secondId)
+                order.push_back(children[i]);
+        std::free(tree);
+        return order;
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        std::vector<uint32_t> backToFront;
+    };
+    const Case cases[] = {
+        {"as shown", [] {}, {firstId, secondId, floatingId}},
+        {"first to the front", [&] { first.orderFront(); }, {secondId, firstId, floatingId}},
+        {"first to the back", [&] { first.orderBack(); }, {firstId, secondId, floatingId}},
+        {"made key", [&] { first.makeKeyAndOrderFront(); }, {secondId, firstId, floatingId}},
+        {"floating no more, to the back", [&] {
+             floating->setLevel(ns::WindowLevel::Normal);
+             floating->orderBack();
+         }, {floatingId, secondId, firstId}},
+        {"floating again", [&] { floating->setLevel(ns::WindowLevel::Floating); }, {secondId, firstId, floatingId}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        display->syncNow();
+        EXPECT_EQ(stacked(), c.backToFront);
+    }
+    EXPECT_TRUE(failures.empty()) << (failures.empty() ? "" : failures.front());
+}
+
+// What each kind of window tells the window manager: a titled window is a
+// normal one; a panel stays with the main window, a dialog when titled and
+// a utility window without decorations when not; a menu places itself
+// (override-redirect), a pop-up menu without decorations.
+TEST_F(LiveWindowTest, PanelsAndMenusAreTransientAndPopUpWindowsWithoutDecorations)
+{
+    ns::Window& main = show(ns::Rect(100, 100, 400, 300), "Main");
+    ASSERT_EQ(ns::Application::shared().mainWindow(), &main);
+    const uint32_t mainId = display->xWindowOf(main);
+    struct Case {
+        const char* name;
+        ns::Ref<ns::Window> window;
+        const char* type;
+        bool transient;
+        bool decorated;
+        bool placesItself;
+    };
+    auto panel = [](uint64_t style) { return ns::make<ns::Panel>(ns::Rect(150, 150, 200, 120), style); };
+    auto menu = ns::make<ns::Window>(ns::Rect(120, 300, 160, 90), ns::WindowStyleMask::Borderless);
+    menu->setLevel(ns::WindowLevel::PopUpMenu);
+    std::vector<Case> cases = {
+        {"titled window", nullptr, "_NET_WM_WINDOW_TYPE_NORMAL", false, true, false},
+        {"titled panel", panel(ns::WindowStyleMask::Titled), "_NET_WM_WINDOW_TYPE_DIALOG", true, true, false},
+        {"borderless panel", panel(ns::WindowStyleMask::Borderless), "_NET_WM_WINDOW_TYPE_UTILITY", true, false,
+         false},
+        {"menu", menu, "_NET_WM_WINDOW_TYPE_POPUP_MENU", false, false, true},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        uint32_t id = mainId;
+        if (c.window) {
+            c.window->orderFront();
+            windows.push_back(c.window);
+            display->syncNow();
+            id = display->xWindowOf(*c.window);
+        }
+        ASSERT_NE(id, 0u);
+        const std::string type = property(id, "_NET_WM_WINDOW_TYPE");
+        ASSERT_EQ(type.size(), 4u);
+        xcb_atom_t typeAtom = 0;
+        std::memcpy(&typeAtom, type.data(), 4);
+        EXPECT_EQ(typeAtom, atom(c.type));
+        const std::string transient = property(id, "WM_TRANSIENT_FOR");
+        uint32_t owner = 0;
+        if (transient.size() == 4)
+            std::memcpy(&owner, transient.data(), 4);
+        EXPECT_EQ(owner, c.transient ? mainId : 0u);
+        // The Motif hints' decorations field, when the window sets them.
+        const std::string motif = property(id, "_MOTIF_WM_HINTS");
+        uint32_t hints[5] = {0, 0, 1, 0, 0};
+        if (motif.size() == sizeof hints)
+            std::memcpy(hints, motif.data(), sizeof hints);
+        EXPECT_EQ((hints[0] & 2) == 0 || hints[2] != 0, c.decorated);
+        xcb_get_window_attributes_reply_t* attributes =
+            xcb_get_window_attributes_reply(desktop, xcb_get_window_attributes(desktop, id), nullptr);
+        ASSERT_TRUE(attributes);
+        EXPECT_EQ(attributes->override_redirect != 0, c.placesItself);
+        std::free(attributes);
+    }
+    EXPECT_TRUE(failures.empty()) << (failures.empty() ? "" : failures.front());
+}
+
+// A view filled with one colour.
+class Swatch : public ns::View {
+public:
+    using ns::View::View;
+    void drawRect(ns::Rect) override
+    {
+        color->setFill();
+        ns::BezierPath::fillRect(bounds());
+    }
+    ns::Ref<ns::Color> color = ns::Color::rgb(0.9, 0.9, 0.9);
+};
+
+// A change to part of a window sends that part alone, and the X window
+// shows every frame whole: what changed and what stayed, frame after frame
+// (each drawn into the older of two images, compared with the newer).
+TEST_F(LiveWindowTest, ARedrawSendsWhatChangedAndTheWindowShowsEveryFrameWhole)
+{
+    ns::Window& window = show(ns::Rect(100, 100, 300, 220), "Swatches");
+    const ns::Size content = window.contentView()->bounds().size;
+    auto panel = ns::make<Swatch>(ns::Rect(0, 0, 150, content.height));
+    panel->color = ns::Color::rgb(0, 0, 1);
+    auto square = ns::make<Swatch>(ns::Rect(200, 50, 20, 20));
+    window.contentView()->addSubview(panel);
+    window.contentView()->addSubview(square);
+    // The window shown whole first, its first exposure handled.
+    for (int i = 0; i < 20; ++i) {
+        ns::RunLoop::main().runFor(0.01);
+        display->syncNow();
+    }
+    const uint32_t id = display->xWindowOf(window);
+    // A pixel of the X window, as 0xRRGGBB.
+    auto pixelAt = [&](int x, int y) {
+        xcb_get_image_reply_t* image = xcb_get_image_reply(
+            desktop, xcb_get_image(desktop, XCB_IMAGE_FORMAT_Z_PIXMAP, id, int16_t(x), int16_t(y), 1, 1, ~0u),
+            nullptr);
+        uint32_t rgb = 0xdeadbeef;
+        if (image && xcb_get_image_data_length(image) >= 4) {
+            const uint8_t* bgr = xcb_get_image_data(image);
+            rgb = uint32_t(bgr[2]) << 16 | uint32_t(bgr[1]) << 8 | bgr[0];
+        }
+        std::free(image);
+        return rgb;
+    };
+    // The square's middle and the panel's, in the X window's pixels (y down).
+    const int squareX = 210, squareY = int(content.height) - 60;
+    const int panelX = 75, panelY = int(content.height) / 2;
+    struct Case {
+        double red, green, blue;
+        uint32_t shown;
+    };
+    const Case cases[] = {{1, 0, 0, 0xff0000}, {0, 1, 0, 0x00ff00}, {1, 1, 0, 0xffff00}, {1, 0, 0, 0xff0000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        const uint64_t before = display->presentedPixels();
+        square->color = ns::Color::rgb(c.red, c.green, c.blue);
+        square->setNeedsDisplay(true);
+        ASSERT_TRUE(runUntil([&] { return display->presentedPixels() != before; }));
+        EXPECT_LE(display->presentedPixels() - before, 20u * 20u) << "the square alone goes to the server";
+        EXPECT_EQ(pixelAt(squareX, squareY), c.shown);
+        EXPECT_EQ(pixelAt(panelX, panelY), 0x0000ffu);
+    }
+    EXPECT_TRUE(failures.empty()) << (failures.empty() ? "" : failures.front());
+}
+
 // Moves and resizes by the window manager: one that moves the window
 // itself (as a non-reparenting manager does), and the synthetic notice a
 // reparenting one sends in root coordinates.
@@ -314,8 +496,10 @@ TEST_F(LiveWindowTest, AStatusItemShowsAtTheRightOfTheMenuBarAndTakesAPersonsCli
         ns::Point(frame.origin.x + frame.size.width / 2, frame.origin.y + frame.size.height / 2));
     EXPECT_GT(point.x, 1440 * 0.75) << "at the right of the bar";
     EXPECT_LT(point.y, 30) << "in the bar across the top";
-    const std::string click = "timeout 10 xdotool mousemove --sync " + std::to_string(int(point.x)) + " " +
-                              std::to_string(int(point.y)) + " click 1";
+    // From elsewhere: --sync waits for the pointer to move, and the server
+    // keeps where an earlier test left it.
+    const std::string click = "timeout 10 xdotool mousemove 0 0 mousemove --sync " + std::to_string(int(point.x)) +
+                              " " + std::to_string(int(point.y)) + " click 1";
     ASSERT_EQ(std::system(click.c_str()), 0);
     EXPECT_TRUE(runUntil([&] { return clicks == 1; }));
     ns::StatusBar::systemStatusBar().removeStatusItem(item.get());

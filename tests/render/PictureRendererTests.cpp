@@ -2,6 +2,8 @@
 // points of small recordings, one behaviour per case.
 #include "render/PictureRenderer.h"
 
+#include "render/KeptShapes.h"
+
 #include "support/ProcessState.h"
 #include "support/TempFolder.h"
 
@@ -334,6 +336,135 @@ TEST_F(PictureRendererTest, KeptTextStaysWithinItsBound)
     EXPECT_EQ(drawn("w0").countDifferences(first, 0), 0u);
     PictureRenderer::forgetLaidOutText();
     EXPECT_EQ(PictureRenderer::laidOutTextCount(), 0u);
+}
+
+// Outlines drawn again are painted from their kept coverage: the same
+// pixels cairo draws, for an outline moved by whole pixels, in any colour
+// over any pixels; what a clip or the picture's edge cuts, or a clear
+// picture, is drawn anew.
+TEST_F(PictureRendererTest, KeptShapesPaintWhatCairoPaints)
+{
+    using render::PictureRenderer;
+    struct Case {
+        const char* name;
+        std::function<void(ns::GraphicsContext&, ns::Point)> body;
+        double scale = 1;
+        bool background = true;
+        bool kept = true;  // the moved outline comes from what was kept
+    };
+    const auto ink = ns::Color::rgb(0.8, 0.3, 0.1);
+    const auto glass = ns::Color::rgb(0.1, 0.4, 0.9, 0.45);
+    auto filled = [](ns::Ref<ns::Color> color, auto shape) {
+        return [color, shape](ns::GraphicsContext& c, ns::Point at) {
+            c.setFillColor(color);
+            c.fillPath(*shape(at));
+        };
+    };
+    auto stroked = [](ns::Ref<ns::Color> color, double width, auto shape, std::vector<double> dash = {}) {
+        return [color, width, shape, dash](ns::GraphicsContext& c, ns::Point at) {
+            auto path = shape(at);
+            path->setLineWidth(width);
+            if (!dash.empty())
+                path->setLineDash(dash);
+            c.setStrokeColor(color);
+            c.strokePath(*path);
+        };
+    };
+    auto rounded = [](ns::Point at) { return ns::BezierPath::withRoundedRect(Rect(at.x, at.y, 22, 12), 4, 4); };
+    auto oval = [](ns::Point at) { return ns::BezierPath::withOvalInRect(Rect(at.x, at.y, 17, 11)); };
+    auto star = [](ns::Point at) {
+        auto path = ns::BezierPath::withPolygon({{at.x, at.y}, {at.x + 20, at.y + 6}, {at.x + 2, at.y + 14},
+                                                 {at.x + 10, at.y - 3}, {at.x + 16, at.y + 15}});
+        path->setWindingRule(ns::WindingRule::EvenOdd);
+        return path;
+    };
+    auto offPixels = [](ns::Point at) { return ns::BezierPath::withRect(Rect(at.x + 0.25, at.y + 0.5, 20.5, 9.3)); };
+    const std::vector<Case> cases = {
+        {"rounded fill", filled(ink, rounded)},
+        {"translucent rounded fill", filled(glass, rounded)},
+        {"all but opaque", filled(ink->withAlpha(0.998), rounded)},
+        {"rounded stroke", stroked(ink, 1, rounded)},
+        {"translucent wide oval stroke", stroked(glass, 2.5, oval)},
+        {"dashed stroke", stroked(ink, 1.5, oval, {3, 2})},
+        {"crossing even-odd fill", filled(glass, star)},
+        {"fill off whole pixels", filled(ink, offPixels)},
+        {"without antialiasing",
+         [&](ns::GraphicsContext& c, ns::Point at) {
+             c.setShouldAntialias(false);
+             filled(ink, oval)(c, at);
+         }},
+        {"scale 2", filled(ink, rounded), 2},
+        {"scale 1.5", stroked(glass, 1, rounded), 1.5},
+        {"cut by a clip",
+         [&](ns::GraphicsContext& c, ns::Point at) {
+             c.clipToRect(Rect(at.x + 3.5, at.y - 5, 40, 40));
+             stroked(ink, 1, oval)(c, at);
+         }},
+        {"cut by the picture's edge", filled(glass, [](ns::Point at) { return ns::BezierPath::withOvalInRect(Rect(at.x + 30, at.y, 30, 9)); })},
+        {"on a clear picture", filled(glass, rounded), 1, false, false},
+    };
+    // Pixels of two colours under the outline, so that blending shows.
+    auto picture = [](const Case& c, ns::Point at) {
+        auto context = ns::GraphicsContext::create(ns::Size(60, 60));
+        {
+            ns::GraphicsContext::Scope scope(context);
+            fill(*context, ns::Color::rgb(0.2, 0.7, 0.3), Rect(at.x - 2, at.y + 3, 30, 4));
+            fill(*context, ns::Color::rgb(0.3, 0.2, 0.6, 0.6), Rect(at.x + 6, at.y - 4, 5, 24));
+            c.body(*context, at);
+        }
+        return PictureRenderer::render(context->ops(), ns::Size(60, 60), c.scale,
+                                       c.background ? ns::Color::white().get() : nullptr);
+    };
+    // Whole pixels apart at each scale.
+    const ns::Point first(7.3, 9.6);
+    const ns::Point moved(first.x + 14, first.y + 22);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PictureRenderer::forgetKeptShapes();
+        const Picture fresh = picture(c, moved);
+        PictureRenderer::forgetKeptShapes();
+        picture(c, first);
+        const Picture kept = picture(c, moved);
+        EXPECT_EQ(PictureRenderer::keptShapeCount() > 0, c.kept);
+        const Picture again = picture(c, moved);
+        EXPECT_EQ(kept.countDifferences(fresh, 0), 0u);
+        EXPECT_EQ(again.countDifferences(fresh, 0), 0u);
+    }
+    PictureRenderer::forgetKeptShapes();
+}
+
+// What is kept stays within its bounds, the least recently painted going
+// first; an outline too large is drawn each time.
+TEST_F(PictureRendererTest, KeptShapesStayWithinTheirBounds)
+{
+    using render::PictureRenderer;
+    PictureRenderer::forgetKeptShapes();
+    const ns::Size side(300, 300);
+    auto ovalOf = [&](double width, double height) {
+        auto context = ns::GraphicsContext::create(side);
+        {
+            ns::GraphicsContext::Scope scope(context);
+            context->setFillColor(ns::Color::rgb(0.2, 0.3, 0.9));
+            context->fillPath(*ns::BezierPath::withOvalInRect(Rect(5, 5, width, height)));
+        }
+        return PictureRenderer::render(context->ops(), side, 1, ns::Color::white().get());
+    };
+    ovalOf(290, 290);
+    ovalOf(290, 290);
+    EXPECT_EQ(PictureRenderer::keptShapeCount(), 0u);
+    // Each about 240 x 240 pixels of coverage: fewer fit than are drawn.
+    const size_t drawn = render::KeptShapes::kMaxBytes / (240 * 240) + 8;
+    const Picture firstFresh = ovalOf(240, 240);
+    for (size_t i = 0; i < drawn; ++i) {
+        ovalOf(240, 240 - double(i));
+        ovalOf(240, 240 - double(i));
+    }
+    EXPECT_GT(PictureRenderer::keptShapeCount(), 0u);
+    EXPECT_LT(PictureRenderer::keptShapeCount(), drawn);
+    // The first went; drawn again it is the same.
+    EXPECT_EQ(ovalOf(240, 240).countDifferences(firstFresh, 0), 0u);
+    PictureRenderer::forgetKeptShapes();
+    EXPECT_EQ(PictureRenderer::keptShapeCount(), 0u);
 }
 
 TEST_F(PictureRendererTest, ScaleTwoDoublesThePixels)

@@ -154,14 +154,22 @@ struct X11Display::Impl {
         bool iconified = false;   // the window manager minimised it
         uint64_t drawnDisplays = UINT64_MAX;
         bool cursorSet = false;   // wears the shown cursor
-        cairo_surface_t* image = nullptr;   // the whole frame, as a picture of it
-        // The image's pixels in memory the server reads too (MIT-SHM), so
-        // that a frame goes to it without passing through the socket.
-        xcb_shm_seg_t segment = 0;
-        void* shared = nullptr;
-        bool putPending = false;  // the server may still be reading them
+        // The whole frame, as a picture of it; its pixels in memory the
+        // server reads too (MIT-SHM), so that a frame goes to it without
+        // passing through the socket.
+        struct Frame {
+            cairo_surface_t* image = nullptr;
+            xcb_shm_seg_t segment = 0;
+            void* shared = nullptr;
+            bool putPending = false;  // the server may still be reading them
+        };
+        // The frame drawn last, and the one before: the next is drawn into
+        // the older and compared with the last, which is what the server
+        // shows, so that only what changed is sent.
+        Frame frame;
+        Frame spare;
+        bool shown = false;  // frame holds what the server shows
         cairo_surface_t* surface = nullptr; // the X window
-        std::vector<uint32_t> previous;     // the image last sent
         int topRows = 0;                    // image rows above the X window
         bool dirty = true;
     };
@@ -261,8 +269,9 @@ struct X11Display::Impl {
     void setStrings(LiveWindow& live, const std::string& title);
     void setState(LiveWindow& live);
     // The window's image for its frame, in shared memory where it can be.
-    void makeImage(LiveWindow& live, int width, int height);
-    void releaseImage(LiveWindow& live);
+    void makeImage(LiveWindow::Frame& frame, int width, int height);
+    void releaseImage(LiveWindow::Frame& frame);
+    void releaseImages(LiveWindow& live);
     // Waits until the server has handled every request sent.
     void roundTrip();
     void render(ns::Window& window, LiveWindow& live);
@@ -290,7 +299,7 @@ X11Display::Impl::~Impl()
     for (auto& [number, live] : windows) {
         if (live.surface)
             cairo_surface_destroy(live.surface);
-        releaseImage(live);
+        releaseImages(live);
     }
     if (cairoDevice) {
         cairo_device_finish(cairoDevice);
@@ -624,7 +633,7 @@ void X11Display::Impl::handle(xcb_generic_event_t* event)
         if (live->surface)
             cairo_surface_destroy(live->surface);
         live->surface = nullptr;
-        releaseImage(*live);
+        releaseImages(*live);
         if (focused == live->id)
             focused = 0;
         stacking.clear();
@@ -1172,7 +1181,7 @@ void X11Display::Impl::destroyWindow(LiveWindow& live)
     if (live.surface)
         cairo_surface_destroy(live.surface);
     live.surface = nullptr;
-    releaseImage(live);
+    releaseImages(live);
     if (inputMethod && live.id)
         inputMethod->forget(live.id);
     if (live.id)
@@ -1268,13 +1277,17 @@ void X11Display::Impl::render(ns::Window& window, LiveWindow& live)
     const ns::Size frame = window.frame().size;
     const int width = std::max(1, int(std::lround(frame.width * scale)));
     const int height = std::max(1, int(std::lround(frame.height * scale)));
-    if (!live.image || cairo_image_surface_get_width(live.image) != width ||
-        cairo_image_surface_get_height(live.image) != height) {
-        makeImage(live, width, height);
-        live.previous.clear();
+    if (!live.frame.image || cairo_image_surface_get_width(live.frame.image) != width ||
+        cairo_image_surface_get_height(live.frame.image) != height) {
+        releaseImages(live);
+        makeImage(live.frame, width, height);
+    } else if (live.shown) {
+        if (!live.spare.image)
+            makeImage(live.spare, width, height);
+        std::swap(live.frame, live.spare);
     }
-    // The last frame's pixels are drawn over only once the server has them.
-    if (live.putPending)
+    // A frame's pixels are drawn over only once the server has them.
+    if (live.frame.putPending)
         roundTrip();
     // The same layers as the window's picture: content under the bar.
     auto bar = ns::GraphicsContext::create(frame);
@@ -1289,7 +1302,7 @@ void X11Display::Impl::render(ns::Window& window, LiveWindow& live)
         {&bar->ops(), ns::Rect(ns::Point(), frame)},
     };
     auto background = window.backgroundColor();
-    cairo_t* cr = cairo_create(live.image);
+    cairo_t* cr = cairo_create(live.frame.image);
     // An opaque background covers the last frame by itself.
     if (!background || background->alphaComponent() < 1) {
         cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
@@ -1298,20 +1311,20 @@ void X11Display::Impl::render(ns::Window& window, LiveWindow& live)
     }
     render::PictureRenderer::drawLayers(cr, width, height, layers, frame, scale, background.get());
     cairo_destroy(cr);
-    cairo_surface_flush(live.image);
+    cairo_surface_flush(live.frame.image);
     live.drawnDisplays = window.displayCount();
     live.topRows = int(std::lround(titleLineHeight(window) * scale));
 
     // Only what changed since the last frame goes to the server.
-    const int stride = cairo_image_surface_get_stride(live.image) / 4;
-    const auto* data = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(live.image));
-    const size_t count = size_t(stride) * size_t(height);
+    const int stride = cairo_image_surface_get_stride(live.frame.image) / 4;
+    const auto* data = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(live.frame.image));
     PixelRect changed{0, 0, width, height};
-    if (!live.dirty && live.previous.size() == count) {
+    if (!live.dirty && live.shown && live.spare.image) {
+        const auto* last = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(live.spare.image));
         int top = height, bottom = -1, left = width, right = -1;
         for (int y = 0; y < height; ++y) {
             const uint32_t* row = data + size_t(y) * size_t(stride);
-            const uint32_t* before = live.previous.data() + size_t(y) * size_t(stride);
+            const uint32_t* before = last + size_t(y) * size_t(stride);
             if (std::memcmp(row, before, size_t(width) * 4) == 0)
                 continue;
             top = std::min(top, y);
@@ -1326,14 +1339,9 @@ void X11Display::Impl::render(ns::Window& window, LiveWindow& live)
             right = std::max(right, x1);
         }
         changed = bottom < 0 ? PixelRect{} : PixelRect{left, top, right - left + 1, bottom - top + 1};
-        // The rows outside the change are the same already.
-        if (changed.height > 0)
-            std::memcpy(live.previous.data() + size_t(changed.y) * size_t(stride),
-                        data + size_t(changed.y) * size_t(stride), size_t(changed.height) * size_t(stride) * 4);
-    } else {
-        live.previous.assign(data, data + count);
     }
     live.dirty = false;
+    live.shown = true;
     changed.y -= live.topRows;
     if (changed.y < 0) {
         changed.height += changed.y;
@@ -1343,9 +1351,9 @@ void X11Display::Impl::render(ns::Window& window, LiveWindow& live)
         present(live, changed);
 }
 
-void X11Display::Impl::makeImage(LiveWindow& live, int width, int height)
+void X11Display::Impl::makeImage(LiveWindow::Frame& frame, int width, int height)
 {
-    releaseImage(live);
+    releaseImage(frame);
     const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
     const size_t size = size_t(stride) * size_t(height);
     if (hasShm && stride == width * 4) {
@@ -1356,9 +1364,9 @@ void X11Display::Impl::makeImage(LiveWindow& live, int width, int height)
             xcb_generic_error_t* error =
                 xcb_request_check(connection, xcb_shm_attach_checked(connection, segment, uint32_t(id), 1));
             if (!error) {
-                live.segment = segment;
-                live.shared = data;
-                live.image = cairo_image_surface_create_for_data(static_cast<unsigned char*>(data),
+                frame.segment = segment;
+                frame.shared = data;
+                frame.image = cairo_image_surface_create_for_data(static_cast<unsigned char*>(data),
                                                                  CAIRO_FORMAT_ARGB32, width, height, stride);
             } else {
                 // A server that cannot reach our memory (another machine's)
@@ -1372,35 +1380,44 @@ void X11Display::Impl::makeImage(LiveWindow& live, int width, int height)
         if (id >= 0)
             ::shmctl(id, IPC_RMID, nullptr);
     }
-    if (!live.image)
-        live.image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    if (!frame.image)
+        frame.image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
 }
 
-void X11Display::Impl::releaseImage(LiveWindow& live)
+void X11Display::Impl::releaseImages(LiveWindow& live)
 {
-    if (live.image)
-        cairo_surface_destroy(live.image);
-    live.image = nullptr;
-    if (live.segment) {
+    releaseImage(live.frame);
+    releaseImage(live.spare);
+    live.shown = false;
+}
+
+void X11Display::Impl::releaseImage(LiveWindow::Frame& frame)
+{
+    if (frame.image)
+        cairo_surface_destroy(frame.image);
+    frame.image = nullptr;
+    if (frame.segment) {
         if (!failed)
-            xcb_shm_detach(connection, live.segment);
-        ::shmdt(live.shared);
+            xcb_shm_detach(connection, frame.segment);
+        ::shmdt(frame.shared);
     }
-    live.segment = 0;
-    live.shared = nullptr;
-    live.putPending = false;
+    frame.segment = 0;
+    frame.shared = nullptr;
+    frame.putPending = false;
 }
 
 void X11Display::Impl::roundTrip()
 {
     std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
-    for (auto& [number, live] : windows)
-        live.putPending = false;
+    for (auto& [number, live] : windows) {
+        live.frame.putPending = false;
+        live.spare.putPending = false;
+    }
 }
 
 void X11Display::Impl::present(LiveWindow& live, const PixelRect& asked)
 {
-    if (!live.image || !live.surface)
+    if (!live.frame.image || !live.surface)
         return;
     // Only what the image holds: after a resize by the window manager the
     // window may be larger than its image until the next redraw (which
@@ -1408,21 +1425,21 @@ void X11Display::Impl::present(LiveWindow& live, const PixelRect& asked)
     PixelRect area = asked;
     area.x = std::max(area.x, 0);
     area.y = std::max(area.y, 0);
-    area.width = std::min(area.x + area.width, cairo_image_surface_get_width(live.image)) - area.x;
-    area.height = std::min(area.y + area.height, cairo_image_surface_get_height(live.image) - live.topRows) - area.y;
+    area.width = std::min(area.x + area.width, cairo_image_surface_get_width(live.frame.image)) - area.x;
+    area.height = std::min(area.y + area.height, cairo_image_surface_get_height(live.frame.image) - live.topRows) - area.y;
     if (area.width <= 0 || area.height <= 0)
         return;
-    if (live.segment) {
+    if (live.frame.segment) {
         if (!gc) {
             gc = xcb_generate_id(connection);
             xcb_create_gc(connection, gc, screen->root, 0, nullptr);
         }
-        xcb_shm_put_image(connection, live.id, gc, uint16_t(cairo_image_surface_get_width(live.image)),
-                          uint16_t(cairo_image_surface_get_height(live.image)), uint16_t(area.x),
+        xcb_shm_put_image(connection, live.id, gc, uint16_t(cairo_image_surface_get_width(live.frame.image)),
+                          uint16_t(cairo_image_surface_get_height(live.frame.image)), uint16_t(area.x),
                           uint16_t(area.y + live.topRows), uint16_t(area.width), uint16_t(area.height),
                           int16_t(area.x), int16_t(area.y), screen->root_depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0,
-                          live.segment, 0);
-        live.putPending = true;
+                          live.frame.segment, 0);
+        live.frame.putPending = true;
         ++frames;
         pixels += uint64_t(area.width) * uint64_t(area.height);
         xcb_flush(connection);
@@ -1430,7 +1447,7 @@ void X11Display::Impl::present(LiveWindow& live, const PixelRect& asked)
     }
     cairo_t* cr = cairo_create(live.surface);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(cr, live.image, 0, -live.topRows);
+    cairo_set_source_surface(cr, live.frame.image, 0, -live.topRows);
     cairo_rectangle(cr, area.x, area.y, area.width, area.height);
     cairo_fill(cr);
     cairo_destroy(cr);
@@ -1606,6 +1623,11 @@ std::unique_ptr<X11Display> X11Display::open(const char* name, std::string& erro
         [raw](const std::string& message) {
             if (raw->warningHandler)
                 raw->warningHandler(message);
+        },
+        [raw](double x, double y) {
+            return X11InputMethod::RootPoint{int(std::lround(x * raw->scale)) + raw->firstScreen.x,
+                                             raw->firstScreen.y + raw->firstScreen.height -
+                                                 int(std::lround(y * raw->scale))};
         });
     impl->source = ns::RunLoop::main().addFileSource(
         xcb_get_file_descriptor(impl->connection), [raw] { raw->serve(); }, ns::RunLoopMode::Common);

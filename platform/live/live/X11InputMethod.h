@@ -55,15 +55,79 @@ bool showComposition(const ComposedText& composed);
 // input client, else typed as a key carrying those characters.
 void commitText(const std::string& text);
 
+// Where the key window's first responder shows its caret: the bottom left
+// of the caret's box, in the platform's screen points. False when no view
+// takes text input there.
+bool caretOnScreen(double& x, double& y);
+
+// The conversation with the input method server as the client needs it:
+// the XIM library's requests, and what it hears back, told to a listener.
+// The client speaks through this alone, so that a test can play the server.
+class InputMethodTransport {
+public:
+    // What the server says. A context is a number the server gave; what is
+    // composed and committed arrives as UTF-8.
+    class Listener {
+    public:
+        virtual ~Listener() = default;
+        virtual void opened() = 0;
+        virtual void contextMade(uint16_t context) = 0;  // 0: refused
+        virtual void keyBack(const xcb_key_press_event_t& event) = 0;
+        virtual void committed(uint16_t context, const std::string& text) = 0;
+        virtual void compositionStarted(uint16_t context) = 0;
+        // The characters [first, first + length) become text; the caret
+        // goes to a character index.
+        virtual void compositionDrawn(uint16_t context, uint32_t caret, uint32_t first, uint32_t length,
+                                      const std::string& text) = 0;
+        virtual void caretMoved(uint16_t method, uint16_t context, uint32_t position) = 0;
+        virtual void compositionDone(uint16_t context) = 0;
+        virtual void disconnected() = 0;
+    };
+    virtual ~InputMethodTransport() = default;
+
+    virtual void setListener(Listener* listener) = 0;
+    // Connects now if the server is there, else when it appears.
+    virtual void open() = 0;
+    virtual void close() = 0;
+    // The input context's own window, and the atoms of the transport's
+    // client messages (the server's window; the protocol's messages).
+    virtual xcb_window_t contextWindow() const = 0;
+    virtual xcb_atom_t connectAtom() const = 0;
+    virtual xcb_atom_t protocolAtom() const = 0;
+    // Asks for the one input context, on contextWindow(); the answer is
+    // Listener::contextMade.
+    virtual void createContext() = 0;
+    virtual void setFocus(uint16_t context, bool focused) = 0;
+    // False when it could not be sent.
+    virtual bool forward(uint16_t context, const xcb_key_press_event_t& event) = 0;
+    // Where the server shows its candidates (XNSpotLocation), in the
+    // context window's pixels.
+    virtual void setSpot(uint16_t context, int16_t x, int16_t y) = 0;
+    // The library's share of an event: true when it was the input method's.
+    virtual bool filter(xcb_generic_event_t* event) = 0;
+    // A message of the protocol that the library leaves to its user.
+    virtual void send(xcb_window_t to, const xcb_client_message_event_t& message) = 0;
+};
+
 class X11InputMethod {
 public:
     // Keys the server gave back, to be handled as typed.
     using KeyHandler = std::function<void(const xcb_key_press_event_t&)>;
+    // A point in the platform's screen points to the root window's pixels.
+    struct RootPoint {
+        int x = 0;
+        int y = 0;
+    };
+    using ToRoot = std::function<RootPoint(double x, double y)>;
     // Null when the environment names no input method (XMODIFIERS unset,
     // or @im=none).
     static std::unique_ptr<X11InputMethod> create(xcb_connection_t* connection, int screenNumber,
                                                   KeyHandler typed, std::function<void()> changed,
-                                                  std::function<void(const std::string&)> warn);
+                                                  std::function<void(const std::string&)> warn, ToRoot toRoot);
+    // The client over a transport of the caller's.
+    static std::unique_ptr<X11InputMethod> createWith(std::unique_ptr<InputMethodTransport> transport,
+                                                      KeyHandler typed, std::function<void()> changed,
+                                                      std::function<void(const std::string&)> warn, ToRoot toRoot);
     ~X11InputMethod();
     X11InputMethod(const X11InputMethod&) = delete;
     X11InputMethod& operator=(const X11InputMethod&) = delete;

@@ -1,5 +1,7 @@
 #include "render/PictureRenderer.h"
 
+#include "render/KeptShapes.h"
+
 #include "ns/AttributedString.h"
 #include "ns/BezierPath.h"
 #include "ns/Color.h"
@@ -309,7 +311,12 @@ private:
 
 class Renderer {
 public:
-    Renderer(cairo_t* cr, int width, int height) : cr_(cr), width_(width), height_(height) {}
+    // targetMayBeClear: nothing is drawn on cr's target yet since it was
+    // made or cleared.
+    Renderer(cairo_t* cr, int width, int height, bool targetMayBeClear)
+        : cr_(cr), width_(width), height_(height), targetMayBeClear_(targetMayBeClear)
+    {
+    }
     ~Renderer()
     {
         for (auto& [key, frame] : frames_)
@@ -427,7 +434,8 @@ private:
             appendPath(cr_, *p.path);
             cairo_set_fill_rule(cr_, fillRule(p.winding));
             setColor(cr_, p.color.get());
-            cairo_fill(cr_);
+            if (!KeptShapes::forThisThread().paint(cr_, false, targetMayBeClear_))
+                cairo_fill(cr_);
             break;
         }
         case DrawOp::Kind::StrokePath: {
@@ -437,7 +445,8 @@ private:
             appendPath(cr_, *p.path);
             applyLineStyle(cr_, p.line);
             setColor(cr_, p.color.get());
-            cairo_stroke(cr_);
+            if (!KeptShapes::forThisThread().paint(cr_, true, targetMayBeClear_))
+                cairo_stroke(cr_);
             break;
         }
         case DrawOp::Kind::Gradient:
@@ -918,6 +927,7 @@ private:
     cairo_t* cr_;
     int width_;
     int height_;
+    bool targetMayBeClear_;
     struct CachedFrame {
         std::shared_ptr<const ns::DecodedImage> frames;  // keeps the pixels alive
         cairo_surface_t* surface = nullptr;
@@ -944,6 +954,16 @@ void PictureRenderer::forgetLaidOutText()
     LaidOutText::forThisThread().clear();
 }
 
+size_t PictureRenderer::keptShapeCount()
+{
+    return KeptShapes::forThisThread().count();
+}
+
+void PictureRenderer::forgetKeptShapes()
+{
+    KeptShapes::forThisThread().clear();
+}
+
 ns::Size PictureRenderer::pixelSize(ns::Size size, double scale)
 {
     auto pixels = [&](double points) { return std::max(0.0, std::ceil(points * scale - 1e-9)); };
@@ -953,12 +973,14 @@ ns::Size PictureRenderer::pixelSize(ns::Size size, double scale)
 void PictureRenderer::drawLayers(cairo_t* cr, int width, int height, const std::vector<Layer>& layers, ns::Size size,
                                  double scale, const ns::Color* background)
 {
+    // cairo leaves a target clear when what it paints is all but clear.
+    const bool painted = background && background->components().alpha >= 1.0 / 65535;
     if (background) {
         setColor(cr, background);
         cairo_paint(cr);
     }
     {
-        Renderer renderer(cr, width, height);
+        Renderer renderer(cr, width, height, !painted);
         for (const auto& layer : layers) {
             if (!layer.ops)
                 continue;

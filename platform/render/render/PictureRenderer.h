@@ -12,7 +12,7 @@
 //
 // cairo has no plus-darker or highlight operation: plus-darker is drawn as
 // multiply and highlight as source-over. Safe to use from any thread; what
-// it keeps of laid-out text is each thread's own.
+// it keeps of laid-out text and of outlines' coverage is each thread's own.
 
 #include "render/Picture.h"
 
@@ -70,6 +70,11 @@ public:
     // How many pieces this thread keeps, and to keep none.
     static size_t laidOutTextCount();
     static void forgetLaidOutText();
+    // Curved and slanted outlines drawn more than once (the borders of like
+    // controls) keep their coverage on each thread, within a bound; how many
+    // this thread keeps, and to keep none.
+    static size_t keptShapeCount();
+    static void forgetKeptShapes();
 };
 
 } // namespace render
