@@ -34,6 +34,13 @@ bool changeText(ns::TextView& view, ns::Range range, const ns::AttributedString&
     return true;
 }
 
+bool changeTextWithContents(ns::TextView& view, const ns::Dict& contents)
+{
+    const std::optional<ns::Range> range = rangeFromValue(ns::valueFor(contents, "range"));
+    const auto content = ns::valueFor(contents, "content").objectAs<ns::AttributedString>();
+    return range && content && changeText(view, *range, *content);
+}
+
 ns::Value rangeValue(ns::Range range)
 {
     return ns::Value(ns::Dict{{"location", uint64_t{range.location}}, {"length", uint64_t{range.length}}});
@@ -49,6 +56,12 @@ std::optional<ns::Range> rangeFromValue(const ns::Value& value)
     if (!value.isDict() || !count(location) || !count(length))
         return std::nullopt;
     return ns::Range{size_t(location.toUInt64()), size_t(length.toUInt64())};
+}
+
+bool isCloseSessionKey(const ns::Event& event)
+{
+    return (event.modifierFlags() & ns::EventModifier::Command) != 0
+        && ns::str::lowercase(event.charactersIgnoringModifiers()) == "w";
 }
 
 std::string placeholderLine(std::string_view placeholder)
@@ -100,11 +113,7 @@ void KLChatsInputTextView::clearContent()
 
 void KLChatsInputTextView::replaceInputTextViewWithContents(const ns::Dict& contents)
 {
-    const std::optional<ns::Range> range = chat_input::rangeFromValue(ns::valueFor(contents, "range"));
-    const auto content = ns::valueFor(contents, "content").objectAs<ns::AttributedString>();
-    if (!range || !content)
-        return;
-    changeTextInRange(*range, *content);
+    chat_input::changeTextWithContents(*this, contents);
 }
 
 void KLChatsInputTextView::appendNewLine()
@@ -163,8 +172,7 @@ void KLChatsInputTextView::keyDown(ns::Event& event)
 bool KLChatsInputTextView::closeSessionForKey(const ns::Event& event)
 {
     KLChatsInputTextViewDelegate* d = viewDelegate();
-    if (!d || !(event.modifierFlags() & ns::EventModifier::Command)
-        || ns::str::lowercase(event.charactersIgnoringModifiers()) != "w" || !d->respondsToOnCloseCurrentSession())
+    if (!d || !chat_input::isCloseSessionKey(event) || !d->respondsToOnCloseCurrentSession())
         return false;
     auto protect = ns::protect(this);
     d->onCloseCurrentSession(nullptr);

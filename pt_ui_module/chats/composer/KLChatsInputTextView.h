@@ -25,6 +25,7 @@
 
 namespace ns {
 class AttributedString;
+class Event;
 }
 
 // What the view tells its delegate, besides the text system's own calls.
@@ -144,10 +145,15 @@ namespace chat_input {
 // replaces inside one editing batch, announces the change. NO for a range
 // ending past the text (nothing asked) or a refused change.
 bool changeText(ns::TextView& view, ns::Range range, const ns::AttributedString& text);
+// {"range": range value, "content": attributed string} through changeText;
+// NO, with nothing asked, unless both are there.
+bool changeTextWithContents(ns::TextView& view, const ns::Dict& contents);
 // A character range as a value ({"location", "length"}) and back; nil
 // for anything else.
 ns::Value rangeValue(ns::Range range);
 std::optional<ns::Range> rangeFromValue(const ns::Value& value);
+// Command-W (the key's characters "w" in either case, Command held).
+bool isCloseSessionKey(const ns::Event& event);
 // The placeholder as one line: its line breaks become spaces.
 std::string placeholderLine(std::string_view placeholder);
 } // namespace chat_input
