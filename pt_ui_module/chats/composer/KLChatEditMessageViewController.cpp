@@ -3,6 +3,7 @@
 #include "adapters/KLMessengerAdapter.h"
 #include "adapters/KXPTAppInterfaceAdapter.h"
 #include "chats/composer/KLChatInputBaseTextView.h"
+#include "main_window/widgets/KLScrollView.h"
 
 #include "KCommonUI/KLBaseViews.h"
 #include "KCommonUI/KLButtons.h"
@@ -180,7 +181,9 @@ void KLChatEditMessageViewController::buildView()
     // Emptied, it says what it is for.
     textView_->setPlaceholderType(1);
     textView_->setDelegate(this);
-    textScrollView_ = ns::make<ns::ScrollView>(textFrame);
+    // Overlay scrollers: a short text area (the error line showing) keeps
+    // its width and shows no bar over the text.
+    textScrollView_ = ns::make<KLScrollView>(textFrame);
     textScrollView_->setIdentifier("editTextScrollView");
     textScrollView_->setDocumentView(textView_);
     textScrollView_->setHasVerticalScroller(true);

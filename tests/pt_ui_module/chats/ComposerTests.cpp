@@ -9,10 +9,12 @@
 #include "chats/KLChatsMgr.h"
 #include "chats/KLPTAtUserCell.h"
 #include "chats/KLPTEmojiCell.h"
+#include "chats/composer/KLChatsAtListWindowCtrl.h"
 #include "chats/composer/KLChatsInputContainerViewCtrl.h"
 #include "chats/composer/KLChatsInputTextView.h"
 #include "chats/message_view/KLChatsImageTextButton.h"
 #include "chats/message_view/KLChatsSessionViewCtrl.h"
+#include "contacts/KLBuddyAdapter.h"
 #include "main_window/widgets/KLIMOnlyImageButton.h"
 
 #include "ns/AttributedString.h"
@@ -339,6 +341,65 @@ TEST_F(ComposerTest, BackspaceGivesARestoredEmojisShortcodeBack)
     EXPECT_FALSE(composer->textViewDoCommandBySelector(text, "deleteBackward:"));
     EXPECT_FALSE(composer->textViewDoCommandBySelector(text, "cancelOperation:"));
     EXPECT_FALSE(composer->textViewDoCommandBySelector(text, "moveUp:"));
+}
+
+TEST_F(ComposerTest, TheKeysGoToTheMentionListWhileItShowsAndToTheTextOtherwise)
+{
+    KLChatsInputContainerViewCtrl* composer = open("team");
+    KLChatsInputTextView* text = composer->inputTextView();
+    KLChatsAtListWindowCtrl* list = KLChatsAtListWindowCtrl::defaultWindowController();
+    auto showList = [&] {
+        std::vector<ns::Ref<KLBuddyAdapter>> members;
+        for (const char* jid : {"ann@x", "bob@x", "cy@x"}) {
+            auto member = ns::make<KLBuddyAdapter>();
+            member->m_jID = jid;
+            member->m_screenName = jid;
+            members.push_back(member);
+        }
+        list->setListType(0);
+        ASSERT_TRUE(list->setData(members));
+        list->showWindow(nullptr);
+        ASSERT_TRUE(list->isWindowVisible());
+        text->setAutomaticSpellingCorrectionEnabled(false);
+    };
+    write(composer, "hi @");
+    struct Case {
+        const char* command;
+        bool listShown;
+        bool handled;
+        int64_t selectedAfter;  // the list's row; -1: the list closed
+        bool spellingBackOn;
+    };
+    const Case cases[] = {
+        {"moveDown:", true, true, 1, false},
+        {"moveUp:", true, true, 0, false},
+        {"cancelOperation:", true, true, -1, true},
+        {"insertNewline:", true, true, -1, true},  // takes the member; nothing is sent
+        {"pageDown:", true, false, 0, false},
+        {"moveDown:", false, false, -1, false},
+        {"moveUp:", false, false, -1, false},
+        {"cancelOperation:", false, false, -1, false},
+        {"insertTab:", false, true, -1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + (c.listShown ? " over the list" : ""));
+        if (c.listShown)
+            showList();
+        EXPECT_EQ(composer->textViewDoCommandBySelector(text, c.command), c.handled);
+        EXPECT_EQ(list->isWindowVisible(), c.selectedAfter >= 0);
+        if (c.selectedAfter >= 0) {
+            EXPECT_EQ(list->selectedRow(), c.selectedAfter);
+        }
+        if (c.listShown) {
+            EXPECT_EQ(text->isAutomaticSpellingCorrectionEnabled(), c.spellingBackOn);
+        }
+        list->close();
+        EXPECT_EQ(text->string(), "hi @");
+    }
+    EXPECT_TRUE(sentTexts().empty());
+    // The list hidden, Return sends.
+    EXPECT_TRUE(composer->textViewDoCommandBySelector(text, "insertNewline:"));
+    EXPECT_EQ(sentTexts(), std::vector<std::string>{"text hi @"});
 }
 
 TEST_F(ComposerTest, ReturnSendsAndShiftReturnIsLeftToTheText)
