@@ -192,6 +192,22 @@ TEST_F(ComposerTest, TheFlagsComeFromTheSessionAndTheMessenger)
     EXPECT_TRUE(ann->isEncrypted());
     ann->updateE2EStatus(false);
     EXPECT_FALSE(ann->isEncrypted());
+    // The new chat's page marks its composer; capture and encryption come
+    // from the messenger when a composer is made (My Notes is never
+    // encrypted).
+    EXPECT_TRUE(open(KLChatsSessionViewCtrl::kNewChatSessionID)->style() & KLChatsInputContainerViewCtrl::kStyleCreate);
+    fire("im-set", {"messenger", "file-transfer-off=0", "screen-capture=1", "e2e-option=2"});
+    fire("im-set", {"session", "dan@x", "peer=dan@x"});
+    auto fresh = ns::make<KLChatsInputContainerViewCtrl>("dan@x");
+    EXPECT_EQ(fresh->style(),
+              KLChatsInputContainerViewCtrl::kStyleScreenCapture | KLChatsInputContainerViewCtrl::kStyleEncrypted);
+    EXPECT_TRUE(fresh->isScreenCaptureEabled());
+    EXPECT_TRUE(fresh->isEncrypted());
+    auto notes = ns::make<KLChatsInputContainerViewCtrl>(me);
+    EXPECT_EQ(notes->style(), KLChatsInputContainerViewCtrl::kStyleScreenCapture | KLChatsInputContainerViewCtrl::kStyleMyNotes);
+    EXPECT_FALSE(notes->isEncrypted());
+    fresh->cleanUp();
+    notes->cleanUp();
 }
 
 TEST_F(ComposerTest, TheViewHoldsTheTextBelowTheButtonRow)
