@@ -1,7 +1,5 @@
 #include "chats/composer/KLChatInputBaseTextView.h"
 
-#include "chats/composer/KLChatsInputTextView.h"
-
 #include "KCommonUI/KXBundleHelper.h"
 
 #include "ns/AttributedString.h"
@@ -14,7 +12,10 @@
 
 // --- KLChatInputBaseTextView ----------------------------------------------------------------------
 
-KLChatInputBaseTextView::KLChatInputBaseTextView(ns::Rect frame) : ns::TextView(frame) {}
+KLChatInputBaseTextView::KLChatInputBaseTextView(ns::Rect frame)
+    : ns::TextView(frame), KLChatInputEditing(ns::Range{ns::NotFound, 0})
+{
+}
 
 KLChatInputBaseTextView::~KLChatInputBaseTextView()
 {
@@ -23,33 +24,8 @@ KLChatInputBaseTextView::~KLChatInputBaseTextView()
 
 void KLChatInputBaseTextView::awakeFromNib()
 {
-    atLocation_ = -1;
-    keyRange_ = ns::Range{ns::NotFound, 0};
-}
-
-bool KLChatInputBaseTextView::changeTextInRange(ns::Range range, const std::string& text)
-{
-    return chat_input::changeText(*this, range, ns::AttributedString(text, typingAttributes()));
-}
-
-bool KLChatInputBaseTextView::changeTextInRange(ns::Range range, const ns::AttributedString& text)
-{
-    return chat_input::changeText(*this, range, text);
-}
-
-void KLChatInputBaseTextView::clearContent()
-{
-    changeTextInRange(ns::Range{0, length()}, std::string());
-}
-
-void KLChatInputBaseTextView::replaceInputTextViewWithContents(const ns::Dict& contents)
-{
-    chat_input::changeTextWithContents(*this, contents);
-}
-
-void KLChatInputBaseTextView::appendNewLine()
-{
-    changeTextInRange(selectedRange(), std::string(KLChatsInputTextView::kLineSeparator));
+    setAtLocation(-1);
+    setKeyRange(ns::Range{ns::NotFound, 0});
 }
 
 KLChatInputFocusReceiver* KLChatInputBaseTextView::focusReceiver() const
@@ -103,28 +79,15 @@ void KLChatInputTextView::keyDown(ns::Event& event)
             window->selectPreviousKeyView();
         return;
     }
-    if (closeSessionForKey(event))
+    if (chat_input::closeSessionForKey(*this, event))
         return;
     KLChatInputBaseTextView::keyDown(event);
 }
 
-bool KLChatInputTextView::closeSessionForKey(const ns::Event& event)
-{
-    auto* d = dynamic_cast<KLChatInputTextViewDelegate*>(delegate());
-    if (!d || !chat_input::isCloseSessionKey(event) || !d->respondsToOnCloseCurrentSession())
-        return false;
-    auto protect = ns::protect(this);
-    d->onCloseCurrentSession(nullptr);
-    return true;
-}
-
 bool KLChatInputTextView::performKeyEquivalent(ns::Event& event)
 {
-    // Focused, Command-W is the delegate's before it is the window's.
-    ns::Window* window = this->window();
-    if (window && window->firstResponder() == this && closeSessionForKey(event))
-        return true;
-    return KLChatInputBaseTextView::performKeyEquivalent(event);
+    return chat_input::closeSessionForKeyEquivalent(*this, event)
+        || KLChatInputBaseTextView::performKeyEquivalent(event);
 }
 
 void KLChatInputTextView::drawRect(ns::Rect dirtyRect)

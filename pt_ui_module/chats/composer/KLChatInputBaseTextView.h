@@ -11,6 +11,8 @@
 // or lose the keyboard focus (KLChatInputFocusReceiver); the concrete view
 // adds the placeholder, Shift-Tab and Command-W. Main thread only.
 
+#include "chats/composer/KLChatInputEditing.h"
+
 #include "ns/TextView.h"
 #include "ns/Value.h"
 
@@ -29,17 +31,7 @@ public:
     virtual void toBeFirstResponder(bool becoming) = 0;
 };
 
-// What KLChatInputTextView tells its delegate besides the text system's
-// own calls; sent only when the delegate answers it.
-class KLChatInputTextViewDelegate {
-public:
-    virtual ~KLChatInputTextViewDelegate() = default;
-    // Command-W.
-    virtual void onCloseCurrentSession(ns::Object* /*sender*/) {}
-    virtual bool respondsToOnCloseCurrentSession() const { return true; }
-};
-
-class KLChatInputBaseTextView : public ns::TextView {
+class KLChatInputBaseTextView : public ns::TextView, public KLChatInputEditing<KLChatInputBaseTextView> {
 public:
     explicit KLChatInputBaseTextView(ns::Rect frame = {});
     ~KLChatInputBaseTextView() override;
@@ -47,34 +39,9 @@ public:
     // The state a view description leaves: no mention being typed, no key.
     void awakeFromNib();
 
-    // --- State --------------------------------------------------------------------------
-    bool isPaste() const { return isPaste_; }
-    void setIsPaste(bool paste) { isPaste_ = paste; }
-    bool shouldParseEmoji() const { return shouldParseEmoji_; }
-    void setShouldParseEmoji(bool parse) { shouldParseEmoji_ = parse; }
-    bool shouldParseCommand() const { return shouldParseCommand_; }
-    void setShouldParseCommand(bool parse) { shouldParseCommand_ = parse; }
-    bool sendImmediately() const { return sendImmediately_; }
-    void setSendImmediately(bool send) { sendImmediately_ = send; }
-    // -1 while no mention is being typed.
-    int64_t atLocation() const { return atLocation_; }
-    void setAtLocation(int64_t location) { atLocation_ = location; }
-    ns::Range keyRange() const { return keyRange_; }
-    void setKeyRange(ns::Range range) { keyRange_ = range; }
-    const ns::Dict& key2EmojiDict() const { return key2EmojiDict_; }
-
-    // --- Editing primitives -------------------------------------------------------------
-    // Replaces the range as a user edit (asked for first, one editing batch,
-    // announced after). NO, with nothing changed, for a range reaching past
-    // the text or a change the text system refuses.
-    bool changeTextInRange(ns::Range range, const std::string& text);
-    bool changeTextInRange(ns::Range range, const ns::AttributedString& text);
+    // --- Editing primitives (the rest are KLChatInputEditing's) -------------------------
     // Empties the text as one user edit; the mention and emoji state stay.
-    void clearContent();
-    // {"range": range value, "content": attributed string}; nothing unless both.
-    void replaceInputTextViewWithContents(const ns::Dict& contents);
-    // The selection becomes one LINE SEPARATOR.
-    void appendNewLine();
+    void clearContent() { clearText(); }
 
     // --- Focus --------------------------------------------------------------------------
     bool becomeFirstResponder() override;
@@ -84,14 +51,6 @@ public:
 private:
     // The view holding the enclosing scroll view, when it answers.
     KLChatInputFocusReceiver* focusReceiver() const;
-
-    ns::Dict key2EmojiDict_;
-    ns::Range keyRange_{ns::NotFound, 0};
-    int64_t atLocation_ = -1;
-    bool isPaste_ = false;
-    bool shouldParseEmoji_ = false;
-    bool shouldParseCommand_ = false;
-    bool sendImmediately_ = false;
 };
 
 class KLChatInputTextView : public KLChatInputBaseTextView {
@@ -118,9 +77,6 @@ public:
     std::string className() const override { return "KLChatInputTextView"; }
 
 private:
-    // Command-W to a delegate that answers it; NO for any other key.
-    bool closeSessionForKey(const ns::Event& event);
-
     std::string placeholder_;
     uint64_t placeholderType_ = 0;
 };
