@@ -2,7 +2,8 @@
 
 #include "adapters/KLMessengerAdapter.h"
 #include "adapters/KXPTAppInterfaceAdapter.h"
-#include "chats/composer/KLChatsInputTextView.h"
+#include "chats/composer/KLChatInputBaseTextView.h"
+#include "main_window/widgets/KLScrollView.h"
 
 #include "KCommonUI/KLBaseViews.h"
 #include "KCommonUI/KLButtons.h"
@@ -16,6 +17,7 @@
 #include "ns/Font.h"
 #include "ns/ImageView.h"
 #include "ns/Perform.h"
+#include "ns/ScrollView.h"
 #include "ns/String.h"
 #include "ns/TextField.h"
 #include "ns/TextStorage.h"
@@ -77,6 +79,33 @@ private:
     Handler exited_;
 };
 
+// The editor's rounded background. Its edge shows whether the text has
+// the keyboard, as the text view tells it.
+class KLChatEditBaseView : public KLBaseView, public KLChatInputFocusReceiver {
+public:
+    explicit KLChatEditBaseView(ns::Rect frame) : KLBaseView(frame) { KLChatEditBaseView::commonInit(); }
+
+    void commonInit() override
+    {
+        KLBaseView::commonInit();
+        setWantsLayer(true);
+        layer()->setBorderWidth(1);
+        toBeFirstResponder(false);
+    }
+    void toBeFirstResponder(bool becoming) override
+    {
+        textFocused_ = becoming;
+        // A thin edge sets the white editor off from the white list under it.
+        layer()->setBorderColor(becoming ? kl_color::klBlue() : ns::Color::rgb(0.86, 0.88, 0.91));
+        setNeedsDisplay(true);
+    }
+    bool textFocused() const { return textFocused_; }
+    std::string className() const override { return "KLChatEditBaseView"; }
+
+private:
+    bool textFocused_ = false;
+};
+
 namespace {
 
 constexpr double kEditorWidth = 400;
@@ -126,23 +155,42 @@ ns::View* KLChatEditMessageViewController::view()
 
 ns::View* KLChatEditMessageViewController::emojiButton() const { return emojiButton_.get(); }
 
+KLChatInputBaseTextView* KLChatEditMessageViewController::textView() const { return textView_.get(); }
+
 void KLChatEditMessageViewController::buildView()
 {
-    view_ = ns::make<KLBaseView>(ns::Rect(0, 0, kEditorWidth, kEditorHeight));
+    view_ = ns::make<KLChatEditBaseView>(ns::Rect(0, 0, kEditorWidth, kEditorHeight));
     view_->setIdentifier("editView");
     view_->setCornerRadius(kCornerRadius);
     view_->setBackgroundColor(ns::Color::white(1));
-    // A thin edge sets the white editor off from the white list under it.
-    view_->setWantsLayer(true);
-    view_->layer()->setBorderWidth(1);
-    view_->layer()->setBorderColor(ns::Color::rgb(0.86, 0.88, 0.91));
 
-    textView_ = ns::make<KLChatsInputTextView>(ns::Rect(0, 0, kEditorWidth - kTextTrailing, kEditorHeight));
+    // The editor's text, in a scroll view so that a long message scrolls.
+    const ns::Rect textFrame(0, 0, kEditorWidth - kTextTrailing, kEditorHeight);
+    textView_ = ns::make<KLChatInputTextView>(textFrame);
+    textView_->awakeFromNib();
     textView_->setIdentifier("editTextView");
     textView_->setTextContainerInset(ns::Size(kInsetX, kInsetY));
     textView_->setRichText(true);
+    textView_->setEditable(true);
+    textView_->setSelectable(true);
+    textView_->setAllowsUndo(true);
+    textView_->setVerticallyResizable(true);
+    textView_->setHorizontallyResizable(false);
+    textView_->setAutoresizingMask(ns::AutoresizingMask::WidthSizable);
+    textView_->setFont(ns::Font::systemFont(13));
+    // Emptied, it says what it is for.
+    textView_->setPlaceholderType(1);
     textView_->setDelegate(this);
-    view_->addSubview(textView_);
+    // Overlay scrollers: a short text area (the error line showing) keeps
+    // its width and shows no bar over the text.
+    textScrollView_ = ns::make<KLScrollView>(textFrame);
+    textScrollView_->setIdentifier("editTextScrollView");
+    textScrollView_->setDocumentView(textView_);
+    textScrollView_->setHasVerticalScroller(true);
+    textScrollView_->setHasHorizontalScroller(false);
+    textScrollView_->setAutohidesScrollers(true);
+    textScrollView_->setDrawsBackground(false);
+    view_->addSubview(textScrollView_);
 
     const ns::Weak<KLChatEditMessageViewController> weak = ns::weakRef(this);
     emojiButton_ = ns::make<KLChatEditEmojiButton>(ns::Rect(0, 0, kEmojiSize, kEmojiSize));
@@ -217,8 +265,15 @@ void KLChatEditMessageViewController::layoutViews()
     // One point in from the edge, which the text's own background would cover.
     const double textBottom = saveBottom_ + kButtonHeight + 2;
     const double textHeight = std::max(0.0, b.size.height - textBottom - 1);
-    textView_->setFrame(
-        ns::Rect(1, yFromTop(1, textHeight), std::max(0.0, b.size.width - kTextTrailing - 1), textHeight));
+    const double textWidth = std::max(0.0, b.size.width - kTextTrailing - 1);
+    textScrollView_->setFrame(ns::Rect(1, yFromTop(1, textHeight), textWidth, textHeight));
+    // The text fills what the scroll view shows (clicks and the placeholder
+    // reach all of it) and grows past it with a long message.
+    const ns::Size shown = textScrollView_->contentSize();
+    textView_->setFrameSize(ns::Size(shown.width, textView_->frame().size.height));
+    textView_->setMinSize(ns::Size(0, shown.height));
+    textView_->setMaxSize(ns::Size(1e7, 1e7));
+    textView_->sizeToFit();
 }
 
 void KLChatEditMessageViewController::cleanUp()

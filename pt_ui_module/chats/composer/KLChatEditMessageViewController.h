@@ -12,6 +12,8 @@
 // Least form: mentions and emoji shortcodes typed in the editor are not
 // parsed; the text is sent as the user wrote it.
 
+#include "chats/composer/KLChatInputBaseTextView.h"
+
 #include "ns/Object.h"
 #include "ns/TextView.h"
 #include "ns/Value.h"
@@ -19,12 +21,12 @@
 #include <cstdint>
 #include <string>
 
-class KLBaseView;
 class KLButton;
+class KLChatEditBaseView;
 class KLChatEditEmojiButton;
-class KLChatsInputTextView;
 namespace ns {
 class AttributedString;
+class ScrollView;
 class TextField;
 class View;
 } // namespace ns
@@ -89,7 +91,7 @@ public:
 
     // --- Views -------------------------------------------------------------------------
     ns::View* view();
-    KLChatsInputTextView* textView() const { return textView_.get(); }
+    KLChatInputBaseTextView* textView() const;
     KLButton* saveButton() const { return saveButton_.get(); }
     KLButton* cancelButton() const { return cancelButton_.get(); }
     ns::TextField* errorInfo() const { return errorInfo_.get(); }
@@ -135,8 +137,9 @@ private:
     std::string guid_;
     uint64_t errorType_ = kErrorNone;
     double saveBottom_ = kSaveBottom;
-    ns::Ref<KLBaseView> view_;
-    ns::Ref<KLChatsInputTextView> textView_;
+    ns::Ref<KLChatEditBaseView> view_;
+    ns::Ref<ns::ScrollView> textScrollView_;
+    ns::Ref<KLChatInputTextView> textView_;
     ns::Ref<KLChatEditEmojiButton> emojiButton_;
     ns::Ref<KLButton> saveButton_;
     ns::Ref<KLButton> cancelButton_;

@@ -45,6 +45,7 @@
 #include "ns/NotificationQueue.h"
 #include "ns/Perform.h"
 #include "ns/Scroller.h"
+#include "ns/ClipView.h"
 #include "ns/ScrollView.h"
 #include "ns/String.h"
 #include "ns/TextContainer.h"
@@ -357,6 +358,12 @@ void KLChatsInputContainerViewCtrl::viewDidLoad()
     view()->setPostsFrameChangedNotifications(true);
     center.addObserver(this, ns::ViewFrameDidChangeNotification, view(),
                        [this](const ns::Notification&) { viewFrameDidChange(); });
+    // The text follows what its scroll view shows, once the layout has placed it.
+    if (ns::ClipView* shown = scrollView_->contentView()) {
+        shown->setPostsFrameChangedNotifications(true);
+        center.addObserver(this, ns::ViewFrameDidChangeNotification, shown,
+                           [this](const ns::Notification&) { fitTextToScrollView(); });
+    }
     if (!isRobot())
         center.addObserver(this, kKXSettingShowCodeSnippet, nullptr,
                            [this](const ns::Notification&) { showCodeSnippetButton(); });
@@ -482,10 +489,9 @@ void KLChatsInputContainerViewCtrl::fitTextToScrollView()
 {
     if (!isViewLoaded() || !inputTextView_)
         return;
-    // The text view fills what the input area shows (so that its
+    // The text view fills what its scroll view shows (so that its
     // placeholder and clicks reach all of it), and grows past it with text.
-    const double top = isRobot() ? kRobotInputTop : kInputTop;
-    const double visible = std::max(0.0, view()->frame().size.height - top - 10);
+    const double visible = scrollView_->contentSize().height;
     inputTextView_->setMinSize(ns::Size{0, visible});
     inputTextView_->setMaxSize(ns::Size{1e7, 1e7});
     inputTextView_->sizeToFit();

@@ -17,40 +17,6 @@
 
 namespace chat_input {
 
-bool changeText(ns::TextView& view, ns::Range range, const ns::AttributedString& text)
-{
-    // Past the end the platform would raise; the composer's callers get NO.
-    if (range.location > view.length() || range.length > view.length() - range.location)
-        return false;
-    auto protect = ns::protect(&view);
-    if (!view.shouldChangeTextInRange(range, text.string()))
-        return false;
-    ns::TextStorage& storage = view.textStorage();
-    storage.beginEditing();
-    storage.replaceCharacters(range, text);
-    storage.endEditing();
-    view.setSelectedRange(ns::Range{range.location + text.length(), 0});
-    view.didChangeText();
-    return true;
-}
-
-ns::Value rangeValue(ns::Range range)
-{
-    return ns::Value(ns::Dict{{"location", uint64_t{range.location}}, {"length", uint64_t{range.length}}});
-}
-
-std::optional<ns::Range> rangeFromValue(const ns::Value& value)
-{
-    const ns::Value location = value["location"];
-    const ns::Value length = value["length"];
-    auto count = [](const ns::Value& v) {
-        return v.type() == ns::Value::Type::UInt || (v.type() == ns::Value::Type::Int && v.toInt64() >= 0);
-    };
-    if (!value.isDict() || !count(location) || !count(length))
-        return std::nullopt;
-    return ns::Range{size_t(location.toUInt64()), size_t(length.toUInt64())};
-}
-
 std::string placeholderLine(std::string_view placeholder)
 {
     std::string line(placeholder);
@@ -61,7 +27,10 @@ std::string placeholderLine(std::string_view placeholder)
 
 } // namespace chat_input
 
-KLChatsInputTextView::KLChatsInputTextView(ns::Rect frame) : ns::TextView(frame) {}
+KLChatsInputTextView::KLChatsInputTextView(ns::Rect frame)
+    : ns::TextView(frame), KLChatInputEditing(ns::Range{0, 0})
+{
+}
 
 KLChatsInputTextView::~KLChatsInputTextView()
 {
@@ -81,35 +50,11 @@ KLChatsInputTextViewDelegate* KLChatsInputTextView::viewDelegate() const
 
 // --- Editing primitives -----------------------------------------------------------------------
 
-bool KLChatsInputTextView::changeTextInRange(ns::Range range, const std::string& text)
-{
-    return chat_input::changeText(*this, range, ns::AttributedString(text, typingAttributes()));
-}
-
-bool KLChatsInputTextView::changeTextInRange(ns::Range range, const ns::AttributedString& text)
-{
-    return chat_input::changeText(*this, range, text);
-}
-
 void KLChatsInputTextView::clearContent()
 {
-    changeTextInRange(ns::Range{0, length()}, std::string());
-    atLocation_ = -1;
-    shouldParseEmoji_ = false;
-}
-
-void KLChatsInputTextView::replaceInputTextViewWithContents(const ns::Dict& contents)
-{
-    const std::optional<ns::Range> range = chat_input::rangeFromValue(ns::valueFor(contents, "range"));
-    const auto content = ns::valueFor(contents, "content").objectAs<ns::AttributedString>();
-    if (!range || !content)
-        return;
-    changeTextInRange(*range, *content);
-}
-
-void KLChatsInputTextView::appendNewLine()
-{
-    changeTextInRange(selectedRange(), std::string(kLineSeparator));
+    clearText();
+    setAtLocation(-1);
+    setShouldParseEmoji(false);
 }
 
 void KLChatsInputTextView::cleanUp()
@@ -135,7 +80,7 @@ std::string KLChatsInputTextView::getUserNameWhenSelectionChange() const
 
 void KLChatsInputTextView::parseEmoji()
 {
-    shouldParseEmoji_ = false;
+    setShouldParseEmoji(false);
 }
 
 void KLChatsInputTextView::parseEmojiUsingEmojiCode() {}
@@ -155,29 +100,14 @@ void KLChatsInputTextView::keyDown(ns::Event& event)
         }
         return;
     }
-    if (closeSessionForKey(event))
+    if (chat_input::closeSessionForKey(*this, event))
         return;
     ns::TextView::keyDown(event);
 }
 
-bool KLChatsInputTextView::closeSessionForKey(const ns::Event& event)
-{
-    KLChatsInputTextViewDelegate* d = viewDelegate();
-    if (!d || !(event.modifierFlags() & ns::EventModifier::Command)
-        || ns::str::lowercase(event.charactersIgnoringModifiers()) != "w" || !d->respondsToOnCloseCurrentSession())
-        return false;
-    auto protect = ns::protect(this);
-    d->onCloseCurrentSession(nullptr);
-    return true;
-}
-
 bool KLChatsInputTextView::performKeyEquivalent(ns::Event& event)
 {
-    // Focused, Command-W is the chat's before it is the window's.
-    ns::Window* window = this->window();
-    if (window && window->firstResponder() == this && closeSessionForKey(event))
-        return true;
-    return ns::TextView::performKeyEquivalent(event);
+    return chat_input::closeSessionForKeyEquivalent(*this, event) || ns::TextView::performKeyEquivalent(event);
 }
 
 void KLChatsInputTextView::reportResponderChanged()

@@ -15,6 +15,8 @@
 // mention and command scans, emoji parsing and mention insertion answer
 // nothing yet.
 
+#include "chats/composer/KLChatInputEditing.h"
+
 #include "ns/TextView.h"
 #include "ns/Value.h"
 
@@ -25,69 +27,46 @@
 
 namespace ns {
 class AttributedString;
+class Event;
 }
 
 // What the view tells its delegate, besides the text system's own calls.
 // Each call is made only when the delegate answers it.
-class KLChatsInputTextViewDelegate {
+class KLChatsInputTextViewDelegate : public KLChatInputTextViewDelegate {
 public:
-    virtual ~KLChatsInputTextViewDelegate() = default;
     // Keyboard focus was gained or lost.
     virtual void onInputTextViewResponderChanged() {}
     virtual bool respondsToOnInputTextViewResponderChanged() const { return true; }
-    // Command-W.
-    virtual void onCloseCurrentSession(ns::Object* /*sender*/) {}
-    virtual bool respondsToOnCloseCurrentSession() const { return true; }
+    // Command-W: onCloseCurrentSession (KLChatInputTextViewDelegate).
     // The text's height may have changed (a restored draft).
     virtual void changeContainForViewSizeChange() {}
     virtual bool respondsToChangeContainForViewSizeChange() const { return true; }
 };
 
-class KLChatsInputTextView : public ns::TextView {
+class KLChatsInputTextView : public ns::TextView, public KLChatInputEditing<KLChatsInputTextView> {
 public:
     static constexpr double kFontSize = 13;
     static constexpr uint32_t kPlaceholderColor = 0x747487;
     static constexpr double kPlaceholderAlpha = 0.5;
     static constexpr double kPlaceholderInset = 5;
     // What separates pasted items (LINE SEPARATOR).
-    static constexpr const char* kLineSeparator = "\u2028";
+    static constexpr const char* kLineSeparator = chat_input::kLineSeparator;
 
     explicit KLChatsInputTextView(ns::Rect frame = {});
     ~KLChatsInputTextView() override;
 
     // --- State --------------------------------------------------------------------------
-    bool isPaste() const { return isPaste_; }
-    void setIsPaste(bool paste) { isPaste_ = paste; }
-    bool shouldParseEmoji() const { return shouldParseEmoji_; }
-    void setShouldParseEmoji(bool parse) { shouldParseEmoji_ = parse; }
-    bool shouldParseCommand() const { return shouldParseCommand_; }
-    void setShouldParseCommand(bool parse) { shouldParseCommand_ = parse; }
-    bool sendImmediately() const { return sendImmediately_; }
-    void setSendImmediately(bool send) { sendImmediately_ = send; }
+    // The paste, mention, command and emoji state are KLChatInputEditing's.
     bool forbidPerformDragOperation() const { return forbidPerformDragOperation_; }
     void setForbidPerformDragOperation(bool forbid) { forbidPerformDragOperation_ = forbid; }
     const std::string& myPlaceholderString() const { return placeholder_; }
     void setMyPlaceholderString(std::string placeholder);
     const std::string& sessionID() const { return sessionId_; }
     void setSessionID(std::string sessionId) { sessionId_ = std::move(sessionId); }
-    // -1 while no mention is being typed.
-    int64_t atLocation() const { return atLocation_; }
-    void setAtLocation(int64_t location) { atLocation_ = location; }
-    ns::Range keyRange() const { return keyRange_; }
-    void setKeyRange(ns::Range range) { keyRange_ = range; }
-    const ns::Dict& key2EmojiDict() const { return key2EmojiDict_; }
 
-    // --- Editing primitives -------------------------------------------------------------
-    // Replaces the range as a user edit; NO (nothing changed) for a range
-    // ending past the text or a change the text system refuses.
-    bool changeTextInRange(ns::Range range, const std::string& text);
-    bool changeTextInRange(ns::Range range, const ns::AttributedString& text);
+    // --- Editing primitives (the rest are KLChatInputEditing's) -------------------------
     // Empties the text (one undo step); no mention typed, no emoji to parse.
     void clearContent();
-    // {"range": range value, "content": attributed string}; nothing unless both.
-    void replaceInputTextViewWithContents(const ns::Dict& contents);
-    // The selection becomes one LINE SEPARATOR.
-    void appendNewLine();
     // No delegate, no delayed calls, no observers; the view stays usable.
     void cleanUp();
 
@@ -123,31 +102,14 @@ public:
 
 private:
     KLChatsInputTextViewDelegate* viewDelegate() const;
-    // Command-W to a delegate that answers it; NO for any other key.
-    bool closeSessionForKey(const ns::Event& event);
     void reportResponderChanged();
 
     std::string placeholder_;
     std::string sessionId_;
-    ns::Dict key2EmojiDict_;
-    ns::Range keyRange_{0, 0};
-    int64_t atLocation_ = -1;
-    bool isPaste_ = false;
-    bool shouldParseEmoji_ = false;
-    bool shouldParseCommand_ = false;
-    bool sendImmediately_ = false;
     bool forbidPerformDragOperation_ = false;
 };
 
 namespace chat_input {
-// The shared editing step of the chat input views: asks the text system,
-// replaces inside one editing batch, announces the change. NO for a range
-// ending past the text (nothing asked) or a refused change.
-bool changeText(ns::TextView& view, ns::Range range, const ns::AttributedString& text);
-// A character range as a value ({"location", "length"}) and back; nil
-// for anything else.
-ns::Value rangeValue(ns::Range range);
-std::optional<ns::Range> rangeFromValue(const ns::Value& value);
 // The placeholder as one line: its line breaks become spaces.
 std::string placeholderLine(std::string_view placeholder);
 } // namespace chat_input

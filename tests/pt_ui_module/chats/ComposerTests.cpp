@@ -3,15 +3,18 @@
 // and typing it reports, the height it asks for, and what reaches the core
 // when the user presses Return (checks, bots, commands, the split at
 // pictures, the conversion of mentions and built-in emoji, link previews).
+#include "pt_ui_module/chats/ChatsTabFixture.h"
 #include "pt_ui_module/im_bridge/NewCommonAPIFixture.h"
 
 #include "chats/KLChatsMgr.h"
 #include "chats/KLPTAtUserCell.h"
 #include "chats/KLPTEmojiCell.h"
+#include "chats/composer/KLChatsAtListWindowCtrl.h"
 #include "chats/composer/KLChatsInputContainerViewCtrl.h"
 #include "chats/composer/KLChatsInputTextView.h"
 #include "chats/message_view/KLChatsImageTextButton.h"
 #include "chats/message_view/KLChatsSessionViewCtrl.h"
+#include "contacts/KLBuddyAdapter.h"
 #include "main_window/widgets/KLIMOnlyImageButton.h"
 
 #include "ns/AttributedString.h"
@@ -22,6 +25,7 @@
 #include "ns/NotificationCenter.h"
 #include "ns/RunLoop.h"
 #include "ns/ScrollView.h"
+#include "ns/Scroller.h"
 #include "ns/String.h"
 #include "ns/Window.h"
 #include "simcore/SimCore.h"
@@ -188,6 +192,22 @@ TEST_F(ComposerTest, TheFlagsComeFromTheSessionAndTheMessenger)
     EXPECT_TRUE(ann->isEncrypted());
     ann->updateE2EStatus(false);
     EXPECT_FALSE(ann->isEncrypted());
+    // The new chat's page marks its composer; capture and encryption come
+    // from the messenger when a composer is made (My Notes is never
+    // encrypted).
+    EXPECT_TRUE(open(KLChatsSessionViewCtrl::kNewChatSessionID)->style() & KLChatsInputContainerViewCtrl::kStyleCreate);
+    fire("im-set", {"messenger", "file-transfer-off=0", "screen-capture=1", "e2e-option=2"});
+    fire("im-set", {"session", "dan@x", "peer=dan@x"});
+    auto fresh = ns::make<KLChatsInputContainerViewCtrl>("dan@x");
+    EXPECT_EQ(fresh->style(),
+              KLChatsInputContainerViewCtrl::kStyleScreenCapture | KLChatsInputContainerViewCtrl::kStyleEncrypted);
+    EXPECT_TRUE(fresh->isScreenCaptureEabled());
+    EXPECT_TRUE(fresh->isEncrypted());
+    auto notes = ns::make<KLChatsInputContainerViewCtrl>(me);
+    EXPECT_EQ(notes->style(), KLChatsInputContainerViewCtrl::kStyleScreenCapture | KLChatsInputContainerViewCtrl::kStyleMyNotes);
+    EXPECT_FALSE(notes->isEncrypted());
+    fresh->cleanUp();
+    notes->cleanUp();
 }
 
 TEST_F(ComposerTest, TheViewHoldsTheTextBelowTheButtonRow)
@@ -196,17 +216,27 @@ TEST_F(ComposerTest, TheViewHoldsTheTextBelowTheButtonRow)
     fire("im-set", {"session", "bot@x", "peer=bot@x"});
     // A free-standing composer keeps its first size.
     auto composer = ns::make<KLChatsInputContainerViewCtrl>("ann@x");
+    EXPECT_EQ(composer->inputTextView()->frame(), (ns::Rect{0, 0, 444, 104})) << "as created";
     ns::View* view = composer->view();
     auto window = ns::make<ns::Window>(ns::Rect{0, 0, 480, 152}, 0);
     window->contentView()->addSubview(ns::protect(view));
     view->layoutSubtreeIfNeeded();
     EXPECT_EQ(view->frame().size, (ns::Size{480, 152}));
     EXPECT_TRUE(composer->isMainViewLoaded());
-    EXPECT_EQ(composer->inputTextView()->frame().size.width, 444);
+    // The text fills what its scroll view shows, at 444 wide, and grows
+    // past it with a long text (under the scroller, which then shows).
+    EXPECT_EQ(composer->inputTextView()->frame(), (ns::Rect{0, 0, 444, 106}));
+    EXPECT_TRUE(composer->inputScrollView()->verticalScroller()->isHidden());
     EXPECT_EQ(composer->inputTextView()->delegate(), static_cast<ns::TextViewDelegate*>(composer.get()));
     EXPECT_EQ(composer->inputViewTop()->constant(), 36);
     ns::ScrollView* scroll = composer->inputScrollView();
     EXPECT_EQ(scroll->frame(), (ns::Rect{10, 10, 444, 106}));
+    composer->inputTextView()->setString(std::string(3000, 'a'));
+    EXPECT_FALSE(scroll->verticalScroller()->isHidden());
+    EXPECT_EQ(composer->inputTextView()->frame().size.width, scroll->contentSize().width);
+    EXPECT_GT(composer->inputTextView()->frame().size.height, 106);
+    composer->inputTextView()->setString("");
+    EXPECT_EQ(composer->inputTextView()->frame(), (ns::Rect{0, 0, 444, 106}));
     // No screen capture: the file button starts at 16, all at top 7.
     EXPECT_TRUE(composer->captureButton()->isHidden());
     EXPECT_FALSE(composer->fileButton()->isHidden());
@@ -235,13 +265,24 @@ TEST_F(ComposerTest, TheViewHoldsTheTextBelowTheButtonRow)
 
     // A bot's chat: no buttons, the text from 8 below the top.
     auto bot = ns::make<KLChatsInputContainerViewCtrl>("bot@x");
-    bot->view();
+    EXPECT_EQ(bot->inputTextView()->frame(), (ns::Rect{0, 0, 444, 104})) << "as created";
+    window->contentView()->addSubview(ns::protect(bot->view()));
+    bot->view()->layoutSubtreeIfNeeded();
     EXPECT_EQ(bot->inputViewTop()->constant(), 8);
+    EXPECT_EQ(bot->inputScrollView()->frame(), (ns::Rect{10, 10, 444, 134}));
+    EXPECT_EQ(bot->inputTextView()->frame(), (ns::Rect{0, 0, 444, 134}));
     for (ns::View* button : {static_cast<ns::View*>(bot->captureButton()), static_cast<ns::View*>(bot->fileButton()),
                              static_cast<ns::View*>(bot->codeButton()), static_cast<ns::View*>(bot->emojiButton())})
         EXPECT_TRUE(button->isHidden());
     composer->cleanUp();
     bot->cleanUp();
+
+    // A chat page made but not shown yet: before any layout, the text is
+    // what its scroll view shows, with no scroller over an empty text.
+    KLChatsInputContainerViewCtrl* unshown = open("team");
+    ASSERT_TRUE(unshown);
+    EXPECT_EQ(unshown->inputTextView()->frame().size, unshown->inputScrollView()->contentSize());
+    EXPECT_TRUE(unshown->inputScrollView()->verticalScroller()->isHidden());
 }
 
 TEST_F(ComposerTest, ThePlaceholderFollowsTheSessionKind)
@@ -316,6 +357,65 @@ TEST_F(ComposerTest, BackspaceGivesARestoredEmojisShortcodeBack)
     EXPECT_FALSE(composer->textViewDoCommandBySelector(text, "deleteBackward:"));
     EXPECT_FALSE(composer->textViewDoCommandBySelector(text, "cancelOperation:"));
     EXPECT_FALSE(composer->textViewDoCommandBySelector(text, "moveUp:"));
+}
+
+TEST_F(ComposerTest, TheKeysGoToTheMentionListWhileItShowsAndToTheTextOtherwise)
+{
+    KLChatsInputContainerViewCtrl* composer = open("team");
+    KLChatsInputTextView* text = composer->inputTextView();
+    KLChatsAtListWindowCtrl* list = KLChatsAtListWindowCtrl::defaultWindowController();
+    auto showList = [&] {
+        std::vector<ns::Ref<KLBuddyAdapter>> members;
+        for (const char* jid : {"ann@x", "bob@x", "cy@x"}) {
+            auto member = ns::make<KLBuddyAdapter>();
+            member->m_jID = jid;
+            member->m_screenName = jid;
+            members.push_back(member);
+        }
+        list->setListType(0);
+        ASSERT_TRUE(list->setData(members));
+        list->showWindow(nullptr);
+        ASSERT_TRUE(list->isWindowVisible());
+        text->setAutomaticSpellingCorrectionEnabled(false);
+    };
+    write(composer, "hi @");
+    struct Case {
+        const char* command;
+        bool listShown;
+        bool handled;
+        int64_t selectedAfter;  // the list's row; -1: the list closed
+        bool spellingBackOn;
+    };
+    const Case cases[] = {
+        {"moveDown:", true, true, 1, false},
+        {"moveUp:", true, true, 0, false},
+        {"cancelOperation:", true, true, -1, true},
+        {"insertNewline:", true, true, -1, true},  // takes the member; nothing is sent
+        {"pageDown:", true, false, 0, false},
+        {"moveDown:", false, false, -1, false},
+        {"moveUp:", false, false, -1, false},
+        {"cancelOperation:", false, false, -1, false},
+        {"insertTab:", false, true, -1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + (c.listShown ? " over the list" : ""));
+        if (c.listShown)
+            showList();
+        EXPECT_EQ(composer->textViewDoCommandBySelector(text, c.command), c.handled);
+        EXPECT_EQ(list->isWindowVisible(), c.selectedAfter >= 0);
+        if (c.selectedAfter >= 0) {
+            EXPECT_EQ(list->selectedRow(), c.selectedAfter);
+        }
+        if (c.listShown) {
+            EXPECT_EQ(text->isAutomaticSpellingCorrectionEnabled(), c.spellingBackOn);
+        }
+        list->close();
+        EXPECT_EQ(text->string(), "hi @");
+    }
+    EXPECT_TRUE(sentTexts().empty());
+    // The list hidden, Return sends.
+    EXPECT_TRUE(composer->textViewDoCommandBySelector(text, "insertNewline:"));
+    EXPECT_EQ(sentTexts(), std::vector<std::string>{"text hi @"});
 }
 
 TEST_F(ComposerTest, ReturnSendsAndShiftReturnIsLeftToTheText)
@@ -688,6 +788,67 @@ TEST_F(ComposerTest, TheNewChatComposerHandsItsTextOver)
     EXPECT_TRUE(composer->inputTextView()->isEditable());
     EXPECT_FALSE(composer->sendMessageWithType(0, "x", nullptr));
 }
+
+// --- The composer as the chat page shows it --------------------------------------------------------
+
+// The text fills the input area that the page gives the composer (the
+// height the composer asked for plus the button row), at the page's width.
+class ComposerPageTest : public ChatsTabTest {
+protected:
+    void SetUp() override
+    {
+        ChatsTabTest::SetUp();
+        fire("app-event", {"0", "0"});
+        fire("im-connect", {"0"});
+        addPeers({"ann@xmpp.corvane.example"});
+        fire("im-set", {"buddy", "helper@bots.corvane.example", "name=Helper", "robot=1", "prefix=/helper"});
+        fire("im-set", {"session", "helper@bots.corvane.example", "peer=helper@bots.corvane.example"});
+        showChatsTabWithRecent(chats_, {"ann@xmpp.corvane.example", "helper@bots.corvane.example"});
+    }
+    KLChatsInputContainerViewCtrl* show(const char* sessionId)
+    {
+        ns::NotificationCenter::defaultCenter().postNotificationName("kIM_OpenChatSession", nullptr,
+                                                                     {{"sessionID", ns::Value(sessionId)}});
+        runFor(0.6);
+        KLChatsSessionViewCtrl* page = chats_->getSessionCtrlByID(sessionId);
+        return page ? page->inputViewCtrl() : nullptr;
+    }
+};
+
+TEST_F(ComposerPageTest, TheTextFillsTheInputAreaThePageGivesIt)
+{
+    struct Case {
+        const char* session;
+        double top;     // of the text under the composer's top edge
+        double margin;  // what the page adds to the text height asked for
+    };
+    for (const Case& c : {Case{"ann@xmpp.corvane.example", 36, KLChatsSessionViewCtrl::kInputMargin},
+                          Case{"helper@bots.corvane.example", 8, KLChatsSessionViewCtrl::kRobotInputMargin}}) {
+        SCOPED_TRACE(c.session);
+        KLChatsInputContainerViewCtrl* composer = show(c.session);
+        ASSERT_TRUE(composer);
+        ASSERT_EQ(composer->view()->window(), window_);
+        EXPECT_EQ(composer->isRobot(), c.top == 8);
+        EXPECT_EQ(composer->inputViewTop()->constant(), c.top);
+        ns::ScrollView* scroll = composer->inputScrollView();
+        KLChatsInputTextView* text = composer->inputTextView();
+        // Empty, the page gives the least height; with four lines, what the
+        // composer asks for. The text is exactly what the scroll view shows.
+        for (const char* written : {"", "one\ntwo\nthree\nfour"}) {
+            SCOPED_TRACE(written);
+            ASSERT_TRUE(text->changeTextInRange(ns::Range{0, text->length()}, std::string(written)));
+            runFor(0.1);
+            const ns::Rect area = composer->view()->frame();
+            EXPECT_EQ(area.size.height, std::max(32.0, composer->lastHeight()) + c.margin);
+            EXPECT_EQ(scroll->frame(), (ns::Rect{10, 10, area.size.width - 36, area.size.height - c.top - 10}));
+            EXPECT_TRUE(scroll->verticalScroller()->isHidden());
+            EXPECT_EQ(text->frame().size, scroll->frame().size);
+        }
+        EXPECT_GT(composer->lastHeight(), 32);
+        text->clearContent();
+    }
+}
+
 
 } // namespace
 } // namespace ptuitest

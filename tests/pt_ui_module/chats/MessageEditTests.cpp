@@ -8,6 +8,7 @@
 
 #include "chats/composer/KLChatEditMessageViewController.h"
 #include "chats/composer/KLChatsInputContainerViewCtrl.h"
+#include "chats/composer/KLChatInputBaseTextView.h"
 #include "chats/composer/KLChatsInputTextView.h"
 #include "chats/message_view/KLChatMsgItemInfo.h"
 #include "chats/message_view/KLChatMsgItemView.h"
@@ -17,12 +18,19 @@
 #include "main_window/widgets/KLPTUserOutlineView.h"
 
 #include "KCommonUI/KLButtons.h"
+#include "KCommonUI/KLExtensions.h"
 #include "KCommonUI/KLHMenu.h"
 #include "KCommonUI/KLTextView.h"
+
+#include "ca/Layer.h"
 
 #include "ns/Application.h"
 #include "ns/AttributedString.h"
 #include "ns/Event.h"
+#include "ns/GraphicsContext.h"
+#include "ns/ScrollView.h"
+#include "ns/UndoManager.h"
+#include "ns/Window.h"
 #include "ns/TextField.h"
 #include "ns/TextStorage.h"
 
@@ -285,7 +293,7 @@ TEST_F(MessageEditTest, TypingPastTheLimitShowsTheErrorAtOnceAndClearsIt)
 {
     KLChatEditMessageViewController* editor = edit("mine");
     ASSERT_TRUE(editor);
-    KLChatsInputTextView* text = editor->textView();
+    KLChatInputBaseTextView* text = editor->textView();
     text->setString(std::string(KLChatEditMessageViewController::kMaxTextLength, 'a'));
     text->setSelectedRange(ns::Range{KLChatEditMessageViewController::kMaxTextLength, 0});
     text->insertText("b");
@@ -344,6 +352,164 @@ TEST_F(MessageEditTest, TheEmojiButtonOpensTheComposersEmojiWindowAndThePointerL
     edit("mine");
     list_->addEmojiToEditView("\xF0\x9F\x98\x80");
     EXPECT_NE(editor->textView()->string().find("\xF0\x9F\x98\x80"), std::string::npos);
+}
+
+// --- The editor's text view ----------------------------------------------------------------------
+
+TEST_F(MessageEditTest, TheEditorsTextIsTheBaseFamilysViewInAScrollViewThatTellsTheEditorOfTheFocus)
+{
+    KLChatEditMessageViewController* editor = edit("mine");
+    ASSERT_TRUE(editor);
+    KLChatInputBaseTextView* text = editor->textView();
+    EXPECT_EQ(text->className(), "KLChatInputTextView");
+    EXPECT_EQ(text->atLocation(), -1);
+    EXPECT_EQ(text->keyRange(), (ns::Range{ns::NotFound, 0}));
+    EXPECT_EQ(text->delegate(), static_cast<ns::TextViewDelegate*>(editor));
+    // Laid out in the editor: the text fills what its scroll view shows.
+    ns::ScrollView* scroll = text->enclosingScrollView();
+    ASSERT_TRUE(scroll);
+    EXPECT_EQ(scroll->superview(), editor->view());
+    EXPECT_EQ(text->frame().size.width, scroll->contentSize().width);
+    EXPECT_GE(text->frame().size.height, scroll->contentSize().height);
+    EXPECT_EQ(text->textContainerInset(), (ns::Size{9, 10}));
+
+    // Focused (the list gives it the keyboard): the editor's edge says so.
+    ASSERT_EQ(window_->firstResponder(), text);
+    const ns::Ref<ns::Color>& focusedEdge = editor->view()->layer()->borderColor();
+    ASSERT_TRUE(focusedEdge);
+    EXPECT_EQ(focusedEdge->hexString(), kl_color::klBlue()->hexString());
+    window_->makeFirstResponder(nullptr);
+    EXPECT_NE(editor->view()->layer()->borderColor()->hexString(), kl_color::klBlue()->hexString());
+    window_->makeFirstResponder(text);
+    EXPECT_EQ(editor->view()->layer()->borderColor()->hexString(), kl_color::klBlue()->hexString());
+
+    // Emptied, it draws "Type your message" at (10, 4); with text, nothing.
+    auto drawnTexts = [&] {
+        auto context = ns::GraphicsContext::create(text->bounds().size, true);
+        ns::GraphicsContext::Scope scope(context);
+        text->drawRect(text->bounds());
+        std::vector<std::pair<std::string, ns::Point>> out;
+        for (const auto& drawn : context->payloadsOf<ns::DrawOp::Text>())
+            if (!drawn.inRect)
+                out.emplace_back(drawn.text->string(), drawn.point);
+        return out;
+    };
+    using Drawn = std::vector<std::pair<std::string, ns::Point>>;
+    EXPECT_EQ(drawnTexts(), Drawn{});
+    text->setString("");
+    EXPECT_EQ(drawnTexts(), (Drawn{{"Type your message", ns::Point{10, 4}}}));
+    auto* concrete = static_cast<KLChatInputTextView*>(text);
+    concrete->setMyPlaceholderString("Say it again");
+    EXPECT_EQ(drawnTexts(), (Drawn{{"Say it again", ns::Point{10, 4}}}));
+    concrete->setPlaceholderType(0);
+    EXPECT_EQ(drawnTexts(), Drawn{});
+    concrete->setPlaceholderType(1);
+}
+
+TEST_F(MessageEditTest, TheEditorsTextRefusesRangesOutsideTheText)
+{
+    KLChatEditMessageViewController* editor = edit("mine");
+    ASSERT_TRUE(editor);
+    KLChatInputBaseTextView* text = editor->textView();
+    const size_t n = std::string("My words").size();
+    struct Case {
+        ns::Range range;
+        bool done;
+        const char* after;  // the text afterwards
+    };
+    const Case cases[] = {
+        {{0, 0}, true, "+My words"},
+        {{n, 0}, true, "My words+"},
+        {{3, n - 3}, true, "My +"},
+        {{0, n}, true, "+"},
+        {{n, 1}, false, "My words"},
+        {{n + 1, 0}, false, "My words"},
+        {{3, n - 2}, false, "My words"},
+        {{ns::NotFound, 0}, false, "My words"},
+        {{1, SIZE_MAX}, false, "My words"},
+        {{SIZE_MAX, 2}, false, "My words"},
+    };
+    for (const bool attributed : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(c.range.location) + "+" + std::to_string(c.range.length) +
+                         (attributed ? " attributed" : " plain"));
+            text->setString("My words");
+            const bool done = attributed ? text->changeTextInRange(c.range, *ns::AttributedString::create("+"))
+                                         : text->changeTextInRange(c.range, std::string("+"));
+            EXPECT_EQ(done, c.done);
+            EXPECT_EQ(text->string(), c.after);
+        }
+    }
+    // The same through a contents dictionary; an incomplete one does nothing.
+    text->setString("My words");
+    text->replaceInputTextViewWithContents(
+        {{"range", chat_input::rangeValue({n + 1, 0})}, {"content", ns::Value(ns::AttributedString::create("!"))}});
+    text->replaceInputTextViewWithContents({{"range", chat_input::rangeValue({0, 2})}});
+    EXPECT_EQ(text->string(), "My words");
+    text->replaceInputTextViewWithContents(
+        {{"range", chat_input::rangeValue({0, 2})}, {"content", ns::Value(ns::AttributedString::create("Our"))}});
+    EXPECT_EQ(text->string(), "Our words");
+}
+
+TEST_F(MessageEditTest, TheEditorsTextEditsAsTheUserWouldAndKeepsItsMentionState)
+{
+    KLChatEditMessageViewController* editor = edit("mine");
+    ASSERT_TRUE(editor);
+    KLChatInputBaseTextView* text = editor->textView();
+    text->setSelectedRange(ns::Range{2, 0});
+    text->appendNewLine();
+    EXPECT_EQ(text->string(), "My\u2028 words");
+    // Emptied as one undo step; what the mention and emoji parsers keep stays.
+    text->setAtLocation(4);
+    text->setShouldParseEmoji(true);
+    text->clearContent();
+    EXPECT_EQ(text->string(), "");
+    EXPECT_EQ(text->atLocation(), 4);
+    EXPECT_TRUE(text->shouldParseEmoji());
+    ASSERT_TRUE(text->undoManager());
+    text->undoManager()->undo();
+    EXPECT_EQ(text->string(), "My\u2028 words");
+
+    // Past the limit by a program edit: the editor hears of it as of typing.
+    text->setString(std::string(KLChatEditMessageViewController::kMaxTextLength, 'a'));
+    EXPECT_TRUE(text->changeTextInRange(ns::Range{0, 0}, std::string("b")));
+    EXPECT_EQ(editor->errorType(), KLChatEditMessageViewController::kErrorTooLong);
+}
+
+struct ClosingDelegate : ns::TextViewDelegate, KLChatInputTextViewDelegate {
+    int closed = 0;
+    void onCloseCurrentSession(ns::Object*) override { ++closed; }
+};
+
+TEST_F(MessageEditTest, ShiftTabLeavesTheEditorsTextAndCommandWGoesToADelegateThatTakesIt)
+{
+    KLChatEditMessageViewController* editor = edit("mine");
+    ASSERT_TRUE(editor);
+    KLChatInputBaseTextView* text = editor->textView();
+    ASSERT_EQ(window_->firstResponder(), text);
+    auto shiftTab = ns::Event::keyEvent(ns::EventType::KeyDown, ns::KeyCode::Tab, "\t", window_,
+                                        ns::EventModifier::Shift);
+    text->keyDown(*shiftTab);
+    EXPECT_EQ(text->string(), "My words");
+    EXPECT_NE(window_->firstResponder(), text);
+
+    // The editor does not take Command-W: the key goes the standard way.
+    window_->makeFirstResponder(text);
+    auto commandW = ns::Event::keyEvent(ns::EventType::KeyDown, 13, "w", window_, ns::EventModifier::Command);
+    text->keyDown(*commandW);
+    EXPECT_EQ(text->string(), "My words");
+    // A delegate that answers it gets it, by key and as a key equivalent.
+    auto alone = ns::make<KLChatInputTextView>(ns::Rect{0, 0, 100, 40});
+    ClosingDelegate closing;
+    alone->setDelegate(&closing);
+    alone->keyDown(*commandW);
+    EXPECT_EQ(closing.closed, 1);
+    window_->contentView()->addSubview(alone);
+    window_->makeFirstResponder(alone.get());
+    EXPECT_TRUE(alone->performKeyEquivalent(*commandW));
+    EXPECT_EQ(closing.closed, 2);
+    alone->setDelegate(nullptr);
+    alone->removeFromSuperview();
 }
 
 } // namespace

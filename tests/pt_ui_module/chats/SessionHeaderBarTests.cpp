@@ -34,9 +34,9 @@
 namespace ptuitest {
 namespace {
 
-constexpr const char* kAnn = "ann@xmpp.corvane.example";
-constexpr const char* kBot = "bot@xmpp.corvane.example";
-constexpr const char* kPam = "pam@xmpp.corvane.example";
+constexpr const char* kHeaderAnn = "ann@xmpp.corvane.example";
+constexpr const char* kHeaderBot = "bot@xmpp.corvane.example";
+constexpr const char* kHeaderPam = "pam@xmpp.corvane.example";
 constexpr const char* kTeam = "team@conference.xmpp.corvane.example";
 constexpr const char* kEmpty = "empty@conference.xmpp.corvane.example";
 
@@ -47,13 +47,13 @@ protected:
         ChatsTabTest::SetUp();
         fire("app-event", {"0", "0"});
         fire("im-connect", {"0"});
-        fire("im-set", {"buddy", kAnn, "name=Ann Lee", "presence=3", "desktop=1"});
-        fire("im-set", {"session", kAnn, std::string("peer=") + kAnn});
-        fire("im-set", {"buddy", kBot, "name=Helper", "robot=1"});
-        fire("im-set", {"session", kBot, std::string("peer=") + kBot});
-        fire("im-set", {"buddy", kPam, "name=Pam", "sip=5550100"});
-        fire("im-set", {"session", kPam, std::string("peer=") + kPam});
-        fire("im-set", {"group", kTeam, "name=Team", "in-group=1", std::string("members=") + kAnn + "," + kPam});
+        fire("im-set", {"buddy", kHeaderAnn, "name=Ann Lee", "presence=3", "desktop=1"});
+        fire("im-set", {"session", kHeaderAnn, std::string("peer=") + kHeaderAnn});
+        fire("im-set", {"buddy", kHeaderBot, "name=Helper", "robot=1"});
+        fire("im-set", {"session", kHeaderBot, std::string("peer=") + kHeaderBot});
+        fire("im-set", {"buddy", kHeaderPam, "name=Pam", "sip=5550100"});
+        fire("im-set", {"session", kHeaderPam, std::string("peer=") + kHeaderPam});
+        fire("im-set", {"group", kTeam, "name=Team", "in-group=1", std::string("members=") + kHeaderAnn + "," + kHeaderPam});
         fire("im-set", {"session", kTeam, "group=1"});
         fire("im-set", {"group", kEmpty, "name=Empty", "in-group=1", "channel=1"});
         fire("im-set", {"session", kEmpty, "group=1"});
@@ -99,25 +99,25 @@ TEST_F(SessionHeaderBarTest, EachKindOfSessionShowsItsControls)
         bool star, count, countLine, meet, arrow, phone, presence, lock;
     };
     const std::vector<Case> cases = {
-        {"one-to-one", kAnn, nullptr, true, false, false, true, true, false, true, true},
-        {"one-to-one with a phone", kPam, nullptr, true, false, false, true, true, true, true, true},
-        {"bot", kBot, nullptr, true, false, false, false, false, false, false, true},
+        {"one-to-one", kHeaderAnn, nullptr, true, false, false, true, true, false, true, true},
+        {"one-to-one with a phone", kHeaderPam, nullptr, true, false, false, true, true, true, true, true},
+        {"bot", kHeaderBot, nullptr, true, false, false, false, false, false, false, true},
         {"group of two", kTeam, nullptr, true, true, true, true, true, false, false, true},
         {"channel with 0 members", kEmpty, nullptr, true, false, false, true, true, false, false, true},
         {"My Notes", me_, nullptr, false, false, false, false, false, false, false, false},
         {"starred view", kKLChatsStarMessagesSessionID, nullptr, true, false, false, false, false, false, false, false},
         {"new chat", kKLChatsNewChatSessionID, nullptr, true, false, false, false, false, false, false, false},
         {"blocked",
-         kPam,
+         kHeaderPam,
          [] {
-             KLUserModule::shareInstance()->blockUsers({kPam}, nullptr);
+             KLUserModule::shareInstance()->blockUsers({kHeaderPam}, nullptr);
              run(0.5);
          },
          true, false, false, false, false, false, true, true},
         {"deactivated",
-         kAnn,
+         kHeaderAnn,
          [this] {
-             fire("im-buddy", {kAnn, "account=1"});
+             fire("im-buddy", {kHeaderAnn, "account=1"});
              run(0.5);
          },
          true, false, false, false, false, false, true, true},
@@ -183,10 +183,10 @@ TEST_F(SessionHeaderBarTest, TheTitleIsCentredBetweenTheButtonsAndNeverGetsANega
              Case{"long group name", kTeam, 700, 464, 135},
              // From 40 + 4 + 3 + 28 + 16 + 15 = 106; the badge takes 16 + 8
              // from the room and from the centring, (691 - 51 - 24) / 2.
-             Case{"presence beside the title", kAnn, 700, 51, 308},
+             Case{"presence beside the title", kHeaderAnn, 700, 51, 308},
              // The phone button moves the left edge to 106 + 24 + 12; centred,
              // the title would start at (321 - 30 - 24) / 2 = 133, left of it.
-             Case{"phone button", kPam, 330, 30, 142},
+             Case{"phone button", kHeaderPam, 330, 30, 142},
              // 141 - 135 - 92 leaves no room: no title rather than a negative width.
              Case{"too narrow for any title", kTeam, 150, 0, 135}}) {
         KLChatSessionContentViewCtrl* list = open(c.session, c.viewWidth);
@@ -202,7 +202,7 @@ TEST_F(SessionHeaderBarTest, TheTitleIsCentredBetweenTheButtonsAndNeverGetsANega
 
 TEST_F(SessionHeaderBarTest, TheStarChangesOnlyWhenTheCoreAgreesAndEachListFollowsItsOwnSession)
 {
-    KLChatSessionContentViewCtrl* ann = open(kAnn);
+    KLChatSessionContentViewCtrl* ann = open(kHeaderAnn);
     KLChatSessionContentViewCtrl* team = open(kTeam);
     EXPECT_EQ(ann->headerBar().starBtn->toolTip(), "Star");
     std::vector<ns::Dict> posted;
@@ -212,9 +212,9 @@ TEST_F(SessionHeaderBarTest, TheStarChangesOnlyWhenTheCoreAgreesAndEachListFollo
         [&posted](const ns::Notification& n) { posted.push_back(n.userInfo()); });
     ann->headerBar().starBtn->performClick(nullptr);
     ASSERT_EQ(posted.size(), 1u);
-    EXPECT_EQ(ns::valueFor(posted[0], "sessionID").toString(), kAnn);
+    EXPECT_EQ(ns::valueFor(posted[0], "sessionID").toString(), kHeaderAnn);
     EXPECT_TRUE(ns::valueFor(posted[0], "isStarred").toBool());
-    EXPECT_TRUE(KXPTAppInterfaceAdapter::sharedMessengerAdapter()->isSessionStarred(kAnn));
+    EXPECT_TRUE(KXPTAppInterfaceAdapter::sharedMessengerAdapter()->isSessionStarred(kHeaderAnn));
     EXPECT_EQ(ann->headerBar().starBtn->toolTip(), "Unstar");
     EXPECT_EQ(team->headerBar().starBtn->toolTip(), "Star") << "another session's list is left alone";
 
@@ -228,7 +228,7 @@ TEST_F(SessionHeaderBarTest, TheStarChangesOnlyWhenTheCoreAgreesAndEachListFollo
 
 TEST_F(SessionHeaderBarTest, TheMeetMenusCheckBoxStoresTheDefaultAndTheButtonFollows)
 {
-    KLChatSessionContentViewCtrl* list = open(kAnn);
+    KLChatSessionContentViewCtrl* list = open(kHeaderAnn);
     window_->contentView()->addSubview(ns::protect(list->view()));
     KLChatSessionHeaderBar& bar = list->headerBar();
     ASSERT_TRUE(bar.videoButton->image());
@@ -261,14 +261,14 @@ TEST_F(SessionHeaderBarTest, TheMeetMenusCheckBoxStoresTheDefaultAndTheButtonFol
 
 TEST_F(SessionHeaderBarTest, ThePopOutButtonHidesUnlessTheScreenReaderOrTheSettingKeepsIt)
 {
-    EXPECT_TRUE(open(kAnn)->dragBtn()->isHidden());
+    EXPECT_TRUE(open(kHeaderAnn)->dragBtn()->isHidden());
     KLAXHelper::setVoiceOverOn(true);
-    EXPECT_FALSE(open(kAnn)->dragBtn()->isHidden());
+    EXPECT_FALSE(open(kHeaderAnn)->dragBtn()->isHidden());
     KLAXHelper::setVoiceOverOn(false);
     Rnx::GetAppContext()->SetBool("KeloAccessibilityNotAllowAutoHidden", 1, KXPTUtilKeys::kSettingsSection);
-    EXPECT_FALSE(open(kAnn)->dragBtn()->isHidden());
+    EXPECT_FALSE(open(kHeaderAnn)->dragBtn()->isHidden());
     Rnx::GetAppContext()->SetBool("KeloAccessibilityNotAllowAutoHidden", 0, KXPTUtilKeys::kSettingsSection);
-    KLChatSessionContentViewCtrl* list = open(kAnn);
+    KLChatSessionContentViewCtrl* list = open(kHeaderAnn);
     EXPECT_EQ(list->dragBtn()->toolTip(), "Open in new window");
 }
 

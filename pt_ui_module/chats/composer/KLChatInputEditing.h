@@ -1,0 +1,112 @@
+#pragma once
+// KLChatInputEditing: what the chat input views (the composer's and the
+// message editor's) share by name and meaning: the state that the mention,
+// command, emoji and paste handling keep on the view, and the editing
+// primitives on its rich text. Each primitive is a user edit: asked of the
+// text system first (the delegate may refuse; undo records it), made in one
+// editing batch, announced after. A range reaching past the text is
+// refused (NO, nothing asked) rather than passed to the text storage.
+// View is the text view class that mixes this in. Main thread only.
+
+#include "ns/AttributedString.h"
+#include "ns/Range.h"
+#include "ns/TextView.h"
+#include "ns/Value.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace ns {
+class Event;
+}
+
+// What a chat input view tells its delegate on Command-W; sent only when
+// the delegate answers it.
+class KLChatInputTextViewDelegate {
+public:
+    virtual ~KLChatInputTextViewDelegate() = default;
+    virtual void onCloseCurrentSession(ns::Object* /*sender*/) {}
+    virtual bool respondsToOnCloseCurrentSession() const { return true; }
+};
+
+namespace chat_input {
+// What separates pasted items (LINE SEPARATOR).
+inline constexpr const char* kLineSeparator = "\u2028";
+// The shared editing step: asks the text system, replaces inside one
+// editing batch, announces the change. NO for a range ending past the text
+// (nothing asked) or a refused change.
+bool changeText(ns::TextView& view, ns::Range range, const ns::AttributedString& text);
+// {"range": range value, "content": attributed string} through changeText;
+// NO, with nothing asked, unless both are there.
+bool changeTextWithContents(ns::TextView& view, const ns::Dict& contents);
+// A character range as a value ({"location", "length"}) and back; nil
+// for anything else.
+ns::Value rangeValue(ns::Range range);
+std::optional<ns::Range> rangeFromValue(const ns::Value& value);
+// Command-W (the key's characters "w" in either case, Command held) to a
+// view's delegate that answers it; NO, with nothing sent, otherwise. As a
+// key equivalent, only while the view has the keyboard.
+bool closeSessionForKey(ns::TextView& view, const ns::Event& event);
+bool closeSessionForKeyEquivalent(ns::TextView& view, const ns::Event& event);
+} // namespace chat_input
+
+template <class View>
+class KLChatInputEditing {
+public:
+    // --- State --------------------------------------------------------------------------
+    // The pending text change comes from a paste or a drop.
+    bool isPaste() const { return isPaste_; }
+    void setIsPaste(bool paste) { isPaste_ = paste; }
+    // A typed emoji shortcode may have been completed.
+    bool shouldParseEmoji() const { return shouldParseEmoji_; }
+    void setShouldParseEmoji(bool parse) { shouldParseEmoji_ = parse; }
+    // A bot command may be being typed.
+    bool shouldParseCommand() const { return shouldParseCommand_; }
+    void setShouldParseCommand(bool parse) { shouldParseCommand_ = parse; }
+    // Reset at the start of every drop.
+    bool sendImmediately() const { return sendImmediately_; }
+    void setSendImmediately(bool send) { sendImmediately_ = send; }
+    // -1 while no mention is being typed.
+    int64_t atLocation() const { return atLocation_; }
+    void setAtLocation(int64_t location) { atLocation_ = location; }
+    // What was typed after "@".
+    ns::Range keyRange() const { return keyRange_; }
+    void setKeyRange(ns::Range range) { keyRange_ = range; }
+    // Shortcodes to emoji, fetched once and kept.
+    const ns::Dict& key2EmojiDict() const { return key2EmojiDict_; }
+
+    // --- Editing primitives -------------------------------------------------------------
+    bool changeTextInRange(ns::Range range, const std::string& text)
+    {
+        return chat_input::changeText(view(), range, ns::AttributedString(text, view().typingAttributes()));
+    }
+    bool changeTextInRange(ns::Range range, const ns::AttributedString& text)
+    {
+        return chat_input::changeText(view(), range, text);
+    }
+    // {"range": range value, "content": attributed string}; nothing unless both.
+    void replaceInputTextViewWithContents(const ns::Dict& contents)
+    {
+        chat_input::changeTextWithContents(view(), contents);
+    }
+    // The selection becomes one LINE SEPARATOR.
+    void appendNewLine() { changeTextInRange(view().selectedRange(), std::string(chat_input::kLineSeparator)); }
+
+protected:
+    explicit KLChatInputEditing(ns::Range keyRange) : keyRange_(keyRange) {}
+    ~KLChatInputEditing() = default;
+    // Empties the text as one user edit.
+    void clearText() { changeTextInRange(ns::Range{0, view().length()}, std::string()); }
+
+private:
+    View& view() { return static_cast<View&>(*this); }
+
+    ns::Dict key2EmojiDict_;
+    ns::Range keyRange_;
+    int64_t atLocation_ = -1;
+    bool isPaste_ = false;
+    bool shouldParseEmoji_ = false;
+    bool shouldParseCommand_ = false;
+    bool sendImmediately_ = false;
+};
