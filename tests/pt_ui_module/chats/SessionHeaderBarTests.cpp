@@ -25,11 +25,14 @@
 #include "rnx/AppContext.h"
 
 #include "ns/Box.h"
+#include "ns/GraphicsContext.h"
 #include "ns/Image.h"
 #include "ns/ImageView.h"
 #include "ns/NotificationCenter.h"
 #include "ns/TextField.h"
 #include "ns/UserDefaults.h"
+
+#include <cmath>
 
 namespace ptuitest {
 namespace {
@@ -143,9 +146,23 @@ TEST_F(SessionHeaderBarTest, EachKindOfSessionShowsItsControls)
         EXPECT_EQ(shown(list->buddyStatusStackView()), c.presence) << c.name;
         EXPECT_EQ(shown(list->e2eImageView()), c.lock) << c.name;
     }
-    // The member count and its spacing.
+    // The member count, drawn whole right of its group icon, and its spacing.
     KLChatSessionContentViewCtrl* team = lists_[3].get();
     EXPECT_EQ(team->participantBtn()->title(), "2");
+    {
+        ns::View& count = *team->participantBtn();
+        auto context = ns::GraphicsContext::create(count.bounds().size, count.isFlipped());
+        ns::GraphicsContext::Scope scope(context);
+        count.display();
+        const auto icons = context->payloadsOf<ns::DrawOp::Image>();
+        const auto texts = context->payloadsOf<ns::DrawOp::Text>();
+        ASSERT_EQ(icons.size(), 1u);
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0].text->string(), "2");
+        const ns::Rect text = texts[0].rect;
+        EXPECT_GE(text.origin.x, ns::maxX(icons[0].rect));
+        EXPECT_LE(text.origin.x + std::ceil(texts[0].text->size().width), count.bounds().size.width);
+    }
     EXPECT_EQ(team->headerBar().verLineWithVideoBtnLeading, team->headerBar().participantBtnWidth + 14);
     EXPECT_EQ(lists_[4]->headerBar().verLineWithVideoBtnLeading, 4) << "no members: next to the star";
     // In a meeting the button invites.
@@ -178,17 +195,18 @@ TEST_F(SessionHeaderBarTest, TheTitleIsCentredBetweenTheButtonsAndNeverGetsANega
              // No star: from 80; the title, 107 points with the field's
              // margins, centred, (691 - 107) / 2.
              Case{"notes", me_, 700, 107, 292},
-             // Star (to 40), member count 19 + 14, 3, meet 28, arrow 16, 15:
-             // from 135, and cut at 691 - 135 - 92.
-             Case{"long group name", kTeam, 700, 464, 135},
+             // Star (to 40), member count 39 (its icon and "2" with their
+             // margins) + 14, 3, meet 28, arrow 16, 15: from 155, and cut at
+             // 691 - 155 - 92.
+             Case{"long group name", kTeam, 700, 444, 155},
              // From 40 + 4 + 3 + 28 + 16 + 15 = 106; the badge takes 16 + 8
              // from the room and from the centring, (691 - 51 - 24) / 2.
              Case{"presence beside the title", kAnn, 700, 51, 308},
              // The phone button moves the left edge to 106 + 24 + 12; centred,
              // the title would start at (321 - 30 - 24) / 2 = 133, left of it.
              Case{"phone button", kPam, 330, 30, 142},
-             // 141 - 135 - 92 leaves no room: no title rather than a negative width.
-             Case{"too narrow for any title", kTeam, 150, 0, 135}}) {
+             // 141 - 155 - 92 leaves no room: no title rather than a negative width.
+             Case{"too narrow for any title", kTeam, 150, 0, 155}}) {
         KLChatSessionContentViewCtrl* list = open(c.session, c.viewWidth);
         const KLChatSessionHeaderBar& bar = list->headerBar();
         ns::TextField* title = list->sessionTitleField();
