@@ -5,6 +5,7 @@
 #include "pt_ui_module/chats/ChatsTabFixture.h"
 
 #include "adapters/KXPTAppInterfaceAdapter.h"
+#include "chats/KLChatAlertWindowController.h"
 #include "chats/message_view/KLChatSessionContentViewCtrl.h"
 #include "chats/message_view/KLChatSessionHeaderBar.h"
 #include "chats/message_view/KLChatsImageTextButton.h"
@@ -17,6 +18,7 @@
 #include "utility/KXPTUtilHelper.h"
 
 #include "KCommonUI/KLAXHelper.h"
+#include "KCommonUI/KLAnotherChatButton.h"
 #include "KCommonUI/KLButtons.h"
 #include "KCommonUI/KLCheckButton.h"
 #include "KCommonUI/KLHMenu.h"
@@ -25,6 +27,7 @@
 #include "rnx/AppContext.h"
 
 #include "ns/Box.h"
+#include "ns/Color.h"
 #include "ns/GraphicsContext.h"
 #include "ns/Image.h"
 #include "ns/ImageView.h"
@@ -275,6 +278,68 @@ TEST_F(SessionHeaderBarTest, TheMeetMenusCheckBoxStoresTheDefaultAndTheButtonFol
     EXPECT_FALSE(bar.meetMenu->shown());
     ns::NotificationCenter::defaultCenter().removeObserver(observer.get());
     list->view()->removeFromSuperview();
+}
+
+// The peer's presence beside the title: in a meeting (8) and presenting (12)
+// the stack sits a point higher, and only presenting shows its red text.
+TEST_F(SessionHeaderBarTest, ThePresenceStackRisesForMeetingsAndSaysPresentingInRed)
+{
+    KLChatSessionContentViewCtrl* list = open(kAnn);
+    struct Case {
+        const char* name;
+        const char* presence;
+        const char* status;
+        double centreY;
+        bool text;
+    };
+    for (const Case& c : {Case{"available", "3", "0", 2, false}, Case{"in a meeting", "2", "1", 1, false},
+                          Case{"presenting", "2", "4", 1, true}, Case{"in a call", "2", "3", 2, false},
+                          Case{"in a calendar event", "2", "2", 2, false}}) {
+        fire("im-presence", {kAnn, c.presence, c.status});
+        run(0.3);
+        list->updateBuddyPresenceView();
+        EXPECT_FALSE(list->buddyStatusStackView()->isHidden()) << c.name;
+        EXPECT_EQ(list->headerBar().buddyStatusStackViewCenterY, c.centreY) << c.name;
+        EXPECT_EQ(shown(list->buddyStatusTextField()), c.text) << c.name;
+    }
+    EXPECT_EQ(list->buddyStatusTextField()->stringValue(), "Presenting");
+    ASSERT_TRUE(list->buddyStatusTextField()->textColor());
+    EXPECT_EQ(list->buddyStatusTextField()->textColor()->hexString(), "#E02828");
+}
+
+// A one-to-one chat starts a meeting with the peer at once; a group asks
+// first, on the list's window, then starts one with the group. Both follow
+// the video default.
+TEST_F(SessionHeaderBarTest, TheMeetButtonStartsThroughTheFriendOrTheGroupRoute)
+{
+    auto starts = [this] { return core().recorder().callsTo("IKeloMessenger", 0, 183); };
+    constexpr int64_t kWithVideo = 1;
+    constexpr int64_t kWithoutVideo = 4;
+    KLChatSessionContentViewCtrl* ann = open(kAnn);
+    window_->contentView()->addSubview(ns::protect(ann->view()));
+    core().recorder().clear();
+    ann->headerBar().videoButton->performClick(nullptr);
+    KLStartMeetingHelper::setDefaultMeetStartWithVideo(false);
+    ann->headerBar().videoButton->performClick(nullptr);
+    ASSERT_EQ(starts().size(), 2u);
+    EXPECT_EQ(starts()[0].arguments[1].toString(), kAnn) << "the friend's id";
+    EXPECT_EQ(starts()[0].arguments[3].toInt64(), kWithVideo);
+    EXPECT_EQ(starts()[1].arguments[3].toInt64(), kWithoutVideo);
+    ann->view()->removeFromSuperview();
+
+    KLChatSessionContentViewCtrl* team = open(kTeam);
+    window_->contentView()->addSubview(ns::protect(team->view()));
+    core().recorder().clear();
+    team->headerBar().videoButton->performClick(nullptr);
+    KLChatAlertWindowController* alert = KLChatAlertWindowController::sharedAlert();
+    ASSERT_TRUE(alert && alert->window());
+    EXPECT_EQ(window_->attachedSheet(), alert->window()) << "asked on the list's window";
+    EXPECT_TRUE(starts().empty()) << "nothing starts before the answer";
+    alert->leaveButton()->performClick(nullptr);
+    ASSERT_EQ(starts().size(), 1u);
+    EXPECT_EQ(starts()[0].arguments[0].toString(), kTeam);
+    EXPECT_EQ(starts()[0].arguments[3].toInt64(), kWithoutVideo);
+    team->view()->removeFromSuperview();
 }
 
 TEST_F(SessionHeaderBarTest, ThePopOutButtonHidesUnlessTheScreenReaderOrTheSettingKeepsIt)
