@@ -100,60 +100,48 @@ public:
     ns::Ref<ns::Window> window;
 };
 
-void BM_Activation(benchmark::State& state)
+// Times `step` on a filled list of state.range(0) messages.
+template <class Step>
+void timeOnList(benchmark::State& state, Step step)
 {
     ActivationBench bench(size_t(state.range(0)));
     if (!bench.ready(size_t(state.range(0)))) {
         state.SkipWithError("the list was not filled");
         return;
     }
-    for (auto _ : state) {
+    for (auto _ : state)
+        step(bench, state);
+    bench.report(state);
+}
+
+void BM_Activation(benchmark::State& state)
+{
+    timeOnList(state, [](ActivationBench& bench, benchmark::State&) {
         bench.list->onSessionActiveChanged(false);
         bench.list->onSessionActiveChanged(true);
-    }
-    bench.report(state);
+    });
 }
 
 void BM_ViewDidShow(benchmark::State& state)
 {
-    ActivationBench bench(size_t(state.range(0)));
-    if (!bench.ready(size_t(state.range(0)))) {
-        state.SkipWithError("the list was not filled");
-        return;
-    }
-    for (auto _ : state) {
+    timeOnList(state, [](ActivationBench& bench, benchmark::State& timing) {
         bench.list->viewDidShow();
-        state.PauseTiming();
+        timing.PauseTiming();
         ns::RunLoop::main().runFor(0.6);
-        state.ResumeTiming();
-    }
-    bench.report(state);
+        timing.ResumeTiming();
+    });
 }
 
 void BM_AvatarsOfPeer(benchmark::State& state)
 {
-    ActivationBench bench(size_t(state.range(0)));
-    if (!bench.ready(size_t(state.range(0)))) {
-        state.SkipWithError("the list was not filled");
-        return;
-    }
     const std::vector<std::string> jids{kActivationPeer};
-    for (auto _ : state)
-        bench.list->updateVisableAvatar(jids);
-    bench.report(state);
+    timeOnList(state, [&jids](ActivationBench& bench, benchmark::State&) { bench.list->updateVisableAvatar(jids); });
 }
 
 void BM_AvatarsOfOther(benchmark::State& state)
 {
-    ActivationBench bench(size_t(state.range(0)));
-    if (!bench.ready(size_t(state.range(0)))) {
-        state.SkipWithError("the list was not filled");
-        return;
-    }
     const std::vector<std::string> jids{kActivationOther};
-    for (auto _ : state)
-        bench.list->updateVisableAvatar(jids);
-    bench.report(state);
+    timeOnList(state, [&jids](ActivationBench& bench, benchmark::State&) { bench.list->updateVisableAvatar(jids); });
 }
 
 } // namespace

@@ -39,6 +39,7 @@
 #include "ns/Color.h"
 #include "ns/Font.h"
 #include "ns/ImageView.h"
+#include "ns/LayoutConstraint.h"
 #include "ns/NotificationCenter.h"
 #include "ns/Perform.h"
 #include "ns/TextField.h"
