@@ -271,6 +271,9 @@ TEST_F(SessionHeaderBarTest, TheMeetMenusCheckBoxStoresTheDefaultAndTheButtonFol
     check->performClick(nullptr);
     EXPECT_EQ(check->state(), 0);
     EXPECT_TRUE(told);
+    ASSERT_TRUE(KLNewCommonAPI::chatMgr());
+    EXPECT_TRUE(KLNewCommonAPI::chatMgr()->calls().contains("onMeetVideoOnOffSettingChanged(NO)"))
+        << "the chats manager brings the other chats' buttons along";
     EXPECT_FALSE(KLStartMeetingHelper::defaultMeetStartWithVideo());
     EXPECT_EQ(bar.videoButton->image()->name(), "NewUI_Chats_button_Video_Off_normal");
     EXPECT_TRUE(bar.meetMenu->shown()) << "closes 0.1 s later";
