@@ -82,10 +82,6 @@ KLChatsMgr::KLChatsMgr()
             return chatHistoryForHost(arguments, error);
         });
     KLHostActions::shared()->setAction(
-        kHostActionChatDragButton, [](const std::vector<std::string>& arguments, std::string& error) {
-            return chatDragButtonForHost(arguments, error);
-        });
-    KLHostActions::shared()->setAction(
         kHostActionChatOpen, [](const std::vector<std::string>& arguments, std::string& error) {
             if (arguments.size() != 1 || arguments[0].empty()) {
                 error = std::string(kHostActionChatOpen) + " takes a conversation id";
@@ -104,10 +100,6 @@ KLChatsMgr::KLChatsMgr()
                                              ns::Value());
             return true;
         });
-    KLHostActions::shared()->setAction(
-        kHostActionChatInfo, [](const std::vector<std::string>& arguments, std::string& error) {
-            return chatInfoForHost(arguments, error);
-        });
 }
 
 KLChatsMgr::~KLChatsMgr()
@@ -117,10 +109,8 @@ KLChatsMgr::~KLChatsMgr()
     KLHostActions::shared()->removeAction(kHostActionBotCommands);
     KLHostActions::shared()->removeAction(kHostActionChatLine);
     KLHostActions::shared()->removeAction(kHostActionChatHistory);
-    KLHostActions::shared()->removeAction(kHostActionChatDragButton);
     KLHostActions::shared()->removeAction(kHostActionChatOpen);
     KLHostActions::shared()->removeAction(kHostActionChatJump);
-    KLHostActions::shared()->removeAction(kHostActionChatInfo);
     if (commonAppEditViewCtrl_)
         commonAppEditViewCtrl_->cleanUp();
     // The monitor's handler points at this controller; one never cleaned
@@ -231,26 +221,6 @@ KLChatsMgr* KLChatsMgr::chatsForHost(std::string& error)
     if (!chats)
         error = "no chat list";
     return chats;
-}
-
-bool KLChatsMgr::chatInfoForHost(const std::vector<std::string>& arguments, std::string& error)
-{
-    const bool members = arguments.size() == 2 && arguments[1] == "members";
-    if (arguments.empty() || arguments.size() > 2 || arguments[0].empty() || (arguments.size() == 2 && !members)) {
-        error = std::string(kHostActionChatInfo) + " takes a conversation id and, optionally, \"members\"";
-        return false;
-    }
-    KLChatsMgr* chats = chatsForHost(error);
-    if (!chats)
-        return false;
-    KLPTUIApi::startChatBySessionId(arguments[0]);
-    KLChatsSessionViewCtrl* ctrl = chats->getSessionCtrlByID(arguments[0]);
-    if (!ctrl) {
-        error = "no open conversation " + arguments[0];
-        return false;
-    }
-    ctrl->showSessionInfoWithMemberList(members);
-    return true;
 }
 
 bool KLChatsMgr::chatLineForHost(const std::vector<std::string>& arguments, std::string& error)

@@ -85,11 +85,6 @@ inline constexpr const char* kHostActionChatLine = "chat-line";
 // while those views are not built: both go through the module's API.
 inline constexpr const char* kHostActionChatOpen = "chat-open";
 inline constexpr const char* kHostActionChatJump = "chat-jump";
-// The host's way to a session's information panel in one step
-// ("module-action chat-info SESSION [members]"): the session opens and its
-// panel shows, with "members" as the header's member-count button asks
-// for it.
-inline constexpr const char* kHostActionChatInfo = "chat-info";
 class KLMessageAdapter;
 
 // Notification names the Chats tab controller observes, in the order it
@@ -757,11 +752,6 @@ public:
     // controller) or merges it back at once, without the animation.
     void setUndockedSession(const std::string& sessionId, bool undocked);
     const std::string& lastActivatedSingleChat() const { return lastActivated_; }
-    // The host's way in to a session's pop-out / merge-back button in one
-    // step ("module-action chat-drag-button SESSION"): the button of the
-    // session's list (the main window's, else its window's) is pressed.
-    static constexpr const char* kHostActionChatDragButton = "chat-drag-button";
-    static bool chatDragButtonForHost(const std::vector<std::string>& arguments, std::string& error);
     // Whether the Chats tab is the main tabs' current tab.
     virtual bool isViewVisible();
     // Starts or stops the animation of a message's cell: the session's
@@ -832,7 +822,6 @@ private:
     // set while there is none.
     static KLChatsMgr* chatsForHost(std::string& error);
     static bool chatHistoryForHost(const std::vector<std::string>& arguments, std::string& error);
-    static bool chatInfoForHost(const std::vector<std::string>& arguments, std::string& error);
 
     struct KeptEvent {
         std::string key;

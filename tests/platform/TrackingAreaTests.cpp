@@ -132,6 +132,31 @@ TEST_F(TrackingAreaTest, AShownViewEntersAgainAtTheNextMove)
     EXPECT_EQ(takeTracking(), (Log{"V>"}));
 }
 
+// An owner that does not handle its area's events passes them up the
+// responder chain; they keep their type and their area, which is how a
+// superview with areas of its own tells a subview's events from its own.
+TEST_F(TrackingAreaTest, AnOwnerPassesItsEventsOnToItsSuperviewWithTheirArea)
+{
+    class Catcher : public ns::View {
+    public:
+        using View::View;
+        void mouseEntered(ns::Event& event) override { seen.push_back({event.type(), event.trackingArea()}); }
+        void mouseExited(ns::Event& event) override { seen.push_back({event.type(), event.trackingArea()}); }
+        std::vector<std::pair<ns::EventType, ns::TrackingArea*>> seen;
+    };
+    auto parent = ns::make<Catcher>(ns::Rect(10, 10, 200, 200));
+    content()->addSubview(parent);
+    auto child = ns::make<ns::View>(ns::Rect(50, 50, 50, 50));
+    parent->addSubview(child);
+    auto area = ns::make<ns::TrackingArea>(ns::Rect{}, kHover | InVisibleRect, child.get());
+    child->addTrackingArea(area);
+
+    at(70, 70);
+    at(30, 30);
+    using Seen = std::vector<std::pair<ns::EventType, ns::TrackingArea*>>;
+    EXPECT_EQ(parent->seen, (Seen{{ns::EventType::MouseEntered, area.get()}, {ns::EventType::MouseExited, area.get()}}));
+}
+
 TEST_F(TrackingAreaTest, OptionsDecideWhenAnAreaIsActive)
 {
     // Each step, and the log it gives for each option.

@@ -316,6 +316,9 @@ void KLChatSessionContentViewCtrl::customViewDidLoad()
         participantBtn_->setButtonStyle(1);
         participantBtn_->setFont(ns::Font::systemFont(11));
         participantBtn_->setTitleMargins(6, 6);
+        // The count stands right of the group icon, and sizing the button
+        // makes room for both.
+        participantBtn_->setImagePosition(ns::CellImagePosition::ImageLeft);
         participantBtn_->setImage(kl_string::resourceImage("NewUI_Chats_Participant_normal"));
         participantBtn_->setHoverImage(kl_string::resourceImage("NewUI_Chats_Participant_hover"));
         participantBtn_->setPressImage(kl_string::resourceImage("NewUI_Chats_Participant_Pressed"));

@@ -39,6 +39,7 @@
 #include "ns/Color.h"
 #include "ns/Font.h"
 #include "ns/ImageView.h"
+#include "ns/LayoutConstraint.h"
 #include "ns/NotificationCenter.h"
 #include "ns/Perform.h"
 #include "ns/TextField.h"
@@ -156,7 +157,9 @@ void KLChatSessionContentViewCtrl::layoutHeaderControls()
     const KLChatSessionHeaderBar& bar = *header_;
     const double starRight = bar.starBtn->frame().origin.x + bar.starBtn->frame().size.width;
     participantBtn_->setFrame(ns::Rect{starRight + 6, kButtonY, bar.participantBtnWidth, kSmallButton});
-    bar.verLine->setFrameOrigin({starRight + bar.participantBtnWidth + 10, kButtonY + 4});
+    // Where the meet button's separator stands after a member count, so
+    // the two read as one line.
+    bar.verLine->setFrameOrigin({starRight + bar.participantBtnWidth + 14, kButtonY + 4});
     const double videoLineX = starRight + bar.verLineWithVideoBtnLeading;
     bar.verLineWithVideoBtn->setFrameOrigin({videoLineX, kButtonY + 4});
     bar.videoButton->setFrame(ns::Rect{videoLineX + 3, kButtonY, bar.videoBtnWidth, kSmallButton});

@@ -246,21 +246,3 @@ void KLChatsMgr::setUndockedSession(const std::string& sessionId, bool undocked)
         openSessionCtrl(sessionId);
     startSingleChatWindowWithSessionID(sessionId);
 }
-
-bool KLChatsMgr::chatDragButtonForHost(const std::vector<std::string>& arguments, std::string& error)
-{
-    if (arguments.size() != 1 || arguments[0].empty()) {
-        error = std::string(kHostActionChatDragButton) + " takes a conversation id";
-        return false;
-    }
-    KLPTUIMgr* ui = KLPTUIMgr::UIMgr();
-    KLChatsMgr* chats = ui ? ui->chatMgr() : nullptr;
-    KLChatsSessionViewCtrl* ctrl = chats ? chats->getSessionCtrlByID(arguments[0]) : nullptr;
-    KLChatSessionContentViewCtrl* list = ctrl ? ctrl->msgContentViewCtrl() : nullptr;
-    if (!list) {
-        error = arguments[0] + " is not open in the Chat tab or a window of its own";
-        return false;
-    }
-    list->onDragBtnClicked(nullptr);
-    return true;
-}

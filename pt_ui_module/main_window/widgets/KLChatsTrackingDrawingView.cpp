@@ -2,6 +2,7 @@
 
 #include "KCommonUI/KLViewExtensions.h"
 
+#include "ns/Event.h"
 #include "ns/NotificationCenter.h"
 #include "ns/Perform.h"
 #include "ns/TrackingArea.h"
@@ -72,12 +73,24 @@ void KLChatsTrackingDrawingView::report(bool inside)
         handler(inside);
 }
 
-void KLChatsTrackingDrawingView::mouseEntered(ns::Event&)
+// A subview's own pointer events reach the view too, passed up the
+// responder chain (a button that re-checks its hover state even sends one
+// with the event being handled): only the view's own areas say where the
+// pointer is.
+bool KLChatsTrackingDrawingView::isOwnEvent(const ns::Event& event, ns::EventType type) const
 {
-    report(true);
+    const ns::TrackingArea* area = event.trackingArea();
+    return event.type() == type && area && area->owner() == this;
 }
 
-void KLChatsTrackingDrawingView::mouseExited(ns::Event&)
+void KLChatsTrackingDrawingView::mouseEntered(ns::Event& event)
 {
-    report(false);
+    if (isOwnEvent(event, ns::EventType::MouseEntered))
+        report(true);
+}
+
+void KLChatsTrackingDrawingView::mouseExited(ns::Event& event)
+{
+    if (isOwnEvent(event, ns::EventType::MouseExited))
+        report(false);
 }

@@ -2,11 +2,16 @@
 // KLChatsTrackingDrawingView: a drawing view that reports the pointer
 // entering (true) and leaving (false) it through mouseLocationChange. Its
 // one tracking area follows its visible rect and exists while it is in a
-// window. Owned by its superview; main thread only.
+// window; the events of its subviews' areas that come up the responder
+// chain are not reports about it. Owned by its superview; main thread only.
 
 #include "KCommonUI/KLBaseViews.h"
 
 #include <functional>
+
+namespace ns {
+enum class EventType : int;
+} // namespace ns
 
 class KLChatsTrackingDrawingView : public KLDrawingView {
 public:
@@ -34,6 +39,7 @@ public:
     void mouseExited(ns::Event& event) override;
 
 private:
+    bool isOwnEvent(const ns::Event& event, ns::EventType type) const;
     void report(bool inside);
 
     ns::Ref<ns::TrackingArea> area_;

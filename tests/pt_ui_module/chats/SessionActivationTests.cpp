@@ -127,6 +127,32 @@ TEST_F(SessionActivationTest, ShowingTheListAppliesThePendingWorkAndConsumesTheA
     EXPECT_NE(std::find(after.begin() + long(again), after.end(), "cleanUpUnreadMessages()"), after.end());
 }
 
+// The first sync of a load ends once: a late answer or a timed-out request
+// of the same load changes nothing more; the next load ends its own.
+TEST_F(SessionActivationTest, TheFirstSyncEndsOncePerLoad)
+{
+    fire("im-set", {"messenger", "connected=1"});
+    KLChatSessionContentViewCtrl* list = open();
+    const std::vector<std::string> ending{"onSyncDone()", "removeUnreadHintMsg()", "addUnreadHintMsgWithSchedule(NO)",
+                                          "jumpToUnreadHintWithIsSchedule(NO)"};
+    auto endings = [&] {
+        const std::vector<std::string>& lines = list->reached().lines();
+        size_t n = 0;
+        for (size_t i = 0; i + ending.size() <= lines.size(); ++i)
+            n += std::equal(ending.begin(), ending.end(), lines.begin() + long(i));
+        return n;
+    };
+    EXPECT_EQ(endings(), 1u) << "the first load, complete at once";
+    EXPECT_TRUE(list->isSyncDoneWhenInit());
+
+    list->timeOutOfSyncMessage();
+    EXPECT_EQ(std::count(list->reached().lines().begin(), list->reached().lines().end(), "onSyncDone()"), 2);
+    EXPECT_EQ(endings(), 1u) << "the same load: nothing more";
+
+    ASSERT_TRUE(list->reqestNewPageAfterOnlineAgain());
+    EXPECT_EQ(endings(), 2u) << "a new load ends again";
+}
+
 TEST_F(SessionActivationTest, TheSendFailedGroupIsDated2920DaysAheadOnceForTheList)
 {
     const ns::Date before = ns::Date::now();

@@ -5,6 +5,7 @@
 #include "pt_ui_module/chats/ChatsTabFixture.h"
 
 #include "adapters/KXPTAppInterfaceAdapter.h"
+#include "chats/KLChatAlertWindowController.h"
 #include "chats/message_view/KLChatSessionContentViewCtrl.h"
 #include "chats/message_view/KLChatSessionHeaderBar.h"
 #include "chats/message_view/KLChatsImageTextButton.h"
@@ -17,6 +18,7 @@
 #include "utility/KXPTUtilHelper.h"
 
 #include "KCommonUI/KLAXHelper.h"
+#include "KCommonUI/KLAnotherChatButton.h"
 #include "KCommonUI/KLButtons.h"
 #include "KCommonUI/KLCheckButton.h"
 #include "KCommonUI/KLHMenu.h"
@@ -25,11 +27,15 @@
 #include "rnx/AppContext.h"
 
 #include "ns/Box.h"
+#include "ns/Color.h"
+#include "ns/GraphicsContext.h"
 #include "ns/Image.h"
 #include "ns/ImageView.h"
 #include "ns/NotificationCenter.h"
 #include "ns/TextField.h"
 #include "ns/UserDefaults.h"
+
+#include <cmath>
 
 namespace ptuitest {
 namespace {
@@ -143,9 +149,23 @@ TEST_F(SessionHeaderBarTest, EachKindOfSessionShowsItsControls)
         EXPECT_EQ(shown(list->buddyStatusStackView()), c.presence) << c.name;
         EXPECT_EQ(shown(list->e2eImageView()), c.lock) << c.name;
     }
-    // The member count and its spacing.
+    // The member count, drawn whole right of its group icon, and its spacing.
     KLChatSessionContentViewCtrl* team = lists_[3].get();
     EXPECT_EQ(team->participantBtn()->title(), "2");
+    {
+        ns::View& count = *team->participantBtn();
+        auto context = ns::GraphicsContext::create(count.bounds().size, count.isFlipped());
+        ns::GraphicsContext::Scope scope(context);
+        count.display();
+        const auto icons = context->payloadsOf<ns::DrawOp::Image>();
+        const auto texts = context->payloadsOf<ns::DrawOp::Text>();
+        ASSERT_EQ(icons.size(), 1u);
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0].text->string(), "2");
+        const ns::Rect text = texts[0].rect;
+        EXPECT_GE(text.origin.x, ns::maxX(icons[0].rect));
+        EXPECT_LE(text.origin.x + std::ceil(texts[0].text->size().width), count.bounds().size.width);
+    }
     EXPECT_EQ(team->headerBar().verLineWithVideoBtnLeading, team->headerBar().participantBtnWidth + 14);
     EXPECT_EQ(lists_[4]->headerBar().verLineWithVideoBtnLeading, 4) << "no members: next to the star";
     // In a meeting the button invites.
@@ -178,17 +198,18 @@ TEST_F(SessionHeaderBarTest, TheTitleIsCentredBetweenTheButtonsAndNeverGetsANega
              // No star: from 80; the title, 107 points with the field's
              // margins, centred, (691 - 107) / 2.
              Case{"notes", me_, 700, 107, 292},
-             // Star (to 40), member count 19 + 14, 3, meet 28, arrow 16, 15:
-             // from 135, and cut at 691 - 135 - 92.
-             Case{"long group name", kTeam, 700, 464, 135},
+             // Star (to 40), member count 39 (its icon and "2" with their
+             // margins) + 14, 3, meet 28, arrow 16, 15: from 155, and cut at
+             // 691 - 155 - 92.
+             Case{"long group name", kTeam, 700, 444, 155},
              // From 40 + 4 + 3 + 28 + 16 + 15 = 106; the badge takes 16 + 8
              // from the room and from the centring, (691 - 51 - 24) / 2.
              Case{"presence beside the title", kHeaderAnn, 700, 51, 308},
              // The phone button moves the left edge to 106 + 24 + 12; centred,
              // the title would start at (321 - 30 - 24) / 2 = 133, left of it.
              Case{"phone button", kHeaderPam, 330, 30, 142},
-             // 141 - 135 - 92 leaves no room: no title rather than a negative width.
-             Case{"too narrow for any title", kTeam, 150, 0, 135}}) {
+             // 141 - 155 - 92 leaves no room: no title rather than a negative width.
+             Case{"too narrow for any title", kTeam, 150, 0, 155}}) {
         KLChatSessionContentViewCtrl* list = open(c.session, c.viewWidth);
         const KLChatSessionHeaderBar& bar = list->headerBar();
         ns::TextField* title = list->sessionTitleField();
@@ -250,6 +271,9 @@ TEST_F(SessionHeaderBarTest, TheMeetMenusCheckBoxStoresTheDefaultAndTheButtonFol
     check->performClick(nullptr);
     EXPECT_EQ(check->state(), 0);
     EXPECT_TRUE(told);
+    ASSERT_TRUE(KLNewCommonAPI::chatMgr());
+    EXPECT_TRUE(KLNewCommonAPI::chatMgr()->calls().contains("onMeetVideoOnOffSettingChanged(NO)"))
+        << "the chats manager brings the other chats' buttons along";
     EXPECT_FALSE(KLStartMeetingHelper::defaultMeetStartWithVideo());
     EXPECT_EQ(bar.videoButton->image()->name(), "NewUI_Chats_button_Video_Off_normal");
     EXPECT_TRUE(bar.meetMenu->shown()) << "closes 0.1 s later";
@@ -257,6 +281,68 @@ TEST_F(SessionHeaderBarTest, TheMeetMenusCheckBoxStoresTheDefaultAndTheButtonFol
     EXPECT_FALSE(bar.meetMenu->shown());
     ns::NotificationCenter::defaultCenter().removeObserver(observer.get());
     list->view()->removeFromSuperview();
+}
+
+// The peer's presence beside the title: in a meeting (8) and presenting (12)
+// the stack sits a point higher, and only presenting shows its red text.
+TEST_F(SessionHeaderBarTest, ThePresenceStackRisesForMeetingsAndSaysPresentingInRed)
+{
+    KLChatSessionContentViewCtrl* list = open(kHeaderAnn);
+    struct Case {
+        const char* name;
+        const char* presence;
+        const char* status;
+        double centreY;
+        bool text;
+    };
+    for (const Case& c : {Case{"available", "3", "0", 2, false}, Case{"in a meeting", "2", "1", 1, false},
+                          Case{"presenting", "2", "4", 1, true}, Case{"in a call", "2", "3", 2, false},
+                          Case{"in a calendar event", "2", "2", 2, false}}) {
+        fire("im-presence", {kHeaderAnn, c.presence, c.status});
+        run(0.3);
+        list->updateBuddyPresenceView();
+        EXPECT_FALSE(list->buddyStatusStackView()->isHidden()) << c.name;
+        EXPECT_EQ(list->headerBar().buddyStatusStackViewCenterY, c.centreY) << c.name;
+        EXPECT_EQ(shown(list->buddyStatusTextField()), c.text) << c.name;
+    }
+    EXPECT_EQ(list->buddyStatusTextField()->stringValue(), "Presenting");
+    ASSERT_TRUE(list->buddyStatusTextField()->textColor());
+    EXPECT_EQ(list->buddyStatusTextField()->textColor()->hexString(), "#E02828");
+}
+
+// A one-to-one chat starts a meeting with the peer at once; a group asks
+// first, on the list's window, then starts one with the group. Both follow
+// the video default.
+TEST_F(SessionHeaderBarTest, TheMeetButtonStartsThroughTheFriendOrTheGroupRoute)
+{
+    auto starts = [this] { return core().recorder().callsTo("IKeloMessenger", 0, 183); };
+    constexpr int64_t kWithVideo = 1;
+    constexpr int64_t kWithoutVideo = 4;
+    KLChatSessionContentViewCtrl* ann = open(kHeaderAnn);
+    window_->contentView()->addSubview(ns::protect(ann->view()));
+    core().recorder().clear();
+    ann->headerBar().videoButton->performClick(nullptr);
+    KLStartMeetingHelper::setDefaultMeetStartWithVideo(false);
+    ann->headerBar().videoButton->performClick(nullptr);
+    ASSERT_EQ(starts().size(), 2u);
+    EXPECT_EQ(starts()[0].arguments[1].toString(), kHeaderAnn) << "the friend's id";
+    EXPECT_EQ(starts()[0].arguments[3].toInt64(), kWithVideo);
+    EXPECT_EQ(starts()[1].arguments[3].toInt64(), kWithoutVideo);
+    ann->view()->removeFromSuperview();
+
+    KLChatSessionContentViewCtrl* team = open(kTeam);
+    window_->contentView()->addSubview(ns::protect(team->view()));
+    core().recorder().clear();
+    team->headerBar().videoButton->performClick(nullptr);
+    KLChatAlertWindowController* alert = KLChatAlertWindowController::sharedAlert();
+    ASSERT_TRUE(alert && alert->window());
+    EXPECT_EQ(window_->attachedSheet(), alert->window()) << "asked on the list's window";
+    EXPECT_TRUE(starts().empty()) << "nothing starts before the answer";
+    alert->leaveButton()->performClick(nullptr);
+    ASSERT_EQ(starts().size(), 1u);
+    EXPECT_EQ(starts()[0].arguments[0].toString(), kTeam);
+    EXPECT_EQ(starts()[0].arguments[3].toInt64(), kWithoutVideo);
+    team->view()->removeFromSuperview();
 }
 
 TEST_F(SessionHeaderBarTest, ThePopOutButtonHidesUnlessTheScreenReaderOrTheSettingKeepsIt)

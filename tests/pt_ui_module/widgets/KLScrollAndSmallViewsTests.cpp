@@ -11,9 +11,12 @@
 #include "main_window/widgets/KLChatsTrackingDrawingView.h"
 #include "main_window/widgets/KLCommonScrollView.h"
 #include "main_window/widgets/KLEnableView.h"
+#include "main_window/widgets/KLIMOnlyImageButton.h"
 #include "main_window/widgets/KLImageContainerView.h"
 #include "main_window/widgets/KLScrollView.h"
 #include "main_window/widgets/KLTableScrollView.h"
+
+#include "KCommonUI/KLButtons.h"
 
 #include "ca/Layer.h"
 #include "ns/Button.h"
@@ -22,6 +25,8 @@
 #include "ns/TableView.h"
 #include "ns/TextField.h"
 #include "ns/TrackingArea.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -149,6 +154,41 @@ TEST_F(KLScrollAndSmallViewsTest, ChatsTrackingViewReportsThePointerWhileInAWind
     view->cleanUp();
     EXPECT_FALSE(view->hasMouseLocationChange());
     EXPECT_FALSE(view->hasDrawingHandler()) << "the base's clean-up runs first";
+}
+
+// The header bar's pop-out button shows while the pointer is over the bar.
+// Showing it makes the button re-check its hover state, and the exit it sends
+// itself, like a button's own exits, goes up to the bar: none of them may
+// read as the pointer leaving the bar.
+TEST_F(KLScrollAndSmallViewsTest, ChatsTrackingViewReportsOnlyItsOwnAreaNotItsSubviews)
+{
+    auto bar = show(ns::make<KLChatsTrackingDrawingView>(), ns::Rect(10, 10, 300, 60));
+    auto popOut = ns::make<KLIMOnlyImageButton>(ns::Rect(260, 18, 24, 24));
+    popOut->setHidden(true);
+    bar->addSubview(popOut);
+    auto members = ns::make<KLButton>(ns::Rect(40, 18, 40, 24));
+    bar->addSubview(members);
+    std::vector<bool> reports;
+    bar->setMouseLocationChange([&](bool inside) {
+        reports.push_back(inside);
+        popOut->setHidden(!inside);
+    });
+
+    app().moveMouseTo(bar->convertPointToScreen({-20, -20}));
+    app().moveMouseTo(bar->convertPointToScreen({150, 30}));
+    EXPECT_FALSE(popOut->isHidden());
+    app().moveMouseTo(members->convertPointToScreen({20, 12}));
+    app().moveMouseTo(bar->convertPointToScreen({150, 30}));
+    app().moveMouseTo(popOut->convertPointToScreen({12, 12}));
+    app().moveMouseTo(bar->convertPointToScreen({150, 30}));
+    EXPECT_FALSE(popOut->isHidden());
+    EXPECT_EQ(reports, (std::vector<bool>{true}));
+
+    // Hiding the button on the way out may repeat the exit; it never enters.
+    app().moveMouseTo(bar->convertPointToScreen({150, 90}));
+    EXPECT_TRUE(popOut->isHidden());
+    EXPECT_EQ(std::count(reports.begin(), reports.end(), true), 1);
+    EXPECT_FALSE(reports.back());
 }
 
 class ScrollHoverRecorder : public ns::Object, public KLMouseEventDelegate {

@@ -1,0 +1,152 @@
+// A chat's message list in its window over 1,000, 10,000 and 100,000 text
+// messages (fifty a day), at its end, as the user selects it, shows it and
+// the people in it change:
+//   BM_Activation      the session is left and selected again: the unread
+//                      line's steps, none of which walks the messages
+//   BM_ViewDidShow     the list is shown: the rows in view are refreshed
+//                      (avatars, names, content frames) and the pending
+//                      work applied; its delayed steps run outside the timing
+//   BM_AvatarsOfPeer   a buddy update naming the peer: every row in view
+//   BM_AvatarsOfOther  one naming someone else: nothing
+// Each must stay flat from 1,000 to 100,000 (the rows in view, about
+// twenty, are the work); the "rows" counter gives the rows in view. The
+// module runs signed in over the simulated core, in virtual time.
+#include "PTBenchModule.h"
+
+#include "chats/message_view/KLChatSessionContentViewCtrl.h"
+#include "chats/message_view/KLPTMessagesOutlineView.h"
+#include "im_bridge/KLMessageAdapter.h"
+
+#include "ns/Date.h"
+#include "ns/Window.h"
+
+#include "simcore/SimChat.h"
+#include "simcore/SimMessenger.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* kActivationPeer = "ann@xmpp.corvane.example";
+constexpr const char* kActivationOther = "bob@xmpp.corvane.example";
+constexpr int64_t kActivationStart = 1600000000000;  // ms
+constexpr int64_t kActivationSpacingMs = 86400000 / 50;
+constexpr double kActivationListHeight = 800;
+
+ns::Ref<KLMessageAdapter> activationMessage(size_t i)
+{
+    const int64_t time = kActivationStart + int64_t(i) * kActivationSpacingMs;
+    auto message = ns::make<KLMessageAdapter>();
+    message->m_msgID = "m" + std::to_string(i);
+    message->m_XMPPGuid = "g" + std::to_string(i);
+    message->m_msgType = KLMessageAdapter::kTypeText;
+    message->m_isSupportedMessage = true;
+    message->m_senderID = kActivationPeer;
+    message->sessionID = kActivationPeer;
+    message->svrSideTime = uint64_t(time);
+    message->internalTimeValue = time;
+    message->m_timeStamp = ns::Date::dateWithTimeIntervalSince1970(double(time / 1000));
+    message->m_msgBody = "Message " + std::to_string(i);
+    return message;
+}
+
+class ActivationBench : public PTBenchModule {
+public:
+    explicit ActivationBench(size_t count) : PTBenchModule("session-activation-bench")
+    {
+        core().recorder().setLimit(1);
+        core().messenger().session(kActivationPeer).data.peer = Rnx::CStringT<char>(kActivationPeer);
+        start();
+        list = ns::make<KLChatSessionContentViewCtrl>(kActivationPeer);
+        list->initWithSessionID();
+        window = ns::make<ns::Window>(ns::Rect{0, 0, 600, kActivationListHeight}, ns::WindowStyleMask::Titled);
+        ns::View* view = list->view();
+        view->setFrame(ns::Rect{0, 0, 600, kActivationListHeight});
+        window->contentView()->addSubview(ns::protect(view));
+        window->makeKeyAndOrderFront();
+        ns::RunLoop::main().runUntilIdle();
+        KLChatSessionContentViewCtrl::Messages messages;
+        messages.reserve(count);
+        for (size_t i = 0; i < count; ++i)
+            messages.push_back(activationMessage(i));
+        list->loadMoreMessages(messages);
+        list->scrollToEndOfDocument();
+        ns::RunLoop::main().runUntilIdle();
+        // The rows made once, as the first showing does.
+        list->viewDidShow();
+        ns::RunLoop::main().runFor(0.6);
+    }
+    ~ActivationBench()
+    {
+        list->cleanUp();
+        window->close();
+    }
+    bool ready(size_t count) const { return list->getMessageCount() >= int64_t(count) && rowsInView() > 0; }
+    size_t rowsInView() const
+    {
+        KLPTMessagesOutlineView* outline = list->messagesOutlineView();
+        return outline ? outline->rowsInRect(outline->visibleRect()).length : 0;
+    }
+    void report(benchmark::State& state) const
+    {
+        state.counters["rows"] = double(rowsInView());
+        state.SetComplexityN(state.range(0));
+    }
+
+    ns::Ref<KLChatSessionContentViewCtrl> list;
+    ns::Ref<ns::Window> window;
+};
+
+// Times `step` on a filled list of state.range(0) messages.
+template <class Step>
+void timeOnList(benchmark::State& state, Step step)
+{
+    ActivationBench bench(size_t(state.range(0)));
+    if (!bench.ready(size_t(state.range(0)))) {
+        state.SkipWithError("the list was not filled");
+        return;
+    }
+    for (auto _ : state)
+        step(bench, state);
+    bench.report(state);
+}
+
+void BM_Activation(benchmark::State& state)
+{
+    timeOnList(state, [](ActivationBench& bench, benchmark::State&) {
+        bench.list->onSessionActiveChanged(false);
+        bench.list->onSessionActiveChanged(true);
+    });
+}
+
+void BM_ViewDidShow(benchmark::State& state)
+{
+    timeOnList(state, [](ActivationBench& bench, benchmark::State& timing) {
+        bench.list->viewDidShow();
+        timing.PauseTiming();
+        ns::RunLoop::main().runFor(0.6);
+        timing.ResumeTiming();
+    });
+}
+
+void BM_AvatarsOfPeer(benchmark::State& state)
+{
+    const std::vector<std::string> jids{kActivationPeer};
+    timeOnList(state, [&jids](ActivationBench& bench, benchmark::State&) { bench.list->updateVisableAvatar(jids); });
+}
+
+void BM_AvatarsOfOther(benchmark::State& state)
+{
+    const std::vector<std::string> jids{kActivationOther};
+    timeOnList(state, [&jids](ActivationBench& bench, benchmark::State&) { bench.list->updateVisableAvatar(jids); });
+}
+
+} // namespace
+
+BENCHMARK(BM_Activation)->ArgName("messages")->Arg(1000)->Arg(10000)->Arg(100000)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ViewDidShow)->ArgName("messages")->Arg(1000)->Arg(10000)->Arg(100000)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_AvatarsOfPeer)->ArgName("messages")->Arg(1000)->Arg(10000)->Arg(100000)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_AvatarsOfOther)->ArgName("messages")->Arg(1000)->Arg(10000)->Arg(100000)->Repetitions(5)->ReportAggregatesOnly(true);
