@@ -191,7 +191,7 @@ void KLIMScreenShotMgr::readChannel(const std::string& token)
             return;
         if (got <= 0) {
             // The application went without a whole answer.
-            closeRequest(token);
+            captureFailed(token);
             return;
         }
         bool fromApp = false;
@@ -207,7 +207,7 @@ void KLIMScreenShotMgr::readChannel(const std::string& token)
             ++refused_;
             ns::Log::write(ns::LogSeverity::Warning, kLogCategory,
                            "an answer on the capture channel came from another process; the capture is dropped");
-            closeRequest(token);
+            captureFailed(token);
             return;
         }
         request.buffer.append(chunk.data(), size_t(got));
@@ -218,14 +218,14 @@ void KLIMScreenShotMgr::readChannel(const std::string& token)
         case KLScreenshotChannel::ReadState::Bad:
             ++refused_;
             ns::Log::write(ns::LogSeverity::Warning, kLogCategory, "the capture channel carried no valid answer");
-            closeRequest(token);
+            captureFailed(token);
             return;
         case KLScreenshotChannel::ReadState::Complete:
             break;
         }
         if (message.token != token) {
             ++refused_;
-            closeRequest(token);
+            captureFailed(token);
             return;
         }
         // The bytes go with the request: keep them while they are decoded.
@@ -244,8 +244,8 @@ void KLIMScreenShotMgr::captureDidSucceed(const std::string& token, std::string_
         return;
     ns::Ref<ns::Image> image = KLScreenshotChannel::decodePicture(data);
     if (!image) {
-        // Undecodable: nothing is delivered, and the request is over.
-        closeRequest(token);
+        // Undecodable: no picture, and the request is over.
+        captureFailed(token);
         return;
     }
     captureDidFinishedWithImage(image, token);

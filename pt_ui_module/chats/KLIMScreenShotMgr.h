@@ -11,7 +11,10 @@
 // (KLScreenshotChannel). An answer counts only when it comes on that
 // request's channel, from that very process (its pid and uid, as the kernel
 // reports them for every read), with that token; then the request is
-// closed, so a late, second or foreign answer reaches nobody.
+// closed, so a late, second or foreign answer reaches nobody. A request
+// that ends any other way (the application gone without an answer, a bad,
+// foreign or undecodable answer) ends as a failure for its session, whose
+// window comes back.
 //
 // Screenshot items handed on are dictionaries: {"itemId": session id,
 // "itemState": 1 failed | 2 received, "image": the picture (state 2)}.

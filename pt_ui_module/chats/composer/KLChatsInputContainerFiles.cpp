@@ -105,7 +105,8 @@ bool KLChatsInputContainerViewCtrl::isValidImagePath(const std::string& path)
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return false;
-    std::string head(64 * 1024, '\0');
+    // Enough for the headers after a JPEG's metadata segments.
+    std::string head(512 * 1024, '\0');
     in.read(head.data(), std::streamsize(head.size()));
     head.resize(size_t(in.gcount()));
     ns::ImageHeader header;
@@ -222,13 +223,7 @@ void KLChatsInputContainerViewCtrl::sendFiles(const std::vector<std::string>& pa
         return;
     if (isCreateStyle()) {
         filesArray_.insert(filesArray_.end(), accepted.begin(), accepted.end());
-        std::vector<ns::Value> files;
-        for (const std::string& path : filesArray_)
-            files.emplace_back(path);
-        const bool handed =
-            saveDataToCreateNewChat(ns::Value(ns::Dict{{"content", ns::Value(inputTextView_->textStorage().copy())},
-                                                       {"files", ns::Value(std::move(files))}}));
-        if (!handed) {
+        if (!handOverFilesForNewChat()) {
             // Nobody invited yet: the pictures wait in the text.
             for (const std::string& path : accepted)
                 if (isValidImageType(path))
@@ -246,6 +241,15 @@ void KLChatsInputContainerViewCtrl::sendFiles(const std::vector<std::string>& pa
             sendMessageWithType(kMessageTypeFile, path, nullptr);
         }
     }
+}
+
+bool KLChatsInputContainerViewCtrl::handOverFilesForNewChat()
+{
+    std::vector<ns::Value> files;
+    for (const std::string& path : filesArray_)
+        files.emplace_back(path);
+    return saveDataToCreateNewChat(ns::Value(ns::Dict{{"content", ns::Value(inputTextView_->textStorage().copy())},
+                                                      {"files", ns::Value(std::move(files))}}));
 }
 
 void KLChatsInputContainerViewCtrl::sendFilesFromPaste(const std::vector<std::string>& paths)
@@ -269,13 +273,8 @@ void KLChatsInputContainerViewCtrl::sendFilesFromPaste(const std::vector<std::st
             else
                 filesArray_.push_back(path);
         }
-        if (!filesArray_.empty()) {
-            std::vector<ns::Value> files;
-            for (const std::string& path : filesArray_)
-                files.emplace_back(path);
-            saveDataToCreateNewChat(ns::Value(ns::Dict{{"content", ns::Value(inputTextView_->textStorage().copy())},
-                                                       {"files", ns::Value(std::move(files))}}));
-        }
+        if (!filesArray_.empty())
+            handOverFilesForNewChat();
         return;
     }
     for (const std::string& path : accepted) {
@@ -585,6 +584,16 @@ void KLChatsInputContainerViewCtrl::screenshotWithSystemApp(bool windowHidden)
         return;
     }
     systemCaptureTask_ = task;
+}
+
+void KLChatsInputContainerViewCtrl::cancelSystemCapture()
+{
+    if (!systemCaptureTask_)
+        return;
+    // The handler is this module's code: it must not outlive the composer.
+    systemCaptureTask_->setTerminationHandler({});
+    systemCaptureTask_->terminate();
+    systemCaptureTask_ = nullptr;
 }
 
 bool KLChatsInputContainerViewCtrl::insertScreenshotImage(const ns::Ref<ns::Image>& image)

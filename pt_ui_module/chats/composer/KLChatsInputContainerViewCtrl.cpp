@@ -184,6 +184,7 @@ void KLChatsInputContainerViewCtrl::cleanUp()
         ns::cancelPerforms(inputTextView_.get());
     heightChange_ = nullptr;
     closeScreenShotMenu();
+    cancelSystemCapture();
     removeCachedPictures();
     if (KLCustomEmojiMgr* emoji = KLCustomEmojiMgr::sharedInstance()) {
         KLChatEmojiWindowController* picker = emoji->emojiWindowController();

@@ -43,6 +43,7 @@ class Image;
 class LayoutConstraint;
 class Menu;
 class ScrollView;
+class Task;
 class Window;
 } // namespace ns
 
@@ -365,10 +366,14 @@ private:
     std::vector<std::string> filesArray_;
     bool isNewChatSending_ = false;
     ns::Ref<ns::Menu> shotMenu_;
-    ns::Ref<ns::Object> systemCaptureTask_;
+    ns::Ref<ns::Task> systemCaptureTask_;
+    // The capture tool's end no longer reaches this composer; the tool is ended.
+    void cancelSystemCapture();
     // Pictures this composer wrote to the cache; removed once sent or at cleanUp.
     std::vector<std::string> cachedPictures_;
     void removeCachedPictures();
+    // {"content", "files": filesArray_} to the new chat; NO while nobody is invited.
+    bool handOverFilesForNewChat();
     ns::Weak<ns::Window> focusWindow_;
     // Where the last user edit went, for the emoji font.
     ns::Range editedRange_{0, 0};

@@ -4,6 +4,7 @@
 // captures through the screenshot application (its private channel) or the
 // system's capture tool.
 #include "pt_ui_module/im_bridge/NewCommonAPIFixture.h"
+#include "live/PrivateXServer.h"
 
 #include "chats/KLChatsMgr.h"
 #include "chats/KLIMScreenShotMgr.h"
@@ -36,6 +37,7 @@
 #include "simcore/SimCore.h"
 #include "simcore/SimMessenger.h"
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -444,6 +446,9 @@ TEST_F(ComposerFilesTest, ACleanedUpComposerGetsNothingFromTheSystemTool)
     held->cleanUp();
     ns::RunLoop::main().runFor(2);
     EXPECT_FALSE(hasCall(held->calls(), "insertScreenshotImage"));
+    // Nobody takes the tool's picture any more: the tool was ended.
+    ASSERT_EQ(launchesOf(ns::ScreenCaptureTool::kPath).size(), 1u);
+    EXPECT_EQ(launchesOf(ns::ScreenCaptureTool::kPath)[0].signals, std::vector<int>{SIGTERM});
 }
 
 TEST_F(ComposerFilesTest, HidingTheChatWindowWhileCapturingBringsItBack)
@@ -520,6 +525,8 @@ TEST_F(ComposerFilesTest, TheApplicationGetsItsOwnChannelAndAForeignAnswerIsDrop
     EXPECT_EQ(shots->refusedAnswerCount(), 1u);
     EXPECT_EQ(shots->pendingCaptureCount(), 0u);
     EXPECT_TRUE(attachments(composer).empty());
+    // The session hears that its capture failed (its window comes back).
+    EXPECT_TRUE(hasCall(composer->calls(), "screenShotReceivedWithInfo"));
 
     // Each capture has its own token.
     composer->onScreenShot();
@@ -540,6 +547,18 @@ TEST_F(ComposerFilesTest, TheRealApplicationsAnswerComesFromItsProcessAndReaches
                   root / "Frameworks" / KLIMScreenShotMgr::kAppBundleName / KLIMScreenShotMgr::kAppExecutableName);
     ns::Bundle::setInstallRoot(root.string());
     ns::Task::setBackend(ns::Task::makeSystemBackend());
+    const char* given = std::getenv("DISPLAY");
+    const std::optional<std::string> savedDisplay = given ? std::optional<std::string>(given) : std::nullopt;
+    struct RestoreDisplay {
+        const std::optional<std::string>& saved;
+        ~RestoreDisplay()
+        {
+            if (saved)
+                ::setenv("DISPLAY", saved->c_str(), 1);
+            else
+                ::unsetenv("DISPLAY");
+        }
+    } restore{savedDisplay};
     ::setenv("DISPLAY", ":9876", 1);
     Composer* composer = open("ann@x");
     composer->onScreenShot();
@@ -547,11 +566,28 @@ TEST_F(ComposerFilesTest, TheRealApplicationsAnswerComesFromItsProcessAndReaches
     ASSERT_EQ(shots->pendingCaptureCount(), 1u);
     for (int i = 0; i < 100 && shots->pendingCaptureCount() != 0; ++i)
         ns::RunLoop::main().runFor(0.05);
-    ::unsetenv("DISPLAY");
     EXPECT_EQ(shots->pendingCaptureCount(), 0u);
     EXPECT_EQ(shots->refusedAnswerCount(), 0u);
     EXPECT_TRUE(hasCall(composer->calls(), "screenShotReceivedWithInfo"));
     EXPECT_TRUE(attachments(composer).empty());
+
+    // On a display of our own, the whole screen's picture comes back and
+    // goes into the composer.
+    PrivateXServer display;
+    if (const std::string why = display.start(); !why.empty())
+        GTEST_SKIP() << why;
+    composer->onScreenShot();
+    ASSERT_EQ(shots->pendingCaptureCount(), 1u);
+    for (int i = 0; i < 200 && shots->pendingCaptureCount() != 0; ++i)
+        ns::RunLoop::main().runFor(0.05);
+    EXPECT_EQ(shots->refusedAnswerCount(), 0u);
+    ASSERT_EQ(attachments(composer), std::vector<std::string>{"screenshot"});
+    auto attachment = composer->inputTextView()->textStorage().attributeAt(ns::AttachmentAttributeName, 0, nullptr)
+                          .objectAs<ns::TextAttachment>();
+    auto* cell = dynamic_cast<KLChatsScreenCaptureImageCell*>(attachment->attachmentCell().get());
+    ASSERT_TRUE(cell && cell->image());
+    EXPECT_EQ(cell->image()->size().width, 1440);
+    EXPECT_EQ(cell->image()->size().height, 900);
 }
 
 TEST_F(ComposerFilesTest, AReceivedPictureGoesInAndAFailureOrAnotherSessionsDoesNot)
