@@ -302,7 +302,7 @@ public:
     // Least form: no cloud-file menu; the button opens the open panel.
     void file(ns::Object* sender);
     void onUploadLocalFile();
-    // Least form: the picker is not built; the call is kept.
+    // Least form: the snippet editor and the emoji picker are not built; each call is kept.
     void codeSnippet(ns::Object* sender);
     void emoji(ns::Object* sender);
     void closeEmojiWnd(ns::Object* sender);
