@@ -41,6 +41,7 @@
 #include <cstdint>
 #include <optional>
 #include <filesystem>
+#include <charconv>
 #include <fstream>
 #include <istream>
 #include <map>
@@ -230,6 +231,8 @@ const std::vector<ScenarioRunner::Step>& ScenarioRunner::steps()
          "the machine's setting that lets Tab reach every control (buttons, choices), not only text"},
         {"restart", 0, 0, "restart",
          "quit the application and start it again: the modules stop and load anew on the same data folder"},
+        {"make-file", 2, 2, "make-file NAME BYTES",
+         "make a file of that size (sparse, up to 1 TB) in the data folder's \"scenario-files\"; $DATA/scenario-files/NAME reaches it"},
         {"data-path", 2, 2, "data-path block|unblock PATH",
          "put a folder where PATH of the data folder is, so that nothing can be written there (or take it away)"},
         {"application", 1, 1, "application deactivate|activate",
@@ -546,6 +549,8 @@ bool ScenarioRunner::runWords(const std::vector<std::string>& words, const std::
         return app_.restart(error);
     } else if (name == "data-path") {
         return blockDataPath(words[1], words[2], error);
+    } else if (name == "make-file") {
+        return makeDataFile(words[1], words[2], error);
     } else if (name == "application") {
         if (words[1] != "activate" && words[1] != "deactivate") {
             error = "application takes activate or deactivate, not " + quoteScenarioWord(words[1]);
@@ -594,6 +599,32 @@ bool ScenarioRunner::runWords(const std::vector<std::string>& words, const std::
         return runAction(words, error);
     }
     return true;
+}
+
+bool ScenarioRunner::makeDataFile(const std::string& fileName, const std::string& bytes, std::string& error)
+{
+    if (fileName.empty() || fileName == "." || fileName == ".." || fileName.find('/') != std::string::npos ||
+        fileName.find('\0') != std::string::npos) {
+        error = "make-file takes a plain file name, not " + quoteScenarioWord(fileName);
+        return false;
+    }
+    uint64_t size = 0;
+    const auto [end, failed] = std::from_chars(bytes.data(), bytes.data() + bytes.size(), size);
+    if (failed != std::errc() || end != bytes.data() + bytes.size() || size > (uint64_t(1) << 40)) {
+        error = "make-file takes a size in bytes up to 1 TB, not " + quoteScenarioWord(bytes);
+        return false;
+    }
+    const std::filesystem::path folder = std::filesystem::path(ns::FileManager::dataDirectory()) / "scenario-files";
+    std::error_code failure;
+    std::filesystem::create_directories(folder, failure);
+    const std::filesystem::path target = folder / fileName;
+    if (!failure)
+        std::ofstream(target, std::ios::binary | std::ios::trunc).close();
+    if (!failure)
+        std::filesystem::resize_file(target, size, failure);
+    if (failure)
+        error = "cannot make " + quoteScenarioWord(target.string()) + ": " + failure.message();
+    return !failure;
 }
 
 bool ScenarioRunner::blockDataPath(const std::string& what, const std::string& path, std::string& error)
@@ -764,7 +795,11 @@ bool ScenarioRunner::resolveFiles(const std::vector<std::string>& paths, std::ve
 {
     for (const auto& path : paths) {
         std::error_code failure;
-        auto canonical = std::filesystem::canonical(resolvePath(path), failure);
+        // "$DATA/...": a file of the data folder (make-file makes them).
+        std::string given = path;
+        if (given.rfind("$DATA/", 0) == 0)
+            given = ns::FileManager::dataDirectory() + given.substr(5);
+        auto canonical = std::filesystem::canonical(resolvePath(given), failure);
         if (path.empty() || path.find('\0') != std::string::npos || failure) {
             error = "no file " + quoteScenarioWord(path) + " to drag";
             return false;

@@ -282,6 +282,7 @@ private:
     bool playOpenMenu(const std::function<bool()>& click);
     // "input-source ID" and "input-source enable ID...".
     bool blockDataPath(const std::string& what, const std::string& path, std::string& error);
+    bool makeDataFile(const std::string& fileName, const std::string& bytes, std::string& error);
     bool switchInputSource(const std::vector<std::string>& words, std::string& error);
     // The user-action steps (click, type, key, menu, ...).
     bool runAction(const std::vector<std::string>& words, std::string& error);

@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -160,6 +161,35 @@ TEST_F(TaskTest, AProgramInheritsOnlyTheStandardDescriptors)
     shell->waitUntilExit();
     ::close(high);
     ::close(plain);
+}
+
+TEST_F(TaskTest, AGivenChannelIsTheProgramsDescriptorThreeAndNothingElseComesAlong)
+{
+    int pair[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+    const int other = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    const int high = ::fcntl(other, F_DUPFD, 200);
+    // Whatever number the channel has here, the program finds it at 3.
+    const int channel = ::fcntl(pair[1], F_DUPFD_CLOEXEC, 150);
+    ::close(pair[1]);
+    const std::string script = "echo hello >&3; for fd in 4 " + std::to_string(high) + " " +
+                               std::to_string(channel) + "; do [ -e /proc/self/fd/$fd ] && echo \"$fd\"; done; echo done";
+    auto shell = ns::make<ns::Task>();
+    shell->setExecutablePath("/bin/sh");
+    shell->setArguments({"-c", script});
+    shell->setInheritedDescriptor(channel);
+    auto out = ns::Pipe::pipe();
+    shell->setStandardOutput(out);
+    ASSERT_TRUE(shell->launch());
+    ::close(channel);
+    EXPECT_EQ(text(out->readDataToEndOfFile()), "done\n");
+    shell->waitUntilExit();
+    char got[16] = {};
+    EXPECT_EQ(::read(pair[0], got, sizeof got), 6);
+    EXPECT_EQ(std::string(got), "hello\n");
+    ::close(pair[0]);
+    ::close(high);
+    ::close(other);
 }
 
 TEST_F(TaskTest, ABadConfigurationIsRefusedBeforeAnythingStarts)

@@ -168,6 +168,7 @@ std::unique_ptr<TaskProcess> SimulatedTaskBackend::launch(const TaskLaunch& laun
     }
     running->record.executablePath = launch.executablePath;
     running->record.arguments = launch.arguments;
+    running->record.inheritedDescriptor = launch.inheritedDescriptor;
     running->record.environment = launch.environment;
     running->record.currentDirectoryPath = launch.currentDirectoryPath;
     if (launch.input)

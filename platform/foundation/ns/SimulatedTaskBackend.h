@@ -43,6 +43,9 @@ struct SimulatedProgramLaunch {
     std::optional<std::map<std::string, std::string>> environment;
     std::string currentDirectoryPath;
     Data standardInput;
+    // The descriptor handed to it as its descriptor 3 (this process's
+    // number; still open while the script runs); -1: none.
+    int inheritedDescriptor = -1;
     // Signals sent to it while it ran, in order.
     std::vector<int> signals;
     bool running = true;

@@ -215,7 +215,10 @@ std::unique_ptr<TaskProcess> SystemTaskBackend::launch(const TaskLaunch& launch,
         posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
     if (!launch.currentDirectoryPath.empty())
         posix_spawn_file_actions_addchdir_np(&actions, launch.currentDirectoryPath.c_str());
-    closeInheritedDescriptors(actions);
+    // dup2 onto 3 clears close-on-exec there, whatever the source had.
+    if (launch.inheritedDescriptor >= 0)
+        posix_spawn_file_actions_adddup2(&actions, launch.inheritedDescriptor, STDERR_FILENO + 1);
+    closeInheritedDescriptors(actions, launch.inheritedDescriptor >= 0);
     posix_spawnattr_t attr;
     initCleanSpawnAttributes(attr);
 

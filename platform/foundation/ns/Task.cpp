@@ -183,7 +183,8 @@ bool Task::launch(Error* error)
         return false;
     }
 
-    TaskLaunch request{executable_, arguments_, environment_, directory_, input_, output_, error_, timeout_};
+    TaskLaunch request{executable_, arguments_, environment_, directory_, input_, output_, error_, timeout_,
+                       inheritedDescriptor_};
     for (Pipe* p : {output_.get(), error_.get()})
         if (p)
             p->attach();

@@ -107,6 +107,11 @@ public:
     void setStandardError(Ref<Pipe> pipe) { error_ = std::move(pipe); }
     Pipe* standardOutput() const { return output_.get(); }
     Pipe* standardError() const { return error_.get(); }
+    // The program gets fd as its descriptor 3 and no other of this
+    // process's; -1 (the default): none. The caller keeps fd open until
+    // launch has returned.
+    void setInheritedDescriptor(int fd) { inheritedDescriptor_ = fd; }
+    int inheritedDescriptor() const { return inheritedDescriptor_; }
     // Seconds after launch at which the task is ended; 0: never.
     void setTimeout(double seconds) { timeout_ = seconds; }
     // Runs on the main run loop once the task has ended.
@@ -154,6 +159,7 @@ private:
     Ref<Pipe> output_;
     Ref<Pipe> error_;
     double timeout_ = 0;
+    int inheritedDescriptor_ = -1;
     std::function<void(Task*)> terminationHandler_;
 
     mutable std::mutex mutex_;

@@ -39,6 +39,9 @@ struct TaskLaunch {
     // Seconds after which the program gets SIGTERM (then SIGKILL after
     // kTaskKillGrace); 0: never.
     double timeout = 0;
+    // A descriptor of this process the program gets as its descriptor 3
+    // (a private channel to it); -1: none.
+    int inheritedDescriptor = -1;
 };
 
 // A started program, as its task drives it.

@@ -184,6 +184,9 @@ void KLChatsInputContainerViewCtrl::cleanUp()
     if (inputTextView_)
         ns::cancelPerforms(inputTextView_.get());
     heightChange_ = nullptr;
+    closeScreenShotMenu();
+    cancelSystemCapture();
+    removeCachedPictures();
     if (KLCustomEmojiMgr* emoji = KLCustomEmojiMgr::sharedInstance()) {
         KLChatEmojiWindowController* picker = emoji->emojiWindowController();
         if (picker && picker->chatInputViewCtrl() == this) {
@@ -1240,21 +1243,6 @@ std::optional<std::string> KLChatsInputContainerViewCtrl::EditOrSendTextMessageW
     return result;
 }
 
-bool KLChatsInputContainerViewCtrl::convertImageAndSend(const ns::Ref<ns::Image>& image, bool isGIF, bool isScreenShot)
-{
-    calls_.record("convertImageAndSend",
-                  {image ? "image" : "nil", KLChatCallLog::flag(isGIF), KLChatCallLog::flag(isScreenShot)});
-    return false;
-}
-
-void KLChatsInputContainerViewCtrl::sendFiles(const std::vector<std::string>& paths)
-{
-    std::string joined;
-    for (const std::string& path : paths)
-        joined += (joined.empty() ? "" : " ") + path;
-    calls_.record("sendFiles", {"[" + joined + "]"});
-}
-
 bool KLChatsInputContainerViewCtrl::sendCodeSnippet(const std::string& filePath)
 {
     calls_.record("sendCodeSnippet", {filePath});
@@ -1268,17 +1256,6 @@ void KLChatsInputContainerViewCtrl::codeSnippet()
     calls_.record("codeSnippet");
 }
 
-void KLChatsInputContainerViewCtrl::sendDataForNewChat(const ns::Value& data)
-{
-    calls_.record("sendDataForNewChat", {data.isString() ? data.stringValue() : data.description()});
-    if (data.isString()) {
-        sendMessageWithType(kMessageTypeText, data.stringValue(), nullptr);
-        return;
-    }
-    if (auto content = ns::valueFor(data.dictValue(), "content").objectAs<ns::AttributedString>())
-        sendMessageWithType(kMessageTypeText, std::string(), content.get());
-}
-
 bool KLChatsInputContainerViewCtrl::saveDataToCreateNewChat(const ns::Value& data)
 {
     KLChatSessionContentViewCtrl* content = owner_ ? owner_->msgContentViewCtrl() : nullptr;
@@ -1288,7 +1265,8 @@ bool KLChatsInputContainerViewCtrl::saveDataToCreateNewChat(const ns::Value& dat
     // The new chat's composer sends what the user wrote as text.
     ns::Value handed = data;
     if (auto text = ns::valueFor(data.dictValue(), "content").objectAs<ns::AttributedString>();
-        text && !ns::valueFor(data.dictValue(), "sendingType").isNumber())
+        text && !ns::valueFor(data.dictValue(), "sendingType").isNumber() &&
+        !ns::valueFor(data.dictValue(), "files").isArray())
         handed = ns::Value(text->string());
     createNewChatWithInfo(*members, handed);
     return true;
@@ -1308,16 +1286,6 @@ void KLChatsInputContainerViewCtrl::createNewChatWithInfo(const ns::Dict& chatIn
         ns::Notification(kIM_ChatsCreateNewChat, nullptr, ns::Dict{{"chatInfo", chatInfo}, {"data", data}}),
         ns::NSPostASAP, ns::NSNotificationNoCoalescing,
         ns::NSDefaultRunLoopMode | ns::NSModalPanelRunLoopMode | ns::NSEventTrackingRunLoopMode);
-}
-
-void KLChatsInputContainerViewCtrl::onScreenShot()
-{
-    calls_.record("onScreenShot");
-}
-
-void KLChatsInputContainerViewCtrl::screenShotReceivedWithInfo(const ns::Value& /*info*/)
-{
-    calls_.record("screenShotReceivedWithInfo");
 }
 
 // --- Pop-ups and buttons ------------------------------------------------------------------------
@@ -1351,21 +1319,6 @@ void KLChatsInputContainerViewCtrl::showCodeSnippetButton()
 void KLChatsInputContainerViewCtrl::OnWindowSizeDidChange()
 {
     calls_.record("OnWindowSizeDidChange");
-}
-
-void KLChatsInputContainerViewCtrl::screenshot(ns::Object* /*sender*/)
-{
-    calls_.record("screenshot");
-}
-
-void KLChatsInputContainerViewCtrl::screenshotMenu(ns::Object* /*sender*/)
-{
-    calls_.record("screenshotMenu");
-}
-
-void KLChatsInputContainerViewCtrl::file(ns::Object* /*sender*/)
-{
-    calls_.record("file");
 }
 
 void KLChatsInputContainerViewCtrl::codeSnippet(ns::Object* /*sender*/)

@@ -10,9 +10,11 @@
 // Style flags are fixed at creation, except create style (set by the owner
 // of the new chat's page) and encryption (updateE2EStatus).
 //
-// Least form: the pop-up lists, the emoji picker, screenshots, files,
-// pictures and the snippet editor are not built: their calls reach least
-// forms (see each) and are kept in calls().
+// Files, pictures and screenshots are in KLChatsInputContainerFiles.cpp.
+//
+// Least form: the pop-up lists, the emoji picker and the snippet editor
+// are not built: their calls reach least forms (see each) and are kept in
+// calls().
 
 #include "chats/KLChatCallLog.h"
 #include "chats/composer/KLChatsInputTextView.h"
@@ -39,7 +41,9 @@ namespace ns {
 class AttributedString;
 class Image;
 class LayoutConstraint;
+class Menu;
 class ScrollView;
+class Task;
 class Window;
 } // namespace ns
 
@@ -47,6 +51,10 @@ class Window;
 inline constexpr char kKLPTEditInputDraftMessage[] = "kKLPTEditInputDraftMessage";
 // Posted by the new-chat composer: {"chatInfo": {"name", "jids"}, "data"}.
 inline constexpr char kIM_ChatsCreateNewChat[] = "kIM_ChatsCreateNewChat";
+// A banner over the session's messages: {"sessionID", "param", "notifyType", "autoHide"}.
+inline constexpr char kIM_ChatSessionNotification[] = "kIM_ChatSessionNotification";
+// The user default: the chat window goes out of the way while capturing.
+inline constexpr char kCaptureWithoutChatWindow[] = "kCaptureWithoutChatWindow";
 // The user default and notification of the code-snippet button.
 inline constexpr char kKXSettingShowCodeSnippet[] = "kKXSettingShowCodeSnippet";
 
@@ -196,11 +204,13 @@ public:
     // {"body", "attrString", "isEdit", "guid"}: the new message's id; nil
     // for an edit and when nothing was sent.
     std::optional<std::string> EditOrSendTextMessageWithInfo(const ns::Dict& info);
-    // A picture without a file to send as it is (a screenshot or pasted image).
-    // Least form: pictures are not converted; the call is kept and NO answered.
+    // A picture without a file (a screenshot or pasted image): written as
+    // a JPEG of at most 1,000,000 bytes (or a GIF) to the picture cache and
+    // sent; NO when nothing went.
     bool convertImageAndSend(const ns::Ref<ns::Image>& image, bool isGIF, bool isScreenShot);
-    // Least form: files join with the composer's file sending; the call is kept.
-    void sendFiles(const std::vector<std::string>& paths);
+    // Dropped or chosen files: refused ones are reported, one image goes
+    // inline, the rest is sent.
+    void sendFiles(const std::vector<std::string>& paths) override;
     // The edited snippet file; YES when the messenger took it.
     bool sendCodeSnippet(const std::string& filePath);
     void codeSnippet();
@@ -211,11 +221,58 @@ public:
     // key that asked is handled).
     void createNewChatWithInfo(const ns::Dict& chatInfo);
     void createNewChatWithInfo(const ns::Dict& chatInfo, const ns::Value& data);
-    // The new chat's session sends what the new-chat composer held.
-    // Least form: only a text (or {"content": attributed text}) is sent.
+    // The new chat's session sends what the new-chat composer held: a
+    // text, or {"content", ["sendingType", "sendingBody"], ["files"]}.
     void sendDataForNewChat(const ns::Value& data);
+
+    // --- Files, pictures and screenshots ------------------------------------------------
+    static constexpr uintmax_t kMaxFileBytes = 536870912;
+    static constexpr uintmax_t kMaxInlineImageBytes = 8388607;
+    static constexpr size_t kMaxConvertedBytes = 1000000;
+    // Banner types of refused files.
+    static constexpr int64_t kRefusedDirAndBig = 5;
+    static constexpr int64_t kRefusedDir = 7;
+    static constexpr int64_t kRefusedBig = 9;
+    static constexpr int64_t kRefusedExe = 16;
+    static constexpr int64_t kHideChatWindowItemTag = 101;
+    static constexpr double kCloseShotMenuDelay = 0.1;
+    static constexpr const char* kHideChatWindowKey = "LN_Hide_ChatWnd_When_ScreenShot_32455";
+
+    void sendFileWithPath(const std::string& path);
+    void sendFilesFromPaste(const std::vector<std::string>& paths);
+    // The accepted paths, in order; the refused ones are reported.
+    std::vector<std::string> filterInvalidFiles(const std::vector<std::string>& paths);
+    // NO for a folder, a file over kMaxFileBytes or an "exe"; each output
+    // is set only when asked for. A missing path passes.
+    static bool isValidFile(const std::string& path, bool* isDirectory, bool* isBigFile, bool* isExeFile);
+    // An image file that may go inline: at most kMaxInlineImageBytes, not SVG.
+    static bool isValidImageType(const std::string& path);
+    // Whether the file decodes as a picture.
+    static bool isValidImagePath(const std::string& path);
+    void showSendFileFailedNotificationWithDir(const std::vector<std::string>& dirs,
+                                               const std::vector<std::string>& bigFiles,
+                                               const std::vector<std::string>& exeFiles);
+    // The private folder converted and captured pictures wait in until
+    // they are sent (0700, under the data folder); empty when it cannot be made.
+    static std::string pictureCacheFolder();
+    // A free "Screenshot<time>[(n)].jpg|gif" path in folder.
+    static std::string pictureFileName(const std::string& folder, bool isGIF);
+    // The picture as it is sent: JPEG at falling quality until it fits, or GIF.
+    static std::string encodePicture(const ns::Image& image, bool isGIF);
+
     void onScreenShot();
+    void startScreenshot(bool hideWindow);
+    void screenshotWithSystemApp(bool windowHidden);
     void screenShotReceivedWithInfo(const ns::Value& info);
+    void setPTWindowHidden(bool hidden);
+    void onHideChatWndMenuClicked(ns::Object* sender);
+    void closeScreenShotMenu();
+    ns::Menu* screenShotMenu() const;
+    // Whether the system capture tool is being waited for.
+    bool isCapturingWithSystemApp() const { return systemCaptureTask_ != nullptr; }
+    // Puts the picture in as a screenshot at the selection, scrolls to it
+    // and focuses the text; NO when there is no selection.
+    bool insertScreenshotImage(const ns::Ref<ns::Image>& image);
     // A local note in the session through the chats manager.
     void addTempMessageWithContent(const std::string& content, const std::string& sessionId);
     // Where the code-snippet style bundle's download will deliver.
@@ -240,10 +297,12 @@ public:
     void showCodeSnippetButton();
     // Least form: no pop-up to close; the call is kept.
     void OnWindowSizeDidChange();
-    // Least form: the capture, menus, open panel and picker are not built; each is kept.
     void screenshot(ns::Object* sender);
     void screenshotMenu(ns::Object* sender);
+    // Least form: no cloud-file menu; the button opens the open panel.
     void file(ns::Object* sender);
+    void onUploadLocalFile();
+    // Least form: the snippet editor and the emoji picker are not built; each call is kept.
     void codeSnippet(ns::Object* sender);
     void emoji(ns::Object* sender);
     void closeEmojiWnd(ns::Object* sender);
@@ -305,6 +364,16 @@ private:
     bool isEdited_ = false;
     std::optional<ns::Date> lastEdit_;
     std::vector<std::string> filesArray_;
+    bool isNewChatSending_ = false;
+    ns::Ref<ns::Menu> shotMenu_;
+    ns::Ref<ns::Task> systemCaptureTask_;
+    // The capture tool's end no longer reaches this composer; the tool is ended.
+    void cancelSystemCapture();
+    // Pictures this composer wrote to the cache; removed once sent or at cleanUp.
+    std::vector<std::string> cachedPictures_;
+    void removeCachedPictures();
+    // {"content", "files": filesArray_} to the new chat; NO while nobody is invited.
+    bool handOverFilesForNewChat();
     ns::Weak<ns::Window> focusWindow_;
     // Where the last user edit went, for the emoji font.
     ns::Range editedRange_{0, 0};

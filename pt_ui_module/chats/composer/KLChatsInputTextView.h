@@ -24,6 +24,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ns {
 class AttributedString;
@@ -41,6 +42,9 @@ public:
     // The text's height may have changed (a restored draft).
     virtual void changeContainForViewSizeChange() {}
     virtual bool respondsToChangeContainForViewSizeChange() const { return true; }
+    // Files dropped on the text (only files, at least one).
+    virtual void sendFiles(const std::vector<std::string>& /*paths*/) {}
+    virtual bool respondsToSendFiles() const { return true; }
 };
 
 class KLChatsInputTextView : public ns::TextView, public KLChatInputEditing<KLChatsInputTextView> {
@@ -54,6 +58,14 @@ public:
 
     explicit KLChatsInputTextView(ns::Rect frame = {});
     ~KLChatsInputTextView() override;
+
+    // An image file in place of the selection, as an attachment whose file
+    // name is its path (KLChatsInputTextViewDrop.cpp).
+    void dragImageWithPath(const std::string& path);
+    // A drop of files only goes to the delegate's sendFiles; anything else
+    // is the text view's own drop.
+    ns::DragOperation draggingEntered(ns::DraggingInfo& info) override;
+    bool performDragOperation(ns::DraggingInfo& info) override;
 
     // --- State --------------------------------------------------------------------------
     // The paste, mention, command and emoji state are KLChatInputEditing's.

@@ -710,8 +710,9 @@ TEST_F(ChatNeighbourTest, FilesForASessionReachItsOpenComposerOnly)
     chats()->sendFiles({"/tmp/a.pdf"}, "other@x");
     EXPECT_EQ(composer->calls().lines().size(), before);
     chats()->sendFiles({"/tmp/a.pdf", "/tmp/b.png"}, "s@x");
-    ASSERT_EQ(composer->calls().lines().size(), before + 1);
-    EXPECT_EQ(composer->calls().lines().back(), "sendFiles([/tmp/a.pdf /tmp/b.png])");
+    // The composer takes them (and goes on to send them).
+    ASSERT_GT(composer->calls().lines().size(), before);
+    EXPECT_EQ(composer->calls().lines()[before], "sendFiles([/tmp/a.pdf /tmp/b.png])");
 }
 
 TEST(KLIMUserInfoTest, AMistypedValueCountsAsMissing)

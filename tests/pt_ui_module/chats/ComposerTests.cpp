@@ -596,8 +596,8 @@ TEST_F(ComposerTest, TextPictureTextGoAsThreeMessagesInOrder)
 TEST_F(ComposerTest, WhatWasSentLeavesTheComposerWhenALaterPieceFails)
 {
     KLChatsInputContainerViewCtrl* composer = open("ann@x");
-    // A picture without a file goes through the conversion, which cannot
-    // send yet: the text before it went, the picture and the rest stay.
+    // A picture without pixels cannot be converted: the text before it
+    // went, the picture and the rest stay.
     auto text = ns::AttributedString::create("sent part");
     text->append(*attachmentText(nullptr, ns::make<ns::Image>(ns::Size{4, 4})));
     text->append(ns::AttributedString("kept"));
