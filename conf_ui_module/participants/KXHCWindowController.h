@@ -226,8 +226,9 @@ public:
     // The whole panel refreshes: title, tabs, search strip, table, layout.
     virtual void updateUI();
 
-    virtual void showClaimHostButton() { updateTopView(); }
-    virtual void hideClaimHostButton() { updateTopView(); }
+    // A hidden panel's buttons wait for it to show.
+    virtual void showClaimHostButton() { updateTopViewWhenShowing(); }
+    virtual void hideClaimHostButton() { updateTopViewWhenShowing(); }
     // Tabs in a webinar (not view-only): titles with counts, hand badges.
     virtual void updateTabBar();
     virtual void becomeHost();
@@ -496,6 +497,16 @@ private:
     int selectedTab_ = kPanelistTab;
     std::string title_;
     bool titleStale_ = false;
+    // What the panel shows changed while it was hidden: its views are
+    // brought up to date when it shows.
+    bool viewsStale_ = false;
+    void updateTopViewWhenShowing()
+    {
+        if (isPlistViewShowing())
+            updateTopView();
+        else
+            viewsStale_ = true;
+    }
     uint64_t resortCount_ = 0;
 
     void initContainerView();

@@ -566,6 +566,7 @@ bool KXHCWindowController::textViewDoCommandBySelector(ns::TextView* textView, c
 void KXHCWindowController::updateUI()
 {
     auto protect = ns::protect(this);
+    viewsStale_ = false;
     // The counts of one refresh come from one walk of the user list.
     KLUserHelper::CountsPass pass;
     updateTitle();
@@ -1015,7 +1016,13 @@ void KXHCWindowController::onConfReady()
     window_->setMaxSize(ns::Size(webinar ? kPlistWebinarMaxWidth : unlimited, unlimited));
     if (IRnxAttentionTrackMgrAPI* attention = KLConfHelper::getAttentionTrackApi())
         attention->SetEventSink(KLAttentionTrackEventSink::sharedSink());
-    updateAllUsersData(true);
+    // A hidden panel's lists are kept up to date, its rows and buttons are
+    // built when it shows: readying the meeting again rebuilt every row of a
+    // panel nobody saw.
+    const bool showing = isPlistViewShowing();
+    updateAllUsersData(showing);
+    if (!showing)
+        viewsStale_ = true;
     addFeedbackViewIfNeeded();
 }
 

@@ -25,6 +25,8 @@ void KXHCWindowController::moveViewToSuperView(ns::View* view)
     view->addSubview(container);
     container->setFrame(view->bounds());
     relayout();
+    if (viewsStale_)
+        updateUI();
 }
 
 ns::Window* KXHCWindowController::window()
@@ -35,8 +37,12 @@ ns::Window* KXHCWindowController::window()
 
 void KXHCWindowController::showWindow()
 {
-    if (ns::Window* own = window())
-        own->makeKeyAndOrderFront();
+    ns::Window* own = window();
+    if (!own)
+        return;
+    if (viewsStale_)
+        updateUI();
+    own->makeKeyAndOrderFront();
 }
 
 void KXHCWindowController::close()

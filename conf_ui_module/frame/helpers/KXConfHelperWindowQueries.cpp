@@ -17,6 +17,7 @@
 #include "core/IRnxUser.h"
 #include "core/IRnxUserList.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -128,6 +129,27 @@ bool KXConfHelper::hasVideoUserOtherThanMyself() const
     return countVideoUsersOtherThanMyself(true) > 0;
 }
 
+namespace {
+
+// The last count of other users, kept while the core's number for the list
+// stays the same: the layout asks for it many times over in one change of
+// view (a share starting asks it dozens of times), each time a walk of the
+// list. The list and status are compared, never used.
+struct OtherVideoUsersKept {
+    const IRnxUserList* list = nullptr;
+    const IRnxConfStatus* status = nullptr;
+    uint32_t myId = 0;
+    bool inBreakoutSession = false;
+    uint64_t change = 0;
+    int count = 0;
+    // False when the walk stopped at the first user: the count then only
+    // tells whether there is one.
+    bool whole = false;
+};
+OtherVideoUsersKept gOtherVideoUsersKept;
+
+} // namespace
+
 int KXConfHelper::countVideoUsersOtherThanMyself(bool stopAtFirst) const
 {
     IRnxConfMgrAPI* api = getConfAppAPI();
@@ -140,6 +162,11 @@ int KXConfHelper::countVideoUsersOtherThanMyself(bool stopAtFirst) const
     KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
     KLBreakoutSessionMgr* breakout = registry ? registry->BOMgr() : nullptr;
     const bool inBreakoutSession = breakout && breakout->isBOSession();
+    const uint64_t change = list->GetChangeCount();
+    OtherVideoUsersKept& kept = gOtherVideoUsersKept;
+    if (change != 0 && kept.change == change && kept.list == list && kept.status == status && kept.myId == myId &&
+        kept.inBreakoutSession == inBreakoutSession && (kept.whole || stopAtFirst))
+        return stopAtFirst ? std::min(kept.count, 1) : kept.count;
     int count = 0;
     const int32_t total = list->GetCount();
     for (int32_t index = 0; index < total; ++index) {
@@ -154,5 +181,7 @@ int KXConfHelper::countVideoUsersOtherThanMyself(bool stopAtFirst) const
         if (stopAtFirst)
             break;
     }
+    if (change != 0)
+        kept = {list, status, myId, inBreakoutSession, change, count, !stopAtFirst || count == 0};
     return count;
 }

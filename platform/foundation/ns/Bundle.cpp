@@ -253,12 +253,15 @@ std::vector<std::string> Bundle::localizations() const
     return *localizations_;
 }
 
-std::vector<std::string> Bundle::preferredLocalizations() const
+namespace {
+
+// The localizations chosen from those offered for the languages preferred.
+// Asked at every localized string's look-up, and the same for the same
+// languages offered and preferred: the last answer is kept, and read in
+// place by the look-ups.
+const std::vector<std::string>& chosenLocalizations(const std::vector<std::string>& available,
+                                                    const std::vector<std::string>& preferred)
 {
-    const std::vector<std::string> available = localizations();
-    const std::vector<std::string> preferred = Locale::preferredLanguages();
-    // Asked at every localized string's look-up, and the same for the same
-    // languages offered and preferred: the last answer is kept.
     struct Chosen {
         std::vector<std::string> available, preferred, result;
         bool made = false;
@@ -285,11 +288,26 @@ std::vector<std::string> Bundle::preferredLocalizations() const
         if (!result.empty())
             break;
     }
-    std::string development = findAvailable(kDevelopmentLocalization).value_or(kDevelopmentLocalization);
+    std::string development =
+        findAvailable(Bundle::kDevelopmentLocalization).value_or(Bundle::kDevelopmentLocalization);
     if (result.empty() || result.front() != development)
         result.push_back(development);
-    last = {available, preferred, result, true};
-    return result;
+    last = {available, preferred, std::move(result), true};
+    return last.result;
+}
+
+// A table name without a slash stays in the strings folder unless it is
+// "..", holds a NUL or is absolute (which needs a slash).
+bool isPlainTableName(std::string_view name)
+{
+    return name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos && name != "..";
+}
+
+} // namespace
+
+std::vector<std::string> Bundle::preferredLocalizations() const
+{
+    return chosenLocalizations(localizations(), Locale::preferredLanguages());
 }
 
 std::shared_ptr<const Bundle::StringTable> Bundle::table(const std::string& language, const std::string& name) const
@@ -323,9 +341,9 @@ std::shared_ptr<const Bundle::StringTable> Bundle::table(const std::string& lang
 std::string Bundle::localizedString(std::string_view key, std::string_view value, std::string_view tableName) const
 {
     std::string name = tableName.empty() ? std::string(kDefaultTable) : std::string(tableName);
-    if (bundle_detail::isConfinedRelative(name) && name.find('/') == std::string::npos) {
+    if (isPlainTableName(name)) {
         const std::string lookup(key);
-        for (const auto& language : preferredLocalizations()) {
+        for (const auto& language : chosenLocalizations(localizations(), Locale::preferredLanguages())) {
             auto strings = table(language, name);
             auto it = strings->find(lookup);
             if (it != strings->end())

@@ -384,13 +384,10 @@ TEST_F(NotificationHubTest, AHostChangeTellsEveryFeatureAndTipsWhoIsHost)
                                 "alert.hostKeyVerifiedWithResult(0)", "ui.forceUpdateAllVideos(7)",
                                 "polls.onHostChanged(5)",    "main.sendSharingLayoutModeToAttendee",
                                 "interpretation.onHostChanged"};
-        // The list's own host refresh redraws its lower-hands button once,
-        // wherever the toolbar's refresh falls.
-        Calls seen = calls_;
-        const auto hands = std::remove(seen.begin(), seen.end(), std::string("plist.updateLowAllHandButton"));
-        EXPECT_EQ(seen.end() - hands, 1);
-        seen.erase(hands, seen.end());
-        EXPECT_EQ(seen, expected);
+        // The toolbar's host refresh leaves the hidden list's buttons (its
+        // lower-hands button among them) for the list to redraw when it
+        // shows: ParticipantPanelEventsTest opens it.
+        EXPECT_EQ(calls_, expected);
     }
 }
 

@@ -146,6 +146,74 @@ TEST_F(ParticipantPanelEventsTest, JoinsAndLeavesFollowThePanelAndItsTab)
     }
 }
 
+// What changes while the panel is hidden (the meeting readied again, a join,
+// the host leaving) waits for it to show: opened afterwards, or moved into a
+// shown window by the side panel alone, it shows the same rows and buttons
+// as a panel open all along.
+TEST_F(ParticipantPanelEventsTest, APanelShownAfterChangesWhileHiddenShowsThemAsIfOpenAllAlong)
+{
+    enum class Shown { AllAlong, OpenedAfter, MovedAfter };
+    struct Seen {
+        std::vector<std::string> rows;
+        std::vector<std::string> buttons;
+    };
+    auto seen = [&] {
+        Seen out;
+        plist()->tableView()->enumerateAvailableRowViews([&](ns::TableRowView* view, long) {
+            if (auto* item = dynamic_cast<Row*>(view))
+                out.rows.push_back(item->displayName());
+        });
+        for (KLAutoTipButton* button : {plist()->muteAllButton(), plist()->unmuteAllButton(),
+                                        plist()->claimHostButton(), plist()->moreButton(), plist()->handButton(),
+                                        plist()->muteMyselfButton()}) {
+            if (shown(button))
+                out.buttons.push_back(button->title());
+        }
+        std::sort(out.buttons.begin(), out.buttons.end());
+        return out;
+    };
+    std::vector<Seen> results;
+    ns::Ref<ns::Window> elsewhere;
+    for (Shown how : {Shown::AllAlong, Shown::OpenedAfter, Shown::MovedAfter}) {
+        SCOPED_TRACE(int(how));
+        TearDown();
+        SetUp();
+        fire("join", {"8", "Bob"});
+        fire("role", {"8", "host"});
+        ready();
+        if (how == Shown::AllAlong)
+            main()->openParticipantPanel();
+        runFor(0.1);
+        ASSERT_EQ(plist()->isPlistViewShowing(), how == Shown::AllAlong);
+        fire("join", {"9", "Cy"});
+        fire("leave", {"8"});
+        runFor(0.1);
+        meetingReady();
+        runFor(1.5);
+        if (how == Shown::OpenedAfter) {
+            main()->openParticipantPanel();
+        } else if (how == Shown::MovedAfter) {
+            elsewhere = ns::make<ns::Window>(ns::Rect(0, 0, 320, 600), uint64_t(0));
+            elsewhere->makeKeyAndOrderFront();
+            plist()->moveViewToSuperView(elsewhere->contentView());
+        }
+        runFor(0.1);
+        ASSERT_TRUE(plist()->isPlistViewShowing());
+        results.push_back(seen());
+        if (elsewhere) {
+            plist()->moveViewToSuperView(nullptr);
+            elsewhere->close();
+            elsewhere.reset();
+        }
+    }
+    EXPECT_EQ(results[0].rows.size(), 3u);
+    EXPECT_NE(std::find(results[0].buttons.begin(), results[0].buttons.end(), "Claim Host"), results[0].buttons.end());
+    for (size_t i = 1; i < results.size(); ++i) {
+        EXPECT_EQ(results[i].rows, results[0].rows) << i;
+        EXPECT_EQ(results[i].buttons, results[0].buttons) << i;
+    }
+}
+
 TEST_F(ParticipantPanelEventsTest, TheButtonBarFollowsMyRoleAndThePanelsPlace)
 {
     struct Case {
