@@ -50,9 +50,11 @@ void KLAlertPanel::layoutPanel()
     const double textWidth = kWidth - textX - kMargin;
     auto message = ns::TextField::wrappingLabelWithString(message_);
     message->setIdentifier("message");
+    message->setPreferredMaxLayoutWidth(textWidth);
     message->setFrameSize({textWidth, std::max(20.0, message->intrinsicContentSize().height)});
     auto informative = ns::TextField::wrappingLabelWithString(informative_);
     informative->setIdentifier("informative");
+    informative->setPreferredMaxLayoutWidth(textWidth);
     informative->setFrameSize({textWidth, std::max(20.0, informative->intrinsicContentSize().height)});
     const double height = kMargin + kButtonHeight + kMargin + informative->frame().size.height + 8 +
                           message->frame().size.height + kMargin;

@@ -315,12 +315,13 @@ void KLChatsInputContainerViewCtrl::setupSubViews(KLDrawingView* view)
                                                                      isRobot() ? kRobotInputTop : kInputTop);
     fileButtonLeading_ = fileButton_->leadingAnchor().constraintEqualToAnchor(view->leadingAnchor(), kButtonLeading);
     codeButtonLeading_ = codeButton_->leadingAnchor().constraintEqualToAnchor(view->leadingAnchor(), kButtonLeading);
+    captureButtonWidth_ = captureButton_->widthAnchor().constraintEqualToConstant(81);
     ns::LayoutConstraint::activateConstraints({
         scrollView_->leadingAnchor().constraintEqualToAnchor(view->leadingAnchor(), 10),
         view->trailingAnchor().constraintEqualToAnchor(scrollView_->trailingAnchor(), 26),
         view->bottomAnchor().constraintEqualToAnchor(scrollView_->bottomAnchor(), 10),
         inputViewTop_,
-        captureButton_->widthAnchor().constraintEqualToConstant(81),
+        captureButtonWidth_,
         captureButton_->heightAnchor().constraintEqualToConstant(24),
         captureButton_->leadingAnchor().constraintEqualToAnchor(view->leadingAnchor(), kButtonLeading),
         captureButton_->topAnchor().constraintEqualToAnchor(view->topAnchor(), kButtonTop),
@@ -473,6 +474,9 @@ float KLChatsInputContainerViewCtrl::layoutButtonsForShowTitle(bool showTitle)
     unsigned x = unsigned(kButtonLeading);
     if (!captureButton_->isHidden()) {
         fit(*captureButton_);
+        // The fitted width holds at the next layout too: a fixed 81 cut the
+        // title in our fonts, and the row below is placed from this width.
+        captureButtonWidth_->setConstant(captureButton_->frame().size.width);
         x = unsigned(captureButton_->frame().size.width) + 1 + unsigned(captureRightButton_->frame().size.width) + 8;
     }
     if (!fileButton_->isHidden()) {

@@ -355,6 +355,7 @@ private:
     ns::Ref<ns::LayoutConstraint> fileButtonLeading_;
     ns::Ref<ns::LayoutConstraint> codeButtonLeading_;
     ns::Ref<ns::LayoutConstraint> inputViewTop_;
+    ns::Ref<ns::LayoutConstraint> captureButtonWidth_;
     bool isButtonShowTitle_ = false;
     float maxButtonsLenght_ = 0;
     double lastHeight_ = 0;

@@ -274,8 +274,23 @@ TEST_F(ComposerTest, TheViewHoldsTheTextBelowTheButtonRow)
     for (ns::View* button : {static_cast<ns::View*>(bot->captureButton()), static_cast<ns::View*>(bot->fileButton()),
                              static_cast<ns::View*>(bot->codeButton()), static_cast<ns::View*>(bot->emojiButton())})
         EXPECT_TRUE(button->isHidden());
+    // With screen capture the screenshot button is as wide as its icon
+    // and title need, and the arrow follows it.
+    fire("im-set", {"messenger", "screen-capture=1"});
+    auto capturing = ns::make<KLChatsInputContainerViewCtrl>("ann@x");
+    window->contentView()->addSubview(ns::protect(capturing->view()));
+    capturing->view()->layoutSubtreeIfNeeded();
+    KLChatsImageTextButton* shot = capturing->captureButton();
+    ASSERT_FALSE(shot->isHidden());
+    EXPECT_EQ(shot->title(), "Screenshot");
+    EXPECT_GE(shot->frame().size.width, shot->titleFont()->widthOfString("Screenshot") + 15 + 8);
+    EXPECT_EQ(capturing->captureRightButton()->frame().origin.x, shot->frame().origin.x + shot->frame().size.width + 1);
+    EXPECT_EQ(capturing->fileButtonLeading()->constant(),
+              unsigned(shot->frame().size.width) + 1 + unsigned(capturing->captureRightButton()->frame().size.width) +
+                  8 + 8);
     composer->cleanUp();
     bot->cleanUp();
+    capturing->cleanUp();
 
     // A chat page made but not shown yet: before any layout, the text is
     // what its scroll view shows, with no scroller over an empty text.

@@ -196,6 +196,9 @@ TEST_F(KLPTAlertMgrTest, TheScreenRecordingPanelOpensItsPaneOrJustCloses)
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(panel->isVisible());
     EXPECT_EQ(panel->messageText(), loc("LN_Share_Screen_NoAccess_Alert_Title_105449"));
+    // Its two lines wrap at the panel's width: the panel is as tall as
+    // they and the buttons need, not a column of one word per line.
+    EXPECT_LT(panel->frame().size.height, 240);
     ns::Button* cancel = panel->buttonWithTitle(loc("Cancel"));
     ASSERT_NE(cancel, nullptr);
     cancel->performClick(nullptr);
