@@ -567,26 +567,11 @@ std::vector<ns::Ref<ns::Object>> KLChatMsgItemTextView::accessibilityChildren() 
 
 void KLChatMsgItemTextView::setLinksInfo(const ns::Array& links)
 {
-    ns::TextStorage& storage = textStorage();
-    storage.setAttributedString(ns::AttributedString(std::string()));
-    const ns::Dict plain = defaultAttributes();
-    ns::Dict bold = plain;
-    bold[ns::FontAttributeName] = ns::Value(ns::Font::boldSystemFont(kFontSize));
-    for (const ns::Value& entry : links) {
-        if (!entry.isDict())
-            continue;
-        const ns::Dict& link = entry.dictValue();
-        const std::pair<const char*, const ns::Dict*> parts[] = {
-            {"siteName", &plain}, {"title", &bold}, {"desc", &plain}};
-        for (const auto& [key, attributes] : parts) {
-            const std::string text = ns::valueFor(link, key).toString();
-            if (text.empty())
-                continue;
-            if (storage.length() > 0)
-                storage.append(ns::AttributedString("\n", plain));
-            storage.append(ns::AttributedString(text, *attributes));
-        }
-    }
+    auto cell = ns::make<KLPTURLPreviewCell>();
+    cell->setPreviewInfos(links);
+    auto attachment = ns::make<ns::TextAttachment>();
+    attachment->setAttachmentCell(cell);
+    showAttachment(attachment, false);
 }
 
 ns::TextAttachmentCell* KLChatMsgItemTextView::currentTextAttachmentCell() const

@@ -97,9 +97,7 @@ public:
     virtual void setCodeSnippetMessage(KLMessageAdapter* message);
     virtual void setMissCallMessage(KLMessageAdapter* message);
     virtual void setWebHookMessage(KLMessageAdapter* message, const KLChatXMLMessageBody& body);
-    // Link previews under a message: each preview's site, title and text.
-    // Least form: as lines of text until the preview cells are drawn; no
-    // picture is shown.
+    // Link previews under a message: the text becomes one preview cell.
     void setLinksInfo(const ns::Array& links);
     // The cell of the first attachment of the text; null without one.
     ns::TextAttachmentCell* currentTextAttachmentCell() const;

@@ -7,6 +7,7 @@
 // cursor rectangles.
 #include "pt_ui_module/chats/MessageListFixture.h"
 
+#include "chats/message_view/KLChatMsgItemContentView.h"
 #include "chats/message_view/KLChatMsgItemInfo.h"
 #include "chats/message_view/KLChatMsgItemTextView.h"
 #include "chats/message_view/KLChatMsgItemView.h"
@@ -32,6 +33,7 @@
 
 #include "ns/Color.h"
 #include "ns/Font.h"
+#include "ns/GraphicsContext.h"
 #include "ns/Format.h"
 #include "ns/RecordingWorkspaceBackend.h"
 #include "ns/Workspace.h"
@@ -85,6 +87,19 @@ protected:
                 ++count;
         }
         return count;
+    }
+
+    // A 1x1 PNG.
+    static void writePng(const std::string& path)
+    {
+        static const unsigned char kPng[] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49,
+                                             0x48, 0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06,
+                                             0x00, 0x00, 0x00, 0x1F, 0x15, 0xC4, 0x89, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x44,
+                                             0x41, 0x54, 0x78, 0x9C, 0x63, 0xF8, 0xCF, 0xC0, 0xF0, 0x1F, 0x00, 0x05, 0x00,
+                                             0x01, 0xFF, 0x89, 0x99, 0x3D, 0x1D, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E,
+                                             0x44, 0xAE, 0x42, 0x60, 0x82};
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(kPng), sizeof kPng);
     }
 
     std::filesystem::path folder_;
@@ -193,17 +208,7 @@ TEST_F(ChatMediaRowsTest, FileRatioComesFromUploadPercentElseTransferredShare)
 TEST_F(ChatMediaRowsTest, PicturesShowPreviewElseFileElseWaitForTheirDownload)
 {
     const std::string picture = (folder_ / "p.png").string();
-    {
-        // A 1x1 PNG.
-        static const unsigned char kPng[] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49,
-                                             0x48, 0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06,
-                                             0x00, 0x00, 0x00, 0x1F, 0x15, 0xC4, 0x89, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x44,
-                                             0x41, 0x54, 0x78, 0x9C, 0x63, 0xF8, 0xCF, 0xC0, 0xF0, 0x1F, 0x00, 0x05, 0x00,
-                                             0x01, 0xFF, 0x89, 0x99, 0x3D, 0x1D, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E,
-                                             0x44, 0xAE, 0x42, 0x60, 0x82};
-        std::ofstream out(picture, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(kPng), sizeof kPng);
-    }
+    writePng(picture);
     store("preview", {"type=1", "body=[Image]", "preview-path=" + picture, "preview-downloaded=1"});
     store("missing", {"type=1", "body=[Image]"});
     store("sticker", {"type=6", "body=[Image]"});
@@ -245,6 +250,61 @@ TEST_F(ChatMediaRowsTest, PicturesShowPreviewElseFileElseWaitForTheirDownload)
     textOf(list, "missing")->updateContent();
     EXPECT_EQ(cellOf<KLPTIMImageCell>(list, "missing")->fileStatus, 8);
     EXPECT_FALSE(textOf(list, "missing")->isDoAnimation());
+}
+
+TEST_F(ChatMediaRowsTest, LinkPreviewsShowAsOneCellWithTheirDownloadedPictures)
+{
+    const std::string picture = (folder_ / "page.png").string();
+    const std::string favicon = (folder_ / "icon.png").string();
+    writePng(picture);
+    writePng(favicon);
+    store("link", {"body=Look at https://corvane.example/a"});
+    KLChatSessionContentViewCtrl* list = open();
+    KLChatMsgItemView* view = rowView(list, "link");
+    ASSERT_TRUE(view);
+    KLChatMsgItemContentView* content = view->contentView();
+    auto link = [](const char* title, const std::string& image, const std::string& icon) {
+        return ns::Value(ns::Dict{{"siteName", ns::Value(std::string("Corvane"))},
+                                  {"title", ns::Value(std::string(title))},
+                                  {"desc", ns::Value(std::string("About it"))},
+                                  {"imagePath", ns::Value(image)},
+                                  {"faviconPath", ns::Value(icon)}});
+    };
+    auto previewCell = [&] {
+        return dynamic_cast<KLPTURLPreviewCell*>(content->linkePreviewView()->currentTextAttachmentCell());
+    };
+    view->item()->setLinks(ns::Array{link("A page", picture, favicon)});
+    view->item()->setIsExpanded(true);
+    content->updateUI();
+    const float one = content->fitHeight();
+    KLPTURLPreviewCell* cell = previewCell();
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(content->linkePreviewView()->textStorage().length(), 1u) << "the text is the one cell";
+    ASSERT_EQ(cell->previews().size(), 1u);
+    // The pictures on disk were marked downloaded and are drawn.
+    EXPECT_TRUE(cell->previews()[0].picture);
+    EXPECT_TRUE(cell->previews()[0].favicon);
+    EXPECT_EQ(cell->stringValue(), "Corvane\nA page\nAbout it");
+    EXPECT_NE(content->linkePreviewView()->dumpSummary().find("shown=\"Corvane\\nA page\\nAbout it\""), std::string::npos);
+    auto draw = [&] {
+        ns::View* preview = content->linkePreviewView();
+        auto context = ns::GraphicsContext::create(preview->bounds().size, preview->isFlipped());
+        ns::GraphicsContext::Scope scope(context);
+        preview->drawRect(preview->bounds());
+        return context;
+    };
+    EXPECT_EQ(draw()->payloadsOf<ns::DrawOp::Image>().size(), 2u) << "favicon and picture";
+    // The cell spans the preview's width and grows by a second preview; a
+    // picture not yet downloaded is not drawn.
+    EXPECT_EQ(content->linkePreviewView()->cellFrameForCharacterAtIndex(0).size.height, cell->heightForWidth(
+        content->linkePreviewView()->cellFrameForCharacterAtIndex(0).size.width));
+    view->item()->setLinks(ns::Array{link("A page", picture, favicon), link("Another", picture + ".gone", "")});
+    content->updateUI();
+    EXPECT_GT(content->fitHeight(), one);
+    ASSERT_TRUE(previewCell());
+    ASSERT_EQ(previewCell()->previews().size(), 2u);
+    EXPECT_FALSE(previewCell()->previews()[1].picture);
+    EXPECT_EQ(draw()->payloadsOf<ns::DrawOp::Image>().size(), 2u);
 }
 
 TEST_F(ChatMediaRowsTest, CallRecordsShowTheirTextIconAndJoinAddress)
