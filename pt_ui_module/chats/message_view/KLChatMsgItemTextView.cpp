@@ -11,6 +11,8 @@
 #include "im_bridge/KLMessageAdapter.h"
 #include "im_bridge/KLMessageSessionAdapter.h"
 #include "im_bridge/KLNewCommonAPI.h"
+#include "im_bridge/app_cards/KLCommonAppCardLine.h"
+#include "im_bridge/app_cards/KLCommonAppData.h"
 
 #include "KCommonUI/KLExtensions.h"
 #include "KCommonUI/KLPTBaseTextAttachmentCell.h"
@@ -530,6 +532,12 @@ std::string KLChatMsgItemTextView::dumpSummary() const
         summary += " highlighted=" + quoted(ns::str::join(highlighted, ","));
     if (auto* call = dynamic_cast<KLPTMissCallCell*>(currentTextAttachmentCell()); call && call->image())
         summary += " icon=" + call->iconName;
+    // A card row as a reader goes through it, its cells named.
+    if (const KLMessageAdapter* message = rowMessage(); message && message->m_msgType == kTypeAppCard) {
+        const KLCommonAppData* card = commonAppData();
+        if (card && !card->isUnsupportMessage())
+            summary += " card=" + quoted(commonAppCardLine(text));
+    }
     if (text.length() > 0) {
         if (ns::Ref<ns::Color> colour = text.attributeAt(ns::ForegroundColorAttributeName, 0).objectAs<ns::Color>())
             summary += " color=" + colour->hexString();

@@ -212,7 +212,8 @@ public:
     std::string className() const override { return "KLChatMsgItemTextView"; }
     // Adds what a reader sees beyond the characters: the text with its
     // cells as their names (shown), the mention pills (mentions) and those
-    // filled as the reader's (highlighted), and the first character's colour.
+    // filled as the reader's (highlighted), a card row as one line with its
+    // cells named (card), and the first character's colour.
     std::string dumpSummary() const override;
 
 private:
