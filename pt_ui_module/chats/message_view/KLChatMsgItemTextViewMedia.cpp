@@ -331,6 +331,8 @@ void KLChatMsgItemTextView::setNeedsDisplayWithHoverStatus(bool hovered)
         return;
     file->isHovered = hovered;
     setNeedsDisplay(true);
+    // At once, with the layout as it is.
+    displayIfNeeded();
 }
 
 // --- Call records ---------------------------------------------------------------------------------
