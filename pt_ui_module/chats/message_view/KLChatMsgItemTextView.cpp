@@ -563,6 +563,45 @@ std::string KLChatMsgItemTextView::accessibilityLabel() const
     return KLChatNoMouseDownTextView::accessibilityLabel();
 }
 
+std::string KLChatMsgItemTextView::fileCellAccessibilityString() const
+{
+    const auto* cell = dynamic_cast<const KLPTFileCell*>(currentTextAttachmentCell());
+    if (!cell)
+        return {};
+    const char* key = nullptr;
+    switch (cell->status) {
+    case 1:
+        key = "LN_Uploading_69039";
+        break;
+    case 2:
+    case 7:
+        key = "LN_Click_Open_NewIM";
+        break;
+    case 3:
+    case 8:
+        key = "LN_Click_Retry_NewIM";
+        break;
+    case 4:
+        key = "LN_ClickToResend_70706";
+        break;
+    case 5:
+        key = "LN_UploadPause_69039";
+        break;
+    case 6:
+        key = "LN_Downloading_69039";
+        break;
+    case 9:
+        key = "LN_DownloadPause_69039";
+        break;
+    case 10:
+        key = "LN_Click_Download_NewIM";
+        break;
+    default:
+        return {};
+    }
+    return localized(key);
+}
+
 std::vector<ns::Ref<ns::Object>> KLChatMsgItemTextView::accessibilityChildren() const
 {
     KLMessageAdapter* message = rowMessage();

@@ -206,8 +206,8 @@ public:
     // --- Accessibility ----------------------------------------------------------------------
     std::string accessibilityLabel() const override;
     std::vector<ns::Ref<ns::Object>> accessibilityChildren() const override;
-    // Least form: empty until file cells are rendered.
-    std::string fileCellAccessibilityString() const { return {}; }
+    // What the file cell's status offers, read out; empty without a file cell.
+    std::string fileCellAccessibilityString() const;
 
     std::string className() const override { return "KLChatMsgItemTextView"; }
     // Adds what a reader sees beyond the characters: the text with its

@@ -42,6 +42,7 @@
 #include "ns/Event.h"
 #include "ns/Font.h"
 #include "ns/GraphicsContext.h"
+#include "ns/Image.h"
 #include "ns/Format.h"
 #include "ns/RecordingWorkspaceBackend.h"
 #include "ns/Workspace.h"
@@ -51,6 +52,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <fstream>
 
 namespace ptuitest {
@@ -160,6 +162,15 @@ TEST_F(ChatMediaRowsTest, FileStatusFollowsMessageStateTransferLocalCopyAndResum
         ASSERT_TRUE(cell);
         EXPECT_EQ(cell->status, c.status);
         EXPECT_EQ(cell->fileName, "doc.pdf");
+        // A screen reader hears what the status offers.
+        static const std::map<int64_t, const char*> kSpoken = {
+            {1, "Uploading"},      {2, "Click to open"},  {3, "Click to retry"},  {4, "Click to resend"},
+            {5, "Upload paused"},  {6, "Downloading"},    {7, "Click to open"},   {8, "Click to retry"},
+            {9, "Download paused"}, {10, "Click to download"}};
+        const auto spoken = kSpoken.find(c.status);
+        const std::string heard = textOf(list, c.id)->accessibilityLabel();
+        EXPECT_EQ(textOf(list, c.id)->fileCellAccessibilityString(), spoken == kSpoken.end() ? "" : spoken->second);
+        EXPECT_EQ(heard.rfind(KXBundleHelper::localizedString("File") + ", doc.pdf, ", 0), 0u) << heard;
         EXPECT_TRUE(cell->isFileTransferResumeEnabled);
         // The row's buttons show while the transfer runs or is paused.
         KLChatMsgItemView* row = rowView(list, c.id);
@@ -252,6 +263,9 @@ TEST_F(ChatMediaRowsTest, PicturesShowPreviewElseFileElseWaitForTheirDownload)
     ASSERT_TRUE(wrapper);
     EXPECT_EQ(wrapper->filePath, picture);
     EXPECT_EQ(wrapper->preferredFilename(), "p.png");
+    // The picture itself shows, at its size, so a click reaches it.
+    EXPECT_EQ(stickerHere->rectOfCharacterAtIndex(0).size.width, 1);
+    EXPECT_TRUE(attachment->image());
     // A failed send: no spinner, status 8; a timed-out picture the same.
     EXPECT_EQ(cellOf<KLPTIMImageCell>(list, "failedSend")->fileStatus, 8);
     EXPECT_FALSE(textOf(list, "failedSend")->isDoAnimation());
@@ -424,6 +438,20 @@ protected:
         }
         return -1;
     }
+    // The row of a card of kCardJson in a shown list, and the character of
+    // its enabled button ("Approve").
+    KLChatMsgItemTextView* openButtonCard(KLChatSessionContentViewCtrl*& list, long& approve)
+    {
+        store("card", {"type=14", "body=card"});
+        setCard("card", kCardJson);
+        list = open();
+        KLChatMsgItemTextView* text = textOf(list, "card");
+        approve = text ? cellIndex(text, [](ns::TextAttachmentCell* c) {
+            auto* b = dynamic_cast<KLPTCommonAppButtonCell*>(c);
+            return b && b->style != 3 && !b->isMoreButton;
+        }) : -1;
+        return text;
+    }
     // A click at the middle of a character, in the view's coordinates.
     static ns::Point pointOf(KLChatMsgItemTextView* text, long index)
     {
@@ -458,15 +486,10 @@ TEST_F(ChatCardRowTest, TheRowShowsItsCardAndAnUnsupportedOneAsItsSentence)
 
 TEST_F(ChatCardRowTest, ButtonsSendTheirCommandExceptStyleThreeAndLinksLightUpWithTheirAddress)
 {
-    store("card", {"type=14", "body=card"});
-    setCard("card", kCardJson);
-    KLChatSessionContentViewCtrl* list = open();
-    KLChatMsgItemTextView* text = textOf(list, "card");
+    KLChatSessionContentViewCtrl* list = nullptr;
+    long approve = -1;
+    KLChatMsgItemTextView* text = openButtonCard(list, approve);
     ASSERT_TRUE(text);
-    const long approve = cellIndex(text, [](ns::TextAttachmentCell* c) {
-        auto* b = dynamic_cast<KLPTCommonAppButtonCell*>(c);
-        return b && b->style != 3 && !b->isMoreButton;
-    });
     const long off = cellIndex(text, [](ns::TextAttachmentCell* c) {
         auto* b = dynamic_cast<KLPTCommonAppButtonCell*>(c);
         return b && b->style == 3;
@@ -793,6 +816,27 @@ TEST_F(MessagePointerTest, AClickGoesToTheHandlerOfTheCellKindUnderIt)
         }
         EXPECT_EQ(names, c.reached);
     }
+    // My picture sent as a file (a plain attachment with its file and
+    // picture) opens through the guarded opener when the file is there.
+    auto backend = std::dynamic_pointer_cast<ns::RecordingWorkspaceBackend>(ns::Workspace::shared().backend());
+    ASSERT_TRUE(backend);
+    backend->clearEvents();
+    const std::string picture = (folder_ / "mine.png").string();
+    writePng(picture);
+    for (const std::string& path : {picture + ".gone", picture}) {
+        PointerTextView* view = showCell(nullptr, 6);
+        view->setIsMe(true);
+        auto wrapper = ns::make<KLPTFileWrapper>();
+        wrapper->filePath = path;
+        auto attachment = ns::make<ns::TextAttachment>();
+        attachment->setFileWrapper(wrapper);
+        attachment->setImage(ns::Image::fromFile(picture));
+        attachment->setBounds({0, 0, 40, 40});
+        view->textStorage().setAttributedString(*ns::AttributedString::withAttachment(attachment));
+        view->onMouseUpAtPoint(middleOfCell(view));
+        EXPECT_TRUE(view->reached.empty());
+    }
+    EXPECT_EQ(backend->openedFiles(), std::vector<std::string>{picture});
 }
 
 TEST_F(MessagePointerTest, ThePointerOverAFileCellReachesItsHoverAndOtherCellsRedrawWhenItLeaves)
@@ -879,15 +923,10 @@ TEST_F(ChatCardRowTest, AGroupArrowFoldsItsFilesAndAPencilOpensTheFieldEditor)
 
 TEST_F(ChatCardRowTest, APressInAStarredPanelRowAlreadyClicks)
 {
-    store("card", {"type=14", "body=card"});
-    setCard("card", kCardJson);
-    KLChatSessionContentViewCtrl* list = open();
-    KLChatMsgItemTextView* text = textOf(list, "card");
+    KLChatSessionContentViewCtrl* list = nullptr;
+    long approve = -1;
+    KLChatMsgItemTextView* text = openButtonCard(list, approve);
     ASSERT_TRUE(text);
-    const long approve = cellIndex(text, [](ns::TextAttachmentCell* c) {
-        auto* b = dynamic_cast<KLPTCommonAppButtonCell*>(c);
-        return b && b->style != 3;
-    });
     ASSERT_GE(approve, 0);
     ns::Window* window = text->window();
     ASSERT_TRUE(window);
