@@ -351,7 +351,12 @@ std::optional<ns::Rect> cellAreaRect(ns::TextView& view, const std::string& labe
             continue;
         const ns::Rect frame = view.cellFrameForCharacterAtIndex(index);
         for (const ns::TextAttachmentCell::ActionArea& area : cell->actionAreas()) {
-            if (area.name == name)
+            if (area.name != name)
+                continue;
+            // An empty area is the whole cell.
+            if (area.rect.size.width <= 0 || area.rect.size.height <= 0)
+                found.push_back(frame);
+            else
                 found.push_back(ns::Rect(frame.origin.x + area.rect.origin.x, frame.origin.y + area.rect.origin.y,
                                          area.rect.size.width, area.rect.size.height));
         }

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace ns {
 class Image;
@@ -135,13 +136,39 @@ public:
     KLPTIMVoiceCell() { setCellSize({160, 36}); }
     void drawWithFrame(const ns::Rect& frame) const override;
 };
-// Link previews under a message: each preview's site, title and text.
+// Link previews under a message: each preview's favicon and site name, its
+// title and text, and its picture at the right. A favicon or picture shows
+// only once its info says it is downloaded and the file there is a picture.
+// As wide as the line, as tall as its previews.
 class KLPTURLPreviewCell : public KLPTBaseTextAttachmentCell {
 public:
-    ns::Array previewInfos;
-    KLPTURLPreviewCell() { setCellSize({320, 72}); }
+    const ns::Array& previewInfos() const { return previewInfos_; }
+    // Reads the infos ("siteName", "title", "desc", "faviconPath" with
+    // "isFaviconDownloaded", "imagePath" with "isImageDownloaded") and loads
+    // their pictures once.
+    void setPreviewInfos(ns::Array infos);
+    // Site, title and text of each preview, one per line.
     std::string stringValue() const override;
+    ns::Rect cellFrameForTextContainer(const ns::TextContainer* container, ns::Rect proposedLineFragment,
+                                       ns::Point glyphPosition, size_t characterIndex) const override;
     void drawWithFrame(const ns::Rect& frame) const override;
+    // The height of the previews at a width.
+    double heightForWidth(double width) const;
+    static constexpr double kDefaultWidth = 320;
+    static constexpr double kPictureSide = 64;
+
+    struct Preview {
+        std::string siteName;
+        std::string title;
+        std::string desc;
+        ns::Ref<ns::Image> favicon;
+        ns::Ref<ns::Image> picture;
+    };
+    const std::vector<Preview>& previews() const { return previews_; }
+
+private:
+    ns::Array previewInfos_;
+    std::vector<Preview> previews_;
 };
 // A picture sent as a file: the attachment's file wrapper, with the path it
 // stands for (a plain attachment, no cell).

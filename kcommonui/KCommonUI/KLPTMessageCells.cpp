@@ -11,6 +11,9 @@
 #include "ns/Image.h"
 #include "ns/String.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 void drawBox(const ns::Rect& frame, bool selected, uint32_t stroke = 0xEDEDF4)
@@ -127,26 +130,165 @@ void KLPTIMVoiceCell::drawWithFrame(const ns::Rect& frame) const
              13, 0x232333);
 }
 
+// --- Link previews -------------------------------------------------------------------------------
+
+namespace {
+
+constexpr double kPreviewPad = 10;
+constexpr double kFaviconSide = 16;
+constexpr double kSiteLine = 16;
+
+ns::Ref<ns::Image> downloadedPicture(const ns::Dict& info, const char* pathKey, const char* flagKey)
+{
+    if (!ns::valueFor(info, flagKey).toBool())
+        return nullptr;
+    const std::string path = ns::valueFor(info, pathKey).toString();
+    return path.empty() ? nullptr : ns::Image::fromFile(path);
+}
+
+ns::Ref<ns::AttributedString> previewText(const std::string& text, double size, uint32_t colour, bool bold)
+{
+    ns::Dict attributes;
+    attributes[ns::FontAttributeName] = ns::Value(bold ? ns::Font::boldSystemFont(size) : ns::Font::systemFont(size));
+    attributes[ns::ForegroundColorAttributeName] = ns::Value(ns::Color::fromHex(colour));
+    return ns::make<ns::AttributedString>(text, attributes);
+}
+
+// A wrapped text's height at a width, at most that many lines.
+double wrappedHeight(const ns::AttributedString& text, double width, double size, int lines)
+{
+    if (text.length() == 0)
+        return 0;
+    const double h = text.boundingRect({std::max(1.0, width), 0}, ns::StringDrawingUsesLineFragmentOrigin).size.height;
+    return std::ceil(std::min(h, ns::Font::systemFont(size)->lineHeight() * lines));
+}
+
+// The largest rectangle of the picture's proportions centred in the box.
+ns::Rect fitted(ns::Size picture, const ns::Rect& box)
+{
+    if (picture.width <= 0 || picture.height <= 0)
+        return box;
+    const double scale = std::min(box.size.width / picture.width, box.size.height / picture.height);
+    const double w = picture.width * scale, h = picture.height * scale;
+    return {box.origin.x + (box.size.width - w) / 2, box.origin.y + (box.size.height - h) / 2, w, h};
+}
+
+struct PreviewLayout {
+    ns::Ref<ns::AttributedString> title;
+    ns::Ref<ns::AttributedString> desc;
+    double textWidth = 0;
+    double titleHeight = 0;
+    double descHeight = 0;
+    double height = 0;
+    bool siteLine = false;
+};
+
+PreviewLayout layoutPreview(const KLPTURLPreviewCell::Preview& preview, double width)
+{
+    PreviewLayout out;
+    out.textWidth = width - 2 * kPreviewPad - (preview.picture ? KLPTURLPreviewCell::kPictureSide + kPreviewPad : 0);
+    out.siteLine = preview.favicon || !preview.siteName.empty();
+    out.title = previewText(preview.title, 13, 0x232333, true);
+    out.desc = previewText(preview.desc, 12, 0x747487, false);
+    out.titleHeight = wrappedHeight(*out.title, out.textWidth, 13, 2);
+    out.descHeight = wrappedHeight(*out.desc, out.textWidth, 12, 3);
+    double text = (out.siteLine ? kSiteLine + 4 : 0) + out.titleHeight + out.descHeight;
+    if (out.titleHeight > 0 && out.descHeight > 0)
+        text += 2;
+    out.height = std::max(text, preview.picture ? KLPTURLPreviewCell::kPictureSide : 0.0) + 2 * kPreviewPad;
+    return out;
+}
+
+} // namespace
+
+void KLPTURLPreviewCell::setPreviewInfos(ns::Array infos)
+{
+    previewInfos_ = std::move(infos);
+    previews_.clear();
+    for (const ns::Value& entry : previewInfos_) {
+        if (!entry.isDict())
+            continue;
+        const ns::Dict& info = entry.dictValue();
+        Preview preview{ns::valueFor(info, "siteName").toString(), ns::valueFor(info, "title").toString(),
+                        ns::valueFor(info, "desc").toString(),
+                        downloadedPicture(info, "faviconPath", "isFaviconDownloaded"),
+                        downloadedPicture(info, "imagePath", "isImageDownloaded")};
+        if (preview.siteName.empty() && preview.title.empty() && preview.desc.empty() && !preview.picture)
+            continue;
+        previews_.push_back(std::move(preview));
+    }
+}
+
 std::string KLPTURLPreviewCell::stringValue() const
 {
     std::string out;
-    for (const ns::Value& info : previewInfos) {
-        if (!info.isDict())
-            continue;
-        for (const char* key : {"siteName", "title", "desc"}) {
-            const std::string part = ns::valueFor(info.dictValue(), key).toString();
-            if (part.empty())
+    for (const Preview& preview : previews_) {
+        for (const std::string* part : {&preview.siteName, &preview.title, &preview.desc}) {
+            if (part->empty())
                 continue;
             if (!out.empty())
                 out += "\n";
-            out += part;
+            out += *part;
         }
     }
     return out;
 }
 
+double KLPTURLPreviewCell::heightForWidth(double width) const
+{
+    double height = 0;
+    for (const Preview& preview : previews_)
+        height += layoutPreview(preview, width).height;
+    // A thin line between two previews.
+    if (previews_.size() > 1)
+        height += double(previews_.size() - 1);
+    return std::max(height, 2 * kPreviewPad);
+}
+
+ns::Rect KLPTURLPreviewCell::cellFrameForTextContainer(const ns::TextContainer*, ns::Rect proposedLineFragment,
+                                                       ns::Point glyphPosition, size_t) const
+{
+    const double room = proposedLineFragment.size.width > 0 ? proposedLineFragment.size.width - glyphPosition.x
+                                                            : kDefaultWidth;
+    const double width = std::floor(std::max(room, 4 * kPreviewPad));
+    return ns::Rect(0, 0, width, heightForWidth(width));
+}
+
 void KLPTURLPreviewCell::drawWithFrame(const ns::Rect& frame) const
 {
     drawBox(frame, isSelected());
-    drawLine(stringValue(), ns::insetRect(frame, 10, 8), 12, 0x232333);
+    const double x = frame.origin.x + kPreviewPad;
+    double y = frame.origin.y;
+    for (size_t i = 0; i < previews_.size(); ++i) {
+        const Preview& preview = previews_[i];
+        const PreviewLayout layout = layoutPreview(preview, frame.size.width);
+        if (i > 0) {
+            ns::Color::fromHex(0xEDEDF4)->setFill();
+            ns::BezierPath::fillRect({x, y, frame.size.width - 2 * kPreviewPad, 1});
+            y += 1;
+        }
+        double line = y + kPreviewPad;
+        if (layout.siteLine) {
+            double siteX = x;
+            if (preview.favicon) {
+                drawUpright(*preview.favicon, {x, line, kFaviconSide, kFaviconSide});
+                siteX += kFaviconSide + 6;
+            }
+            drawLine(preview.siteName, {siteX, line, x + layout.textWidth - siteX, kSiteLine}, 12, 0x747487);
+            line += kSiteLine + 4;
+        }
+        if (layout.titleHeight > 0) {
+            layout.title->drawWithRect({x, line, layout.textWidth, layout.titleHeight},
+                                       ns::StringDrawingUsesLineFragmentOrigin | ns::StringDrawingTruncatesLastVisibleLine);
+            line += layout.titleHeight + (layout.descHeight > 0 ? 2 : 0);
+        }
+        if (layout.descHeight > 0)
+            layout.desc->drawWithRect({x, line, layout.textWidth, layout.descHeight},
+                                      ns::StringDrawingUsesLineFragmentOrigin | ns::StringDrawingTruncatesLastVisibleLine);
+        if (preview.picture)
+            drawUpright(*preview.picture, fitted(preview.picture->size(),
+                                                 {frame.origin.x + frame.size.width - kPreviewPad - kPictureSide,
+                                                  y + kPreviewPad, kPictureSide, kPictureSide}));
+        y += layout.height;
+    }
 }

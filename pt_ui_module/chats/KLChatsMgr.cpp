@@ -66,10 +66,6 @@ KLChatsMgr::KLChatsMgr()
             return shareFileForHost(arguments, error);
         });
     KLHostActions::shared()->setAction(
-        kHostActionAppCardEdit, [](const std::vector<std::string>& arguments, std::string& error) {
-            return editAppCardForHost(arguments, error);
-        });
-    KLHostActions::shared()->setAction(
         kHostActionBotCommands, [](const std::vector<std::string>& arguments, std::string& error) {
             return botCommandsForHost(arguments, error);
         });
@@ -105,7 +101,6 @@ KLChatsMgr::KLChatsMgr()
 KLChatsMgr::~KLChatsMgr()
 {
     KLHostActions::shared()->removeAction(kHostActionShareFile);
-    KLHostActions::shared()->removeAction(kHostActionAppCardEdit);
     KLHostActions::shared()->removeAction(kHostActionBotCommands);
     KLHostActions::shared()->removeAction(kHostActionChatLine);
     KLHostActions::shared()->removeAction(kHostActionChatHistory);
@@ -138,28 +133,6 @@ bool KLChatsMgr::shareFileForHost(const std::vector<std::string>& arguments, std
         error = "the core refused to share " + arguments[0] + " into at least one conversation";
         return false;
     }
-    return true;
-}
-
-bool KLChatsMgr::editAppCardForHost(const std::vector<std::string>& arguments, std::string& error)
-{
-    if (arguments.size() != 4 && arguments.size() != 5) {
-        error = std::string(kHostActionAppCardEdit) + " takes a conversation, a message, an event id, the old "
-                "value and, for a field, its key";
-        return false;
-    }
-    KLPTUIMgr* ui = KLPTUIMgr::UIMgr();
-    KLChatsMgr* chats = ui ? ui->chatMgr() : nullptr;
-    KLPTMainWindowMgr* main = KLPTMainWindowMgr::sharedMgr();
-    if (!chats || !main || !main->isWindowLoaded() || !main->window()->isVisible()) {
-        error = "the main window with its Chat tab is not on screen";
-        return false;
-    }
-    chats->beginEditCommonAppMessageWithInfo({{"sessionID", arguments[0]},
-                                              {"messageID", arguments[1]},
-                                              {"eventID", arguments[2]},
-                                              {"oldValue", arguments[3]},
-                                              {"key", arguments.size() == 5 ? arguments[4] : std::string()}});
     return true;
 }
 

@@ -487,7 +487,7 @@ public:
     ns::Size cellSize() const override { return {120, 40}; }
     std::vector<ActionArea> actionAreas() const override
     {
-        return {{"Open", ns::Rect(80, 4, 36, 14)}, {"Show", ns::Rect(80, 22, 36, 14)}};
+        return {{"Open", ns::Rect(80, 4, 36, 14)}, {"Show", ns::Rect(80, 22, 36, 14)}, {"Whole", ns::Rect()}};
     }
     bool trackMouse(ns::Event& event, const ns::Rect& cellFrame, ns::View* view, size_t) override
     {
@@ -530,6 +530,10 @@ TEST_F(ScenarioRunnerTest, AClickReachesANamedAreaOfACellInATextView)
     ASSERT_TRUE(step("click \"Test Panel\" notes/Open#1")) << error_;
     ASSERT_EQ(cells[0]->clicks.size(), 1u);
     EXPECT_EQ(cells[0]->clicks[0], ns::Point(98, 11));
+    // An empty area is the whole cell: its middle.
+    ASSERT_TRUE(step("click \"Test Panel\" notes/Whole#1")) << error_;
+    ASSERT_EQ(cells[0]->clicks.size(), 2u);
+    EXPECT_EQ(cells[0]->clicks[1], ns::Point(60, 20));
 }
 
 // A tall list in a scroll view, for the wheel.

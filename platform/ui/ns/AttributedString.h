@@ -156,7 +156,8 @@ public:
     virtual bool wantsToTrackMouse() const { return true; }
     // The parts of the cell that act on a click, each named by what it reads
     // (or, where it shows a symbol, what it stands for), in the cell's own
-    // coordinates (origin at its top-left, y down); none by default.
+    // coordinates (origin at its top-left, y down; an empty rectangle is
+    // the whole cell, for a cell that is one button); none by default.
     // A scenario clicks a cell's buttons by these names.
     struct ActionArea {
         std::string name;

@@ -11,6 +11,8 @@
 #include "im_bridge/KLMessageAdapter.h"
 #include "im_bridge/KLMessageSessionAdapter.h"
 #include "im_bridge/KLNewCommonAPI.h"
+#include "im_bridge/app_cards/KLCommonAppCardLine.h"
+#include "im_bridge/app_cards/KLCommonAppData.h"
 
 #include "KCommonUI/KLExtensions.h"
 #include "KCommonUI/KLPTBaseTextAttachmentCell.h"
@@ -530,6 +532,12 @@ std::string KLChatMsgItemTextView::dumpSummary() const
         summary += " highlighted=" + quoted(ns::str::join(highlighted, ","));
     if (auto* call = dynamic_cast<KLPTMissCallCell*>(currentTextAttachmentCell()); call && call->image())
         summary += " icon=" + call->iconName;
+    // A card row as a reader goes through it, its cells named.
+    if (const KLMessageAdapter* message = rowMessage(); message && message->m_msgType == kTypeAppCard) {
+        const KLCommonAppData* card = commonAppData();
+        if (card && !card->isUnsupportMessage())
+            summary += " card=" + quoted(commonAppCardLine(text));
+    }
     if (text.length() > 0) {
         if (ns::Ref<ns::Color> colour = text.attributeAt(ns::ForegroundColorAttributeName, 0).objectAs<ns::Color>())
             summary += " color=" + colour->hexString();
@@ -555,6 +563,45 @@ std::string KLChatMsgItemTextView::accessibilityLabel() const
     return KLChatNoMouseDownTextView::accessibilityLabel();
 }
 
+std::string KLChatMsgItemTextView::fileCellAccessibilityString() const
+{
+    const auto* cell = dynamic_cast<const KLPTFileCell*>(currentTextAttachmentCell());
+    if (!cell)
+        return {};
+    const char* key = nullptr;
+    switch (cell->status) {
+    case 1:
+        key = "LN_Uploading_69039";
+        break;
+    case 2:
+    case 7:
+        key = "LN_Click_Open_NewIM";
+        break;
+    case 3:
+    case 8:
+        key = "LN_Click_Retry_NewIM";
+        break;
+    case 4:
+        key = "LN_ClickToResend_70706";
+        break;
+    case 5:
+        key = "LN_UploadPause_69039";
+        break;
+    case 6:
+        key = "LN_Downloading_69039";
+        break;
+    case 9:
+        key = "LN_DownloadPause_69039";
+        break;
+    case 10:
+        key = "LN_Click_Download_NewIM";
+        break;
+    default:
+        return {};
+    }
+    return localized(key);
+}
+
 std::vector<ns::Ref<ns::Object>> KLChatMsgItemTextView::accessibilityChildren() const
 {
     KLMessageAdapter* message = rowMessage();
@@ -567,26 +614,11 @@ std::vector<ns::Ref<ns::Object>> KLChatMsgItemTextView::accessibilityChildren() 
 
 void KLChatMsgItemTextView::setLinksInfo(const ns::Array& links)
 {
-    ns::TextStorage& storage = textStorage();
-    storage.setAttributedString(ns::AttributedString(std::string()));
-    const ns::Dict plain = defaultAttributes();
-    ns::Dict bold = plain;
-    bold[ns::FontAttributeName] = ns::Value(ns::Font::boldSystemFont(kFontSize));
-    for (const ns::Value& entry : links) {
-        if (!entry.isDict())
-            continue;
-        const ns::Dict& link = entry.dictValue();
-        const std::pair<const char*, const ns::Dict*> parts[] = {
-            {"siteName", &plain}, {"title", &bold}, {"desc", &plain}};
-        for (const auto& [key, attributes] : parts) {
-            const std::string text = ns::valueFor(link, key).toString();
-            if (text.empty())
-                continue;
-            if (storage.length() > 0)
-                storage.append(ns::AttributedString("\n", plain));
-            storage.append(ns::AttributedString(text, *attributes));
-        }
-    }
+    auto cell = ns::make<KLPTURLPreviewCell>();
+    cell->setPreviewInfos(links);
+    auto attachment = ns::make<ns::TextAttachment>();
+    attachment->setAttachmentCell(cell);
+    showAttachment(attachment, false);
 }
 
 ns::TextAttachmentCell* KLChatMsgItemTextView::currentTextAttachmentCell() const

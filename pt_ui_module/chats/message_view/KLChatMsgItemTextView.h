@@ -97,9 +97,7 @@ public:
     virtual void setCodeSnippetMessage(KLMessageAdapter* message);
     virtual void setMissCallMessage(KLMessageAdapter* message);
     virtual void setWebHookMessage(KLMessageAdapter* message, const KLChatXMLMessageBody& body);
-    // Link previews under a message: each preview's site, title and text.
-    // Least form: as lines of text until the preview cells are drawn; no
-    // picture is shown.
+    // Link previews under a message: the text becomes one preview cell.
     void setLinksInfo(const ns::Array& links);
     // The cell of the first attachment of the text; null without one.
     ns::TextAttachmentCell* currentTextAttachmentCell() const;
@@ -208,13 +206,14 @@ public:
     // --- Accessibility ----------------------------------------------------------------------
     std::string accessibilityLabel() const override;
     std::vector<ns::Ref<ns::Object>> accessibilityChildren() const override;
-    // Least form: empty until file cells are rendered.
-    std::string fileCellAccessibilityString() const { return {}; }
+    // What the file cell's status offers, read out; empty without a file cell.
+    std::string fileCellAccessibilityString() const;
 
     std::string className() const override { return "KLChatMsgItemTextView"; }
     // Adds what a reader sees beyond the characters: the text with its
     // cells as their names (shown), the mention pills (mentions) and those
-    // filled as the reader's (highlighted), and the first character's colour.
+    // filled as the reader's (highlighted), a card row as one line with its
+    // cells named (card), and the first character's colour.
     std::string dumpSummary() const override;
 
 private:

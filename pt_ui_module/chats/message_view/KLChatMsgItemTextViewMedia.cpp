@@ -37,6 +37,8 @@
 namespace media {
 
 constexpr char16_t kParagraphSeparator = u'\u2029';
+// The largest a downloaded picture kind 6 is shown.
+constexpr ns::Size kMaxPictureSize{200, 150};
 
 bool nonEmpty(const ns::Dict& item, const char* key)
 {
@@ -117,6 +119,16 @@ void KLChatMsgItemTextView::setMediaMessage(KLMessageAdapter* message)
         wrapper->setPreferredFilename(slash == std::string::npos ? message->m_localFilePath
                                                                  : message->m_localFilePath.substr(slash + 1));
         attachment->setFileWrapper(wrapper);
+        // The picture itself stands in the text, at most as large as a
+        // picture cell, so that it shows and takes clicks.
+        if (ns::Ref<ns::Image> picture = ns::Image::fromFile(message->m_localFilePath)) {
+            const ns::Size size = picture->size();
+            const double scale = size.width > 0 && size.height > 0
+                                     ? std::min({1.0, kMaxPictureSize.width / size.width, kMaxPictureSize.height / size.height})
+                                     : 1.0;
+            attachment->setImage(picture);
+            attachment->setBounds({0, 0, std::floor(size.width * scale), std::floor(size.height * scale)});
+        }
         showAttachment(attachment, true);
         return;
     }
@@ -331,6 +343,8 @@ void KLChatMsgItemTextView::setNeedsDisplayWithHoverStatus(bool hovered)
         return;
     file->isHovered = hovered;
     setNeedsDisplay(true);
+    // At once, with the layout as it is.
+    displayIfNeeded();
 }
 
 // --- Call records ---------------------------------------------------------------------------------

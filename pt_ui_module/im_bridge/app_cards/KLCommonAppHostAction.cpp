@@ -1,13 +1,6 @@
 #include "im_bridge/app_cards/KLCommonAppHostAction.h"
 
 #include "im_bridge/app_cards/KLCommonAppData.h"
-#include "im_bridge/app_cards/KLPTCommonAppActionCell.h"
-#include "im_bridge/app_cards/KLPTCommonAppButtonCell.h"
-#include "im_bridge/app_cards/KLPTCommonAppExpandCell.h"
-#include "im_bridge/app_cards/KLPTCommonAppFileCell.h"
-#include "im_bridge/app_cards/KLPTCommonAppImageCell.h"
-#include "im_bridge/app_cards/KLPTCommonAppNameCell.h"
-#include "im_bridge/app_cards/KLPTCommonAppSelectCell.h"
 
 #include "KCommonUI/KLHostActions.h"
 
@@ -15,10 +8,7 @@
 #include "ns/Color.h"
 #include "ns/String.h"
 
-#include <cstdlib>
-#include <map>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -122,153 +112,14 @@ bool runAppCardAction(const std::vector<std::string>& arguments, std::string& er
     return true;
 }
 
-// The card models the layout actions keep, by conversation and message,
-// with how often each was reported.
-struct HostCardLayout {
-    ns::Ref<KLCommonAppData> model;
-    int reports = 0;
-};
-std::map<std::pair<std::string, std::string>, HostCardLayout>& hostCardLayouts()
-{
-    // Emptied when the actions are removed, so nothing is left at unload.
-    static std::map<std::pair<std::string, std::string>, HostCardLayout> layouts;
-    return layouts;
-}
-
-// A cell as the row shows it, in braces (a scenario's patterns cannot hold brackets).
-std::string hostCellText(const ns::TextAttachmentCell* cell)
-{
-    if (auto* button = dynamic_cast<const KLPTCommonAppButtonCell*>(cell))
-        return "{" + button->name + (button->isMoreButton ? " v}" : "}");
-    if (auto* select = dynamic_cast<const KLPTCommonAppSelectCell*>(cell))
-        return "{select " + (select->text.empty() ? std::string("-") : select->text) + "}";
-    if (auto* file = dynamic_cast<const KLPTCommonAppFileCell*>(cell)) {
-        std::string shown = file->copyString();
-        for (char& c : shown)
-            c = c == '\n' ? ',' : c;
-        // The address a click opens, when the card may open one.
-        return "{file " + shown + (file->resourceURL.empty() ? "" : " -> " + file->resourceURL) + "}";
-    }
-    if (auto* expand = dynamic_cast<const KLPTCommonAppExpandCell*>(cell))
-        return expand->isExpanded() ? "{v}" : "{>}";
-    if (auto* name = dynamic_cast<const KLPTCommonAppNameCell*>(cell))
-        return "{@" + name->copyString() + "}";
-    if (dynamic_cast<const KLPTCommonAppActionCell*>(cell))
-        return "{edit}";
-    if (dynamic_cast<const KLPTCommonAppImageCell*>(cell))
-        return "{icon}";
-    return "{?}";
-}
-
-// The laid-out card on one line: its paragraphs joined by " / ", line
-// breaks as <LS>.
-std::string hostCardLine(const ns::AttributedString& text)
-{
-    std::string out;
-    const std::u16string& units = text.utf16();
-    for (size_t i = 0; i < units.size(); ++i) {
-        if (units[i] == u'\u2029') {
-            out += " / ";
-        } else if (units[i] == u'\u2028') {
-            out += "<LS>";
-        } else if (units[i] == ns::AttachmentCharacter) {
-            auto attachment = text.attributeAt(ns::AttachmentAttributeName, i).objectAs<ns::TextAttachment>();
-            out += hostCellText(attachment ? attachment->attachmentCell().get() : nullptr);
-        } else {
-            size_t end = i;
-            while (end < units.size() && units[end] != u'\u2029' && units[end] != u'\u2028' &&
-                   units[end] != ns::AttachmentCharacter)
-                ++end;
-            out += ns::str::fromUtf16(std::u16string_view(units).substr(i, end - i));
-            i = end - 1;
-        }
-    }
-    return out;
-}
-
-// The kept layout of the message, made when missing; null with the reason
-// for a message without a card.
-HostCardLayout* hostCardLayout(const std::string& session, const std::string& message, std::string& error)
-{
-    auto model = ns::make<KLCommonAppData>();
-    model->sessionID = session;
-    model->messageID = message;
-    if (!model->getMessageTemplate()) {
-        error = "the message " + message + " of " + session + " has no card";
-        return nullptr;
-    }
-    HostCardLayout& kept = hostCardLayouts()[{session, message}];
-    if (!kept.model) {
-        model->initWithSessionID(session, message);
-        kept.model = model;
-    }
-    return &kept;
-}
-
-void reportCardLayout(HostCardLayout& kept)
-{
-    KLHostActions::shared()->report("card " + std::to_string(++kept.reports) + ": " +
-                                    hostCardLine(*kept.model->layoutString()));
-}
-
-bool runAppCardLayoutAction(const std::vector<std::string>& arguments, std::string& error)
-{
-    if (arguments.size() != 2) {
-        error = std::string(kHostActionAppCardLayout) + " takes a conversation id and a message id";
-        return false;
-    }
-    HostCardLayout* kept = hostCardLayout(arguments[0], arguments[1], error);
-    if (!kept)
-        return false;
-    // The row is laid out again: from the message as it is now, with the
-    // groups' states kept.
-    if (kept->reports > 0)
-        kept->model->constructData();
-    reportCardLayout(*kept);
-    return true;
-}
-
-// Clicks the group's arrow as the message view does: flips the cell, then
-// the card hides or shows the group's lines just after the header.
-bool runAppCardToggleAction(const std::vector<std::string>& arguments, std::string& error)
-{
-    char* end = nullptr;
-    const unsigned long long group = arguments.size() == 3 ? std::strtoull(arguments[2].c_str(), &end, 10) : 0;
-    if (arguments.size() != 3 || arguments[2].empty() || !end || *end != '\0') {
-        error = std::string(kHostActionAppCardToggle) + " takes a conversation id, a message id and a group number";
-        return false;
-    }
-    HostCardLayout* kept = hostCardLayout(arguments[0], arguments[1], error);
-    if (!kept)
-        return false;
-    ns::Ref<ns::AttributedString> text = kept->model->layoutString();
-    for (size_t i = 0; i < text->length(); ++i) {
-        auto attachment = text->attributeAt(ns::AttachmentAttributeName, i).objectAs<ns::TextAttachment>();
-        auto cell = attachment ? std::dynamic_pointer_cast<KLPTCommonAppExpandCell>(attachment->attachmentCell()) : nullptr;
-        if (!cell || cell->index != group)
-            continue;
-        cell->setIsExpanded(!cell->isExpanded());
-        kept->model->setAttachmentsHideByCell(cell.get(), i + 2, text.get());
-        reportCardLayout(*kept);
-        return true;
-    }
-    error = "the card has no attachment group " + arguments[2];
-    return false;
-}
-
 } // namespace
 
 void installAppCardHostAction()
 {
     KLHostActions::shared()->setAction(kHostActionAppCard, &runAppCardAction);
-    KLHostActions::shared()->setAction(kHostActionAppCardLayout, &runAppCardLayoutAction);
-    KLHostActions::shared()->setAction(kHostActionAppCardToggle, &runAppCardToggleAction);
 }
 
 void removeAppCardHostAction()
 {
     KLHostActions::shared()->removeAction(kHostActionAppCard);
-    KLHostActions::shared()->removeAction(kHostActionAppCardLayout);
-    KLHostActions::shared()->removeAction(kHostActionAppCardToggle);
-    hostCardLayouts().clear();
 }

@@ -2,6 +2,8 @@
 
 #include "im_bridge/app_cards/KLPTCommonAppCellSupport.h"
 
+#include "KCommonUI/KXBundleHelper.h"
+
 #include "ns/Image.h"
 
 #include <cmath>
@@ -21,4 +23,9 @@ void KLPTCommonAppActionCell::drawWithFrame(const ns::Rect& frame) const
     const float half = (float(s.height) - fontSize) / 2.0f;
     kl_appcell::drawImage(*image_, ns::Rect(std::ceil(frame.origin.x + 7), std::ceil(frame.origin.y + half) + 3,
                                             s.width, s.height));
+}
+
+std::vector<ns::TextAttachmentCell::ActionArea> KLPTCommonAppActionCell::actionAreas() const
+{
+    return {{KXBundleHelper::localizedString("Edit"), ns::Rect()}};
 }

@@ -22,6 +22,8 @@ public:
     // The image at its own size, 7 points in, centred on the text's size.
     void drawWithFrame(const ns::Rect& frame) const override;
     std::string copyString() const { return {}; }
+    // The pencil, named "Edit".
+    std::vector<ActionArea> actionAreas() const override;
 
     float fontSize = 13;
     ns::Weak<KLCommonAppBaseItem> item;

@@ -86,3 +86,10 @@ void KLPTCommonAppButtonCell::drawWithFrame(const ns::Rect& frame) const
     title->addAttribute(ns::ForegroundColorAttributeName, kl_appcell::color(rgb), ns::makeRange(0, title->length()));
     title->drawWithRect(ns::Rect(x + 12, y + 2, w - 23, 24), ns::StringDrawingUsesLineFragmentOrigin);
 }
+
+std::vector<ns::TextAttachmentCell::ActionArea> KLPTCommonAppButtonCell::actionAreas() const
+{
+    if (style == 3 || name.empty())
+        return {};
+    return {{name, ns::Rect()}};
+}

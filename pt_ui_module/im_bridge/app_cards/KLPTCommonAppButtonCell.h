@@ -36,6 +36,8 @@ public:
                                        ns::Point glyphPosition, size_t characterIndex) const override;
     void drawWithFrame(const ns::Rect& frame) const override;
     std::string copyString() const { return {}; }
+    // The whole cell, named by its title; a disabled button (style 3) has none.
+    std::vector<ActionArea> actionAreas() const override;
 
 private:
     mutable ns::Ref<ns::AttributedString> nameAttString_;

@@ -2,6 +2,8 @@
 
 #include "im_bridge/app_cards/KLPTCommonAppCellSupport.h"
 
+#include "KCommonUI/KXBundleHelper.h"
+
 #include "ns/Image.h"
 
 #include <cmath>
@@ -18,4 +20,9 @@ void KLPTCommonAppExpandCell::drawWithFrame(const ns::Rect& frame) const
         return;
     const ns::Size s = image_->size();
     kl_appcell::drawImage(*image_, ns::Rect(std::ceil(frame.origin.x), std::ceil(frame.origin.y) + 4, s.width, s.height));
+}
+
+std::vector<ns::TextAttachmentCell::ActionArea> KLPTCommonAppExpandCell::actionAreas() const
+{
+    return {{KXBundleHelper::localizedString(isExpanded_ ? "Collapse" : "Expand"), ns::Rect()}};
 }

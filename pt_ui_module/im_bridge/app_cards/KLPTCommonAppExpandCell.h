@@ -28,6 +28,8 @@ public:
     ns::Size cellSize() const override { return ns::Size(16, 16); }
     void drawWithFrame(const ns::Rect& frame) const override;
     std::string copyString() const { return {}; }
+    // The arrow, named by what a click does: "Collapse" or "Expand".
+    std::vector<ActionArea> actionAreas() const override;
 
 private:
     bool isExpanded_ = false;

@@ -176,3 +176,10 @@ std::string KLPTCommonAppFileCell::copyString() const
     }
     return out;
 }
+
+std::vector<ns::TextAttachmentCell::ActionArea> KLPTCommonAppFileCell::actionAreas() const
+{
+    if (!fileName || fileName->length() == 0)
+        return {};
+    return {{fileName->string(), ns::Rect()}};
+}

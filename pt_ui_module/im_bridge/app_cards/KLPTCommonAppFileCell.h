@@ -50,6 +50,8 @@ public:
     // The non-empty name, description and size line, one per line.
     std::string copyString() const;
     std::string stringValue() const override { return copyString(); }
+    // The whole card, named by the file's name.
+    std::vector<ActionArea> actionAreas() const override;
 
     static constexpr double kMaxWidth = 316;
     static constexpr double kPreviewHeight = 162;

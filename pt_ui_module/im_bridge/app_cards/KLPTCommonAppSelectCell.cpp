@@ -49,3 +49,8 @@ void KLPTCommonAppSelectCell::drawWithFrame(const ns::Rect& frame) const
                                               {ns::ParagraphStyleAttributeName, style}});
     shown.drawWithRect(ns::Rect(x + 12, y + 2, w - arrowWidth - 29, h), ns::StringDrawingUsesLineFragmentOrigin);
 }
+
+std::vector<ns::TextAttachmentCell::ActionArea> KLPTCommonAppSelectCell::actionAreas() const
+{
+    return {{text.empty() ? KXBundleHelper::localizedString(kSelectCellPlaceholder) : text, ns::Rect()}};
+}

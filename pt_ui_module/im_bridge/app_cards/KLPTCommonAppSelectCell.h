@@ -25,6 +25,8 @@ public:
     // The chosen text, never the placeholder.
     std::string copyString() const { return text; }
     std::string stringValue() const override { return copyString(); }
+    // The whole cell, named by what it shows (the chosen text or the placeholder).
+    std::vector<ActionArea> actionAreas() const override;
 
     static constexpr double kMaxWidth = 200;
 };

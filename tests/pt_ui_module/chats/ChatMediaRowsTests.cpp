@@ -7,6 +7,7 @@
 // cursor rectangles.
 #include "pt_ui_module/chats/MessageListFixture.h"
 
+#include "chats/message_view/KLChatMsgItemContentView.h"
 #include "chats/message_view/KLChatMsgItemInfo.h"
 #include "chats/message_view/KLChatMsgItemTextView.h"
 #include "chats/message_view/KLChatMsgItemView.h"
@@ -14,10 +15,15 @@
 #include "chats/message_view/KLIMCellAnimationMgr.h"
 #include "chats/message_view/KLPTMessagesOutlineView.h"
 #include "frame/KXLoader.h"
+#include "im_bridge/KLNewCommonAPI.h"
 #include "im_bridge/KLMessageAdapter.h"
 #include "im_bridge/app_cards/KLCommonAppData.h"
+#include "im_bridge/app_cards/KLCommonAppEditViewCtrl.h"
+#include "im_bridge/app_cards/KLPTCommonAppActionCell.h"
 #include "im_bridge/app_cards/KLPTCommonAppButtonCell.h"
+#include "im_bridge/app_cards/KLPTCommonAppExpandCell.h"
 #include "im_bridge/app_cards/KLPTCommonAppFileCell.h"
+#include "im_bridge/app_cards/KLPTCommonAppSelectCell.h"
 #include "main_window/widgets/KLIMOnlyImageButton.h"
 #include "contacts/KLUserManager.h"
 #include "frame/KLPTUIMgr.h"
@@ -28,17 +34,25 @@
 
 #include "KCommonUI/KLNotices.h"
 #include "KCommonUI/KLPTBaseTextAttachmentCell.h"
+#include "KCommonUI/KLPTTimedChatSperatorCell.h"
 #include "KCommonUI/KXBundleHelper.h"
 
 #include "ns/Color.h"
+#include "ns/Application.h"
+#include "ns/Event.h"
 #include "ns/Font.h"
+#include "ns/GraphicsContext.h"
+#include "ns/Image.h"
 #include "ns/Format.h"
 #include "ns/RecordingWorkspaceBackend.h"
 #include "ns/Workspace.h"
 #include "ns/TextStorage.h"
 #include "ns/TreeNode.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <fstream>
 
 namespace ptuitest {
@@ -85,6 +99,19 @@ protected:
                 ++count;
         }
         return count;
+    }
+
+    // A 1x1 PNG.
+    static void writePng(const std::string& path)
+    {
+        static const unsigned char kPng[] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49,
+                                             0x48, 0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06,
+                                             0x00, 0x00, 0x00, 0x1F, 0x15, 0xC4, 0x89, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x44,
+                                             0x41, 0x54, 0x78, 0x9C, 0x63, 0xF8, 0xCF, 0xC0, 0xF0, 0x1F, 0x00, 0x05, 0x00,
+                                             0x01, 0xFF, 0x89, 0x99, 0x3D, 0x1D, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E,
+                                             0x44, 0xAE, 0x42, 0x60, 0x82};
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(kPng), sizeof kPng);
     }
 
     std::filesystem::path folder_;
@@ -135,6 +162,15 @@ TEST_F(ChatMediaRowsTest, FileStatusFollowsMessageStateTransferLocalCopyAndResum
         ASSERT_TRUE(cell);
         EXPECT_EQ(cell->status, c.status);
         EXPECT_EQ(cell->fileName, "doc.pdf");
+        // A screen reader hears what the status offers.
+        static const std::map<int64_t, const char*> kSpoken = {
+            {1, "Uploading"},      {2, "Click to open"},  {3, "Click to retry"},  {4, "Click to resend"},
+            {5, "Upload paused"},  {6, "Downloading"},    {7, "Click to open"},   {8, "Click to retry"},
+            {9, "Download paused"}, {10, "Click to download"}};
+        const auto spoken = kSpoken.find(c.status);
+        const std::string heard = textOf(list, c.id)->accessibilityLabel();
+        EXPECT_EQ(textOf(list, c.id)->fileCellAccessibilityString(), spoken == kSpoken.end() ? "" : spoken->second);
+        EXPECT_EQ(heard.rfind(KXBundleHelper::localizedString("File") + ", doc.pdf, ", 0), 0u) << heard;
         EXPECT_TRUE(cell->isFileTransferResumeEnabled);
         // The row's buttons show while the transfer runs or is paused.
         KLChatMsgItemView* row = rowView(list, c.id);
@@ -193,17 +229,7 @@ TEST_F(ChatMediaRowsTest, FileRatioComesFromUploadPercentElseTransferredShare)
 TEST_F(ChatMediaRowsTest, PicturesShowPreviewElseFileElseWaitForTheirDownload)
 {
     const std::string picture = (folder_ / "p.png").string();
-    {
-        // A 1x1 PNG.
-        static const unsigned char kPng[] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49,
-                                             0x48, 0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06,
-                                             0x00, 0x00, 0x00, 0x1F, 0x15, 0xC4, 0x89, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x44,
-                                             0x41, 0x54, 0x78, 0x9C, 0x63, 0xF8, 0xCF, 0xC0, 0xF0, 0x1F, 0x00, 0x05, 0x00,
-                                             0x01, 0xFF, 0x89, 0x99, 0x3D, 0x1D, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E,
-                                             0x44, 0xAE, 0x42, 0x60, 0x82};
-        std::ofstream out(picture, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(kPng), sizeof kPng);
-    }
+    writePng(picture);
     store("preview", {"type=1", "body=[Image]", "preview-path=" + picture, "preview-downloaded=1"});
     store("missing", {"type=1", "body=[Image]"});
     store("sticker", {"type=6", "body=[Image]"});
@@ -237,6 +263,9 @@ TEST_F(ChatMediaRowsTest, PicturesShowPreviewElseFileElseWaitForTheirDownload)
     ASSERT_TRUE(wrapper);
     EXPECT_EQ(wrapper->filePath, picture);
     EXPECT_EQ(wrapper->preferredFilename(), "p.png");
+    // The picture itself shows, at its size, so a click reaches it.
+    EXPECT_EQ(stickerHere->rectOfCharacterAtIndex(0).size.width, 1);
+    EXPECT_TRUE(attachment->image());
     // A failed send: no spinner, status 8; a timed-out picture the same.
     EXPECT_EQ(cellOf<KLPTIMImageCell>(list, "failedSend")->fileStatus, 8);
     EXPECT_FALSE(textOf(list, "failedSend")->isDoAnimation());
@@ -245,6 +274,61 @@ TEST_F(ChatMediaRowsTest, PicturesShowPreviewElseFileElseWaitForTheirDownload)
     textOf(list, "missing")->updateContent();
     EXPECT_EQ(cellOf<KLPTIMImageCell>(list, "missing")->fileStatus, 8);
     EXPECT_FALSE(textOf(list, "missing")->isDoAnimation());
+}
+
+TEST_F(ChatMediaRowsTest, LinkPreviewsShowAsOneCellWithTheirDownloadedPictures)
+{
+    const std::string picture = (folder_ / "page.png").string();
+    const std::string favicon = (folder_ / "icon.png").string();
+    writePng(picture);
+    writePng(favicon);
+    store("link", {"body=Look at https://corvane.example/a"});
+    KLChatSessionContentViewCtrl* list = open();
+    KLChatMsgItemView* view = rowView(list, "link");
+    ASSERT_TRUE(view);
+    KLChatMsgItemContentView* content = view->contentView();
+    auto link = [](const char* title, const std::string& image, const std::string& icon) {
+        return ns::Value(ns::Dict{{"siteName", ns::Value(std::string("Corvane"))},
+                                  {"title", ns::Value(std::string(title))},
+                                  {"desc", ns::Value(std::string("About it"))},
+                                  {"imagePath", ns::Value(image)},
+                                  {"faviconPath", ns::Value(icon)}});
+    };
+    auto previewCell = [&] {
+        return dynamic_cast<KLPTURLPreviewCell*>(content->linkePreviewView()->currentTextAttachmentCell());
+    };
+    view->item()->setLinks(ns::Array{link("A page", picture, favicon)});
+    view->item()->setIsExpanded(true);
+    content->updateUI();
+    const float one = content->fitHeight();
+    KLPTURLPreviewCell* cell = previewCell();
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(content->linkePreviewView()->textStorage().length(), 1u) << "the text is the one cell";
+    ASSERT_EQ(cell->previews().size(), 1u);
+    // The pictures on disk were marked downloaded and are drawn.
+    EXPECT_TRUE(cell->previews()[0].picture);
+    EXPECT_TRUE(cell->previews()[0].favicon);
+    EXPECT_EQ(cell->stringValue(), "Corvane\nA page\nAbout it");
+    EXPECT_NE(content->linkePreviewView()->dumpSummary().find("shown=\"Corvane\\nA page\\nAbout it\""), std::string::npos);
+    auto draw = [&] {
+        ns::View* preview = content->linkePreviewView();
+        auto context = ns::GraphicsContext::create(preview->bounds().size, preview->isFlipped());
+        ns::GraphicsContext::Scope scope(context);
+        preview->drawRect(preview->bounds());
+        return context;
+    };
+    EXPECT_EQ(draw()->payloadsOf<ns::DrawOp::Image>().size(), 2u) << "favicon and picture";
+    // The cell spans the preview's width and grows by a second preview; a
+    // picture not yet downloaded is not drawn.
+    EXPECT_EQ(content->linkePreviewView()->cellFrameForCharacterAtIndex(0).size.height, cell->heightForWidth(
+        content->linkePreviewView()->cellFrameForCharacterAtIndex(0).size.width));
+    view->item()->setLinks(ns::Array{link("A page", picture, favicon), link("Another", picture + ".gone", "")});
+    content->updateUI();
+    EXPECT_GT(content->fitHeight(), one);
+    ASSERT_TRUE(previewCell());
+    ASSERT_EQ(previewCell()->previews().size(), 2u);
+    EXPECT_FALSE(previewCell()->previews()[1].picture);
+    EXPECT_EQ(draw()->payloadsOf<ns::DrawOp::Image>().size(), 2u);
 }
 
 TEST_F(ChatMediaRowsTest, CallRecordsShowTheirTextIconAndJoinAddress)
@@ -354,6 +438,20 @@ protected:
         }
         return -1;
     }
+    // The row of a card of kCardJson in a shown list, and the character of
+    // its enabled button ("Approve").
+    KLChatMsgItemTextView* openButtonCard(KLChatSessionContentViewCtrl*& list, long& approve)
+    {
+        store("card", {"type=14", "body=card"});
+        setCard("card", kCardJson);
+        list = open();
+        KLChatMsgItemTextView* text = textOf(list, "card");
+        approve = text ? cellIndex(text, [](ns::TextAttachmentCell* c) {
+            auto* b = dynamic_cast<KLPTCommonAppButtonCell*>(c);
+            return b && b->style != 3 && !b->isMoreButton;
+        }) : -1;
+        return text;
+    }
     // A click at the middle of a character, in the view's coordinates.
     static ns::Point pointOf(KLChatMsgItemTextView* text, long index)
     {
@@ -388,15 +486,10 @@ TEST_F(ChatCardRowTest, TheRowShowsItsCardAndAnUnsupportedOneAsItsSentence)
 
 TEST_F(ChatCardRowTest, ButtonsSendTheirCommandExceptStyleThreeAndLinksLightUpWithTheirAddress)
 {
-    store("card", {"type=14", "body=card"});
-    setCard("card", kCardJson);
-    KLChatSessionContentViewCtrl* list = open();
-    KLChatMsgItemTextView* text = textOf(list, "card");
+    KLChatSessionContentViewCtrl* list = nullptr;
+    long approve = -1;
+    KLChatMsgItemTextView* text = openButtonCard(list, approve);
     ASSERT_TRUE(text);
-    const long approve = cellIndex(text, [](ns::TextAttachmentCell* c) {
-        auto* b = dynamic_cast<KLPTCommonAppButtonCell*>(c);
-        return b && b->style != 3 && !b->isMoreButton;
-    });
     const long off = cellIndex(text, [](ns::TextAttachmentCell* c) {
         auto* b = dynamic_cast<KLPTCommonAppButtonCell*>(c);
         return b && b->style == 3;
@@ -578,6 +671,368 @@ TEST_F(ChatCardRowTest, AShortFieldTableFindsTheCharacterOfTheCellUnderThePoint)
     // A card without a table of short fields answers none.
     KLChatMsgItemTextView* plain = textOf(list, "plain");
     EXPECT_EQ(plain->indexInTextTableAtPoint(pointOf(plain, 1)), -1);
+}
+
+// A message text view whose cells' own handlers (built with those cells)
+// say which one a pointer event reached, and with which cell.
+class PointerTextView : public KLChatMsgItemTextView {
+public:
+    using KLChatMsgItemTextView::KLChatMsgItemTextView;
+    std::vector<std::pair<std::string, ns::TextAttachmentCell*>> reached;
+    bool snippetManagerAccepts = false;
+
+    void onGiphyCellAtPoint(ns::Point, ns::TextAttachmentCell* cell, long) override { note("giphy", cell); }
+    bool downloadCodeSnippetZipFile(const std::string&, const std::string&) override
+    {
+        note("snippet-download", nullptr);
+        return snippetManagerAccepts;
+    }
+    void updateCodeSnippetLoadingUI(KLMessageAdapter*, ns::TextAttachmentCell* cell) override { note("snippet-loading", cell); }
+    void onCodeSnippetMouseUpAtPoint(ns::Point, ns::TextAttachmentCell* cell, long) override { note("snippet", cell); }
+    void onImageMouseUpAtCell(ns::TextAttachmentCell* cell) override { note("image", cell); }
+    void onFileCellMouseUpAtPoint(ns::Point, KLPTFileCell* cell, long) override { note("file", cell); }
+    void onVoiceCellMouseUp(ns::TextAttachmentCell* cell) override { note("voice", cell); }
+    void showCommonAppMenuInCell(ns::TextAttachmentCell* cell, long) override { note("menu", cell); }
+    void onMouseMoveOnFileCell(KLPTFileCell* cell) override { note("file-move", cell); }
+    void onMouseEnteredOnFileCell(bool entered, KLPTFileCell* cell) override
+    {
+        note(entered ? "file-entered" : "file-exited", cell);
+    }
+
+private:
+    void note(const char* what, ns::TextAttachmentCell* cell) { reached.emplace_back(what, cell); }
+};
+
+// A cell that changes when the pointer leaves its text.
+class ExitingCell : public KLPTBaseTextAttachmentCell {
+public:
+    bool wantsExit = true;
+    int exits = 0;
+    bool shouldUpdateWhenExit() const override { return wantsExit; }
+    void mouseExisted() override { ++exits; }
+};
+
+class MessagePointerTest : public ChatMediaRowsTest {
+protected:
+    // A text view of a message of that type showing one cell, on top of
+    // the window's content.
+    PointerTextView* showCell(ns::Ref<ns::TextAttachmentCell> cell, int32_t type = 10)
+    {
+        auto message = ns::make<KLMessageAdapter>();
+        message->m_msgType = type;
+        message->sessionID = kAnn;
+        message->m_msgID = "m";
+        auto item = ns::make<KLChatMsgItemInfo>();
+        item->setMessageInfo(message);
+        auto view = ns::make<PointerTextView>(ns::Rect{20, 20, 400, 200});
+        view->setMessageInfo(item);
+        auto attachment = ns::make<ns::TextAttachment>();
+        attachment->setAttachmentCell(cell);
+        view->textStorage().setAttributedString(*ns::AttributedString::withAttachment(attachment));
+        if (view_)
+            view_->removeFromSuperview();
+        view_ = view;
+        window_->contentView()->addSubview(view);
+        runFor(0.1);
+        return view.get();
+    }
+    // The pointer onto the middle of the view's first character, or off it.
+    void pointAtCell(KLChatMsgItemTextView* view, bool onto, bool thenRun = true)
+    {
+        const ns::Rect r = view->inView(view->rectOfCharacterAtIndex(0));
+        const ns::Point inView = onto ? ns::Point{r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2}
+                                      : ns::Point{-200, -200};
+        ns::Window* window = view->window();
+        ns::Application::shared().moveMouseTo(window->convertPointToScreen(view->convertPointToView(inView, nullptr)));
+        if (thenRun)
+            runFor(0.05);
+    }
+    static ns::Point middleOfCell(KLChatMsgItemTextView* view)
+    {
+        const ns::Rect r = view->inView(view->rectOfCharacterAtIndex(0));
+        return {r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2};
+    }
+    void TearDown() override
+    {
+        if (view_)
+            view_->removeFromSuperview();
+        view_ = nullptr;
+        ChatMediaRowsTest::TearDown();
+    }
+    ns::Ref<PointerTextView> view_;
+};
+
+TEST_F(MessagePointerTest, AClickGoesToTheHandlerOfTheCellKindUnderIt)
+{
+    struct Case {
+        const char* name;
+        std::function<ns::Ref<ns::TextAttachmentCell>()> make;
+        bool snippetManagerAccepts;
+        std::vector<std::string> reached;
+    };
+    auto placeholder = [](int64_t status) {
+        return [status] {
+            auto cell = ns::make<KLPTCodeSnippetPlaceholderCell>();
+            cell->fileStatus = status;
+            return ns::Ref<ns::TextAttachmentCell>(cell);
+        };
+    };
+    auto button = [](unsigned style, bool more) {
+        return [style, more] {
+            auto cell = ns::make<KLPTCommonAppButtonCell>();
+            cell->name = "Go";
+            cell->style = style;
+            cell->isMoreButton = more;
+            return ns::Ref<ns::TextAttachmentCell>(cell);
+        };
+    };
+    const std::vector<Case> cases = {
+        {"giphy header", [] { return ns::Ref<ns::TextAttachmentCell>(ns::make<KLPTGiphyHeaderCell>()); }, false, {"giphy"}},
+        {"giphy image", [] { return ns::Ref<ns::TextAttachmentCell>(ns::make<KLPTGiphyImageCell>()); }, false, {"giphy"}},
+        {"failed snippet, accepted", placeholder(8), true, {"snippet-download", "snippet-loading"}},
+        {"failed snippet, refused", placeholder(8), false, {"snippet-download"}},
+        {"snippet still loading", placeholder(6), true, {}},
+        {"snippet", [] { return ns::Ref<ns::TextAttachmentCell>(ns::make<KLPTCodeSnippetCell>()); }, false, {"snippet"}},
+        {"picture", [] { return ns::Ref<ns::TextAttachmentCell>(ns::make<KLPTIMImageCell>()); }, false, {"image"}},
+        {"file", [] { return ns::Ref<ns::TextAttachmentCell>(ns::make<KLPTFileCell>()); }, false, {"file"}},
+        {"voice", [] { return ns::Ref<ns::TextAttachmentCell>(ns::make<KLPTIMVoiceCell>()); }, false, {"voice"}},
+        {"select", [] { return ns::Ref<ns::TextAttachmentCell>(ns::make<KLPTCommonAppSelectCell>()); }, false, {"menu"}},
+        {"more button", button(0, true), false, {"menu"}},
+        {"disabled more button", button(3, true), false, {}},
+        {"timed separator", [] { return ns::Ref<ns::TextAttachmentCell>(ns::make<KLPTTimedChatSperatorCell>()); }, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ns::Ref<ns::TextAttachmentCell> cell = c.make();
+        PointerTextView* view = showCell(cell);
+        view->snippetManagerAccepts = c.snippetManagerAccepts;
+        view->onMouseUpAtPoint(middleOfCell(view));
+        std::vector<std::string> names;
+        for (const auto& [name, reachedCell] : view->reached) {
+            names.push_back(name);
+            if (reachedCell) {
+                EXPECT_EQ(reachedCell, cell.get()) << name;
+            }
+        }
+        EXPECT_EQ(names, c.reached);
+    }
+    // My picture sent as a file (a plain attachment with its file and
+    // picture) opens through the guarded opener when the file is there.
+    auto backend = std::dynamic_pointer_cast<ns::RecordingWorkspaceBackend>(ns::Workspace::shared().backend());
+    ASSERT_TRUE(backend);
+    backend->clearEvents();
+    const std::string picture = (folder_ / "mine.png").string();
+    writePng(picture);
+    for (const std::string& path : {picture + ".gone", picture}) {
+        PointerTextView* view = showCell(nullptr, 6);
+        view->setIsMe(true);
+        auto wrapper = ns::make<KLPTFileWrapper>();
+        wrapper->filePath = path;
+        auto attachment = ns::make<ns::TextAttachment>();
+        attachment->setFileWrapper(wrapper);
+        attachment->setImage(ns::Image::fromFile(picture));
+        attachment->setBounds({0, 0, 40, 40});
+        view->textStorage().setAttributedString(*ns::AttributedString::withAttachment(attachment));
+        view->onMouseUpAtPoint(middleOfCell(view));
+        EXPECT_TRUE(view->reached.empty());
+    }
+    EXPECT_EQ(backend->openedFiles(), std::vector<std::string>{picture});
+}
+
+TEST_F(MessagePointerTest, ThePointerOverAFileCellReachesItsHoverAndOtherCellsRedrawWhenItLeaves)
+{
+    auto file = ns::make<KLPTFileCell>();
+    PointerTextView* view = showCell(file);
+    pointAtCell(view, true);
+    pointAtCell(view, false);
+    std::vector<std::string> names;
+    for (const auto& [name, cell] : view->reached) {
+        names.push_back(name);
+        EXPECT_EQ(cell, file.get()) << name;
+    }
+    // Entering, moving over the cell, leaving.
+    ASSERT_FALSE(names.empty());
+    EXPECT_EQ(names.front(), "file-entered");
+    EXPECT_NE(std::find(names.begin(), names.end(), "file-move"), names.end());
+    EXPECT_EQ(names.back(), "file-exited");
+
+    // Another cell is told of the pointer leaving only when it asks, and
+    // the view is drawn again then.
+    for (bool wants : {true, false}) {
+        auto other = ns::make<ExitingCell>();
+        other->wantsExit = wants;
+        PointerTextView* shown = showCell(other, 1);
+        pointAtCell(shown, true);
+        pointAtCell(shown, false, false);
+        EXPECT_EQ(other->exits, wants ? 1 : 0) << wants;
+        EXPECT_EQ(shown->needsDisplay(), wants) << wants;
+        EXPECT_TRUE(shown->reached.empty());
+    }
+    // Over a plain text message, moving reaches no cell.
+    auto plain = ns::make<KLPTFileCell>();
+    PointerTextView* text = showCell(plain, 0);
+    pointAtCell(text, true);
+    for (const auto& [name, cell] : text->reached)
+        EXPECT_NE(name, "file-move");
+}
+
+TEST_F(ChatCardRowTest, AGroupArrowFoldsItsFilesAndAPencilOpensTheFieldEditor)
+{
+    store("card", {"type=14", "body=card"});
+    setCard("card", R"({"body": [{"kind": 1, "text": "main", "editable": true, "eventID": "e1"},
+        {"kind": 4, "resourceUrl": "https://files.corvane.example/a.log", "size": 12, "info": {"title": {"text": "a.log"}}}]})");
+    KLChatSessionContentViewCtrl* list = open();
+    KLChatMsgItemTextView* text = textOf(list, "card");
+    KLChatMsgItemView* row = rowView(list, "card");
+    ASSERT_TRUE(text && row);
+    auto reading = [&] {
+        const std::string dump = text->dumpSummary();
+        const size_t at = dump.find(" card=\"");
+        return at == std::string::npos ? std::string() : dump.substr(at + 7, dump.find('"', at + 7) - at - 7);
+    };
+    const std::string open = "main{edit} / 1 Attachment{v} / {file a.log,12 bytes -> https://files.corvane.example/a.log}";
+    EXPECT_EQ(reading(), open);
+    // The row's height as the list lays it out.
+    auto height = [&] {
+        KLPTMessagesOutlineView* outline = list->messagesOutlineView();
+        return outline->rectOfRow(outline->rowForItem(list->getNodeByMessageID("card"))).size.height;
+    };
+    const double tall = height();
+    auto arrow = [&] { return cellIndex(text, [](ns::TextAttachmentCell* c) { return dynamic_cast<KLPTCommonAppExpandCell*>(c); }); };
+    text->onMouseUpAtPoint(pointOf(text, arrow()));
+    EXPECT_EQ(reading(), "main{edit} / 1 Attachment{>}");
+    runFor(0.5);
+    EXPECT_LT(height(), tall) << "the row is measured again";
+    // Rendered again, the group stays folded; a second click opens it.
+    text->updateContent();
+    EXPECT_EQ(reading(), "main{edit} / 1 Attachment{>}");
+    text->onMouseUpAtPoint(pointOf(text, arrow()));
+    EXPECT_EQ(reading(), open);
+    runFor(0.5);
+    EXPECT_EQ(height(), tall);
+
+    const long pencil = cellIndex(text, [](ns::TextAttachmentCell* c) { return dynamic_cast<KLPTCommonAppActionCell*>(c); });
+    ASSERT_GE(pencil, 0);
+    text->onMouseUpAtPoint(pointOf(text, pencil));
+    KLCommonAppEditViewCtrl* editor = KLNewCommonAPI::chatMgr()->commonAppEditViewCtrl();
+    ASSERT_TRUE(editor && editor->textView());
+    EXPECT_TRUE(editor->textView()->window());
+    EXPECT_EQ(editor->textView()->string(), "main");
+    editor->cancelButtonClick(nullptr);
+}
+
+TEST_F(ChatCardRowTest, APressInAStarredPanelRowAlreadyClicks)
+{
+    KLChatSessionContentViewCtrl* list = nullptr;
+    long approve = -1;
+    KLChatMsgItemTextView* text = openButtonCard(list, approve);
+    ASSERT_TRUE(text);
+    ASSERT_GE(approve, 0);
+    ns::Window* window = text->window();
+    ASSERT_TRUE(window);
+    const ns::Point inWindow = text->convertPointToView(pointOf(text, approve), nullptr);
+    KLChatMsgItemInfo* item = KLChatSessionContentViewCtrl::rowModelOf(list->getNodeByMessageID("card"));
+    for (bool starredPanel : {false, true}) {
+        item->setIInfoFlag(starredPanel ? KLChatMsgItemInfo::kInfoFlagSessionStarred : 0);
+        core().recorder().clear();
+        ns::Application::shared().moveMouseTo(window->convertPointToScreen(inWindow));
+        ns::Ref<ns::Event> press = ns::Event::mouseEvent(ns::EventType::LeftMouseDown, inWindow, window);
+        text->mouseDown(*press);
+        size_t sent = 0;
+        for (const auto& call : core().recorder().calls())
+            sent += call.name == "SendButtonCommand" ? 1 : 0;
+        EXPECT_EQ(sent, starredPanel ? 1u : 0u) << starredPanel;
+    }
+    item->setIInfoFlag(0);
+}
+
+TEST_F(ChatCardRowTest, PhoneNumbersGetHandCursorsInTextAndInCardsThatHaveThem)
+{
+    store("text", {"body=call 555 0100 now"});
+    store("sip", {"type=14", "body=card"});
+    store("nosip", {"type=14", "body=card"});
+    setCard("sip", R"({"body": [{"kind": 1, "text": "call 555 0100 now",
+        "runs": [{"text": "call "}, {"text": "555 0100", "sip": "5550100"}, {"text": " now"}]}]})");
+    setCard("nosip", R"({"body": [{"kind": 1, "text": "call 555 0100 now"}]})");
+    KLChatSessionContentViewCtrl* list = open();
+    KLChatMsgItemTextView* text = textOf(list, "text");
+    ASSERT_TRUE(text);
+    // A number marked in plain text (the renderer of numbers marks them so).
+    const std::string body = text->textStorage().string();
+    const size_t at = body.find("555");
+    ASSERT_NE(at, std::string::npos);
+    text->textStorage().addAttribute(KLCommonAppKeys::kPhoneNumber, ns::Value(std::string("5550100")), ns::Range{at, 8});
+    struct Case {
+        const char* id;
+        bool covered;
+    };
+    for (const Case& c : {Case{"text", true}, Case{"sip", true}, Case{"nosip", false}}) {
+        SCOPED_TRACE(c.id);
+        KLChatMsgItemTextView* view = textOf(list, c.id);
+        ASSERT_TRUE(view);
+        const std::string shown = view->textStorage().string();
+        const long number = long(ns::str::toUtf16(shown.substr(0, shown.find("555"))).size());
+        view->discardCursorRects();
+        view->resetCursorRects();
+        bool covered = false;
+        for (const auto& rect : view->cursorRects())
+            covered = covered || ns::pointInRect(pointOf(view, number + 4), rect.rect);
+        EXPECT_EQ(covered, c.covered);
+    }
+}
+
+TEST_F(ChatMediaRowsTest, VoiceClipsShowTheirCellAndFileRowsLightUpUnderThePointer)
+{
+    store("heard", {"type=2", "body=[Voice]", "downloaded=1", "local-path=" + localFile_});
+    store("new", {"type=2", "body=[Voice]"});
+    store("file", {"type=10", "body=[File]", "file=2048:doc.pdf"});
+    core().recorder().clear();
+    KLChatSessionContentViewCtrl* list = open();
+    KLChatMsgItemInfo* heardRow = KLChatSessionContentViewCtrl::rowModelOf(list->getNodeByMessageID("heard"));
+    heardRow->messageInfo()->m_audioLength = 7;
+    textOf(list, "heard")->updateContent();
+    KLPTIMVoiceCell* heard = cellOf<KLPTIMVoiceCell>(list, "heard");
+    ASSERT_TRUE(heard);
+    EXPECT_EQ(textOf(list, "heard")->UIType(), KLChatMsgItemTextView::kUITypeVoice);
+    EXPECT_TRUE(heard->isDownloaded);
+    EXPECT_EQ(heard->type, 2);
+    EXPECT_EQ(heard->messageID, "heard");
+    EXPECT_EQ(heard->length, 7u);
+    EXPECT_EQ(heard->path, localFile_);
+    EXPECT_EQ(callsNamed("CheckAutoDownloadForMessage", "heard"), 0u);
+    KLPTIMVoiceCell* fresh = cellOf<KLPTIMVoiceCell>(list, "new");
+    ASSERT_TRUE(fresh);
+    EXPECT_FALSE(fresh->isDownloaded);
+    EXPECT_GE(callsNamed("CheckAutoDownloadForMessage", "new"), 1u);
+    auto drawnTexts = [](ns::View* view) {
+        auto context = ns::GraphicsContext::create(view->bounds().size, view->isFlipped());
+        ns::GraphicsContext::Scope scope(context);
+        view->drawRect(view->bounds());
+        std::string all;
+        for (const auto& op : context->payloadsOf<ns::DrawOp::Text>())
+            all += op.text->string() + "|";
+        return all;
+    };
+    EXPECT_NE(drawnTexts(textOf(list, "heard")).find("7\""), std::string::npos);
+
+    // The row's hover reaches the file cell, which is drawn again at once.
+    KLChatMsgItemView* row = rowView(list, "file");
+    KLPTFileCell* file = cellOf<KLPTFileCell>(list, "file");
+    ASSERT_TRUE(row && file);
+    auto frameColour = [&] {
+        KLChatMsgItemTextView* view = textOf(list, "file");
+        auto context = ns::GraphicsContext::create(view->bounds().size, view->isFlipped());
+        ns::GraphicsContext::Scope scope(context);
+        view->drawRect(view->bounds());
+        const auto strokes = context->payloadsOf<ns::DrawOp::StrokePath>();
+        return strokes.empty() ? std::string("none") : strokes.front().color->hexString();
+    };
+    for (bool hovered : {true, false}) {
+        row->setHighlighted(hovered);
+        EXPECT_EQ(file->isHovered, hovered);
+        EXPECT_FALSE(textOf(list, "file")->needsDisplay()) << "redrawn at once";
+        EXPECT_EQ(frameColour(), hovered ? "#0E71EB" : "#EDEDF4");
+    }
 }
 
 } // namespace

@@ -289,7 +289,9 @@ TEST_F(MessageRowTest, TheContentWidthsFollowTheRowAndTheLinksAndTheMinimumHeigh
         EXPECT_EQ(expanded - folded, float(links)) << c.width;
         EXPECT_TRUE(content->linkePreviewView()->isHidden());
     }
-    EXPECT_EQ(content->linkePreviewView()->string(), "A page\nAbout it") << "title and text, no picture";
+    auto* preview = dynamic_cast<KLPTURLPreviewCell*>(content->linkePreviewView()->currentTextAttachmentCell());
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->stringValue(), "A page\nAbout it") << "title and text, no picture";
     // While I edit my own message the gap grows to 56 and 42 more are kept.
     model->setIsExpanded(true);
     const float plain = content->fitHeight();

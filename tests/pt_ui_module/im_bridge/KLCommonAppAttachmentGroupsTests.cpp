@@ -4,10 +4,6 @@
 #include "pt_ui_module/im_bridge/CardLayoutText.h"
 #include "pt_ui_module/im_bridge/CommonAppCardFixture.h"
 
-#include "im_bridge/app_cards/KLCommonAppHostAction.h"
-
-#include "KCommonUI/KLHostActions.h"
-
 #include "ns/Color.h"
 
 namespace ptuitest {
@@ -212,32 +208,6 @@ TEST_F(AppCardAttachmentsTest, EveryGroupKeepsItsOwnState)
     EXPECT_FALSE(model_->isCellCollapsedWithIndex(33));
     EXPECT_EQ(cardText(*text_).find("[file:f1]"), std::string::npos);
     EXPECT_NE(cardText(*text_).find("[file:f33]"), std::string::npos);
-}
-
-TEST_F(AppCardAttachmentsTest, HostWayInLaysOutAndClicksGroups)
-{
-    setCard(R"({"body": [{"kind": 1, "text": "m"}, )" + attachment("a") + "]}");
-    KLHostActions* host = KLHostActions::shared();
-    std::string error;
-    ASSERT_TRUE(host->run(kHostActionAppCardLayout, {kSession, kMessage}, error)) << error;
-    EXPECT_EQ(host->lastReport(), (std::vector<std::string>{
-                                      "card 1: m / 1 Attachment{v} / {file a,1 KB -> https://files.corvane.example/a}"}));
-    ASSERT_TRUE(host->run(kHostActionAppCardToggle, {kSession, kMessage, "0"}, error)) << error;
-    EXPECT_EQ(host->lastReport(), (std::vector<std::string>{"card 2: m / 1 Attachment{>}"}));
-    // Laid out again after the message changed: read afresh, the group still collapsed.
-    setCard(R"({"body": [{"kind": 1, "text": "n"}, )" + attachment("b") + "]}");
-    ASSERT_TRUE(host->run(kHostActionAppCardLayout, {kSession, kMessage}, error)) << error;
-    EXPECT_EQ(host->lastReport(), (std::vector<std::string>{"card 3: n / 1 Attachment{>}"}));
-
-    EXPECT_FALSE(host->run(kHostActionAppCardToggle, {kSession, kMessage, "4"}, error));
-    EXPECT_EQ(error, "the card has no attachment group 4");
-    for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
-             {kSession, kMessage}, {kSession, kMessage, "x"}, {kSession, kMessage, "1x"}, {kSession, kMessage, ""}}) {
-        EXPECT_FALSE(host->run(kHostActionAppCardToggle, bad, error));
-        EXPECT_NE(error.find("takes a conversation id, a message id and a group number"), std::string::npos);
-    }
-    EXPECT_FALSE(host->run(kHostActionAppCardLayout, {kSession, "none"}, error));
-    EXPECT_EQ(error, std::string("the message none of ") + kSession + " has no card");
 }
 
 } // namespace
