@@ -258,15 +258,17 @@ TEST_F(TextLayoutTest, AMeasuredSizeIsKeptUntilTheTextOrItsOptionsChange)
     wide->headIndent = 10;
     text->addAttribute(ns::ParagraphStyleAttributeName, wide, {0, text->length()});
     changed("another style");
-    options.width = 80;
-    changed("the width");
     options.maximumNumberOfLines = 1;
     changed("the line limit");
     options.maximumNumberOfLines = 0;
-    options.height = 12;
+    changed("no line limit");
+    options.height = last.height - 1;  // the last line is cut
     changed("the height");
+    options.height = 0;
+    options.width = 80;
+    changed("the width");
     options.truncatesLastVisibleLine = true;
-    options.width = 20;
+    options.height = 12;
     measureTwice("truncated");
 
     // An attachment sizes itself: laid out at every measuring.
