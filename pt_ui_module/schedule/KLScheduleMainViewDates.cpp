@@ -26,6 +26,8 @@
 #include "ns/Window.h"
 
 #include <algorithm>
+#include <array>
+#include <optional>
 
 namespace {
 
@@ -249,6 +251,41 @@ void KLScheduleMainView::reshowDatesInTimeZone(const ns::TimeZone& zone)
 
 // --- The half-hour menus --------------------------------------------------------------------------------
 
+namespace {
+
+// A time's title depends only on the time, the zone, the locale and the
+// pattern it is formatted with; every opening of the form, and every change
+// of its day or start, makes the same half-hour lists again. Strings only:
+// nothing here outlives the module in another's hands.
+struct KeptTimeTitles {
+    std::vector<ns::Date> times;
+    ns::TimeZone zone;
+    ns::Locale locale;
+    std::string pattern;
+    std::vector<std::string> titles;
+};
+
+const std::vector<std::string>& timeTitles(const ns::DateFormatter& formatter, const std::vector<ns::Date>& times)
+{
+    // The start and end lists of a form or two.
+    static std::array<std::optional<KeptTimeTitles>, 4> kept;
+    static size_t next = 0;
+    for (const auto& entry : kept) {
+        if (entry && entry->times == times && entry->zone == formatter.timeZone() &&
+            entry->locale == formatter.locale() && entry->pattern == formatter.dateFormat())
+            return entry->titles;
+    }
+    std::vector<std::string> titles;
+    titles.reserve(times.size());
+    for (const ns::Date& time : times)
+        titles.push_back(formatter.stringFromDate(time));
+    auto& slot = kept[next++ % kept.size()];
+    slot = KeptTimeTitles{times, formatter.timeZone(), formatter.locale(), formatter.dateFormat(), std::move(titles)};
+    return slot->titles;
+}
+
+} // namespace
+
 std::vector<ns::Ref<KLCMenuItem>> KLScheduleMainView::timeMenuItems(const std::vector<ns::Date>& times,
                                                                      const ns::TimeZone& zone,
                                                                      void (KLScheduleMainView::*member)(ns::Object*))
@@ -257,11 +294,12 @@ std::vector<ns::Ref<KLCMenuItem>> KLScheduleMainView::timeMenuItems(const std::v
     formatter->setLocale(ns::Locale::current());
     formatter->setLocalizedDateFormatFromTemplate("hmmj");
     formatter->setTimeZone(zone);
+    const std::vector<std::string>& titles = timeTitles(*formatter, times);
     std::vector<ns::Ref<KLCMenuItem>> items;
     items.reserve(times.size());
     ns::Weak<ns::Object> weak = weak_from_this();
-    for (const ns::Date& time : times) {
-        auto item = ns::make<KLCMenuItem>(formatter->stringFromDate(time));
+    for (const std::string& title : titles) {
+        auto item = ns::make<KLCMenuItem>(title);
         item->setItemHeight(kTimeMenuRowHeight);
         item->setTarget(this);
         item->setHoverColor(klBtnPriNormalBgColor());
