@@ -94,6 +94,13 @@ TEST(ScheduleTimeListsTest, RestOfDayAndAllDayListsInTheCalendarsZone)
             EXPECT_EQ(hhmm(rows.back(), c.zone), "23:30");
         }
     }
+    // The same moment again, in another zone's calendar: that zone's rest of the day.
+    std::vector<ns::Date> there;
+    KLScheduleMainView::getDataArrayBeforMidnight(at("2026-06-01 10:17:42"), calendarIn("UTC"), there);
+    ASSERT_EQ(there.size(), 27u);
+    KLScheduleMainView::getDataArrayBeforMidnight(at("2026-06-01 10:17:42"), calendarIn("Asia/Kolkata"), there);
+    ASSERT_EQ(there.size(), 16u);
+    EXPECT_EQ(hhmm(there.front(), "Asia/Kolkata"), "16:00");
     std::vector<ns::Date> day;
     KLScheduleMainView::getDataArrayWithAllDay(at("2026-06-01 15:12:00"), calendarIn("UTC"), day);
     ASSERT_EQ(day.size(), 48u);
