@@ -26,6 +26,8 @@
 #include "ns/Window.h"
 
 #include <algorithm>
+#include <array>
+#include <optional>
 
 namespace {
 
@@ -99,20 +101,27 @@ int64_t KLScheduleMainView::hoursBeforeMidnight(ns::Date date, const ns::Calenda
     return calendar.components(ns::CalendarUnit::Hour, from, tomorrow).hour.value_or(0);
 }
 
-void KLScheduleMainView::getDataArrayWithAllDay(ns::Date day, const ns::Calendar& calendar,
-                                                std::vector<ns::Date>& array)
+namespace {
+
+// A half-hour list depends only on the moment it starts from and the
+// calendar; every opening of the form and every change of its day or start
+// asks for the same lists again, each a hundred calendar computations.
+enum class TimesKind { AllDay, BeforeMidnight };
+
+void makeDataArrayWithAllDay(ns::Date day, const ns::Calendar& calendar, std::vector<ns::Date>& array)
 {
+    const auto timeOf = [&calendar](ns::Date date) { return KLScheduleMainView::extractTimeFromDate(date, calendar); };
     array.clear();
     const ns::Date first = calendar.startOfDayForDate(day);
     for (int64_t hour = 0; hour < 24; ++hour) {
-        array.push_back(extractTimeFromDate(datesAdd(calendar, first, hour, 0, 0), calendar));
-        array.push_back(extractTimeFromDate(datesAdd(calendar, first, hour, 30, 0), calendar));
+        array.push_back(timeOf(datesAdd(calendar, first, hour, 0, 0)));
+        array.push_back(timeOf(datesAdd(calendar, first, hour, 30, 0)));
     }
 }
 
-void KLScheduleMainView::getDataArrayBeforMidnight(ns::Date date, const ns::Calendar& calendar,
-                                                   std::vector<ns::Date>& array)
+void makeDataArrayBeforMidnight(ns::Date date, const ns::Calendar& calendar, std::vector<ns::Date>& array)
 {
+    const auto timeOf = [&calendar](ns::Date at) { return KLScheduleMainView::extractTimeFromDate(at, calendar); };
     array.clear();
     const ns::DateComponents of = calendar.components(date);
     const int64_t hour = of.hour.value_or(0);
@@ -121,17 +130,64 @@ void KLScheduleMainView::getDataArrayBeforMidnight(ns::Date date, const ns::Cale
     if (hour > 23 || (hour == 23 && minute > 29))
         return;
     if (minute <= 29)
-        array.push_back(extractTimeFromDate(datesAdd(calendar, date, 0, 30 - minute, -second), calendar));
+        array.push_back(timeOf(datesAdd(calendar, date, 0, 30 - minute, -second)));
     if (hour > 22)
         return;
     const ns::Date fullHour = datesAdd(calendar, date, 1, -minute, -second);
-    array.push_back(extractTimeFromDate(fullHour, calendar));
-    const int64_t hours = hoursBeforeMidnight(fullHour, calendar);
+    array.push_back(timeOf(fullHour));
+    const int64_t hours = KLScheduleMainView::hoursBeforeMidnight(fullHour, calendar);
     for (int64_t i = 0; i <= hours; ++i) {
-        array.push_back(extractTimeFromDate(datesAdd(calendar, fullHour, i, 30, 0), calendar));
+        array.push_back(timeOf(datesAdd(calendar, fullHour, i, 30, 0)));
         if (i < hours)
-            array.push_back(extractTimeFromDate(datesAdd(calendar, fullHour, i + 1, 0, 0), calendar));
+            array.push_back(timeOf(datesAdd(calendar, fullHour, i + 1, 0, 0)));
     }
+}
+
+struct KeptTimes {
+    TimesKind kind;
+    ns::Date from;
+    ns::TimeZone zone;
+    ns::Locale locale;
+    int firstWeekday;
+    int minimumDays;
+    std::vector<ns::Date> times;
+};
+
+template <class Make>
+void keptTimes(TimesKind kind, ns::Date from, const ns::Calendar& calendar, std::vector<ns::Date>& array, Make make)
+{
+    // The start and end lists of a form or two.
+    static std::array<std::optional<KeptTimes>, 4> kept;
+    static size_t next = 0;
+    const int firstWeekday = calendar.firstWeekday();
+    const int minimumDays = calendar.minimumDaysInFirstWeek();
+    for (const auto& entry : kept) {
+        if (entry && entry->kind == kind && entry->from == from && entry->zone == calendar.timeZone() &&
+            entry->locale == calendar.locale() && entry->firstWeekday == firstWeekday &&
+            entry->minimumDays == minimumDays) {
+            array = entry->times;
+            return;
+        }
+    }
+    array.clear();
+    make();
+    kept[next++ % kept.size()] =
+        KeptTimes{kind, from, calendar.timeZone(), calendar.locale(), firstWeekday, minimumDays, array};
+}
+
+} // namespace
+
+void KLScheduleMainView::getDataArrayWithAllDay(ns::Date day, const ns::Calendar& calendar,
+                                                std::vector<ns::Date>& array)
+{
+    keptTimes(TimesKind::AllDay, day, calendar, array, [&] { makeDataArrayWithAllDay(day, calendar, array); });
+}
+
+void KLScheduleMainView::getDataArrayBeforMidnight(ns::Date date, const ns::Calendar& calendar,
+                                                   std::vector<ns::Date>& array)
+{
+    keptTimes(TimesKind::BeforeMidnight, date, calendar, array,
+              [&] { makeDataArrayBeforMidnight(date, calendar, array); });
 }
 
 ns::Calendar KLScheduleMainView::calendarOfPicker(const ns::DatePicker* picker)
@@ -249,6 +305,41 @@ void KLScheduleMainView::reshowDatesInTimeZone(const ns::TimeZone& zone)
 
 // --- The half-hour menus --------------------------------------------------------------------------------
 
+namespace {
+
+// A time's title depends only on the time, the zone, the locale and the
+// pattern it is formatted with; every opening of the form, and every change
+// of its day or start, makes the same half-hour lists again. Strings only:
+// nothing here outlives the module in another's hands.
+struct KeptTimeTitles {
+    std::vector<ns::Date> times;
+    ns::TimeZone zone;
+    ns::Locale locale;
+    std::string pattern;
+    std::vector<std::string> titles;
+};
+
+const std::vector<std::string>& timeTitles(const ns::DateFormatter& formatter, const std::vector<ns::Date>& times)
+{
+    // The start and end lists of a form or two.
+    static std::array<std::optional<KeptTimeTitles>, 4> kept;
+    static size_t next = 0;
+    for (const auto& entry : kept) {
+        if (entry && entry->times == times && entry->zone == formatter.timeZone() &&
+            entry->locale == formatter.locale() && entry->pattern == formatter.dateFormat())
+            return entry->titles;
+    }
+    std::vector<std::string> titles;
+    titles.reserve(times.size());
+    for (const ns::Date& time : times)
+        titles.push_back(formatter.stringFromDate(time));
+    auto& slot = kept[next++ % kept.size()];
+    slot = KeptTimeTitles{times, formatter.timeZone(), formatter.locale(), formatter.dateFormat(), std::move(titles)};
+    return slot->titles;
+}
+
+} // namespace
+
 std::vector<ns::Ref<KLCMenuItem>> KLScheduleMainView::timeMenuItems(const std::vector<ns::Date>& times,
                                                                      const ns::TimeZone& zone,
                                                                      void (KLScheduleMainView::*member)(ns::Object*))
@@ -257,11 +348,12 @@ std::vector<ns::Ref<KLCMenuItem>> KLScheduleMainView::timeMenuItems(const std::v
     formatter->setLocale(ns::Locale::current());
     formatter->setLocalizedDateFormatFromTemplate("hmmj");
     formatter->setTimeZone(zone);
+    const std::vector<std::string>& titles = timeTitles(*formatter, times);
     std::vector<ns::Ref<KLCMenuItem>> items;
     items.reserve(times.size());
     ns::Weak<ns::Object> weak = weak_from_this();
-    for (const ns::Date& time : times) {
-        auto item = ns::make<KLCMenuItem>(formatter->stringFromDate(time));
+    for (const std::string& title : titles) {
+        auto item = ns::make<KLCMenuItem>(title);
         item->setItemHeight(kTimeMenuRowHeight);
         item->setTarget(this);
         item->setHoverColor(klBtnPriNormalBgColor());

@@ -2,6 +2,7 @@
 #include "ns/Font.h"
 #include "ns/Image.h"
 #include "ns/TextLayout.h"
+#include "ns/TextLayoutCount.h"
 #include "support/ProcessState.h"
 
 #include <gtest/gtest.h>
@@ -218,6 +219,68 @@ TEST_F(TextLayoutTest, AttachmentsTakeTheirSize)
     const ns::Size size = ns::AttributedString::withAttachment(imageOnly)->size();
     EXPECT_EQ(size.width, 12);
     EXPECT_DOUBLE_EQ(size.height, ns::Font::defaultTextFont()->lineHeight());  // taller than the image
+}
+
+// A measured size is kept, and each thing a layout reads measures anew once
+// it changes: the characters, a font, a paragraph style (set anew or changed
+// in place), the width, the height, the line limit, truncation.
+TEST_F(TextLayoutTest, AMeasuredSizeIsKeptUntilTheTextOrItsOptionsChange)
+{
+    auto style = ns::ParagraphStyle::defaultStyle();
+    auto text = styled("abc def ghi", style);
+    ns::TextLayout::Options options;
+    const auto measureTwice = [&](const char* step) {
+        SCOPED_TRACE(step);
+        const ns::Size fresh = ns::TextLayout(*text, options).usedSize();
+        const uint64_t before = ns::textLayoutCount();
+        EXPECT_EQ(ns::TextLayout::measuredSize(*text, options), fresh);
+        EXPECT_EQ(ns::TextLayout::measuredSize(*text->copy(), options), fresh);
+        // An equal text is kept: at most the first of the two lays out.
+        EXPECT_LE(ns::textLayoutCount() - before, 1u);
+        return fresh;
+    };
+    ns::Size last = measureTwice("first");
+    const auto changed = [&](const char* step) {
+        const ns::Size now = measureTwice(step);
+        EXPECT_NE(now, last) << step;
+        last = now;
+    };
+    text->replaceCharacters({0, 3}, "abcdef");
+    changed("characters");
+    text->addAttribute(ns::FontAttributeName, ns::Font::systemFont(20), {0, 1});
+    changed("a font");
+    style->lineSpacing = 4;  // in place: the text holds the same style object
+    options.width = 40;
+    last = measureTwice("wrapped");
+    style->lineSpacing = 0;
+    changed("the style changed in place");
+    auto wide = ns::ParagraphStyle::defaultStyle();
+    wide->headIndent = 10;
+    text->addAttribute(ns::ParagraphStyleAttributeName, wide, {0, text->length()});
+    changed("another style");
+    options.maximumNumberOfLines = 1;
+    changed("the line limit");
+    options.maximumNumberOfLines = 0;
+    changed("no line limit");
+    options.height = last.height - 1;  // the last line is cut
+    changed("the height");
+    options.height = 0;
+    options.width = 80;
+    changed("the width");
+    options.truncatesLastVisibleLine = true;
+    options.height = 12;
+    measureTwice("truncated");
+
+    // An attachment sizes itself: laid out at every measuring.
+    auto attachment = ns::make<ns::TextAttachment>();
+    attachment->setBounds(ns::Rect(0, 0, 16, 30));
+    auto attached = ns::AttributedString::create("a", {{ns::FontAttributeName, font}});
+    attached->append(*ns::AttributedString::withAttachment(attachment));
+    EXPECT_EQ(ns::TextLayout::measuredSize(*attached, {}), (ns::Size{21, 30}));
+    attachment->setBounds(ns::Rect(0, 0, 16, 40));
+    const uint64_t before = ns::textLayoutCount();
+    EXPECT_EQ(ns::TextLayout::measuredSize(*attached, {}), (ns::Size{21, 40}));
+    EXPECT_EQ(ns::textLayoutCount() - before, 1u);
 }
 
 TEST_F(TextLayoutTest, CharacterIndexAndCaretFromPoints)

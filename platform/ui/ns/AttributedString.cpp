@@ -1,5 +1,7 @@
 #include "ns/AttributedString.h"
 
+#include "ns/Color.h"
+#include "ns/Font.h"
 #include "ns/FileWrapper.h"
 #include "ns/GraphicsContext.h"
 #include "ns/Image.h"
@@ -594,7 +596,7 @@ void AttributedString::endEditing()
 
 Size AttributedString::size() const
 {
-    return TextLayout(*this, {}).usedSize();
+    return TextLayout::measuredSize(*this, {});
 }
 
 Rect AttributedString::boundingRect(Size size, unsigned options) const
@@ -605,7 +607,7 @@ Rect AttributedString::boundingRect(Size size, unsigned options) const
         o.height = size.height;
         o.truncatesLastVisibleLine = (options & StringDrawingTruncatesLastVisibleLine) != 0;
     }
-    return Rect({0, 0}, TextLayout(*this, o).usedSize());
+    return Rect({0, 0}, TextLayout::measuredSize(*this, o));
 }
 
 void AttributedString::drawAtPoint(const Point& point) const
@@ -703,6 +705,55 @@ bool AttributedString::isEqual(const Object* other) const
             return false;
     }
     return true;
+}
+
+Ref<AttributedString> AttributedString::detachedCopy() const
+{
+    auto s = make<AttributedString>();
+    s->text_ = text_;
+    s->runs_.reserve(runs_.size());
+    for (const Run& run : runs_) {
+        Dict copied;
+        bool changed = false;
+        for (const auto& [name, value] : *run.attributes) {
+            const Value::Type type = value.type();
+            if (type == Value::Type::Array || type == Value::Type::Dict)
+                return nullptr;
+            if (type != Value::Type::Object) {
+                copied.emplace(name, value);
+                continue;
+            }
+            const Ref<Object> object = value.objectValue();
+            if (!object) {
+                copied.emplace(name, value);
+                continue;
+            }
+            // Exact types: a subclass may compare or change as it likes.
+            const Object& held = *object;
+            const std::type_info& kind = typeid(held);
+            if (kind == typeid(Font) || kind == typeid(Color)) {
+                copied.emplace(name, value);
+            } else if (kind == typeid(ParagraphStyle)) {
+                const auto& style = static_cast<const ParagraphStyle&>(held);
+                if (!style.textBlocks.empty())
+                    return nullptr;
+                copied.emplace(name, Value(style.copy()));
+                changed = true;
+            } else {
+                return nullptr;
+            }
+        }
+        s->runs_.push_back({run.length, changed ? share(std::move(copied)) : run.attributes});
+    }
+    return s;
+}
+
+size_t AttributedString::contentHash() const
+{
+    size_t h = std::hash<std::u16string_view>()(text_);
+    for (const Run& run : runs_)
+        h = h * 1099511628211u ^ run.length;
+    return h;
 }
 
 std::string AttributedString::description() const

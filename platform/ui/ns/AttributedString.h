@@ -312,6 +312,14 @@ public:
     void drawWithRect(const Rect& rect, unsigned options) const;
 
     bool isEqual(const Object* other) const override;
+    // A copy equal to this one that no later change to an attribute object
+    // can reach: paragraph styles are copied, fonts and colours (which never
+    // change) are shared. Null when an attribute holds anything else whose
+    // equality would not see such a change: an object of another type, a
+    // style with text blocks, an array or dictionary.
+    Ref<AttributedString> detachedCopy() const;
+    // Of the characters and the run lengths: equal strings give equal values.
+    size_t contentHash() const;
     // The text with each run's attributes: "Hi{NSFont = …}".
     std::string description() const override;
 

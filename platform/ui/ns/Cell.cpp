@@ -332,8 +332,7 @@ Size Cell::cellSize() const
     auto text = attributedStringForSizing();
     TextLayout::Options options;
     options.maximumNumberOfLines = maximumNumberOfLinesForSizing();
-    TextLayout layout(*text, options);
-    Size size = text->length() > 0 ? layout.usedSize() : Size{0, font()->lineHeight()};
+    Size size = text->length() > 0 ? TextLayout::measuredSize(*text, options) : Size{0, font()->lineHeight()};
     return {std::ceil(size.width) + 2 * (inset + kTextPadding), std::ceil(size.height) + 2 * inset};
 }
 
@@ -347,8 +346,7 @@ Size Cell::cellSizeForBounds(Rect bounds) const
     TextLayout::Options options;
     options.width = std::max(room, 1.0);
     options.maximumNumberOfLines = maximumNumberOfLinesForSizing();
-    TextLayout layout(*text, options);
-    Size used = text->length() > 0 ? layout.usedSize() : Size{0, font()->lineHeight()};
+    Size used = text->length() > 0 ? TextLayout::measuredSize(*text, options) : Size{0, font()->lineHeight()};
     return {std::ceil(used.width) + 2 * (inset + kTextPadding), std::ceil(used.height) + 2 * inset};
 }
 

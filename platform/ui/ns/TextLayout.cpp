@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
+#include <unordered_map>
 
 namespace ns {
 
@@ -39,6 +41,62 @@ std::atomic<uint64_t> layoutsMade{0};
 uint64_t textLayoutCount()
 {
     return layoutsMade.load(std::memory_order_relaxed);
+}
+
+namespace {
+
+struct KeptMeasure {
+    Ref<AttributedString> text;  // detached: no change made later reaches it
+    TextLayout::Options options;
+    Size size;
+};
+
+// Enough for every text of a window's visible rows and controls.
+constexpr size_t kKeptMeasures = 512;
+
+bool measureKeepable(const TextLayout::Options& o)
+{
+    return !o.container && o.characterOffset == 0 && !o.continuesParagraph && !o.paragraphContinues
+        && !o.paragraphStyle && o.blockLevel == 0;
+}
+
+bool sameMeasureOptions(const TextLayout::Options& a, const TextLayout::Options& b)
+{
+    return a.width == b.width && a.height == b.height && a.maximumNumberOfLines == b.maximumNumberOfLines
+        && a.truncatesLastVisibleLine == b.truncatesLastVisibleLine;
+}
+
+size_t measureKey(const AttributedString& text, const TextLayout::Options& o)
+{
+    size_t h = text.contentHash();
+    for (double d : {o.width, o.height}) {
+        uint64_t bits;
+        std::memcpy(&bits, &d, sizeof bits);
+        h = h * 1099511628211u ^ size_t(bits);
+    }
+    return (h * 1099511628211u ^ o.maximumNumberOfLines) * 2 + (o.truncatesLastVisibleLine ? 1 : 0);
+}
+
+} // namespace
+
+Size TextLayout::measuredSize(const AttributedString& text, const Options& options)
+{
+    if (!measureKeepable(options))
+        return TextLayout(text, options).usedSize();
+    // Per thread: measuring happens on the main thread, and anywhere else
+    // must not share it.
+    thread_local std::unordered_map<size_t, KeptMeasure> kept;
+    const size_t key = measureKey(text, options);
+    if (auto found = kept.find(key); found != kept.end() && sameMeasureOptions(found->second.options, options)
+                                     && found->second.text->isEqual(&text))
+        return found->second.size;
+    const Size size = TextLayout(text, options).usedSize();
+    if (Ref<AttributedString> detached = text.detachedCopy()) {
+        if (kept.size() >= kKeptMeasures)
+            kept.clear();
+        kept[key] = KeptMeasure{std::move(detached), options, size};
+    }
+    return size;
 }
 
 TextLayout::TextLayout(const AttributedString& text, const Options& options) : options_(options)
@@ -487,14 +545,14 @@ Ref<AttributedString> TextLayout::plainText(std::string_view text, const Font& f
 
 Size TextLayout::sizeOfString(std::string_view text, const Font& font)
 {
-    return TextLayout(*plainText(text, font, LineBreakMode::WordWrapping), {}).usedSize();
+    return measuredSize(*plainText(text, font, LineBreakMode::WordWrapping), {});
 }
 
 Size TextLayout::boundingSize(std::string_view text, const Font& font, double width, LineBreakMode mode)
 {
     Options o;
     o.width = width;
-    return TextLayout(*plainText(text, font, mode), o).usedSize();
+    return measuredSize(*plainText(text, font, mode), o);
 }
 
 size_t TextLayout::lineCount(std::string_view text, const Font& font, double width, LineBreakMode mode)

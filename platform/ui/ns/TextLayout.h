@@ -134,6 +134,17 @@ public:
 
     TextLayout(const AttributedString& text, const Options& options);
 
+    // usedSize() of the text laid out with these options. The sizes of the
+    // texts measured last are kept, keyed on the characters, the attributes
+    // by value and the width, height, line limit and truncation asked:
+    // controls and rows measure the same text again at every change and
+    // layout pass. Options naming a container, an offset, a paragraph piece
+    // or a block level are laid out afresh every time, and so is text with
+    // attributes whose equality could miss a change made to them in place
+    // (attachments, text blocks, objects other than fonts, colours and
+    // paragraph styles).
+    static Size measuredSize(const AttributedString& text, const Options& options);
+
     const std::vector<TextLine>& lines() const { return lines_; }
     size_t lineCount() const { return lines_.size(); }
     Size usedSize() const { return usedSize_; }

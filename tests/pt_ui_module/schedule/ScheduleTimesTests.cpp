@@ -22,6 +22,7 @@
 #include "ns/DatePicker.h"
 #include "ns/DateFormatter.h"
 #include "ns/Format.h"
+#include "ns/Locale.h"
 #include "ns/TextField.h"
 
 #include <gtest/gtest.h>
@@ -93,6 +94,13 @@ TEST(ScheduleTimeListsTest, RestOfDayAndAllDayListsInTheCalendarsZone)
             EXPECT_EQ(hhmm(rows.back(), c.zone), "23:30");
         }
     }
+    // The same moment again, in another zone's calendar: that zone's rest of the day.
+    std::vector<ns::Date> there;
+    KLScheduleMainView::getDataArrayBeforMidnight(at("2026-06-01 10:17:42"), calendarIn("UTC"), there);
+    ASSERT_EQ(there.size(), 27u);
+    KLScheduleMainView::getDataArrayBeforMidnight(at("2026-06-01 10:17:42"), calendarIn("Asia/Kolkata"), there);
+    ASSERT_EQ(there.size(), 16u);
+    EXPECT_EQ(hhmm(there.front(), "Asia/Kolkata"), "16:00");
     std::vector<ns::Date> day;
     KLScheduleMainView::getDataArrayWithAllDay(at("2026-06-01 15:12:00"), calendarIn("UTC"), day);
     ASSERT_EQ(day.size(), 48u);
@@ -222,6 +230,36 @@ TEST_F(ScheduleTimesTest, TheEndNeverStaysBeforeTheStart)
     EXPECT_EQ(*f->endDate(), at("2026-06-05 00:00:00"));
     EXPECT_TRUE(f->scheduleButton()->isEnabled());
     EXPECT_EQ(f->getMeetingDurationMinutes(), 30u);
+}
+
+// The menus' titles are formatted again whenever what they depend on
+// differs from the last opening: the locale, the zone, the times listed.
+TEST_F(ScheduleTimesTest, EachOpeningTitlesTheTimesInItsLocaleAndZone)
+{
+    runFor(17 * 60 + 42);  // 09:17:42
+    struct Step {
+        const char* locale;
+        const char* zone;
+        const char* first;
+    };
+    const Step steps[] = {
+        {"en_US", "UTC", "9:30 AM"},
+        {"de_DE", "UTC", "09:30"},
+        {"de_DE", "Asia/Kolkata", "15:00"},  // 14:47 there
+        {"en_US", "Asia/Kolkata", "3:00 PM"},
+        {"en_US", "UTC", "9:30 AM"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::string(step.locale) + " " + step.zone);
+        ns::Locale::setCurrent(ns::Locale(step.locale));
+        useTimeZone(step.zone);
+        mainMgr()->scheduleMgr()->cleanUp();
+        KLScheduleMainView* f = open();
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(titles(f->meetingStartTimeMenu()).front(), step.first);
+    }
+    ns::Locale::setCurrent(std::nullopt);
+    useTimeZone("UTC");
 }
 
 TEST_F(ScheduleTimesTest, AnotherZoneShowsTheSameMoments)
