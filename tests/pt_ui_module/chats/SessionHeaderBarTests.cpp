@@ -32,7 +32,7 @@
 #include "ns/UserDefaults.h"
 
 namespace ptuitest {
-namespace {
+namespace header_bar {
 
 constexpr const char* kAnn = "ann@xmpp.corvane.example";
 constexpr const char* kBot = "bot@xmpp.corvane.example";
@@ -272,5 +272,5 @@ TEST_F(SessionHeaderBarTest, ThePopOutButtonHidesUnlessTheScreenReaderOrTheSetti
     EXPECT_EQ(list->dragBtn()->toolTip(), "Open in new window");
 }
 
-} // namespace
+} // namespace header_bar
 } // namespace ptuitest
