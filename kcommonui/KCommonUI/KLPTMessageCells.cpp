@@ -173,14 +173,14 @@ void KLPTFileCell::drawWithFrame(const ns::Rect& frame) const
         const double width = (frame.size.width - 20) * double(std::min<int64_t>(100, std::max<int64_t>(0, ratio))) / 100;
         ns::Color::fromHex(0x0E71EB)->setFill();
         ns::BezierPath::fillRect({frame.origin.x + 10, frame.origin.y + frame.size.height - 6, width, 2});
-        // The spinner's mark goes round with the cell timer.
+        // The spinner's mark goes round with the cell timer, after the progress text.
         const double angle = double(animatedCounter % 12) * 3.14159265358979 / 6;
-        const ns::Rect slot = offsetRect(fileActionSlot(frame.size, 1), frame);
-        const ns::Point centre{slot.origin.x + slot.size.width / 2, slot.origin.y + slot.size.height / 2};
-        ns::BezierPath::fillRect({centre.x + 7 * std::sin(angle) - 1.5, centre.y - 7 * std::cos(angle) - 1.5, 3, 3});
+        const double textWidth =
+            ns::AttributedString(info, ns::Dict{{ns::FontAttributeName, ns::Value(ns::Font::systemFont(11))}}).size().width;
+        const ns::Point centre{frame.origin.x + 10 + textWidth + 12, frame.origin.y + 38};
+        ns::BezierPath::fillRect({centre.x + 4 * std::sin(angle) - 1, centre.y - 4 * std::cos(angle) - 1, 2, 2});
     }
-    if (const ns::Rect rect = cancelDownloadActionRect(); hasArea(rect))
-        drawLine("\u00D7", offsetRect(rect, frame), 16, 0x747487);
+    // A running or paused transfer's cancel is the row's own button, drawn there.
     if (const ns::Rect rect = cancelSendActionRect(); hasArea(rect))
         drawLine("\u00D7", offsetRect(rect, frame), 16, 0xE02828);
     if (const ns::Rect rect = retryActionRect(); hasArea(rect))

@@ -572,7 +572,10 @@ std::optional<std::string> KLNewCommonAPI::localDownloadPathForFileName(std::str
 
 std::optional<std::string> KLNewCommonAPI::reserveLocalDownloadPathForFileName(std::string_view fileName)
 {
-    const std::optional<std::string> folder = existingDownloadsFolder();
+    // A user without a Downloads folder gets one, as the system's file
+    // dialogs give it.
+    const std::optional<std::string> folder =
+        ns::FileManager::defaultManager().urlForDirectory(ns::SearchPathDirectory::Downloads, true);
     if (!folder)
         return std::nullopt;
     return kl_download_names::claimFreePlace(*folder, plainFileName(fileName).value_or(kDefaultDownloadName));
