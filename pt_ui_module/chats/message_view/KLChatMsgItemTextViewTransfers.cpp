@@ -55,6 +55,20 @@ std::string lastComponent(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The place a cancelled download claimed goes back when nothing was
+// written into it.
+void releaseUnusedDownloadPlace(const std::string& fileName)
+{
+    const std::optional<std::string> name = KLNewCommonAPI::plainFileName(fileName);
+    const std::string folder = ns::FileManager::defaultManager().downloadsDirectory();
+    if (!name || folder.empty())
+        return;
+    const std::string path = folder + "/" + *name;
+    const std::optional<ns::FileAttributes> attributes = ns::FileManager::defaultManager().attributesOfItem(path);
+    if (attributes && attributes->type == ns::FileType::Regular && attributes->size == 0)
+        ns::FileManager::defaultManager().removeItem(path);
+}
+
 KLChatSessionContentViewCtrl* listOfSession(const std::string& sessionId)
 {
     KLChatsMgr* chats = KLNewCommonAPI::chatMgr();
@@ -344,6 +358,8 @@ void KLChatMsgItemTextView::cancelDownloadWithFileCell(KLPTFileCell* cell)
     if (!messenger->ftCancel(sessionId, messageId))
         return;
     removeCellTimerWithSessionID(sessionId, messageId);
+    if (cell->status != 1)
+        releaseUnusedDownloadPlace(cell->fileName);
     cell->status = cell->status == 1 ? 4 : 10;
     cell->setSpeed(0);
     cell->setReceivedSize(0);

@@ -255,6 +255,10 @@ TEST_F(ChatCellTransfersTest, DownloadsLandInDownloadsUnderAFreeNameClaimedAtOnc
         EXPECT_EQ(cell->status, 6);
     }
     EXPECT_FALSE(std::filesystem::exists(folder_ / "outside.txt"));
+    // A cancelled download gives back the place nothing was written into.
+    rowView(list, "r1")->cancelBtn()->performClick(nullptr);
+    EXPECT_FALSE(std::filesystem::exists(downloads_ / "report(2).pdf"));
+    EXPECT_TRUE(std::filesystem::exists(downloads_ / "report.pdf"));
     // A refused download gives its place back and keeps the cell as it was.
     answer(kFTDownload, "no");
     KLChatMsgItemTextView* text = textOf(list, "no");
