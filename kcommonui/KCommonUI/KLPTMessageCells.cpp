@@ -249,6 +249,16 @@ void KLPTGiphyImgAttachment::updateImage()
     wrapper->setFilename(path);
     const size_t slash = path.find_last_of('/');
     wrapper->setPreferredFilename(slash == std::string::npos ? path : path.substr(slash + 1));
+    // The picture is drawn by a cell of its own, fitted into the placeholder's size.
+    // (No data on it: the data keeps this attachment.)
+    auto cell = ns::make<KLPTGiphyImageCell>();
+    if (ns::Ref<ns::Image> image = KXBundleHelper::getAvatarByPath(path)) {
+        const ns::Size size = image->size();
+        const double scale = std::min({1.0, 200.0 / std::max(1.0, size.width), 150.0 / std::max(1.0, size.height)});
+        cell->setCellSize({std::max(1.0, std::floor(size.width * scale)), std::max(1.0, std::floor(size.height * scale))});
+        cell->initImageCell(image);
+    }
+    setAttachmentCell(cell);
     setFileWrapper(wrapper);
 }
 

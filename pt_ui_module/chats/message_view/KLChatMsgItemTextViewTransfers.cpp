@@ -499,6 +499,8 @@ void KLChatMsgItemTextView::setGiphyMessage(KLMessageAdapter* message)
         text->append(*giphyLogoAttributedString(header.get(), message->m_msgID));
     }
     textStorage().setAttributedString(*text);
+    // The list measures no animated image ahead: the row takes its height from here.
+    expandOrCollapseInContent();
 }
 
 ns::Ref<ns::AttributedString> KLChatMsgItemTextView::blankAttribuledString()

@@ -74,8 +74,10 @@ protected:
     {
         // The tab hears the messenger's notifications once it is shown.
         showChatsTabWithRecent(chats_, {kAnn});
+        // Tall enough for every row of a test on screen at once.
+        window_->setFrame(ns::Rect{0, 0, 960, 1600}, false);
         KLChatsSessionViewCtrl* session = chats_->openSessionCtrl(kAnn);
-        session->view()->setFrame(ns::Rect{0, 0, 700, 3000});
+        session->view()->setFrame(window_->contentView()->bounds());
         window_->contentView()->addSubview(ns::protect(session->view()));
         window_->makeKeyAndOrderFront();
         runFor(0.6);
@@ -492,8 +494,9 @@ TEST_F(ChatCellTransfersTest, AnimatedImagesShowFivePartsFollowTheirStatusAndRem
     auto* placeholderCell = placeholder ? dynamic_cast<KLPTGiphyImageCell*>(placeholder->attachmentCell().get()) : nullptr;
     ASSERT_TRUE(placeholderCell && placeholderCell->image());
     EXPECT_TRUE(KLIMCellAnimationMgr::sharedInstance()->isCellAnimation("wait", kAnn, false, false));
+    const int64_t frame0 = placeholderCell->animatedCounter;
     wait->updateContentWithDict(ns::Dict{{"isAnimation", ns::Value(true)}, {"MessageID", ns::Value(std::string("wait"))}});
-    EXPECT_EQ(placeholderCell->animatedCounter, 1);
+    EXPECT_EQ(placeholderCell->animatedCounter, frame0 + 1);
     // A failed download: a still placeholder, still five characters, no timer.
     wait->updateContentWithDict(ns::Dict{{"isDownloadSuc", ns::Value(false)}});
     EXPECT_EQ(waitHeader->giphyData->downloadStatus, 3);
