@@ -309,11 +309,13 @@ TEST_F(ChatNeighbourTest, CellAnimationsTickThroughTheChatsControllerUntilRemove
     EXPECT_TRUE(list->calls().contains("updateAnimationCellMsg(m1, YES)"));
     EXPECT_TRUE(list->calls().contains("updateAnimationCellMsg(m2, YES)"));
 
-    // The list shows no row of them, so their entries went with the tick;
-    // the search view and the starred page are not open.
+    // The list shows no row of them, so their entries went with the tick,
+    // and so did the starred list's, which is not on screen; the search
+    // view is not open, so its entry waits.
     EXPECT_FALSE(anim->isCellAnimation("m1", "s@x", false, false));
     EXPECT_FALSE(anim->isCellAnimation("m2", "s@x", false, false));
-    EXPECT_EQ(anim->registeredCount(), 2u);
+    EXPECT_FALSE(anim->isCellAnimation("m1", KLIMCellAnimationMgr::kStarMessagesSessionID, false, false));
+    EXPECT_EQ(anim->registeredCount(), 1u);
     // A message leaves its list, its search view and the starred list.
     anim->removeCellTimerWithSessionID("s@x", "m1");
     EXPECT_EQ(anim->registeredCount(), 0u);
