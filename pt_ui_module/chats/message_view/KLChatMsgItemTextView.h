@@ -212,10 +212,9 @@ public:
     virtual void onVoiceCellMouseUp(ns::TextAttachmentCell* /*cell*/) {}
     // Least form: nothing until app-card menus are built.
     virtual void showCommonAppMenuInCell(ns::TextAttachmentCell* /*cell*/, long /*index*/) {}
-    // Least form: nothing until file cells show their name as a tool tip.
-    virtual void onMouseMoveOnFileCell(KLPTFileCell* /*cell*/) {}
-    // Least form: nothing until file cells show their hover buttons.
-    virtual void onMouseEnteredOnFileCell(bool /*entered*/, KLPTFileCell* /*cell*/) {}
+    // The file name as a tool tip while the pointer is over it.
+    virtual void onMouseMoveOnFileCell(KLPTFileCell* cell);
+    virtual void onMouseEnteredOnFileCell(bool entered, KLPTFileCell* cell);
 
     // --- Spinner ----------------------------------------------------------------------------
     void addAnimationView();

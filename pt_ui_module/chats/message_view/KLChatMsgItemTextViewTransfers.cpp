@@ -17,6 +17,7 @@
 #include "im_bridge/KLNewCommonAPI.h"
 #include "search/KLChatFileItem.h"
 
+#include "KCommonUI/KLNotices.h"
 #include "KCommonUI/KXBundleHelper.h"
 
 #include "ns/FileManager.h"
@@ -460,6 +461,43 @@ void KLChatMsgItemTextView::updateFileCellWithDict(const ns::Dict& changes, KLPT
     }
     redrawVisibleRect();
     updatePauseResumeCancelBtnVisibleStatus(unsigned(cell->status));
+}
+
+// --- Files: hover -------------------------------------------------------------------------------
+
+void KLChatMsgItemTextView::onMouseEnteredOnFileCell(bool entered, KLPTFileCell* cell)
+{
+    if (!cell)
+        return;
+    cell->isHovered = entered;
+    redrawVisibleRect();
+    KLTooltipMgr& tips = KLTooltipMgr::sharedMgr();
+    if (!entered && !cell->fileName.empty() && tips.isTooltipShowingWith(cell->fileName))
+        tips.closeToolTip();
+}
+
+void KLChatMsgItemTextView::onMouseMoveOnFileCell(KLPTFileCell* cell)
+{
+    const ns::Rect name = cell ? cell->fileNameRect() : ns::Rect{};
+    if (!cell || cell->fileName.empty() || name.size.width <= 0 || name.size.height <= 0 || !superview())
+        return;
+    const size_t index = 0;
+    const ns::Size inset = textContainerInset();
+    const ns::Rect frame = cellFrameForCharacterAtIndex(index);
+    // The name's area in the text container.
+    const ns::Rect area{frame.origin.x - inset.width + name.origin.x, frame.origin.y - inset.height + name.origin.y,
+                        name.size.width, name.size.height};
+    KLTooltipMgr& tips = KLTooltipMgr::sharedMgr();
+    if (!inside(mouseLocationInTextContiner(), area)) {
+        if (tips.isTooltipShowingWith(cell->fileName))
+            tips.closeToolTip();
+        return;
+    }
+    if (!window() || tips.isTooltipShowingWith(cell->fileName))
+        return;
+    const ns::Rect onScreen = convertRectToScreen(inView(area));
+    // Just under the name (the view is flipped; the screen is not).
+    tips.showTooltipWithString(cell->fileName, {onScreen.origin.x, onScreen.origin.y});
 }
 
 // --- Animated images ----------------------------------------------------------------------------

@@ -16,7 +16,10 @@
 #include "main_window/widgets/KLIMOnlyImageButton.h"
 #include "simcore/SimMessenger.h"
 
+#include "KCommonUI/KLNotices.h"
 #include "KCommonUI/KLPTBaseTextAttachmentCell.h"
+
+#include "ns/Application.h"
 
 #include "ns/RecordingWorkspaceBackend.h"
 #include "ns/TextStorage.h"
@@ -304,6 +307,34 @@ TEST_F(ChatCellTransfersTest, DownloadedFilesOpenThroughTheGuardedOpenerAndFaile
     clickCell(textOf(list, "gone"), "Delete");
     runFor(0.2);
     EXPECT_FALSE(list->getNodeByMessageID("gone"));
+}
+
+TEST_F(ChatCellTransfersTest, TheFileNameShowsAsATooltipWhileThePointerIsOverIt)
+{
+    store("f", {"type=10", "body=[File]", "file=2048:quarterly-report.pdf", "state=3", "transfer=0"});
+    KLChatSessionContentViewCtrl* list = open();
+    KLChatMsgItemTextView* text = textOf(list, "f");
+    KLPTFileCell* cell = cellOf<KLPTFileCell>(list, "f");
+    ASSERT_TRUE(text && cell);
+    KLTooltipMgr& tips = KLTooltipMgr::sharedMgr();
+    const ns::Rect frame = text->cellFrameForCharacterAtIndex(0);
+    const ns::Rect name = cell->fileNameRect();
+    auto pointTo = [&](double x, double y) {
+        ns::Application::shared().moveMouseTo(text->convertPointToScreen({frame.origin.x + x, frame.origin.y + y}));
+        runFor(0.05);
+        text->onMouseMoveOnFileCell(cell);
+    };
+    pointTo(name.origin.x + 4, name.origin.y + name.size.height / 2);
+    EXPECT_TRUE(tips.isTooltipShowingWith("quarterly-report.pdf"));
+    // Off the name, then out of the cell: the tip goes, the hover look too.
+    pointTo(name.origin.x + 4, name.origin.y + name.size.height + 20);
+    EXPECT_FALSE(tips.isTooltipShowingWith("quarterly-report.pdf"));
+    pointTo(name.origin.x + 4, name.origin.y + name.size.height / 2);
+    text->onMouseEnteredOnFileCell(true, cell);
+    EXPECT_TRUE(cell->isHovered);
+    text->onMouseEnteredOnFileCell(false, cell);
+    EXPECT_FALSE(cell->isHovered);
+    EXPECT_FALSE(tips.isTooltipShowingWith("quarterly-report.pdf"));
 }
 
 TEST_F(ChatCellTransfersTest, ACloudSharedFileOpensItsPreviewAddressOrNothingAndNeverDownloads)
