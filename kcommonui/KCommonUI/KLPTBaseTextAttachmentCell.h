@@ -6,9 +6,9 @@
 // instead of painting it with the selection colour. Owned by its
 // attachment; main thread only.
 //
-// Least form: animated images and code snippets draw a plain box (framed
-// in the selection colour while selected) until their renderers give them
-// their content; the other kinds draw theirs (KLPTMessageCells.cpp).
+// Least form: code snippets draw a plain box (framed in the selection
+// colour while selected) until their renderer gives them their content;
+// the other kinds draw theirs (KLPTMessageCells.cpp).
 
 #include "ns/AttributedString.h"
 #include "ns/Date.h"
@@ -68,9 +68,23 @@ public:
     bool isDownloaded = false;
     bool isPreviewDownloaded = false;
     bool isMySend = false;
+    // 6 downloading, 7 normal, 8 failed or timed out.
     int64_t fileStatus = 0;
+    // Takes no click (an animated image's logo).
+    bool hasNoMenu = false;
+    bool clicked = false;
+    // Frame of the progress drawing.
+    int64_t animatedCounter = 0;
+    int64_t waitNumbers() const { return waitNumbers_; }
+    void setWaitNumbers(int64_t count) { waitNumbers_ = count; }
+    int64_t persent() const { return persent_; }
+    void setPersent(int64_t percent) { persent_ = percent; }
     KLPTIMImageCell() { setCellSize({200, 150}); }
     void drawWithFrame(const ns::Rect& frame) const override;
+
+private:
+    int64_t waitNumbers_ = 0;
+    int64_t persent_ = 0;
 };
 // A bot message's card: its app type (0 to 3 by its template), title items,
 // body text with its links ({"range", "url"}), actions, title picture.
@@ -107,9 +121,30 @@ public:
     bool isFileTransferResumeEnabled = false;
     bool isEnableShare = false;
     bool isHovered = false;
+    // Spinner frame, 0 to 11.
+    int64_t animatedCounter = 0;
+    int64_t speed() const { return speed_; }
+    void setSpeed(int64_t bytesPerSecond) { speed_ = bytesPerSecond; }
+    int64_t receivedSize() const { return receivedSize_; }
+    void setReceivedSize(int64_t bytes) { receivedSize_ = bytes; }
+    int64_t fileErrorID() const { return fileErrorID_; }
+    void setFileErrorID(int64_t code) { fileErrorID_ = code; }
     KLPTFileCell() { setCellSize({260, 56}); }
     std::string stringValue() const override { return fileName; }
     void drawWithFrame(const ns::Rect& frame) const override;
+    // The areas a click acts on, in the cell's own coordinates (zero where
+    // the status shows none): cancelling a transfer while it runs or is
+    // paused, deleting and retrying a send that failed, and the name.
+    ns::Rect cancelDownloadActionRect() const;
+    ns::Rect cancelSendActionRect() const;
+    ns::Rect retryActionRect() const;
+    ns::Rect fileNameRect() const;
+    std::vector<ActionArea> actionAreas() const override;
+
+private:
+    int64_t speed_ = 0;
+    int64_t receivedSize_ = 0;
+    int64_t fileErrorID_ = 0;
 };
 // A call record: its icon, text, time and the meeting's join address.
 class KLPTMissCallCell : public KLPTBaseTextAttachmentCell {
@@ -178,9 +213,78 @@ public:
     std::string messageID;
     bool isMySend = false;
 };
-// An animated image's header (its source) and its picture.
-class KLPTGiphyHeaderCell : public KLPTBaseTextAttachmentCell {};
-class KLPTGiphyImageCell : public KLPTBaseTextAttachmentCell {};
+class KLPTGiphyHeaderCell;
+// What one animated-image message shows, shared by its cells.
+// downloadStatus: 1 downloading, 2 downloaded, 3 failed.
+class KLPTGiphyData : public ns::Object {
+public:
+    std::string guid;
+    std::string giphyID;
+    std::string msgSessionID;
+    std::string imageLocalPath;
+    int64_t downloadStatus = 0;
+    ns::Weak<KLPTGiphyHeaderCell> headerCell;
+    const std::string& giphyUrl() const { return giphyUrl_; }
+    void setGiphyUrl(std::string url) { giphyUrl_ = std::move(url); }
+    int64_t size() const { return size_; }
+    void setSize(int64_t bytes) { size_ = bytes; }
+    const std::string& giphyString() const { return giphyString_; }
+    void setGiphyString(std::string title) { giphyString_ = std::move(title); }
+    const ns::Ref<ns::TextAttachment>& imgCell() const { return imgCell_; }
+    void setImgCell(ns::Ref<ns::TextAttachment> attachment) { imgCell_ = std::move(attachment); }
+
+private:
+    std::string giphyUrl_;
+    int64_t size_ = 0;
+    std::string giphyString_;
+    ns::Ref<ns::TextAttachment> imgCell_;
+};
+// The view an animated image's header collapses and expands in.
+class KLPTGiphyCollapseTarget {
+public:
+    virtual ~KLPTGiphyCollapseTarget() = default;
+    virtual void expandOrCollapseGiphyImg(KLPTGiphyHeaderCell* header) = 0;
+};
+// An animated image's header: its title and the collapse control.
+class KLPTGiphyHeaderCell : public KLPTBaseTextAttachmentCell {
+public:
+    ns::Ref<KLPTGiphyData> giphyData;
+    bool isCollapsed = false;
+    KLPTGiphyHeaderCell() { setCellSize({240, 22}); }
+    const std::string& title() const { return title_; }
+    // The title becomes the data's.
+    void updateTitle();
+    // A click at point (the cell's own coordinates): on the collapse
+    // control it asks the control view, when it is a collapse target.
+    void onMouseClickOnPoint(ns::Point point, ns::View* controlView);
+    ns::Rect collapseControlRect() const;
+    std::string stringValue() const override { return title_; }
+    std::vector<ActionArea> actionAreas() const override;
+    void drawWithFrame(const ns::Rect& frame) const override;
+
+private:
+    std::string title_;
+};
+// The placeholder of an animated image not downloaded; animatedCounter
+// moves it while it downloads.
+class KLPTGiphyImageCell : public KLPTBaseTextAttachmentCell {
+public:
+    std::string messageID;
+    ns::Ref<KLPTGiphyData> giphyData;
+    int64_t animatedCounter = 0;
+    KLPTGiphyImageCell() { setCellSize({200, 150}); }
+    void initImageCell(ns::Ref<ns::Image> image) { setImage(std::move(image)); }
+    void drawWithFrame(const ns::Rect& frame) const override;
+};
+// A downloaded animated image: the attachment's file wrapper is the file.
+class KLPTGiphyImgAttachment : public ns::TextAttachment {
+public:
+    explicit KLPTGiphyImgAttachment(const ns::Ref<KLPTGiphyData>& data) : giphyData(ns::weakRef(data.get())) {}
+    // Weak: the data keeps its attachment.
+    ns::Weak<KLPTGiphyData> giphyData;
+    // Loads the data's local image as the attachment's file.
+    void updateImage();
+};
 // A code snippet still downloading (fileStatus 8: its download failed).
 class KLPTCodeSnippetPlaceholderCell : public KLPTBaseTextAttachmentCell {
 public:

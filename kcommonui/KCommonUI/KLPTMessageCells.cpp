@@ -99,19 +99,167 @@ void KLPTAppIntegrationCell::drawWithFrame(const ns::Rect& frame) const
         body->drawInRect({x, frame.origin.y + 30, frame.origin.x + frame.size.width - x - 10, frame.size.height - 36});
 }
 
+namespace {
+
+// Where the file cell's action symbol sits: at the right, centred.
+ns::Rect fileActionSlot(const ns::Size& size, int slot)
+{
+    return {size.width - 28.0 * (slot + 1), size.height / 2 - 11, 22, 22};
+}
+
+ns::Rect offsetRect(const ns::Rect& local, const ns::Rect& frame)
+{
+    return {frame.origin.x + local.origin.x, frame.origin.y + local.origin.y, local.size.width, local.size.height};
+}
+
+bool hasArea(const ns::Rect& rect)
+{
+    return rect.size.width > 0 && rect.size.height > 0;
+}
+
+} // namespace
+
+ns::Rect KLPTFileCell::cancelDownloadActionRect() const
+{
+    const bool running = status == 1 || status == 5 || status == 6 || status == 9;
+    return running ? fileActionSlot(cellSize(), 0) : ns::Rect{};
+}
+
+ns::Rect KLPTFileCell::cancelSendActionRect() const
+{
+    return status == 3 || status == 4 ? fileActionSlot(cellSize(), 0) : ns::Rect{};
+}
+
+ns::Rect KLPTFileCell::retryActionRect() const
+{
+    return status == 3 || status == 4 ? fileActionSlot(cellSize(), 1) : ns::Rect{};
+}
+
+ns::Rect KLPTFileCell::fileNameRect() const
+{
+    if (fileName.empty())
+        return {};
+    const double width = std::min(cellSize().width - 20 - 60,
+                                  ns::AttributedString(fileName, ns::Dict{{ns::FontAttributeName,
+                                                                           ns::Value(ns::Font::systemFont(13))}})
+                                          .size()
+                                          .width);
+    return {10, 8, std::max(0.0, width), 18};
+}
+
+std::vector<ns::TextAttachmentCell::ActionArea> KLPTFileCell::actionAreas() const
+{
+    std::vector<ActionArea> areas;
+    if (const ns::Rect rect = cancelDownloadActionRect(); hasArea(rect))
+        areas.push_back({"Cancel", rect});
+    if (const ns::Rect rect = cancelSendActionRect(); hasArea(rect))
+        areas.push_back({"Delete", rect});
+    if (const ns::Rect rect = retryActionRect(); hasArea(rect))
+        areas.push_back({"Retry", rect});
+    if (const ns::Rect rect = fileNameRect(); hasArea(rect))
+        areas.push_back({"Name", rect});
+    return areas;
+}
+
 void KLPTFileCell::drawWithFrame(const ns::Rect& frame) const
 {
     drawBox(frame, isSelected(), isHovered ? 0x0E71EB : 0xEDEDF4);
-    drawLine(fileName, {frame.origin.x + 10, frame.origin.y + 8, frame.size.width - 20, 18}, 13, 0x232333);
+    drawLine(fileName, {frame.origin.x + 10, frame.origin.y + 8, frame.size.width - 80, 18}, 13, 0x232333);
     std::string info = KLPTSendFileCell::sizeText(realSize);
     if (status == 1 || status == 5 || status == 6 || status == 9)
         info = ns::str::formatv("%ld%% · %@", long(ratio), info);
-    drawLine(info, {frame.origin.x + 10, frame.origin.y + 30, frame.size.width - 20, 16}, 11, 0x747487);
+    drawLine(info, {frame.origin.x + 10, frame.origin.y + 30, frame.size.width - 80, 16}, 11, 0x747487);
     if (status == 1 || status == 6) {
         const double width = (frame.size.width - 20) * double(std::min<int64_t>(100, std::max<int64_t>(0, ratio))) / 100;
         ns::Color::fromHex(0x0E71EB)->setFill();
         ns::BezierPath::fillRect({frame.origin.x + 10, frame.origin.y + frame.size.height - 6, width, 2});
+        // The spinner's mark goes round with the cell timer, after the progress text.
+        const double angle = double(animatedCounter % 12) * 3.14159265358979 / 6;
+        const double textWidth =
+            ns::AttributedString(info, ns::Dict{{ns::FontAttributeName, ns::Value(ns::Font::systemFont(11))}}).size().width;
+        const ns::Point centre{frame.origin.x + 10 + textWidth + 12, frame.origin.y + 38};
+        ns::BezierPath::fillRect({centre.x + 4 * std::sin(angle) - 1, centre.y - 4 * std::cos(angle) - 1, 2, 2});
     }
+    // A running or paused transfer's cancel is the row's own button, drawn there.
+    if (const ns::Rect rect = cancelSendActionRect(); hasArea(rect))
+        drawLine("\u00D7", offsetRect(rect, frame), 16, 0xE02828);
+    if (const ns::Rect rect = retryActionRect(); hasArea(rect))
+        drawLine("\u21BB", offsetRect(rect, frame), 16, 0x0E71EB);
+}
+
+// --- Animated images ----------------------------------------------------------------------------
+
+void KLPTGiphyHeaderCell::updateTitle()
+{
+    title_ = giphyData ? giphyData->giphyString() : std::string();
+}
+
+ns::Rect KLPTGiphyHeaderCell::collapseControlRect() const
+{
+    const ns::Size size = cellSize();
+    return {size.width - 22, 0, 22, size.height};
+}
+
+void KLPTGiphyHeaderCell::onMouseClickOnPoint(ns::Point point, ns::View* controlView)
+{
+    const ns::Rect control = collapseControlRect();
+    const bool inside = point.x >= control.origin.x && point.x < control.origin.x + control.size.width &&
+                        point.y >= control.origin.y && point.y < control.origin.y + control.size.height;
+    if (!inside)
+        return;
+    if (auto* target = dynamic_cast<KLPTGiphyCollapseTarget*>(controlView))
+        target->expandOrCollapseGiphyImg(this);
+}
+
+std::vector<ns::TextAttachmentCell::ActionArea> KLPTGiphyHeaderCell::actionAreas() const
+{
+    return {{isCollapsed ? "Expand" : "Collapse", collapseControlRect()}};
+}
+
+void KLPTGiphyHeaderCell::drawWithFrame(const ns::Rect& frame) const
+{
+    drawLine(title_, {frame.origin.x + 2, frame.origin.y + 2, frame.size.width - 26, 18}, 12, 0x747487, true);
+    const ns::Rect control = offsetRect(collapseControlRect(), frame);
+    drawLine(isCollapsed ? "\u25B8" : "\u25BE", {control.origin.x + 5, control.origin.y + 2, 16, 18}, 12, 0x747487);
+}
+
+void KLPTGiphyImageCell::drawWithFrame(const ns::Rect& frame) const
+{
+    drawBox(frame, isSelected());
+    if (image())
+        drawUpright(*image(), ns::insetRect(frame, 2, 2));
+    // While it downloads a bar sweeps along the bottom.
+    const bool loading = giphyData && giphyData->downloadStatus == 1;
+    if (!loading)
+        return;
+    const double width = frame.size.width - 20;
+    const double x = frame.origin.x + 10 + double(animatedCounter % 10) * width / 10;
+    ns::Color::fromHex(0x0E71EB)->setFill();
+    ns::BezierPath::fillRect({x, frame.origin.y + frame.size.height - 6, width / 10, 2});
+}
+
+void KLPTGiphyImgAttachment::updateImage()
+{
+    const ns::Ref<KLPTGiphyData> data = giphyData.lock();
+    if (!data || data->imageLocalPath.empty())
+        return;
+    const std::string& path = data->imageLocalPath;
+    auto wrapper = ns::make<KLPTFileWrapper>();
+    wrapper->filePath = path;
+    wrapper->setFilename(path);
+    const size_t slash = path.find_last_of('/');
+    wrapper->setPreferredFilename(slash == std::string::npos ? path : path.substr(slash + 1));
+    // The picture is drawn by a cell of its own, fitted into the placeholder's size.
+    // (No data on it: the data keeps this attachment.)
+    auto cell = ns::make<KLPTGiphyImageCell>();
+    if (ns::Ref<ns::Image> image = KXBundleHelper::getAvatarByPath(path)) {
+        const ns::Size size = image->size();
+        const double scale = std::min({1.0, 200.0 / std::max(1.0, size.width), 150.0 / std::max(1.0, size.height)});
+        cell->setCellSize({std::max(1.0, std::floor(size.width * scale)), std::max(1.0, std::floor(size.height * scale))});
+        cell->initImageCell(image);
+    }
+    setAttachmentCell(cell);
+    setFileWrapper(wrapper);
 }
 
 void KLPTMissCallCell::drawWithFrame(const ns::Rect& frame) const

@@ -111,6 +111,12 @@ void KLChatsMgr::updateStarredMessage(const std::string& messageId, const std::s
             panel->removeStarredMessageWithMesssageID(messageId);
         return;
     }
+    // A tick with neither starred list on screen animates nothing: their
+    // entries go, and the message is not fetched at every tick.
+    if (action == kStarAnimation && !starPage && !panel) {
+        removeStarMsgItemAnimation(action, sessionId, messageId);
+        return;
+    }
     KLMessengerAdapter* messenger = filesMessenger();
     const ns::Ref<KLMessageAdapter> message = messenger ? messenger->getMessageInSessoin(sessionId, messageId) : nullptr;
     if (!message)

@@ -228,6 +228,10 @@ public:
     // the last component of the name ("report(2).pdf" when "report.pdf"
     // and "report(1).pdf" are taken); nil only when Downloads is missing.
     static std::optional<std::string> localDownloadPathForFileName(std::string_view fileName);
+    // The same place claimed at once as an empty file, so that no other
+    // download takes the name meanwhile (Downloads is made when missing);
+    // nil when none could be claimed.
+    static std::optional<std::string> reserveLocalDownloadPathForFileName(std::string_view fileName);
     // A new file place for a picture loaded from the address (a GUID with
     // the address's extension), its folder made; nil when it cannot be.
     static std::optional<std::string> getImagePathForURL(std::string_view url);

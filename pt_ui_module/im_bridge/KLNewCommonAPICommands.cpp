@@ -547,14 +547,38 @@ std::optional<std::string> KLNewCommonAPI::plainFileName(std::string_view name)
     return std::string(last);
 }
 
-std::optional<std::string> KLNewCommonAPI::localDownloadPathForFileName(std::string_view fileName)
+namespace {
+
+// The user's Downloads folder when it is there.
+std::optional<std::string> existingDownloadsFolder()
 {
     const std::string folder = ns::FileManager::defaultManager().downloadsDirectory();
     bool isFolder = false;
     if (folder.empty() || !ns::FileManager::defaultManager().fileExists(folder, &isFolder) || !isFolder)
         return std::nullopt;
+    return folder;
+}
+
+} // namespace
+
+std::optional<std::string> KLNewCommonAPI::localDownloadPathForFileName(std::string_view fileName)
+{
+    const std::optional<std::string> folder = existingDownloadsFolder();
+    if (!folder)
+        return std::nullopt;
     const std::string name = plainFileName(fileName).value_or(kDefaultDownloadName);
-    return kl_download_names::freePlace(folder, name, [](const std::string& path) { return !anythingAt(path); });
+    return kl_download_names::freePlace(*folder, name, [](const std::string& path) { return !anythingAt(path); });
+}
+
+std::optional<std::string> KLNewCommonAPI::reserveLocalDownloadPathForFileName(std::string_view fileName)
+{
+    // A user without a Downloads folder gets one, as the system's file
+    // dialogs give it.
+    const std::optional<std::string> folder =
+        ns::FileManager::defaultManager().urlForDirectory(ns::SearchPathDirectory::Downloads, true);
+    if (!folder)
+        return std::nullopt;
+    return kl_download_names::claimFreePlace(*folder, plainFileName(fileName).value_or(kDefaultDownloadName));
 }
 
 std::optional<std::string> KLNewCommonAPI::getImagePathForURL(std::string_view url)

@@ -229,6 +229,13 @@ const std::vector<ChatField<SimMessageData>>& messageFields()
              d.integration = info;
              return true;
          }},
+        {"share-preview", "the web address a cloud-shared file previews at",
+         [](const std::string& v, D& d) {
+             FileIntegrationInfo_s info = d.integration.value_or(FileIntegrationInfo_s{});
+             info.strPreviewUrl = chatText(v);
+             d.integration = info;
+             return true;
+         }},
         {"emoji", "START:END:INDEX[,START:END:INDEX...] or -",
          [](const std::string& v, D& d) {
              if (v == "-") {

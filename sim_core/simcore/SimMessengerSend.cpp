@@ -162,7 +162,12 @@ bool SimMessenger::FTDownload(const Rnx::CStringT<char>& sessionId, const Rnx::C
                               const Rnx::CStringT<char>& localPath)
 {
     record(186, "FTDownload", {std::string(sessionId), std::string(messageId), std::string(localPath)});
-    return core_.answerFor(kInterface, 0, 186, ns::Value(true)).toBool();
+    const bool accepted = core_.answerFor(kInterface, 0, 186, ns::Value(true)).toBool();
+    // The file lands where the client asked: the message's local copy is there from now on.
+    SimChatSession* session = accepted && !localPath.empty() ? findSession(std::string(sessionId)) : nullptr;
+    if (SimMessage* message = session ? session->findMessage(std::string(messageId)) : nullptr)
+        message->data.localPath = localPath;
+    return accepted;
 }
 
 bool SimMessenger::FTPause(const Rnx::CStringT<char>& sessionId, const Rnx::CStringT<char>& messageId)

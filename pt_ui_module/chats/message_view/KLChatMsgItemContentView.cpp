@@ -472,7 +472,9 @@ void KLChatMsgItemContentView::onRetryBtnClicked()
 {
     auto protect = ns::protect(this);
     auto* file = contentView_ ? dynamic_cast<KLPTFileCell*>(contentView_->currentTextAttachmentCell()) : nullptr;
-    if (!file || !contentView_->resendFile(file))
+    if (file)
+        contentView_->resendFile(file);
+    else
         errorButtonClicked(nullptr);
     updateUI();
     expandOrCollapse();
@@ -482,8 +484,10 @@ void KLChatMsgItemContentView::onCancelBtnClicked()
 {
     auto protect = ns::protect(this);
     auto* file = contentView_ ? dynamic_cast<KLPTFileCell*>(contentView_->currentTextAttachmentCell()) : nullptr;
-    if (file && contentView_->deleteTheMsgWithFileCell(file))
+    if (file) {
+        contentView_->deleteTheMsgWithFileCell(file);
         return;
+    }
     const ns::Ref<KLMessageAdapter> m = item_ ? item_->messageInfo() : nullptr;
     if (!m)
         return;

@@ -426,13 +426,6 @@ void KLChatMsgItemTextView::showBodyAsText(const KLMessageAdapter& message, uint
     storage.setAttributedString(ns::AttributedString(message.m_msgBody, defaultAttributes()));
 }
 
-// Least form: the message's body as text until animated images are drawn.
-void KLChatMsgItemTextView::setGiphyMessage(KLMessageAdapter* message)
-{
-    if (message)
-        showBodyAsText(*message, kUITypeGiphy);
-}
-
 // Least form: the snippet's body as text until snippet cells are drawn.
 void KLChatMsgItemTextView::setCodeSnippetMessage(KLMessageAdapter* message)
 {
@@ -631,10 +624,4 @@ ns::TextAttachmentCell* KLChatMsgItemTextView::currentTextAttachmentCell() const
             return attachment->attachmentCell().get();
     }
     return nullptr;
-}
-
-void KLChatMsgItemTextView::updateContentWithDict(const ns::Dict& changes)
-{
-    for (const auto& [key, value] : changes)
-        appliedChanges_[key] = value;
 }

@@ -10,6 +10,8 @@
 
 #include "chats/message_view/KLChatNoMouseDownTextView.h"
 
+#include "KCommonUI/KLPTBaseTextAttachmentCell.h"
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -18,7 +20,6 @@
 
 class KLChatXMLMessageBody;
 class KLCommonAppData;
-class KLPTFileCell;
 class KLMessageAdapter;
 struct KLMessageEmojiRange;
 class KLMessageSessionAdapter;
@@ -27,7 +28,7 @@ class ProgressIndicator;
 class TrackingArea;
 }
 
-class KLChatMsgItemTextView : public KLChatNoMouseDownTextView {
+class KLChatMsgItemTextView : public KLChatNoMouseDownTextView, public KLPTGiphyCollapseTarget {
 public:
     // What was drawn last (UIType).
     static constexpr uint64_t kUITypeText = 0;
@@ -101,8 +102,7 @@ public:
     void setLinksInfo(const ns::Array& links);
     // The cell of the first attachment of the text; null without one.
     ns::TextAttachmentCell* currentTextAttachmentCell() const;
-    // Progress and animation changes for the message's cell.
-    // Least form: kept (appliedChanges) until the cells take them.
+    // Progress and animation changes, to the message's cell by its kind.
     void updateContentWithDict(const ns::Dict& changes);
     // NO for an empty path, else whether a file is there.
     static bool localFileExistWithPath(const std::string& path);
@@ -117,18 +117,42 @@ public:
     // The row's buttons: act only on a file cell.
     void onCancelBtnClicked();
     void onPauseResumeBtnClicked();
-    // Least form: the transfer actions do nothing until file transfers are driven from the row.
-    virtual void cancelDownloadWithFileCell(KLPTFileCell* /*cell*/) {}
-    // Least form: the transfer actions do nothing until file transfers are driven from the row.
-    virtual void onPauseResumeActionWithFileCell(KLPTFileCell* /*cell*/) {}
-    const ns::Dict& appliedChanges() const { return appliedChanges_; }
+    // --- File transfers -------------------------------------------------------------------
+    // Downloads into Downloads under a free name, reserved at once.
+    void downloadFileWithCell(KLPTFileCell* cell);
+    // Resumes the upload when its file is still there, else tells so.
+    void resendFile(KLPTFileCell* cell);
+    void resumeDownloadWithFileCell(KLPTFileCell* cell);
+    void cancelDownloadWithFileCell(KLPTFileCell* cell);
+    void onPauseResumeActionWithFileCell(KLPTFileCell* cell);
+    void deleteTheMsgWithFileCell(KLPTFileCell* cell);
+    // A file shared from a cloud storage: its preview address, through the opener.
+    void onFileIntegrationShareCellClicked();
+    void updateFileCellWithDict(const ns::Dict& changes, KLPTFileCell* cell);
+
+    // --- Pictures ---------------------------------------------------------------------------
+    void startDownloadImage(KLPTIMImageCell* cell);
+    void updateImageCellWithDict(const ns::Dict& changes, KLPTIMImageCell* cell);
+
+    // --- Animated images --------------------------------------------------------------------
+    ns::Ref<ns::AttributedString> giphyImgAttributedString(KLPTGiphyHeaderCell* header, const std::string& msgId);
+    ns::Ref<ns::AttributedString> giphyPlaceHolderAttributeString(KLPTGiphyHeaderCell* header,
+                                                                  const std::string& msgId);
+    ns::Ref<ns::AttributedString> giphyLogoAttributedString(KLPTGiphyHeaderCell* header, const std::string& msgId);
+    static ns::Ref<ns::AttributedString> blankAttribuledString();
+    void updateGiphyCellContent(KLPTGiphyData* data);
+    // YES when the download was started.
+    // Least form: NO: the emoji picker has no GIF manager to download with yet.
+    virtual bool downloadGiphy(KLPTGiphyData* /*data*/) { return false; }
+    void updateGiphyUI(KLPTGiphyHeaderCell* header, int64_t status);
+    void expandOrCollapseGiphyImg(KLPTGiphyHeaderCell* header) override;
+    void updateGiphyCellWithDict(const ns::Dict& changes, ns::TextAttachmentCell* cell);
+    // Least form: voice cells do not take progress or ticks until voice messages play.
+    virtual void updateVoiceCellWithDict(const ns::Dict& /*changes*/, KLPTIMVoiceCell* /*cell*/) {}
+    // Least form: snippet cells do not take ticks until they are drawn.
+    virtual void updateCodeSnippetCellWithDict(const ns::Dict& /*changes*/, ns::TextAttachmentCell* /*cell*/) {}
     // Least form: the app card's menus take the answer with their renderer.
     void commonAppSelectionChangeBackWithInfo(const ns::Dict& /*info*/) {}
-    // A file cell's retry and delete; YES when the text view took them.
-    // Least form: NO until file cells are drawn.
-    bool resendFile(KLPTFileCell* /*cell*/) { return false; }
-    // Least form: NO until file cells are drawn.
-    bool deleteTheMsgWithFileCell(KLPTFileCell* /*cell*/) { return false; }
     // The card of the row model's commonAppData (made and stored there on
     // first use); an unsupported card as its sentence.
     virtual ns::Ref<ns::AttributedString> contentStringFromCommonAppMessage(KLMessageAdapter* message);
@@ -174,24 +198,21 @@ public:
     std::vector<ns::Rect> lineRectsForRange(ns::Range range);
 
     // Click and hover handlers of the cells.
-    // Least form: nothing until animated images take clicks.
-    virtual void onGiphyCellAtPoint(ns::Point /*point*/, ns::TextAttachmentCell* /*cell*/, long /*index*/) {}
+    virtual void onGiphyCellAtPoint(ns::Point point, ns::TextAttachmentCell* cell, long index);
     // Least form: nothing until code snippets take clicks.
     virtual void onCodeSnippetMouseUpAtPoint(ns::Point /*point*/, ns::TextAttachmentCell* /*cell*/, long /*index*/) {}
     // Least form: nothing until code snippets show their loading.
     virtual void updateCodeSnippetLoadingUI(KLMessageAdapter* /*message*/, ns::TextAttachmentCell* /*cell*/) {}
-    // Least form: nothing until pictures take clicks.
-    virtual void onImageMouseUpAtCell(ns::TextAttachmentCell* /*cell*/) {}
-    // Least form: nothing until file cells take clicks.
-    virtual void onFileCellMouseUpAtPoint(ns::Point /*point*/, KLPTFileCell* /*cell*/, long /*index*/) {}
+    virtual void onImageMouseUpAtCell(ns::TextAttachmentCell* cell);
+    // point in the text container; index the cell's character.
+    virtual void onFileCellMouseUpAtPoint(ns::Point point, KLPTFileCell* cell, long index);
     // Least form: nothing until voice messages play.
     virtual void onVoiceCellMouseUp(ns::TextAttachmentCell* /*cell*/) {}
     // Least form: nothing until app-card menus are built.
     virtual void showCommonAppMenuInCell(ns::TextAttachmentCell* /*cell*/, long /*index*/) {}
-    // Least form: nothing until file cells show their name as a tool tip.
-    virtual void onMouseMoveOnFileCell(KLPTFileCell* /*cell*/) {}
-    // Least form: nothing until file cells show their hover buttons.
-    virtual void onMouseEnteredOnFileCell(bool /*entered*/, KLPTFileCell* /*cell*/) {}
+    // The file name as a tool tip while the pointer is over it.
+    virtual void onMouseMoveOnFileCell(KLPTFileCell* cell);
+    virtual void onMouseEnteredOnFileCell(bool entered, KLPTFileCell* cell);
 
     // --- Spinner ----------------------------------------------------------------------------
     void addAnimationView();
@@ -233,10 +254,13 @@ private:
     std::string cellTimerSessionKey(const std::string& sessionId) const;
     // Opens a picture or file after a click, guarded.
     void openLocalFile(const std::string& path);
+    // A cell-local point of the cell of the character at index.
+    ns::Point pointInCellAtIndex(ns::Point inContainer, long index);
+    void redrawVisibleRect();
+    void expandOrCollapseInContent();
 
     ns::Ref<ns::ProgressIndicator> spinner_;
     ns::Ref<ns::TrackingArea> pointerArea_;
-    ns::Dict appliedChanges_;
     long lastHoverIndex_ = -1;
     uint64_t UIType_ = kUITypeText;
     bool isUndecoded_ = false;

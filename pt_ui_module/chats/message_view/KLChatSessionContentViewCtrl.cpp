@@ -7,6 +7,7 @@
 #include "chats/message_view/KLChatMessageOpener.h"
 #include "chats/message_view/KLChatMsgItemInfo.h"
 #include "chats/message_view/KLChatMsgItemView.h"
+#include "chats/message_view/KLChatSessionSearchViewCtrl.h"
 #include "chats/message_view/KLChatsInviteContainerViewCtrl.h"
 #include "chats/message_view/KLChatsNewMessageReminderButton.h"
 #include "chats/message_view/KLJumpToBtn.h"
@@ -763,6 +764,17 @@ void KLChatSessionContentViewCtrl::showMenuWithNumber(const std::string& meeting
 void KLChatSessionContentViewCtrl::updateAnimationCellMsg(const std::string& messageId, bool isAnimation)
 {
     calls_.record("updateAnimationCellMsg", {messageId, Log::flag(isAnimation)});
+    if (messageId.empty())
+        return;
+    if (KLChatMsgItemView* view = getAvailableRowViewByMessageID(messageId)) {
+        auto protect = ns::protect(view);
+        view->updateMsgItemView(
+            ns::Dict{{"MessageID", ns::Value(messageId)}, {"isAnimation", ns::Value(isAnimation)}});
+        return;
+    }
+    // A row scrolled away stops animating by itself.
+    const bool searchView = dynamic_cast<const KLChatSessionSearchViewCtrl*>(this) != nullptr;
+    KLIMCellAnimationMgr::sharedInstance()->removeImageCellTimerWithMsgID(messageId, sessionId_, searchView, false);
 }
 void KLChatSessionContentViewCtrl::deleteStarredMessageWithMesssageID(const std::string& messageId,
                                                                       const std::string& sessionId)

@@ -294,6 +294,8 @@ public:
     KLChatMsgItemView* viewItemOfRow(long row) const;
     ns::View* baseViewItemOfRow(long row) const;
     KLChatMsgItemView* getAvailableRowViewByMessage(const KLMessageAdapter* message) const;
+    // The shown row of a message, found through the index of rows handed
+    // to the outline (constant time, whatever the length of the list).
     KLChatMsgItemView* getAvailableRowViewByMessageID(const std::string& messageId) const;
     KLChatMsgItemView* getRowViewByLocationInOutlineView(ns::Point point) const;
     KLMessageAdapter* getSelectedMessage() const;
@@ -779,6 +781,9 @@ private:
     ns::Ref<KLHMenu> chatMenu_;
     std::vector<ns::Ref<KLHMenuItem>> chatMenuItems_;
 
+    // Message id -> the row view last handed out for it; an entry counts
+    // only while that view still shows the message in the outline.
+    mutable std::unordered_map<std::string, ns::Weak<KLChatMsgItemView>> shownRows_;
     std::string sessionId_;
     std::string sessionName_;
     ns::Ref<KLMessageSessionAdapter> sessionAdapter_;

@@ -164,6 +164,8 @@ ns::Ref<ns::View> KLChatSessionContentViewCtrl::messageRowViewForItem(ns::Outlin
     }
     view->setItem(row);
     view->setViewHeightDidChange(heightChanged);
+    if (message && !message->m_msgID.empty())
+        shownRows_[message->m_msgID] = ns::weakRef(view.get());
     view->updateUI();
     return view;
 }

@@ -823,14 +823,19 @@ KLChatMsgItemView* KLChatSessionContentViewCtrl::getAvailableRowViewByMessageID(
 {
     if (messageId.empty() || !outline_)
         return nullptr;
-    KLChatMsgItemView* shown = nullptr;
-    outline_->enumerateAvailableRowViews([&](ns::TableRowView* /*rowView*/, long row) {
-        KLChatMsgItemView* view = viewItemOfRow(row);
-        const KLChatMsgItemInfo* item = view ? view->item() : nullptr;
-        if (item && item->messageInfo() && item->messageInfo()->m_msgID == messageId)
-            shown = view;
-    });
-    return shown;
+    const auto found = shownRows_.find(messageId);
+    if (found == shownRows_.end())
+        return nullptr;
+    const ns::Ref<KLChatMsgItemView> view = found->second.lock();
+    const KLChatMsgItemInfo* item = view ? view->item() : nullptr;
+    // A view reused for another message, or taken out of its row, no longer shows this one.
+    const ns::View* rowView = view ? view->superview() : nullptr;
+    if (!item || !item->messageInfo() || item->messageInfo()->m_msgID != messageId || !rowView ||
+        rowView->superview() != outline_.get()) {
+        shownRows_.erase(found);
+        return nullptr;
+    }
+    return view.get();
 }
 
 KLChatMsgItemView* KLChatSessionContentViewCtrl::getAvailableRowViewByMessage(const KLMessageAdapter* message) const

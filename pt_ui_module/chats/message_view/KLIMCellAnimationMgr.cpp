@@ -23,20 +23,6 @@ KLChatsMgr* cellAnimationChatsMgr()
     return ui ? ui->chatsMgr() : nullptr;
 }
 
-// The parts of a key split at the separator.
-std::vector<std::string> cellAnimationKeyParts(const std::string& key)
-{
-    std::vector<std::string> parts;
-    const std::string separator = KLIMCellAnimationMgr::kKeySeparator;
-    size_t start = 0;
-    for (size_t found = key.find(separator); found != std::string::npos; found = key.find(separator, start)) {
-        parts.push_back(key.substr(start, found - start));
-        start = found + separator.size();
-    }
-    parts.push_back(key.substr(start));
-    return parts;
-}
-
 } // namespace
 
 KLIMCellAnimationMgr* KLIMCellAnimationMgr::sharedInstance()
@@ -63,50 +49,47 @@ KLIMCellAnimationMgr::~KLIMCellAnimationMgr()
         voiceTimer_->invalidate();
 }
 
-std::optional<std::string> KLIMCellAnimationMgr::keyValueWithMsgId(const std::string& msgId,
-                                                                   const std::string& sessionId, bool isSearchMode,
-                                                                   bool isInfoPanel)
+std::optional<KLIMCellAnimationMgr::Key> KLIMCellAnimationMgr::keyValueWithMsgId(const std::string& msgId,
+                                                                           const std::string& sessionId,
+                                                                           bool isSearchMode, bool isInfoPanel)
 {
     if (msgId.empty() || sessionId.empty())
         return std::nullopt;
-    return msgId + kKeySeparator + sessionId + kKeySeparator + (isSearchMode ? "1" : "0") + kKeySeparator +
-           (isInfoPanel ? "1" : "0");
+    return Key{msgId, sessionId, isSearchMode, isInfoPanel};
 }
 
-std::optional<std::string> KLIMCellAnimationMgr::msgIdFromKeyValue(const std::string& key)
+std::optional<std::string> KLIMCellAnimationMgr::msgIdFromKeyValue(const Key& key)
 {
-    const std::vector<std::string> parts = cellAnimationKeyParts(key);
-    if (parts.size() < 2)
+    if (key.msgId.empty() || key.sessionId.empty())
         return std::nullopt;
-    return parts[0];
+    return key.msgId;
 }
 
-std::optional<std::string> KLIMCellAnimationMgr::sessionIdFromKeyValue(const std::string& key)
+std::optional<std::string> KLIMCellAnimationMgr::sessionIdFromKeyValue(const Key& key)
 {
-    const std::vector<std::string> parts = cellAnimationKeyParts(key);
-    if (parts.size() < 2)
+    if (key.msgId.empty() || key.sessionId.empty())
         return std::nullopt;
-    return parts[1];
+    return key.sessionId;
 }
 
 bool KLIMCellAnimationMgr::isCellAnimation(const std::string& msgId, const std::string& sessionId, bool isSearchMode,
                                            bool isInfoPanel) const
 {
-    const std::optional<std::string> key = keyValueWithMsgId(msgId, sessionId, isSearchMode, isInfoPanel);
+    const std::optional<Key> key = keyValueWithMsgId(msgId, sessionId, isSearchMode, isInfoPanel);
     return key && session2MsgDict_.count(*key);
 }
 
 void KLIMCellAnimationMgr::addImageCellTimerWithSessionID(const std::string& sessionId, const std::string& msgId,
                                                           bool isSearchMode, bool isInfoPanel)
 {
-    const std::optional<std::string> key = keyValueWithMsgId(msgId, sessionId, isSearchMode, isInfoPanel);
+    const std::optional<Key> key = keyValueWithMsgId(msgId, sessionId, isSearchMode, isInfoPanel);
     if (!key)
         return;
     session2MsgDict_[*key] = sessionId;
     startNormalTimer();
 }
 
-void KLIMCellAnimationMgr::removeKey(const std::optional<std::string>& key)
+void KLIMCellAnimationMgr::removeKey(const std::optional<Key>& key)
 {
     if (session2MsgDict_.empty() || !key)
         return;
@@ -133,6 +116,9 @@ void KLIMCellAnimationMgr::removeCellTimerWithSessionID(const std::string& sessi
     removeImageCellTimerWithMsgID(msgId, sessionId, false, false);
     removeImageCellTimerWithMsgID(msgId, sessionId, true, false);
     removeImageCellTimerWithMsgID(msgId, kStarMessagesSessionID, false, false);
+    // The information panel's starred row registers under the message's own
+    // session; leaving it would keep the timer running for a row gone.
+    removeImageCellTimerWithMsgID(msgId, sessionId, false, true);
 }
 
 void KLIMCellAnimationMgr::removeCellTimerWithSessionID(const std::string& sessionId)
@@ -195,10 +181,12 @@ void KLIMCellAnimationMgr::onNormalTimer()
         return;
     }
     auto protect = ns::protect(this);
-    const std::map<std::string, std::string> snapshot = session2MsgDict_;
-    for (const auto& [key, session] : snapshot)
-        chats->updateAnimationCellMsg(msgIdFromKeyValue(key).value_or(std::string()),
-                                      sessionIdFromKeyValue(key).value_or(std::string()), true);
+    std::vector<Key> snapshot;
+    snapshot.reserve(session2MsgDict_.size());
+    for (const auto& entry : session2MsgDict_)
+        snapshot.push_back(entry.first);
+    for (const Key& key : snapshot)
+        chats->updateAnimationCellMsg(key.msgId, key.sessionId, true);
 }
 
 void KLIMCellAnimationMgr::onVoiceAnimationTimer()

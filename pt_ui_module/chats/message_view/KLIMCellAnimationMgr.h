@@ -9,6 +9,7 @@
 
 #include "ns/Object.h"
 
+#include <compare>
 #include <map>
 #include <optional>
 #include <string>
@@ -21,19 +22,29 @@ class KLIMCellAnimationMgr : public ns::Object {
 public:
     static constexpr double kNormalInterval = 0.1;
     static constexpr double kVoiceInterval = 0.3;
-    static constexpr const char* kKeySeparator = "[####]";
     static constexpr const char* kStarMessagesSessionID = "##kKLChatsStarMessages##";
+
+    // One registered animation: a message as one list shows it. The parts
+    // are kept apart, so ids may hold any text.
+    struct Key {
+        std::string msgId;
+        std::string sessionId;
+        bool isSearchMode = false;
+        bool isInfoPanel = false;
+        auto operator<=>(const Key&) const = default;
+    };
 
     static KLIMCellAnimationMgr* sharedInstance();
     static void releaseInstance();
     ~KLIMCellAnimationMgr() override;
 
     // --- Keys -----------------------------------------------------------------------------
-    // "m[####]s[####]0[####]0"; nil for an empty message or session id.
-    static std::optional<std::string> keyValueWithMsgId(const std::string& msgId, const std::string& sessionId,
-                                                        bool isSearchMode, bool isInfoPanel);
-    static std::optional<std::string> msgIdFromKeyValue(const std::string& key);
-    static std::optional<std::string> sessionIdFromKeyValue(const std::string& key);
+    // Nil for an empty message or session id.
+    static std::optional<Key> keyValueWithMsgId(const std::string& msgId, const std::string& sessionId,
+                                                bool isSearchMode, bool isInfoPanel);
+    // Nil for a key with an empty part.
+    static std::optional<std::string> msgIdFromKeyValue(const Key& key);
+    static std::optional<std::string> sessionIdFromKeyValue(const Key& key);
     bool isCellAnimation(const std::string& msgId, const std::string& sessionId, bool isSearchMode,
                          bool isInfoPanel) const;
 
@@ -42,7 +53,8 @@ public:
                                         bool isInfoPanel);
     void removeImageCellTimerWithMsgID(const std::string& msgId, const std::string& sessionId, bool isSearchMode,
                                        bool isInfoPanel);
-    // The message's entries in its list, its search view and the starred list.
+    // The message's entries in its list, its search view, the starred list
+    // and its session's information panel.
     void removeCellTimerWithSessionID(const std::string& sessionId, const std::string& msgId);
     // Every entry of the session (and its voice animation).
     void removeCellTimerWithSessionID(const std::string& sessionId);
@@ -61,14 +73,15 @@ public:
     void cleanUp();
 
     size_t registeredCount() const { return session2MsgDict_.size(); }
+    bool isRegistered(const Key& key) const { return session2MsgDict_.count(key) != 0; }
     bool isNormalTimerRunning() const { return normalTimer_ != nullptr; }
     bool isVoiceTimerRunning() const { return voiceTimer_ != nullptr; }
 
 private:
-    void removeKey(const std::optional<std::string>& key);
+    void removeKey(const std::optional<Key>& key);
 
     // Animation key -> session id.
-    std::map<std::string, std::string> session2MsgDict_;
+    std::map<Key, std::string> session2MsgDict_;
     ns::Ref<ns::Timer> normalTimer_;
     ns::Ref<ns::Timer> voiceTimer_;
     std::string voiceCellSessionID_;

@@ -300,11 +300,6 @@ TEST_F(ChatNeighbourTest, CellAnimationsTickThroughTheChatsControllerUntilRemove
 {
     KLIMCellAnimationMgr* anim = KLIMCellAnimationMgr::sharedInstance();
     KLChatSessionContentViewCtrl* list = chats()->openSessionCtrl("s@x")->msgContentViewCtrl();
-    EXPECT_EQ(KLIMCellAnimationMgr::keyValueWithMsgId("m", "s", false, true), "m[####]s[####]0[####]1");
-    EXPECT_FALSE(KLIMCellAnimationMgr::keyValueWithMsgId("", "s", false, false));
-    EXPECT_EQ(KLIMCellAnimationMgr::sessionIdFromKeyValue("m[####]s[####]0[####]0"), "s");
-    EXPECT_FALSE(KLIMCellAnimationMgr::msgIdFromKeyValue("plain"));
-
     anim->addImageCellTimerWithSessionID("s@x", "m1", false, false);
     anim->addImageCellTimerWithSessionID("s@x", "m1", true, false);
     anim->addImageCellTimerWithSessionID(KLIMCellAnimationMgr::kStarMessagesSessionID, "m1", false, false);
@@ -314,10 +309,15 @@ TEST_F(ChatNeighbourTest, CellAnimationsTickThroughTheChatsControllerUntilRemove
     EXPECT_TRUE(list->calls().contains("updateAnimationCellMsg(m1, YES)"));
     EXPECT_TRUE(list->calls().contains("updateAnimationCellMsg(m2, YES)"));
 
+    // The list shows no row of them, so their entries went with the tick,
+    // and so did the starred list's, which is not on screen; the search
+    // view is not open, so its entry waits.
+    EXPECT_FALSE(anim->isCellAnimation("m1", "s@x", false, false));
+    EXPECT_FALSE(anim->isCellAnimation("m2", "s@x", false, false));
+    EXPECT_FALSE(anim->isCellAnimation("m1", KLIMCellAnimationMgr::kStarMessagesSessionID, false, false));
+    EXPECT_EQ(anim->registeredCount(), 1u);
     // A message leaves its list, its search view and the starred list.
     anim->removeCellTimerWithSessionID("s@x", "m1");
-    EXPECT_EQ(anim->registeredCount(), 1u);
-    anim->removeImageCellTimerWithMsgID("m2", "s@x", false, false);
     EXPECT_EQ(anim->registeredCount(), 0u);
     EXPECT_FALSE(anim->isNormalTimerRunning());
 

@@ -38,7 +38,7 @@
 #include <cmath>
 
 namespace ptuitest {
-namespace {
+namespace header_bar {
 
 constexpr const char* kHeaderAnn = "ann@xmpp.corvane.example";
 constexpr const char* kHeaderBot = "bot@xmpp.corvane.example";
@@ -358,5 +358,5 @@ TEST_F(SessionHeaderBarTest, ThePopOutButtonHidesUnlessTheScreenReaderOrTheSetti
     EXPECT_EQ(list->dragBtn()->toolTip(), "Open in new window");
 }
 
-} // namespace
+} // namespace header_bar
 } // namespace ptuitest

@@ -512,7 +512,6 @@ TEST_F(SessionInfoMembersTest, ACellsHeightChangeReachesItsRowOnTheMainQueue)
     ASSERT_TRUE(cell);
     panel->updateStarredMessage(std::string(kGroupChat) + "-10", ns::Dict{{"isAnimation", ns::Value(true)}});
     ASSERT_TRUE(cell->msgTextView());
-    EXPECT_EQ(cell->msgTextView()->appliedChanges().count("isAnimation"), 1u) << "the changes reach its text";
     cell->setViewHeight(60);
     run(0.01);
     EXPECT_EQ(row->height(), float(cell->contentViewTop() + 60 + 12));
