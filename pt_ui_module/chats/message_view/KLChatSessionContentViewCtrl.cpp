@@ -745,6 +745,7 @@ void KLChatSessionContentViewCtrl::onDeleteMessage(KLMessageAdapter* message)
 
 void KLChatSessionContentViewCtrl::onSessionMarkUnreadUpdate() { calls_.record("onSessionMarkUnreadUpdate"); }
 void KLChatSessionContentViewCtrl::sessionUnreadCountReset() { calls_.record("sessionUnreadCountReset"); }
+// Least form: the session's notice bar is not built, so nothing is drawn yet.
 void KLChatSessionContentViewCtrl::showNotifyViewWithType(int32_t type, const ns::Value& /*param*/, bool autoHide,
                                                           double second)
 {
