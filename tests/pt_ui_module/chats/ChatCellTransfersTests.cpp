@@ -41,10 +41,7 @@ protected:
     void SetUp() override
     {
         MessageListTest::SetUp();
-        fire("app-event", {"0", "0"});
-        fire("im-connect", {"0"});
-        fire("im-set", {"buddy", kAnn, "name=Ann Lee"});
-        fire("im-set", {"session", kAnn, std::string("peer=") + kAnn});
+        connectWithPeer(kAnn, "Ann Lee");
         folder_ = std::filesystem::temp_directory_path() / ("cell-transfers-" + std::to_string(::getpid()));
         downloads_ = folder_ / "Downloads";
         std::filesystem::create_directories(downloads_);
@@ -85,12 +82,6 @@ protected:
         window_->makeKeyAndOrderFront();
         runFor(0.6);
         return session->msgContentViewCtrl();
-    }
-    template <class Cell>
-    static Cell* cellOf(KLChatSessionContentViewCtrl* list, const std::string& id)
-    {
-        KLChatMsgItemTextView* text = textOf(list, id);
-        return text ? dynamic_cast<Cell*>(text->currentTextAttachmentCell()) : nullptr;
     }
     // A click in a named area of the message's first cell, or its middle.
     static void clickCell(KLChatMsgItemTextView* text, const std::string& area = {})

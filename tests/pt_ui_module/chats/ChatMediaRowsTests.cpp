@@ -66,10 +66,7 @@ protected:
     void SetUp() override
     {
         MessageListTest::SetUp();
-        fire("app-event", {"0", "0"});
-        fire("im-connect", {"0"});
-        fire("im-set", {"buddy", kAnn, "name=Ann Lee"});
-        fire("im-set", {"session", kAnn, std::string("peer=") + kAnn});
+        connectWithPeer(kAnn, "Ann Lee");
         folder_ = std::filesystem::temp_directory_path() / ("media-rows-" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder_);
         localFile_ = (folder_ / "here.pdf").string();
@@ -85,12 +82,6 @@ protected:
         storeIn(kAnn, id, fields, sender);
     }
     KLChatSessionContentViewCtrl* open() { return openList(kAnn); }
-    template <class Cell>
-    static Cell* cellOf(KLChatSessionContentViewCtrl* list, const std::string& id)
-    {
-        KLChatMsgItemTextView* text = textOf(list, id);
-        return text ? dynamic_cast<Cell*>(text->currentTextAttachmentCell()) : nullptr;
-    }
     size_t callsNamed(const std::string& name, const std::string& firstArgument)
     {
         size_t count = 0;

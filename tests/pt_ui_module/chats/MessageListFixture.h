@@ -64,6 +64,20 @@ protected:
         KLChatMsgItemView* row = rowView(list, id);
         return row ? row->msgTextView() : nullptr;
     }
+    template <class Cell>
+    static Cell* cellOf(KLChatSessionContentViewCtrl* list, const std::string& id)
+    {
+        KLChatMsgItemTextView* text = textOf(list, id);
+        return text ? dynamic_cast<Cell*>(text->currentTextAttachmentCell()) : nullptr;
+    }
+    // Signed in and connected, with a one-to-one chat with the peer.
+    void connectWithPeer(const std::string& jid, const std::string& name)
+    {
+        fire("app-event", {"0", "0"});
+        fire("im-connect", {"0"});
+        fire("im-set", {"buddy", jid, "name=" + name});
+        fire("im-set", {"session", jid, "peer=" + jid});
+    }
     static std::string hexOf(const ns::Value& colour)
     {
         ns::Ref<ns::Color> c = colour.objectAs<ns::Color>();
