@@ -17,6 +17,7 @@
 #include "main_window/KLMasterWindow.h"
 #include "ns/Application.h"
 #include "ns/Button.h"
+#include "ns/Control.h"
 #include "ns/Event.h"
 #include "ns/TreeNode.h"
 #include "ns/Window.h"
@@ -45,6 +46,17 @@ void clearRow(KLChatMsgItemBaseView& view)
         model->setSelectedType(0);
         model->setSelectedRange(ns::Range{0, 0});
     }
+}
+
+// A press on a control inside a row (a file's buttons) is the control's own.
+bool isOnControl(ns::Event& event, ns::View* outline)
+{
+    ns::Window* window = event.window();
+    for (ns::View* view = window ? window->hitTestView(event.locationInWindow()) : nullptr; view && view != outline;
+         view = view->superview())
+        if (dynamic_cast<ns::Control*>(view))
+            return true;
+    return false;
 }
 
 } // namespace
@@ -149,7 +161,7 @@ void KLChatSessionContentViewCtrl::doubleClickViewAtPoint(ns::Point point, ns::E
     if (!rowView)
         return;
     unselectedAll();
-    if (event && event->clickCount() > 1)
+    if (event && event->clickCount() > 1 && !isOnControl(*event, outline_.get()))
         rowView->doubleClickViewAtPoint(rowView->convertPointFromView(point, outline_.get()), event);
     if (rowView->index() >= 0)
         selectedIndexs_.add(size_t(rowView->index()));
@@ -163,7 +175,9 @@ void KLChatSessionContentViewCtrl::onMouseUpAtPoint(ns::Point point, ns::Event* 
         return;
     auto keep = ns::protect(rowView);
     const ns::Point at = rowView->convertPointFromView(point, outline_.get());
-    unselectedAll();
+    // The release of a double click keeps the word its press selected.
+    if (!event || event->clickCount() <= 1)
+        unselectedAll();
     if (auto* messageRow = dynamic_cast<KLChatMsgItemView*>(rowView)) {
         KLUserAvatarView* avatar = messageRow->avatarView();
         if (avatar && visible(avatar) && ns::pointInRect(at, messageRow->msgAvatarRect())) {
@@ -171,7 +185,8 @@ void KLChatSessionContentViewCtrl::onMouseUpAtPoint(ns::Point point, ns::Event* 
             return;
         }
     }
-    rowView->onMouseUpAtPoint(at, event);
+    if (!event || !isOnControl(*event, outline_.get()))
+        rowView->onMouseUpAtPoint(at, event);
 }
 
 // --- Selecting and clearing ---------------------------------------------------------------------------------
