@@ -623,12 +623,36 @@ public:
     void onMenuEditMessage(ns::Object* sender);
     KLHMenu* chatMenu() const { return chatMenu_.get(); }
     const std::vector<ns::Ref<KLHMenuItem>>& chatMenuItems() const { return chatMenuItems_; }
+    // --- Selection across rows (points of the view unless named) -------------------------------
     // A right click at a view point: YES when it hits the selection, or
     // selects the message under it.
     bool isClickedOnSelectedRange(ns::Point point);
-    // Selects the message whose row holds the point; its row, or -1.
+    // Selects the message whose bubble holds the point; its row, or -1.
     long selectMessageAtPoint(ns::Point point);
+    // A drag from the press to the point: the first and last rows partly,
+    // those between wholly.
+    void selectMessagesToPoint(ns::Point point);
+    // A press and a release at an outline point, handed to the row there.
+    void doubleClickViewAtPoint(ns::Point outlinePoint, ns::Event* event);
+    void onMouseUpAtPoint(ns::Point outlinePoint, ns::Event* event);
+    // Selects the row's whole message, alone.
+    void selectRow(long row);
+    void unselectRow(long row);
+    void selectIndex(int64_t index);
+    void unselectIndex(int64_t index);
     void unselectedAll();
+    // Clears the shown rows' selection, but for the given message indexes.
+    void cleanAllSelectionWithException(const ns::IndexSet* exception);
+    // Selects the row a button lies in; its message row view, or null.
+    KLChatMsgItemView* selectMsgItemWithBtn(ns::Object* sender);
+    // The standard select-all selects nothing in the list.
+    void selectAll(ns::Object* /*sender*/) {}
+    void updateWhenMouseMove(ns::Event* event) override;
+    void updateWhenMouseExited(ns::Event* /*event*/) override {}
+    void onMouseMoveEvt(ns::Event* event);
+    void onMouseMoveOnMsgItemView(KLChatMsgItemView* rowView, ns::Point outlinePoint);
+    // Where the left press began (outline); (-10, -10) when none.
+    ns::Point startPoint() const { return startPoint_; }
 
     // What reached the list, in order.
     const KLChatCallLog& calls() const { return calls_; }
@@ -761,8 +785,8 @@ private:
     ScrollAnchor captureScrollAnchor() const;
     void restoreScrollAnchor(const ScrollAnchor& anchor);
     double measuredPictureRowHeight(KLChatMsgItemInfo& item, KLMessageAdapter& message);
-    // The text view a mouse event of the list's window falls on.
-    KLChatNoMouseDownTextView* messageTextViewForEvent(ns::Event& event) const;
+    // A press on the header bar, the member picker or the open editor is not the list's.
+    bool isPressOutsideTheList(ns::Point viewPoint) const;
 
 public:
     // The gate every link and file of the list's messages opens through.
@@ -775,7 +799,7 @@ private:
     KLHMenuItem* menuItemByTag(int64_t tag) const;
     // Answers NO while the outline is gone or the editor is hidden.
     bool isEditViewVisible() const;
-    void onRightMouseDown(ns::Event& event);
+    void onRightMouseDown(ns::Event& event, ns::Point viewPoint);
     ns::Ref<KLChatEditMessageViewController> editView_;
     std::string editingMessageID_;
     ns::Ref<KLHMenu> chatMenu_;
@@ -820,9 +844,9 @@ private:
     ns::Ref<KLIMOnlyImageButton> dragBtn_;
     ns::Ref<KLPTMessagesScrollView> scrollView_;
     ns::Ref<KLPTMessagesOutlineView> outline_;
-    // Where the left button went down on message text (for a click on release).
-    ns::Weak<KLChatNoMouseDownTextView> pressedTextView_;
-    ns::Point pressedPoint_{0, 0};
+    ns::Point startPoint_{-10, -10};
+    // The last left-button event: a press (1) or a drag (6).
+    uint64_t preEvtType_ = 0;
     ns::Ref<ns::ProgressIndicator> loadingIndicator_;
     ns::Ref<KLNotifyBanner> notifyBanner_;
     ns::Ref<KLChatsNewMessageReminderButton> reminderButton_;

@@ -42,9 +42,6 @@ using DataSourceLog = KLChatCallLog;
 
 uint64_t gTextMeasurements = 0;
 
-// A press and its release this close together are a click.
-constexpr double kListClickSlop = 3;
-
 // The re-measuring of rows after a width change, one chunk a pass.
 constexpr const char* kWidthSweepName = "continueWidthSweep";
 
@@ -589,86 +586,3 @@ bool KLChatSessionContentViewCtrl::performDragOperation(ns::DraggingInfo& info, 
     return true;
 }
 
-// --- Mouse events of the list's window ----------------------------------------------------------------
-
-KLChatNoMouseDownTextView* KLChatSessionContentViewCtrl::messageTextViewForEvent(ns::Event& event) const
-{
-    if (!outline_ || !view_ || event.window() != view_->window())
-        return nullptr;
-    ns::View* hit = event.window() ? event.window()->hitTestView(event.locationInWindow()) : nullptr;
-    for (ns::View* view = hit; view; view = view->superview()) {
-        if (auto* text = dynamic_cast<KLChatNoMouseDownTextView*>(view))
-            return text->isDescendantOf(outline_.get()) ? text : nullptr;
-    }
-    return nullptr;
-}
-
-// Least form of the list's own mouse handling: a double click on message
-// text lets that press select a word, and a click (press and release in
-// one place) is resolved by the text; selection across rows, hover and
-// the context menus join with it.
-// The message menu of the message under a right click (or of the
-// selection it hits); a click beside every message clears the selection.
-void KLChatSessionContentViewCtrl::onRightMouseDown(ns::Event& event)
-{
-    if (!view_ || event.window() != view_->window())
-        return;
-    const ns::Point p = view_->convertPointFromView(event.locationInWindow(), nullptr);
-    if (!ns::pointInRect(p, view_->bounds()))
-        return;
-    if (!isClickedOnSelectedRange(p)) {
-        unselectedAll();
-        return;
-    }
-    KLChatMsgItemInfo* item = getSelectedMsgItemInfoWhenConnectionGood();
-    KLMessageAdapter* message = getSelectedMsgWhenConnectionGood();
-    if (item && message && (item->iInfoFlag() & KLChatMsgItemInfo::kInfoFlagTransferableFile) != 0) {
-        KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
-        if (messenger && messenger->fileTransferAndReceiverOptionDisabled() && !message->isSendByme())
-            return;
-    }
-    if (message && message->fileMessageWhichShouldConvertToTextMessage == 1)
-        return;
-    if (!message && selectedIndexs_.count() < 2)
-        return;
-    if (ns::Window* window = outline_ ? outline_->window() : nullptr)
-        window->makeFirstResponder(outline_.get());
-    updateMenuWithMessage(message, 0, true);
-    showMenuAtPoint(event.locationInWindow());
-}
-
-void KLChatSessionContentViewCtrl::handleMouseEvent(ns::Event* event)
-{
-    calls_.record("handleMouseEvent");
-    if (!event)
-        return;
-    auto protect = ns::protect(this);
-    if (event->type() == ns::EventType::RightMouseDown) {
-        onRightMouseDown(*event);
-        return;
-    }
-    if (event->type() == ns::EventType::LeftMouseDown) {
-        // A press inside the open editor is the editor's.
-        if (isEditViewVisible() && outline_ && editView_ &&
-            ns::pointInRect(outline_->convertPointFromView(event->locationInWindow(), nullptr),
-                            editView_->view()->frame()))
-            return;
-        KLChatNoMouseDownTextView* text = messageTextViewForEvent(*event);
-        pressedTextView_ = text ? ns::weakRef(text) : ns::Weak<KLChatNoMouseDownTextView>();
-        pressedPoint_ = event->locationInWindow();
-        if (text && event->clickCount() >= 2)
-            text->setAcceptMouseDown(true);
-        return;
-    }
-    if (event->type() != ns::EventType::LeftMouseUp)
-        return;
-    ns::Ref<KLChatNoMouseDownTextView> pressed = pressedTextView_.lock();
-    pressedTextView_ = {};
-    const ns::Point at = event->locationInWindow();
-    if (!pressed || event->clickCount() != 1 || std::fabs(at.x - pressedPoint_.x) > kListClickSlop ||
-        std::fabs(at.y - pressedPoint_.y) > kListClickSlop)
-        return;
-    if (messageTextViewForEvent(*event) != pressed.get())
-        return;
-    pressed->onMouseUpAtPoint(pressed->convertPointFromView(at, nullptr));
-}

@@ -1,0 +1,261 @@
+// Selecting across message rows with the mouse, as the chat window's
+// monitor hands presses, drags and releases to the list: the drag's
+// partial and whole rows, a release after a drag counted as a click only
+// near the press, presses that leave the selection alone, a click on a
+// sender's avatar, and the right click's menu. Driven through the Chats
+// tab's real group session and the simulated core.
+#include "pt_ui_module/chats/ChatsTabFixture.h"
+
+#include "chats/message_view/KLChatMsgItemInfo.h"
+#include "chats/message_view/KLChatMsgItemView.h"
+#include "chats/message_view/KLChatSessionContentViewCtrl.h"
+#include "chats/message_view/KLChatsSessionViewCtrl.h"
+#include "contacts/KLUserAvatarView.h"
+#include "main_window/widgets/KLPTUserOutlineView.h"
+
+#include "KCommonUI/KLBaseViews.h"
+#include "KCommonUI/KLHMenu.h"
+#include "KCommonUI/KLTextView.h"
+
+#include "ns/Application.h"
+#include "ns/Event.h"
+#include "ns/NotificationCenter.h"
+#include "ns/TreeNode.h"
+#include "ns/Window.h"
+
+#include <string>
+#include <vector>
+
+namespace ptuitest {
+namespace {
+
+constexpr const char* kSelTeam = "team@conference.corvane.example";
+constexpr const char* kSelAnn = "ann@xmpp.corvane.example";
+constexpr const char* kSelBob = "bob@xmpp.corvane.example";
+constexpr int64_t kSelT0 = 1700000000000;
+
+class MessageSelectionTest : public ChatsTabTest {
+protected:
+    void SetUp() override
+    {
+        ChatsTabTest::SetUp();
+        fire("app-event", {"0", "0"});
+        fire("im-connect", {"0"});
+        addPeers({kSelAnn, kSelBob});
+        fire("im-set", {"group", kSelTeam, "name=Team", "in-group=yes",
+                        "members=" + std::string(kSelAnn) + "," + kSelBob});
+        fire("im-set", {"session", kSelTeam, "group=yes"});
+        store("m1", kSelAnn, "First words from Ann", 1);
+        store("m2", kSelBob, "Second words from Bob", 2);
+        store("m3", kSelAnn, "Third words from Ann", 3);
+        store("m4", kSelBob, "Fourth words from Bob", 4);
+        showChatsTabWithRecent(chats_, {kSelTeam});
+        openTeam();
+        openToken_ = ns::NotificationCenter::defaultCenter().addObserverForName(
+            "kIM_OpenChatSession", nullptr,
+            [this](const ns::Notification& note) { opened_.push_back(note["sessionID"].toString()); });
+    }
+    void TearDown() override
+    {
+        openToken_.reset();
+        ChatsTabTest::TearDown();
+    }
+    // Shows the group again (an avatar's click moves to another chat).
+    void openTeam()
+    {
+        ns::NotificationCenter::defaultCenter().postNotificationName("kIM_OpenChatSession", nullptr,
+                                                                     {{"sessionID", ns::Value(kSelTeam)}});
+        runFor(0.6);
+        KLChatsSessionViewCtrl* container = chats_->getSessionCtrlByID(kSelTeam);
+        ASSERT_TRUE(container);
+        list_ = container->msgContentViewCtrl();
+        ASSERT_TRUE(list_);
+        for (const char* id : {"m1", "m2", "m3", "m4"})
+            ASSERT_TRUE(row(id)) << id;
+        opened_.clear();
+    }
+    void store(const std::string& id, const std::string& sender, const std::string& body, int minute)
+    {
+        const std::string time = std::to_string(kSelT0 + int64_t(minute) * 60000);
+        fire("im-set", {"message", kSelTeam, id, "sender=" + sender, "guid=g-" + id, "time=" + time,
+                        "server-time=" + time, "body=" + body});
+    }
+    KLChatMsgItemView* row(const std::string& id) const
+    {
+        KLPTUserOutlineView* outline = list_->messagesOutlineView();
+        const long at = outline->rowForItem(list_->getNodeByMessageID(id));
+        return at < 0 ? nullptr : dynamic_cast<KLChatMsgItemView*>(outline->viewAtColumn(0, at, true));
+    }
+    KLChatMsgItemInfo* model(const std::string& id) const
+    {
+        return KLChatSessionContentViewCtrl::rowModelOf(list_->getNodeByMessageID(id));
+    }
+    // A window point on the message's text, `fraction` of the way along its first line.
+    ns::Point onText(const std::string& id, double fraction = 0.1) const
+    {
+        ns::View* text = row(id)->messageTextView();
+        const ns::Rect b = text->bounds();
+        return text->convertPointToView(ns::Point(b.origin.x + 2 + (b.size.width - 4) * fraction,
+                                                  b.origin.y + std::min(8.0, b.size.height / 2)),
+                                        nullptr);
+    }
+    ns::Point onAvatar(const std::string& id) const
+    {
+        KLUserAvatarView* avatar = row(id)->avatarView();
+        const ns::Rect b = avatar->bounds();
+        return avatar->convertPointToView(ns::Point(b.origin.x + b.size.width / 2, b.origin.y + b.size.height / 2),
+                                          nullptr);
+    }
+    void send(ns::EventType type, ns::Point at, int clicks = 1)
+    {
+        ns::Ref<ns::Event> event = ns::Event::mouseEvent(type, at, window_, 0, clicks);
+        ns::Application::shared().sendEvent(*event);
+    }
+    void drag(ns::Point from, ns::Point to)
+    {
+        send(ns::EventType::LeftMouseDown, from);
+        send(ns::EventType::LeftMouseDragged, ns::Point((from.x + to.x) / 2, (from.y + to.y) / 2));
+        send(ns::EventType::LeftMouseDragged, to);
+    }
+    size_t indexOf(const std::string& id) const { return size_t(model(id)->index()); }
+    std::vector<size_t> selected() const
+    {
+        std::vector<size_t> out;
+        list_->selectedIndexs().forEach([&](size_t index) {
+            out.push_back(index);
+            return true;
+        });
+        return out;
+    }
+    // The chats asked for through the list, in order.
+    std::vector<std::string> opened_;
+    ns::Ref<ns::Object> openToken_;
+
+    KLChatSessionContentViewCtrl* list_ = nullptr;
+};
+
+TEST_F(MessageSelectionTest, ADragSelectsTheEndRowsPartlyAndTheRowsBetweenWholly)
+{
+    // Downwards from the middle of the first message to the middle of the fourth, and back up.
+    for (bool upwards : {false, true}) {
+        const ns::Point a = onText("m1", 0.5);
+        const ns::Point d = onText("m4", 0.5);
+        drag(upwards ? d : a, upwards ? a : d);
+        EXPECT_EQ(selected(), (std::vector<size_t>{indexOf("m1"), indexOf("m2"), indexOf("m3"), indexOf("m4")}))
+            << upwards;
+        EXPECT_EQ(model("m2")->selectedType(), 1u) << upwards;
+        EXPECT_EQ(model("m3")->selectedType(), 1u) << upwards;
+        for (const char* end : {"m1", "m4"}) {
+            EXPECT_EQ(model(end)->selectedType(), 2u) << end << upwards;
+            const ns::Range part = model(end)->selectedRange();
+            EXPECT_GT(part.length, 0u) << end << upwards;
+            EXPECT_LT(part.length, row(end)->msgAttributedString()->length()) << "partly, " << end << upwards;
+        }
+        // A release far from the press keeps the drag's selection.
+        send(ns::EventType::LeftMouseUp, upwards ? a : d);
+        EXPECT_EQ(selected().size(), 4u) << upwards;
+        // The next press clears every row.
+        send(ns::EventType::LeftMouseDown, onText("m2"));
+        send(ns::EventType::LeftMouseUp, onText("m2"));
+        EXPECT_EQ(selected(), std::vector<size_t>{}) << "a click records nothing once released, " << upwards;
+        for (const char* id : {"m1", "m4"})
+            EXPECT_EQ(model(id)->selectedRange().length, 0u) << id << upwards;
+    }
+    // Within one row only that row's text between the points.
+    drag(onText("m3", 0.1), onText("m3", 0.6));
+    EXPECT_EQ(selected(), std::vector<size_t>{indexOf("m3")});
+    EXPECT_EQ(model("m3")->selectedType(), 2u);
+}
+
+TEST_F(MessageSelectionTest, AReleaseAfterADragIsAClickOnlyWithinTwoPointsOfThePress)
+{
+    struct Case {
+        double dx, dy;
+        bool click;
+    };
+    for (const Case& c : {Case{0, 0, true}, Case{1.5, -1.5, true}, Case{-1.9, 1.9, true}, Case{3, 0, false},
+                          Case{0, -3, false}, Case{2.5, 2.5, false}}) {
+        opened_.clear();
+        const ns::Point press = onAvatar("m1");
+        const ns::Point release(press.x + c.dx, press.y + c.dy);
+        send(ns::EventType::LeftMouseDown, press);
+        send(ns::EventType::LeftMouseDragged, ns::Point(press.x + 10, press.y));
+        send(ns::EventType::LeftMouseDragged, release);
+        send(ns::EventType::LeftMouseUp, release);
+        EXPECT_EQ(opened_, c.click ? std::vector<std::string>{kSelAnn} : std::vector<std::string>{})
+            << c.dx << "," << c.dy;
+        if (c.click)
+            openTeam();
+    }
+}
+
+TEST_F(MessageSelectionTest, AClickOnAVisibleAvatarOpensThatPersonsChatAndAPressOutsideForgetsThePress)
+{
+    // A plain click on Bob's avatar opens his one-to-one chat.
+    send(ns::EventType::LeftMouseDown, onAvatar("m2"));
+    send(ns::EventType::LeftMouseUp, onAvatar("m2"));
+    EXPECT_EQ(opened_, std::vector<std::string>{kSelBob});
+    openTeam();
+
+    // A hidden avatar takes no click.
+    row("m1")->avatarView()->setHidden(true);
+    send(ns::EventType::LeftMouseDown, onAvatar("m1"));
+    send(ns::EventType::LeftMouseUp, onAvatar("m1"));
+    EXPECT_EQ(opened_, std::vector<std::string>{});
+    row("m1")->avatarView()->setHidden(false);
+
+    // A press outside the list resets the press point, so a drag after it selects nothing.
+    drag(onText("m1", 0.5), onText("m3", 0.5));
+    ASSERT_EQ(selected().size(), 3u);
+    send(ns::EventType::LeftMouseDown, ns::Point(-50, -50));
+    EXPECT_EQ(list_->startPoint(), ns::Point(-10, -10));
+    send(ns::EventType::LeftMouseDragged, onText("m4", 0.5));
+    EXPECT_EQ(selected().size(), 3u) << "the earlier selection stays; the drag had no press";
+}
+
+TEST_F(MessageSelectionTest, PressesOnTheHeaderBarLeaveTheSelectionAlone)
+{
+    drag(onText("m1", 0.5), onText("m3", 0.5));
+    ASSERT_EQ(selected().size(), 3u);
+    KLDrawingView* header = list_->titleBarView();
+    ASSERT_TRUE(header && header->window() == window_);
+    const ns::Rect b = header->bounds();
+    const ns::Point onHeader =
+        header->convertPointToView(ns::Point(b.origin.x + b.size.width / 2, b.origin.y + b.size.height / 2), nullptr);
+    send(ns::EventType::LeftMouseDown, onHeader);
+    send(ns::EventType::LeftMouseUp, onHeader);
+    EXPECT_EQ(selected().size(), 3u);
+    EXPECT_EQ(model("m2")->selectedType(), 1u);
+}
+
+TEST_F(MessageSelectionTest, ARightClickOnTheSelectionOpensTheMenuAndBesideTheBubblesClearsIt)
+{
+    // On one message: that message alone, and its menu.
+    send(ns::EventType::RightMouseDown, onText("m2"));
+    ASSERT_TRUE(list_->chatMenu());
+    EXPECT_TRUE(list_->chatMenu()->shown());
+    EXPECT_EQ(selected(), std::vector<size_t>{indexOf("m2")});
+    EXPECT_EQ(model("m2")->selectedType(), 2u);
+    EXPECT_EQ(list_->startPoint(), ns::Point(-10, -10));
+    list_->chatMenu()->close();
+
+    // On a multi-row selection: the menu for the rows, with no single message.
+    drag(onText("m1", 0.5), onText("m3", 0.5));
+    send(ns::EventType::RightMouseDown, onText("m2"));
+    EXPECT_TRUE(list_->chatMenu()->shown());
+    EXPECT_EQ(selected().size(), 3u);
+    EXPECT_EQ(list_->getSelectedMessage(), nullptr);
+    list_->chatMenu()->close();
+
+    // Beside every bubble: nothing selected, no menu.
+    KLChatMsgItemView* shown = row("m4");
+    const ns::Rect bubble = shown->msgItemContentRect();
+    const ns::Point beside = shown->convertPointToView(
+        ns::Point(shown->bounds().size.width - 4, bubble.origin.y + bubble.size.height / 2), nullptr);
+    send(ns::EventType::RightMouseDown, beside);
+    EXPECT_EQ(selected(), std::vector<size_t>{});
+    EXPECT_FALSE(list_->chatMenu()->shown());
+}
+
+} // namespace
+} // namespace ptuitest
