@@ -259,6 +259,9 @@ public:
     static std::string pictureFileName(const std::string& folder, bool isGIF);
     // The picture as it is sent: JPEG at falling quality until it fits, or GIF.
     static std::string encodePicture(const ns::Image& image, bool isGIF);
+    // The picture encoded and written under a free name in the private
+    // folder (0600); its path, or empty when it cannot be written.
+    static std::string writeCachedPicture(const ns::Image& image, bool isGIF);
 
     void onScreenShot();
     void startScreenshot(bool hideWindow);
