@@ -4,6 +4,8 @@
 // (pictures only from the private picture folder).
 #include "pt_ui_module/im_bridge/NewCommonAPIFixture.h"
 
+#include "adapters/KLMessengerAdapter.h"
+#include "adapters/KXPTAppInterfaceAdapter.h"
 #include "chats/KLChatsMgr.h"
 #include "chats/KLPTAtUserCell.h"
 #include "chats/KLPTEmojiCell.h"
@@ -11,6 +13,7 @@
 #include "chats/composer/KLChatsInputTextView.h"
 #include "chats/composer/KLChatsScreenCaptureImageCell.h"
 #include "chats/message_view/KLChatsSessionViewCtrl.h"
+#include "im_bridge/KLMessageSessionAdapter.h"
 
 #include "ns/AttributedString.h"
 #include "ns/FileWrapper.h"
@@ -273,6 +276,42 @@ TEST_F(ComposerDraftTest, ARestoreAppendsWithoutAnUndoStepAndUnreadableDraftsDoN
     // The input regrows and the end scrolls into view a moment later.
     ns::RunLoop::main().runFor(1.1);
     EXPECT_EQ(ns::pendingPerformCount(text()), 0u);
+}
+
+TEST_F(ComposerDraftTest, TheDraftIsStoredWhenTheViewGoesAndComesBackWithItsTime)
+{
+    write({ns::AttributedString::create("hi "), mention("@Bo", "bo@x"), emoji(2), ns::AttributedString::create(" bye")});
+    const std::string expected =
+        R"(["hi ",{"jid":"bo@x","name":"@Bo","type":"at"},{"index":2,"type":"emoji"}," bye"])";
+    KLChatsMgr* chats = KLNewCommonAPI::chatMgr();
+    ASSERT_TRUE(chats->removeViewCtrlBySessionID("ann@x"));
+    KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
+    const ns::Ref<KLMessageSessionAdapter> session = messenger->findSessionByID("ann@x");
+    ASSERT_TRUE(session);
+    EXPECT_EQ(session->getmessageDraft(), expected);
+    const std::optional<ns::Date> stored = session->getmessageDraftTime();
+    ASSERT_TRUE(stored);
+    EXPECT_GT(stored->timeIntervalSince1970(), 1.0e9);
+
+    // Opening the chat again puts it back, with the stored time.
+    KLChatsSessionViewCtrl* ctrl = chats->openSessionCtrl("ann@x");
+    ASSERT_TRUE(ctrl && ctrl->inputViewCtrl());
+    composer_ = ctrl->inputViewCtrl();
+    composer_->view();
+    EXPECT_EQ(runs(text()->textStorage()),
+              (std::vector<std::string>{"hi ", "at @Bo bo@x", "emoji 2 :laugh: image", " bye"}));
+    ASSERT_TRUE(composer_->draftLastEditTime());
+    EXPECT_NEAR(composer_->draftLastEditTime()->timeIntervalSince1970(), stored->timeIntervalSince1970(), 0.001);
+
+    // Emptying the text clears it at once; going offline stores what is
+    // written for every chat but the current one.
+    ASSERT_TRUE(text()->changeTextInRange(ns::Range{0, text()->length()}, ""));
+    EXPECT_EQ(session->getmessageDraft(), "");
+    ASSERT_TRUE(text()->changeTextInRange(ns::Range{0, 0}, "again"));
+    composer_ = nullptr;
+    chats->setOnline(false);
+    EXPECT_EQ(session->getmessageDraft(), R"(["again"])");
+    chats->setOnline(true);
 }
 
 } // namespace
