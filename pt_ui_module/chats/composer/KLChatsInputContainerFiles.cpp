@@ -368,18 +368,14 @@ std::string KLChatsInputContainerViewCtrl::encodePicture(const ns::Image& image,
     return data;
 }
 
-bool KLChatsInputContainerViewCtrl::convertImageAndSend(const ns::Ref<ns::Image>& image, bool isGIF, bool isScreenShot)
+std::string KLChatsInputContainerViewCtrl::writeCachedPicture(const ns::Image& image, bool isGIF)
 {
-    calls_.record("convertImageAndSend",
-                  {image ? "image" : "nil", KLChatCallLog::flag(isGIF), KLChatCallLog::flag(isScreenShot)});
-    if (!image)
-        return false;
-    const std::string data = encodePicture(*image, isGIF);
+    const std::string data = encodePicture(image, isGIF);
     if (data.empty())
-        return false;
+        return {};
     const std::string folder = pictureCacheFolder();
     if (folder.empty())
-        return false;
+        return {};
     const std::string path = pictureFileName(folder, isGIF);
     {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -388,10 +384,22 @@ bool KLChatsInputContainerViewCtrl::convertImageAndSend(const ns::Ref<ns::Image>
             out.close();
             std::error_code error;
             fs::remove(path, error);
-            return false;
+            return {};
         }
     }
     ::chmod(path.c_str(), 0600);
+    return path;
+}
+
+bool KLChatsInputContainerViewCtrl::convertImageAndSend(const ns::Ref<ns::Image>& image, bool isGIF, bool isScreenShot)
+{
+    calls_.record("convertImageAndSend",
+                  {image ? "image" : "nil", KLChatCallLog::flag(isGIF), KLChatCallLog::flag(isScreenShot)});
+    if (!image)
+        return false;
+    const std::string path = writeCachedPicture(*image, isGIF);
+    if (path.empty())
+        return false;
     // The core reads the file while it uploads: it stays until this
     // composer goes, unless the send failed.
     if (!sendMessageWithType(isGIF ? kMessageTypeGIF : kMessageTypeImage, path, nullptr, isScreenShot)) {

@@ -657,11 +657,15 @@ void KLChatsInputContainerViewCtrl::saveDraft()
     KLMessengerAdapter* messenger = messengerAdapter();
     ns::Ref<KLMessageSessionAdapter> session =
         messenger && !sessionId_.empty() ? messenger->findSessionByID(sessionId_) : nullptr;
-    if (!session)
+    if (!session || !inputTextView_)
         return;
-    const ns::Ref<ns::AttributedString> draft = currentDraft();
-    const std::string saved = KLChatsInputTextView::saveStringWithMessage(draft.get());
-    session->saveMessageDraft(saved, saved.empty() || !lastEdit_ ? 0 : lastEdit_->timeIntervalSince1970());
+    const std::string saved = inputTextView_->getSavedString();
+    // A draft with text and no recorded edit is dated now, so that the chat
+    // list can order it.
+    double time = lastEdit_ ? lastEdit_->timeIntervalSince1970() : 0;
+    if (!lastEdit_ && !KLUtil::isEmptyString(saved))
+        time = ns::Date::now().timeIntervalSince1970();
+    session->saveMessageDraft(saved, time);
 }
 
 void KLChatsInputContainerViewCtrl::textDidEndEditing()
@@ -683,12 +687,28 @@ void KLChatsInputContainerViewCtrl::textDidEndEditing(const ns::Notification& no
 void KLChatsInputContainerViewCtrl::getDraftAndDate()
 {
     calls_.record("getDraftAndDate");
+    KLMessengerAdapter* messenger = messengerAdapter();
+    const ns::Ref<KLMessageSessionAdapter> session =
+        messenger && !sessionId_.empty() ? messenger->findSessionByID(sessionId_) : nullptr;
+    if (!session || !inputTextView_)
+        return;
+    if (const std::string saved = session->getmessageDraft(); !saved.empty())
+        inputTextView_->setSavedString(saved);
+    if (const std::optional<ns::Date> time = session->getmessageDraftTime();
+        time && time->timeIntervalSince1970() >= kNoDraftTime)
+        lastEdit_ = *time;
 }
 
 void KLChatsInputContainerViewCtrl::cleanDraft()
 {
     calls_.record("cleanDraft");
     lastEdit_.reset();
+    if (!draftSession_) {
+        KLMessengerAdapter* messenger = messengerAdapter();
+        draftSession_ = messenger && !sessionId_.empty() ? messenger->findSessionByID(sessionId_) : nullptr;
+    }
+    if (draftSession_ && !draftSession_->getmessageDraft().empty())
+        draftSession_->saveMessageDraft("");
 }
 
 // --- Keys and typing ----------------------------------------------------------------------------

@@ -101,6 +101,8 @@ public:
     static constexpr double kTypingStoppedDelay = 2.0;
     static constexpr double kShowFocusDelay = 0.5;
     static constexpr double kPopupMoveDelay = 0.2;
+    // A stored draft time below this is none.
+    static constexpr double kNoDraftTime = 1e-7;
     static constexpr double kParseDelay = 0.1;
     static constexpr uint32_t kSeparatorColor = 0xEDEDF4;
 
@@ -189,9 +191,10 @@ public:
     void textDidEndEditing();
     // The text view's editing ended (focus left it): the same.
     void textDidEndEditing(const ns::Notification& notification) override;
-    // Least form: the stored draft is put back by the chats manager; nothing here.
+    // Appends the session's stored draft to the text and takes its time.
     void getDraftAndDate();
-    // The text went empty: the stored draft goes.
+    // The text went empty: the stored draft goes (the session is looked up
+    // once and kept).
     void cleanDraft();
 
     // --- Sending --------------------------------------------------------------------------
@@ -259,6 +262,9 @@ public:
     static std::string pictureFileName(const std::string& folder, bool isGIF);
     // The picture as it is sent: JPEG at falling quality until it fits, or GIF.
     static std::string encodePicture(const ns::Image& image, bool isGIF);
+    // The picture encoded and written under a free name in the private
+    // folder (0600); its path, or empty when it cannot be written.
+    static std::string writeCachedPicture(const ns::Image& image, bool isGIF);
 
     void onScreenShot();
     void startScreenshot(bool hideWindow);
@@ -364,6 +370,7 @@ private:
     bool isMainViewLoaded_ = false;
     bool isEdited_ = false;
     std::optional<ns::Date> lastEdit_;
+    ns::Ref<KLMessageSessionAdapter> draftSession_;
     std::vector<std::string> filesArray_;
     bool isNewChatSending_ = false;
     ns::Ref<ns::Menu> shotMenu_;

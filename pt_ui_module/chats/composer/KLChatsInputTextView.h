@@ -9,11 +9,10 @@
 // thread only.
 //
 // Its class methods turn a session's stored draft back into rich text and
-// back (a JSON array of runs).
+// back (a JSON array of runs, KLChatsInputTextViewDraft.cpp).
 //
-// Least form: of each draft run only its text is read and written; the
-// mention and command scans, emoji parsing and mention insertion answer
-// nothing yet.
+// Least form: the mention and command scans, emoji parsing and mention
+// insertion answer nothing yet.
 
 #include "chats/composer/KLChatInputEditing.h"
 
@@ -29,6 +28,7 @@
 namespace ns {
 class AttributedString;
 class Event;
+class Image;
 }
 
 // What the view tells its delegate, besides the text system's own calls.
@@ -107,10 +107,27 @@ public:
 
     // --- Drafts -------------------------------------------------------------------------
     // The draft of a stored draft string (a JSON array of runs); null for
-    // an empty, blank or unreadable string.
+    // an empty, blank or unreadable string. Elements that are unknown or
+    // cannot be restored (an emoji index outside the table, a mention
+    // without name or id, a picture that is not a readable image in the
+    // private picture folder) are skipped.
     static ns::Ref<ns::AttributedString> fetchMessageWithSaveString(std::string_view saved);
-    // The stored form of a draft; empty for a blank one.
+    // The stored form of a draft; empty for a blank one. A picture that has
+    // no file in the private picture folder is written there first, and its
+    // attachment keeps that file for the next save; one that cannot be
+    // written is left out.
     static std::string saveStringWithMessage(const ns::AttributedString* draft);
+    // The stored form of the current text.
+    std::string getSavedString();
+    // Appends a stored draft to the text as it stands: no undo step, no
+    // change announced; the delegate regrows the input 0.9 s later and the
+    // end of the text scrolls into view 1.0 s later.
+    void setSavedString(std::string_view saved);
+    // Brings the end of the text into view.
+    void scrollAfterSetDraft();
+    // The picture written into the private picture folder as JPEG; its
+    // path, or empty when it cannot be written.
+    static std::string saveImage(const ns::Image& image);
 
 private:
     KLChatsInputTextViewDelegate* viewDelegate() const;

@@ -271,7 +271,7 @@ TEST_F(NewCommonAPITest, ConversationsMembersHiddenAndTheAutoAnswerGroup)
 
 TEST_F(NewCommonAPITest, DraftsComeFromTheOpenComposerElseFromTheStore)
 {
-    fire("im-set", {"session", "s@x", "draft=[\"hi \",{\"text\":\"there\"}]", "draft-time=1700000000000"});
+    fire("im-set", {"session", "s@x", "draft=[\"hi \",{\"type\":\"video\"},\"there\"]", "draft-time=1700000000000"});
     ns::Ref<ns::AttributedString> draft = KLNewCommonAPI::getDraftMessageWithSessionId("s@x");
     ASSERT_TRUE(draft);
     EXPECT_EQ(draft->string(), "hi there");
