@@ -787,6 +787,7 @@ private:
     double measuredPictureRowHeight(KLChatMsgItemInfo& item, KLMessageAdapter& message);
     // A press on the header bar, the member picker or the open editor is not the list's.
     bool isPressOutsideTheList(ns::Point viewPoint) const;
+    bool isPressOnAViewAboveTheList(ns::Event& event) const;
 
 public:
     // The gate every link and file of the list's messages opens through.

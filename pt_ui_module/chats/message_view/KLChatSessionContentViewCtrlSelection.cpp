@@ -76,6 +76,16 @@ bool KLChatSessionContentViewCtrl::isPressOutsideTheList(ns::Point p) const
            ns::pointInRect(p, view_->convertRectFromView(editView_->view()->frame(), outline_.get()));
 }
 
+// A panel laid over the list in the same window (a sheet, a form) takes
+// its own presses: they neither select nor take the keyboard.
+bool KLChatSessionContentViewCtrl::isPressOnAViewAboveTheList(ns::Event& event) const
+{
+    ns::Window* window = view_->window();
+    ns::View* content = window ? window->contentView() : nullptr;
+    ns::View* hit = content ? content->hitTest(event.locationInWindow()) : nullptr;
+    return hit && hit != view_.get() && !hit->isDescendantOf(view_.get());
+}
+
 void KLChatSessionContentViewCtrl::handleMouseEvent(ns::Event* event)
 {
     calls_.record("handleMouseEvent");
@@ -92,7 +102,7 @@ void KLChatSessionContentViewCtrl::handleMouseEvent(ns::Event* event)
     }
     switch (type) {
     case ns::EventType::LeftMouseDown:
-        if (isPressOutsideTheList(p))
+        if (isPressOutsideTheList(p) || isPressOnAViewAboveTheList(*event))
             return;
         preEvtType_ = uint64_t(ns::EventType::LeftMouseDown);
         startPoint_ = outline_->convertPointFromView(p, view_.get());

@@ -20,6 +20,7 @@
 #include "ns/Application.h"
 #include "ns/Event.h"
 #include "ns/NotificationCenter.h"
+#include "ns/TextField.h"
 #include "ns/TreeNode.h"
 #include "ns/Window.h"
 
@@ -226,6 +227,29 @@ TEST_F(MessageSelectionTest, PressesOnTheHeaderBarLeaveTheSelectionAlone)
     send(ns::EventType::LeftMouseUp, onHeader);
     EXPECT_EQ(selected().size(), 3u);
     EXPECT_EQ(model("m2")->selectedType(), 1u);
+}
+
+TEST_F(MessageSelectionTest, APressOnAPanelLaidOverTheListLeavesTheSelectionAndTheKeyboardAlone)
+{
+    drag(onText("m1", 0.5), onText("m3", 0.5));
+    ASSERT_EQ(selected().size(), 3u);
+    // A form over the messages, as the create-channel panel is, with a
+    // field that has the keyboard.
+    ns::View* content = window_->contentView();
+    auto panel = ns::make<ns::View>(content->convertRectFromView(row("m2")->bounds(), row("m2")));
+    auto field = ns::make<ns::TextField>(ns::Rect{0, 0, 120, 22});
+    panel->addSubview(field);
+    content->addSubview(panel);
+    ASSERT_TRUE(window_->makeFirstResponder(field.get()));
+    ns::Responder* focused = window_->firstResponder();
+    const ns::Rect b = panel->bounds();
+    const ns::Point onPanel =
+        panel->convertPointToView(ns::Point(b.origin.x + b.size.width - 10, b.origin.y + b.size.height / 2), nullptr);
+    send(ns::EventType::LeftMouseDown, onPanel);
+    send(ns::EventType::LeftMouseUp, onPanel);
+    EXPECT_EQ(selected().size(), 3u);
+    EXPECT_EQ(window_->firstResponder(), focused);
+    panel->removeFromSuperview();
 }
 
 TEST_F(MessageSelectionTest, ARightClickOnTheSelectionOpensTheMenuAndBesideTheBubblesClearsIt)
