@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <iterator>
 
@@ -92,6 +93,43 @@ uint64_t operationKey(int base, int slot)
 
 void CallRecorder::record(RecordedCall call)
 {
+    settle();
+    keep(std::move(call));
+}
+
+void CallRecorder::recordNamed(const char* interface, int base, int slot, const char* name, ns::Array arguments)
+{
+    if (limit_ > 0) {
+        record({interface, base, slot, name, std::move(arguments)});
+        return;
+    }
+    if (pending_.size() == pending_.capacity())
+        pending_.reserve(std::max<size_t>(1024, pending_.size() * 2));
+    pending_.push_back({intern(interface), intern(name), base, slot, std::move(arguments)});
+}
+
+const std::string* CallRecorder::intern(const char* text)
+{
+    const auto address = reinterpret_cast<uintptr_t>(text);
+    NameSlot& slot = nameSlots_[(address ^ address >> 9) % nameSlots_.size()];
+    if (slot.address != text || std::strcmp(slot.name->c_str(), text) != 0)
+        slot = {text, &*names_.insert(text).first};
+    return slot.name;
+}
+
+void CallRecorder::settlePending() const
+{
+    std::vector<PendingCall> pending;
+    pending.swap(pending_);
+    for (PendingCall& call : pending)
+        keep({*call.interface, call.base, call.slot, *call.name, std::move(call.arguments)});
+    pending.clear();
+    // The capacity stays for the next calls.
+    pending.swap(pending_);
+}
+
+void CallRecorder::keep(RecordedCall call) const
+{
     if (limit_ > 0 && calls_.size() >= limit_) {
         // A quarter at a time keeps the cost of dropping constant per call.
         const size_t drop = calls_.size() - limit_ + std::max<size_t>(1, limit_ / 4);
@@ -119,14 +157,16 @@ void CallRecorder::record(RecordedCall call)
 
 void CallRecorder::clear()
 {
-    firstNumber_ += calls_.size();
+    firstNumber_ += calls_.size() + pending_.size();
     calls_.clear();
+    pending_.clear();
     operations_.clear();
     dropped_ = 0;
 }
 
 const CallRecorder::Operation* CallRecorder::operation(const std::string& interface, int base, int slot) const
 {
+    settle();
     const auto entry = operations_.find(operationKey(base, slot));
     if (entry == operations_.end())
         return nullptr;
