@@ -130,10 +130,10 @@ void CallRecorder::settlePending() const
 
 void CallRecorder::keep(RecordedCall call) const
 {
-    if (limit_ > 0 && calls_.size() >= limit_) {
+    if (limit_ > 0 && calls_.kept_.size() >= limit_) {
         // A quarter at a time keeps the cost of dropping constant per call.
-        const size_t drop = calls_.size() - limit_ + std::max<size_t>(1, limit_ / 4);
-        calls_.erase(calls_.begin(), calls_.begin() + ptrdiff_t(drop));
+        const size_t drop = calls_.kept_.size() - limit_ + std::max<size_t>(1, limit_ / 4);
+        calls_.kept_.erase(calls_.kept_.begin(), calls_.kept_.begin() + ptrdiff_t(drop));
         dropped_ += drop;
         firstNumber_ += drop;
         for (auto entry = operations_.begin(); entry != operations_.end();) {
@@ -145,20 +145,20 @@ void CallRecorder::keep(RecordedCall call) const
             entry = sharing.empty() ? operations_.erase(entry) : std::next(entry);
         }
     }
-    const uint64_t number = firstNumber_ + calls_.size();
+    const uint64_t number = firstNumber_ + calls_.kept_.size();
     auto& sharing = operations_[operationKey(call.base, call.slot)];
     auto op = std::find_if(sharing.begin(), sharing.end(),
                            [&](const Operation& o) { return o.interface == call.interface; });
     if (op == sharing.end())
         op = sharing.insert(sharing.end(), Operation{call.interface, call.base, call.slot, {}});
     op->numbers.push_back(number);
-    calls_.push_back(std::move(call));
+    calls_.kept_.push_back(std::move(call));
 }
 
 void CallRecorder::clear()
 {
-    firstNumber_ += calls_.size() + pending_.size();
-    calls_.clear();
+    firstNumber_ += calls_.kept_.size() + pending_.size();
+    calls_.kept_.clear();
     pending_.clear();
     operations_.clear();
     dropped_ = 0;
@@ -182,7 +182,7 @@ std::vector<RecordedCall> CallRecorder::callsTo(const std::string& interface, in
     if (const Operation* op = operation(interface, base, slot)) {
         matching.reserve(op->numbers.size());
         for (const uint64_t number : op->numbers)
-            matching.push_back(calls_[size_t(number - firstNumber_)]);
+            matching.push_back(calls_.kept_[size_t(number - firstNumber_)]);
     }
     return matching;
 }

@@ -49,13 +49,62 @@ public:
     // simulated core's objects hold them.
     void recordNamed(const char* interface, int base, int slot, const char* name, ns::Array arguments);
 
-    // A deque: long runs record many calls, and growing never moves those kept.
-    using Calls = std::deque<RecordedCall>;
-    const Calls& calls() const
-    {
-        settle();
-        return calls_;
-    }
+    // The calls kept, read like a deque: long runs record many calls, and
+    // growing never moves those kept. A reference held while more calls are
+    // recorded sees them; a copy keeps the calls of the moment it was made.
+    class Calls {
+    public:
+        using value_type = RecordedCall;
+        using size_type = size_t;
+        using difference_type = ptrdiff_t;
+        using reference = const RecordedCall&;
+        using const_reference = const RecordedCall&;
+        using iterator = std::deque<RecordedCall>::const_iterator;
+        using const_iterator = iterator;
+        using reverse_iterator = std::deque<RecordedCall>::const_reverse_iterator;
+        using const_reverse_iterator = reverse_iterator;
+
+        Calls(const Calls& other) : kept_(other.settled()) {}
+        Calls& operator=(const Calls& other)
+        {
+            if (this != &other)
+                kept_ = other.settled();
+            return *this;
+        }
+
+        size_t size() const { return settled().size(); }
+        bool empty() const { return settled().empty(); }
+        const RecordedCall& operator[](size_t index) const { return settled()[index]; }
+        const RecordedCall& at(size_t index) const { return settled().at(index); }
+        const RecordedCall& front() const { return settled().front(); }
+        const RecordedCall& back() const { return settled().back(); }
+        iterator begin() const { return settled().begin(); }
+        iterator end() const { return settled().end(); }
+        iterator cbegin() const { return begin(); }
+        iterator cend() const { return end(); }
+        reverse_iterator rbegin() const { return settled().rbegin(); }
+        reverse_iterator rend() const { return settled().rend(); }
+
+    private:
+        friend class CallRecorder;
+        explicit Calls(const CallRecorder* recorder) : recorder_(recorder) {}
+        const std::deque<RecordedCall>& settled() const
+        {
+            if (recorder_)
+                recorder_->settle();
+            return kept_;
+        }
+
+        // Null in a copy.
+        const CallRecorder* recorder_ = nullptr;
+        std::deque<RecordedCall> kept_;
+    };
+
+    CallRecorder() = default;
+    CallRecorder(const CallRecorder&) = delete;
+    CallRecorder& operator=(const CallRecorder&) = delete;
+
+    const Calls& calls() const { return calls_; }
     // The calls of one operation, in order.
     std::vector<RecordedCall> callsTo(const std::string& interface, int base, int slot) const;
     size_t count(const std::string& interface, int base, int slot) const;
@@ -114,7 +163,7 @@ private:
     const Operation* operation(const std::string& interface, int base, int slot) const;
 
     // Reading settles the pending calls, so the record kept is mutable.
-    mutable Calls calls_;
+    mutable Calls calls_{this};
     // By base and slot; the few operations sharing both apart by interface.
     mutable std::unordered_map<uint64_t, std::vector<Operation>> operations_;
     mutable std::vector<PendingCall> pending_;

@@ -231,6 +231,7 @@ TEST(CallRecorderTest, NamesReadAsTheyWereWhenRecordedInTheOrderOfRecording)
 {
     // A caller's buffer reused for another name, and the two forms mixed.
     simcore::CallRecorder recorder;
+    const auto& held = recorder.calls();
     char name[] = "First";
     recorder.recordNamed("IRnxConfMgrAPI", 0, 3, name, {ns::Value(int64_t(8))});
     std::strcpy(name, "Other");
@@ -245,10 +246,18 @@ TEST(CallRecorderTest, NamesReadAsTheyWereWhenRecordedInTheOrderOfRecording)
                                               "ICVPTAppAPI base 2 slot 4 Eager()", "IRnxConfMgrAPI slot 3 First()"}));
     EXPECT_EQ(recorder.count("IRnxConfMgrAPI", 0, 3), 3u);
 
+    // A reference held from before sees every call; a copy only those of its
+    // moment.
+    const simcore::CallRecorder::Calls copy = recorder.calls();
+    recorder.recordNamed("IRnxConfMgrAPI", 0, 3, "Later", {});
+    ASSERT_EQ(held.size(), 5u);
+    EXPECT_EQ(held.back().name, "Later");
+    EXPECT_EQ(copy.size(), 4u);
+
     // Calls cleared before anyone read them still count in the numbering.
     recorder.recordNamed("IRnxConfMgrAPI", 0, 3, "First", {});
     recorder.clear();
-    EXPECT_EQ(recorder.firstNumber(), 5u);
+    EXPECT_EQ(recorder.firstNumber(), 6u);
     EXPECT_TRUE(recorder.calls().empty());
     EXPECT_EQ(recorder.count("IRnxConfMgrAPI", 0, 3), 0u);
 }
