@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <iterator>
 
@@ -92,10 +93,47 @@ uint64_t operationKey(int base, int slot)
 
 void CallRecorder::record(RecordedCall call)
 {
-    if (limit_ > 0 && calls_.size() >= limit_) {
+    settle();
+    keep(std::move(call));
+}
+
+void CallRecorder::recordNamed(const char* interface, int base, int slot, const char* name, ns::Array arguments)
+{
+    if (limit_ > 0) {
+        record({interface, base, slot, name, std::move(arguments)});
+        return;
+    }
+    if (pending_.size() == pending_.capacity())
+        pending_.reserve(std::max<size_t>(1024, pending_.size() * 2));
+    pending_.push_back({intern(interface), intern(name), base, slot, std::move(arguments)});
+}
+
+const std::string* CallRecorder::intern(const char* text)
+{
+    const auto address = reinterpret_cast<uintptr_t>(text);
+    NameSlot& slot = nameSlots_[(address ^ address >> 9) % nameSlots_.size()];
+    if (slot.address != text || std::strcmp(slot.name->c_str(), text) != 0)
+        slot = {text, &*names_.insert(text).first};
+    return slot.name;
+}
+
+void CallRecorder::settlePending() const
+{
+    std::vector<PendingCall> pending;
+    pending.swap(pending_);
+    for (PendingCall& call : pending)
+        keep({*call.interface, call.base, call.slot, *call.name, std::move(call.arguments)});
+    pending.clear();
+    // The capacity stays for the next calls.
+    pending.swap(pending_);
+}
+
+void CallRecorder::keep(RecordedCall call) const
+{
+    if (limit_ > 0 && calls_.kept_.size() >= limit_) {
         // A quarter at a time keeps the cost of dropping constant per call.
-        const size_t drop = calls_.size() - limit_ + std::max<size_t>(1, limit_ / 4);
-        calls_.erase(calls_.begin(), calls_.begin() + ptrdiff_t(drop));
+        const size_t drop = calls_.kept_.size() - limit_ + std::max<size_t>(1, limit_ / 4);
+        calls_.kept_.erase(calls_.kept_.begin(), calls_.kept_.begin() + ptrdiff_t(drop));
         dropped_ += drop;
         firstNumber_ += drop;
         for (auto entry = operations_.begin(); entry != operations_.end();) {
@@ -107,26 +145,28 @@ void CallRecorder::record(RecordedCall call)
             entry = sharing.empty() ? operations_.erase(entry) : std::next(entry);
         }
     }
-    const uint64_t number = firstNumber_ + calls_.size();
+    const uint64_t number = firstNumber_ + calls_.kept_.size();
     auto& sharing = operations_[operationKey(call.base, call.slot)];
     auto op = std::find_if(sharing.begin(), sharing.end(),
                            [&](const Operation& o) { return o.interface == call.interface; });
     if (op == sharing.end())
         op = sharing.insert(sharing.end(), Operation{call.interface, call.base, call.slot, {}});
     op->numbers.push_back(number);
-    calls_.push_back(std::move(call));
+    calls_.kept_.push_back(std::move(call));
 }
 
 void CallRecorder::clear()
 {
-    firstNumber_ += calls_.size();
-    calls_.clear();
+    firstNumber_ += calls_.kept_.size() + pending_.size();
+    calls_.kept_.clear();
+    pending_.clear();
     operations_.clear();
     dropped_ = 0;
 }
 
 const CallRecorder::Operation* CallRecorder::operation(const std::string& interface, int base, int slot) const
 {
+    settle();
     const auto entry = operations_.find(operationKey(base, slot));
     if (entry == operations_.end())
         return nullptr;
@@ -142,7 +182,7 @@ std::vector<RecordedCall> CallRecorder::callsTo(const std::string& interface, in
     if (const Operation* op = operation(interface, base, slot)) {
         matching.reserve(op->numbers.size());
         for (const uint64_t number : op->numbers)
-            matching.push_back(calls_[size_t(number - firstNumber_)]);
+            matching.push_back(calls_.kept_[size_t(number - firstNumber_)]);
     }
     return matching;
 }

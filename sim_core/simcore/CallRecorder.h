@@ -8,14 +8,20 @@
 // By default it keeps every call. A long run (the host's) sets a limit:
 // the record then keeps the latest calls, at most that many, dropping the
 // oldest quarter at once when it is full, and counts what it dropped.
+//
+// Without a limit, calls made through the named form (recordNamed) are kept
+// compactly and turned into RecordedCall only when the record is first read:
+// a fuzzed run makes thousands of calls per input and reads few or none.
 
 #include "ns/Value.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace simcore {
@@ -39,9 +45,65 @@ struct RecordedCall {
 class CallRecorder {
 public:
     void record(RecordedCall call);
+    // The same record, from the interface's and the operation's names as the
+    // simulated core's objects hold them.
+    void recordNamed(const char* interface, int base, int slot, const char* name, ns::Array arguments);
 
-    // A deque: long runs record many calls, and growing never moves those kept.
-    using Calls = std::deque<RecordedCall>;
+    // The calls kept, read like a deque: long runs record many calls, and
+    // growing never moves those kept. A reference held while more calls are
+    // recorded sees them; a copy keeps the calls of the moment it was made.
+    class Calls {
+    public:
+        using value_type = RecordedCall;
+        using size_type = size_t;
+        using difference_type = ptrdiff_t;
+        using reference = const RecordedCall&;
+        using const_reference = const RecordedCall&;
+        using iterator = std::deque<RecordedCall>::const_iterator;
+        using const_iterator = iterator;
+        using reverse_iterator = std::deque<RecordedCall>::const_reverse_iterator;
+        using const_reverse_iterator = reverse_iterator;
+
+        Calls(const Calls& other) : kept_(other.settled()) {}
+        Calls& operator=(const Calls& other)
+        {
+            if (this != &other)
+                kept_ = other.settled();
+            return *this;
+        }
+
+        size_t size() const { return settled().size(); }
+        bool empty() const { return settled().empty(); }
+        const RecordedCall& operator[](size_t index) const { return settled()[index]; }
+        const RecordedCall& at(size_t index) const { return settled().at(index); }
+        const RecordedCall& front() const { return settled().front(); }
+        const RecordedCall& back() const { return settled().back(); }
+        iterator begin() const { return settled().begin(); }
+        iterator end() const { return settled().end(); }
+        iterator cbegin() const { return begin(); }
+        iterator cend() const { return end(); }
+        reverse_iterator rbegin() const { return settled().rbegin(); }
+        reverse_iterator rend() const { return settled().rend(); }
+
+    private:
+        friend class CallRecorder;
+        explicit Calls(const CallRecorder* recorder) : recorder_(recorder) {}
+        const std::deque<RecordedCall>& settled() const
+        {
+            if (recorder_)
+                recorder_->settle();
+            return kept_;
+        }
+
+        // Null in a copy.
+        const CallRecorder* recorder_ = nullptr;
+        std::deque<RecordedCall> kept_;
+    };
+
+    CallRecorder() = default;
+    CallRecorder(const CallRecorder&) = delete;
+    CallRecorder& operator=(const CallRecorder&) = delete;
+
     const Calls& calls() const { return calls_; }
     // The calls of one operation, in order.
     std::vector<RecordedCall> callsTo(const std::string& interface, int base, int slot) const;
@@ -51,15 +113,45 @@ public:
 
     // 0 (the default): no limit. A smaller limit takes effect at the next
     // call recorded.
-    void setLimit(size_t limit) { limit_ = limit; }
+    void setLimit(size_t limit)
+    {
+        settle();
+        limit_ = limit;
+    }
     size_t limit() const { return limit_; }
     // Calls dropped to keep within the limit since the last clear().
-    uint64_t dropped() const { return dropped_; }
+    uint64_t dropped() const
+    {
+        settle();
+        return dropped_;
+    }
     // The number of calls recorded before the first one kept (cleared or
     // dropped): calls()[i] is call number firstNumber() + i of the run.
-    uint64_t firstNumber() const { return firstNumber_; }
+    uint64_t firstNumber() const
+    {
+        settle();
+        return firstNumber_;
+    }
 
 private:
+    // A call recorded and not yet read, its names kept once per recorder.
+    struct PendingCall {
+        const std::string* interface;
+        const std::string* name;
+        int base;
+        int slot;
+        ns::Array arguments;
+    };
+    // Turns the pending calls into the record, in order.
+    void settle() const
+    {
+        if (!pending_.empty())
+            settlePending();
+    }
+    void settlePending() const;
+    void keep(RecordedCall call) const;
+    const std::string* intern(const char* text);
+
     // The numbers of one operation's calls kept, oldest first: counting and
     // finding one operation's calls reads only its own, not the whole record.
     struct Operation {
@@ -70,12 +162,22 @@ private:
     };
     const Operation* operation(const std::string& interface, int base, int slot) const;
 
-    Calls calls_;
+    // Reading settles the pending calls, so the record kept is mutable.
+    mutable Calls calls_{this};
     // By base and slot; the few operations sharing both apart by interface.
-    std::unordered_map<uint64_t, std::vector<Operation>> operations_;
+    mutable std::unordered_map<uint64_t, std::vector<Operation>> operations_;
+    mutable std::vector<PendingCall> pending_;
+    // Every name once, found again by the address a caller passed it at and
+    // checked by text, since an address may be reused for other text.
+    struct NameSlot {
+        const char* address = nullptr;
+        const std::string* name = nullptr;
+    };
+    std::unordered_set<std::string> names_;
+    std::array<NameSlot, 256> nameSlots_{};
     size_t limit_ = 0;
-    uint64_t dropped_ = 0;
-    uint64_t firstNumber_ = 0;
+    mutable uint64_t dropped_ = 0;
+    mutable uint64_t firstNumber_ = 0;
 };
 
 // A pointer as the recorder keeps it: equal to every recorded value of the

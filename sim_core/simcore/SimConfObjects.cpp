@@ -22,7 +22,7 @@ namespace simcore {
 
 void SimAnswerSite::record(int slot, const char* name, ns::Array arguments) const
 {
-    core_.recorder().record({interface_, base_, slot, name, std::move(arguments)});
+    core_.recorder().recordNamed(interface_, base_, slot, name, std::move(arguments));
 }
 
 ns::Value SimAnswerSite::answer(int slot, const ns::Value& fallback) const

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -177,8 +178,9 @@ TEST(CallRecorderTest, ALimitKeepsTheLatestCallsAndCountsTheDropped)
 TEST(CallRecorderTest, CountsAndLookUpsAnswerForTheCallsKept)
 {
     // Operations that share a base and slot or an interface, recorded in a
-    // fixed shuffled order, under no limit, then a limit, then after a clear:
-    // every answer matches a walk over the calls kept.
+    // fixed shuffled order and through both forms of recording, under no
+    // limit, then a limit, then after a clear: every answer matches a walk
+    // over the calls kept.
     const simcore::RecordedCall kinds[] = {{"ICVPTAppAPI", 1, 5, "A", {}},
                                            {"ICVPTAppAPI", 2, 5, "B", {}},
                                            {"IKeloMessenger", 1, 5, "C", {}},
@@ -202,9 +204,15 @@ TEST(CallRecorderTest, CountsAndLookUpsAnswerForTheCallsKept)
     const auto recordSome = [&](int calls) {
         for (int i = 0; i < calls; ++i) {
             state = state * 1103515245u + 12345u;
-            simcore::RecordedCall call = kinds[(state >> 16) % 4];
-            call.arguments.push_back(ns::Value(int64_t(i)));
-            recorder.record(std::move(call));
+            const simcore::RecordedCall& kind = kinds[(state >> 16) % 4];
+            if (state >> 30 == 0) {
+                simcore::RecordedCall call = kind;
+                call.arguments.push_back(ns::Value(int64_t(i)));
+                recorder.record(std::move(call));
+            } else {
+                recorder.recordNamed(kind.interface.c_str(), kind.base, kind.slot, kind.name.c_str(),
+                                     {ns::Value(int64_t(i))});
+            }
         }
     };
     recordSome(50);
@@ -217,6 +225,41 @@ TEST(CallRecorderTest, CountsAndLookUpsAnswerForTheCallsKept)
     expectAnswersMatchTheRecord();
     recordSome(30);
     expectAnswersMatchTheRecord();
+}
+
+TEST(CallRecorderTest, NamesReadAsTheyWereWhenRecordedInTheOrderOfRecording)
+{
+    // A caller's buffer reused for another name, and the two forms mixed.
+    simcore::CallRecorder recorder;
+    const auto& held = recorder.calls();
+    char name[] = "First";
+    recorder.recordNamed("IRnxConfMgrAPI", 0, 3, name, {ns::Value(int64_t(8))});
+    std::strcpy(name, "Other");
+    recorder.recordNamed("IRnxConfMgrAPI", 0, 3, name, {});
+    recorder.record({"ICVPTAppAPI", 2, 4, "Eager", {}});
+    recorder.recordNamed("IRnxConfMgrAPI", 0, 3, "First", {});
+    std::vector<std::string> read;
+    for (const auto& call : recorder.calls())
+        read.push_back(call.description());
+    EXPECT_EQ(recorder.calls().front().arguments, (ns::Array{ns::Value(int64_t(8))}));
+    EXPECT_EQ(read, (std::vector<std::string>{"IRnxConfMgrAPI slot 3 First(8)", "IRnxConfMgrAPI slot 3 Other()",
+                                              "ICVPTAppAPI base 2 slot 4 Eager()", "IRnxConfMgrAPI slot 3 First()"}));
+    EXPECT_EQ(recorder.count("IRnxConfMgrAPI", 0, 3), 3u);
+
+    // A reference held from before sees every call; a copy only those of its
+    // moment.
+    const simcore::CallRecorder::Calls copy = recorder.calls();
+    recorder.recordNamed("IRnxConfMgrAPI", 0, 3, "Later", {});
+    ASSERT_EQ(held.size(), 5u);
+    EXPECT_EQ(held.back().name, "Later");
+    EXPECT_EQ(copy.size(), 4u);
+
+    // Calls cleared before anyone read them still count in the numbering.
+    recorder.recordNamed("IRnxConfMgrAPI", 0, 3, "First", {});
+    recorder.clear();
+    EXPECT_EQ(recorder.firstNumber(), 6u);
+    EXPECT_TRUE(recorder.calls().empty());
+    EXPECT_EQ(recorder.count("IRnxConfMgrAPI", 0, 3), 0u);
 }
 
 TEST_F(SimCoreTest, AnswersFallBackUntilSet)
