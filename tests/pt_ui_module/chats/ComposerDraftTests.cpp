@@ -2,6 +2,7 @@
 // module: what each kind of run is saved as, that a saved draft comes back
 // as it was, and that a stored draft's bad elements are skipped one by one
 // (pictures only from the private picture folder).
+#include "pt_ui_module/chats/ComposerTextFixture.h"
 #include "pt_ui_module/im_bridge/NewCommonAPIFixture.h"
 
 #include "adapters/KLMessengerAdapter.h"
@@ -40,20 +41,9 @@ std::string pngBytes(int side)
     return ns::ImageCodec::encodePNG(ns::PixelBuffer(side, side, ns::Rgba{200, 40, 40, 255}));
 }
 
-ns::Ref<ns::AttributedString> cellText(ns::Ref<ns::TextAttachmentCell> cell, ns::Ref<ns::Image> image = nullptr)
-{
-    auto attachment = ns::make<ns::TextAttachment>();
-    attachment->setAttachmentCell(std::move(cell));
-    attachment->setImage(std::move(image));
-    return ns::AttributedString::withAttachment(attachment);
-}
-
 ns::Ref<ns::AttributedString> mention(const std::string& name, const std::string& jid)
 {
-    auto cell = ns::make<KLPTAtUserCell>();
-    cell->setName(name);
-    cell->setJid(jid);
-    return cellText(cell);
+    return mentionText(name, jid);
 }
 
 ns::Ref<ns::AttributedString> emoji(uint32_t index)
@@ -61,14 +51,14 @@ ns::Ref<ns::AttributedString> emoji(uint32_t index)
     auto cell = ns::make<KLPTEmojiCell>();
     cell->setIndex(index);
     cell->setName(KLNewCommonAPI::builtInEmojiShortcode(index));
-    return cellText(cell);
+    return attachmentText(cell);
 }
 
 ns::Ref<ns::AttributedString> screenshot(int side)
 {
     auto cell = ns::make<KLChatsScreenCaptureImageCell>();
     cell->setImage(ns::Image::withPixels(ns::PixelBuffer(side, side, ns::Rgba{0, 90, 0, 255})));
-    return cellText(cell);
+    return attachmentText(cell);
 }
 
 // What the text holds, run by run: text as it is, cells by kind.

@@ -4,6 +4,7 @@
 // when the user presses Return (checks, bots, commands, the split at
 // pictures, the conversion of mentions and built-in emoji, link previews).
 #include "pt_ui_module/chats/ChatsTabFixture.h"
+#include "pt_ui_module/chats/ComposerTextFixture.h"
 #include "pt_ui_module/im_bridge/NewCommonAPIFixture.h"
 
 #include "chats/KLChatsMgr.h"
@@ -40,22 +41,9 @@
 namespace ptuitest {
 namespace {
 
-ns::Ref<ns::AttributedString> attachmentText(ns::Ref<ns::TextAttachmentCell> cell, ns::Ref<ns::Image> image = nullptr)
-{
-    auto attachment = ns::make<ns::TextAttachment>();
-    attachment->setAttachmentCell(cell);
-    if (cell)
-        cell->setAttachment(attachment);
-    attachment->setImage(std::move(image));
-    return ns::AttributedString::withAttachment(attachment);
-}
-
 ns::Ref<ns::AttributedString> mention(const std::string& name, const std::string& jid)
 {
-    auto cell = ns::make<KLPTAtUserCell>();
-    cell->setName(name);
-    cell->setJid(jid);
-    return attachmentText(cell);
+    return mentionText(name, jid);
 }
 
 ns::Ref<ns::AttributedString> emoji(uint32_t index, bool byPanel = true)
