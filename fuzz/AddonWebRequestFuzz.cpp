@@ -27,7 +27,7 @@ void check(bool holds)
         __builtin_trap();
 }
 
-ns::Value randomValue(FuzzBytes& in)
+ns::Value randomValue(fuzzbytes::FuzzBytes& in)
 {
     switch (in.pick(4)) {
     case 0:
@@ -41,7 +41,7 @@ ns::Value randomValue(FuzzBytes& in)
     }
 }
 
-ns::Dict randomCommand(FuzzBytes& in)
+ns::Dict randomCommand(fuzzbytes::FuzzBytes& in)
 {
     ns::Dict command;
     for (const char* key : {keys::kBodyMessage, keys::kIsPost, keys::kType, keys::kCommandType}) {
@@ -58,7 +58,7 @@ ns::Dict randomCommand(FuzzBytes& in)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    FuzzBytes in(data, size);
+    fuzzbytes::FuzzBytes in(data, size);
     const std::string domain = in.pick(3) == 0 ? std::string("hooks.example") : in.text();
     ns::Dict command;
     if (in.pick(2) == 0) {
