@@ -286,7 +286,9 @@ TEST_F(ChatCardMenusTest, AChoiceIsSentUnlessShownAndShowsOnlyOnceTheCoreTakesIt
     open(kBot);
     KLChatMsgItemTextView* view = text("m1");
     ASSERT_TRUE(view);
-    auto [select, index] = cellIn<KLPTCommonAppSelectCell>(view);
+    const auto found = cellIn<KLPTCommonAppSelectCell>(view);
+    KLPTCommonAppSelectCell* select = found.first;
+    const long index = found.second;
     ASSERT_TRUE(select);
     auto choose = [&](const std::string& title) {
         view->showCommonAppMenuInCell(select, index);
