@@ -106,6 +106,9 @@ public:
     virtual bool IsRoomDevice() = 0;
     // Slot 47: the contact type.
     virtual int32_t GetBuddyType() = 0;
+    // Slot 48: the web domain a bot registered for the requests its cards'
+    // actions make ("hooks.example.com"); empty for any other contact.
+    virtual const Rnx::CStringT<char>& GetRobotDomain() = 0;
 
 protected:
     ~IKeloBuddy() = default;

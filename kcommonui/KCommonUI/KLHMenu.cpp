@@ -14,6 +14,8 @@
 #include "ns/ImageView.h"
 #include "ns/NotificationCenter.h"
 #include "ns/Screen.h"
+#include "ns/ScrollView.h"
+#include "ns/String.h"
 #include "ns/TextField.h"
 
 #include <algorithm>
@@ -25,6 +27,9 @@ constexpr double kHMenuRightTextGap = 24;
 constexpr double kHMenuImageGap = 8;
 constexpr double kHMenuSubmenuArrowRoom = 16;
 constexpr double kHMenuVerticalPadding = 6;
+// The search field's row: a field of this height with the text inset around it.
+constexpr double kHMenuSearchFieldHeight = 24;
+constexpr double kHMenuSearchRowHeight = kHMenuSearchFieldHeight + 8;
 
 void detachItems(ns::Menu& menu)
 {
@@ -301,6 +306,28 @@ private:
     bool highlight_ = false;
 };
 
+// The menu's search field: every change the user makes filters the menu.
+class KLHMenuSearchField : public ns::TextField {
+public:
+    KLHMenuSearchField(KLHMenu* menu, ns::Rect frame) : ns::TextField(frame), menu_(menu)
+    {
+        setIdentifier("menuSearchField");
+        setFont(ns::Font::systemFont(13));
+    }
+    std::string className() const override { return "KLHMenuSearchField"; }
+    void forgetMenu() { menu_ = nullptr; }
+
+protected:
+    void editorTextDidChange() override
+    {
+        if (menu_)
+            menu_->filterItemsWithText(stringValue());
+    }
+
+private:
+    KLHMenu* menu_;
+};
+
 } // namespace
 
 // --- Item ----------------------------------------------------------------------------------------
@@ -403,6 +430,10 @@ void KLHMenu::discardWindow()
 {
     auto window = std::move(window_);
     content_ = nullptr;
+    if (auto field = std::move(searchField_)) {
+        static_cast<KLHMenuSearchField*>(field.get())->forgetMenu();
+        field->removeFromSuperview();
+    }
     if (!window)
         return;
     window->forgetMenu();
@@ -470,6 +501,25 @@ double KLHMenu::menuWidth() const
     return width > 0 ? width : kDefaultWidth;
 }
 
+bool KLHMenu::matchesFilter(const ns::MenuItem& item) const
+{
+    if (filterText_.empty())
+        return true;
+    return !item.isSeparatorItem() && ns::str::containsCaseInsensitive(item.title(), filterText_);
+}
+
+void KLHMenu::filterItemsWithText(const std::string& text)
+{
+    if (text == filterText_)
+        return;
+    auto protect = ns::protect(this);
+    filterText_ = text;
+    if (!shown())
+        return;
+    removeRows();
+    buildRows();
+}
+
 void KLHMenu::buildRows()
 {
     if (!window_) {
@@ -482,7 +532,7 @@ void KLHMenu::buildRows()
     }
     const auto& items = itemArray();
     for (size_t index = 0; index < items.size(); ++index) {
-        if (items[index]->isHidden())
+        if (items[index]->isHidden() || !matchesFilter(*items[index]))
             continue;
         auto row = ns::make<KLHMenuRowView>(this, int64_t(index), items[index]);
         row->build();
@@ -490,17 +540,52 @@ void KLHMenu::buildRows()
     }
     // Rows stand in item order; a hidden item has no row, so look rows up
     // by their item.
-    const double width = menuWidth();
-    double top = kHMenuVerticalPadding;
+    double width = menuWidth();
+    if (maxSize_.width > 0)
+        width = std::min(width, maxSize_.width);
+    const double searchHeight = enableSearch_ ? kHMenuSearchRowHeight : 0;
+    if (enableSearch_) {
+        const ns::Rect fieldFrame(KLHMenu::kTextInset / 2, kHMenuVerticalPadding + 4,
+                                  std::max(0.0, width - KLHMenu::kTextInset), kHMenuSearchFieldHeight);
+        if (!searchField_) {
+            searchField_ = ns::make<KLHMenuSearchField>(this, fieldFrame);
+            content_->addSubview(searchField_);
+        }
+        searchField_->setFrame(fieldFrame);
+    } else if (auto field = std::move(searchField_)) {
+        static_cast<KLHMenuSearchField*>(field.get())->forgetMenu();
+        field->removeFromSuperview();
+    }
+    double rowsHeight = 0;
+    for (const auto& row : rows_)
+        rowsHeight += row->frame().size.height;
+    const double top = kHMenuVerticalPadding + searchHeight;
+    double height = top + rowsHeight + kHMenuVerticalPadding;
+    const bool scrolls = maxSize_.height > 0 && height > maxSize_.height;
+    rowsHost_ = content_;
+    double y = top;
+    if (scrolls) {
+        height = maxSize_.height;
+        auto scroller = ns::make<ns::ScrollView>(
+            ns::Rect(0, top, width, std::max(0.0, height - top - kHMenuVerticalPadding)));
+        scroller->setHasVerticalScroller(true);
+        scroller->setDrawsBackground(false);
+        auto document = ns::make<KLBaseView>(ns::Rect(0, 0, width, rowsHeight));
+        document->setFlipped(true);
+        scroller->setDocumentView(document);
+        content_->addSubview(scroller);
+        scroller_ = scroller;
+        rowsHost_ = document;
+        y = 0;
+    }
     for (const auto& row : rows_) {
         auto* view = static_cast<KLHMenuRowView*>(row.get());
         view->setRowWidth(width);
-        view->setFrameOrigin(ns::Point(0, top));
-        top += view->frame().size.height;
-        content_->addSubview(row);
+        view->setFrameOrigin(ns::Point(0, y));
+        y += view->frame().size.height;
+        rowsHost_->addSubview(row);
     }
     const ns::Rect frame = window_->frame();
-    const double height = top + kHMenuVerticalPadding;
     window_->setFrame(ns::Rect(frame.origin.x, ns::maxY(frame) - height, width, height), true);
 }
 
@@ -513,6 +598,9 @@ void KLHMenu::removeRows()
             view->detach();
         row->removeFromSuperview();
     }
+    if (auto scroller = std::move(scroller_))
+        scroller->removeFromSuperview();
+    rowsHost_ = nullptr;
     highlighted_ = -1;
 }
 
@@ -532,6 +620,9 @@ bool KLHMenu::popupAtPosition(ns::Point position, ns::View* view, int anchorCorn
     auto protect = ns::protect(this);
     if (shown())
         close();
+    filterText_.clear();
+    if (searchField_)
+        searchField_->setStringValue({});
     buildRows();
     const ns::Size size = window_->frame().size;
     // The position counts from the view's top-left corner.
@@ -570,6 +661,8 @@ bool KLHMenu::popupAtPosition(ns::Point position, ns::View* view, int anchorCorn
         parent->addChildWindow(window_, ns::WindowOrderingMode::Above);
     }
     window_->makeKeyAndOrderFront();
+    if (searchField_)
+        window_->makeFirstResponder(searchField_.get());
     if (!supermenu_.lock())
         installObservers();
     return true;

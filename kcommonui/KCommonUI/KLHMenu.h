@@ -30,6 +30,7 @@ namespace ns {
 class Color;
 class EventMonitor;
 class Image;
+class TextField;
 } // namespace ns
 
 class KLHMenu;
@@ -48,6 +49,9 @@ public:
     // An item with a title, its informative line (none when empty) and its image.
     static ns::Ref<KLHMenuItem> itemWithTitle(std::string title, std::string informative, ns::Ref<ns::Image> image);
 
+    // Whether the item can be chosen (a disabled one is listed greyed).
+    bool enable() const { return isEnabled(); }
+    void setEnable(bool enable) { setEnabled(enable); }
     const std::string& informativeText() const { return informativeText_; }
     void setInformativeText(std::string text) { informativeText_ = std::move(text); }
     const std::string& rightText() const { return rightText_; }
@@ -143,6 +147,23 @@ public:
     const ns::Value& representedObject() const { return representedObject_; }
     void setRepresentedObject(ns::Value object) { representedObject_ = std::move(object); }
 
+    // --- Size and search ----------------------------------------------------------------
+    // The largest size the menu takes on screen (0: no limit on that side):
+    // it is never wider, and taller content scrolls inside it.
+    ns::Size maxSize() const { return maxSize_; }
+    void setMaxSize(ns::Size size) { maxSize_ = size; }
+    // A search field above the items: while the user types, only the items
+    // whose title holds the text (ignoring case) are listed. Each pop-up
+    // starts with an empty field.
+    bool enableSearch() const { return enableSearch_; }
+    void setEnableSearch(bool enable) { enableSearch_ = enable; }
+    // The search field while the menu shows with one; null otherwise.
+    ns::TextField* searchField() const { return searchField_.get(); }
+    // Lists only the items whose title holds the text (all for an empty one).
+    void filterItemsWithText(const std::string& text);
+    // The text the items are filtered by.
+    const std::string& filterText() const { return filterText_; }
+
     KLHMenuDelegate* menuDelegate() const { return menuDelegate_.get(); }
     void setMenuDelegate(KLHMenuDelegate* delegate) { menuDelegate_.set(delegate); }
 
@@ -200,8 +221,18 @@ private:
     void removeObservers();
     bool ownsWindow(const ns::Window* window) const;
 
+    bool matchesFilter(const ns::MenuItem& item) const;
+
     ns::Ref<KLHMenuWindow> window_;
     ns::Value representedObject_;
+    ns::Size maxSize_;
+    bool enableSearch_ = false;
+    std::string filterText_;
+    ns::Ref<ns::TextField> searchField_;
+    // Where the rows stand: the content view, or a scrolled view inside it
+    // when they are taller than maxSize allows.
+    ns::Ref<ns::View> rowsHost_;
+    ns::Ref<ns::View> scroller_;
     ns::Ref<ns::View> content_;
     std::vector<ns::Ref<ns::View>> rows_;
     int64_t highlighted_ = -1;

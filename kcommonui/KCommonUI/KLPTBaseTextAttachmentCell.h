@@ -88,9 +88,27 @@ private:
 };
 // A bot message's card: its app type (0 to 3 by its template), title items,
 // body text with its links ({"range", "url"}), actions, title picture.
+class KLPTAppIntegrationCell;
+
+// What the text view that shows an app-integration card offers the card:
+// where the card lies in its text, the context menu of the card's further
+// actions, and running one action ({"string": command, "jid": the card's}).
+class KLPTAppIntegrationCellHost {
+public:
+    virtual ~KLPTAppIntegrationCellHost() = default;
+    // The cell's rectangle in the text container; zero when not laid out.
+    virtual ns::Rect frameOfAppIntegrationCell(const KLPTAppIntegrationCell* cell) = 0;
+    virtual void showAddonMenuInCell(KLPTAppIntegrationCell* cell) = 0;
+    virtual void sendAddonActionWithInfo(const ns::Dict& info) = 0;
+};
+
 class KLPTAppIntegrationCell : public KLPTBaseTextAttachmentCell {
 public:
+    // The row of action buttons under the body, when the card has actions.
+    static constexpr double kActionRowHeight = 34;
+
     int64_t appType = 3;
+    // Dictionaries with "title" and "action" (the command text).
     ns::Array actionArray;
     ns::Ref<ns::AttributedString> body;
     ns::Array bodyURLsInfo;
@@ -100,10 +118,20 @@ public:
     KLPTAppIntegrationCell() { setCellSize({320, 80}); }
     // The card's title items joined, then its body.
     std::string stringValue() const override;
-    // The card handles its own clicks.
-    // Least form: does nothing until the card's action menu is built.
-    void onMouseClickOnPoint(ns::Point /*point*/, ns::View* /*controlView*/) {}
+    // Taller by the action row when the card has a titled action.
+    ns::Size cellSize() const override;
+    // The card takes its own clicks (point in the text container, controlView
+    // the text view that shows it): its first action's button runs that
+    // action; "More" (with two actions or more) opens the menu of the others.
+    void onMouseClickOnPoint(ns::Point point, ns::View* controlView);
     void drawWithFrame(const ns::Rect& frame) const override;
+    // The first action's button, named by its title, and "More".
+    std::vector<ActionArea> actionAreas() const override;
+    // The first action's title; empty when the card has no titled action.
+    std::string firstActionTitle() const;
+    // In the cell's own coordinates; zero when there is no such button.
+    ns::Rect firstActionRect() const;
+    ns::Rect moreActionsRect() const;
 };
 // A file of a message; fileShareType is not 0 for a file shared from an
 // integrated storage service; status is the transfer status (1 to 10);

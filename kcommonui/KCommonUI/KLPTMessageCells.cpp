@@ -10,6 +10,7 @@
 #include "ns/Format.h"
 #include "ns/Image.h"
 #include "ns/String.h"
+#include "ns/View.h"
 
 #include <algorithm>
 #include <cmath>
@@ -85,9 +86,88 @@ std::string KLPTAppIntegrationCell::stringValue() const
     return ns::str::fromUtf16(out);
 }
 
+ns::Size KLPTAppIntegrationCell::cellSize() const
+{
+    ns::Size size = KLPTBaseTextAttachmentCell::cellSize();
+    if (!firstActionTitle().empty())
+        size.height += kActionRowHeight;
+    return size;
+}
+
+std::string KLPTAppIntegrationCell::firstActionTitle() const
+{
+    if (actionArray.empty() || !actionArray[0].isDict())
+        return {};
+    const ns::Value& title = ns::valueFor(actionArray[0].dictValue(), "title");
+    return title.isString() ? title.stringValue() : std::string();
+}
+
+namespace {
+
+constexpr double kIntegrationButtonHeight = 24;
+constexpr double kIntegrationButtonGap = 8;
+
+double integrationButtonWidth(const std::string& title)
+{
+    const ns::AttributedString text(title, ns::Dict{{ns::FontAttributeName, ns::Value(ns::Font::systemFont(13))}});
+    return std::ceil(text.size().width) + 24;
+}
+
+} // namespace
+
+ns::Rect KLPTAppIntegrationCell::firstActionRect() const
+{
+    const std::string title = firstActionTitle();
+    if (title.empty())
+        return {};
+    const ns::Size size = cellSize();
+    const double room = size.width - 20 - (actionArray.size() > 1 ? kIntegrationButtonGap + 70 : 0);
+    const double width = std::min(integrationButtonWidth(title), std::max(0.0, room));
+    return {10, size.height - kActionRowHeight + 2, width, kIntegrationButtonHeight};
+}
+
+ns::Rect KLPTAppIntegrationCell::moreActionsRect() const
+{
+    if (actionArray.size() < 2 || firstActionTitle().empty())
+        return {};
+    const ns::Rect first = firstActionRect();
+    const double width = integrationButtonWidth(KXBundleHelper::localizedString("More"));
+    return {first.origin.x + first.size.width + kIntegrationButtonGap, first.origin.y, width, kIntegrationButtonHeight};
+}
+
+std::vector<ns::TextAttachmentCell::ActionArea> KLPTAppIntegrationCell::actionAreas() const
+{
+    std::vector<ActionArea> areas;
+    if (const std::string title = firstActionTitle(); !title.empty())
+        areas.push_back({title, firstActionRect()});
+    if (const ns::Rect more = moreActionsRect(); more.size.width > 0)
+        areas.push_back({KXBundleHelper::localizedString("More"), more});
+    return areas;
+}
+
+void KLPTAppIntegrationCell::onMouseClickOnPoint(ns::Point point, ns::View* controlView)
+{
+    auto* host = dynamic_cast<KLPTAppIntegrationCellHost*>(controlView);
+    if (!host)
+        return;
+    const ns::Rect frame = host->frameOfAppIntegrationCell(this);
+    const ns::Point local{point.x - frame.origin.x, point.y - frame.origin.y};
+    if (ns::pointInRect(local, moreActionsRect())) {
+        host->showAddonMenuInCell(this);
+        return;
+    }
+    if (!ns::pointInRect(local, firstActionRect()))
+        return;
+    const ns::Value& command = ns::valueFor(actionArray[0].dictValue(), "action");
+    if (command.isString() && !command.stringValue().empty())
+        host->sendAddonActionWithInfo(ns::Dict{{"string", command}, {"jid", ns::Value(jid)}});
+}
+
 void KLPTAppIntegrationCell::drawWithFrame(const ns::Rect& frame) const
 {
     drawBox(frame, isSelected());
+    const bool hasActions = !firstActionTitle().empty();
+    const double bodyHeight = frame.size.height - (hasActions ? kActionRowHeight : 0);
     double x = frame.origin.x + 10;
     if (image()) {
         drawUpright(*image(), {x, frame.origin.y + 10, 32, 32});
@@ -96,7 +176,22 @@ void KLPTAppIntegrationCell::drawWithFrame(const ns::Rect& frame) const
     drawLine(joinedValues(titleArray, " "), {x, frame.origin.y + 8, frame.origin.x + frame.size.width - x - 10, 18},
              14, 0x232333, true);
     if (body)
-        body->drawInRect({x, frame.origin.y + 30, frame.origin.x + frame.size.width - x - 10, frame.size.height - 36});
+        body->drawInRect({x, frame.origin.y + 30, frame.origin.x + frame.size.width - x - 10, bodyHeight - 36});
+    if (!hasActions)
+        return;
+    auto button = [&](const ns::Rect& local, const std::string& title) {
+        const ns::Rect r{frame.origin.x + local.origin.x, frame.origin.y + local.origin.y, local.size.width,
+                         local.size.height};
+        auto path = ns::BezierPath::withRoundedRect(ns::insetRect(r, 0.5, 0.5), 6, 6);
+        ns::Color::white()->setFill();
+        path->fill();
+        ns::Color::fromHex(0xBABACC)->setStroke();
+        path->stroke();
+        drawLine(title, {r.origin.x + 12, r.origin.y + 3, r.size.width - 24, 18}, 13, 0x232333);
+    };
+    button(firstActionRect(), firstActionTitle());
+    if (const ns::Rect more = moreActionsRect(); more.size.width > 0)
+        button(more, KXBundleHelper::localizedString("More"));
 }
 
 namespace {

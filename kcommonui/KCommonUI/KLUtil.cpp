@@ -3,6 +3,7 @@
 
 #include "ns/AttributedString.h"
 #include "ns/DataDetector.h"
+#include "ns/Event.h"
 #include "ns/Font.h"
 #include "ns/Image.h"
 #include "ns/String.h"
@@ -619,4 +620,9 @@ std::vector<uint8_t> KLUtil::getPicPreviewDateWithPath(const std::string& path)
         return {};
     const std::string bytes = preview->TIFFRepresentation();
     return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
+ns::Ref<ns::Event> KLUtil::klEventWithEvent(const ns::Event& event, ns::Point newLocation)
+{
+    return event.copyWithLocation(newLocation, event.window());
 }

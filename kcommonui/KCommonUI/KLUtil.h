@@ -15,6 +15,7 @@
 namespace ns {
 class AttributedString;
 class Color;
+class Event;
 class View;
 class Window;
 } // namespace ns
@@ -86,6 +87,9 @@ public:
     // A meeting link: http(s) whose path is "/j/", "/s/" or "/wc/join/"
     // followed by 9 to 11 digits (then nothing, a query or a fragment).
     static bool isMeetingLink(std::string_view url);
+    // The event moved to a location in its window (a context menu shown
+    // where the pointer is rather than where the event happened).
+    static ns::Ref<ns::Event> klEventWithEvent(const ns::Event& event, ns::Point newLocation);
 };
 
 // Attributes parseURLs sets besides the standard link.

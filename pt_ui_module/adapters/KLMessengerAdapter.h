@@ -781,6 +781,9 @@ public:
     // when one is missing; else the core's answer.
     bool sendSelectCommand(const ns::Dict& info);
     bool sendButtonCommand(const ns::Dict& info);
+    // The web domain a bot registered for its cards' requests (buddy slot
+    // 48); empty for an unknown contact or one that is no bot.
+    std::string robotDomainOfJID(const std::string& jid);
     bool sendEditCommand(const ns::Dict& info);
     bool sendFieldsEditCommand(const ns::Dict& info);
     bool editTemplateContentByEventInfo(const ns::Dict& info);

@@ -148,6 +148,14 @@ bool KLMessengerAdapter::sendButtonCommand(const ns::Dict& info)
     return service->SendButtonCommand(record);
 }
 
+std::string KLMessengerAdapter::robotDomainOfJID(const std::string& jid)
+{
+    IKeloBuddy* buddy = jid.empty() ? nullptr : getRawDataOfBuddyByID(jid);
+    if (!buddy || !buddy->IsRobot())
+        return {};
+    return fromCoreString(buddy->GetRobotDomain());
+}
+
 bool KLMessengerAdapter::sendEditCommand(const ns::Dict& info)
 {
     ICommonAppService* service = botsCommonAppService();

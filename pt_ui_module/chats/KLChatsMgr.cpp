@@ -5,6 +5,7 @@
 #include "chats/composer/KLChatsCommandListWindowCtrl.h"
 #include "chats/message_view/KLChatSessionContentViewCtrl.h"
 #include "chats/message_view/KLChatsSessionViewCtrl.h"
+#include "chats/message_view/KLAddonWebRequest.h"
 #include "chats/message_view/KLIMAudioMgr.h"
 #include "chats/message_view/KLIMCellAnimationMgr.h"
 #include "im_bridge/KLMessageAdapter.h"
@@ -274,6 +275,7 @@ void KLChatsMgr::cleanUp()
     // moving or sounding after sign-out.
     KLIMCellAnimationMgr::sharedInstance()->cleanUp();
     KLIMAudioMgr::sharedInstance()->cleanUp();
+    KLAddonWebRequest::cancelAll();
     // 6. Listeners.
     if (KLChannelModule* channels = KLChannelModule::shareInstance())
         channels->removeAllListenByTarget(this);

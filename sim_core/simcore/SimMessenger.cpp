@@ -66,6 +66,7 @@ const FieldSpec kFields[] = {
     SIM_TEXT("picture", picturePath),
     SIM_TEXT("big-picture", bigPicturePath),
     SIM_TEXT("prefix", robotCmdPrefix),
+    SIM_TEXT("domain", robotDomain),
     SIM_TEXT("vanity", vanityUrl),
     SIM_TEXT("country", profileCountryCode),
     SIM_TEXT("profile-phone", profilePhoneNumber),
@@ -281,6 +282,7 @@ const Rnx::CStringT<char>& SimBuddy::GetIntroduction() { return answer(43, "GetI
 const roomdevice_s& SimBuddy::GetRoomDeviceInfo() { return answer(44, "GetRoomDeviceInfo", roomDeviceInfo); }
 bool SimBuddy::IsRoomDevice() { return answer(46, "IsRoomDevice", roomDevice); }
 int32_t SimBuddy::GetBuddyType() { return answer(47, "GetBuddyType", buddyType); }
+const Rnx::CStringT<char>& SimBuddy::GetRobotDomain() { return answer(48, "GetRobotDomain", robotDomain); }
 
 const std::vector<Rnx::CStringT<char>>& SimBuddy::GetDirectNumbers()
 {

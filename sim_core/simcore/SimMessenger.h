@@ -73,7 +73,7 @@ public:
 
     // --- What the contact's slots answer ------------------------------------------
     Rnx::CStringT<char> jid, phoneNumber, sipPhoneNumber, screenName, firstName, lastName, email, picturePath,
-        bigPicturePath, robotCmdPrefix, vanityUrl, profileCountryCode, profilePhoneNumber, statusText, introduction;
+        bigPicturePath, robotCmdPrefix, robotDomain, vanityUrl, profileCountryCode, profilePhoneNumber, statusText, introduction;
     bool pictureDownloaded = false, mobileOnline = false, desktopOnline = false, pending = false,
          available = false, nonFriend = false, availableAlert = false, supportE2E = false, keloRoom = false,
          robot = false, roomDevice = false;
@@ -134,6 +134,7 @@ public:
     const roomdevice_s& GetRoomDeviceInfo() override;
     bool IsRoomDevice() override;
     int32_t GetBuddyType() override;
+    const Rnx::CStringT<char>& GetRobotDomain() override;
     // Whether the key is part of the contact's cloud-phone, extension,
     // company or direct numbers.
     bool IsSipNumberMatched(const Rnx::CStringT<char>& nameOrNumber, const Rnx::CStringT<char>& key) override;

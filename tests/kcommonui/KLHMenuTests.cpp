@@ -11,6 +11,10 @@
 #include "ns/Color.h"
 #include "ns/Menu.h"
 
+#include "ns/TextField.h"
+#include "ns/TextView.h"
+
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -170,6 +174,59 @@ TEST_F(KLHMenuTest, ASubWindowIsSizedByTheDelegateBeforeItOpensAndGoesWhenItClos
     EXPECT_FALSE(picker->hasSubmenu());
     EXPECT_TRUE(picker->subItems().empty());
     menu->setMenuDelegate(&log);
+}
+
+TEST_F(KLHMenuTest, AMaximumSizeNarrowsAndScrollsAndTheSearchFieldFiltersByTitle)
+{
+    std::vector<ns::Ref<ns::MenuItem>> items;
+    for (const char* title : {"Green", "Grey", "Blue", "Red", "Yellow", "Orange", "A much longer colour name here"})
+        items.push_back(titled(title));
+    menu->setItems(items);
+    menu->setMaxSize({150, 155});
+    menu->setEnableSearch(true);
+    ASSERT_TRUE(menu->popupAtPosition({0, 28}, anchor.get(), KLHMenu::kAnchorTopLeft));
+    const ns::Size size = menu->window()->frame().size;
+    EXPECT_EQ(size.width, 150);
+    EXPECT_EQ(size.height, 155) << "seven rows would be taller: they scroll";
+    ns::TextField* field = menu->searchField();
+    ASSERT_TRUE(field);
+    EXPECT_LT(field->frame().origin.y, menu->rowViewForItem(items[0].get())->convertPointToView({0, 0}, field->superview()).y)
+        << "the field stands above the items";
+    auto* editor = dynamic_cast<ns::TextView*>(menu->window()->firstResponder());
+    ASSERT_TRUE(editor) << "the field has the keyboard";
+    editor->insertText("gR");
+    EXPECT_EQ(menu->filterText(), "gR");
+    EXPECT_TRUE(menu->rowViewForItem(items[0].get()));
+    EXPECT_TRUE(menu->rowViewForItem(items[1].get()));
+    EXPECT_FALSE(menu->rowViewForItem(items[2].get()));
+    EXPECT_FALSE(menu->rowViewForItem(items[5].get()));
+    EXPECT_EQ(menu->window()->frame().size.height, 6 + 32 + 2 * KLHMenu::kTitleRowHeight + 6)
+        << "two rows fit: no scrolling";
+}
+
+TEST_F(KLHMenuTest, ADisabledItemIsListedButCannotBeChosenAndAReopenedMenuShowsEveryItem)
+{
+    auto off = titled("Off");
+    off->setEnable(false);
+    auto on = titled("On");
+    menu->setItems({off, on});
+    menu->setEnableSearch(true);
+    ASSERT_TRUE(menu->popupAtPosition({0, 28}, anchor.get(), KLHMenu::kAnchorTopLeft));
+    EXPECT_TRUE(menu->rowViewForItem(off.get()));
+    menu->chooseItemAtIndex(0);
+    EXPECT_TRUE(menu->shown());
+    EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), "action Off"), 0);
+    menu->filterItemsWithText("on");
+    EXPECT_FALSE(menu->rowViewForItem(off.get()));
+    menu->close();
+    ASSERT_TRUE(menu->popupAtPosition({0, 28}, anchor.get(), KLHMenu::kAnchorTopLeft));
+    EXPECT_EQ(menu->filterText(), "");
+    EXPECT_TRUE(menu->rowViewForItem(off.get()));
+    // Without search the field goes.
+    menu->close();
+    menu->setEnableSearch(false);
+    ASSERT_TRUE(menu->popupAtPosition({0, 28}, anchor.get(), KLHMenu::kAnchorTopLeft));
+    EXPECT_FALSE(menu->searchField());
 }
 
 } // namespace

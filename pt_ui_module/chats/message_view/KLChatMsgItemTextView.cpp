@@ -1,5 +1,7 @@
 #include "chats/message_view/KLChatMsgItemTextView.h"
 
+#include "KCommonUI/KLHMenu.h"
+
 #include "adapters/KLMessengerAdapter.h"
 #include "adapters/KXPTAppInterfaceAdapter.h"
 #include "chats/KLPTAtUserCell.h"
@@ -484,6 +486,13 @@ void KLChatMsgItemTextView::cleanUp()
 {
     setDelegate(nullptr);
     ns::cancelPerforms(this);
+    // Menus of this row close with it.
+    for (KLHMenu* menu : {dropdownMenu_.get(), buttonMenu_.get()}) {
+        if (menu)
+            menu->cleanUp();
+    }
+    if (addonMenu_)
+        addonMenu_->cancelTracking();
 }
 
 std::string KLChatMsgItemTextView::dumpSummary() const

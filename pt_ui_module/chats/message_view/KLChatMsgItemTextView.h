@@ -20,15 +20,21 @@
 
 class KLChatXMLMessageBody;
 class KLCommonAppData;
+class KLHMenu;
+class KLPTCommonAppSelectCell;
 class KLMessageAdapter;
 struct KLMessageEmojiRange;
 class KLMessageSessionAdapter;
 namespace ns {
+class Menu;
+class MenuItem;
 class ProgressIndicator;
 class TrackingArea;
 }
 
-class KLChatMsgItemTextView : public KLChatNoMouseDownTextView, public KLPTGiphyCollapseTarget {
+class KLChatMsgItemTextView : public KLChatNoMouseDownTextView,
+                              public KLPTGiphyCollapseTarget,
+                              public KLPTAppIntegrationCellHost {
 public:
     // What was drawn last (UIType).
     static constexpr uint64_t kUITypeText = 0;
@@ -151,8 +157,9 @@ public:
     virtual void updateVoiceCellWithDict(const ns::Dict& /*changes*/, KLPTIMVoiceCell* /*cell*/) {}
     // Least form: snippet cells do not take ticks until they are drawn.
     virtual void updateCodeSnippetCellWithDict(const ns::Dict& /*changes*/, ns::TextAttachmentCell* /*cell*/) {}
-    // Least form: the app card's menus take the answer with their renderer.
-    void commonAppSelectionChangeBackWithInfo(const ns::Dict& /*info*/) {}
+    // The core holds a select's value now ({"eventID"}): the select shows
+    // the first option the card keeps for it.
+    void commonAppSelectionChangeBackWithInfo(const ns::Dict& info);
     // The card of the row model's commonAppData (made and stored there on
     // first use); an unsupported card as its sentence.
     virtual ns::Ref<ns::AttributedString> contentStringFromCommonAppMessage(KLMessageAdapter* message);
@@ -208,8 +215,35 @@ public:
     virtual void onFileCellMouseUpAtPoint(ns::Point point, KLPTFileCell* cell, long index);
     // Least form: nothing until voice messages play.
     virtual void onVoiceCellMouseUp(ns::TextAttachmentCell* /*cell*/) {}
-    // Least form: nothing until app-card menus are built.
-    virtual void showCommonAppMenuInCell(ns::TextAttachmentCell* /*cell*/, long /*index*/) {}
+    // --- App-card menus and add-on actions ----------------------------------------------
+    // Pops up the options of a select cell, or the actions of a more
+    // button, under the character at index; nothing for other cells or
+    // when there is nothing to list.
+    virtual void showCommonAppMenuInCell(ns::TextAttachmentCell* cell, long index);
+    // The action of every item of those menus: a more-button action goes
+    // to the core; a select option is sent unless it is shown already, and
+    // shows once the core took it (else the edit-failed toast).
+    void onCommonAppMenuClicked(ns::Object* sender);
+    // The first select cell of the text with the event id; null for an
+    // empty id or none.
+    KLPTCommonAppSelectCell* getSelectCellByEventID(const std::string& eventID) const;
+    // The menu of an app-integration card's actions after its first one.
+    void showAddonMenuInCell(KLPTAppIntegrationCell* cell) override;
+    void onAddonMenuClicked(ns::Object* sender);
+    // Runs an add-on action ({"string": command, "jid"}): sends the text,
+    // copies it into the composer or makes the bot's web request, then the
+    // composer takes the focus. An unusable command does nothing.
+    void sendAddonActionWithInfo(const ns::Dict& info) override;
+    ns::Rect frameOfAppIntegrationCell(const KLPTAppIntegrationCell* cell) override;
+    KLHMenu* dropdownMenu() const { return dropdownMenu_.get(); }
+    KLHMenu* buttonMenu() const { return buttonMenu_.get(); }
+    // The last add-on menu popped up (kept for its items' dictionaries).
+    ns::Menu* addonMenu() const { return addonMenu_.get(); }
+
+    // --- Card decorations ----------------------------------------------------------------
+    // Quote bars, and for a card that has them monospace boxes and the
+    // highlight of a mention of the reader, behind the text.
+    void drawViewBackgroundInRect(ns::Rect rect) override;
     // The file name as a tool tip while the pointer is over it.
     virtual void onMouseMoveOnFileCell(KLPTFileCell* cell);
     virtual void onMouseEnteredOnFileCell(bool entered, KLPTFileCell* cell);
@@ -259,8 +293,21 @@ private:
     void redrawVisibleRect();
     void expandOrCollapseInContent();
 
+    // The options of a select cell: one option per item (types 0 to 2).
+    std::vector<ns::Ref<ns::MenuItem>> selectMenuItems(KLPTCommonAppSelectCell& cell);
+    void drawQuoteBars(KLCommonAppData& card);
+    void drawMonospaceBoxes();
+    void drawMentionHighlights();
+    // The character rectangles of a run in the view, joined per line
+    // (characters whose y differ by less than 3 share a line); whether the
+    // run's last character began a line of its own, after another line.
+    std::vector<ns::Rect> cardLineRects(ns::Range run, bool* lastStartsLine = nullptr);
+
     ns::Ref<ns::ProgressIndicator> spinner_;
     ns::Ref<ns::TrackingArea> pointerArea_;
+    ns::Ref<KLHMenu> dropdownMenu_;
+    ns::Ref<KLHMenu> buttonMenu_;
+    ns::Ref<ns::Menu> addonMenu_;
     long lastHoverIndex_ = -1;
     uint64_t UIType_ = kUITypeText;
     bool isUndecoded_ = false;

@@ -45,7 +45,7 @@ namespace {
 constexpr const char* kEditPeer = "eve@xmpp.corvane.example";
 constexpr const char* kMe = "demo.user@xmpp.corvane.example";  // the signed-in user
 constexpr int64_t kEditT0 = 1700000000000;
-constexpr const char* kSessionIface = "IKeloChatSession";
+constexpr const char* kEditSessionIface = "IKeloChatSession";
 constexpr int kEditSlot = 34;
 
 size_t countOf(const KLChatCallLog& log, const std::string& name)
@@ -134,7 +134,7 @@ protected:
     std::vector<std::pair<std::string, std::string>> edits()
     {
         std::vector<std::pair<std::string, std::string>> out;
-        for (const auto& call : core().recorder().callsTo(kSessionIface, 0, kEditSlot))
+        for (const auto& call : core().recorder().callsTo(kEditSessionIface, 0, kEditSlot))
             out.emplace_back(call.arguments.at(0).toString(), call.arguments.at(1).toString());
         return out;
     }
