@@ -23,6 +23,7 @@
 #include "chats/message_view/KLChatSessionContentViewCtrl.h"
 #include "chats/message_view/KLChatsInviteContainerViewCtrl.h"
 #include "chats/message_view/KLChatsSessionViewCtrl.h"
+#include "frame/KLPTUIApi.h"
 #include "im_bridge/KLIMUserInfo.h"
 #include "im_bridge/KLMessageSessionAdapter.h"
 
@@ -321,6 +322,15 @@ TEST_F(ComposerDraftTest, TheDraftIsStoredWhenTheViewGoesAndComesBackWithItsTime
     chats->setOnline(false);
     EXPECT_EQ(session->getmessageDraft(), R"(["again"])");
     chats->setOnline(true);
+
+    // Signing out cleans the Chats tab up: what is written is stored.
+    KLChatsSessionViewCtrl* again = chats->openSessionCtrl("ann@x");
+    ASSERT_TRUE(again && again->inputViewCtrl());
+    again->inputViewCtrl()->view();
+    KLChatsInputTextView* last = again->inputViewCtrl()->inputTextView();
+    ASSERT_TRUE(last->changeTextInRange(ns::Range{0, last->length()}, "signing off"));
+    KLPTUIApi::logout();
+    EXPECT_EQ(session->getmessageDraft(), R"(["signing off"])");
 }
 
 TEST_F(ComposerDraftTest, PreviewsShowNamesAndImageForPictures)
@@ -514,8 +524,10 @@ TEST_F(ComposerDraftTest, TheMessageEditorsViewKeepsItsOwnForm)
     write({ns::AttributedString::create("u", ns::Dict{{ns::UnderlineStyleAttributeName, ns::Value(1)},
                                                       {ns::ForegroundColorAttributeName, ns::Value(ns::Color::red())}})});
     editor->undoManager()->removeAllActions();
-    editor->setSavedString(R"([{"type":"screenshot","path":")" + shot + R"("},)" + saved.substr(1));
-    EXPECT_EQ(runs(editor->textStorage()), (std::vector<std::string>{"ux", "picture image", "at @Bo bo@x"}));
+    editor->setSavedString(R"([{"type":"screenshot","path":")" + shot + R"("},{"type":"emoji","index":0},)" +
+                           saved.substr(1));
+    EXPECT_EQ(runs(editor->textStorage()),
+              (std::vector<std::string>{"u", "emoji 0 :smile: image", "x", "picture image", "at @Bo bo@x"}));
     EXPECT_FALSE(editor->undoManager()->canUndo());
     EXPECT_EQ(delegate->refonted.size(), 1u);
     const ns::TextStorage& storage = editor->textStorage();
