@@ -734,12 +734,13 @@ void KLChatsInputContainerViewCtrl::noteDraftPictures(const std::string& saved)
 
 namespace {
 
-// Whether a stored draft of any session names the picture file.
+// Whether a stored draft of any session names the picture file; without
+// a messenger nobody can tell, so it is taken as named.
 bool storedDraftNames(const std::string& path)
 {
     KLMessengerAdapter* messenger = messengerAdapter();
     if (!messenger)
-        return false;
+        return true;
     const std::string name = std::filesystem::path(path).filename().string();
     const uint32_t count = messenger->getMessageSessionCount();
     for (uint32_t i = 0; i < count; ++i) {
@@ -788,6 +789,9 @@ void KLChatsInputContainerViewCtrl::removeUnusedDraftPictures(bool composerGoes)
         std::filesystem::remove(*it, error);
         it = draftPictures_.erase(it);
     }
+    // What is left belongs to the stored drafts that name it from now on.
+    if (composerGoes)
+        draftPictures_.clear();
 }
 
 // --- Keys and typing ----------------------------------------------------------------------------
