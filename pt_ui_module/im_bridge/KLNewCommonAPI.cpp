@@ -401,7 +401,9 @@ ns::Ref<ns::AttributedString> KLNewCommonAPI::getDraftMessageWithSessionId(const
     if (KLChatsInputContainerViewCtrl* composer = openComposer(sessionId)) {
         draft = composer->currentDraft();
     } else if (const ns::Ref<KLMessageSessionAdapter> session = findChatSessionWithID(sessionId)) {
-        draft = KLChatsInputTextView::fetchMessageWithSaveString(session->getmessageDraft());
+        if (const std::optional<std::string> preview =
+                KLChatsInputTextView::fetchMessageWithSaveString(session->getmessageDraft()))
+            draft = ns::AttributedString::create(*preview);
     }
     if (!draft || ns::str::trimWhitespaceAndNewline(draft->string()).empty())
         return nullptr;

@@ -134,8 +134,9 @@ public:
     // The Chats tab controller; null while it does not exist.
     static KLChatsMgr* chatMgr();
     static KLChatSessionContentViewCtrl* getSessionContentViewCtrlByID(const std::string& sessionId);
-    // The open composer's draft, else the stored one; null when empty or
-    // only white space.
+    // The preview of the open composer's draft, else of the stored one
+    // (mention names, "[Image]" for pictures); null when empty or only
+    // white space.
     static ns::Ref<ns::AttributedString> getDraftMessageWithSessionId(const std::string& sessionId);
     static std::optional<ns::Date> getDraftTimeWithSessionId(const std::string& sessionId);
 

@@ -18,10 +18,13 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace ns {
 class AttributedString;
-}
+class Image;
+class TextStorage;
+} // namespace ns
 
 // Answered by the view that holds the text view's scroll view: the text
 // view is about to take (YES) or give up (NO) the keyboard focus.
@@ -53,6 +56,14 @@ private:
     KLChatInputFocusReceiver* focusReceiver() const;
 };
 
+// Told by KLChatInputTextView after a draft was restored into its text,
+// when its delegate is one.
+class KLChatInputTextViewDraftDelegate {
+public:
+    virtual ~KLChatInputTextViewDraftDelegate() = default;
+    virtual void changeEmojiStringFontOnEditor(ns::TextStorage& storage) = 0;
+};
+
 class KLChatInputTextView : public KLChatInputBaseTextView {
 public:
     static constexpr double kPlaceholderFontSize = 12;
@@ -75,6 +86,20 @@ public:
     bool performKeyEquivalent(ns::Event& event) override;
     void drawRect(ns::Rect dirtyRect) override;
     std::string className() const override { return "KLChatInputTextView"; }
+
+    // --- Drafts (KLChatInputDraft.h; KLChatInputTextViewDraft.cpp) -----------------------
+    // The draft string of the current text (screenshots kept as pictures);
+    // empty only for an empty text.
+    std::string getSavedString();
+    // Appends a stored draft to the text without an undo step or a change
+    // announced, gives the whole text the editor's plain look (system font
+    // 13, black on white, no underline) and lets the delegate re-font its
+    // emoji; the end of the text scrolls into view 1.0 s later.
+    void setSavedString(std::string_view saved);
+    void scrollAfterSetDraft();
+    // The picture written into the private picture folder as JPEG; its
+    // path, or empty when it cannot be written.
+    static std::string saveImage(const ns::Image& image);
 
 private:
     std::string placeholder_;

@@ -39,6 +39,8 @@
 #include "ns/UserDefaults.h"
 #include "ns/Window.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -333,7 +335,11 @@ std::string KLChatsInputContainerViewCtrl::pictureCacheFolder()
 
 std::string KLChatsInputContainerViewCtrl::pictureFileName(const std::string& folder, bool isGIF)
 {
-    const char* extension = isGIF ? "gif" : "jpg";
+    return pictureFileName(folder, std::string(isGIF ? "gif" : "jpg"));
+}
+
+std::string KLChatsInputContainerViewCtrl::pictureFileName(const std::string& folder, const std::string& extension)
+{
     auto formatter = ns::make<ns::DateFormatter>();
     formatter->setDateFormat("yyyy_MM_dd_HHmmss");
     std::string path = folder + "/Screenshot" + formatter->stringFromDate(ns::Date::now()) + "." + extension;
@@ -371,12 +377,19 @@ std::string KLChatsInputContainerViewCtrl::encodePicture(const ns::Image& image,
 std::string KLChatsInputContainerViewCtrl::writeCachedPicture(const ns::Image& image, bool isGIF)
 {
     const std::string data = encodePicture(image, isGIF);
-    if (data.empty())
-        return {};
+    return data.empty() ? std::string() : writeCachedFile(data, isGIF ? "gif" : "jpg");
+}
+
+std::string KLChatsInputContainerViewCtrl::writeCachedFile(const std::string& data, const std::string& extension)
+{
     const std::string folder = pictureCacheFolder();
-    if (folder.empty())
+    // The extension comes from the name of a file from elsewhere.
+    const bool plainExtension = !extension.empty() && extension.size() <= 8 &&
+                                std::all_of(extension.begin(), extension.end(),
+                                            [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+    if (folder.empty() || !plainExtension)
         return {};
-    const std::string path = pictureFileName(folder, isGIF);
+    const std::string path = pictureFileName(folder, extension);
     {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(data.data(), std::streamsize(data.size()));

@@ -9,6 +9,7 @@
 #include "chats/KLPTAtUserCell.h"
 #include "chats/KLPTEmojiCell.h"
 #include "chats/code_snippet/KLCodeEditMgr.h"
+#include "chats/composer/KLChatInputDraft.h"
 #include "chats/composer/KLChatsAtListWindowCtrl.h"
 #include "chats/composer/KLChatsCommandListWindowCtrl.h"
 #include "chats/composer/KLChatsScreenCaptureImageCell.h"
@@ -187,6 +188,7 @@ void KLChatsInputContainerViewCtrl::cleanUp()
     closeScreenShotMenu();
     cancelSystemCapture();
     removeCachedPictures();
+    removeUnusedDraftPictures(true);
     if (KLCustomEmojiMgr* emoji = KLCustomEmojiMgr::sharedInstance()) {
         KLChatEmojiWindowController* picker = emoji->emojiWindowController();
         if (picker && picker->chatInputViewCtrl() == this) {
@@ -633,9 +635,8 @@ void KLChatsInputContainerViewCtrl::changeContainForViewSizeChange()
 
 ns::Ref<ns::AttributedString> KLChatsInputContainerViewCtrl::currentDraft() const
 {
-    if (!inputTextView_ || inputTextView_->length() == 0)
-        return nullptr;
-    return inputTextView_->textStorage().copy();
+    const std::string preview = inputTextView_ ? inputTextView_->getDraftString() : std::string();
+    return preview.empty() ? nullptr : ns::AttributedString::create(preview);
 }
 
 void KLChatsInputContainerViewCtrl::setDraft(ns::Ref<ns::AttributedString> draft)
@@ -660,6 +661,7 @@ void KLChatsInputContainerViewCtrl::saveDraft()
     if (!session || !inputTextView_)
         return;
     const std::string saved = inputTextView_->getSavedString();
+    noteDraftPictures(saved);
     // A draft with text and no recorded edit is dated now, so that the chat
     // list can order it.
     double time = lastEdit_ ? lastEdit_->timeIntervalSince1970() : 0;
@@ -668,12 +670,22 @@ void KLChatsInputContainerViewCtrl::saveDraft()
     session->saveMessageDraft(saved, time);
 }
 
+void KLChatsInputContainerViewCtrl::textDidBeginEditing(const ns::Notification& notification)
+{
+    if (notification.object() == inputTextView_.get())
+        beforeEditString_ = inputTextView_->string();
+}
+
 void KLChatsInputContainerViewCtrl::textDidEndEditing()
 {
-    saveDraft();
-    if (!isEdited_ || sessionId_.empty())
-        return;
+    const bool changed = isEdited_ && inputTextView_ && inputTextView_->string() != beforeEditString_;
     isEdited_ = false;
+    if (!changed)
+        return;
+    if (ns::str::trimWhitespaceAndNewline(inputTextView_->string()).empty())
+        lastEdit_.reset();
+    else
+        lastEdit_ = ns::Date::now();
     ns::NotificationCenter::defaultCenter().postNotificationName(kKLPTEditInputDraftMessage, nullptr,
                                                                  ns::Dict{{"sessionID", sessionId_}});
 }
@@ -692,8 +704,10 @@ void KLChatsInputContainerViewCtrl::getDraftAndDate()
         messenger && !sessionId_.empty() ? messenger->findSessionByID(sessionId_) : nullptr;
     if (!session || !inputTextView_)
         return;
-    if (const std::string saved = session->getmessageDraft(); !saved.empty())
+    if (const std::string saved = session->getmessageDraft(); !saved.empty()) {
         inputTextView_->setSavedString(saved);
+        noteDraftPictures(saved);
+    }
     if (const std::optional<ns::Date> time = session->getmessageDraftTime();
         time && time->timeIntervalSince1970() >= kNoDraftTime)
         lastEdit_ = *time;
@@ -702,13 +716,82 @@ void KLChatsInputContainerViewCtrl::getDraftAndDate()
 void KLChatsInputContainerViewCtrl::cleanDraft()
 {
     calls_.record("cleanDraft");
-    lastEdit_.reset();
     if (!draftSession_) {
         KLMessengerAdapter* messenger = messengerAdapter();
         draftSession_ = messenger && !sessionId_.empty() ? messenger->findSessionByID(sessionId_) : nullptr;
     }
     if (draftSession_ && !draftSession_->getmessageDraft().empty())
         draftSession_->saveMessageDraft("");
+    removeUnusedDraftPictures(false);
+}
+
+void KLChatsInputContainerViewCtrl::noteDraftPictures(const std::string& saved)
+{
+    for (std::string& path : chat_draft::picturePaths(saved))
+        if (chat_draft::isKeptPicturePath(path))
+            draftPictures_.insert(std::move(path));
+}
+
+namespace {
+
+// Whether a stored draft of any session names the picture file; without
+// a messenger nobody can tell, so it is taken as named.
+bool storedDraftNames(const std::string& path)
+{
+    KLMessengerAdapter* messenger = messengerAdapter();
+    if (!messenger)
+        return true;
+    const std::string name = std::filesystem::path(path).filename().string();
+    const uint32_t count = messenger->getMessageSessionCount();
+    for (uint32_t i = 0; i < count; ++i) {
+        const ns::Ref<KLMessageSessionAdapter> session = messenger->getSessionAt(i);
+        const std::string saved = session ? session->getmessageDraft() : std::string();
+        // Names are plain ASCII, so a draft that names the file holds its name as it is.
+        if (saved.find(name) == std::string::npos)
+            continue;
+        const std::vector<std::string> named = chat_draft::picturePaths(saved);
+        if (std::find(named.begin(), named.end(), path) != named.end())
+            return true;
+    }
+    return false;
+}
+
+// Whether an attachment of the text keeps its picture in the file.
+bool textNames(const ns::AttributedString& text, const std::string& path)
+{
+    bool found = false;
+    text.enumerateAttribute(ns::AttachmentAttributeName, ns::Range{0, text.length()},
+                            [&](const ns::Value& value, ns::Range, bool& stop) {
+                                const auto attachment = value.objectAs<ns::TextAttachment>();
+                                if (attachment && attachment->fileWrapper() &&
+                                    attachment->fileWrapper()->filename() == path)
+                                    found = stop = true;
+                            });
+    return found;
+}
+
+} // namespace
+
+void KLChatsInputContainerViewCtrl::removeUnusedDraftPictures(bool composerGoes)
+{
+    if (composerGoes) {
+        draftPictures_.insert(uploadingDraftPictures_.begin(), uploadingDraftPictures_.end());
+        uploadingDraftPictures_.clear();
+    }
+    for (auto it = draftPictures_.begin(); it != draftPictures_.end();) {
+        const bool named = (!composerGoes && inputTextView_ && textNames(inputTextView_->textStorage(), *it)) ||
+                           storedDraftNames(*it);
+        if (named || (!composerGoes && uploadingDraftPictures_.contains(*it))) {
+            ++it;
+            continue;
+        }
+        std::error_code error;
+        std::filesystem::remove(*it, error);
+        it = draftPictures_.erase(it);
+    }
+    // What is left belongs to the stored drafts that name it from now on.
+    if (composerGoes)
+        draftPictures_.clear();
 }
 
 // --- Keys and typing ----------------------------------------------------------------------------
@@ -845,7 +928,6 @@ void KLChatsInputContainerViewCtrl::textDidChange(const ns::Notification& /*noti
     KLChatsInputTextView* text = inputTextView_.get();
     ns::TextStorage& storage = text->textStorage();
     isEdited_ = true;
-    lastEdit_ = ns::Date::now();
     ns::Weak<KLChatsInputTextView> weakText = inputTextView_;
     if (storage.length() != 0) {
         if (!text->isPaste() && text->shouldParseEmoji()) {
@@ -1113,6 +1195,9 @@ bool KLChatsInputContainerViewCtrl::sendMessageWithType(int32_t type, const std:
                             {"isE2E", ns::Value(isEncrypted())},
                             {"messageType", ns::Value(int64_t{type})},
                             {"isScreenShot", ns::Value(isScreenShot)}};
+        // The core reads a draft's picture while it uploads it.
+        if (draftPictures_.contains(body))
+            uploadingDraftPictures_.insert(body);
         std::error_code error;
         const uintmax_t size = std::filesystem::file_size(body, error);
         std::vector<uint8_t> preview;
@@ -1286,19 +1371,8 @@ bool KLChatsInputContainerViewCtrl::saveDataToCreateNewChat(const ns::Value& dat
     const std::optional<ns::Dict> members = content ? content->getNewChatMembersInfo() : std::nullopt;
     if (!members)
         return false;
-    // The new chat's composer sends what the user wrote as text.
-    ns::Value handed = data;
-    if (auto text = ns::valueFor(data.dictValue(), "content").objectAs<ns::AttributedString>();
-        text && !ns::valueFor(data.dictValue(), "sendingType").isNumber() &&
-        !ns::valueFor(data.dictValue(), "files").isArray())
-        handed = ns::Value(text->string());
-    createNewChatWithInfo(*members, handed);
+    createNewChatWithInfo(*members, data);
     return true;
-}
-
-void KLChatsInputContainerViewCtrl::createNewChatWithInfo(const ns::Dict& chatInfo)
-{
-    createNewChatWithInfo(chatInfo, ns::Value(inputTextView_ ? inputTextView_->string() : std::string()));
 }
 
 void KLChatsInputContainerViewCtrl::createNewChatWithInfo(const ns::Dict& chatInfo, const ns::Value& data)

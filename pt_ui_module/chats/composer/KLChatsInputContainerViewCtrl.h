@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -177,25 +178,31 @@ public:
     void addonCopyMsgAction(const std::string& text, const std::string& type);
 
     // --- Draft ----------------------------------------------------------------------------
-    // The composer's text; null while it is empty.
+    // The plain preview of the composer's text (mention names, "[Image]"
+    // for pictures); null while it is blank.
     ns::Ref<ns::AttributedString> currentDraft() const;
     // Replaces the text and notes the edit.
     void setDraft(ns::Ref<ns::AttributedString> draft);
-    // The last edit of the text; nil when none was recorded.
+    // The last finished edit of the text; nil when none was recorded.
     std::optional<ns::Date> draftLastEditTime() const { return lastEdit_; }
     bool isEdited() const { return isEdited_; }
-    // Stores the draft (and its time) in the session; a blank draft clears it.
+    // Stores the draft in the session, dated by the last edit (now when
+    // none was recorded and it holds something); a blank draft clears it.
     void saveDraft();
-    // Editing ended: stores the draft and, when it was edited since,
-    // posts kKLPTEditInputDraftMessage.
+    // Editing ended: when the text changed since editing began, the edit
+    // is dated (none for a blank text) and kKLPTEditInputDraftMessage posted.
     void textDidEndEditing();
+    // The text view's editing began: the text as it was is kept.
+    void textDidBeginEditing(const ns::Notification& notification) override;
     // The text view's editing ended (focus left it): the same.
     void textDidEndEditing(const ns::Notification& notification) override;
     // Appends the session's stored draft to the text and takes its time.
     void getDraftAndDate();
     // The text went empty: the stored draft goes (the session is looked up
-    // once and kept).
+    // once and kept), and so do the draft's pictures no draft names any more.
     void cleanDraft();
+    // The picture files this composer's drafts named and still keeps.
+    const std::set<std::string>& draftPictures() const { return draftPictures_; }
 
     // --- Sending --------------------------------------------------------------------------
     // Return: sends what the composer holds.
@@ -218,11 +225,11 @@ public:
     bool sendCodeSnippet(const std::string& filePath);
     void codeSnippet();
     // The new chat is made from the members its picker holds: NO (nothing
-    // posted) before anybody was picked; else createNewChatWithInfo.
+    // posted) before anybody was picked; else createNewChatWithInfo with
+    // the hand-over {"content", ["sendingType", "sendingBody"], ["files"]}.
     bool saveDataToCreateNewChat(const ns::Value& data);
-    // Posts kIM_ChatsCreateNewChat as soon as possible (never while the
-    // key that asked is handled).
-    void createNewChatWithInfo(const ns::Dict& chatInfo);
+    // Posts kIM_ChatsCreateNewChat {"chatInfo", "data"} as soon as possible
+    // (never while the key that asked is handled).
     void createNewChatWithInfo(const ns::Dict& chatInfo, const ns::Value& data);
     // The new chat's session sends what the new-chat composer held: a
     // text, or {"content", ["sendingType", "sendingBody"], ["files"]}.
@@ -260,11 +267,14 @@ public:
     static std::string pictureCacheFolder();
     // A free "Screenshot<time>[(n)].jpg|gif" path in folder.
     static std::string pictureFileName(const std::string& folder, bool isGIF);
+    static std::string pictureFileName(const std::string& folder, const std::string& extension);
     // The picture as it is sent: JPEG at falling quality until it fits, or GIF.
     static std::string encodePicture(const ns::Image& image, bool isGIF);
     // The picture encoded and written under a free name in the private
     // folder (0600); its path, or empty when it cannot be written.
     static std::string writeCachedPicture(const ns::Image& image, bool isGIF);
+    // The bytes written the same way under a free "Screenshot<time>[(n)].ext".
+    static std::string writeCachedFile(const std::string& data, const std::string& extension);
 
     void onScreenShot();
     void startScreenshot(bool hideWindow);
@@ -370,7 +380,15 @@ private:
     bool isMainViewLoaded_ = false;
     bool isEdited_ = false;
     std::optional<ns::Date> lastEdit_;
+    std::string beforeEditString_;
     ns::Ref<KLMessageSessionAdapter> draftSession_;
+    // Draft pictures: those the core is uploading stay until the composer goes.
+    std::set<std::string> draftPictures_;
+    std::set<std::string> uploadingDraftPictures_;
+    void noteDraftPictures(const std::string& saved);
+    // Removes the draft pictures that neither a stored draft nor (unless the
+    // composer goes) its own text names; uploads wait for the composer to go.
+    void removeUnusedDraftPictures(bool composerGoes);
     std::vector<std::string> filesArray_;
     bool isNewChatSending_ = false;
     ns::Ref<ns::Menu> shotMenu_;

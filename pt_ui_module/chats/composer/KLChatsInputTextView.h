@@ -8,8 +8,8 @@
 // (KLChatsInputContainerViewCtrl) creates it and is its delegate; main
 // thread only.
 //
-// Its class methods turn a session's stored draft back into rich text and
-// back (a JSON array of runs, KLChatsInputTextViewDraft.cpp).
+// Its drafts (the text as a session keeps it, restored and previewed) are
+// in KLChatsInputTextViewDraft.cpp.
 //
 // Least form: the mention and command scans, emoji parsing and mention
 // insertion answer nothing yet.
@@ -105,20 +105,16 @@ public:
     void drawRect(ns::Rect dirtyRect) override;
     std::string className() const override { return "KLChatsInputTextView"; }
 
-    // --- Drafts -------------------------------------------------------------------------
-    // The draft of a stored draft string (a JSON array of runs); null for
-    // an empty, blank or unreadable string. Elements that are unknown or
-    // cannot be restored (an emoji index outside the table, a mention
-    // without name or id, a picture that is not a readable image in the
-    // private picture folder) are skipped.
-    static ns::Ref<ns::AttributedString> fetchMessageWithSaveString(std::string_view saved);
-    // The stored form of a draft; empty for a blank one. A picture that has
-    // no file in the private picture folder is written there first, and its
-    // attachment keeps that file for the next save; one that cannot be
-    // written is left out.
-    static std::string saveStringWithMessage(const ns::AttributedString* draft);
-    // The stored form of the current text.
+    // --- Drafts (KLChatInputDraft.h) ----------------------------------------------------
+    // The chat list's preview of a stored draft string: its text, mention
+    // names and "[Image]" for its pictures; nil for a blank, unreadable or
+    // non-array string.
+    static std::optional<std::string> fetchMessageWithSaveString(std::string_view saved);
+    // The draft string of the current text; empty for a blank text.
     std::string getSavedString();
+    // The plain preview of the current text: mention names, "[Image]" for
+    // every other attachment with a picture; empty for a blank text.
+    std::string getDraftString();
     // Appends a stored draft to the text as it stands: no undo step, no
     // change announced; the delegate regrows the input 0.9 s later and the
     // end of the text scrolls into view 1.0 s later.

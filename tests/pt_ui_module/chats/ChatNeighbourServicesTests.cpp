@@ -231,7 +231,7 @@ TEST_F(ChatNeighbourTest, TheComposerSendsTextAndKeepsWhatTheCoreRefused)
     EXPECT_EQ(composer->currentDraft()->string(), "lost?");
 }
 
-TEST_F(ChatNeighbourTest, EndingAnEditStoresTheDraftAndTellsTheTab)
+TEST_F(ChatNeighbourTest, EndingAnEditTellsTheTabAndDroppingTheViewStoresTheDraft)
 {
     fire("im-set", {"session", "s@x", "peer=s@x"});
     KLChatsSessionViewCtrl* ctrl = chats()->openSessionCtrl("s@x");
@@ -241,12 +241,12 @@ TEST_F(ChatNeighbourTest, EndingAnEditStoresTheDraftAndTellsTheTab)
     ASSERT_EQ(heard.size(), 1u);
     EXPECT_EQ(heard[0].name(), kKLPTEditInputDraftMessage);
     EXPECT_EQ(KLIMUserInfo::string(heard[0].userInfo(), "sessionID"), "s@x");
-    // Unchanged since: stored again, not told again.
+    // Unchanged since: not told again.
     ctrl->endInputViewEdit();
     EXPECT_TRUE(takeHeard().empty());
     EXPECT_EQ(ctrl->fetchCurrentDraft()->string(), "to be continued");
 
-    chats()->closeSessionCtrl("s@x");
+    ASSERT_TRUE(chats()->removeViewCtrlBySessionID("s@x"));
     ns::Ref<ns::AttributedString> stored = KLNewCommonAPI::getDraftMessageWithSessionId("s@x");
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->string(), "to be continued");
@@ -257,8 +257,8 @@ TEST_F(ChatNeighbourTest, TheNewChatComposerHandsItsContentToTheTab)
 {
     KLChatsInputContainerViewCtrl* composer =
         chats()->openSessionCtrl(KLChatsSessionViewCtrl::kNewChatSessionID)->inputViewCtrl();
-    composer->setDraft(ns::AttributedString::create("welcome"));
-    composer->createNewChatWithInfo(ns::Dict{{"name", "Team"}, {"jids", ns::Array{ns::Value("a@x")}}});
+    composer->createNewChatWithInfo(ns::Dict{{"name", "Team"}, {"jids", ns::Array{ns::Value("a@x")}}},
+                                    ns::Value(ns::Dict{{"content", ns::Value(ns::AttributedString::create("welcome"))}}));
     EXPECT_TRUE(takeHeard().empty()) << "posted once the current pass is over";
     ns::RunLoop::main().runFor(0.01);
     std::vector<ns::Notification> heard = takeHeard();
@@ -266,7 +266,11 @@ TEST_F(ChatNeighbourTest, TheNewChatComposerHandsItsContentToTheTab)
     EXPECT_EQ(heard[0].name(), kIM_ChatsCreateNewChat);
     ASSERT_TRUE(KLIMUserInfo::dict(heard[0].userInfo(), "chatInfo"));
     EXPECT_EQ(KLIMUserInfo::string(*KLIMUserInfo::dict(heard[0].userInfo(), "chatInfo"), "name"), "Team");
-    EXPECT_EQ(KLIMUserInfo::string(heard[0].userInfo(), "data"), "welcome");
+    const ns::Dict* data = KLIMUserInfo::dict(heard[0].userInfo(), "data");
+    ASSERT_TRUE(data);
+    const auto content = ns::valueFor(*data, "content").objectAs<ns::AttributedString>();
+    ASSERT_TRUE(content);
+    EXPECT_EQ(content->string(), "welcome");
 }
 
 TEST_F(ChatNeighbourTest, TheDragButtonDocksOutAndMergesBack)
