@@ -6,6 +6,7 @@
 #include "share/KXConfSharingContent.h"
 
 #include "FuzzBytes.h"
+#include "LibFuzzerOptions.h"
 
 #include "ns/TextInputContext.h"
 

@@ -18,6 +18,7 @@
 // which input of a life a failure at its end comes from.
 
 #include "FuzzFiles.h"
+#include "LibFuzzerOptions.h"
 
 #include "KCommonUI/KLUIInterfaceBridge.h"
 #include "core/ICVUIProvider.h"
@@ -45,31 +46,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-#ifdef CORVANE_LIBFUZZER
-// libFuzzer's options for a module target, put before the command line's so
-// that any given there wins:
-// -entropic=0: weighing what each input covered costs more than running it.
-// -detect_leaks=0: libFuzzer runs again any input that ends with more blocks
-//   allocated than freed, then scans the whole heap. The platform's records
-//   that outlive an input (cancelled timers awaiting their time, the latest
-//   sent notifications, caches) make about a third of the inputs do so,
-//   never for a leak. What the module leaves behind is named by the held
-//   check after every input; memory lost outright is still reported by
-//   LeakSanitizer when the run ends, and by the sanitizer build's replays.
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
-{
-    static char entropic[] = "-entropic=0";
-    static char leaks[] = "-detect_leaks=0";
-    static std::vector<char*> args;
-    args.assign(*argv, *argv + *argc);
-    args.insert(args.begin() + (args.empty() ? 0 : 1), {entropic, leaks});
-    args.push_back(nullptr);
-    *argc = int(args.size()) - 1;
-    *argv = args.data();
-    return 0;
-}
-#endif
 
 namespace modulefuzz {
 

@@ -6,6 +6,7 @@
 #include "participants/KLHCTableItemView.h"
 
 #include "FuzzBytes.h"
+#include "LibFuzzerOptions.h"
 
 #include "ns/Image.h"
 #include "ns/TextField.h"

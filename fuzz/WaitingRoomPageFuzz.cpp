@@ -6,6 +6,7 @@
 #include "participants/KLSilentModeFrameView.h"
 
 #include "FuzzBytes.h"
+#include "LibFuzzerOptions.h"
 
 #include "core/IRnxConfMgrAPI.h"
 #include "ns/View.h"

@@ -243,7 +243,9 @@ ns::Ref<ns::Image> KLAudioInfoWindowController::getCountryImageWithId(const std:
 void KLAudioInfoWindowController::initCallInCountryMenu()
 {
     auto protect = ns::protect(this);
-    callInMenu_ = ns::make<ns::Menu>();
+    callInMenu_.reset();
+    callInMenuCountries_.clear();
+    callInMenuDue_ = true;
     KLAudioMgr* audio = audioMgr();
     if (!audio)
         return;
@@ -253,7 +255,7 @@ void KLAudioInfoWindowController::initCallInCountryMenu()
         return ns::str::caseInsensitiveCompare(a->countryName().value_or(""), b->countryName().value_or("")) ==
                ns::OrderedAscending;
     });
-    auto weak = ns::weakRef(this);
+    // The remembered country is chosen now; only the menu's items wait.
     for (const auto& country : countries) {
         if (remembered && country->countryId() == remembered) {
             if (country->countryFlag())
@@ -262,6 +264,20 @@ void KLAudioInfoWindowController::initCallInCountryMenu()
             isCallInCountryChanged_ = true;
             updateTelephone();
         }
+    }
+    callInMenuCountries_ = std::move(countries);
+}
+
+ns::Menu* KLAudioInfoWindowController::callInMenu()
+{
+    if (!callInMenuDue_)
+        return callInMenu_.get();
+    callInMenuDue_ = false;
+    callInMenu_ = ns::make<ns::Menu>();
+    const KLAudioMgr::CountryList countries = std::move(callInMenuCountries_);
+    callInMenuCountries_.clear();
+    auto weak = ns::weakRef(this);
+    for (const auto& country : countries) {
         auto item = ns::make<ns::MenuItem>(country->countryName().value_or(""));
         item->setTag(country->countryCode());
         item->setAttributedTitle(getMenuTitleWithCountryName(country->countryName().value_or(""), std::nullopt, nullptr));
@@ -274,12 +290,13 @@ void KLAudioInfoWindowController::initCallInCountryMenu()
         });
         callInMenu_->addItem(item);
     }
+    return callInMenu_.get();
 }
 
 void KLAudioInfoWindowController::onCallInCountryFlagButtonClicked()
 {
     auto protect = ns::protect(this);
-    if (!callInMenu_ || !callInCountryFlagButton_)
+    if (!callInCountryFlagButton_ || !callInMenu())
         return;
     const ns::Rect b = callInCountryFlagButton_->bounds();
     auto menu = callInMenu_;

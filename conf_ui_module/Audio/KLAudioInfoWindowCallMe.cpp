@@ -334,7 +334,9 @@ void KLAudioInfoWindowController::initCountryButton()
 
 void KLAudioInfoWindowController::initCallOutCountryMenu()
 {
-    callOutMenu_ = ns::make<ns::Menu>();
+    callOutMenu_.reset();
+    callOutMenuCountries_.clear();
+    callOutMenuDue_ = true;
     KLAudioMgr* audio = audioMgr();
     if (!audio)
         return;
@@ -343,6 +345,17 @@ void KLAudioInfoWindowController::initCallOutCountryMenu()
         return ns::str::caseInsensitiveCompare(a->countryName().value_or(""), b->countryName().value_or("")) ==
                ns::OrderedAscending;
     });
+    callOutMenuCountries_ = std::move(countries);
+}
+
+ns::Menu* KLAudioInfoWindowController::callOutMenu()
+{
+    if (!callOutMenuDue_)
+        return callOutMenu_.get();
+    callOutMenuDue_ = false;
+    callOutMenu_ = ns::make<ns::Menu>();
+    const KLAudioMgr::CountryList countries = std::move(callOutMenuCountries_);
+    callOutMenuCountries_.clear();
     auto weak = ns::weakRef(this);
     for (const auto& country : countries) {
         auto item = ns::make<ns::MenuItem>(country->countryName().value_or(""));
@@ -364,11 +377,12 @@ void KLAudioInfoWindowController::initCallOutCountryMenu()
         });
         callOutMenu_->addItem(item);
     }
+    return callOutMenu_.get();
 }
 
 void KLAudioInfoWindowController::onCountryFlagButtonClicked()
 {
-    if (!callOutMenu_ || !countryFlagButton_)
+    if (!countryFlagButton_ || !callOutMenu())
         return;
     auto protect = ns::protect(this);
     auto menu = callOutMenu_;

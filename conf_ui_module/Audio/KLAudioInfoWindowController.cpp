@@ -197,7 +197,11 @@ void KLAudioInfoWindowController::cleanUp()
         phoneNumberTextField_->setDelegate(nullptr);
     ns::cancelPerforms(this);
     callInMenu_.reset();
+    callInMenuCountries_.clear();
+    callInMenuDue_ = false;
     callOutMenu_.reset();
+    callOutMenuCountries_.clear();
+    callOutMenuDue_ = false;
     callMeHistoryMenu_.reset();
     countryArray_.clear();
     for (ns::Control* control : std::initializer_list<ns::Control*>{

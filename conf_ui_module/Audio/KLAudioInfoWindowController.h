@@ -349,7 +349,8 @@ public:
     ns::TextView* teleInfoTextField() const;
     ns::TextField* pressParticipantIdTextField() const { return pressParticipantIdTextField_.get(); }
     KLAudioCallInCountryButton* callInCountryFlagButton() const { return callInCountryFlagButton_.get(); }
-    ns::Menu* callInMenu() const { return callInMenu_.get(); }
+    // The country menus are made when first opened or asked for.
+    ns::Menu* callInMenu();
     const std::vector<ns::Ref<KLAudioCountryInfo>>& countryArray() const { return countryArray_; }
     KLAudioCountryInfo* selectCallInCountry() const { return selectCallInCountry_.get(); }
     bool isCallInCountryChanged() const { return isCallInCountryChanged_; }
@@ -365,7 +366,7 @@ public:
     ns::View* callMeView() const { return callMeView_.get(); }
     ns::View* hangUpView() const { return hangUpView_.get(); }
     ns::View* countryNumberView() const { return countryNumberView_.get(); }
-    ns::Menu* callOutMenu() const { return callOutMenu_.get(); }
+    ns::Menu* callOutMenu();
     ns::Menu* callMeHistoryMenu() const { return callMeHistoryMenu_.get(); }
     KLBackgroundView* statusView() const { return statusView_.get(); }
     ns::TextField* statusTextField() const { return statusTextField_.get(); }
@@ -415,6 +416,11 @@ private:
     ns::Ref<KLButton> internationalNumberButton_;
     ns::Ref<KLButton> closeCallInTabButton_;
     ns::Ref<ns::Menu> callInMenu_;
+    // The countries the menu lists, in its order, kept from the last ready
+    // meeting until the menu is made: the window mostly stays hidden, and
+    // the meeting readies again for every change of role.
+    std::vector<ns::Ref<KLAudioCountryInfo>> callInMenuCountries_;
+    bool callInMenuDue_ = false;
     std::vector<ns::Ref<KLAudioCountryInfo>> countryArray_;
     ns::Ref<KLAudioCountryInfo> selectCallInCountry_;
     bool isCallInCountryChanged_ = false;
@@ -432,6 +438,8 @@ private:
     ns::Ref<ns::TextField> callMeTeleTextField_;
     ns::Ref<KLPopupMenuButton> callMeHistoryCountryButton_;
     ns::Ref<ns::Menu> callOutMenu_;
+    std::vector<ns::Ref<KLAudioCountryInfo>> callOutMenuCountries_;
+    bool callOutMenuDue_ = false;
     ns::Ref<ns::Menu> callMeHistoryMenu_;
     bool shouldShowNoAudioWarning_ = false;
 };

@@ -111,6 +111,13 @@ bool KLFitMgr::isToolbarShowing() const
     return toolbarWindow_ && toolbarWindow_->isVisible();
 }
 
+bool KLFitMgr::controlsOutOfSight() const
+{
+    // Both show only while I send, and showControls brings them up to date
+    // before they show.
+    return !fitMgrIsSending() && !isToolbarShowing() && !(statusWindow_ && statusWindow_->isVisible());
+}
+
 void KLFitMgr::createToolbarWindow()
 {
     KLFitToolbarWindow* toolbar = toolbarWindow();
@@ -437,6 +444,13 @@ void KLFitMgr::cleanUp()
 void KLFitMgr::updateUI()
 {
     auto protect = ns::protect(this);
+    // A received share's many updates reach the viewing bars alone rather
+    // than rebuilding my share's hidden windows each time.
+    if (controlsOutOfSight()) {
+        if (auto bars = ns::protect(fitMgrBars()))
+            bars->updateUI();
+        return;
+    }
     if (auto toolbar = toolbarWindow_)
         toolbar->updateUI();
     updatePillAndBars();
@@ -461,6 +475,12 @@ void KLFitMgr::relayoutUI()
 
 void KLFitMgr::updateAudio()
 {
+    if (controlsOutOfSight()) {
+        // The touch bar shows whether or not the controls do.
+        if (auto toolbar = toolbarWindow_)
+            toolbar->updateTouchBar();
+        return;
+    }
     if (auto toolbar = toolbarWindow_)
         toolbar->updateAudio();
     if (auto status = statusWindow_)

@@ -180,6 +180,9 @@ public:
     void animationDidEnd(ns::Animation* animation) override;
 
 private:
+    // I send nothing and neither my share's toolbar nor its pill shows: what
+    // they say is brought up to date when they show (showControls).
+    bool controlsOutOfSight() const;
     // The pill, the controls' frames and the fit bars follow a change.
     void updatePillAndBars();
     enum class SlideKind { Show, Hide, Dock };

@@ -150,7 +150,10 @@ private:
     std::unique_ptr<SimRnxConfMgrAPI> confMgrAPI_;
     std::vector<std::unique_ptr<ModuleEntry>> modules_;
     Rnx::CRnxMQServiceImp* service_ = nullptr;
-    // Looked up by every call the modules make: found without a key copy.
+    // Looked up by every call the modules make: found without a key copy,
+    // and ordered by slot and base before the interface's name, so that a
+    // look-up compares numbers on its way down and names only among the
+    // interfaces that share a slot.
     struct AnswerOrder {
         using is_transparent = void;
         using Key = std::tuple<std::string_view, int, int>;
@@ -162,7 +165,13 @@ private:
         template <class A, class B>
         bool operator()(const A& a, const B& b) const
         {
-            return view(a) < view(b);
+            const Key& x = view(a);
+            const Key& y = view(b);
+            if (std::get<2>(x) != std::get<2>(y))
+                return std::get<2>(x) < std::get<2>(y);
+            if (std::get<1>(x) != std::get<1>(y))
+                return std::get<1>(x) < std::get<1>(y);
+            return std::get<0>(x) < std::get<0>(y);
         }
     };
     std::map<std::tuple<std::string, int, int>, ns::Value, AnswerOrder> answers_;

@@ -476,6 +476,28 @@ TEST_F(AudioPhonePagesTest, CallMeTypesAndTheFirstCountry)
     EXPECT_EQ(info()->tabView()->getTabItemWithTag(Info::kTabCallMe), nullptr);
 }
 
+TEST_F(AudioPhonePagesTest, TheCallMeMenuOpensWithTheCountriesOfTheLastReadyByName)
+{
+    audioSet("callout=FR|France|+33|+33||0;DE|Germany|+49|+49||0");
+    ready();
+    audioSet("callout=GB|United Kingdom|+44|+44||0;DE|Germany|+49|+49||0");
+    ready();
+    chooseWhenOpen("United Kingdom", [&] { info()->onCountryFlagButtonClicked(); });
+    EXPECT_EQ(info()->countryFlagButton()->title(), "United Kingdom");
+    EXPECT_EQ(info()->countryFlagButton()->tag(), 44);
+    // Each item reads the name, then the code after the tabs.
+    std::vector<std::string> names;
+    for (int64_t i = 0; i < info()->callOutMenu()->numberOfItems(); ++i)
+        names.push_back(info()->callOutMenu()->itemAtIndex(i)->title());
+    EXPECT_EQ(names, (std::vector<std::string>{"Germany\t\t\t\t\t\t\t\t\t\t+49", "United Kingdom\t\t\t\t\t\t\t+44"}));
+    // Ready again without opening it: the next opening lists what that ready offered.
+    audioSet("callout=FR|France|+33|+33||0");
+    ready();
+    ASSERT_NE(info()->callOutMenu(), nullptr);
+    ASSERT_EQ(info()->callOutMenu()->numberOfItems(), 1);
+    EXPECT_EQ(info()->callOutMenu()->itemAtIndex(0)->title(), "France\t\t\t\t\t\t\t\t\t\t+33");
+}
+
 TEST_F(AudioPhonePagesTest, LongCountryNamesAreCutWithATooltipAndPaddedBeforeTheCode)
 {
     const ns::Ref<ns::Font> font = ns::Font::systemFont(13);

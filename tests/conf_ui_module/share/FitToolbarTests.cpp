@@ -218,6 +218,23 @@ TEST_F(FitToolbarTest, TheParticipantsCountLeavesOutTalkersAndForOthersTheWaitin
     }
 }
 
+TEST_F(FitToolbarTest, ControlsHiddenWhileNothingIsSentShowUpToDateWithTheNextShare)
+{
+    registry()->sharingSendingController()->stopSharing();
+    runFor(0.1);
+    ASSERT_FALSE(fit()->isToolbarShowing());
+    // Made host while no share is sent; a received share's
+    // updates pass the hidden controls by.
+    conf().user(kMe)->set(37, 1);
+    fit()->updateUI();
+    fit()->updateAudio();
+    registry()->sharingSendingController()->startShareWithWindowID(
+        0, 1, KXConfSendingSharingController::kSharingTypeDesktop, true);
+    runFor(0.1);
+    ASSERT_TRUE(fit()->statusWindow()->isVisible());
+    EXPECT_EQ(button(Strip::kTagParticipants)->title(), "Manage Participants");
+}
+
 TEST_F(FitToolbarTest, PauseTurnsIntoResumeAndTheShareButtonShowsThePause)
 {
     refresh();
