@@ -365,11 +365,7 @@ bool setMessage(SimCore& core, const Words& words, std::string& error)
     }
     if (!readPairs(words, 3, pairs, error) || !checkMessageFields(pairs, error))
         return false;
-    // A relative local copy is a file beside the scenario, as cards are.
-    for (auto& [field, value] : pairs) {
-        if (field == "local-path" && !value.empty() && value[0] != '/' && !core.fileFolder().empty())
-            value = core.fileFolder() + "/" + value;
-    }
+    resolveMessageLocalPath(core, pairs);
     SimChatSession& chat = core.messenger().session(session);
     SimMessage& message = chat.message(id);
     if (!setMessageFields(message, pairs, error))
