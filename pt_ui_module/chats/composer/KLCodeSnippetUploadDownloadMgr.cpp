@@ -19,7 +19,6 @@
 #include <json/json.h>
 
 #include <fstream>
-#include <limits>
 #include <memory>
 
 namespace {
@@ -81,7 +80,7 @@ bool isPlainSnippetName(const std::string& name)
 constexpr const char* kTimeoutSeparator = "[#####]";
 constexpr const char* kTimeoutSelector = "downloadTimeout";
 // A property file is a few dozen bytes; anything this large is not one.
-constexpr std::streamsize kMaxPropertyFile = 1 << 20;
+constexpr size_t kMaxPropertyFile = 1 << 20;
 
 } // namespace
 
@@ -183,17 +182,21 @@ bool KLCodeSnippetUploadDownloadMgr::getCodeSnippetProperty(const std::string& s
                                                             std::string* codeType, uint32_t* totalLine) const
 {
     const std::optional<std::string> path = getAttachmentFilePathInSession(sessionId, messageId, 3);
-    if (!path)
-        return false;
-    std::ifstream in(*path, std::ios::binary);
-    if (!in)
-        return false;
-    std::string data(size_t(kMaxPropertyFile) + 1, '\0');
+    const std::optional<std::string> data = path ? readPackageFile(*path, kMaxPropertyFile) : std::nullopt;
+    return data && parseCodeSnippetProperty(*data, codeType, totalLine);
+}
+
+std::optional<std::string> KLCodeSnippetUploadDownloadMgr::readPackageFile(const std::string& path, size_t maxBytes)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (path.empty() || !in)
+        return std::nullopt;
+    std::string data(maxBytes + 1, '\0');
     in.read(data.data(), std::streamsize(data.size()));
-    if (in.bad() || in.gcount() > kMaxPropertyFile)
-        return false;
+    if (in.bad() || size_t(in.gcount()) > maxBytes)
+        return std::nullopt;
     data.resize(size_t(in.gcount()));
-    return parseCodeSnippetProperty(data, codeType, totalLine);
+    return data;
 }
 
 std::optional<ns::Dict> KLCodeSnippetUploadDownloadMgr::getCodeSnippetFileDict(const std::string& sessionId,

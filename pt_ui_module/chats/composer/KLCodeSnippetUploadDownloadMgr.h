@@ -74,6 +74,9 @@ public:
     // text) and the line count ("total_lines" as an unsigned 32-bit number;
     // 0 when missing or not a whole number in range).
     static bool parseCodeSnippetProperty(std::string_view data, std::string* codeType, uint32_t* totalLine);
+    // A file of a package, whole, when it holds at most maxBytes; nil
+    // otherwise and when it cannot be read.
+    static std::optional<std::string> readPackageFile(const std::string& path, size_t maxBytes);
     // The same read from the message's property file (at most 1 MB).
     bool getCodeSnippetProperty(const std::string& sessionId, const std::string& messageId, std::string* codeType,
                                 uint32_t* totalLine) const;

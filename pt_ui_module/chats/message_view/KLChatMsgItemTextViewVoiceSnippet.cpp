@@ -24,12 +24,11 @@
 #include "ns/RichText.h"
 #include "ns/TextStorage.h"
 
-#include <fstream>
 
 namespace voicesnippet {
 
 // A snippet's rich-text preview larger than this is not read.
-constexpr std::streamsize kMaxPreviewFile = 8 << 20;
+constexpr size_t kMaxPreviewFile = 8 << 20;
 
 KLChatsMgr* chatsMgr()
 {
@@ -39,17 +38,8 @@ KLChatsMgr* chatsMgr()
 
 ns::Ref<ns::AttributedString> readRichText(const std::string& path)
 {
-    if (path.empty())
-        return nullptr;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return nullptr;
-    std::string data(size_t(kMaxPreviewFile) + 1, '\0');
-    in.read(data.data(), std::streamsize(data.size()));
-    if (in.bad() || in.gcount() > kMaxPreviewFile)
-        return nullptr;
-    data.resize(size_t(in.gcount()));
-    return ns::RichText::fromRTF(data);
+    const std::optional<std::string> data = KLCodeSnippetUploadDownloadMgr::readPackageFile(path, kMaxPreviewFile);
+    return data ? ns::RichText::fromRTF(*data) : nullptr;
 }
 
 std::string lastPathComponent(const std::string& path)
