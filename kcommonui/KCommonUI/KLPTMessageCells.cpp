@@ -10,6 +10,7 @@
 #include "ns/Format.h"
 #include "ns/Image.h"
 #include "ns/String.h"
+#include "ns/View.h"
 
 #include <algorithm>
 #include <cmath>

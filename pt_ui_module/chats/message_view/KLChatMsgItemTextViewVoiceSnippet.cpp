@@ -21,8 +21,12 @@
 #include "KCommonUI/KLViewExtensions.h"
 
 #include "ns/LayoutManager.h"
+#include "ns/ProgressIndicator.h"
 #include "ns/RichText.h"
 #include "ns/TextStorage.h"
+
+#include <algorithm>
+#include <cstdint>
 
 
 namespace voicesnippet {
