@@ -5,10 +5,7 @@
 // a message text view shows a selection of exactly such a cell that way
 // instead of painting it with the selection colour. Owned by its
 // attachment; main thread only.
-//
-// Least form: code snippets draw a plain box (framed in the selection
-// colour while selected) until their renderer gives them their content;
-// the other kinds draw theirs (KLPTMessageCells.cpp).
+// Each kind draws itself (KLPTMessageCells.cpp).
 
 #include "ns/AttributedString.h"
 #include "ns/Date.h"
@@ -187,17 +184,29 @@ public:
     std::string stringValue() const override { return message; }
     void drawWithFrame(const ns::Rect& frame) const override;
 };
-// A voice clip (type is always 2); length in seconds.
+// A voice clip (type is always 2); length in seconds. While it plays
+// (isAnimating) its wave shows frame counter of three; still, the whole wave.
 class KLPTIMVoiceCell : public KLPTBaseTextAttachmentCell {
 public:
+    // The frame of the still wave.
+    static constexpr int64_t kStillCounter = 2;
     bool isDownloaded = false;
     int64_t type = 2;
     bool isMe = false;
     std::string messageID;
     uint64_t length = 0;
     std::string path;
+    // The wave's frame: 1 when playing starts, advanced while it plays.
+    int64_t counter = kStillCounter;
+    bool isAnimating() const { return animating_; }
+    void setIsAnimating(bool animating) { animating_ = animating; }
+    // How many of the wave's three arcs show.
+    int64_t shownWaveArcs() const { return animating_ ? (counter % 3 + 3) % 3 + 1 : 3; }
     KLPTIMVoiceCell() { setCellSize({160, 36}); }
     void drawWithFrame(const ns::Rect& frame) const override;
+
+private:
+    bool animating_ = false;
 };
 // Link previews under a message: each preview's favicon and site name, its
 // title and text, and its picture at the right. A favicon or picture shows
@@ -313,19 +322,82 @@ public:
     // Loads the data's local image as the attachment's file.
     void updateImage();
 };
-// A code snippet still downloading (fileStatus 8: its download failed).
+// A code snippet not shown yet: fileStatus 6 while it loads (animatedCounter
+// moves its bar), 8 when its download failed (a click retries).
 class KLPTCodeSnippetPlaceholderCell : public KLPTBaseTextAttachmentCell {
 public:
+    static constexpr int64_t kStatusLoading = 6;
+    static constexpr int64_t kStatusFailed = 8;
     std::string messageID;
     int64_t fileStatus = 0;
+    int64_t animatedCounter = 0;
+    bool isMySend() const { return isMySend_; }
+    void setIsMySend(bool mine) { isMySend_ = mine; }
+    int64_t buttonType() const { return buttonType_; }
+    void setButtonType(int64_t type) { buttonType_ = type; }
+    KLPTCodeSnippetPlaceholderCell() { setCellSize({360, 60}); }
+    // What it says: loading, or the failure with its retry.
+    std::string stringValue() const override;
+    std::vector<ActionArea> actionAreas() const override;
+    void drawWithFrame(const ns::Rect& frame) const override;
+
+private:
+    bool isMySend_ = false;
+    int64_t buttonType_ = 0;
 };
-// A code snippet; copying it gives the snippet's text.
+// A code snippet: a title bar (file name, language, the collapse control),
+// the first lines of its rich-text preview, a view-more bar when lines are
+// hidden (linesNumber of them) and, when the editor add-on is missing, a
+// download area. Hit tests take points in the cell's own coordinates
+// (origin top-left, y down). Copying it gives the snippet's text.
 class KLPTCodeSnippetCell : public KLPTBaseTextAttachmentCell {
 public:
+    // The lines the preview shows.
+    static constexpr int64_t kPreviewLines = 5;
+    static constexpr double kWidth = 360;
+    static constexpr double kTitleHeight = 28;
+    static constexpr double kLineHeight = 16;
+    static constexpr double kViewMoreHeight = 24;
+    static constexpr double kDownloadHeight = 28;
+
+    std::string fileName;
+    // The rich-text preview's file, and the code file.
+    std::string filePath;
+    std::string codeFilePath;
+    std::string messageID;
+    // Lines beyond the preview's.
+    int64_t linesNumber = 0;
+    bool isCollapsed = false;
+    const std::string& languageName() const { return languageName_; }
+    void setLanguageName(std::string name) { languageName_ = std::move(name); }
+    bool needShowDownloadUI() const { return needShowDownloadUI_; }
+    void setNeedShowDownloadUI(bool show) { needShowDownloadUI_ = show; }
+    // The preview's rich text.
+    void initContent(ns::Ref<ns::AttributedString> content);
+    const ns::Ref<ns::AttributedString>& content() const { return content_; }
     const std::string& copyCodeSnippetContent() const { return snippetText_; }
     void setCopyCodeSnippetContent(std::string text) { snippetText_ = std::move(text); }
 
+    // A point on the title's collapse control: the cell collapses or
+    // expands, and YES.
+    bool isPointOnTitle(ns::Point point);
+    bool isPointOnDownload(ns::Point point) const;
+    bool isPointOnViewMore(ns::Point point) const;
+    // Where each part is (zero when it does not show).
+    ns::Rect titleRect() const;
+    ns::Rect previewRect() const;
+    ns::Rect viewMoreRect() const;
+    ns::Rect downloadRect() const;
+
+    ns::Size cellSize() const override;
+    std::string stringValue() const override;
+    std::vector<ActionArea> actionAreas() const override;
+    void drawWithFrame(const ns::Rect& frame) const override;
+
 private:
+    std::string languageName_;
+    bool needShowDownloadUI_ = false;
+    ns::Ref<ns::AttributedString> content_;
     std::string snippetText_;
 };
 

@@ -369,7 +369,16 @@ void KLPTMissCallCell::drawWithFrame(const ns::Rect& frame) const
 void KLPTIMVoiceCell::drawWithFrame(const ns::Rect& frame) const
 {
     drawBox(frame, isSelected());
-    drawLine(ns::str::formatv("%ld\"", long(length)), {frame.origin.x + 10, frame.origin.y + 9, frame.size.width - 20, 18},
+    // The wave: three bars growing to the right, those of the frame shown
+    // in blue while it plays, the others faint.
+    const int64_t shown = shownWaveArcs();
+    for (int64_t arc = 0; arc < 3; ++arc) {
+        const double height = 6 + 5 * double(arc);
+        ns::Color::fromHex(arc < shown ? (isDownloaded ? 0x0E71EB : 0xBABACC) : 0xE4E4ED)->setFill();
+        ns::BezierPath::fillRect({frame.origin.x + 12 + 6 * double(arc), frame.origin.y + frame.size.height / 2 - height / 2,
+                                  3, height});
+    }
+    drawLine(ns::str::formatv("%ld\"", long(length)), {frame.origin.x + 38, frame.origin.y + 9, frame.size.width - 48, 18},
              13, 0x232333);
 }
 
@@ -533,5 +542,154 @@ void KLPTURLPreviewCell::drawWithFrame(const ns::Rect& frame) const
                                                  {frame.origin.x + frame.size.width - kPreviewPad - kPictureSide,
                                                   y + kPreviewPad, kPictureSide, kPictureSide}));
         y += layout.height;
+    }
+}
+
+// --- Code snippets --------------------------------------------------------------------------------
+
+namespace {
+
+constexpr const char* kSnippetLoadingKey = "LN_CodeSnippet_Loading_95889";
+constexpr const char* kSnippetFailedKey = "LN_CodeSnippet_LoadFailed_95889";
+constexpr const char* kSnippetViewMoreKey = "LN_CodeSnippet_ViewMore_%ld_95889";
+constexpr const char* kSnippetDownloadKey = "LN_CodeSnippet_DownloadEditor_95889";
+
+bool inRect(ns::Point point, const ns::Rect& rect)
+{
+    return hasArea(rect) && point.x >= rect.origin.x && point.x < rect.origin.x + rect.size.width &&
+           point.y >= rect.origin.y && point.y < rect.origin.y + rect.size.height;
+}
+
+} // namespace
+
+std::string KLPTCodeSnippetPlaceholderCell::stringValue() const
+{
+    return KXBundleHelper::localizedString(fileStatus == kStatusFailed ? kSnippetFailedKey : kSnippetLoadingKey);
+}
+
+std::vector<ns::TextAttachmentCell::ActionArea> KLPTCodeSnippetPlaceholderCell::actionAreas() const
+{
+    // A failed one is a button as a whole: a click retries.
+    if (fileStatus != kStatusFailed)
+        return {};
+    return {{"Retry", {}}};
+}
+
+void KLPTCodeSnippetPlaceholderCell::drawWithFrame(const ns::Rect& frame) const
+{
+    drawBox(frame, isSelected());
+    const bool failed = fileStatus == kStatusFailed;
+    drawLine(stringValue(), {frame.origin.x + 12, frame.origin.y + frame.size.height / 2 - 9, frame.size.width - 24, 18},
+             12, failed ? 0xE02828 : 0x747487);
+    if (failed)
+        return;
+    // While it loads a bar sweeps along the bottom.
+    const double width = frame.size.width - 24;
+    const double x = frame.origin.x + 12 + double(((animatedCounter % 10) + 10) % 10) * width / 10;
+    ns::Color::fromHex(0x0E71EB)->setFill();
+    ns::BezierPath::fillRect({x, frame.origin.y + frame.size.height - 8, width / 10, 2});
+}
+
+void KLPTCodeSnippetCell::initContent(ns::Ref<ns::AttributedString> content)
+{
+    content_ = std::move(content);
+    snippetText_ = content_ ? content_->string() : std::string();
+}
+
+ns::Rect KLPTCodeSnippetCell::titleRect() const
+{
+    return {0, 0, kWidth, kTitleHeight};
+}
+
+ns::Rect KLPTCodeSnippetCell::previewRect() const
+{
+    if (isCollapsed)
+        return {};
+    return {0, kTitleHeight, kWidth, double(kPreviewLines) * kLineHeight + 10};
+}
+
+ns::Rect KLPTCodeSnippetCell::viewMoreRect() const
+{
+    if (isCollapsed || linesNumber <= 0)
+        return {};
+    const ns::Rect preview = previewRect();
+    return {0, preview.origin.y + preview.size.height, kWidth, kViewMoreHeight};
+}
+
+ns::Rect KLPTCodeSnippetCell::downloadRect() const
+{
+    if (!needShowDownloadUI_)
+        return {};
+    const ns::Rect above = hasArea(viewMoreRect()) ? viewMoreRect() : hasArea(previewRect()) ? previewRect() : titleRect();
+    return {0, above.origin.y + above.size.height, kWidth, kDownloadHeight};
+}
+
+ns::Size KLPTCodeSnippetCell::cellSize() const
+{
+    double height = kTitleHeight;
+    for (const ns::Rect& part : {previewRect(), viewMoreRect(), downloadRect()})
+        height += part.size.height;
+    return {kWidth, height};
+}
+
+bool KLPTCodeSnippetCell::isPointOnTitle(ns::Point point)
+{
+    if (!inRect(point, titleRect()))
+        return false;
+    isCollapsed = !isCollapsed;
+    return true;
+}
+
+bool KLPTCodeSnippetCell::isPointOnDownload(ns::Point point) const
+{
+    return inRect(point, downloadRect());
+}
+
+bool KLPTCodeSnippetCell::isPointOnViewMore(ns::Point point) const
+{
+    return inRect(point, viewMoreRect());
+}
+
+std::string KLPTCodeSnippetCell::stringValue() const
+{
+    return fileName;
+}
+
+std::vector<ns::TextAttachmentCell::ActionArea> KLPTCodeSnippetCell::actionAreas() const
+{
+    std::vector<ActionArea> areas{{isCollapsed ? "Expand" : "Collapse", titleRect()}};
+    if (hasArea(viewMoreRect()))
+        areas.push_back({"View more", viewMoreRect()});
+    if (hasArea(downloadRect()))
+        areas.push_back({"Download", downloadRect()});
+    return areas;
+}
+
+void KLPTCodeSnippetCell::drawWithFrame(const ns::Rect& frame) const
+{
+    drawBox(frame, isSelected());
+    const ns::Rect title = offsetRect(titleRect(), frame);
+    ns::Color::fromHex(0xF7F7FA)->setFill();
+    ns::BezierPath::fillRect(ns::insetRect(title, 1, 1));
+    const std::string heading = languageName_.empty() ? fileName : fileName + "  \u00B7  " + languageName_;
+    drawLine(heading, {title.origin.x + 10, title.origin.y + 5, title.size.width - 40, 18}, 12, 0x232333, true);
+    drawLine(isCollapsed ? "\u25B8" : "\u25BE", {title.origin.x + title.size.width - 22, title.origin.y + 5, 16, 18}, 12,
+             0x747487);
+    if (const ns::Rect preview = previewRect(); hasArea(preview) && content_) {
+        const ns::Rect at = offsetRect(preview, frame);
+        content_->drawWithRect({at.origin.x + 10, at.origin.y + 5, at.size.width - 20, at.size.height - 10},
+                               ns::StringDrawingUsesLineFragmentOrigin | ns::StringDrawingTruncatesLastVisibleLine);
+    }
+    if (const ns::Rect more = viewMoreRect(); hasArea(more)) {
+        const ns::Rect at = offsetRect(more, frame);
+        drawLine(ns::str::formatv(KXBundleHelper::localizedString(kSnippetViewMoreKey), long(linesNumber)),
+                 {at.origin.x + 10, at.origin.y + 3, at.size.width - 20, 18}, 12, 0x0E71EB);
+    }
+    if (const ns::Rect download = downloadRect(); hasArea(download)) {
+        const ns::Rect at = offsetRect(download, frame);
+        ns::Color::fromHex(0xEDEDF4)->setFill();
+        ns::BezierPath::fillRect({at.origin.x + 1, at.origin.y, at.size.width - 2, 1});
+        drawLine(KXBundleHelper::localizedString(kSnippetDownloadKey), {at.origin.x + 10, at.origin.y + 5, at.size.width - 20, 18},
+                 12, 0x0E71EB);
     }
 }

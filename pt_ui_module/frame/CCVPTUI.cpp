@@ -577,7 +577,8 @@ int CCVPTUI::OnDeviceStatusChanged(int32_t nStatus, int32_t nParam, int32_t nHan
         media->onDeviceStatusChanged(nStatus, nParam, nHandle);
     KXLoader* loader = KXLoader::sharedInstance();
     if (KLIMMessageHelper* messages = loader ? loader->imMessageHelper() : nullptr)
-        messages->onDeviceStatusChanged(nStatus, nParam, nHandle);
+        // The core's handles are unsigned 32-bit: no sign is carried over.
+        messages->onDeviceStatusChanged(nStatus, uint64_t(uint32_t(nParam)), uint64_t(uint32_t(nHandle)));
     return 1;
 }
 

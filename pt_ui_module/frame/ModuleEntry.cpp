@@ -70,7 +70,7 @@ void ReleasePTUIModuleSingletons()
     KXAvatarLoader::releaseCache();
     KXFriendAvatarTransformer::unregisterTransformer();
     KLMeetingListHelper::releaseShared();
-    KLIMAudioMgr::releaseShared();
+    KLIMAudioMgr::releaseInstance();
     KLIMCellAnimationMgr::releaseInstance();
     KLCodeSnippetUploadDownloadMgr::releaseSharedInstance();
     KLChatsAtListWindowCtrl::releaseShared();

@@ -41,7 +41,7 @@ void ResetPTUIModuleForTesting()
     KLNewCommonAPI::setFileSystemFreeSizeForTesting(std::nullopt);
     KLGlobalNotifyBarMgr::resetForTesting();
     KXAvatarLoader::resetForTesting();
-    KLIMAudioMgr::releaseShared();
+    KLIMAudioMgr::releaseInstance();
     KLIMCellAnimationMgr::releaseInstance();
     KLCodeSnippetUploadDownloadMgr::releaseSharedInstance();
     KLChatsAtListWindowCtrl::releaseShared();

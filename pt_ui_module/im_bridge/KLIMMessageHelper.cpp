@@ -92,7 +92,7 @@ bool KLIMMessageHelper::onDeviceStatusChanged(int64_t status, uint64_t result, u
 {
     if (status != 0 || result != 1)
         return false;
-    return KLIMAudioMgr::sharedInstance()->audioVoiceEndWithHandle(int64_t(handle));
+    return KLIMAudioMgr::sharedInstance()->audioVoiceEndWithHandle(handle);
 }
 
 void KLIMMessageHelper::cleanup()

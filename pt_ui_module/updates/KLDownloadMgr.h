@@ -29,6 +29,22 @@ public:
     // and downloads it; so far the request is only noted.
     virtual void checkUpdateForType(int type) { requestedTypes_.push_back(type); }
     const std::vector<int>& requestedTypes() const { return requestedTypes_; }
+
+    // --- Installed add-ons ----------------------------------------------------------------------
+    // Add-on types of isInstalledForType.
+    static constexpr int kAddonCodeSnippetEditor = 1;
+    static constexpr int kAddonRetinaImages = 2;
+    static constexpr int kAddonCloudPhone = 3;
+    // Whether the add-on of that type is installed: for the code editor
+    // (1), its framework in the install's private frameworks or in the
+    // downloaded plug-ins folder.
+    // Least form: the retina images (2) and the cloud phone (3) answer NO
+    // until their downloads are built; any other type answers NO.
+    static bool isInstalledForType(int type);
+    // The code editor's framework as the install carries it, and as a
+    // download puts it.
+    static std::string installedCodeSnippetBundlePath();
+    static std::string downloadedCodeSnippetBundlePath();
     virtual void cleanUp()
     {
         pttrace::record("KLDownloadMgr.cleanUp");

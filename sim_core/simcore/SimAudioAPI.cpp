@@ -195,22 +195,29 @@ int SimAudioAPI::GetSpeakerVolume(float* volume, int32_t flag)
 
 int SimAudioAPI::StopPlaySound(uint32_t handle)
 {
-    return site_.answerInt(51, "StopPlaySound", {handle}, 0);
+    // Stopped (1) when the sound plays; a sound stopped already, or never
+    // played, is not (0).
+    const bool playing = playedSounds_.erase(handle) != 0;
+    return site_.answerInt(51, "StopPlaySound", {handle}, playing ? 1 : 0);
 }
 
 int SimAudioAPI::PlaySound(const Rnx::CStringT<char>& deviceId, uint32_t* handle, int32_t kind)
 {
     site_.record(52, "PlaySound", {std::string(deviceId.GetString()), kind});
+    playedSounds_.insert(nextHandle_);
     if (handle)
-        *handle = nextHandle_++;
+        *handle = nextHandle_;
+    ++nextHandle_;
     return site_.answer(52, 0).toInt32();
 }
 
 int SimAudioAPI::PlaySoundFile(const Rnx::CStringT<char>& path, uint32_t* handle)
 {
     site_.record(53, "PlaySoundFile", {std::string(path.GetString())});
+    playedSounds_.insert(nextHandle_);
     if (handle)
-        *handle = nextHandle_++;
+        *handle = nextHandle_;
+    ++nextHandle_;
     return site_.answer(53, 1).toInt32();
 }
 

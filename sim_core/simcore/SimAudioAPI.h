@@ -33,6 +33,10 @@
 // of the test recording (slot 29) after as long as the recording lasted,
 // each reported as the end of a sound (device status 0 with its handle)
 // unless stopped first (slot 30).
+//
+// Sounds and sound files (slots 52, 53) play until stopped (slot 51): a stop
+// answers 1 for a handle that plays and 0 for any other, unless the table
+// says otherwise. Their end is what a scenario reports ("device-status").
 
 #include "core/IRnxAudioAPI.h"
 
@@ -137,6 +141,9 @@ private:
     SimDeviceList mics_;
     SimDeviceList speakers_;
     uint32_t nextHandle_ = 1;
+    // Sounds and sound files played and not stopped yet, by handle (slots
+    // 51 to 53): stopping one of them answers 1, any other handle 0.
+    std::set<uint32_t> playedSounds_;
     // Test sounds playing (ringtones and replays), by handle.
     std::set<uint32_t> testSounds_;
     // The test recording: when it started, and how long the last one lasted.

@@ -1246,6 +1246,14 @@ bool setMessageFields(SimMessage& message, const std::vector<std::pair<std::stri
     return applyChatFields(messageFields(), message.data, pairs, "message", messageFieldNames(), error);
 }
 
+void resolveMessageLocalPath(const SimCore& core, std::vector<std::pair<std::string, std::string>>& pairs)
+{
+    for (auto& [field, value] : pairs) {
+        if (field == "local-path" && !value.empty() && value[0] != '/' && !core.fileFolder().empty())
+            value = core.fileFolder() + "/" + value;
+    }
+}
+
 bool checkSessionFields(const std::vector<std::pair<std::string, std::string>>& pairs, std::string& error)
 {
     SimSessionData check;

@@ -427,6 +427,9 @@ bool setGroupFields(SimCore& core, SimGroup& group, const std::vector<std::pair<
                     std::string& error);
 bool setMessageFields(SimMessage& message, const std::vector<std::pair<std::string, std::string>>& pairs,
                       std::string& error);
+// A relative "local-path" is a file beside the scenario (the core's file
+// folder), as cards and web contents are.
+void resolveMessageLocalPath(const SimCore& core, std::vector<std::pair<std::string, std::string>>& pairs);
 // "im-set session ID FIELD=VALUE...": a peer names a contact, made when new.
 bool checkSessionFields(const std::vector<std::pair<std::string, std::string>>& pairs, std::string& error);
 bool setSessionFields(SimCore& core, SimChatSession& session,

@@ -500,6 +500,7 @@ bool imMessage(SimCore& core, const Words& words, std::string& error)
     Pairs pairs;
     if (!needIds(words, 3, usage, error) || !readPairs(words, 3, pairs, error) || !checkMessageFields(pairs, error))
         return false;
+    resolveMessageLocalPath(core, pairs);
     const std::string sessionId = words[0], sender = words[1], messageId = words[2];
     SimMessenger& messenger = core.messenger();
     const bool newSession = messenger.findSession(sessionId) == nullptr;

@@ -365,6 +365,7 @@ bool setMessage(SimCore& core, const Words& words, std::string& error)
     }
     if (!readPairs(words, 3, pairs, error) || !checkMessageFields(pairs, error))
         return false;
+    resolveMessageLocalPath(core, pairs);
     SimChatSession& chat = core.messenger().session(session);
     SimMessage& message = chat.message(id);
     if (!setMessageFields(message, pairs, error))

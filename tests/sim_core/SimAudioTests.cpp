@@ -210,3 +210,25 @@ TEST(SimAudioSlotTest, OperationsSitAtTheirSlots)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SimAudioTest, SoundsPlayUntilStoppedAndOnlyAPlayingSoundStops)
+{
+    uint32_t file = kRnxAudioNoHandle, ring = kRnxAudioNoHandle;
+    EXPECT_EQ(api().PlaySoundFile(Rnx::CStringT<char>("/clips/v1.amr"), &file), 1);
+    api().PlaySound(Rnx::CStringT<char>(""), &ring, 1);
+    EXPECT_EQ(file, 1u);
+    EXPECT_EQ(ring, 2u);
+    // Each stops once; a handle never played does not.
+    EXPECT_EQ(api().StopPlaySound(file), 1);
+    EXPECT_EQ(api().StopPlaySound(file), 0);
+    EXPECT_EQ(api().StopPlaySound(9), 0);
+    EXPECT_EQ(api().StopPlaySound(ring), 1);
+    // The table still wins.
+    EXPECT_EQ(api().PlaySoundFile(Rnx::CStringT<char>("/clips/v2.amr"), &file), 1);
+    core.setAnswer("IRnxAudioAPI", 0, 51, 0);
+    EXPECT_EQ(api().StopPlaySound(file), 0);
+}
+
+} // namespace

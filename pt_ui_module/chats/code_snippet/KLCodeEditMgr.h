@@ -1,12 +1,11 @@
 #pragma once
-// KLCodeEditMgr: the code-snippet editor's manager: whether the editor
-// component can be used on this machine. Main thread only.
-//
-// Least form: the editor component is not loaded yet, so the editor is
-// never enabled (the composer's code button stays hidden).
+// KLCodeEditMgr: the code-snippet editor's manager: whether the snippet
+// feature may be used (the account's options), whatever editor component
+// is installed. Main thread only.
 
 class KLCodeEditMgr {
 public:
-    // Least form: answers NO until the editor component can be loaded.
-    static bool isCodeEditorEnabled() { return false; }
+    // The messenger allows code snippets and shows contents, and chat is
+    // not disabled.
+    static bool isCodeEditorEnabled();
 };

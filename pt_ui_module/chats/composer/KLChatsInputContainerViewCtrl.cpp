@@ -23,6 +23,7 @@
 #include "im_bridge/KLMessageSessionAdapter.h"
 #include "im_bridge/KLNewCommonAPI.h"
 #include "main_window/widgets/KLIMOnlyImageButton.h"
+#include "updates/KLDownloadMgr.h"
 
 #include "KCommonUI/KLAXHelper.h"
 #include "KCommonUI/KLBaseViews.h"
@@ -1363,6 +1364,16 @@ bool KLChatsInputContainerViewCtrl::sendCodeSnippet(const std::string& filePath)
 void KLChatsInputContainerViewCtrl::codeSnippet()
 {
     calls_.record("codeSnippet");
+    if (KLDownloadMgr::isInstalledForType(KLDownloadMgr::kAddonCodeSnippetEditor)) {
+        // Least form: the code editor window is not built yet, so nothing opens.
+        return;
+    }
+    // The editor comes first: this chat waits for it with no message.
+    KLPTUIMgr* ui = KLPTUIMgr::UIMgr();
+    if (KLChatsMgr* chats = ui ? ui->chatsMgr() : nullptr)
+        chats->setDownloadCodeSnippetSession(sessionId_, {});
+    if (KLDownloadMgr* downloads = ui ? ui->downloadMgr() : nullptr)
+        downloads->checkUpdateForType(KLDownloadMgr::kAddonCodeSnippetEditor);
 }
 
 bool KLChatsInputContainerViewCtrl::saveDataToCreateNewChat(const ns::Value& data)

@@ -223,6 +223,8 @@ public:
     void sendFiles(const std::vector<std::string>& paths) override;
     // The edited snippet file; YES when the messenger took it.
     bool sendCodeSnippet(const std::string& filePath);
+    // Without the code editor add-on this chat waits for it while the
+    // add-on downloader fetches it; with it, the editor opens.
     void codeSnippet();
     // The new chat is made from the members its picker holds: NO (nothing
     // posted) before anybody was picked; else createNewChatWithInfo with

@@ -9,17 +9,24 @@
 // handed to the chats controller as "kIM_CodeSnippet_Send". Made on first
 // use, released at module shutdown; main thread only.
 //
+// A snippet counts as ready only when its property file parses, so that a
+// damaged package is reported not ready instead of drawn again and again;
+// once its download has failed it stays failed (the message view shows the
+// failed placeholder) until a new download of it starts.
+//
 // Least form: the archive is not unpacked yet (unzip answers NO), so a
 // package whose files are not already beside the archive is reported not
-// ready; downloads, their time-outs and the edit requests join with the
-// snippet editor.
+// ready; the edit requests join with the snippet editor.
 
 #include "ns/Object.h"
 #include "ns/Value.h"
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
+#include <string_view>
+#include <utility>
 
 class KLCodeSnippetUploadDownloadMgr : public ns::Object {
 public:
@@ -52,8 +59,50 @@ public:
     std::optional<std::string> getAttachmentFilePathInSession(const std::string& sessionId,
                                                               const std::string& messageId, int type) const;
     // The archive and the code, RTF and property files exist (the HTML
-    // rendering is not needed).
+    // rendering is not needed), and the property file parses.
     bool isCodeSnippetFilesReady(const std::string& sessionId, const std::string& messageId) const;
+
+    // --- The snippet's cell ---------------------------------------------------------------
+    // Keys of the file dictionary.
+    static constexpr const char* kRTFFilePathKey = "RTFFilePath";
+    static constexpr const char* kCodeFileNameKey = "CodeFileName";
+    static constexpr const char* kCodeTypeKey = "CodeType";
+    static constexpr const char* kTotalLineKey = "TotalLine";
+    static constexpr const char* kCodeFilePathKey = "CodeFilePath";
+    // What the property file says. Not a JSON object: NO, the out values
+    // untouched. Otherwise YES with the language ("type", when a non-empty
+    // text) and the line count ("total_lines" as an unsigned 32-bit number;
+    // 0 when missing or not a whole number in range).
+    static bool parseCodeSnippetProperty(std::string_view data, std::string* codeType, uint32_t* totalLine);
+    // A file of a package, whole, when it holds at most maxBytes; nil
+    // otherwise and when it cannot be read.
+    static std::optional<std::string> readPackageFile(const std::string& path, size_t maxBytes);
+    // The same read from the message's property file (at most 1 MB).
+    bool getCodeSnippetProperty(const std::string& sessionId, const std::string& messageId, std::string* codeType,
+                                uint32_t* totalLine) const;
+    // The downloaded snippet's "RTFFilePath", "CodeFileName", "CodeType"
+    // (when the property file names one), "TotalLine" and "CodeFilePath";
+    // nil without an archive. When a file is missing or the property file
+    // does not parse, the package is checked (checkCodeSnippetMsgFiles) and
+    // nil answered.
+    std::optional<ns::Dict> getCodeSnippetFileDict(const std::string& sessionId, const std::string& messageId);
+    // Starts downloading the snippet's archive beside the message's local
+    // file, else into its own folder; YES when the session took it. A
+    // request answers its readiness after 30 seconds unless finished first.
+    bool downloadCodeSnippetZipFile(const std::string& sessionId, const std::string& messageId);
+    // The last download of the snippet ended with its files not ready.
+    bool isCodeSnippetDownloadFailed(const std::string& sessionId, const std::string& messageId) const;
+    // The folder of a snippet of the session: the data folder, the user's
+    // JID, the session and subDir (a new GUID when empty), each level made;
+    // nil when a level is not a plain name.
+    static std::optional<std::string> codeSnippetFileDir(const std::string& sessionId, const std::string& subDir);
+
+    // --- Time-outs ------------------------------------------------------------------------
+    static constexpr double kDownloadTimeout = 30.0;
+    void schedule2DownloadTimeout(const std::string& sessionId, const std::string& messageId);
+    void cancelPreviousDownloadTimeout(const std::string& sessionId, const std::string& messageId);
+    // key: the session and message joined by "[#####]".
+    void downloadTimeout(const std::string& key);
 
     // --- Completion ---------------------------------------------------------------------
     // A download finished: NO for an unknown session. With a local file, a
@@ -67,4 +116,8 @@ public:
     // Unpacks the archive beside itself.
     // Least form: answers NO; unpacking joins with the snippet package.
     bool unzip(const std::string& archivePath) const;
+
+private:
+    // Snippets whose last download ended not ready, by session and message.
+    std::set<std::pair<std::string, std::string>> failedDownloads_;
 };

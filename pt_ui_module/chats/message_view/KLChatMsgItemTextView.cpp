@@ -428,13 +428,6 @@ void KLChatMsgItemTextView::showBodyAsText(const KLMessageAdapter& message, uint
     storage.setAttributedString(ns::AttributedString(message.m_msgBody, defaultAttributes()));
 }
 
-// Least form: the snippet's body as text until snippet cells are drawn.
-void KLChatMsgItemTextView::setCodeSnippetMessage(KLMessageAdapter* message)
-{
-    if (message)
-        showBodyAsText(*message, kUITypeCodeSnippet);
-}
-
 // --- Spinner ------------------------------------------------------------------------------------
 
 void KLChatMsgItemTextView::addAnimationView()
@@ -534,6 +527,9 @@ std::string KLChatMsgItemTextView::dumpSummary() const
         summary += " highlighted=" + quoted(ns::str::join(highlighted, ","));
     if (auto* call = dynamic_cast<KLPTMissCallCell*>(currentTextAttachmentCell()); call && call->image())
         summary += " icon=" + call->iconName;
+    // A voice clip's wave: moving while it plays, else still.
+    if (auto* voice = dynamic_cast<KLPTIMVoiceCell*>(currentTextAttachmentCell()))
+        summary += std::string(" voice=") + (voice->isAnimating() ? "playing" : "still");
     // A card row as a reader goes through it, its cells named.
     if (const KLMessageAdapter* message = rowMessage(); message && message->m_msgType == kTypeAppCard) {
         const KLCommonAppData* card = commonAppData();

@@ -153,10 +153,20 @@ public:
     void updateGiphyUI(KLPTGiphyHeaderCell* header, int64_t status);
     void expandOrCollapseGiphyImg(KLPTGiphyHeaderCell* header) override;
     void updateGiphyCellWithDict(const ns::Dict& changes, ns::TextAttachmentCell* cell);
-    // Least form: voice cells do not take progress or ticks until voice messages play.
-    virtual void updateVoiceCellWithDict(const ns::Dict& /*changes*/, KLPTIMVoiceCell* /*cell*/) {}
-    // Least form: snippet cells do not take ticks until they are drawn.
-    virtual void updateCodeSnippetCellWithDict(const ns::Dict& /*changes*/, ns::TextAttachmentCell* /*cell*/) {}
+    // A voice update ({"MessageID", "isAnimation"}) for the cell's message:
+    // the wave moves on a frame, or goes still and the voice timer stops.
+    virtual void updateVoiceCellWithDict(const ns::Dict& changes, KLPTIMVoiceCell* cell);
+    // A tick ("isAnimation") moves a placeholder; "isDownloadSuc" NO shows
+    // the failed placeholder, anything else renders the message again.
+    virtual void updateCodeSnippetCellWithDict(const ns::Dict& changes, ns::TextAttachmentCell* cell);
+    // Whether a snippet cell offers the code editor's download: not in a
+    // starred list, not once the editor add-on is installed, and only while
+    // the editor is enabled and sharing is allowed.
+    bool isNeedShowCodeSnippetCellDownloadTip() const;
+    // The lines a snippet cell hides beyond its preview's five for a
+    // "TotalLine" value (0 for five or fewer, and for a value that is not a
+    // number).
+    static int64_t codeSnippetHiddenLines(const ns::Value& totalLine);
     // The core holds a select's value now ({"eventID"}): the select shows
     // the first option the card keeps for it.
     void commonAppSelectionChangeBackWithInfo(const ns::Dict& info);
@@ -196,25 +206,24 @@ public:
     ns::Rect inView(ns::Rect inContainer) const;
     // How long the pointer rests on a person's name before the profile opens.
     static constexpr double kProfileDelay = 0.4;
-    // Least form: NO until the snippet manager downloads a snippet again.
-    virtual bool downloadCodeSnippetZipFile(const std::string& /*sessionId*/, const std::string& /*messageId*/)
-    {
-        return false;
-    }
+    // Asks the snippet manager to download the snippet; YES when started.
+    virtual bool downloadCodeSnippetZipFile(const std::string& sessionId, const std::string& messageId);
     // The text's character rectangles joined per line over a range.
     std::vector<ns::Rect> lineRectsForRange(ns::Range range);
 
     // Click and hover handlers of the cells.
     virtual void onGiphyCellAtPoint(ns::Point point, ns::TextAttachmentCell* cell, long index);
-    // Least form: nothing until code snippets take clicks.
-    virtual void onCodeSnippetMouseUpAtPoint(ns::Point /*point*/, ns::TextAttachmentCell* /*cell*/, long /*index*/) {}
-    // Least form: nothing until code snippets show their loading.
-    virtual void updateCodeSnippetLoadingUI(KLMessageAdapter* /*message*/, ns::TextAttachmentCell* /*cell*/) {}
+    // A click on a snippet cell, by where the pointer is in it: the title
+    // collapses or expands it, the download area asks the composer for the
+    // editor, the view-more area opens the preview.
+    virtual void onCodeSnippetMouseUpAtPoint(ns::Point point, ns::TextAttachmentCell* cell, long index);
+    // A placeholder whose download restarted shows it loading.
+    virtual void updateCodeSnippetLoadingUI(KLMessageAdapter* message, ns::TextAttachmentCell* cell);
     virtual void onImageMouseUpAtCell(ns::TextAttachmentCell* cell);
     // point in the text container; index the cell's character.
     virtual void onFileCellMouseUpAtPoint(ns::Point point, KLPTFileCell* cell, long index);
-    // Least form: nothing until voice messages play.
-    virtual void onVoiceCellMouseUp(ns::TextAttachmentCell* /*cell*/) {}
+    // A click on a downloaded voice clip plays it, or stops it while it plays.
+    virtual void onVoiceCellMouseUp(ns::TextAttachmentCell* cell);
     // --- App-card menus and add-on actions ----------------------------------------------
     // Pops up the options of a select cell, or the actions of a more
     // button, under the character at index; nothing for other cells or
@@ -292,6 +301,8 @@ private:
     ns::Point pointInCellAtIndex(ns::Point inContainer, long index);
     void redrawVisibleRect();
     void expandOrCollapseInContent();
+    // A snippet placeholder of the message with that status, as this row shows it.
+    ns::Ref<KLPTCodeSnippetPlaceholderCell> codeSnippetPlaceholder(const std::string& messageId, int64_t status);
 
     // The options of a select cell: one option per item (types 0 to 2).
     std::vector<ns::Ref<ns::MenuItem>> selectMenuItems(KLPTCommonAppSelectCell& cell);

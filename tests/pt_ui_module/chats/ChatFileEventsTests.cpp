@@ -261,11 +261,13 @@ TEST_F(ChatFileEventsTest, ADownloadedSnippetGoesToTheSnippetManagerAndItsResult
     callback({"71", "ann@x", "s1", "0"});
     EXPECT_EQ(since(ann()->calls(), sessionMark), std::vector<std::string>{});
     EXPECT_EQ(since(content("ann@x")->calls(), mark), (std::vector<std::string>{"updateMessageWithID:andDict(s1, 1)"}));
-    // Its files unpacked beside the archive: ready at once.
+    // Its files unpacked beside the archive, the property file readable:
+    // ready at once.
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "chat-file-events-snippet";
     std::filesystem::create_directories(folder);
-    for (const char* name : {"code.py.zip", "code.py", "code._rtf", "code._properties"})
+    for (const char* name : {"code.py.zip", "code.py", "code._rtf"})
         std::ofstream(folder / name) << "x";
+    std::ofstream(folder / "code._properties") << R"({"total_lines":1})";
     fire("im-set", {"message", "ann@x", "s1", "local-path=" + (folder / "code.py.zip").string()});
     const size_t mark2 = content("ann@x")->calls().lines().size();
     callback({"71", "ann@x", "s1", "0"});

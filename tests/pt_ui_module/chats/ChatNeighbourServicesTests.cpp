@@ -23,6 +23,7 @@
 #include "chats/message_view/KLChatSessionSearchViewCtrl.h"
 #include "chats/message_view/KLChatsSessionViewCtrl.h"
 #include "chats/message_view/KLIMAudioMgr.h"
+#include "ns/FileManager.h"
 #include "chats/message_view/KLIMCellAnimationMgr.h"
 #include "contacts/KLBuddyAdapter.h"
 #include "search/KLChatFileItem.h"
@@ -345,12 +346,16 @@ TEST_F(ChatNeighbourTest, TheVoicePlayerAnimatesItsMessageAndStopsOnCleanUp)
     KLIMAudioMgr* audio = KLIMAudioMgr::sharedInstance();
     audio->notifyAudioUIChanged();
     EXPECT_TRUE(list->calls().lines().empty());
-    audio->setCurrentVoiceHandle(4, "s@x", "v1");
-    audio->notifyAudioUIChanged();
-    EXPECT_TRUE(list->calls().contains("updateAnimationCellMsg(v1, YES)"));
+    const std::string clip = ns::FileManager::dataDirectory() + "/neighbour-clip.amr";
+    ASSERT_TRUE(ns::FileManager::defaultManager().createFile(clip, ns::Data{0x61, 0x6D, 0x72}));
+    ASSERT_TRUE(audio->playAudioWithAudioFile(clip, "s@x", "v1"));
+    audio->stopAudioWithSessionID("s@x", "v1");
+    EXPECT_TRUE(list->calls().contains("updateAnimationCellMsg(v1, NO)"));
+    ASSERT_TRUE(audio->playAudioWithAudioFile(clip, "s@x", "v2"));
     audio->cleanUp();
-    EXPECT_EQ(audio->currentVoiceHandle(), -1);
-    EXPECT_TRUE(audio->playingMsgID().empty());
+    EXPECT_EQ(audio->audioHandle(), KLIMAudioMgr::kNoAudioHandle);
+    EXPECT_TRUE(audio->messageID().empty());
+    ns::FileManager::defaultManager().removeItem(clip);
 }
 
 TEST_F(ChatNeighbourTest, AMessageRowStarsThroughTheCoreAndSaysSoOnlyWhenAccepted)

@@ -10,6 +10,7 @@
 
 #include "core/AppSinkRecords.h"
 #include "ns/Bundle.h"
+#include "ns/FileManager.h"
 #include "ns/Window.h"
 
 namespace ptuitest {
@@ -174,9 +175,13 @@ TEST_F(SinkManagersTest, AudioDevicesReachTheMeetingModuleThroughTheBridge)
     deviceSink()->OnAudioLevelChanged(12, 0, 0);
     EXPECT_EQ(meeting->events, (std::vector<std::string>{"2,29,30", "2,30,12"}));
     // A sound that finished ends the voice message playing with its handle.
-    KLIMAudioMgr::sharedInstance()->setCurrentVoiceHandle(8);
-    deviceSink()->OnDeviceStatusChanged(0, 1, 8);
-    EXPECT_EQ(KLIMAudioMgr::sharedInstance()->currentVoiceHandle(), -1);
+    const std::string clip = ns::FileManager::dataDirectory() + "/sink-clip.amr";
+    ASSERT_TRUE(ns::FileManager::defaultManager().createFile(clip, ns::Data{0x61, 0x6D, 0x72}));
+    KLIMAudioMgr* audio = KLIMAudioMgr::sharedInstance();
+    ASSERT_TRUE(audio->playAudioWithAudioFile(clip, "s@x", "v1"));
+    deviceSink()->OnDeviceStatusChanged(0, 1, int32_t(audio->audioHandle()));
+    EXPECT_EQ(audio->audioHandle(), KLIMAudioMgr::kNoAudioHandle);
+    ns::FileManager::defaultManager().removeItem(clip);
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "im_bridge/KLIMUserListEvents.h"
 #include "settings/KLNotificationSettingHelper.h"
 
+#include "ns/FileManager.h"
 #include "ns/NotificationCenter.h"
 #include "ns/RunLoop.h"
 #include "simcore/CallRecorder.h"
@@ -394,16 +395,23 @@ TEST_F(MessageSinkBindingTest, ASystemLineIsStoredThenShownInTheChatList)
 
 TEST_F(MessageSinkBindingTest, AFinishedSoundEndsOnlyTheVoiceMessageOfItsHandle)
 {
+    const std::string clip = ns::FileManager::dataDirectory() + "/binding-clip.amr";
+    ASSERT_TRUE(ns::FileManager::defaultManager().createFile(clip, ns::Data{0x61, 0x6D, 0x72}));
     KLIMAudioMgr* audio = KLIMAudioMgr::sharedInstance();
-    audio->setCurrentVoiceHandle(9);
-    EXPECT_FALSE(helper()->onDeviceStatusChanged(0, 1, 8));
-    EXPECT_EQ(audio->currentVoiceHandle(), 9);
-    EXPECT_FALSE(helper()->onDeviceStatusChanged(1, 1, 9));
-    EXPECT_FALSE(helper()->onDeviceStatusChanged(0, 2, 9));
-    EXPECT_EQ(audio->currentVoiceHandle(), 9);
-    EXPECT_TRUE(helper()->onDeviceStatusChanged(0, 1, 9));
-    EXPECT_EQ(audio->currentVoiceHandle(), -1);
-    EXPECT_TRUE(helper()->onDeviceStatusChanged(0, 1, 0));
+    ASSERT_TRUE(audio->playAudioWithAudioFile(clip, "s@x", "v1"));
+    const uint64_t handle = audio->audioHandle();
+    // Another sound's end, another status, and a report without a handle
+    // leave the clip playing.
+    EXPECT_FALSE(helper()->onDeviceStatusChanged(0, 1, handle + 1));
+    EXPECT_FALSE(helper()->onDeviceStatusChanged(1, 1, handle));
+    EXPECT_FALSE(helper()->onDeviceStatusChanged(0, 2, handle));
+    EXPECT_FALSE(helper()->onDeviceStatusChanged(0, 1, 0));
+    EXPECT_TRUE(audio->isPlayingWithSessionID("s@x", "v1"));
+    EXPECT_TRUE(helper()->onDeviceStatusChanged(0, 1, handle));
+    EXPECT_EQ(audio->audioHandle(), KLIMAudioMgr::kNoAudioHandle);
+    // Nothing plays now: no handle is the held one.
+    EXPECT_FALSE(helper()->onDeviceStatusChanged(0, 1, handle));
+    ns::FileManager::defaultManager().removeItem(clip);
 }
 
 // The 1,000-cycle form of this check is bench/MessengerSignInCyclesBench.cpp.
