@@ -11,10 +11,12 @@
 #include "ns/Image.h"
 #include "ns/Pasteboard.h"
 #include "ns/RichText.h"
+#include "ns/Sound.h"
 #include "ns/String.h"
 #include "ns/TextView.h"
 #include "ns/UTType.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace chat_input {
@@ -114,8 +116,14 @@ void appendCopyForm(ns::AttributedString& out, const ns::AttributedString& text,
 void copySelectedRanges(const ns::TextView& view,
                         const std::function<void(ns::AttributedString&, ns::Range, bool)>& appendRange)
 {
-    auto copied = ns::make<ns::AttributedString>();
     const std::vector<ns::Range> ranges = view.selectedRanges();
+    // Nothing selected: the pasteboard keeps what it holds, as the Edit
+    // menu's Copy, which is off then, would.
+    if (std::all_of(ranges.begin(), ranges.end(), [](ns::Range range) { return range.length == 0; })) {
+        ns::beep();
+        return;
+    }
+    auto copied = ns::make<ns::AttributedString>();
     for (size_t i = 0; i < ranges.size(); ++i)
         appendRange(*copied, ranges[i], i + 1 == ranges.size());
     const ns::Range all{0, copied->length()};

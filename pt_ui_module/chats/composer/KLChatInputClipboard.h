@@ -39,7 +39,7 @@ ns::Dict copiedItemAttributes();
 void appendCopyForm(ns::AttributedString& out, const ns::AttributedString& text, ns::Range range, bool isEnd);
 // Puts the copy of every selected range of the view, each made by
 // appendRange (isEnd only for the last), on the general pasteboard as RTFD
-// and plain text.
+// and plain text. With nothing selected the pasteboard stays as it is.
 void copySelectedRanges(const ns::TextView& view,
                         const std::function<void(ns::AttributedString&, ns::Range, bool)>& appendRange);
 

@@ -320,6 +320,10 @@ TEST_F(ComposerClipboardTest, ACopyShowsEachItemAsReadableTextAndCarriesPictures
         EXPECT_EQ(rtfd.redRuns, c.redRuns);
         EXPECT_EQ(rtfd.files, c.files);
     }
+    // Nothing selected: the pasteboard keeps what it has.
+    text->setSelectedRange(ns::Range{0, 0});
+    text->copy();
+    EXPECT_EQ(ns::Pasteboard::general().stringForType(), "ab");
     // The named picture goes with its own bytes.
     text->textStorage().setAttributedString(*pictureFile("beach.png", png));
     text->setSelectedRange(ns::Range{0, 1});
