@@ -5,17 +5,10 @@
 // the emoji where the edit went. It must stay nearly flat (at most N^0.2):
 // the height comes from the layout's kept paragraphs, the emoji font only
 // touches the edited range. Each size runs 5 times; read the medians.
-#include "PTBenchModule.h"
-
-#include "chats/KLChatsMgr.h"
-#include "chats/composer/KLChatsInputContainerViewCtrl.h"
-#include "chats/composer/KLChatsInputTextView.h"
-#include "chats/message_view/KLChatsSessionViewCtrl.h"
-#include "im_bridge/KLNewCommonAPI.h"
+#include "ComposerBenchModule.h"
 
 #include "ns/AttributedString.h"
 #include "ns/RunLoop.h"
-#include "simcore/SimMessenger.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,20 +16,12 @@
 
 namespace {
 
-class ComposerShown : public PTBenchModule {
+class ComposerShown : public ComposerBenchModule {
 public:
-    explicit ComposerShown(long characters) : PTBenchModule("chat-composer-bench")
+    explicit ComposerShown(long characters) : ComposerBenchModule("chat-composer-bench")
     {
-        std::string error;
-        core().fireEvent("im-set", {"buddy", "ann@x", "name=Ann Lee"}, error);
-        core().fireEvent("im-set", {"session", "ann@x", "peer=ann@x"}, error);
-        start();
-        KLChatsMgr* chats = KLNewCommonAPI::chatMgr();
-        KLChatsSessionViewCtrl* ctrl = chats ? chats->openSessionCtrl("ann@x") : nullptr;
-        composer_ = ctrl ? ctrl->inputViewCtrl() : nullptr;
-        if (!composer_)
+        if (!ready())
             return;
-        composer_->view();
         std::string draft;
         while (draft.size() < size_t(characters))
             draft += std::string(79, 'w') + "\n";
@@ -44,11 +29,6 @@ public:
         text()->changeTextInRange(ns::Range{0, text()->length()}, draft);
         ns::RunLoop::main().runUntilIdle();
     }
-    KLChatsInputTextView* text() const { return composer_ ? composer_->inputTextView() : nullptr; }
-    bool ready() const { return text() != nullptr; }
-
-private:
-    KLChatsInputContainerViewCtrl* composer_ = nullptr;
 };
 
 void BM_ComposerKeystroke(benchmark::State& state)

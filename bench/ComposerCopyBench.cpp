@@ -5,16 +5,11 @@
 // plain text on the general pasteboard. It must grow linearly (exponent at
 // most 1.1): the walk visits each run once and each item is written once.
 // Each size runs 5 times; read the medians.
-#include "PTBenchModule.h"
+#include "ComposerBenchModule.h"
 
-#include "chats/KLChatsMgr.h"
 #include "chats/KLPTAtUserCell.h"
 #include "chats/KLPTEmojiCell.h"
-#include "chats/composer/KLChatsInputContainerViewCtrl.h"
-#include "chats/composer/KLChatsInputTextView.h"
 #include "chats/composer/KLChatsScreenCaptureImageCell.h"
-#include "chats/message_view/KLChatsSessionViewCtrl.h"
-#include "im_bridge/KLNewCommonAPI.h"
 
 #include "ns/AttributedString.h"
 #include "ns/Image.h"
@@ -56,35 +51,23 @@ ns::Ref<ns::AttributedString> item(long index, const ns::Ref<ns::Image>& picture
     return ns::AttributedString::withAttachment(attachment);
 }
 
-class ComposerWithItems : public PTBenchModule {
+class ComposerWithItems : public ComposerBenchModule {
 public:
-    explicit ComposerWithItems(long characters) : PTBenchModule("composer-copy-bench")
+    explicit ComposerWithItems(long characters) : ComposerBenchModule("composer-copy-bench")
     {
-        std::string error;
-        core().fireEvent("im-set", {"buddy", "ann@x", "name=Ann Lee"}, error);
-        core().fireEvent("im-set", {"session", "ann@x", "peer=ann@x"}, error);
-        start();
-        KLChatsMgr* chats = KLNewCommonAPI::chatMgr();
-        KLChatsSessionViewCtrl* ctrl = chats ? chats->openSessionCtrl("ann@x") : nullptr;
-        composer_ = ctrl ? ctrl->inputViewCtrl() : nullptr;
-        if (!composer_)
+        if (!ready())
             return;
-        composer_->view();
         const auto picture = ns::Image::withPixels(ns::PixelBuffer(4, 4, ns::Rgba{10, 200, 30, 255}));
-        auto text = ns::make<ns::AttributedString>();
+        auto content = ns::make<ns::AttributedString>();
         const ns::AttributedString words(std::string(99, 'w'));
-        for (long i = 0; text->length() < size_t(characters); ++i) {
-            text->append(words);
-            text->append(*item(i, picture));
+        for (long i = 0; content->length() < size_t(characters); ++i) {
+            content->append(words);
+            content->append(*item(i, picture));
         }
-        text->deleteCharacters(ns::Range{size_t(characters), text->length() - size_t(characters)});
-        this->text()->textStorage().setAttributedString(*text);
+        content->deleteCharacters(ns::Range{size_t(characters), content->length() - size_t(characters)});
+        text()->textStorage().setAttributedString(*content);
         ns::RunLoop::main().runUntilIdle();
     }
-    KLChatsInputTextView* text() const { return composer_ ? composer_->inputTextView() : nullptr; }
-
-private:
-    KLChatsInputContainerViewCtrl* composer_ = nullptr;
 };
 
 void BM_ComposerCopy(benchmark::State& state)

@@ -58,46 +58,16 @@ bool KLChatInputBaseTextView::privatePaste(ns::Pasteboard* board)
         return false;
     auto protect = ns::protect(this);
     setIsPaste(true);
-    if (const auto files = chat_input::filesOnly(*board)) {
-        if (files->empty() || files->size() > chat_input::kMaxPastedFiles)
-            return true;
-        for (const std::string& path : *files)
+    chat_input::PasteHandlers handlers;
+    handlers.pasteFiles = [this](const std::vector<std::string>& paths) {
+        for (const std::string& path : paths)
             appendURL(path);
-        return true;
-    }
-    if (chat_input::isSingleRichItem(*board))
-        return false;
-    const std::vector<ns::PasteboardItem> items = board->items();
-    bool pasted = false;
-    for (size_t i = 0; i < items.size(); ++i) {
-        const bool last = i + 1 == items.size();
-        bool yielded = false;
-        for (const std::string& type : items[i].types()) {
-            if (type.empty())
-                continue;
-            const chat_input::PastedKind kind = chat_input::pastedKindOf(type);
-            if (kind == chat_input::PastedKind::Other)
-                continue;
-            const std::string value = chat_input::pastedValue(items[i], type);
-            if (value.empty())
-                continue;
-            yielded = true;
-            if (kind == chat_input::PastedKind::Text) {
-                changeTextInRange(selectedRange(), value);
-                if (!last)
-                    appendNewLine();
-                continue;
-            }
-            const std::optional<std::string> path = ns::Pasteboard::localPathOfURLString(value);
-            if (path && appendURL(*path) && !last)
-                appendNewLine();
-        }
-        // An item that gives nothing ends the paste unanswered.
-        if (!yielded)
-            return false;
-        pasted = true;
-    }
-    return pasted;
+    };
+    handlers.insertText = [this](const std::string& text) { changeTextInRange(selectedRange(), text); };
+    handlers.newLine = [this] { appendNewLine(); };
+    handlers.appendFile = [this](const std::string& path) { return appendURL(path); };
+    handlers.stopAtEmptyItem = true;
+    return chat_input::pastePasteboard(*board, handlers);
 }
 
 bool KLChatInputBaseTextView::appendURL(const std::string& path)

@@ -164,18 +164,46 @@ bool isSingleRichItem(const ns::Pasteboard& board)
            item.dataFor(ns::PasteboardTypeRTF);
 }
 
-PastedKind pastedKindOf(const std::string& type)
+bool pastePasteboard(const ns::Pasteboard& board, const PasteHandlers& handlers)
 {
-    if (type == ns::PasteboardTypeString)
-        return PastedKind::Text;
-    if (type == ns::PasteboardTypeFileURL || type == ns::PasteboardTypeFilenames)
-        return PastedKind::File;
-    return PastedKind::Other;
-}
-
-std::string pastedValue(const ns::PasteboardItem& item, const std::string& type)
-{
-    return item.stringFor(type).value_or(std::string());
+    if (const auto files = filesOnly(board)) {
+        if (!files->empty() && files->size() <= kMaxPastedFiles)
+            handlers.pasteFiles(*files);
+        return true;
+    }
+    if (isSingleRichItem(board))
+        return false;
+    // The items as they are now: what is done with a file may write the
+    // pasteboard.
+    const std::vector<ns::PasteboardItem> items = board.items();
+    bool pasted = false;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const bool last = i + 1 == items.size();
+        bool yielded = false;
+        for (const std::string& type : items[i].types()) {
+            const bool isText = type == ns::PasteboardTypeString;
+            const bool isFile = type == ns::PasteboardTypeFileURL || type == ns::PasteboardTypeFilenames;
+            if (!isText && !isFile)
+                continue;
+            const std::string value = items[i].stringFor(type).value_or(std::string());
+            if (value.empty())
+                continue;
+            yielded = true;
+            if (isText) {
+                handlers.insertText(value);
+                if (!last)
+                    handlers.newLine();
+                continue;
+            }
+            const std::optional<std::string> path = ns::Pasteboard::localPathOfURLString(value);
+            if (path && handlers.appendFile(*path) && !last)
+                handlers.newLine();
+        }
+        if (!yielded && handlers.stopAtEmptyItem)
+            return false;
+        pasted = pasted || yielded;
+    }
+    return pasted;
 }
 
 bool isExistingFile(const std::string& path)

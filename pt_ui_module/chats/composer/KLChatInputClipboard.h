@@ -52,11 +52,25 @@ std::optional<std::vector<std::string>> filesOnly(const ns::Pasteboard& board);
 bool isDropOfFilesOnly(const ns::Pasteboard& board);
 // A single item the standard paste reads as rich text or a picture.
 bool isSingleRichItem(const ns::Pasteboard& board);
-// The kinds of an item's type that a paste takes.
-enum class PastedKind { Text, File, Other };
-PastedKind pastedKindOf(const std::string& type);
-// The item's data of that type as text (empty without it).
-std::string pastedValue(const ns::PasteboardItem& item, const std::string& type);
+// What a view's own paste does with what it takes.
+struct PasteHandlers {
+    // One to five files, every item a file.
+    std::function<void(const std::vector<std::string>&)> pasteFiles;
+    // A text in place of the selection.
+    std::function<void(const std::string&)> insertText;
+    // A LINE SEPARATOR in place of the selection.
+    std::function<void()> newLine;
+    // A file of a mixed pasteboard; YES when it was taken.
+    std::function<bool(const std::string&)> appendFile;
+    // An item that has no types or gives nothing ends the paste with NO.
+    bool stopAtEmptyItem = false;
+};
+// A view's own paste: files only go to pasteFiles (none, or more than
+// five, are dropped: YES); one rich item (RTFD, TIFF, RTF) is left to the
+// standard paste (NO); otherwise each item's texts and files in order, a
+// line break after an item's text, and after a file that was taken,
+// unless it is the last item. YES when something was taken.
+bool pastePasteboard(const ns::Pasteboard& board, const PasteHandlers& handlers);
 // A file that exists and is not a folder.
 bool isExistingFile(const std::string& path);
 // A picture by its name: its extension's type is an image, and not SVG.

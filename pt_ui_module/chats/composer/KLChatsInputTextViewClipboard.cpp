@@ -33,43 +33,15 @@ bool KLChatsInputTextView::privatePaste(ns::Pasteboard* board)
         return false;
     auto protect = ns::protect(this);
     setIsPaste(true);
-    if (const auto files = chat_input::filesOnly(*board)) {
-        if (files->empty() || files->size() > chat_input::kMaxPastedFiles)
-            return true;
+    chat_input::PasteHandlers handlers;
+    handlers.pasteFiles = [this](const std::vector<std::string>& paths) {
         if (KLChatsInputTextViewDelegate* d = viewDelegate(); d && d->respondsToSendFilesFromPaste())
-            d->sendFilesFromPaste(*files);
-        return true;
-    }
-    if (chat_input::isSingleRichItem(*board))
-        return false;
-    // The items as they are now: what the delegate does with a file may
-    // write the pasteboard.
-    const std::vector<ns::PasteboardItem> items = board->items();
-    bool pasted = false;
-    for (size_t i = 0; i < items.size(); ++i) {
-        const bool last = i + 1 == items.size();
-        for (const std::string& type : items[i].types()) {
-            if (type.empty())
-                continue;
-            const chat_input::PastedKind kind = chat_input::pastedKindOf(type);
-            if (kind == chat_input::PastedKind::Other)
-                continue;
-            const std::string value = chat_input::pastedValue(items[i], type);
-            if (value.empty())
-                continue;
-            pasted = true;
-            if (kind == chat_input::PastedKind::Text) {
-                changeTextInRange(selectedRange(), value);
-                if (!last)
-                    appendNewLine();
-                continue;
-            }
-            const std::optional<std::string> path = ns::Pasteboard::localPathOfURLString(value);
-            if (path && appendPath(*path) && !last)
-                appendNewLine();
-        }
-    }
-    return pasted;
+            d->sendFilesFromPaste(paths);
+    };
+    handlers.insertText = [this](const std::string& text) { changeTextInRange(selectedRange(), text); };
+    handlers.newLine = [this] { appendNewLine(); };
+    handlers.appendFile = [this](const std::string& path) { return appendPath(path); };
+    return chat_input::pastePasteboard(*board, handlers);
 }
 
 bool KLChatsInputTextView::appendPath(const std::string& path)

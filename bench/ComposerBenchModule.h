@@ -1,0 +1,35 @@
+#pragma once
+// The main-window module signed in with a one-to-one chat with Ann, whose
+// session view is open: the composer benchmarks type into, copy from and
+// restore drafts into its text view.
+#include "PTBenchModule.h"
+
+#include "chats/KLChatsMgr.h"
+#include "chats/composer/KLChatsInputContainerViewCtrl.h"
+#include "chats/composer/KLChatsInputTextView.h"
+#include "chats/message_view/KLChatsSessionViewCtrl.h"
+#include "im_bridge/KLNewCommonAPI.h"
+
+#include <string>
+
+class ComposerBenchModule : public PTBenchModule {
+public:
+    explicit ComposerBenchModule(const std::string& folderPrefix) : PTBenchModule(folderPrefix)
+    {
+        std::string error;
+        core().fireEvent("im-set", {"buddy", "ann@x", "name=Ann Lee"}, error);
+        core().fireEvent("im-set", {"session", "ann@x", "peer=ann@x"}, error);
+        start();
+        KLChatsMgr* chats = KLNewCommonAPI::chatMgr();
+        KLChatsSessionViewCtrl* ctrl = chats ? chats->openSessionCtrl("ann@x") : nullptr;
+        composer_ = ctrl ? ctrl->inputViewCtrl() : nullptr;
+        if (composer_)
+            composer_->view();
+    }
+    // Null when the composer could not be opened.
+    KLChatsInputTextView* text() const { return composer_ ? composer_->inputTextView() : nullptr; }
+    bool ready() const { return text() != nullptr; }
+
+private:
+    KLChatsInputContainerViewCtrl* composer_ = nullptr;
+};
