@@ -63,10 +63,9 @@ public:
     // --- Clipboard and drops (KLChatInputBaseTextViewClipboard.cpp) ----------------------
     // As the composer's: every selected range in its copy form, as RTFD
     // and plain text.
-    void copy() override;
-    void appendStringTo(ns::AttributedString& out, ns::Range range, bool isEnd) const;
+    void copy() override { copyRanges(); }
     // The view's own paste first; the standard paste when it declines.
-    void paste() override;
+    void paste() override { pasteOwnFirst(); }
     // Files only: one to five each through appendURL (more, or none, are
     // dropped). One rich item (RTFD, TIFF, RTF) is left to the standard
     // paste (NO). Otherwise each item's texts go in, a LINE SEPARATOR

@@ -34,40 +34,16 @@ KLChatInputBaseTextViewDelegate* KLChatInputBaseTextView::viewDelegate() const
     return dynamic_cast<KLChatInputBaseTextViewDelegate*>(delegate());
 }
 
-void KLChatInputBaseTextView::copy()
-{
-    chat_input::copySelectedRanges(*this, [this](ns::AttributedString& out, ns::Range range, bool isEnd) {
-        appendStringTo(out, range, isEnd);
-    });
-}
-
-void KLChatInputBaseTextView::appendStringTo(ns::AttributedString& out, ns::Range range, bool isEnd) const
-{
-    chat_input::appendCopyForm(out, textStorage(), range, isEnd);
-}
-
-void KLChatInputBaseTextView::paste()
-{
-    if (!privatePaste(&ns::Pasteboard::general()))
-        ns::TextView::paste();
-}
-
 bool KLChatInputBaseTextView::privatePaste(ns::Pasteboard* board)
 {
-    if (!board)
-        return false;
-    auto protect = ns::protect(this);
-    setIsPaste(true);
     chat_input::PasteHandlers handlers;
     handlers.pasteFiles = [this](const std::vector<std::string>& paths) {
         for (const std::string& path : paths)
             appendURL(path);
     };
-    handlers.insertText = [this](const std::string& text) { changeTextInRange(selectedRange(), text); };
-    handlers.newLine = [this] { appendNewLine(); };
     handlers.appendFile = [this](const std::string& path) { return appendURL(path); };
     handlers.stopAtEmptyItem = true;
-    return chat_input::pastePasteboard(*board, handlers);
+    return pasteWith(board, std::move(handlers));
 }
 
 bool KLChatInputBaseTextView::appendURL(const std::string& path)

@@ -73,12 +73,9 @@ public:
     // Every selected range in its copy form, on the general pasteboard as
     // RTFD and plain text: mentions, commands and emoji as red text,
     // pictures as files, a newline between ranges.
-    void copy() override;
-    // Appends the copy form of a range of the text (a newline after it
-    // unless isEnd).
-    void appendStringTo(ns::AttributedString& out, ns::Range range, bool isEnd) const;
+    void copy() override { copyRanges(); }
     // The view's own paste first; the standard paste when it declines.
-    void paste() override;
+    void paste() override { pasteOwnFirst(); }
     // Files only: one to five go to the delegate's sendFilesFromPaste
     // (more, or none, are dropped). One rich item (RTFD, TIFF, RTF) is
     // left to the standard paste (NO). Otherwise each item's texts go in

@@ -9,39 +9,15 @@
 #include "ns/AttributedString.h"
 #include "ns/Pasteboard.h"
 
-void KLChatsInputTextView::copy()
-{
-    chat_input::copySelectedRanges(*this, [this](ns::AttributedString& out, ns::Range range, bool isEnd) {
-        appendStringTo(out, range, isEnd);
-    });
-}
-
-void KLChatsInputTextView::appendStringTo(ns::AttributedString& out, ns::Range range, bool isEnd) const
-{
-    chat_input::appendCopyForm(out, textStorage(), range, isEnd);
-}
-
-void KLChatsInputTextView::paste()
-{
-    if (!privatePaste(&ns::Pasteboard::general()))
-        ns::TextView::paste();
-}
-
 bool KLChatsInputTextView::privatePaste(ns::Pasteboard* board)
 {
-    if (!board)
-        return false;
-    auto protect = ns::protect(this);
-    setIsPaste(true);
     chat_input::PasteHandlers handlers;
     handlers.pasteFiles = [this](const std::vector<std::string>& paths) {
         if (KLChatsInputTextViewDelegate* d = viewDelegate(); d && d->respondsToSendFilesFromPaste())
             d->sendFilesFromPaste(paths);
     };
-    handlers.insertText = [this](const std::string& text) { changeTextInRange(selectedRange(), text); };
-    handlers.newLine = [this] { appendNewLine(); };
     handlers.appendFile = [this](const std::string& path) { return appendPath(path); };
-    return chat_input::pastePasteboard(*board, handlers);
+    return pasteWith(board, std::move(handlers));
 }
 
 bool KLChatsInputTextView::appendPath(const std::string& path)
