@@ -9,7 +9,6 @@
 
 #include "ns/AttributedString.h"
 #include "ns/RunLoop.h"
-#include "simcore/SimMessenger.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,7 +20,7 @@ class ComposerShown : public ComposerBenchModule {
 public:
     explicit ComposerShown(long characters) : ComposerBenchModule("chat-composer-bench")
     {
-        if (!text())
+        if (!ready())
             return;
         std::string draft;
         while (draft.size() < size_t(characters))
@@ -30,7 +29,6 @@ public:
         text()->changeTextInRange(ns::Range{0, text()->length()}, draft);
         ns::RunLoop::main().runUntilIdle();
     }
-    bool ready() const { return text() != nullptr; }
 };
 
 void BM_ComposerKeystroke(benchmark::State& state)

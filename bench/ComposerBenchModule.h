@@ -29,6 +29,7 @@ public:
     }
     KLChatsInputContainerViewCtrl* composer() const { return composer_; }
     KLChatsInputTextView* text() const { return composer_ ? composer_->inputTextView() : nullptr; }
+    bool ready() const { return text() != nullptr; }
 
 private:
     KLChatsInputContainerViewCtrl* composer_ = nullptr;

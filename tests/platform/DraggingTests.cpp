@@ -9,6 +9,9 @@
 #include "ns/PixelBuffer.h"
 
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -163,6 +166,30 @@ TEST_F(DraggingTest, ReleaseOverNoDestinationOrARefusalDropsNothing)
     }
 }
 
+TEST_F(DraggingTest, AnEnteredDestinationIsAskedToUpdateTheItemsOnceEachTimeItIsEntered)
+{
+    struct ItemsView : DropView {
+        using DropView::DropView;
+        void updateDraggingItemsForDrag(ns::DraggingInfo* info) override
+        {
+            asked.push_back(info ? info->draggingPasteboard().readFilePaths().size() : 0);
+        }
+        std::vector<size_t> asked;
+    };
+    auto items = ns::make<ItemsView>("items", ns::Rect(0, 0, 200, 300), &log);
+    items->registerForDraggedTypes({ns::PasteboardTypeFileURL});
+    target->removeFromSuperview();
+    window->contentView()->addSubview(items);
+    auto session = ns::DraggingSession::beginExternal(fileItems({"/tmp/x", "/tmp/y"}), {150, 200});
+    ASSERT_TRUE(session);
+    session->moveTo({160, 200});
+    EXPECT_EQ(items->asked, std::vector<size_t>{2});
+    session->moveTo({450, 200});
+    session->moveTo({150, 200});
+    EXPECT_EQ(items->asked, (std::vector<size_t>{2, 2}));
+    session->cancel();
+}
+
 TEST_F(DraggingTest, AnAnswerOfSeveralOperationsIsNarrowedByTheSourceMask)
 {
     target->answer = ns::DragOperationEvery;
@@ -250,6 +277,31 @@ TEST(DragPasteboardTest, OnlyWellFormedLocalFileURLsAreReadAsPaths)
         else
             EXPECT_TRUE(paths.empty()) << c.url;
     }
+    // A legacy file-names item holds the path itself; a path read so is
+    // held to the same rules.
+    const struct {
+        const char* given;
+        const char* path;
+    } named[] = {
+        {"/tmp/a b.txt", "/tmp/a b.txt"},
+        {"file:///tmp/a%20b.txt", "/tmp/a b.txt"},
+        {"relative/x", nullptr},
+        {"/tmp/../etc/passwd", nullptr},
+        {"", nullptr},
+    };
+    for (const auto& c : named) {
+        auto path = ns::Pasteboard::localPathOfURLString(c.given);
+        if (c.path)
+            EXPECT_EQ(path, std::optional<std::string>(c.path)) << c.given;
+        else
+            EXPECT_FALSE(path) << c.given;
+    }
+    ns::Pasteboard bare("bare");
+    ns::PasteboardItem item;
+    item.set(ns::PasteboardTypeFileURL, ns::Data{'/', 't', 'm', 'p'});
+    bare.writeItems({item});
+    EXPECT_TRUE(bare.readFilePaths().empty()) << "a bare path is no file URL";
+
     ns::Pasteboard board("write");
     EXPECT_FALSE(board.writeFilePaths({"relative/x"}));
     EXPECT_FALSE(board.writeFilePaths({std::string("/tmp/a\0b", 8)}));

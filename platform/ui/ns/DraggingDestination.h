@@ -13,7 +13,8 @@
 //   ancestors, that registered for a type on the pasteboard, else the
 //   window when the window registered for one (a window forwards to its
 //   delegate when the delegate is a DraggingDestination);
-// - entering one: draggingEntered; moving over it: draggingUpdated;
+// - entering one: draggingEntered, then updateDraggingItemsForDrag;
+//   moving over it: draggingUpdated;
 //   leaving it: draggingExited; the operation used is the answer masked by
 //   the source's operation mask, kept only when exactly one bit is left
 //   (else the first of copy, link, generic, private, move, delete);

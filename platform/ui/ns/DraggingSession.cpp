@@ -185,7 +185,11 @@ void DraggingSession::enter(const Target& target)
                      [&](const Weak<Object>& e) { return e.lock() == target.destination; }))
         entered_.push_back(target.destination);
     auto protect = ns::protect(this);
-    operation_ = masked(asDestination(target.destination.get())->draggingEntered(*this));
+    auto* destination = asDestination(target.destination.get());
+    operation_ = masked(destination->draggingEntered(*this));
+    // Entered, the destination may restyle the dragged items for itself.
+    if (destination_.lock() == target.destination)
+        destination->updateDraggingItemsForDrag(this);
 }
 
 void DraggingSession::exitCurrent()
@@ -342,6 +346,12 @@ void Window::draggingEnded(DraggingInfo& info)
 {
     if (auto* d = delegateDestination(this))
         d->draggingEnded(info);
+}
+
+void Window::updateDraggingItemsForDrag(DraggingInfo* info)
+{
+    if (auto* d = delegateDestination(this))
+        d->updateDraggingItemsForDrag(info);
 }
 
 } // namespace ns

@@ -14,6 +14,7 @@ namespace ns {
 const char* const PasteboardTypeString = "public.utf8-plain-text";
 const char* const PasteboardTypeURL = "public.url";
 const char* const PasteboardTypeFileURL = "public.file-url";
+const char* const PasteboardTypeFilenames = "NSFilenamesPboardType";
 const char* const PasteboardTypeHTML = "public.html";
 const char* const PasteboardTypeRTF = "public.rtf";
 const char* const PasteboardTypeRTFD = "com.apple.flat-rtfd";
@@ -59,6 +60,14 @@ const Data* PasteboardItem::dataFor(const std::string& type) const
         if (t == type)
             return &d;
     return nullptr;
+}
+
+std::optional<std::string> PasteboardItem::stringFor(const std::string& type) const
+{
+    const Data* d = dataFor(type);
+    if (!d)
+        return std::nullopt;
+    return std::string(d->begin(), d->end());
 }
 
 std::vector<std::string> PasteboardItem::types() const
@@ -167,6 +176,26 @@ bool Pasteboard::writeImage(const Image& image)
     return writeItems({std::move(item)});
 }
 
+std::optional<std::string> Pasteboard::localPathOfURLString(std::string_view url)
+{
+    constexpr std::string_view scheme = "file://";
+    std::optional<std::string> path;
+    if (url.substr(0, scheme.size()) == scheme) {
+        url.remove_prefix(scheme.size());
+        if (url.substr(0, 9) == "localhost")
+            url.remove_prefix(9);
+        path = str::percentDecode(url);
+    } else {
+        path = std::string(url);
+    }
+    if (!path || path->empty() || (*path)[0] != '/' || path->find('\0') != std::string::npos)
+        return std::nullopt;
+    for (const auto& part : str::split(*path, "/"))
+        if (part == "." || part == "..")
+            return std::nullopt;
+    return path;
+}
+
 std::vector<std::string> Pasteboard::readFilePaths() const
 {
     std::vector<std::string> out;
@@ -175,20 +204,10 @@ std::vector<std::string> Pasteboard::readFilePaths() const
         if (!d)
             continue;
         std::string_view url(reinterpret_cast<const char*>(d->data()), d->size());
-        // "file://" then an empty host or "localhost", then the path.
-        constexpr std::string_view scheme = "file://";
-        if (url.substr(0, scheme.size()) != scheme)
+        // Only file URLs: a bare path under this type is not one.
+        if (url.substr(0, 7) != "file://")
             continue;
-        url.remove_prefix(scheme.size());
-        if (url.substr(0, 9) == "localhost")
-            url.remove_prefix(9);
-        auto path = str::percentDecode(url);
-        if (!path || path->empty() || (*path)[0] != '/' || path->find('\0') != std::string::npos)
-            continue;
-        bool dotPart = false;
-        for (const auto& part : str::split(*path, "/"))
-            dotPart = dotPart || part == "." || part == "..";
-        if (!dotPart)
+        if (auto path = localPathOfURLString(url))
             out.push_back(std::move(*path));
     }
     return out;

@@ -9,6 +9,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ns {
@@ -17,6 +18,9 @@ namespace ns {
 extern const char* const PasteboardTypeString;   // "public.utf8-plain-text"
 extern const char* const PasteboardTypeURL;      // "public.url"
 extern const char* const PasteboardTypeFileURL;  // "public.file-url"
+// The legacy type of a file: the item's data is the file's absolute path
+// (or its file URL), as older applications still put it.
+extern const char* const PasteboardTypeFilenames;  // "NSFilenamesPboardType"
 extern const char* const PasteboardTypeHTML;     // "public.html"
 extern const char* const PasteboardTypeRTF;      // "public.rtf"
 extern const char* const PasteboardTypeRTFD;     // "com.apple.flat-rtfd" (RichText::flatten's form)
@@ -44,6 +48,8 @@ struct PasteboardItem {
 
     void set(const std::string& type, Data data);
     const Data* dataFor(const std::string& type) const;
+    // The data of that type as text; nothing when the item lacks the type.
+    std::optional<std::string> stringFor(const std::string& type) const;
     std::vector<std::string> types() const;
 };
 
@@ -85,6 +91,11 @@ public:
     // process is not trusted: a URL that is not "file://" with an absolute,
     // well-encoded path free of NULs and of "." or ".." parts is skipped.
     std::vector<std::string> readFilePaths() const;
+    // The local path a file URL ("file://", an empty host or "localhost",
+    // then the percent-encoded path) or an absolute path names; nothing
+    // unless it is absolute, well encoded and free of NULs and of "." or
+    // ".." parts.
+    static std::optional<std::string> localPathOfURLString(std::string_view url);
     // The first image the codecs accept (PNG, TIFF, then JPEG); null when
     // there is none or the data is damaged.
     Ref<Image> readImage() const;

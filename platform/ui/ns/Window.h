@@ -553,6 +553,7 @@ public:
     bool performDragOperation(DraggingInfo& info) override;
     void concludeDragOperation(DraggingInfo* info) override;
     void draggingEnded(DraggingInfo& info) override;
+    void updateDraggingItemsForDrag(DraggingInfo* info) override;
 
     // Delegate ---------------------------------------------------------------------------
     WindowDelegate* delegate() const { return delegate_.get(); }

@@ -1,11 +1,14 @@
 #include "chats/composer/KLChatInputBaseTextView.h"
 
+#include "chats/composer/KLChatInputClipboard.h"
+
 #include "KCommonUI/KXBundleHelper.h"
 
 #include "ns/AttributedString.h"
 #include "ns/Color.h"
 #include "ns/Event.h"
 #include "ns/Font.h"
+#include "ns/Pasteboard.h"
 #include "ns/Perform.h"
 #include "ns/ScrollView.h"
 #include "ns/Window.h"
@@ -15,6 +18,10 @@
 KLChatInputBaseTextView::KLChatInputBaseTextView(ns::Rect frame)
     : ns::TextView(frame), KLChatInputEditing(ns::Range{ns::NotFound, 0})
 {
+    // Files, text and pictures may be dropped as they may be pasted.
+    std::vector<std::string> types = chat_input::droppedTextTypes();
+    types.push_back(ns::PasteboardTypeFileURL);
+    registerForDraggedTypes(std::move(types));
 }
 
 KLChatInputBaseTextView::~KLChatInputBaseTextView()

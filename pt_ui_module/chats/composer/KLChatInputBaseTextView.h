@@ -23,6 +23,7 @@
 namespace ns {
 class AttributedString;
 class Image;
+class Pasteboard;
 class TextStorage;
 } // namespace ns
 
@@ -32,6 +33,22 @@ class KLChatInputFocusReceiver {
 public:
     virtual ~KLChatInputFocusReceiver() = default;
     virtual void toBeFirstResponder(bool becoming) = 0;
+};
+
+// What the message editor's views tell their delegate of pasted and
+// dropped files; each call is made only when the delegate answers it.
+class KLChatInputBaseTextViewDelegate : public KLChatInputTextViewDelegate {
+public:
+    // A picture (not SVG) to put in the text.
+    virtual void dragImageWithPath(const std::string& /*path*/) {}
+    virtual bool respondsToDragImageWithPath() const { return true; }
+    // Any other file.
+    virtual void dragFileWithPath(const std::string& /*path*/) {}
+    virtual bool respondsToDragFileWithPath() const { return true; }
+    // Dropped files refused: {"fileName": names joined by ", ",
+    // "isDirectory": YES for folders, NO for files too big}.
+    virtual void showSendFoldErrorInfo(const ns::Dict& /*info*/) {}
+    virtual bool respondsToShowSendFoldErrorInfo() const { return true; }
 };
 
 class KLChatInputBaseTextView : public ns::TextView, public KLChatInputEditing<KLChatInputBaseTextView> {
@@ -46,10 +63,34 @@ public:
     // Empties the text as one user edit; the mention and emoji state stay.
     void clearContent() { clearText(); }
 
+    // --- Clipboard and drops (KLChatInputBaseTextViewClipboard.cpp) ----------------------
+    // As the composer's: every selected range in its copy form, as RTFD
+    // and plain text.
+    void copy() override { copyRanges(); }
+    // The view's own paste first; the standard paste when it declines.
+    void paste() override { pasteOwnFirst(); }
+    // Files only: one to five each through appendURL (more, or none, are
+    // dropped). One rich item (RTFD, TIFF, RTF) is left to the standard
+    // paste (NO). Otherwise each item's texts go in, a LINE SEPARATOR
+    // between items, and its files through appendURL; an item that has no
+    // types or gives nothing stops the paste with NO.
+    bool privatePaste(ns::Pasteboard* board);
+    // A picture (not SVG) to the delegate's dragImageWithPath, any other
+    // file to its dragFileWithPath. NO for no path, a missing file, a
+    // folder, or a delegate that does not take it.
+    bool appendURL(const std::string& path);
+    // A drag of files only is taken as text and pictures are.
+    ns::DragOperation draggingEntered(ns::DraggingInfo& info) override;
+    // The view's own paste of the drag, else the text view's drop.
+    bool performDragOperation(ns::DraggingInfo& info) override;
+
     // --- Focus --------------------------------------------------------------------------
     bool becomeFirstResponder() override;
     bool resignFirstResponder() override;
     std::string className() const override { return "KLChatInputBaseTextView"; }
+
+protected:
+    KLChatInputBaseTextViewDelegate* viewDelegate() const;
 
 private:
     // The view holding the enclosing scroll view, when it answers.
@@ -81,6 +122,17 @@ public:
     const std::string& myPlaceholderString() const { return placeholder_; }
     void setMyPlaceholderString(std::string placeholder);
 
+    // --- Drops ----------------------------------------------------------------------------
+    // Files refused in a drop: folders, and files of this size or more.
+    static constexpr uintmax_t kMaxDroppedFileBytes = 536870912;
+    // The oversize report follows the folder report by this much.
+    static constexpr double kOversizeReportDelay = 2.0;
+    bool prepareForDragOperation(ns::DraggingInfo& info) override;
+    // Files only: more than five are refused (NO); one to five go to the
+    // delegate one by one, folders and files too big reported to it
+    // instead. Anything else is the base view's drop.
+    bool performDragOperation(ns::DraggingInfo& info) override;
+
     // --- View ---------------------------------------------------------------------------
     void keyDown(ns::Event& event) override;
     bool performKeyEquivalent(ns::Event& event) override;
@@ -102,6 +154,9 @@ public:
     static std::string saveImage(const ns::Image& image);
 
 private:
+    // The delegate's report of refused files (when it still answers it).
+    void reportRefusedFiles(const ns::Dict& info);
+
     std::string placeholder_;
     uint64_t placeholderType_ = 0;
 };

@@ -8,7 +8,10 @@
 // refused (NO, nothing asked) rather than passed to the text storage.
 // View is the text view class that mixes this in. Main thread only.
 
+#include "chats/composer/KLChatInputClipboard.h"
+
 #include "ns/AttributedString.h"
+#include "ns/Pasteboard.h"
 #include "ns/Range.h"
 #include "ns/TextView.h"
 #include "ns/Value.h"
@@ -93,14 +96,52 @@ public:
     // The selection becomes one LINE SEPARATOR.
     void appendNewLine() { changeTextInRange(view().selectedRange(), std::string(chat_input::kLineSeparator)); }
 
+    // --- Clipboard ----------------------------------------------------------------------
+    // Appends the copy form of a range of the text (a newline after it
+    // unless isEnd): mentions, commands and emoji as red text, pictures as
+    // files.
+    void appendStringTo(ns::AttributedString& out, ns::Range range, bool isEnd) const
+    {
+        chat_input::appendCopyForm(out, view().textStorage(), range, isEnd);
+    }
+
 protected:
     explicit KLChatInputEditing(ns::Range keyRange) : keyRange_(keyRange) {}
     ~KLChatInputEditing() = default;
     // Empties the text as one user edit.
     void clearText() { changeTextInRange(ns::Range{0, view().length()}, std::string()); }
+    // The view's copy: every selected range in its copy form, as RTFD and
+    // plain text.
+    void copyRanges()
+    {
+        chat_input::copySelectedRanges(view(), [this](ns::AttributedString& out, ns::Range range, bool isEnd) {
+            appendStringTo(out, range, isEnd);
+        });
+    }
+    // The view's paste: its own privatePaste of the general pasteboard,
+    // else the standard paste.
+    void pasteOwnFirst()
+    {
+        if (!view().privatePaste(&ns::Pasteboard::general()))
+            view().ns::TextView::paste();
+    }
+    // What every privatePaste does: nothing without a pasteboard; the
+    // change is a paste; texts and line breaks go in as user edits; the
+    // view's handlers take the files.
+    bool pasteWith(ns::Pasteboard* board, chat_input::PasteHandlers handlers)
+    {
+        if (!board)
+            return false;
+        auto protect = ns::protect(&view());
+        setIsPaste(true);
+        handlers.insertText = [this](const std::string& text) { changeTextInRange(view().selectedRange(), text); };
+        handlers.newLine = [this] { appendNewLine(); };
+        return chat_input::pastePasteboard(*board, handlers);
+    }
 
 private:
     View& view() { return static_cast<View&>(*this); }
+    const View& view() const { return static_cast<const View&>(*this); }
 
     ns::Dict key2EmojiDict_;
     ns::Range keyRange_;

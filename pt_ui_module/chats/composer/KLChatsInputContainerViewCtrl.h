@@ -250,8 +250,10 @@ public:
     static constexpr double kCloseShotMenuDelay = 0.1;
     static constexpr const char* kHideChatWindowKey = "LN_Hide_ChatWnd_When_ScreenShot_32455";
 
-    void sendFileWithPath(const std::string& path);
-    void sendFilesFromPaste(const std::vector<std::string>& paths);
+    // One file: a picture by its kind, else a file message; refusals reported.
+    void sendFileWithPath(const std::string& path) override;
+    // Pasted files: refused ones reported, pictures inline, the rest sent.
+    void sendFilesFromPaste(const std::vector<std::string>& paths) override;
     // The accepted paths, in order; the refused ones are reported.
     std::vector<std::string> filterInvalidFiles(const std::vector<std::string>& paths);
     // NO for a folder, a file over kMaxFileBytes or an "exe"; each output

@@ -1,5 +1,7 @@
 #include "chats/composer/KLChatsInputTextView.h"
 
+#include "chats/composer/KLChatInputClipboard.h"
+
 #include "KCommonUI/KLViewExtensions.h"
 
 #include "ns/AttributedString.h"
@@ -28,6 +30,9 @@ std::string placeholderLine(std::string_view placeholder)
 KLChatsInputTextView::KLChatsInputTextView(ns::Rect frame)
     : ns::TextView(frame), KLChatInputEditing(ns::Range{0, 0})
 {
+    // Text and pictures may be dropped as they may be pasted; the
+    // composer adds files unless file transfer is off.
+    registerForDraggedTypes(chat_input::droppedTextTypes());
 }
 
 KLChatsInputTextView::~KLChatsInputTextView()

@@ -29,6 +29,7 @@ namespace ns {
 class AttributedString;
 class Event;
 class Image;
+class Pasteboard;
 }
 
 // What the view tells its delegate, besides the text system's own calls.
@@ -45,6 +46,12 @@ public:
     // Files dropped on the text (only files, at least one).
     virtual void sendFiles(const std::vector<std::string>& /*paths*/) {}
     virtual bool respondsToSendFiles() const { return true; }
+    // Files pasted (only files, one to five).
+    virtual void sendFilesFromPaste(const std::vector<std::string>& /*paths*/) {}
+    virtual bool respondsToSendFilesFromPaste() const { return true; }
+    // A pasted file that is not a picture to show inline.
+    virtual void sendFileWithPath(const std::string& /*path*/) {}
+    virtual bool respondsToSendFileWithPath() const { return true; }
 };
 
 class KLChatsInputTextView : public ns::TextView, public KLChatInputEditing<KLChatsInputTextView> {
@@ -59,13 +66,41 @@ public:
     explicit KLChatsInputTextView(ns::Rect frame = {});
     ~KLChatsInputTextView() override;
 
+    // Shown when a drop of files is refused: too many, or file transfer off.
+    static constexpr const char* kTooManyFilesKey = "LN_SendMoreThan5Files_ErrorTip_96394";
+
+    // --- Clipboard and drops (KLChatsInputTextViewClipboard.cpp, ...Drop.cpp) ----------
+    // Every selected range in its copy form, on the general pasteboard as
+    // RTFD and plain text: mentions, commands and emoji as red text,
+    // pictures as files, a newline between ranges.
+    void copy() override { copyRanges(); }
+    // The view's own paste first; the standard paste when it declines.
+    void paste() override { pasteOwnFirst(); }
+    // Files only: one to five go to the delegate's sendFilesFromPaste
+    // (more, or none, are dropped). One rich item (RTFD, TIFF, RTF) is
+    // left to the standard paste (NO). Otherwise each item's texts go in
+    // one after another, a LINE SEPARATOR between items, and its files
+    // through appendPath. YES when something was taken.
+    bool privatePaste(ns::Pasteboard* board);
+    // A picture (not SVG) goes in inline; any other file goes to the
+    // delegate's sendFileWithPath. NO for no path, a missing file or a folder.
+    bool appendPath(const std::string& path);
     // An image file in place of the selection, as an attachment whose file
-    // name is its path (KLChatsInputTextViewDrop.cpp).
+    // name is its path.
     void dragImageWithPath(const std::string& path);
-    // A drop of files only goes to the delegate's sendFiles; anything else
-    // is the text view's own drop.
+    // A drag of files only is taken (the delegate checks them); anything
+    // else as the text view takes it.
     ns::DragOperation draggingEntered(ns::DraggingInfo& info) override;
+    // Notes whether this drag's files are to be refused: more than five,
+    // or file transfer off.
+    void updateDraggingItemsForDrag(ns::DraggingInfo* info) override;
+    bool prepareForDragOperation(ns::DraggingInfo& info) override;
+    // A refused drag shows the toast and sends nothing; files go to the
+    // delegate's sendFiles; anything else is pasted, else dropped as the
+    // text view drops it.
     bool performDragOperation(ns::DraggingInfo& info) override;
+    // The application and the view's window come to the front.
+    void draggingEnded(ns::DraggingInfo& info) override;
 
     // --- State --------------------------------------------------------------------------
     // The paste, mention, command and emoji state are KLChatInputEditing's.
