@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cctype>
 #include <map>
+#include <mutex>
 
 namespace kcommonui_util_detail {
 
@@ -222,7 +223,24 @@ ns::Ref<ns::Color> NSColorRGBA(double r, double g, double b, double alpha)
 
 ns::Ref<ns::Color> KLHexColor(uint32_t light, uint32_t dark)
 {
-    return ns::Color::dynamic(NSColorFromHex(light), NSColorFromHex(dark));
+    // Colours are immutable and the pairs are the product's few constants,
+    // asked for at every draw and update of a control: each pair is made
+    // once. Never destroyed: exit must not reach into a module unloaded.
+    struct Kept {
+        std::mutex mutex;
+        std::map<uint64_t, ns::Ref<ns::Color>> colors;
+    };
+    static Kept& kept = *new Kept;
+    const uint64_t key = uint64_t(light & 0xFFFFFFu) << 32 | (dark & 0xFFFFFFu);
+    std::lock_guard<std::mutex> lock(kept.mutex);
+    if (const auto found = kept.colors.find(key); found != kept.colors.end())
+        return found->second;
+    // A caller computing its pairs would grow it without end.
+    if (kept.colors.size() >= 4096)
+        kept.colors.clear();
+    ns::Ref<ns::Color> made = ns::Color::dynamic(NSColorFromHex(light), NSColorFromHex(dark));
+    kept.colors.emplace(key, made);
+    return made;
 }
 
 ns::Rect adjustedFrame(ns::Rect frame, ns::Rect boundary, KLDistance distance)

@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -48,9 +47,14 @@ std::optional<std::string> KLTimeZoneList::readFile(const std::string& path)
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return std::nullopt;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Read whole, not a character at a time: the form reads the file at
+    // every opening. A file that changed size meanwhile reads as far as it
+    // goes, and no further than the limit.
+    std::string text(size_t(size), '\0');
+    in.read(text.data(), std::streamsize(text.size()));
     if (in.bad())
         return std::nullopt;
+    text.resize(size_t(in.gcount()));
     return text;
 }
 

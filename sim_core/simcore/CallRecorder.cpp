@@ -93,8 +93,14 @@ uint64_t operationKey(int base, int slot)
 
 void CallRecorder::record(RecordedCall call)
 {
-    settle();
-    keep(std::move(call));
+    if (limit_ > 0) {
+        settle();
+        keep(std::move(call));
+        return;
+    }
+    pending_.push_back(
+        {&*names_.insert(call.interface).first, &*names_.insert(call.name).first, call.base, call.slot,
+         std::move(call.arguments)});
 }
 
 void CallRecorder::recordNamed(const char* interface, int base, int slot, const char* name, ns::Array arguments)
@@ -103,8 +109,6 @@ void CallRecorder::recordNamed(const char* interface, int base, int slot, const 
         record({interface, base, slot, name, std::move(arguments)});
         return;
     }
-    if (pending_.size() == pending_.capacity())
-        pending_.reserve(std::max<size_t>(1024, pending_.size() * 2));
     pending_.push_back({intern(interface), intern(name), base, slot, std::move(arguments)});
 }
 
@@ -119,13 +123,10 @@ const std::string* CallRecorder::intern(const char* text)
 
 void CallRecorder::settlePending() const
 {
-    std::vector<PendingCall> pending;
+    std::deque<PendingCall> pending;
     pending.swap(pending_);
     for (PendingCall& call : pending)
         keep({*call.interface, call.base, call.slot, *call.name, std::move(call.arguments)});
-    pending.clear();
-    // The capacity stays for the next calls.
-    pending.swap(pending_);
 }
 
 void CallRecorder::keep(RecordedCall call) const
@@ -164,9 +165,8 @@ void CallRecorder::clear()
     dropped_ = 0;
 }
 
-const CallRecorder::Operation* CallRecorder::operation(const std::string& interface, int base, int slot) const
+const CallRecorder::Operation* CallRecorder::settledOperation(const std::string& interface, int base, int slot) const
 {
-    settle();
     const auto entry = operations_.find(operationKey(base, slot));
     if (entry == operations_.end())
         return nullptr;
@@ -176,21 +176,37 @@ const CallRecorder::Operation* CallRecorder::operation(const std::string& interf
     return nullptr;
 }
 
+const std::string* CallRecorder::internedName(const std::string& text) const
+{
+    const auto found = names_.find(text);
+    return found == names_.end() ? nullptr : &*found;
+}
+
 std::vector<RecordedCall> CallRecorder::callsTo(const std::string& interface, int base, int slot) const
 {
+    // The pending calls stay pending: only this operation's are copied out.
     std::vector<RecordedCall> matching;
-    if (const Operation* op = operation(interface, base, slot)) {
+    if (const Operation* op = settledOperation(interface, base, slot)) {
         matching.reserve(op->numbers.size());
         for (const uint64_t number : op->numbers)
             matching.push_back(calls_.kept_[size_t(number - firstNumber_)]);
     }
+    if (const std::string* name = pending_.empty() ? nullptr : internedName(interface))
+        for (const PendingCall& call : pending_)
+            if (call.interface == name && call.base == base && call.slot == slot)
+                matching.push_back({*call.interface, call.base, call.slot, *call.name, call.arguments});
     return matching;
 }
 
 size_t CallRecorder::count(const std::string& interface, int base, int slot) const
 {
-    const Operation* op = operation(interface, base, slot);
-    return op ? op->numbers.size() : 0;
+    const Operation* op = settledOperation(interface, base, slot);
+    size_t count = op ? op->numbers.size() : 0;
+    if (const std::string* name = pending_.empty() ? nullptr : internedName(interface))
+        count += size_t(std::count_if(pending_.begin(), pending_.end(), [&](const PendingCall& call) {
+            return call.interface == name && call.base == base && call.slot == slot;
+        }));
+    return count;
 }
 
 ns::Value pointerValue(const void* pointer)

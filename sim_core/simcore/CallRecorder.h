@@ -9,9 +9,11 @@
 // the record then keeps the latest calls, at most that many, dropping the
 // oldest quarter at once when it is full, and counts what it dropped.
 //
-// Without a limit, calls made through the named form (recordNamed) are kept
-// compactly and turned into RecordedCall only when the record is first read:
-// a fuzzed run makes thousands of calls per input and reads few or none.
+// Without a limit, calls are kept compactly (their names once per recorder)
+// and turned into RecordedCall only when the whole record is read: a fuzzed
+// run makes thousands of calls per input and reads few or none. The named
+// form (recordNamed) takes the names as the simulated core's objects hold
+// them, and builds no string for them.
 
 #include "ns/Value.h"
 
@@ -105,7 +107,9 @@ public:
     CallRecorder& operator=(const CallRecorder&) = delete;
 
     const Calls& calls() const { return calls_; }
-    // The calls of one operation, in order.
+    // The calls of one operation, in order, and their number. Neither
+    // settles the pending calls: a harness that counts one operation after
+    // every step would otherwise turn every call into a record.
     std::vector<RecordedCall> callsTo(const std::string& interface, int base, int slot) const;
     size_t count(const std::string& interface, int base, int slot) const;
     // Forgets the calls kept and the count of those dropped.
@@ -160,13 +164,18 @@ private:
         int slot = 0;
         std::deque<uint64_t> numbers;
     };
-    const Operation* operation(const std::string& interface, int base, int slot) const;
+    // Among the calls already settled.
+    const Operation* settledOperation(const std::string& interface, int base, int slot) const;
+    // The interned copy of text, or null when no call named it.
+    const std::string* internedName(const std::string& text) const;
 
     // Reading settles the pending calls, so the record kept is mutable.
     mutable Calls calls_{this};
     // By base and slot; the few operations sharing both apart by interface.
     mutable std::unordered_map<uint64_t, std::vector<Operation>> operations_;
-    mutable std::vector<PendingCall> pending_;
+    // A deque: a life of a fuzz target records calls by the hundred
+    // thousand and reads none, and a vector doubling moved them all again.
+    mutable std::deque<PendingCall> pending_;
     // Every name once, found again by the address a caller passed it at and
     // checked by text, since an address may be reused for other text.
     struct NameSlot {

@@ -10,7 +10,7 @@ SimBuddyGroup::SimBuddyGroup(SimCore& core, std::string identifier) : id(std::mo
 template <class T>
 const T& SimBuddyGroup::answer(int slot, const char* slotName, const T& value)
 {
-    core_.recorder().record({kInterface, 0, slot, slotName, {}});
+    core_.recorder().recordNamed(kInterface, 0, slot, slotName, {});
     return value;
 }
 
@@ -28,7 +28,7 @@ uint32_t SimBuddyGroup::GetBuddyCount()
 
 IKeloBuddy* SimBuddyGroup::GetBuddyAt(uint32_t index)
 {
-    core_.recorder().record({kInterface, 0, 6, "GetBuddyAt", {index}});
+    core_.recorder().recordNamed(kInterface, 0, 6, "GetBuddyAt", {index});
     return index < members.size() ? members[index] : nullptr;
 }
 
@@ -36,7 +36,7 @@ bool SimBuddyGroup::CanEdit() { return answer(7, "CanEdit", canEdit); }
 
 int32_t SimBuddyGroup::ContainsBuddy(const Rnx::CStringT<char>& jid)
 {
-    core_.recorder().record({kInterface, 0, 9, "ContainsBuddy", {std::string(jid)}});
+    core_.recorder().recordNamed(kInterface, 0, 9, "ContainsBuddy", {std::string(jid)});
     for (SimBuddy* member : members) {
         if (member->jid == jid)
             return 1;

@@ -59,19 +59,19 @@ SimBuddyItem& SimBuddyHelper::addItem(const std::string& jid, const std::string&
 
 int32_t SimBuddyHelper::GetBuddyItemCount()
 {
-    core_.recorder().record({kInterface, 0, 310, "GetBuddyItemCount", {}});
+    core_.recorder().recordNamed(kInterface, 0, 310, "GetBuddyItemCount", {});
     return int32_t(items_.size());
 }
 
 ICVBuddyItem* SimBuddyHelper::GetBuddyItemByIndex(int32_t index)
 {
-    core_.recorder().record({kInterface, 0, 311, "GetBuddyItemByIndex", {ns::Value(int64_t{index})}});
+    core_.recorder().recordNamed(kInterface, 0, 311, "GetBuddyItemByIndex", {ns::Value(int64_t{index})});
     return index >= 0 && size_t(index) < items_.size() ? items_[size_t(index)].get() : nullptr;
 }
 
 int32_t SimBuddyHelper::GetIndexByBuddyItem(ICVBuddyItem* item)
 {
-    core_.recorder().record({kInterface, 0, 312, "GetIndexByBuddyItem", {}});
+    core_.recorder().recordNamed(kInterface, 0, 312, "GetIndexByBuddyItem", {});
     const auto found =
         std::find_if(items_.begin(), items_.end(), [item](const auto& held) { return held.get() == item; });
     return found == items_.end() ? -1 : int32_t(found - items_.begin());
@@ -79,7 +79,7 @@ int32_t SimBuddyHelper::GetIndexByBuddyItem(ICVBuddyItem* item)
 
 ICVBuddyItem* SimBuddyHelper::GetBuddyMyself()
 {
-    core_.recorder().record({kInterface, 0, 313, "GetBuddyMyself", {}});
+    core_.recorder().recordNamed(kInterface, 0, 313, "GetBuddyMyself", {});
     if (myJid_.empty())
         return nullptr;
     for (const auto& item : items_) {
@@ -92,7 +92,7 @@ ICVBuddyItem* SimBuddyHelper::GetBuddyMyself()
 ICVBuddyItem* SimBuddyHelper::GetBuddyItemByJidAndRes(const Rnx::CStringT<char>& jid, const Rnx::CStringT<char>& resourceId)
 {
     const std::string wanted(jid.c_str(), jid.length()), resource(resourceId.c_str(), resourceId.length());
-    core_.recorder().record({kInterface, 0, 314, "GetBuddyItemByJidAndRes", {ns::Value(wanted), ns::Value(resource)}});
+    core_.recorder().recordNamed(kInterface, 0, 314, "GetBuddyItemByJidAndRes", {ns::Value(wanted), ns::Value(resource)});
     for (const auto& item : items_) {
         if (item->jid == wanted && item->resourceId == resource)
             return item.get();

@@ -18,15 +18,15 @@ public:
     explicit SimDomainObject(SimCore& core) : core_(core) {}
     void SetDomainChoice(int32_t choice) override
     {
-        core_.recorder().record({kInterface, 0, 2, "SetDomainChoice", {ns::Value(int64_t{choice})}});
+        core_.recorder().recordNamed(kInterface, 0, 2, "SetDomainChoice", {ns::Value(int64_t{choice})});
     }
     void SetChinaLocale(int32_t isChina) override
     {
-        core_.recorder().record({kInterface, 0, 4, "SetChinaLocale", {ns::Value(int64_t{isChina})}});
+        core_.recorder().recordNamed(kInterface, 0, 4, "SetChinaLocale", {ns::Value(int64_t{isChina})});
     }
     void SetOnPremDomain(const Rnx::CStringT<char>& domain) override
     {
-        core_.recorder().record({kInterface, 0, 5, "SetOnPremDomain", {ns::Value(std::string(domain))}});
+        core_.recorder().recordNamed(kInterface, 0, 5, "SetOnPremDomain", {ns::Value(std::string(domain))});
     }
 
 private:
@@ -41,7 +41,7 @@ public:
     explicit SimPrivacyConsent(SimCore& core) : core_(core) {}
     void SetUserConsent(bool agreed) override
     {
-        core_.recorder().record({kInterface, 0, 0, "SetUserConsent", {ns::Value(agreed)}});
+        core_.recorder().recordNamed(kInterface, 0, 0, "SetUserConsent", {ns::Value(agreed)});
     }
 
 private:
@@ -61,41 +61,41 @@ SimCVPTAppAPI::~SimCVPTAppAPI() = default;
 
 void SimCVPTAppAPI::RegisterAppSink(ICVPTAppSink* pSink)
 {
-    core_.recorder().record({kInterface, 1, 8, "RegisterAppSink", {sinkValue(pSink, "ICVPTAppSink")}});
+    core_.recorder().recordNamed(kInterface, 1, 8, "RegisterAppSink", {sinkValue(pSink, "ICVPTAppSink")});
     sink_ = pSink;
 }
 
 ICVPTMeetingHelper* SimCVPTAppAPI::GetMeetingHelper()
 {
-    core_.recorder().record({kInterface, 1, 9, "GetMeetingHelper", {}});
+    core_.recorder().recordNamed(kInterface, 1, 9, "GetMeetingHelper", {});
     return core_.answerFor(kInterface, 1, 9, ns::Value(true)).toBool() ? meetingHelper_.get() : nullptr;
 }
 
 ISCVPTUserProfile* SimCVPTAppAPI::GetUserProfile()
 {
-    core_.recorder().record({kInterface, 1, 36, "GetUserProfile", {}});
+    core_.recorder().recordNamed(kInterface, 1, 36, "GetUserProfile", {});
     return core_.answerFor(kInterface, 1, 36, ns::Value(true)).toBool() ? userProfile_.get() : nullptr;
 }
 
 ICVPTDomainObject* SimCVPTAppAPI::GetDomainObject()
 {
-    core_.recorder().record({kInterface, 1, 34, "GetDomainObject", {}});
+    core_.recorder().recordNamed(kInterface, 1, 34, "GetDomainObject", {});
     return core_.answerFor(kInterface, 1, 34, ns::Value(true)).toBool() ? domainObject_.get() : nullptr;
 }
 
 ICVPTPrivacyConsent* SimCVPTAppAPI::GetPrivacyConsent()
 {
-    core_.recorder().record({kInterface, 1, 187, "GetPrivacyConsent", {}});
+    core_.recorder().recordNamed(kInterface, 1, 187, "GetPrivacyConsent", {});
     return core_.answerFor(kInterface, 1, 187, ns::Value(true)).toBool() ? privacyConsent_.get() : nullptr;
 }
 
 void SimCVPTAppAPI::VerifyCertificateEvent(const CertificateEvent_s& event, bool trust, bool remember)
 {
-    core_.recorder().record({kInterface, 1, 185, "VerifyCertificateEvent",
-                             {ns::Value(std::string(event.pending_requestid_)),
-                              ns::Value(std::string(event.cert_item_.host_name_)),
-                              ns::Value(std::string(event.cert_item_.finger_print_)), ns::Value(trust),
-                              ns::Value(remember)}});
+    core_.recorder().recordNamed(kInterface, 1, 185, "VerifyCertificateEvent",
+                                 {ns::Value(std::string(event.pending_requestid_)),
+                                  ns::Value(std::string(event.cert_item_.host_name_)),
+                                  ns::Value(std::string(event.cert_item_.finger_print_)), ns::Value(trust),
+                                  ns::Value(remember)});
 }
 
 } // namespace simcore

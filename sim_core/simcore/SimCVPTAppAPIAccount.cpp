@@ -59,14 +59,14 @@ ns::Dict simDefaultSSOAnswer()
 
 bool SimCVPTAppAPI::NeedDoAutoLogin()
 {
-    core_.recorder().record({kInterface, 1, 67, "NeedDoAutoLogin", {}});
+    core_.recorder().recordNamed(kInterface, 1, 67, "NeedDoAutoLogin", {});
     // The demo account's credentials are saved.
     return core_.answerFor(kInterface, 1, 67, ns::Value(true)).toBool();
 }
 
 int32_t SimCVPTAppAPI::GetPTLoginType()
 {
-    core_.recorder().record({kInterface, 1, 72, "GetPTLoginType", {}});
+    core_.recorder().recordNamed(kInterface, 1, 72, "GetPTLoginType", {});
     return static_cast<int32_t>(core_.answerFor(kInterface, 1, 72, ns::Value(int64_t{100})).toInt64());
 }
 
@@ -86,7 +86,7 @@ void SimCVPTAppAPI::finishOwnAccountSignIn()
 
 int32_t SimCVPTAppAPI::LoginKeloWithLocalToken()
 {
-    core_.recorder().record({kInterface, 1, 84, "LoginKeloWithLocalToken", {}});
+    core_.recorder().recordNamed(kInterface, 1, 84, "LoginKeloWithLocalToken", {});
     const auto result = static_cast<int32_t>(core_.answerFor(kInterface, 1, 84, ns::Value(int64_t{0})).toInt64());
     if (result == 0)
         finishOwnAccountSignIn();
@@ -96,8 +96,8 @@ int32_t SimCVPTAppAPI::LoginKeloWithLocalToken()
 int32_t SimCVPTAppAPI::LoginKeloWithEmail(const Rnx::CStringT<char>& email, const Rnx::CStringT<char>& password,
                                           int32_t remember)
 {
-    core_.recorder().record({kInterface, 1, 83, "LoginKeloWithEmail",
-                             {simAccountText(email), simAccountText(password), simAccountInt(remember)}});
+    core_.recorder().recordNamed(kInterface, 1, 83, "LoginKeloWithEmail",
+                                 {simAccountText(email), simAccountText(password), simAccountInt(remember)});
     const auto result = core_.answerFor(kInterface, 1, 83, ns::Value(int64_t{0})).toInt32();
     if (result != 0)
         return result;
@@ -111,7 +111,7 @@ int32_t SimCVPTAppAPI::LoginKeloWithEmail(const Rnx::CStringT<char>& email, cons
 
 void SimCVPTAppAPI::GetSavedKeloUserInfo(Rnx::CStringT<char>& password, Rnx::CStringT<char>& userName)
 {
-    core_.recorder().record({kInterface, 1, 85, "GetSavedKeloUserInfo", {}});
+    core_.recorder().recordNamed(kInterface, 1, 85, "GetSavedKeloUserInfo", {});
     const ns::Value saved = core_.answerFor(
         kInterface, 1, 85, ns::Value(ns::Dict{{"userName", ns::Value(kDemoUserId)}, {"password", ns::Value("")}}));
     password = saved["password"].toString();
@@ -120,7 +120,7 @@ void SimCVPTAppAPI::GetSavedKeloUserInfo(Rnx::CStringT<char>& password, Rnx::CSt
 
 bool SimCVPTAppAPI::HasKeloIM()
 {
-    core_.recorder().record({kInterface, 1, 19, "HasKeloIM", {}});
+    core_.recorder().recordNamed(kInterface, 1, 19, "HasKeloIM", {});
     return core_.answerFor(kInterface, 1, 19, ns::Value(true)).toBool();
 }
 
@@ -134,32 +134,32 @@ int32_t SimCVPTAppAPI::LoginFacebookWithLocalToken(int32_t reserved1, int32_t re
 int32_t SimCVPTAppAPI::LoginFacebookWithUserIDAndToken(const std::string& userId, const Rnx::CStringT<char>& token,
                                                        uint32_t expires, int32_t reserved)
 {
-    core_.recorder().record({kInterface, 1, 60, "LoginFacebookWithUserIDAndToken",
-                             {ns::Value(userId), simAccountText(token), simAccountInt(expires), simAccountInt(reserved)}});
+    core_.recorder().recordNamed(kInterface, 1, 60, "LoginFacebookWithUserIDAndToken",
+                                 {ns::Value(userId), simAccountText(token), simAccountInt(expires), simAccountInt(reserved)});
     return core_.answerFor(kInterface, 1, 60, ns::Value(0)).toInt32();
 }
 
 bool SimCVPTAppAPI::CanAccessKeloWebservice()
 {
-    core_.recorder().record({kInterface, 1, 63, "CanAccessKeloWebservice", {}});
+    core_.recorder().recordNamed(kInterface, 1, 63, "CanAccessKeloWebservice", {});
     return core_.answerFor(kInterface, 1, 63, ns::Value(true)).toBool();
 }
 
 bool SimCVPTAppAPI::Logout(int32_t reason, int32_t source)
 {
-    core_.recorder().record({kInterface, 1, 64, "Logout", {simAccountInt(reason), simAccountInt(source)}});
+    core_.recorder().recordNamed(kInterface, 1, 64, "Logout", {simAccountInt(reason), simAccountInt(source)});
     return core_.answerFor(kInterface, 1, 64, ns::Value(true)).toBool();
 }
 
 bool SimCVPTAppAPI::NotifyUserCancelLogin()
 {
-    core_.recorder().record({kInterface, 1, 68, "NotifyUserCancelLogin", {}});
+    core_.recorder().recordNamed(kInterface, 1, 68, "NotifyUserCancelLogin", {});
     return core_.answerFor(kInterface, 1, 68, ns::Value(true)).toBool();
 }
 
 int32_t SimCVPTAppAPI::RetryLogin()
 {
-    core_.recorder().record({kInterface, 1, 74, "RetryLogin", {}});
+    core_.recorder().recordNamed(kInterface, 1, 74, "RetryLogin", {});
     return core_.answerFor(kInterface, 1, 74, ns::Value(0)).toInt32();
 }
 
@@ -182,13 +182,13 @@ int32_t SimCVPTAppAPI::LoginGoogleWithAccessToken(const GoogleTokenLoginRecord& 
     const ns::Array fields{simAccountText(tokens.strAccessToken), simAccountText(tokens.strRefreshToken),
                            simAccountText(tokens.strReserved3),   simAccountInt(tokens.nReserved4),
                            simAccountText(tokens.strReserved5),   simAccountText(tokens.strReserved6)};
-    core_.recorder().record({kInterface, 1, 78, "LoginGoogleWithAccessToken", {fields, simAccountInt(reserved)}});
+    core_.recorder().recordNamed(kInterface, 1, 78, "LoginGoogleWithAccessToken", {fields, simAccountInt(reserved)});
     return core_.answerFor(kInterface, 1, 78, ns::Value(0)).toInt32();
 }
 
 bool SimCVPTAppAPI::IsPublicGmailUser()
 {
-    core_.recorder().record({kInterface, 1, 82, "IsPublicGmailUser", {}});
+    core_.recorder().recordNamed(kInterface, 1, 82, "IsPublicGmailUser", {});
     return core_.answerFor(kInterface, 1, 82, ns::Value(false)).toBool();
 }
 
@@ -196,13 +196,13 @@ bool SimCVPTAppAPI::IsPublicGmailUser()
 
 int32_t SimCVPTAppAPI::LoginWithSSOToken(const Rnx::CStringT<char>& token)
 {
-    core_.recorder().record({kInterface, 1, 89, "LoginWithSSOToken", {simAccountText(token)}});
+    core_.recorder().recordNamed(kInterface, 1, 89, "LoginWithSSOToken", {simAccountText(token)});
     return core_.answerFor(kInterface, 1, 89, ns::Value(0)).toInt32();
 }
 
 int32_t SimCVPTAppAPI::LoginSSOWithLocalToken()
 {
-    core_.recorder().record({kInterface, 1, 90, "LoginSSOWithLocalToken", {}});
+    core_.recorder().recordNamed(kInterface, 1, 90, "LoginSSOWithLocalToken", {});
     return core_.answerFor(kInterface, 1, 90, ns::Value(0)).toInt32();
 }
 
@@ -223,7 +223,7 @@ Rnx::CStringT<char> SimCVPTAppAPI::GetSSOURL(int32_t* kind, Rnx::CStringT<char>*
 
 void SimCVPTAppAPI::SetSSOURL(const Rnx::CStringT<char>& url, int32_t kind)
 {
-    core_.recorder().record({kInterface, 1, 92, "SetSSOURL", {simAccountText(url), simAccountInt(kind)}});
+    core_.recorder().recordNamed(kInterface, 1, 92, "SetSSOURL", {simAccountText(url), simAccountInt(kind)});
     ns::Value answer = core_.answerFor(kInterface, 1, 91, ns::Value(simDefaultSSOAnswer()));
     answer.set("url", simAccountText(url));
     answer.set("kind", simAccountInt(kind));
@@ -232,19 +232,19 @@ void SimCVPTAppAPI::SetSSOURL(const Rnx::CStringT<char>& url, int32_t kind)
 
 bool SimCVPTAppAPI::EnableEmbedBrowserForSSO()
 {
-    core_.recorder().record({kInterface, 1, 94, "EnableEmbedBrowserForSSO", {}});
+    core_.recorder().recordNamed(kInterface, 1, 94, "EnableEmbedBrowserForSSO", {});
     return core_.answerFor(kInterface, 1, 94, ns::Value(true)).toBool();
 }
 
 bool SimCVPTAppAPI::IsAuthenticating()
 {
-    core_.recorder().record({kInterface, 1, 95, "IsAuthenticating", {}});
+    core_.recorder().recordNamed(kInterface, 1, 95, "IsAuthenticating", {});
     return core_.answerFor(kInterface, 1, 95, ns::Value(false)).toBool();
 }
 
 Rnx::CStringT<char> SimCVPTAppAPI::GetURLByType(int32_t type)
 {
-    core_.recorder().record({kInterface, 1, 108, "GetURLByType", {simAccountInt(type)}});
+    core_.recorder().recordNamed(kInterface, 1, 108, "GetURLByType", {simAccountInt(type)});
     const std::string fallback = type == kSimSSOLogoutURLType ? "https://sso.corvane.example/saml/logout"
                                                               : "https://corvane.example/page/" + std::to_string(type);
     return core_.answerFor(kInterface, 1, 108, ns::Value(fallback)).toString();
@@ -253,8 +253,8 @@ Rnx::CStringT<char> SimCVPTAppAPI::GetURLByType(int32_t type)
 bool SimCVPTAppAPI::QuerySSOVanityURL(const Rnx::CStringT<char>& vanityName, const Rnx::CStringT<char>& requestId,
                                       int32_t kind)
 {
-    core_.recorder().record({kInterface, 1, 183, "QuerySSOVanityURL",
-                             {simAccountText(vanityName), simAccountText(requestId), simAccountInt(kind)}});
+    core_.recorder().recordNamed(kInterface, 1, 183, "QuerySSOVanityURL",
+                                 {simAccountText(vanityName), simAccountText(requestId), simAccountInt(kind)});
     return core_.answerFor(kInterface, 1, 183, ns::Value(true)).toBool();
 }
 
@@ -264,25 +264,25 @@ void SimCVPTAppAPI::UserInputUsernamePasswordForProxy(const Rnx::CStringT<char>&
                                                       const Rnx::CStringT<char>& userName,
                                                       const Rnx::CStringT<char>& password, bool cancel)
 {
-    core_.recorder().record({kInterface, 1, 140, "UserInputUsernamePasswordForProxy",
-                             {simAccountText(proxy), ns::Value(port), simAccountText(userName),
-                              simAccountText(password), ns::Value(cancel)}});
+    core_.recorder().recordNamed(kInterface, 1, 140, "UserInputUsernamePasswordForProxy",
+                                 {simAccountText(proxy), ns::Value(port), simAccountText(userName),
+                                  simAccountText(password), ns::Value(cancel)});
 }
 
 void SimCVPTAppAPI::CancelReloginAndRejoin()
 {
-    core_.recorder().record({kInterface, 1, 198, "CancelReloginAndRejoin", {}});
+    core_.recorder().recordNamed(kInterface, 1, 198, "CancelReloginAndRejoin", {});
 }
 
 int32_t SimCVPTAppAPI::IsAllowMultiDeviceLogin()
 {
-    core_.recorder().record({kInterface, 1, 211, "IsAllowMultiDeviceLogin", {}});
+    core_.recorder().recordNamed(kInterface, 1, 211, "IsAllowMultiDeviceLogin", {});
     return core_.answerFor(kInterface, 1, 211, ns::Value(1)).toInt32();
 }
 
 int32_t SimCVPTAppAPI::SignMeOutOfAllDevices()
 {
-    core_.recorder().record({kInterface, 1, 212, "SignMeOutOfAllDevices", {}});
+    core_.recorder().recordNamed(kInterface, 1, 212, "SignMeOutOfAllDevices", {});
     return core_.answerFor(kInterface, 1, 212, ns::Value(1)).toInt32();
 }
 
@@ -290,12 +290,12 @@ int32_t SimCVPTAppAPI::SignMeOutOfAllDevices()
 
 void SimCVPTAppAPI::RequestHALCountryInfo(int32_t reserved)
 {
-    core_.recorder().record({kInterface, 6, 7, "RequestHALCountryInfo", {simAccountInt(reserved)}});
+    core_.recorder().recordNamed(kInterface, 6, 7, "RequestHALCountryInfo", {simAccountInt(reserved)});
 }
 
 const std::vector<ICVHALCountryInfo*>* SimCVPTAppAPI::GetHALCountryInfo()
 {
-    core_.recorder().record({kInterface, 6, 8, "GetHALCountryInfo", {}});
+    core_.recorder().recordNamed(kInterface, 6, 8, "GetHALCountryInfo", {});
     const ns::Value answer = core_.answerFor(
         kInterface, 6, 8,
         ns::Value(ns::Array{ns::Array{"US", "United States"}, ns::Array{"CA", "Canada"}, ns::Array{"JP", "Japan"}}));
@@ -312,7 +312,7 @@ const std::vector<ICVHALCountryInfo*>* SimCVPTAppAPI::GetHALCountryInfo()
 
 int32_t SimCVPTAppAPI::LoginHalcyra(const PartnerLoginRecord& login)
 {
-    core_.recorder().record({kInterface, 6, 9, "LoginHalcyra", {simPartnerLoginFields(login)}});
+    core_.recorder().recordNamed(kInterface, 6, 9, "LoginHalcyra", {simPartnerLoginFields(login)});
     const int32_t result = core_.answerFor(kInterface, 6, 9, ns::Value(0)).toInt32();
     if (result == 0 && login.nRemember == 1) {
         core_.setAnswer(kInterface, 6, 12,
@@ -335,7 +335,7 @@ int32_t SimCVPTAppAPI::LoginHalcyraWithAuthCode(const Rnx::CStringT<char>& code,
 
 int32_t SimCVPTAppAPI::GetHALSavedInfo(PartnerLoginRecord& login)
 {
-    core_.recorder().record({kInterface, 6, 12, "GetHALSavedInfo", {simPartnerLoginFields(login)}});
+    core_.recorder().recordNamed(kInterface, 6, 12, "GetHALSavedInfo", {simPartnerLoginFields(login)});
     const ns::Value saved = core_.answerFor(
         kInterface, 6, 12,
         ns::Value(ns::Dict{{"result", ns::Value(0)}, {"kind", ns::Value(1)}, {"email", ns::Value(kDemoUserId)}}));
@@ -354,12 +354,12 @@ int32_t SimCVPTAppAPI::GetHALSavedInfo(PartnerLoginRecord& login)
 
 void SimCVPTAppAPI::SetCountryCode(const Rnx::CStringT<char>& code)
 {
-    core_.recorder().record({kInterface, 6, 14, "SetCountryCode", {simAccountText(code)}});
+    core_.recorder().recordNamed(kInterface, 6, 14, "SetCountryCode", {simAccountText(code)});
 }
 
 void SimCVPTAppAPI::GetHALLastLoginErr(int32_t& code, Rnx::CStringT<char>& errorCode)
 {
-    core_.recorder().record({kInterface, 6, 15, "GetHALLastLoginErr", {}});
+    core_.recorder().recordNamed(kInterface, 6, 15, "GetHALLastLoginErr", {});
     const ns::Value answer =
         core_.answerFor(kInterface, 6, 15, ns::Value(ns::Dict{{"code", ns::Value(0)}, {"errorCode", ns::Value("")}}));
     code = answer["code"].toInt32();
@@ -368,13 +368,13 @@ void SimCVPTAppAPI::GetHALLastLoginErr(int32_t& code, Rnx::CStringT<char>& error
 
 int32_t SimCVPTAppAPI::LoginHalcyraWithLocalToken(int32_t reserved)
 {
-    core_.recorder().record({kInterface, 6, 18, "LoginHalcyraWithLocalToken", {simAccountInt(reserved)}});
+    core_.recorder().recordNamed(kInterface, 6, 18, "LoginHalcyraWithLocalToken", {simAccountInt(reserved)});
     return core_.answerFor(kInterface, 6, 18, ns::Value(0)).toInt32();
 }
 
 int32_t SimCVPTAppAPI::GetSavedHALPhone(Rnx::CStringT<char>& phoneNumber, Rnx::CStringT<char>& extension)
 {
-    core_.recorder().record({kInterface, 6, 19, "GetSavedHALPhone", {}});
+    core_.recorder().recordNamed(kInterface, 6, 19, "GetSavedHALPhone", {});
     const ns::Value answer = core_.answerFor(
         kInterface, 6, 19,
         ns::Value(ns::Dict{{"countryType", ns::Value(1)}, {"phone", ns::Value("4155550100")}, {"extension", ns::Value("")}}));
@@ -385,18 +385,18 @@ int32_t SimCVPTAppAPI::GetSavedHALPhone(Rnx::CStringT<char>& phoneNumber, Rnx::C
 
 int32_t SimCVPTAppAPI::GetDefaultCountryTypeByName(const Rnx::CStringT<char>& name)
 {
-    core_.recorder().record({kInterface, 6, 20, "GetDefaultCountryTypeByName", {simAccountText(name)}});
+    core_.recorder().recordNamed(kInterface, 6, 20, "GetDefaultCountryTypeByName", {simAccountText(name)});
     return core_.answerFor(kInterface, 6, 20, ns::Value(1)).toInt32();
 }
 
 void SimCVPTAppAPI::SetCountryType(int32_t type)
 {
-    core_.recorder().record({kInterface, 6, 22, "SetCountryType", {simAccountInt(type)}});
+    core_.recorder().recordNamed(kInterface, 6, 22, "SetCountryType", {simAccountInt(type)});
 }
 
 int32_t SimCVPTAppAPI::GetPondoInfo(PondoInfoRecord& info)
 {
-    core_.recorder().record({kInterface, 6, 23, "GetPondoInfo", {}});
+    core_.recorder().recordNamed(kInterface, 6, 23, "GetPondoInfo", {});
     const ns::Value answer =
         core_.answerFor(kInterface, 6, 23, ns::Value(ns::Dict{{"result", ns::Value(0)}, {"enabled", ns::Value(0)}}));
     info.nEnabled = answer["enabled"].toInt32();
@@ -412,7 +412,7 @@ bool SimCVPTAppAPI::LoginWithAuthCode(const AuthCodeLoginRecord& login)
 
 void SimCVPTAppAPI::GetLastLoginError4Brontel(AuthCodeLoginError& error)
 {
-    core_.recorder().record({kInterface, 6, 36, "GetLastLoginError4Brontel", {}});
+    core_.recorder().recordNamed(kInterface, 6, 36, "GetLastLoginError4Brontel", {});
     const ns::Value answer =
         core_.answerFor(kInterface, 6, 36, ns::Value(ns::Dict{{"code", ns::Value(0)}, {"message", ns::Value("")}}));
     // A plain number set by a scenario is the code alone.
@@ -422,7 +422,7 @@ void SimCVPTAppAPI::GetLastLoginError4Brontel(AuthCodeLoginError& error)
 
 bool SimCVPTAppAPI::GenerateProfileURL()
 {
-    core_.recorder().record({kInterface, 6, 43, "GenerateProfileURL", {}});
+    core_.recorder().recordNamed(kInterface, 6, 43, "GenerateProfileURL", {});
     return core_.answerFor(kInterface, 6, 43, ns::Value(true)).toBool();
 }
 
@@ -430,7 +430,7 @@ namespace {
 
 bool simAccountOutText(SimCore& core, int slot, const char* name, const char* fallback, Rnx::CStringT<char>& out)
 {
-    core.recorder().record({SimCVPTAppAPI::kInterface, 6, slot, name, {}});
+    core.recorder().recordNamed(SimCVPTAppAPI::kInterface, 6, slot, name, {});
     const ns::Value answer = core.answerFor(SimCVPTAppAPI::kInterface, 6, slot,
                                             ns::Value(ns::Dict{{"result", ns::Value(true)}, {"value", ns::Value(fallback)}}));
     // A plain text ("core answer ICVPTAppAPI 6 SLOT TEXT") is the value itself.
@@ -461,7 +461,7 @@ bool SimCVPTAppAPI::GetContactEmail(Rnx::CStringT<char>& email)
 
 bool SimCVPTAppAPI::GetContactEmailByContactID(const Rnx::CStringT<char>& contactId)
 {
-    core_.recorder().record({kInterface, 6, 48, "GetContactEmailByContactID", {simAccountText(contactId)}});
+    core_.recorder().recordNamed(kInterface, 6, 48, "GetContactEmailByContactID", {simAccountText(contactId)});
     return core_.answerFor(kInterface, 6, 48, ns::Value(true)).toBool();
 }
 

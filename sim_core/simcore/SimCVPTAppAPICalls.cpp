@@ -102,57 +102,57 @@ bool SimCVPTAppAPI::joinDemoMeeting(int32_t& error, int64_t meetingNumber, const
 
 void SimCVPTAppAPI::EnergizeIdleProcess()
 {
-    core_.recorder().record({kInterface, 1, 114, "EnergizeIdleProcess", {}});
+    core_.recorder().recordNamed(kInterface, 1, 114, "EnergizeIdleProcess", {});
 }
 
 uint32_t SimCVPTAppAPI::GetCallStatus()
 {
-    core_.recorder().record({kInterface, 3, 0, "GetCallStatus", {}});
+    core_.recorder().recordNamed(kInterface, 3, 0, "GetCallStatus", {});
     const int64_t status = activeMeetingNumber_ ? kSimCallStatusInMeeting : 0;
     return static_cast<uint32_t>(core_.answerFor(kInterface, 3, 0, ns::Value(status)).toInt64());
 }
 
 Rnx::CStringT<char> SimCVPTAppAPI::GetMyUid()
 {
-    core_.recorder().record({kInterface, 1, 208, "GetMyUid", {}});
+    core_.recorder().recordNamed(kInterface, 1, 208, "GetMyUid", {});
     return core_.answerFor(kInterface, 1, 208, ns::Value(std::string(kDemoUserId))).toString();
 }
 
 void SimCVPTAppAPI::StartGroupVideo(int32_t command, uint32_t buddyCount, uint32_t emailCount)
 {
-    core_.recorder().record({kInterface, 2, 1, "StartGroupVideo",
-                             {command, ns::Value(int64_t{buddyCount}), ns::Value(int64_t{emailCount})}});
+    core_.recorder().recordNamed(kInterface, 2, 1, "StartGroupVideo",
+                                 {command, ns::Value(int64_t{buddyCount}), ns::Value(int64_t{emailCount})});
 }
 
 void SimCVPTAppAPI::IconTray(int32_t command, const Rnx::CStringT<char>& text)
 {
-    core_.recorder().record({kInterface, 2, 0, "IconTray", {command, simCallText(text)}});
+    core_.recorder().recordNamed(kInterface, 2, 0, "IconTray", {command, simCallText(text)});
 }
 
 void SimCVPTAppAPI::MainWindow(int32_t command, const Rnx::CStringT<char>& text)
 {
-    core_.recorder().record({kInterface, 2, 6, "MainWindow", {command, simCallText(text)}});
+    core_.recorder().recordNamed(kInterface, 2, 6, "MainWindow", {command, simCallText(text)});
 }
 
 void SimCVPTAppAPI::LoginWindow(int32_t command, const Rnx::CStringT<char>& text)
 {
-    core_.recorder().record({kInterface, 2, 8, "LoginWindow", {command, simCallText(text)}});
+    core_.recorder().recordNamed(kInterface, 2, 8, "LoginWindow", {command, simCallText(text)});
 }
 
 void SimCVPTAppAPI::CallingWindow(int32_t command, const Rnx::CStringT<char>& text)
 {
-    core_.recorder().record({kInterface, 2, 10, "CallingWindow", {command, simCallText(text)}});
+    core_.recorder().recordNamed(kInterface, 2, 10, "CallingWindow", {command, simCallText(text)});
 }
 
 bool SimCVPTAppAPI::ProbeUserStatus(const Rnx::CStringT<char>& jid)
 {
-    core_.recorder().record({kInterface, 3, 1, "ProbeUserStatus", {simCallText(jid)}});
+    core_.recorder().recordNamed(kInterface, 3, 1, "ProbeUserStatus", {simCallText(jid)});
     return core_.answerFor(kInterface, 3, 1, ns::Value(true)).toBool();
 }
 
 bool SimCVPTAppAPI::GetActiveCallId(Rnx::CStringT<char>& callId)
 {
-    core_.recorder().record({kInterface, 3, 2, "GetActiveCallId", {}});
+    core_.recorder().recordNamed(kInterface, 3, 2, "GetActiveCallId", {});
     const std::string current = activeMeetingNumber_ ? "call-" + std::to_string(activeMeetingNumber_) : "";
     const ns::Value answer = core_.answerFor(
         kInterface, 3, 2, ns::Value(ns::Dict{{"result", ns::Value(!current.empty())}, {"value", ns::Value(current)}}));
@@ -162,26 +162,26 @@ bool SimCVPTAppAPI::GetActiveCallId(Rnx::CStringT<char>& callId)
 
 int64_t SimCVPTAppAPI::GetActiveMeetingNo()
 {
-    core_.recorder().record({kInterface, 3, 3, "GetActiveMeetingNo", {}});
+    core_.recorder().recordNamed(kInterface, 3, 3, "GetActiveMeetingNo", {});
     return core_.answerFor(kInterface, 3, 3, ns::Value(activeMeetingNumber_)).toInt64();
 }
 
 Rnx::CStringT<char> SimCVPTAppAPI::GetCurrentMeetingID()
 {
-    core_.recorder().record({kInterface, 3, 34, "GetCurrentMeetingID", {}});
+    core_.recorder().recordNamed(kInterface, 3, 34, "GetCurrentMeetingID", {});
     const std::string current = activeMeetingNumber_ ? "meeting-" + std::to_string(activeMeetingNumber_) : "";
     return core_.answerFor(kInterface, 3, 34, ns::Value(current)).toString();
 }
 
 bool SimCVPTAppAPI::HasPrescheduleMeeting()
 {
-    core_.recorder().record({kInterface, 3, 27, "HasPrescheduleMeeting", {}});
+    core_.recorder().recordNamed(kInterface, 3, 27, "HasPrescheduleMeeting", {});
     return core_.answerFor(kInterface, 3, 27, ns::Value(true)).toBool();
 }
 
 void SimCVPTAppAPI::CleanUpAllCalls()
 {
-    core_.recorder().record({kInterface, 3, 23, "CleanUpAllCalls", {}});
+    core_.recorder().recordNamed(kInterface, 3, 23, "CleanUpAllCalls", {});
     activeMeetingNumber_ = 0;
 }
 
@@ -214,37 +214,37 @@ int32_t SimCVPTAppAPI::AcceptVideoCall(InvitationItem* invitation, const Rnx::CS
 
 int32_t SimCVPTAppAPI::DeclineVideoCall(InvitationItem* invitation, const Rnx::CStringT<char>& templ)
 {
-    core_.recorder().record({kInterface, 3, 8, "DeclineVideoCall", {pointerValue(invitation), simCallText(templ)}});
+    core_.recorder().recordNamed(kInterface, 3, 8, "DeclineVideoCall", {pointerValue(invitation), simCallText(templ)});
     return core_.answerFor(kInterface, 3, 8, ns::Value(0)).toInt32();
 }
 
 int32_t SimCVPTAppAPI::HangupVideoCall(InvitationItem* invitation, const Rnx::CStringT<char>& templ)
 {
-    core_.recorder().record({kInterface, 3, 9, "HangupVideoCall", {pointerValue(invitation), simCallText(templ)}});
+    core_.recorder().recordNamed(kInterface, 3, 9, "HangupVideoCall", {pointerValue(invitation), simCallText(templ)});
     return core_.answerFor(kInterface, 3, 9, ns::Value(0)).toInt32();
 }
 
 int32_t SimCVPTAppAPI::InviteToScreenShare(ICVBuddyItem* buddy, const Rnx::CStringT<char>& templ)
 {
-    core_.recorder().record({kInterface, 3, 10, "InviteToScreenShare", {pointerValue(buddy), simCallText(templ)}});
+    core_.recorder().recordNamed(kInterface, 3, 10, "InviteToScreenShare", {pointerValue(buddy), simCallText(templ)});
     return core_.answerFor(kInterface, 3, 10, ns::Value(0)).toInt32();
 }
 
 int32_t SimCVPTAppAPI::AcceptScreenShare(InvitationItem* invitation, const Rnx::CStringT<char>& templ)
 {
-    core_.recorder().record({kInterface, 3, 12, "AcceptScreenShare", {pointerValue(invitation), simCallText(templ)}});
+    core_.recorder().recordNamed(kInterface, 3, 12, "AcceptScreenShare", {pointerValue(invitation), simCallText(templ)});
     return core_.answerFor(kInterface, 3, 12, ns::Value(0)).toInt32();
 }
 
 int32_t SimCVPTAppAPI::DeclineScreenShare(InvitationItem* invitation, const Rnx::CStringT<char>& templ)
 {
-    core_.recorder().record({kInterface, 3, 13, "DeclineScreenShare", {pointerValue(invitation), simCallText(templ)}});
+    core_.recorder().recordNamed(kInterface, 3, 13, "DeclineScreenShare", {pointerValue(invitation), simCallText(templ)});
     return core_.answerFor(kInterface, 3, 13, ns::Value(0)).toInt32();
 }
 
 int32_t SimCVPTAppAPI::HangupScreenShare(InvitationItem* invitation, const Rnx::CStringT<char>& templ)
 {
-    core_.recorder().record({kInterface, 3, 14, "HangupScreenShare", {pointerValue(invitation), simCallText(templ)}});
+    core_.recorder().recordNamed(kInterface, 3, 14, "HangupScreenShare", {pointerValue(invitation), simCallText(templ)});
     return core_.answerFor(kInterface, 3, 14, ns::Value(0)).toInt32();
 }
 
@@ -252,8 +252,8 @@ int32_t SimCVPTAppAPI::StartGroupVideoCall(const std::vector<ICVBuddyItem*>& bud
                                            const std::vector<Rnx::CStringT<char>>& emails,
                                            const Rnx::CStringT<char>& templ, int32_t kind)
 {
-    core_.recorder().record({kInterface, 3, 15, "StartGroupVideoCall",
-                             {simCallBuddies(buddies), simCallTexts(emails), simCallText(templ), simCallInt(kind)}});
+    core_.recorder().recordNamed(kInterface, 3, 15, "StartGroupVideoCall",
+                                 {simCallBuddies(buddies), simCallTexts(emails), simCallText(templ), simCallInt(kind)});
     return core_.answerFor(kInterface, 3, 15, ns::Value(0)).toInt32();
 }
 
@@ -261,9 +261,9 @@ int32_t SimCVPTAppAPI::StartGroupVideoCallByJIDs(const std::vector<Rnx::CStringT
                                                  const std::vector<Rnx::CStringT<char>>& emails,
                                                  const Rnx::CStringT<char>& templ, int32_t reserved, int32_t kind)
 {
-    core_.recorder().record({kInterface, 3, 16, "StartGroupVideoCallByJIDs",
-                             {simCallTexts(jids), simCallTexts(emails), simCallText(templ), simCallInt(reserved),
-                              simCallInt(kind)}});
+    core_.recorder().recordNamed(kInterface, 3, 16, "StartGroupVideoCallByJIDs",
+                                 {simCallTexts(jids), simCallTexts(emails), simCallText(templ), simCallInt(reserved),
+                                  simCallInt(kind)});
     const int32_t result = core_.answerFor(kInterface, 3, 16, ns::Value(0)).toInt32();
     if (result == 0)
         core_.meetingAnswers().startInstantMeeting();
@@ -272,7 +272,7 @@ int32_t SimCVPTAppAPI::StartGroupVideoCallByJIDs(const std::vector<Rnx::CStringT
 
 int32_t SimCVPTAppAPI::JoinGroupVideoCall(InvitationItem* invitation)
 {
-    core_.recorder().record({kInterface, 3, 17, "JoinGroupVideoCall", {pointerValue(invitation)}});
+    core_.recorder().recordNamed(kInterface, 3, 17, "JoinGroupVideoCall", {pointerValue(invitation)});
     return core_.answerFor(kInterface, 3, 17, ns::Value(0)).toInt32();
 }
 
@@ -281,9 +281,9 @@ int32_t SimCVPTAppAPI::InviteBuddiesToConf(const std::vector<ICVBuddyItem*>& bud
                                            const Rnx::CStringT<char>& meetingId, uint64_t meetingNumber,
                                            const Rnx::CStringT<char>& templ, const Rnx::CStringT<char>& reserved)
 {
-    core_.recorder().record({kInterface, 3, 18, "InviteBuddiesToConf",
-                             {simCallBuddies(buddies), simCallTexts(emails), simCallText(meetingId),
-                              ns::Value(meetingNumber), simCallText(templ), simCallText(reserved)}});
+    core_.recorder().recordNamed(kInterface, 3, 18, "InviteBuddiesToConf",
+                                 {simCallBuddies(buddies), simCallTexts(emails), simCallText(meetingId),
+                                  ns::Value(meetingNumber), simCallText(templ), simCallText(reserved)});
     return core_.answerFor(kInterface, 3, 18, ns::Value(0)).toInt32();
 }
 
@@ -292,9 +292,9 @@ int32_t SimCVPTAppAPI::InviteBuddiesToConfByJIDs(const std::vector<Rnx::CStringT
                                                  const Rnx::CStringT<char>& meetingId, uint64_t meetingNumber,
                                                  const Rnx::CStringT<char>& templ, const Rnx::CStringT<char>& reserved)
 {
-    core_.recorder().record({kInterface, 3, 19, "InviteBuddiesToConfByJIDs",
-                             {simCallTexts(jids), simCallTexts(emails), simCallText(meetingId),
-                              ns::Value(meetingNumber), simCallText(templ), simCallText(reserved)}});
+    core_.recorder().recordNamed(kInterface, 3, 19, "InviteBuddiesToConfByJIDs",
+                                 {simCallTexts(jids), simCallTexts(emails), simCallText(meetingId),
+                                  ns::Value(meetingNumber), simCallText(templ), simCallText(reserved)});
     return core_.answerFor(kInterface, 3, 19, ns::Value(0)).toInt32();
 }
 
@@ -303,9 +303,9 @@ int32_t SimCVPTAppAPI::InviteBuddiesToConfByJIDs(const std::vector<Rnx::CStringT
 int32_t SimCVPTAppAPI::JoinMeetingByNumber(int32_t& error, const Rnx::CStringT<char>& userName, int64_t meetingNumber,
                                            const Rnx::CStringT<char>& password, int32_t reserved1, int32_t reserved2)
 {
-    core_.recorder().record({kInterface, 3, 28, "JoinMeetingByNumber",
-                             {simCallText(userName), simCallInt(meetingNumber), simCallText(password),
-                              simCallInt(reserved1), simCallInt(reserved2)}});
+    core_.recorder().recordNamed(kInterface, 3, 28, "JoinMeetingByNumber",
+                                 {simCallText(userName), simCallInt(meetingNumber), simCallText(password),
+                                  simCallInt(reserved1), simCallInt(reserved2)});
     int32_t result = 0;
     if (simAnsweredJoin(core_, 3, 28, error, result))
         return result;
@@ -337,14 +337,14 @@ int32_t SimCVPTAppAPI::JoinMeetingByVanityID(int32_t& error, const JoinByVanityR
 void SimCVPTAppAPI::JoinMeetingByCompanionMode(int32_t reserved, int64_t meetingNumber,
                                                const Rnx::CStringT<char>& password, const Rnx::CStringT<char>& vanityId)
 {
-    core_.recorder().record({kInterface, 3, 30, "JoinMeetingByCompanionMode",
-                             {simCallInt(reserved), simCallInt(meetingNumber), simCallText(password),
-                              simCallText(vanityId)}});
+    core_.recorder().recordNamed(kInterface, 3, 30, "JoinMeetingByCompanionMode",
+                                 {simCallInt(reserved), simCallInt(meetingNumber), simCallText(password),
+                                  simCallText(vanityId)});
 }
 
 bool SimCVPTAppAPI::IsJoinMeetingByCompanionModeEnabled(int32_t reserved)
 {
-    core_.recorder().record({kInterface, 3, 31, "IsJoinMeetingByCompanionModeEnabled", {simCallInt(reserved)}});
+    core_.recorder().recordNamed(kInterface, 3, 31, "IsJoinMeetingByCompanionModeEnabled", {simCallInt(reserved)});
     return core_.answerFor(kInterface, 3, 31, ns::Value(false)).toBool();
 }
 
@@ -356,21 +356,21 @@ void SimCVPTAppAPI::WebJoinConfirm(ICVMeetingItem* meeting, int32_t join, int32_
 
 bool SimCVPTAppAPI::ActivateConferenceWindow(const Rnx::CStringT<char>& source, int32_t reason)
 {
-    core_.recorder().record({kInterface, 3, 33, "ActivateConferenceWindow", {simCallText(source), simCallInt(reason)}});
+    core_.recorder().recordNamed(kInterface, 3, 33, "ActivateConferenceWindow", {simCallText(source), simCallInt(reason)});
     // Only a running meeting has a window to bring forward.
     return core_.answerFor(kInterface, 3, 33, ns::Value(activeMeetingNumber_ != 0)).toBool();
 }
 
 Rnx::CStringT<char> SimCVPTAppAPI::GetJoinMeetingURL(int64_t meetingNumber)
 {
-    core_.recorder().record({kInterface, 3, 24, "GetJoinMeetingURL", {simCallInt(meetingNumber)}});
+    core_.recorder().recordNamed(kInterface, 3, 24, "GetJoinMeetingURL", {simCallInt(meetingNumber)});
     const std::string url = meetingNumber > 0 ? "https://corvane.example/j/" + std::to_string(meetingNumber) : "";
     return core_.answerFor(kInterface, 3, 24, ns::Value(url)).toString();
 }
 
 Rnx::CStringT<char> SimCVPTAppAPI::GetMeetingInvitationURL(int64_t meetingNumber)
 {
-    core_.recorder().record({kInterface, 3, 26, "GetMeetingInvitationURL", {simCallInt(meetingNumber)}});
+    core_.recorder().recordNamed(kInterface, 3, 26, "GetMeetingInvitationURL", {simCallInt(meetingNumber)});
     const std::string url =
         meetingNumber > 0 ? "https://corvane.example/invitation/" + std::to_string(meetingNumber) : "";
     return core_.answerFor(kInterface, 3, 26, ns::Value(url)).toString();
@@ -378,9 +378,9 @@ Rnx::CStringT<char> SimCVPTAppAPI::GetMeetingInvitationURL(int64_t meetingNumber
 
 void SimCVPTAppAPI::SwitchMeeting(const SwitchMeetingRecord& meeting)
 {
-    core_.recorder().record({kInterface, 6, 27, "SwitchMeeting",
-                             {ns::Value(ns::Array{simCallInt(meeting.nMeetingNumber), simCallText(meeting.strUserName),
-                                        simCallText(meeting.strPassword)})}});
+    core_.recorder().recordNamed(kInterface, 6, 27, "SwitchMeeting",
+                                 {ns::Value(ns::Array{simCallInt(meeting.nMeetingNumber), simCallText(meeting.strUserName),
+                                            simCallText(meeting.strPassword)})});
     int32_t error = 0;
     joinDemoMeeting(error, meeting.nMeetingNumber, meeting.strPassword);
 }
@@ -406,7 +406,7 @@ int32_t SimCVPTAppAPI::JoinFromIconTray4OEX(int32_t& error, const MenuBarJoinRec
 
 bool SimCVPTAppAPI::IsCallOutInProgress(int32_t& state)
 {
-    core_.recorder().record({kInterface, 1, 50, "IsCallOutInProgress", {}});
+    core_.recorder().recordNamed(kInterface, 1, 50, "IsCallOutInProgress", {});
     const ns::Value answer =
         core_.answerFor(kInterface, 1, 50, ns::Value(ns::Dict{{"result", ns::Value(false)}, {"state", ns::Value(0)}}));
     state = answer["state"].toInt32();
@@ -416,44 +416,44 @@ bool SimCVPTAppAPI::IsCallOutInProgress(int32_t& state)
 bool SimCVPTAppAPI::InviteCallOutUser(const Rnx::CStringT<char>& phoneNumber, const Rnx::CStringT<char>& name,
                                       int32_t reserved1, int32_t reserved2)
 {
-    core_.recorder().record({kInterface, 1, 51, "InviteCallOutUser",
-                             {simCallText(phoneNumber), simCallText(name), simCallInt(reserved1), simCallInt(reserved2)}});
+    core_.recorder().recordNamed(kInterface, 1, 51, "InviteCallOutUser",
+                                 {simCallText(phoneNumber), simCallText(name), simCallInt(reserved1), simCallInt(reserved2)});
     return core_.answerFor(kInterface, 1, 51, ns::Value(true)).toBool();
 }
 
 bool SimCVPTAppAPI::CancelCallOut()
 {
-    core_.recorder().record({kInterface, 1, 52, "CancelCallOut", {}});
+    core_.recorder().recordNamed(kInterface, 1, 52, "CancelCallOut", {});
     return core_.answerFor(kInterface, 1, 52, ns::Value(true)).toBool();
 }
 
 void SimCVPTAppAPI::OpenDialPadWithUserId(const Rnx::CStringT<char>& userId)
 {
-    core_.recorder().record({kInterface, 1, 205, "OpenDialPadWithUserId", {simCallText(userId)}});
+    core_.recorder().recordNamed(kInterface, 1, 205, "OpenDialPadWithUserId", {simCallText(userId)});
 }
 
 // --- Room systems (base 5) -------------------------------------------------------------
 
 bool SimCVPTAppAPI::IsStartVideoCallWithRoomSystemEnabled()
 {
-    core_.recorder().record({kInterface, 5, 2, "IsStartVideoCallWithRoomSystemEnabled", {}});
+    core_.recorder().recordNamed(kInterface, 5, 2, "IsStartVideoCallWithRoomSystemEnabled", {});
     return core_.answerFor(kInterface, 5, 2, ns::Value(true)).toBool();
 }
 
 void SimCVPTAppAPI::SetVideoCallWithRoomSystemPrepareStatus(int32_t status)
 {
-    core_.recorder().record({kInterface, 5, 3, "SetVideoCallWithRoomSystemPrepareStatus", {simCallInt(status)}});
+    core_.recorder().recordNamed(kInterface, 5, 3, "SetVideoCallWithRoomSystemPrepareStatus", {simCallInt(status)});
 }
 
 bool SimCVPTAppAPI::GetRoomDevices(int32_t kind1, int32_t kind2, std::vector<roomdevice_s>& devices)
 {
-    core_.recorder().record({kInterface, 5, 4, "GetRoomDevices", {simCallInt(kind1), simCallInt(kind2)}});
+    core_.recorder().recordNamed(kInterface, 5, 4, "GetRoomDevices", {simCallInt(kind1), simCallInt(kind2)});
     return simFillRoomDevices(core_.answerFor(kInterface, 5, 4, ns::Value(simSipRoomDevices())), devices);
 }
 
 bool SimCVPTAppAPI::GetAllRoomDevices(int32_t kind, std::vector<roomdevice_s>& devices)
 {
-    core_.recorder().record({kInterface, 5, 5, "GetAllRoomDevices", {simCallInt(kind)}});
+    core_.recorder().recordNamed(kInterface, 5, 5, "GetAllRoomDevices", {simCallInt(kind)});
     ns::Array all = simSipRoomDevices();
     all.push_back(ns::Array{"Training Room", "198.51.100.7", "", 1, 2});
     return simFillRoomDevices(core_.answerFor(kInterface, 5, 5, ns::Value(all)), devices);
@@ -461,8 +461,8 @@ bool SimCVPTAppAPI::GetAllRoomDevices(int32_t kind, std::vector<roomdevice_s>& d
 
 void SimCVPTAppAPI::StartVideoCallWithRoomSystem(const roomdevice_s& device, int32_t kind, int32_t reserved)
 {
-    core_.recorder().record({kInterface, 5, 6, "StartVideoCallWithRoomSystem",
-                             {simRoomDeviceFields(device), simCallInt(kind), simCallInt(reserved)}});
+    core_.recorder().recordNamed(kInterface, 5, 6, "StartVideoCallWithRoomSystem",
+                                 {simRoomDeviceFields(device), simCallInt(kind), simCallInt(reserved)});
 }
 
 } // namespace simcore
@@ -471,7 +471,7 @@ namespace simcore {
 
 bool SimCVPTAppAPI::StartMeeting(int64_t meetingNumber)
 {
-    core_.recorder().record({kInterface, 2, 35, "StartMeeting", {ns::Value(meetingNumber)}});
+    core_.recorder().recordNamed(kInterface, 2, 35, "StartMeeting", {ns::Value(meetingNumber)});
     const bool started = core_.answerFor(kInterface, 2, 35, ns::Value(true)).toBool();
     if (started)
         core_.meetingAnswers().startMeeting(meetingNumber);
@@ -480,36 +480,36 @@ bool SimCVPTAppAPI::StartMeeting(int64_t meetingNumber)
 
 void SimCVPTAppAPI::StartScheduleConfirm(int64_t meetingNumber, int32_t join)
 {
-    core_.recorder().record({kInterface, 2, 36, "StartScheduleConfirm", {ns::Value(meetingNumber), join}});
+    core_.recorder().recordNamed(kInterface, 2, 36, "StartScheduleConfirm", {ns::Value(meetingNumber), join});
 }
 
 int32_t SimCVPTAppAPI::JoinMeetingByURL(const Rnx::CStringT<char>& url, int32_t flag)
 {
-    core_.recorder().record({kInterface, 2, 37, "JoinMeetingByURL", {ns::Value(std::string(url)), flag}});
+    core_.recorder().recordNamed(kInterface, 2, 37, "JoinMeetingByURL", {ns::Value(std::string(url)), flag});
     return core_.answerFor(kInterface, 2, 37, ns::Value(int64_t(1))).toInt32();
 }
 
 int32_t SimCVPTAppAPI::GetMeetingExtInfoState(int32_t reserved)
 {
-    core_.recorder().record({kInterface, 2, 45, "GetMeetingExtInfoState", {reserved}});
+    core_.recorder().recordNamed(kInterface, 2, 45, "GetMeetingExtInfoState", {reserved});
     return core_.answerFor(kInterface, 2, 45, ns::Value(int64_t{0})).toInt32();
 }
 
 int32_t SimCVPTAppAPI::GetMeetingExtInfoFetchState()
 {
-    core_.recorder().record({kInterface, 2, 46, "GetMeetingExtInfoFetchState", {}});
+    core_.recorder().recordNamed(kInterface, 2, 46, "GetMeetingExtInfoFetchState", {});
     return core_.answerFor(kInterface, 2, 46, ns::Value(int64_t{1})).toInt32();
 }
 
 bool SimCVPTAppAPI::RequestMeetingExtInfo()
 {
-    core_.recorder().record({kInterface, 2, 48, "RequestMeetingExtInfo", {}});
+    core_.recorder().recordNamed(kInterface, 2, 48, "RequestMeetingExtInfo", {});
     return core_.answerFor(kInterface, 2, 48, ns::Value(true)).toBool();
 }
 
 bool SimCVPTAppAPI::NavigateVendorURL(const Rnx::CStringT<char>& url, int32_t action)
 {
-    core_.recorder().record({kInterface, 1, 116, "NavigateVendorURL", {simCallText(url), action}});
+    core_.recorder().recordNamed(kInterface, 1, 116, "NavigateVendorURL", {simCallText(url), action});
     return core_.answerFor(kInterface, 1, 116, ns::Value(true)).toBool();
 }
 
@@ -518,7 +518,7 @@ namespace {
 bool simMeetingText(SimCore& core, int slot, const char* name, const std::string& fallback,
                     const Rnx::CStringT<char>& meetingID, Rnx::CStringT<char>& text)
 {
-    core.recorder().record({"ICVPTAppAPI", 1, slot, name, {ns::Value(std::string(meetingID))}});
+    core.recorder().recordNamed("ICVPTAppAPI", 1, slot, name, {ns::Value(std::string(meetingID))});
     const ns::Value answer = core.answerFor("ICVPTAppAPI", 1, slot, ns::Value(fallback));
     if (!answer.isString())
         return false;

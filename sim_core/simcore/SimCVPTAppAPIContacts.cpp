@@ -8,13 +8,13 @@ namespace simcore {
 // scenario sets their answers.
 bool SimCVPTAppAPI::IsSyncUserGroupOn()
 {
-    core_.recorder().record({kInterface, 7, 600, "IsSyncUserGroupOn", {}});
+    core_.recorder().recordNamed(kInterface, 7, 600, "IsSyncUserGroupOn", {});
     return core_.answerFor(kInterface, 7, 600, ns::Value(false)).toBool();
 }
 
 bool SimCVPTAppAPI::IsKeepCompanyContacts()
 {
-    core_.recorder().record({kInterface, 7, 601, "IsKeepCompanyContacts", {}});
+    core_.recorder().recordNamed(kInterface, 7, 601, "IsKeepCompanyContacts", {});
     return core_.answerFor(kInterface, 7, 601, ns::Value(false)).toBool();
 }
 

@@ -7,7 +7,7 @@ namespace simcore {
 
 bool SimCVPTAppAPI::NeedCompressedMainWindow()
 {
-    core_.recorder().record({kInterface, 1, 40, "NeedCompressedMainWindow", {}});
+    core_.recorder().recordNamed(kInterface, 1, 40, "NeedCompressedMainWindow", {});
     return core_.answerFor(kInterface, 1, 40, ns::Value(false)).toBool();
 }
 

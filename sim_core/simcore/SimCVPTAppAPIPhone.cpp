@@ -21,9 +21,9 @@ public:
 
     bool CallPeer(const Rnx::CStringT<char>& number, const Rnx::CStringT<char>& peerName) override
     {
-        core_.recorder().record({kInterface, 0, 1090, "CallPeer",
-                                 {ns::Value(std::string(number.GetString())),
-                                  ns::Value(std::string(peerName.GetString()))}});
+        core_.recorder().recordNamed(kInterface, 0, 1090, "CallPeer",
+                                     {ns::Value(std::string(number.GetString())),
+                                      ns::Value(std::string(peerName.GetString()))});
         return !number.empty() && core_.answerFor(kInterface, 0, 1090, ns::Value(true)).toBool();
     }
 
@@ -35,7 +35,7 @@ private:
 
 ISIPCallAPI* SimCVPTAppAPI::GetSipCallAPI()
 {
-    core_.recorder().record({kInterface, 1, 14, "GetSipCallAPI", {}});
+    core_.recorder().recordNamed(kInterface, 1, 14, "GetSipCallAPI", {});
     if (!core_.answerFor(kInterface, 1, 14, ns::Value(true)).toBool())
         return nullptr;
     if (!sipCall_)
@@ -51,7 +51,7 @@ int32_t SimCVPTAppAPI::SetConfSetting(int32_t kind, const void* value, int32_t s
         std::memcpy(&number, value, sizeof number);
         shown = ns::Value(int64_t{number});
     }
-    core_.recorder().record({kInterface, 1, 182, "SetConfSetting", {ns::Value(int64_t{kind}), shown, ns::Value(int64_t{size})}});
+    core_.recorder().recordNamed(kInterface, 1, 182, "SetConfSetting", {ns::Value(int64_t{kind}), shown, ns::Value(int64_t{size})});
     return int32_t(core_.answerFor(kInterface, 1, 182, ns::Value(int64_t{0})).toInt64());
 }
 

@@ -38,13 +38,13 @@ Rnx::CStringT<char> simEntryText(const ns::Value& entry, const char* key)
 
 uint32_t SimCVPTAppAPI::GetScheduleForHostsCount()
 {
-    core_.recorder().record({kInterface, 1, 149, "GetScheduleForHostsCount", {}});
+    core_.recorder().recordNamed(kInterface, 1, 149, "GetScheduleForHostsCount", {});
     return simListCount(core_, 149, 150);
 }
 
 int32_t SimCVPTAppAPI::GetScheduleForHostAt(uint32_t index, CVScheduleForHostRecord& host)
 {
-    core_.recorder().record({kInterface, 1, 150, "GetScheduleForHostAt", {ns::Value(uint64_t{index})}});
+    core_.recorder().recordNamed(kInterface, 1, 150, "GetScheduleForHostAt", {ns::Value(uint64_t{index})});
     const ns::Value entry = simListEntry(core_, 150, index);
     if (!entry.isDict())
         return 0;
@@ -73,13 +73,13 @@ int32_t SimCVPTAppAPI::GetScheduleForHostAt(uint32_t index, CVScheduleForHostRec
 
 uint32_t SimCVPTAppAPI::GetMeetingTrackingFieldsCount()
 {
-    core_.recorder().record({kInterface, 1, 151, "GetMeetingTrackingFieldsCount", {}});
+    core_.recorder().recordNamed(kInterface, 1, 151, "GetMeetingTrackingFieldsCount", {});
     return simListCount(core_, 151, 152);
 }
 
 int32_t SimCVPTAppAPI::GetMeetingTrackingFieldAt(uint32_t index, CVTrackingFieldRecord& field)
 {
-    core_.recorder().record({kInterface, 1, 152, "GetMeetingTrackingFieldAt", {ns::Value(uint64_t{index})}});
+    core_.recorder().recordNamed(kInterface, 1, 152, "GetMeetingTrackingFieldAt", {ns::Value(uint64_t{index})});
     const ns::Value entry = simListEntry(core_, 152, index);
     if (!entry.isDict())
         return 0;
@@ -94,9 +94,9 @@ int32_t SimCVPTAppAPI::GetMeetingTrackingFieldAt(uint32_t index, CVTrackingField
 void SimCVPTAppAPI::SendMessageToConfProcess(int32_t type, const Rnx::CStringT<char>& text,
                                              const Rnx::CStringT<char>& extra)
 {
-    core_.recorder().record({kInterface, 1, 180, "SendMessageToConfProcess",
-                             {ns::Value(int64_t{type}), ns::Value("<" + std::to_string(text.size()) + " bytes>"),
-                              ns::Value(std::string(extra))}});
+    core_.recorder().recordNamed(kInterface, 1, 180, "SendMessageToConfProcess",
+                                 {ns::Value(int64_t{type}), ns::Value("<" + std::to_string(text.size()) + " bytes>"),
+                                  ns::Value(std::string(extra))});
     core_.setLastConfProcessMessage(std::string(text));
 }
 
@@ -106,12 +106,12 @@ namespace simcore {
 
 void SimMeetingHelper::SetDefaultMeetingTopic(const Rnx::CStringT<char>& topic)
 {
-    core_.recorder().record({kInterface, 0, 56, "SetDefaultMeetingTopic", {ns::Value(std::string(topic))}});
+    core_.recorder().recordNamed(kInterface, 0, 56, "SetDefaultMeetingTopic", {ns::Value(std::string(topic))});
 }
 
 void SimMeetingHelper::CommitDefaultMeetingTopic()
 {
-    core_.recorder().record({kInterface, 0, 12, "CommitDefaultMeetingTopic", {}});
+    core_.recorder().recordNamed(kInterface, 0, 12, "CommitDefaultMeetingTopic", {});
 }
 
 } // namespace simcore

@@ -32,22 +32,22 @@ public:
 
     int IsTelephonyOff() override
     {
-        core_.recorder().record({kInterface, 0, 88, "IsTelephonyOff", {}});
+        core_.recorder().recordNamed(kInterface, 0, 88, "IsTelephonyOff", {});
         return core_.answerFor(kInterface, 0, 88, ns::Value(int64_t{0})).toInt32();
     }
     int32_t GetCalloutType() override
     {
-        core_.recorder().record({kInterface, 0, 143, "GetCalloutType", {}});
+        core_.recorder().recordNamed(kInterface, 0, 143, "GetCalloutType", {});
         return core_.answerFor(kInterface, 0, 143, ns::Value(int64_t{1})).toInt32();
     }
     int IsH323Enabled() override
     {
-        core_.recorder().record({kInterface, 0, 141, "IsH323Enabled", {}});
+        core_.recorder().recordNamed(kInterface, 0, 141, "IsH323Enabled", {});
         return core_.answerFor(kInterface, 0, 141, ns::Value(int64_t{1})).toInt32();
     }
     std::vector<CVPTCallOutCountry> GetCallOutCountries() override
     {
-        core_.recorder().record({kInterface, 0, 145, "GetCallOutCountries", {}});
+        core_.recorder().recordNamed(kInterface, 0, 145, "GetCallOutCountries", {});
         const ns::Value fallback(ns::Array{
             ns::Value(ns::Array{"GB", "United Kingdom", "+44", "+44 20 7946 0000"}),
             ns::Value(ns::Array{"US", "United States", "+1", "+1 555 0100"}),
@@ -86,12 +86,12 @@ public:
 
     Rnx::CStringT<char> GetBOSessionName() override
     {
-        core_.recorder().record({kInterface, 0, 111, "GetBOSessionName", {}});
+        core_.recorder().recordNamed(kInterface, 0, 111, "GetBOSessionName", {});
         return core_.answerFor(kInterface, 0, 111, ns::Value("")).toString();
     }
     int32_t GetBOJoinReason() override
     {
-        core_.recorder().record({kInterface, 0, 120, "GetBOJoinReason", {}});
+        core_.recorder().recordNamed(kInterface, 0, 120, "GetBOJoinReason", {});
         return core_.answerFor(kInterface, 0, 120, ns::Value(int64_t{0})).toInt32();
     }
 
@@ -118,7 +118,7 @@ SimCVPTAppAPI::UtilityState& SimCVPTAppAPI::utilityState()
 int SimCVPTAppAPI::GetTeleConfInfo(Rnx::CStringT<char>& callInNumber, Rnx::CStringT<char>& h323Gateway,
                                    int32_t& phoneId, int64_t& accessCode, Rnx::CStringT<char>& tollFreeNumber)
 {
-    core_.recorder().record({kSimUtilInterface, 1, 47, "GetTeleConfInfo", {}});
+    core_.recorder().recordNamed(kSimUtilInterface, 1, 47, "GetTeleConfInfo", {});
     const ns::Value fallback(ns::Array{1, "+1 555 0100", "192.0.2.10", 7, int64_t{3456789012}, ""});
     const ns::Value answer = core_.answerFor(kSimUtilInterface, 1, 47, fallback);
     const int result = answer.isArray() ? answer.at(0).toInt32() : answer.toInt32();
@@ -134,7 +134,7 @@ int SimCVPTAppAPI::GetTeleConfInfo(Rnx::CStringT<char>& callInNumber, Rnx::CStri
 
 int SimCVPTAppAPI::GetH323Password(Rnx::CStringT<char>& password)
 {
-    core_.recorder().record({kSimUtilInterface, 1, 49, "GetH323Password", {}});
+    core_.recorder().recordNamed(kSimUtilInterface, 1, 49, "GetH323Password", {});
     const ns::Value answer = core_.answerFor(kSimUtilInterface, 1, 49, ns::Value("482913"));
     if (!answer.isString())
         return 0;
@@ -144,7 +144,7 @@ int SimCVPTAppAPI::GetH323Password(Rnx::CStringT<char>& password)
 
 ICVPTCallOutObject* SimCVPTAppAPI::GetCallOutObject()
 {
-    core_.recorder().record({kSimUtilInterface, 1, 53, "GetCallOutObject", {}});
+    core_.recorder().recordNamed(kSimUtilInterface, 1, 53, "GetCallOutObject", {});
     if (!core_.answerFor(kSimUtilInterface, 1, 53, ns::Value(true)).toBool())
         return nullptr;
     return &utilityState().callOutObject;
@@ -152,7 +152,7 @@ ICVPTCallOutObject* SimCVPTAppAPI::GetCallOutObject()
 
 ICVPTBreakoutInfo* SimCVPTAppAPI::GetBreakoutInfo()
 {
-    core_.recorder().record({kSimUtilInterface, 1, 54, "GetBreakoutInfo", {}});
+    core_.recorder().recordNamed(kSimUtilInterface, 1, 54, "GetBreakoutInfo", {});
     if (!core_.answerFor(kSimUtilInterface, 1, 54, ns::Value(true)).toBool())
         return nullptr;
     return &utilityState().breakoutInfo;
@@ -160,7 +160,7 @@ ICVPTBreakoutInfo* SimCVPTAppAPI::GetBreakoutInfo()
 
 int32_t SimCVPTAppAPI::IsMultiJoinSubProcess()
 {
-    core_.recorder().record({kSimUtilInterface, 1, 56, "IsMultiJoinSubProcess", {}});
+    core_.recorder().recordNamed(kSimUtilInterface, 1, 56, "IsMultiJoinSubProcess", {});
     return core_.answerFor(kSimUtilInterface, 1, 56, ns::Value(int64_t{0})).toInt32();
 }
 
@@ -169,7 +169,7 @@ int SimCVPTAppAPI::ParseProxyURL(const Rnx::CStringT<char>& url, int32_t& port, 
                                  Rnx::CStringT<char>& password)
 {
     // The address is recorded without its credentials.
-    core_.recorder().record({kSimUtilInterface, 1, 71, "ParseProxyURL", {ns::Value(url.empty() ? "" : "<address>")}});
+    core_.recorder().recordNamed(kSimUtilInterface, 1, 71, "ParseProxyURL", {ns::Value(url.empty() ? "" : "<address>")});
     const ns::Value answer = core_.answerFor(kSimUtilInterface, 1, 71, ns::Value());
     if (!answer.isNil() && !answer.toBool())
         return 0;
@@ -210,58 +210,58 @@ int SimCVPTAppAPI::ParseProxyURL(const Rnx::CStringT<char>& url, int32_t& port, 
 
 void SimCVPTAppAPI::GetUserDisplayName(Rnx::CStringT<char>& name)
 {
-    core_.recorder().record({kSimUtilInterface, 1, 100, "GetUserDisplayName", {}});
+    core_.recorder().recordNamed(kSimUtilInterface, 1, 100, "GetUserDisplayName", {});
     name = core_.answerFor(kSimUtilInterface, 1, 100, ns::Value(kDemoDisplayName)).toString();
 }
 
 void SimCVPTAppAPI::RetrieveAccountInfo()
 {
-    core_.recorder().record({kSimUtilInterface, 1, 101, "RetrieveAccountInfo", {}});
+    core_.recorder().recordNamed(kSimUtilInterface, 1, 101, "RetrieveAccountInfo", {});
 }
 
 int SimCVPTAppAPI::IsFeedbackOff()
 {
-    core_.recorder().record({kSimUtilInterface, 1, 158, "IsFeedbackOff", {}});
+    core_.recorder().recordNamed(kSimUtilInterface, 1, 158, "IsFeedbackOff", {});
     return core_.answerFor(kSimUtilInterface, 1, 158, ns::Value(int64_t{0})).toInt32();
 }
 
 int SimCVPTAppAPI::IsRecordOff()
 {
-    core_.recorder().record({kSimUtilInterface, 1, 159, "IsRecordOff", {}});
+    core_.recorder().recordNamed(kSimUtilInterface, 1, 159, "IsRecordOff", {});
     return core_.answerFor(kSimUtilInterface, 1, 159, ns::Value(int64_t{0})).toInt32();
 }
 
 int SimCVPTAppAPI::IsSupportCMR()
 {
-    core_.recorder().record({kSimUtilInterface, 1, 160, "IsSupportCMR", {}});
+    core_.recorder().recordNamed(kSimUtilInterface, 1, 160, "IsSupportCMR", {});
     return core_.answerFor(kSimUtilInterface, 1, 160, ns::Value(int64_t{1})).toInt32();
 }
 
 int32_t SimCVPTAppAPI::IsKeloAutoUpdateDisabled()
 {
-    core_.recorder().record({kSimUtilInterface, 1, 195, "IsKeloAutoUpdateDisabled", {}});
+    core_.recorder().recordNamed(kSimUtilInterface, 1, 195, "IsKeloAutoUpdateDisabled", {});
     return core_.answerFor(kSimUtilInterface, 1, 195, ns::Value(int64_t{0})).toInt32();
 }
 
 int32_t SimCVPTAppAPI::IsEnableJoinMultiMeeting()
 {
-    core_.recorder().record({kSimUtilInterface, 1, 197, "IsEnableJoinMultiMeeting", {}});
+    core_.recorder().recordNamed(kSimUtilInterface, 1, 197, "IsEnableJoinMultiMeeting", {});
     return core_.answerFor(kSimUtilInterface, 1, 197, ns::Value(int64_t{0})).toInt32();
 }
 
 int SimCVPTAppAPI::DirectShareRequest(const CVPTDirectShareRequest* request)
 {
     if (!request) {
-        core_.recorder().record({kSimUtilInterface, 3, 39, "DirectShareRequest", {ns::Value()}});
+        core_.recorder().recordNamed(kSimUtilInterface, 3, 39, "DirectShareRequest", {ns::Value()});
         return 0;
     }
-    core_.recorder().record({kSimUtilInterface,
-                             3,
-                             39,
-                             "DirectShareRequest",
-                             {ns::Value(int64_t{request->kind}), simUtilText(request->text),
-                              ns::Value(request->meetingNumber), ns::Value(int64_t{request->reserved}),
-                              ns::Value(int64_t{request->audio})}});
+    core_.recorder().recordNamed(kSimUtilInterface,
+                                 3,
+                                 39,
+                                 "DirectShareRequest",
+                                 {ns::Value(int64_t{request->kind}), simUtilText(request->text),
+                                  ns::Value(request->meetingNumber), ns::Value(int64_t{request->reserved}),
+                                  ns::Value(int64_t{request->audio})});
     const int result = core_.answerFor(kSimUtilInterface, 3, 39, ns::Value(int64_t{1})).toInt32();
     if (result != 0) {
         UtilityState& state = utilityState();
@@ -282,13 +282,13 @@ void SimCVPTAppAPI::setDirectShareStatus(int32_t status)
 
 int32_t SimCVPTAppAPI::GetDirectShareStatus()
 {
-    core_.recorder().record({kSimUtilInterface, 3, 40, "GetDirectShareStatus", {}});
+    core_.recorder().recordNamed(kSimUtilInterface, 3, 40, "GetDirectShareStatus", {});
     return core_.answerFor(kSimUtilInterface, 3, 40, ns::Value(int64_t{utilityState().directShareStatus})).toInt32();
 }
 
 Rnx::CStringT<char> SimCVPTAppAPI::GetDirectSharingRoomName()
 {
-    core_.recorder().record({kSimUtilInterface, 3, 41, "GetDirectSharingRoomName", {}});
+    core_.recorder().recordNamed(kSimUtilInterface, 3, 41, "GetDirectSharingRoomName", {});
     const int32_t status = utilityState().directShareStatus;
     const bool presenting = status != kCVPTDirectShareStatusIdle && status != kCVPTDirectShareStatusEnded;
     return core_.answerFor(kSimUtilInterface, 3, 41, ns::Value(presenting ? kDemoRoomName : "")).toString();
@@ -296,7 +296,7 @@ Rnx::CStringT<char> SimCVPTAppAPI::GetDirectSharingRoomName()
 
 int SimCVPTAppAPI::SetPresentToRoomAudioOn(int32_t on)
 {
-    core_.recorder().record({kSimUtilInterface, 3, 42, "SetPresentToRoomAudioOn", {ns::Value(int64_t{on})}});
+    core_.recorder().recordNamed(kSimUtilInterface, 3, 42, "SetPresentToRoomAudioOn", {ns::Value(int64_t{on})});
     const int result = core_.answerFor(kSimUtilInterface, 3, 42, ns::Value(int64_t{1})).toInt32();
     if (result != 0)
         utilityState().roomAudioOn = on;
@@ -305,7 +305,7 @@ int SimCVPTAppAPI::SetPresentToRoomAudioOn(int32_t on)
 
 int SimCVPTAppAPI::IsPresentToRoomAudioOn(bool* audioOn)
 {
-    core_.recorder().record({kSimUtilInterface, 3, 43, "IsPresentToRoomAudioOn", {ns::Value(audioOn != nullptr)}});
+    core_.recorder().recordNamed(kSimUtilInterface, 3, 43, "IsPresentToRoomAudioOn", {ns::Value(audioOn != nullptr)});
     // An answer set for the slot is [result, audio on].
     const ns::Value answer = core_.answerFor(kSimUtilInterface, 3, 43, ns::Value());
     const int result = answer.isNil() ? 1 : answer.at(0).toInt32();
@@ -317,13 +317,13 @@ int SimCVPTAppAPI::IsPresentToRoomAudioOn(bool* audioOn)
 
 int32_t SimCVPTAppAPI::IsSupportScheduleMeetingOnPrem()
 {
-    core_.recorder().record({kSimUtilInterface, 7, 1, "IsSupportScheduleMeetingOnPrem", {}});
+    core_.recorder().recordNamed(kSimUtilInterface, 7, 1, "IsSupportScheduleMeetingOnPrem", {});
     return core_.answerFor(kSimUtilInterface, 7, 1, ns::Value(int64_t{1})).toInt32();
 }
 
 bool SimCVPTAppAPI::IsForceRealNameAuth()
 {
-    core_.recorder().record({kSimUtilInterface, 7, 2, "IsForceRealNameAuth", {}});
+    core_.recorder().recordNamed(kSimUtilInterface, 7, 2, "IsForceRealNameAuth", {});
     return core_.answerFor(kSimUtilInterface, 7, 2, ns::Value(false)).toBool();
 }
 

@@ -15,19 +15,19 @@ constexpr const char kSimWebDemoDomain[] = "corvane.example";
 
 bool simWebFlag(SimCore& core, int base, int slot, const char* name, bool fallback)
 {
-    core.recorder().record({SimCVPTAppAPI::kInterface, base, slot, name, {}});
+    core.recorder().recordNamed(SimCVPTAppAPI::kInterface, base, slot, name, {});
     return core.answerFor(SimCVPTAppAPI::kInterface, base, slot, ns::Value(fallback)).toBool();
 }
 
 Rnx::CStringT<char> simWebText(SimCore& core, int slot, const char* name, const char* fallback)
 {
-    core.recorder().record({SimCVPTAppAPI::kInterface, 1, slot, name, {}});
+    core.recorder().recordNamed(SimCVPTAppAPI::kInterface, 1, slot, name, {});
     return core.answerFor(SimCVPTAppAPI::kInterface, 1, slot, ns::Value(fallback)).toString();
 }
 
 int32_t simWebNumber(SimCore& core, int base, int slot, const char* name, ns::Array arguments, int32_t fallback)
 {
-    core.recorder().record({SimCVPTAppAPI::kInterface, base, slot, name, std::move(arguments)});
+    core.recorder().recordNamed(SimCVPTAppAPI::kInterface, base, slot, name, std::move(arguments));
     return core.answerFor(SimCVPTAppAPI::kInterface, base, slot, ns::Value(int64_t{fallback})).toInt32();
 }
 
@@ -35,19 +35,19 @@ int32_t simWebNumber(SimCore& core, int base, int slot, const char* name, ns::Ar
 
 int32_t SimCVPTAppAPI::IsPTJoinByWeb()
 {
-    core_.recorder().record({kInterface, 1, 70, "IsPTJoinByWeb", {}});
+    core_.recorder().recordNamed(kInterface, 1, 70, "IsPTJoinByWeb", {});
     return static_cast<int32_t>(core_.answerFor(kInterface, 1, 70, ns::Value(int64_t{0})).toInt64());
 }
 
 bool SimCVPTAppAPI::IsLaunchDirectShareByURL(const Rnx::CStringT<char>& url)
 {
-    core_.recorder().record({kInterface, 1, 112, "IsLaunchDirectShareByURL", {ns::Value(std::string(url))}});
+    core_.recorder().recordNamed(kInterface, 1, 112, "IsLaunchDirectShareByURL", {ns::Value(std::string(url))});
     return core_.answerFor(kInterface, 1, 112, ns::Value(false)).toBool();
 }
 
 void SimCVPTAppAPI::SetLanguageID(const Rnx::CStringT<char>& languageId)
 {
-    core_.recorder().record({kInterface, 1, 171, "SetLanguageID", {ns::Value(std::string(languageId))}});
+    core_.recorder().recordNamed(kInterface, 1, 171, "SetLanguageID", {ns::Value(std::string(languageId))});
 }
 
 bool SimCVPTAppAPI::PingWeb() { return simWebFlag(core_, 1, 1, "PingWeb", true); }
@@ -58,7 +58,7 @@ bool SimCVPTAppAPI::IsGoogleCalendarOff() { return simWebFlag(core_, 1, 163, "Is
 bool SimCVPTAppAPI::IsAutoResponseOn() { return simWebFlag(core_, 1, 164, "IsAutoResponseOn", false); }
 bool SimCVPTAppAPI::IsUserAccountType(int32_t type)
 {
-    core_.recorder().record({kInterface, 1, 168, "IsUserAccountType", {ns::Value(int64_t{type})}});
+    core_.recorder().recordNamed(kInterface, 1, 168, "IsUserAccountType", {ns::Value(int64_t{type})});
     // A paid account only when a scenario says so.
     return core_.answerFor(kInterface, 1, 168, ns::Value(false)).toBool();
 }
@@ -83,7 +83,7 @@ int32_t SimCVPTAppAPI::NavWebWithDefaultBrowser(int32_t kind, const Rnx::CString
 
 Rnx::CStringT<char> SimCVPTAppAPI::GetKeloDomain(int32_t reserved)
 {
-    core_.recorder().record({kInterface, 1, 109, "GetKeloDomain", {ns::Value(int64_t{reserved})}});
+    core_.recorder().recordNamed(kInterface, 1, 109, "GetKeloDomain", {ns::Value(int64_t{reserved})});
     return core_.answerFor(kInterface, 1, 109, ns::Value(kSimWebDemoDomain)).toString();
 }
 
@@ -93,9 +93,9 @@ bool SimCVPTAppAPI::SendFeedback(const Rnx::CStringT<char>& text, int32_t fromCo
     ns::Dict extraFields;
     for (const auto& [key, value] : extras.fields)
         extraFields[key] = ns::Value(std::string(value));
-    core_.recorder().record({kInterface, 1, 115, "SendFeedback",
-                             {ns::Value(std::string(text)), ns::Value(int64_t{fromConfLeaveDialog}),
-                              ns::Value(std::move(extraFields))}});
+    core_.recorder().recordNamed(kInterface, 1, 115, "SendFeedback",
+                                 {ns::Value(std::string(text)), ns::Value(int64_t{fromConfLeaveDialog}),
+                                  ns::Value(std::move(extraFields))});
     return core_.answerFor(kInterface, 1, 115, ns::Value(true)).toBool();
 }
 
@@ -116,7 +116,7 @@ Rnx::CStringT<char> SimCVPTAppAPI::GetForceUpdateMinVersion()
 
 int32_t SimCVPTAppAPI::CheckForUpdates(int32_t& state, int32_t mode, int32_t reserved)
 {
-    core_.recorder().record({kInterface, 1, 129, "CheckForUpdates", {ns::Value(int64_t{mode}), ns::Value(int64_t{reserved})}});
+    core_.recorder().recordNamed(kInterface, 1, 129, "CheckForUpdates", {ns::Value(int64_t{mode}), ns::Value(int64_t{reserved})});
     const ns::Value answer = core_.answerFor(kInterface, 1, 129, ns::Value());
     const ns::Value& result = answer["result"];
     const ns::Value& newState = answer["state"];
@@ -128,10 +128,10 @@ int32_t SimCVPTAppAPI::LaunchCallForWebStart() { return simWebNumber(core_, 1, 1
 
 void SimCVPTAppAPI::ConfirmToForceUpdate(const CVForceUpdateRecord& record)
 {
-    core_.recorder().record({kInterface, 3, 49, "ConfirmToForceUpdate",
-                             {ns::Value(record.meetingNumber), ns::Value(record.reserved),
-                              ns::Value(std::string(record.reservedText1)), ns::Value(std::string(record.reservedText2)),
-                              ns::Value(std::string(record.meetingPassword))}});
+    core_.recorder().recordNamed(kInterface, 3, 49, "ConfirmToForceUpdate",
+                                 {ns::Value(record.meetingNumber), ns::Value(record.reserved),
+                                  ns::Value(std::string(record.reservedText1)), ns::Value(std::string(record.reservedText2)),
+                                  ns::Value(std::string(record.meetingPassword))});
 }
 
 int32_t SimCVPTAppAPI::HandleExternalSchemaAction(const Rnx::CStringT<char>& url)

@@ -17,21 +17,21 @@ public:
     static constexpr const char* kInterface = "IEventTrackRecord";
 
     explicit SimEventTrackRecord(SimCore& core) : core_(core) {}
-    void Discard() override { core_.recorder().record({kInterface, 0, 1, "Discard", {}}); }
+    void Discard() override { core_.recorder().recordNamed(kInterface, 0, 1, "Discard", {}); }
     int32_t Validate() override
     {
-        core_.recorder().record({kInterface, 0, 2, "Validate", {}});
+        core_.recorder().recordNamed(kInterface, 0, 2, "Validate", {});
         return core_.answerFor(kInterface, 0, 2, ns::Value(int64_t{1})).toInt32();
     }
     void SetEvent(int32_t type, int32_t location, int32_t event, int32_t subEvent) override
     {
-        core_.recorder().record({kInterface, 0, 5, "SetEvent",
-                                 {ns::Value(int64_t{type}), ns::Value(int64_t{location}), ns::Value(int64_t{event}),
-                                  ns::Value(int64_t{subEvent})}});
+        core_.recorder().recordNamed(kInterface, 0, 5, "SetEvent",
+                                     {ns::Value(int64_t{type}), ns::Value(int64_t{location}), ns::Value(int64_t{event}),
+                                      ns::Value(int64_t{subEvent})});
     }
     void AddField(int32_t field, const Rnx::CStringT<char>& value) override
     {
-        core_.recorder().record({kInterface, 0, 14, "AddField", {ns::Value(int64_t{field}), ns::Value(std::string(value))}});
+        core_.recorder().recordNamed(kInterface, 0, 14, "AddField", {ns::Value(int64_t{field}), ns::Value(std::string(value))});
     }
 
 private:
@@ -45,7 +45,7 @@ public:
     explicit SimEventTrackService(SimCore& core) : core_(core) {}
     IEventTrackRecord* CreateRecord() override
     {
-        core_.recorder().record({kInterface, 0, 0, "CreateRecord", {}});
+        core_.recorder().recordNamed(kInterface, 0, 0, "CreateRecord", {});
         if (!core_.answerFor(kInterface, 0, 0, ns::Value(true)).toBool())
             return nullptr;
         records_.push_back(std::make_unique<SimEventTrackRecord>(core_));
@@ -53,7 +53,7 @@ public:
     }
     void SubmitRecord(IEventTrackRecord* record) override
     {
-        core_.recorder().record({kInterface, 0, 3, "SubmitRecord", {pointerValue(record)}});
+        core_.recorder().recordNamed(kInterface, 0, 3, "SubmitRecord", {pointerValue(record)});
     }
 
 private:
@@ -69,7 +69,7 @@ public:
     explicit SimWebService(SimCore& core) : core_(core), service_(core) {}
     IEventTrackService* GetEventTrackService() override
     {
-        core_.recorder().record({kInterface, 2, 33, "GetEventTrackService", {}});
+        core_.recorder().recordNamed(kInterface, 2, 33, "GetEventTrackService", {});
         return core_.answerFor(kInterface, 2, 33, ns::Value(true)).toBool() ? &service_ : nullptr;
     }
 
@@ -82,7 +82,7 @@ private:
 
 IWebServiceAPI* SimCVPTAppAPI::GetWebServiceAPI()
 {
-    core_.recorder().record({kInterface, 1, 13, "GetWebServiceAPI", {}});
+    core_.recorder().recordNamed(kInterface, 1, 13, "GetWebServiceAPI", {});
     if (!core_.answerFor(kInterface, 1, 13, ns::Value(true)).toBool())
         return nullptr;
     if (!webService_)

@@ -447,7 +447,7 @@ SimGroup::SimGroup(SimCore& core, std::string identifier) : id(std::move(identif
 template <class T>
 const T& SimGroup::answer(int slot, const char* name, const T& value)
 {
-    core_.recorder().record({kInterface, 0, slot, name, {}});
+    core_.recorder().recordNamed(kInterface, 0, slot, name, {});
     return value;
 }
 
@@ -462,7 +462,7 @@ uint32_t SimGroup::GetBuddyCount()
 }
 IKeloBuddy* SimGroup::GetBuddyAt(uint32_t index)
 {
-    core_.recorder().record({kInterface, 0, 6, "GetBuddyAt", {index}});
+    core_.recorder().recordNamed(kInterface, 0, 6, "GetBuddyAt", {index});
     return index < data.members.size() ? data.members[index] : nullptr;
 }
 bool SimGroup::AmIInGroup() { return answer(8, "AmIInGroup", data.inGroup); }
@@ -480,7 +480,7 @@ SimMessage::SimMessage(SimCore& core, std::string session, std::string messageId
 template <class T>
 const T& SimMessage::answer(int slot, const char* name, const T& value)
 {
-    core_.recorder().record({kInterface, 0, slot, name, {}});
+    core_.recorder().recordNamed(kInterface, 0, slot, name, {});
     return value;
 }
 
@@ -498,13 +498,13 @@ bool SimMessage::IsPlayed() { return answer(13, "IsPlayed", data.played); }
 
 void SimMessage::SetAsRead(int32_t read)
 {
-    core_.recorder().record({kInterface, 0, 12, "SetAsRead", {ns::Value(int64_t{read})}});
+    core_.recorder().recordNamed(kInterface, 0, 12, "SetAsRead", {ns::Value(int64_t{read})});
     data.unread = read == 0;
 }
 
 void SimMessage::SetAsPlayed(int32_t played)
 {
-    core_.recorder().record({kInterface, 0, 14, "SetAsPlayed", {ns::Value(int64_t{played})}});
+    core_.recorder().recordNamed(kInterface, 0, 14, "SetAsPlayed", {ns::Value(int64_t{played})});
     data.played = played != 0;
 }
 const Rnx::CStringT<char>& SimMessage::GetReceiverID() { return answer(15, "GetReceiverID", data.receiver); }
@@ -512,7 +512,7 @@ const Rnx::CStringT<char>& SimMessage::GetSenderID() { return answer(16, "GetSen
 const Rnx::CStringT<char>& SimMessage::GetSenderName() { return answer(17, "GetSenderName", data.senderName); }
 Rnx::Time SimMessage::GetTimeStamp()
 {
-    core_.recorder().record({kInterface, 0, 19, "GetTimeStamp", {}});
+    core_.recorder().recordNamed(kInterface, 0, 19, "GetTimeStamp", {});
     return Rnx::Time(data.localTime);
 }
 uint64_t SimMessage::GetServerSideTime() { return answer(20, "GetServerSideTime", data.serverTime); }
@@ -525,7 +525,7 @@ bool SimMessage::IsAtEveryone() { return answer(27, "IsAtEveryone", data.atEvery
 bool SimMessage::IsAtMe() { return answer(28, "IsAtMe", data.atMe); }
 IKeloFileInterface* SimMessage::GetFileInterface()
 {
-    core_.recorder().record({kInterface, 0, 33, "GetFileInterface", {}});
+    core_.recorder().recordNamed(kInterface, 0, 33, "GetFileInterface", {});
     return data.integration || data.transferState ? static_cast<IKeloFileInterface*>(this) : nullptr;
 }
 Rnx::CStringT<char> SimMessage::GetLocalFilePath() { return answer(34, "GetLocalFilePath", data.localPath); }
@@ -536,7 +536,7 @@ int32_t SimMessage::GetPreviewPicState() { return answer(38, "GetPreviewPicState
 
 int32_t SimMessage::GetAudioLength(uint32_t& length)
 {
-    core_.recorder().record({kInterface, 0, 39, "GetAudioLength", {}});
+    core_.recorder().recordNamed(kInterface, 0, 39, "GetAudioLength", {});
     if (!data.audioLength)
         return 0;
     length = *data.audioLength;
@@ -545,7 +545,7 @@ int32_t SimMessage::GetAudioLength(uint32_t& length)
 
 int32_t SimMessage::GetVideoLength(uint32_t& length)
 {
-    core_.recorder().record({kInterface, 0, 40, "GetVideoLength", {}});
+    core_.recorder().recordNamed(kInterface, 0, 40, "GetVideoLength", {});
     if (!data.videoLength)
         return 0;
     length = *data.videoLength;
@@ -554,7 +554,7 @@ int32_t SimMessage::GetVideoLength(uint32_t& length)
 
 int32_t SimMessage::GetFileSizeAndName(uint32_t& size, Rnx::CStringT<char>& name)
 {
-    core_.recorder().record({kInterface, 0, 41, "GetFileSizeAndName", {}});
+    core_.recorder().recordNamed(kInterface, 0, 41, "GetFileSizeAndName", {});
     if (!data.file)
         return 0;
     size = data.file->first;
@@ -566,7 +566,7 @@ bool SimMessage::IsFileUploaded() { return answer(42, "IsFileUploaded", data.fil
 
 int32_t SimMessage::GetUploadProgress(FileUploadProgress_s& progress)
 {
-    core_.recorder().record({kInterface, 0, 43, "GetUploadProgress", {}});
+    core_.recorder().recordNamed(kInterface, 0, 43, "GetUploadProgress", {});
     if (!data.upload)
         return 0;
     progress = *data.upload;
@@ -575,7 +575,7 @@ int32_t SimMessage::GetUploadProgress(FileUploadProgress_s& progress)
 
 bool SimMessage::GetFileIntegration(FileIntegrationInfo_s& info)
 {
-    core_.recorder().record({kInterface, 0, 45, "GetFileIntegration", {}});
+    core_.recorder().recordNamed(kInterface, 0, 45, "GetFileIntegration", {});
     if (!data.integration)
         return false;
     info = *data.integration;
@@ -584,7 +584,7 @@ bool SimMessage::GetFileIntegration(FileIntegrationInfo_s& info)
 
 const MessageExtension_s* SimMessage::GetMessageExtension()
 {
-    core_.recorder().record({kInterface, 0, 46, "GetMessageExtension", {}});
+    core_.recorder().recordNamed(kInterface, 0, 46, "GetMessageExtension", {});
     return data.extension ? &*data.extension : nullptr;
 }
 
@@ -596,56 +596,56 @@ int64_t SimMessage::GetFilterType() { return answer(58, "GetFilterType", data.fi
 
 const Rnx::CStringT<char>& SimMessage::GetOwner()
 {
-    core_.recorder().record({kFileInterface, 0, 18, "GetOwner", {}});
+    core_.recorder().recordNamed(kFileInterface, 0, 18, "GetOwner", {});
     return data.fileOwner;
 }
 
 int32_t SimMessage::GetFileType()
 {
-    core_.recorder().record({kFileInterface, 0, 19, "GetFileType", {}});
+    core_.recorder().recordNamed(kFileInterface, 0, 19, "GetFileType", {});
     return data.fileType;
 }
 
 int32_t SimMessage::GetFileTransferState()
 {
-    core_.recorder().record({kFileInterface, 0, 20, "GetFileTransferState", {}});
+    core_.recorder().recordNamed(kFileInterface, 0, 20, "GetFileTransferState", {});
     return data.transferState.value_or(0);
 }
 
 const Rnx::CStringT<char>& SimMessage::GetFileName()
 {
-    core_.recorder().record({kFileInterface, 0, 21, "GetFileName", {}});
+    core_.recorder().recordNamed(kFileInterface, 0, 21, "GetFileName", {});
     static const Rnx::CStringT<char> kNone;
     return data.file ? data.file->second : kNone;
 }
 
 uint64_t SimMessage::GetTransferredSize()
 {
-    core_.recorder().record({kFileInterface, 0, 23, "GetTransferredSize", {}});
+    core_.recorder().recordNamed(kFileInterface, 0, 23, "GetTransferredSize", {});
     return data.transferredSize;
 }
 
 int64_t SimMessage::GetFileTime()
 {
-    core_.recorder().record({kFileInterface, 0, 22, "GetFileTime", {}});
+    core_.recorder().recordNamed(kFileInterface, 0, 22, "GetFileTime", {});
     return data.localTime;
 }
 
 const Rnx::CStringT<char>& SimMessage::GetWebFileID()
 {
-    core_.recorder().record({kFileInterface, 0, 24, "GetWebFileID", {}});
+    core_.recorder().recordNamed(kFileInterface, 0, 24, "GetWebFileID", {});
     return data.webFileId;
 }
 
 FileIntegrationInfo_s SimMessage::GetFileIntegrationInfo()
 {
-    core_.recorder().record({kFileInterface, 0, 41, "GetFileIntegrationInfo", {}});
+    core_.recorder().recordNamed(kFileInterface, 0, 41, "GetFileIntegrationInfo", {});
     return data.integration.value_or(FileIntegrationInfo_s{});
 }
 
 bool SimMessage::IsScreenShot()
 {
-    core_.recorder().record({kFileInterface, 0, 42, "IsScreenShot", {}});
+    core_.recorder().recordNamed(kFileInterface, 0, 42, "IsScreenShot", {});
     return data.screenShot;
 }
 
@@ -655,7 +655,7 @@ SimChatSession::SimChatSession(SimCore& core, std::string identifier) : id(std::
 
 void SimChatSession::record(int slot, const char* name, ns::Array arguments)
 {
-    core_.recorder().record({kInterface, 0, slot, name, std::move(arguments)});
+    core_.recorder().recordNamed(kInterface, 0, slot, name, std::move(arguments));
 }
 
 SimMessage& SimChatSession::message(const std::string& messageId, bool* created)
@@ -1140,25 +1140,25 @@ uint32_t SimChatSession::GetLastMatchScore()
 
 Rnx::CStringT<char> SimIMSession::GetSessionName()
 {
-    core_.recorder().record({kInterface, 0, 0, "GetSessionName", {}});
+    core_.recorder().recordNamed(kInterface, 0, 0, "GetSessionName", {});
     return name;
 }
 
 int32_t SimIMSession::GetMessageCount()
 {
-    core_.recorder().record({kInterface, 0, 1, "GetMessageCount", {}});
+    core_.recorder().recordNamed(kInterface, 0, 1, "GetMessageCount", {});
     return int32_t(messages.size());
 }
 
 ISCVIMMessage* SimIMSession::GetMessageAt(uint32_t index)
 {
-    core_.recorder().record({kInterface, 0, 2, "GetMessageAt", {ns::Value(uint64_t{index})}});
+    core_.recorder().recordNamed(kInterface, 0, 2, "GetMessageAt", {ns::Value(uint64_t{index})});
     return index < messages.size() ? messages[index].get() : nullptr;
 }
 
 int32_t SimIMSession::GetUnreadMessageCount()
 {
-    core_.recorder().record({kInterface, 0, 3, "GetUnreadMessageCount", {}});
+    core_.recorder().recordNamed(kInterface, 0, 3, "GetUnreadMessageCount", {});
     return int32_t(std::count_if(messages.begin(), messages.end(), [](const auto& m) { return m->unread; }));
 }
 
@@ -1166,37 +1166,37 @@ int32_t SimIMSession::GetUnreadMessageCount()
 
 void SimGroupMemberReader::ReadMembers(const Rnx::CStringT<char>& groupId)
 {
-    core_.recorder().record({kInterface, 0, 3, "ReadMembers", {chatTextValue(groupId)}});
+    core_.recorder().recordNamed(kInterface, 0, 3, "ReadMembers", {chatTextValue(groupId)});
 }
 
 void SimGroupMemberReader::SyncMembers(const Rnx::CStringT<char>& groupId)
 {
-    core_.recorder().record({kInterface, 0, 5, "SyncMembers", {chatTextValue(groupId)}});
+    core_.recorder().recordNamed(kInterface, 0, 5, "SyncMembers", {chatTextValue(groupId)});
 }
 
 int32_t SimGroupMemberReader::NeedReadMembers(const Rnx::CStringT<char>& groupId)
 {
-    core_.recorder().record({kInterface, 0, 6, "NeedReadMembers", {chatTextValue(groupId)}});
+    core_.recorder().recordNamed(kInterface, 0, 6, "NeedReadMembers", {chatTextValue(groupId)});
     SimGroup* group = core_.messenger().findGroup(groupId);
     return group ? group->data.needRead : 0;
 }
 
 int32_t SimGroupMemberReader::NeedSyncMembers(const Rnx::CStringT<char>& groupId)
 {
-    core_.recorder().record({kInterface, 0, 7, "NeedSyncMembers", {chatTextValue(groupId)}});
+    core_.recorder().recordNamed(kInterface, 0, 7, "NeedSyncMembers", {chatTextValue(groupId)});
     SimGroup* group = core_.messenger().findGroup(groupId);
     return group ? group->data.needSync : 0;
 }
 
 void SimGroupMemberReader::RegisterUISink(ns_kelo_messager::AsynReadGroupMemberUICallback* sink)
 {
-    core_.recorder().record({kInterface, 0, 2, "RegisterUISink", {sinkValue(sink, "AsynReadGroupMemberUICallback")}});
+    core_.recorder().recordNamed(kInterface, 0, 2, "RegisterUISink", {sinkValue(sink, "AsynReadGroupMemberUICallback")});
     sink_ = sink;
 }
 
 void SimUnsupportMessageService::RegisterUISink(ns_unsupport_message::UnsupportMessageUICallBack* sink)
 {
-    core_.recorder().record({kInterface, 0, 3, "RegisterUISink", {sinkValue(sink, "UnsupportMessageUICallBack")}});
+    core_.recorder().recordNamed(kInterface, 0, 3, "RegisterUISink", {sinkValue(sink, "UnsupportMessageUICallBack")});
     sink_ = sink;
 }
 

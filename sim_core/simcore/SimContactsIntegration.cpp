@@ -17,13 +17,13 @@ SimContactsIntegration::~SimContactsIntegration() = default;
 
 void SimContactsIntegration::SetSink(IContactsIntegrationSink* sink)
 {
-    core_.recorder().record({kInterface, 0, 0, "SetSink", {ns::Value(sink != nullptr)}});
+    core_.recorder().recordNamed(kInterface, 0, 0, "SetSink", {ns::Value(sink != nullptr)});
     sink_ = sink;
 }
 
 bool SimContactsIntegration::RetrieveAllContacts(int32_t source)
 {
-    core_.recorder().record({kInterface, 0, 1, "RetrieveAllContacts", {ns::Value(int64_t{source})}});
+    core_.recorder().recordNamed(kInterface, 0, 1, "RetrieveAllContacts", {ns::Value(int64_t{source})});
     const ns::Value answer = core_.answerFor(kInterface, 0, 1, ns::Value(true));
     if (!answer.toBool())
         return false;
@@ -37,13 +37,13 @@ bool SimContactsIntegration::RetrieveAllContacts(int32_t source)
 
 int32_t SimContactsIntegration::GetContactCount()
 {
-    core_.recorder().record({kInterface, 0, 2, "GetContactCount", {}});
+    core_.recorder().recordNamed(kInterface, 0, 2, "GetContactCount", {});
     return static_cast<int32_t>(contacts_.size());
 }
 
 bool SimContactsIntegration::GetContactAt(int32_t index, CloudContact_s& contact)
 {
-    core_.recorder().record({kInterface, 0, 3, "GetContactAt", {ns::Value(int64_t{index})}});
+    core_.recorder().recordNamed(kInterface, 0, 3, "GetContactAt", {ns::Value(int64_t{index})});
     if (index < 0 || static_cast<size_t>(index) >= contacts_.size())
         return false;
     contact = contacts_[static_cast<size_t>(index)];
@@ -52,7 +52,7 @@ bool SimContactsIntegration::GetContactAt(int32_t index, CloudContact_s& contact
 
 bool SimContactsIntegration::GetContactByID(const Rnx::CStringT<char>& id, CloudContact_s& contact)
 {
-    core_.recorder().record({kInterface, 0, 4, "GetContactByID", {ns::Value(std::string(id))}});
+    core_.recorder().recordNamed(kInterface, 0, 4, "GetContactByID", {ns::Value(std::string(id))});
     const auto found = std::find_if(contacts_.begin(), contacts_.end(),
                                     [&id](const CloudContact_s& held) { return held.strID == id; });
     if (found == contacts_.end())

@@ -33,44 +33,44 @@ std::string SimWebFile::messageIn(const std::string& sessionId) const
 
 const Rnx::CStringT<char>& SimWebFile::GetOwner()
 {
-    core_.recorder().record({kInterface, 0, 18, "GetOwner", {fileText(id)}});
+    core_.recorder().recordNamed(kInterface, 0, 18, "GetOwner", {fileText(id)});
     return data.owner;
 }
 
 int32_t SimWebFile::GetFileType()
 {
-    core_.recorder().record({kInterface, 0, 19, "GetFileType", {fileText(id)}});
+    core_.recorder().recordNamed(kInterface, 0, 19, "GetFileType", {fileText(id)});
     return data.type;
 }
 
 int32_t SimWebFile::GetFileTransferState()
 {
-    core_.recorder().record({kInterface, 0, 20, "GetFileTransferState", {fileText(id)}});
+    core_.recorder().recordNamed(kInterface, 0, 20, "GetFileTransferState", {fileText(id)});
     return data.transferState;
 }
 
 const Rnx::CStringT<char>& SimWebFile::GetFileName()
 {
-    core_.recorder().record({kInterface, 0, 21, "GetFileName", {fileText(id)}});
+    core_.recorder().recordNamed(kInterface, 0, 21, "GetFileName", {fileText(id)});
     return data.name;
 }
 
 // A web file is whole on the server: nothing of it is in transfer.
 uint64_t SimWebFile::GetTransferredSize()
 {
-    core_.recorder().record({kInterface, 0, 23, "GetTransferredSize", {fileText(id)}});
+    core_.recorder().recordNamed(kInterface, 0, 23, "GetTransferredSize", {fileText(id)});
     return 0;
 }
 
 int64_t SimWebFile::GetFileTime()
 {
-    core_.recorder().record({kInterface, 0, 22, "GetFileTime", {fileText(id)}});
+    core_.recorder().recordNamed(kInterface, 0, 22, "GetFileTime", {fileText(id)});
     return data.time;
 }
 
 const Rnx::CStringT<char>& SimWebFile::GetWebFileID()
 {
-    core_.recorder().record({kInterface, 0, 24, "GetWebFileID", {fileText(id)}});
+    core_.recorder().recordNamed(kInterface, 0, 24, "GetWebFileID", {fileText(id)});
     return id;
 }
 
@@ -94,7 +94,7 @@ void SimShareActionList::reset(const SimWebFileData& data, const std::string& we
 
 IKeloShareActionList* SimWebFile::GetShareActionList()
 {
-    core_.recorder().record({kInterface, 0, 27, "GetShareActionList", {fileText(id)}});
+    core_.recorder().recordNamed(kInterface, 0, 27, "GetShareActionList", {fileText(id)});
     if (data.shares.empty())
         return nullptr;
     shareList_.reset(data, std::string(id));
@@ -103,13 +103,13 @@ IKeloShareActionList* SimWebFile::GetShareActionList()
 
 FileIntegrationInfo_s SimWebFile::GetFileIntegrationInfo()
 {
-    core_.recorder().record({kInterface, 0, 41, "GetFileIntegrationInfo", {fileText(id)}});
+    core_.recorder().recordNamed(kInterface, 0, 41, "GetFileIntegrationInfo", {fileText(id)});
     return {};
 }
 
 bool SimWebFile::IsScreenShot()
 {
-    core_.recorder().record({kInterface, 0, 42, "IsScreenShot", {fileText(id)}});
+    core_.recorder().recordNamed(kInterface, 0, 42, "IsScreenShot", {fileText(id)});
     return data.screenShot;
 }
 
@@ -167,7 +167,7 @@ std::string SimFileContentMgr::newRequest()
 
 int32_t SimFileContentMgr::GetShowContentsOption()
 {
-    core_.recorder().record({kInterface, 0, 2, "GetShowContentsOption", {}});
+    core_.recorder().recordNamed(kInterface, 0, 2, "GetShowContentsOption", {});
     return int32_t(
         core_.answerFor(kInterface, 0, 2, ns::Value(int64_t{core_.messenger().showContentsOption})).toInt64());
 }
@@ -179,7 +179,7 @@ bool SimFileContentMgr::query(int slot, const char* name, ns::Array arguments, s
 {
     arguments.emplace_back(timeStamp);
     arguments.emplace_back(int64_t{count});
-    core_.recorder().record({kInterface, 0, slot, name, std::move(arguments)});
+    core_.recorder().recordNamed(kInterface, 0, slot, name, std::move(arguments));
     if (queryRequestSent) {
         requestSent = 1;
         requestId = newRequest();
@@ -244,7 +244,7 @@ bool SimFileContentMgr::QueryAllImages(std::vector<WebFileQueryItem_s>& files, i
 IKeloFileInterface* SimFileContentMgr::GetFileByMessage(const Rnx::CStringT<char>& sessionId,
                                                         const Rnx::CStringT<char>& messageId)
 {
-    core_.recorder().record({kInterface, 0, 12, "GetFileByMessage", {fileText(sessionId), fileText(messageId)}});
+    core_.recorder().recordNamed(kInterface, 0, 12, "GetFileByMessage", {fileText(sessionId), fileText(messageId)});
     const std::string session(sessionId), message(messageId);
     for (SimWebFile* file : order_) {
         if (!message.empty() && file->messageIn(session) == message) {
@@ -257,7 +257,7 @@ IKeloFileInterface* SimFileContentMgr::GetFileByMessage(const Rnx::CStringT<char
 
 IKeloFileInterface* SimFileContentMgr::GetFileByWebFileID(const Rnx::CStringT<char>& webFileId)
 {
-    core_.recorder().record({kInterface, 0, 13, "GetFileByWebFileID", {fileText(webFileId)}});
+    core_.recorder().recordNamed(kInterface, 0, 13, "GetFileByWebFileID", {fileText(webFileId)});
     SimWebFile* found = findFile(std::string(webFileId));
     if (found)
         ++outstanding_;
@@ -267,7 +267,7 @@ IKeloFileInterface* SimFileContentMgr::GetFileByWebFileID(const Rnx::CStringT<ch
 void SimFileContentMgr::ReleaseFile(IKeloFileInterface* file)
 {
     auto* webFile = dynamic_cast<SimWebFile*>(file);
-    core_.recorder().record({kInterface, 0, 14, "ReleaseFile", {webFile ? fileText(webFile->id) : ns::Value()}});
+    core_.recorder().recordNamed(kInterface, 0, 14, "ReleaseFile", {webFile ? fileText(webFile->id) : ns::Value()});
     if (webFile)
         --outstanding_;
 }
@@ -276,7 +276,7 @@ void SimFileContentMgr::ReleaseFile(IKeloFileInterface* file)
 
 bool SimFileContentMgr::UploadFile(const Rnx::CStringT<char>& localPath, Rnx::CStringT<char>& requestId)
 {
-    core_.recorder().record({kInterface, 0, 15, "UploadFile", {fileText(localPath)}});
+    core_.recorder().recordNamed(kInterface, 0, 15, "UploadFile", {fileText(localPath)});
     if (!answer(15, !localPath.empty()))
         return false;
     requestId = newRequest();
@@ -285,14 +285,14 @@ bool SimFileContentMgr::UploadFile(const Rnx::CStringT<char>& localPath, Rnx::CS
 
 bool SimFileContentMgr::CancelFileRequest(const Rnx::CStringT<char>& requestId, const Rnx::CStringT<char>& webFileId)
 {
-    core_.recorder().record({kInterface, 0, 16, "CancelFileRequest", {fileText(requestId), fileText(webFileId)}});
+    core_.recorder().recordNamed(kInterface, 0, 16, "CancelFileRequest", {fileText(requestId), fileText(webFileId)});
     return answer(16, !requestId.empty());
 }
 
 bool SimFileContentMgr::DownloadFile(const Rnx::CStringT<char>& webFileId, const Rnx::CStringT<char>& localPath,
                                      Rnx::CStringT<char>& requestId)
 {
-    core_.recorder().record({kInterface, 0, 17, "DownloadFile", {fileText(webFileId), fileText(localPath)}});
+    core_.recorder().recordNamed(kInterface, 0, 17, "DownloadFile", {fileText(webFileId), fileText(localPath)});
     if (!answer(17, findFile(std::string(webFileId)) != nullptr))
         return false;
     requestId = newRequest();
@@ -301,7 +301,7 @@ bool SimFileContentMgr::DownloadFile(const Rnx::CStringT<char>& webFileId, const
 
 bool SimFileContentMgr::DownloadPreview(const Rnx::CStringT<char>& webFileId, Rnx::CStringT<char>& requestId)
 {
-    core_.recorder().record({kInterface, 0, 18, "DownloadPreview", {fileText(webFileId)}});
+    core_.recorder().recordNamed(kInterface, 0, 18, "DownloadPreview", {fileText(webFileId)});
     if (!answer(18, findFile(std::string(webFileId)) != nullptr))
         return false;
     requestId = newRequest();
@@ -327,7 +327,7 @@ bool SimFileContentMgr::mayChange(const SimWebFile& file, const std::vector<std:
 
 bool SimFileContentMgr::DeleteFile(const Rnx::CStringT<char>& webFileId, Rnx::CStringT<char>& requestId)
 {
-    core_.recorder().record({kInterface, 0, 19, "DeleteFile", {fileText(webFileId)}});
+    core_.recorder().recordNamed(kInterface, 0, 19, "DeleteFile", {fileText(webFileId)});
     SimWebFile* found = findFile(std::string(webFileId));
     std::vector<std::string> sharedIn;
     if (found)
@@ -355,7 +355,7 @@ bool SimFileContentMgr::ForwardFileMessage(const Rnx::CStringT<char>& sessionId,
 bool SimFileContentMgr::ShareFile(const Rnx::CStringT<char>& webFileId, const Rnx::CStringT<char>& targetSessionId,
                                   Rnx::CStringT<char>& requestId)
 {
-    core_.recorder().record({kInterface, 0, 21, "ShareFile", {fileText(webFileId), fileText(targetSessionId)}});
+    core_.recorder().recordNamed(kInterface, 0, 21, "ShareFile", {fileText(webFileId), fileText(targetSessionId)});
     SimWebFile* found = findFile(std::string(webFileId));
     const std::string target(targetSessionId);
     if (!answer(21, found && core_.messenger().findSession(target)))
@@ -372,7 +372,7 @@ bool SimFileContentMgr::UnshareFile(const Rnx::CStringT<char>& webFileId,
     ns::Array targets;
     for (const Rnx::CStringT<char>& id : targetSessionIds)
         targets.push_back(fileText(id));
-    core_.recorder().record({kInterface, 0, 22, "UnshareFile", {fileText(webFileId), ns::Value(std::move(targets))}});
+    core_.recorder().recordNamed(kInterface, 0, 22, "UnshareFile", {fileText(webFileId), ns::Value(std::move(targets))});
     SimWebFile* found = findFile(std::string(webFileId));
     std::vector<std::string> sessions;
     for (const Rnx::CStringT<char>& id : targetSessionIds)
@@ -398,7 +398,7 @@ bool SimFileContentMgr::UnshareFile(const Rnx::CStringT<char>& webFileId,
 bool SimFileContentMgr::RenameFile(const Rnx::CStringT<char>& webFileId, const Rnx::CStringT<char>& newName,
                                    Rnx::CStringT<char>& requestId)
 {
-    core_.recorder().record({kInterface, 0, 23, "RenameFile", {fileText(webFileId), fileText(newName)}});
+    core_.recorder().recordNamed(kInterface, 0, 23, "RenameFile", {fileText(webFileId), fileText(newName)});
     SimWebFile* found = findFile(std::string(webFileId));
     if (!answer(23, found && !newName.empty()))
         return false;

@@ -129,7 +129,7 @@ void SimMeetingHelper::announceMeetingList()
 
 ICVMeetingItem* SimMeetingHelper::GetMeetingItemByID(const Rnx::CStringT<char>& meetingID)
 {
-    core_.recorder().record({kInterface, 0, 2, "GetMeetingItemByID", {text(meetingID)}});
+    core_.recorder().recordNamed(kInterface, 0, 2, "GetMeetingItemByID", {text(meetingID)});
     for (const auto& item : meetings_) {
         if (!meetingID.empty() && item->text(21) == meetingID)
             return item.get();
@@ -139,7 +139,7 @@ ICVMeetingItem* SimMeetingHelper::GetMeetingItemByID(const Rnx::CStringT<char>& 
 
 ICVMeetingItem* SimMeetingHelper::GetMeetingItemByNumber(const Rnx::CStringT<char>& numberText)
 {
-    core_.recorder().record({kInterface, 0, 3, "GetMeetingItemByNumber", {text(numberText)}});
+    core_.recorder().recordNamed(kInterface, 0, 3, "GetMeetingItemByNumber", {text(numberText)});
     int64_t value = 0;
     const char* end = numberText.data() + numberText.size();
     auto [last, failure] = std::from_chars(numberText.data(), end, value);
@@ -150,13 +150,13 @@ ICVMeetingItem* SimMeetingHelper::GetMeetingItemByNumber(const Rnx::CStringT<cha
 
 ICVMeetingItem* SimMeetingHelper::GetMeetingItemByNO(int64_t meetingNumber)
 {
-    core_.recorder().record({kInterface, 0, 4, "GetMeetingItemByNO", {number(meetingNumber)}});
+    core_.recorder().recordNamed(kInterface, 0, 4, "GetMeetingItemByNO", {number(meetingNumber)});
     return meetingNumber ? find(meetingNumber) : nullptr;
 }
 
 int SimMeetingHelper::CheckCloseUpcomingMeeting(std::vector<ICVMeetingItem*>& items)
 {
-    core_.recorder().record({kInterface, 0, 7, "CheckCloseUpcomingMeeting", {}});
+    core_.recorder().recordNamed(kInterface, 0, 7, "CheckCloseUpcomingMeeting", {});
     const auto now = static_cast<int64_t>(ns::Date::now().timeIntervalSince1970());
     for (const auto& item : meetings_) {
         if (item->personalMeetingID || item->number(45) == kScheduleTypeRecurringNoFixedTime)
@@ -171,7 +171,7 @@ int SimMeetingHelper::CheckCloseUpcomingMeeting(std::vector<ICVMeetingItem*>& it
 
 ICVMeetingItem* SimMeetingHelper::CreateMeetingItem(int32_t reserved1, int32_t reserved2)
 {
-    core_.recorder().record({kInterface, 0, 8, "CreateMeetingItem", {number(reserved1), number(reserved2)}});
+    core_.recorder().recordNamed(kInterface, 0, 8, "CreateMeetingItem", {number(reserved1), number(reserved2)});
     if (!core_.answerFor(kInterface, 0, 8, ns::Value(true)).toBool())
         return nullptr;
     return new SimMeetingItem();
@@ -179,7 +179,7 @@ ICVMeetingItem* SimMeetingHelper::CreateMeetingItem(int32_t reserved1, int32_t r
 
 void SimMeetingHelper::DestroyMeetingItem(ICVMeetingItem* pItem)
 {
-    core_.recorder().record({kInterface, 0, 9, "DestroyMeetingItem", {pointerValue(pItem)}});
+    core_.recorder().recordNamed(kInterface, 0, 9, "DestroyMeetingItem", {pointerValue(pItem)});
     delete pItem;
 }
 
@@ -187,8 +187,8 @@ int SimMeetingHelper::ScheduleMeeting(ICVMeetingItem* item, const Rnx::CStringT<
                                       const Rnx::CStringT<char>& hostID, const Rnx::CStringT<char>& reserved1,
                                       int32_t reserved2)
 {
-    core_.recorder().record({kInterface, 0, 10, "ScheduleMeeting",
-                             {pointerValue(item), text(timeZoneID), text(hostID), text(reserved1), number(reserved2)}});
+    core_.recorder().recordNamed(kInterface, 0, 10, "ScheduleMeeting",
+                                 {pointerValue(item), text(timeZoneID), text(hostID), text(reserved1), number(reserved2)});
     if (!SimMeetingItem::isAlive(item))
         return 0;
     const int answer = flagAnswer(10, 1);
@@ -241,7 +241,7 @@ void SimMeetingHelper::answerScheduleRequest(int32_t event, int64_t meetingNumbe
 int SimMeetingHelper::UpdateMeeting(ICVMeetingItem* item, const Rnx::CStringT<char>& timeZoneID,
                                     const Rnx::CStringT<char>& reserved)
 {
-    core_.recorder().record({kInterface, 0, 11, "UpdateMeeting", {pointerValue(item), text(timeZoneID), text(reserved)}});
+    core_.recorder().recordNamed(kInterface, 0, 11, "UpdateMeeting", {pointerValue(item), text(timeZoneID), text(reserved)});
     if (!SimMeetingItem::isAlive(item))
         return 0;
     auto* source = static_cast<SimMeetingItem*>(item);
@@ -262,7 +262,7 @@ int SimMeetingHelper::UpdateMeeting(ICVMeetingItem* item, const Rnx::CStringT<ch
 
 int SimMeetingHelper::DeleteMeeting(int64_t meetingNumber)
 {
-    core_.recorder().record({kInterface, 0, 15, "DeleteMeeting", {number(meetingNumber)}});
+    core_.recorder().recordNamed(kInterface, 0, 15, "DeleteMeeting", {number(meetingNumber)});
     auto listed = std::find_if(meetings_.begin(), meetings_.end(), [meetingNumber](const auto& each) {
         return each->meetingNumber == meetingNumber && !each->personalMeetingID;
     });
@@ -275,7 +275,7 @@ int SimMeetingHelper::DeleteMeeting(int64_t meetingNumber)
 
 int SimMeetingHelper::RequestMeetingInfo(const Rnx::CStringT<char>& text1, const Rnx::CStringT<char>& text2)
 {
-    core_.recorder().record({kInterface, 0, 16, "RequestMeetingInfo", {text(text1), text(text2)}});
+    core_.recorder().recordNamed(kInterface, 0, 16, "RequestMeetingInfo", {text(text1), text(text2)});
     return flagAnswer(16, 1);
 }
 
@@ -289,7 +289,7 @@ int SimMeetingHelper::RequestMeetingStatus(const Rnx::CStringT<char>& numberText
 
 int SimMeetingHelper::CreateIcsFile(ICVMeetingItem* item, Rnx::CStringT<char>& path, const Rnx::CStringT<char>& timeZoneID)
 {
-    core_.recorder().record({kInterface, 0, 18, "CreateIcsFile", {pointerValue(item), text(timeZoneID)}});
+    core_.recorder().recordNamed(kInterface, 0, 18, "CreateIcsFile", {pointerValue(item), text(timeZoneID)});
     if (!item)
         return 0;
     // Unless a path is scripted, the core writes the file into the
@@ -321,13 +321,13 @@ int SimMeetingHelper::CreateIcsFile(ICVMeetingItem* item, Rnx::CStringT<char>& p
 
 int SimMeetingHelper::AddToCalendar(ICVMeetingItem* item)
 {
-    core_.recorder().record({kInterface, 0, 19, "AddToCalendar", {pointerValue(item)}});
+    core_.recorder().recordNamed(kInterface, 0, 19, "AddToCalendar", {pointerValue(item)});
     return item ? flagAnswer(19, 1) : 0;
 }
 
 int SimMeetingHelper::ListMeetingUpcoming(int32_t kind)
 {
-    core_.recorder().record({kInterface, 0, 20, "ListMeetingUpcoming", {number(kind)}});
+    core_.recorder().recordNamed(kInterface, 0, 20, "ListMeetingUpcoming", {number(kind)});
     const int answer = flagAnswer(20, 1);
     if (!answer)
         return answer;
@@ -344,13 +344,13 @@ int SimMeetingHelper::ListMeetingUpcoming(int32_t kind)
 
 int SimMeetingHelper::IsLoadingMeetingList()
 {
-    core_.recorder().record({kInterface, 0, 21, "IsLoadingMeetingList", {}});
+    core_.recorder().recordNamed(kInterface, 0, 21, "IsLoadingMeetingList", {});
     return flagAnswer(21, 0);
 }
 
 int SimMeetingHelper::ListMeetingHistory()
 {
-    core_.recorder().record({kInterface, 0, 22, "ListMeetingHistory", {}});
+    core_.recorder().recordNamed(kInterface, 0, 22, "ListMeetingHistory", {});
     const int answer = flagAnswer(22, 1);
     if (!answer)
         return answer;
@@ -367,12 +367,12 @@ int SimMeetingHelper::ListMeetingHistory()
 
 void SimMeetingHelper::AppendKXKToURL(const Rnx::CStringT<char>& url)
 {
-    core_.recorder().record({kInterface, 0, 24, "AppendKXKToURL", {text(url)}});
+    core_.recorder().recordNamed(kInterface, 0, 24, "AppendKXKToURL", {text(url)});
 }
 
 int SimMeetingHelper::ModifyPersonalMeetingID(int64_t oldID, int64_t newID)
 {
-    core_.recorder().record({kInterface, 0, 36, "ModifyPersonalMeetingID", {number(oldID), number(newID)}});
+    core_.recorder().recordNamed(kInterface, 0, 36, "ModifyPersonalMeetingID", {number(oldID), number(newID)});
     const int answer = flagAnswer(36, 1);
     SimMeetingItem* personal = find(oldID);
     if (answer && personal && personal->personalMeetingID && newID > 0)
@@ -394,19 +394,19 @@ void SimMeetingHelper::settlePersonalMeetingIDChange(int32_t result)
 
 int SimMeetingHelper::ShouldAlwaysUsePMI()
 {
-    core_.recorder().record({kInterface, 0, 37, "ShouldAlwaysUsePMI", {}});
+    core_.recorder().recordNamed(kInterface, 0, 37, "ShouldAlwaysUsePMI", {});
     return flagAnswer(37, alwaysUsePMI_);
 }
 
 void SimMeetingHelper::EnableAlwaysUsePMI(int32_t enable)
 {
-    core_.recorder().record({kInterface, 0, 38, "EnableAlwaysUsePMI", {number(enable)}});
+    core_.recorder().recordNamed(kInterface, 0, 38, "EnableAlwaysUsePMI", {number(enable)});
     alwaysUsePMI_ = enable;
 }
 
 int64_t SimMeetingHelper::GetPMINumber()
 {
-    core_.recorder().record({kInterface, 0, 39, "GetPMINumber", {}});
+    core_.recorder().recordNamed(kInterface, 0, 39, "GetPMINumber", {});
     for (const auto& item : meetings_) {
         if (item->personalMeetingID)
             return item->meetingNumber;
@@ -416,7 +416,7 @@ int64_t SimMeetingHelper::GetPMINumber()
 
 int SimMeetingHelper::DeleteHistory(int64_t historyID)
 {
-    core_.recorder().record({kInterface, 0, 45, "DeleteHistory", {number(historyID)}});
+    core_.recorder().recordNamed(kInterface, 0, 45, "DeleteHistory", {number(historyID)});
     auto found = std::find_if(history_.begin(), history_.end(),
                               [historyID](const auto& each) { return each->historyID == historyID; });
     if (found == history_.end())
@@ -427,31 +427,31 @@ int SimMeetingHelper::DeleteHistory(int64_t historyID)
 
 int SimMeetingHelper::ClearAllHistories()
 {
-    core_.recorder().record({kInterface, 0, 46, "ClearAllHistories", {}});
+    core_.recorder().recordNamed(kInterface, 0, 46, "ClearAllHistories", {});
     history_.clear();
     return 1;
 }
 
 void SimMeetingHelper::EditWebinar(int64_t meetingNumber)
 {
-    core_.recorder().record({kInterface, 0, 47, "EditWebinar", {number(meetingNumber)}});
+    core_.recorder().recordNamed(kInterface, 0, 47, "EditWebinar", {number(meetingNumber)});
 }
 
 int32_t SimMeetingHelper::GetHistoryCount()
 {
-    core_.recorder().record({kInterface, 0, 49, "GetHistoryCount", {}});
+    core_.recorder().recordNamed(kInterface, 0, 49, "GetHistoryCount", {});
     return static_cast<int32_t>(history_.size());
 }
 
 IKLMeetingHistory* SimMeetingHelper::GetHistoryAt(uint32_t index)
 {
-    core_.recorder().record({kInterface, 0, 50, "GetHistoryAt", {number(index)}});
+    core_.recorder().recordNamed(kInterface, 0, 50, "GetHistoryAt", {number(index)});
     return index < history_.size() ? history_[index].get() : nullptr;
 }
 
 IKLMeetingHistory* SimMeetingHelper::GetHistoryByID(int64_t historyID)
 {
-    core_.recorder().record({kInterface, 0, 51, "GetHistoryByID", {number(historyID)}});
+    core_.recorder().recordNamed(kInterface, 0, 51, "GetHistoryByID", {number(historyID)});
     for (const auto& each : history_) {
         if (each->historyID == historyID)
             return each.get();
@@ -461,7 +461,7 @@ IKLMeetingHistory* SimMeetingHelper::GetHistoryByID(int64_t historyID)
 
 void SimMeetingHelper::CheckIfNeedToListUpcomingMeeting()
 {
-    core_.recorder().record({kInterface, 0, 53, "CheckIfNeedToListUpcomingMeeting", {}});
+    core_.recorder().recordNamed(kInterface, 0, 53, "CheckIfNeedToListUpcomingMeeting", {});
 }
 
 int SimMeetingHelper::SendMeetingParingCode(int64_t meetingNumber, const Rnx::CStringT<char>& code, int32_t inMeeting)
@@ -476,33 +476,33 @@ void SimMeetingHelper::SetL10String(const Rnx::CStringT<char>& textValue, const 
                                     const Rnx::CStringT<char>& to, const Rnx::CStringT<char>& panelists,
                                     const Rnx::CStringT<char>& ccPanelists)
 {
-    core_.recorder().record({kInterface, 0, 55, "SetL10String",
-                             {text(textValue), text(from), text(reserved1), text(reserved2), text(to), text(panelists),
-                              text(ccPanelists)}});
+    core_.recorder().recordNamed(kInterface, 0, 55, "SetL10String",
+                                 {text(textValue), text(from), text(reserved1), text(reserved2), text(to), text(panelists),
+                                  text(ccPanelists)});
 }
 
 void SimMeetingHelper::SetFilterPerson(const Rnx::CStringT<char>& hostID)
 {
-    core_.recorder().record({kInterface, 0, 67, "SetFilterPerson", {text(hostID)}});
+    core_.recorder().recordNamed(kInterface, 0, 67, "SetFilterPerson", {text(hostID)});
     // The core keeps the list's host filter in the application's settings.
     Rnx::CKeloAppPropDataImp::GetImp()->SetString("meetinglist.filter.hostid", hostID, "KeloChat");
 }
 
 int32_t SimMeetingHelper::GetMeetingCount()
 {
-    core_.recorder().record({kInterface, 0, 68, "GetMeetingCount", {}});
+    core_.recorder().recordNamed(kInterface, 0, 68, "GetMeetingCount", {});
     return static_cast<int32_t>(meetings_.size());
 }
 
 ICVMeetingItem* SimMeetingHelper::GetMeetingItemAt(uint32_t index)
 {
-    core_.recorder().record({kInterface, 0, 69, "GetMeetingItemAt", {number(index)}});
+    core_.recorder().recordNamed(kInterface, 0, 69, "GetMeetingItemAt", {number(index)});
     return index < meetings_.size() ? meetings_[index].get() : nullptr;
 }
 
 ICVMeetingItem* SimMeetingHelper::CloneMeetingItem(ICVMeetingItem* pItem)
 {
-    core_.recorder().record({kInterface, 0, 74, "CloneMeetingItem", {pointerValue(pItem)}});
+    core_.recorder().recordNamed(kInterface, 0, 74, "CloneMeetingItem", {pointerValue(pItem)});
     if (!SimMeetingItem::isAlive(pItem))
         return nullptr;
     return new SimMeetingItem(*static_cast<SimMeetingItem*>(pItem));
@@ -510,16 +510,16 @@ ICVMeetingItem* SimMeetingHelper::CloneMeetingItem(ICVMeetingItem* pItem)
 
 int SimMeetingHelper::GetRoomDevices(std::vector<roomdevice_s>& devices)
 {
-    core_.recorder().record({kInterface, 0, 75, "GetRoomDevices", {}});
+    core_.recorder().recordNamed(kInterface, 0, 75, "GetRoomDevices", {});
     devices = roomDevices_;
     return flagAnswer(75, 1);
 }
 
 int SimMeetingHelper::CallRoomDevice(const roomdevice_s& device)
 {
-    core_.recorder().record({kInterface, 0, 76, "CallRoomDevice",
-                             {text(device.strName), text(device.strIP), text(device.strE164Num), number(device.nType),
-                              number(device.nEncrypt)}});
+    core_.recorder().recordNamed(kInterface, 0, 76, "CallRoomDevice",
+                                 {text(device.strName), text(device.strIP), text(device.strE164Num), number(device.nType),
+                                  number(device.nEncrypt)});
     const int answer = flagAnswer(76, 1);
     callingRoom_ = answer != 0;
     return answer;
@@ -527,7 +527,7 @@ int SimMeetingHelper::CallRoomDevice(const roomdevice_s& device)
 
 int SimMeetingHelper::CancelCallRoomDevice()
 {
-    core_.recorder().record({kInterface, 0, 77, "CancelCallRoomDevice", {}});
+    core_.recorder().recordNamed(kInterface, 0, 77, "CancelCallRoomDevice", {});
     const bool wasCalling = callingRoom_;
     callingRoom_ = false;
     return wasCalling ? 1 : 0;
@@ -535,13 +535,13 @@ int SimMeetingHelper::CancelCallRoomDevice()
 
 int SimMeetingHelper::IsCallingRoomDevice()
 {
-    core_.recorder().record({kInterface, 0, 78, "IsCallingRoomDevice", {}});
+    core_.recorder().recordNamed(kInterface, 0, 78, "IsCallingRoomDevice", {});
     return callingRoom_ ? 1 : 0;
 }
 
 int32_t SimMeetingHelper::GetCallingRoomDeviceStatus()
 {
-    core_.recorder().record({kInterface, 0, 79, "GetCallingRoomDeviceStatus", {}});
+    core_.recorder().recordNamed(kInterface, 0, 79, "GetCallingRoomDeviceStatus", {});
     return flagAnswer(79, callingRoom_ ? 1 : 0);
 }
 
@@ -553,7 +553,7 @@ void SimMeetingHelper::announceCalendarEvents(int32_t calendar, int32_t result)
 
 int SimMeetingHelper::requestCalendarEvents(int slot, const char* name, int32_t calendar)
 {
-    core_.recorder().record({kInterface, 0, slot, name, {}});
+    core_.recorder().recordNamed(kInterface, 0, slot, name, {});
     const int answer = flagAnswer(slot, 1);
     if (answer != 1)
         return answer;
@@ -580,38 +580,38 @@ int SimMeetingHelper::RequestOutlookCalendarEvents()
 
 int SimMeetingHelper::IsCalendarListOff()
 {
-    core_.recorder().record({kInterface, 0, 82, "IsCalendarListOff", {}});
+    core_.recorder().recordNamed(kInterface, 0, 82, "IsCalendarListOff", {});
     return flagAnswer(82, 0);
 }
 
 int SimMeetingHelper::GetGoogleCalendarEvents(std::vector<GOOGCalendarEvent_s>& events)
 {
-    core_.recorder().record({kInterface, 0, 83, "GetGoogleCalendarEvents", {}});
+    core_.recorder().recordNamed(kInterface, 0, 83, "GetGoogleCalendarEvents", {});
     events = googleEvents_;
     return flagAnswer(83, 1);
 }
 
 int SimMeetingHelper::GetOutlookCalendarEvents(std::vector<GOOGCalendarEvent_s>& events)
 {
-    core_.recorder().record({kInterface, 0, 84, "GetOutlookCalendarEvents", {}});
+    core_.recorder().recordNamed(kInterface, 0, 84, "GetOutlookCalendarEvents", {});
     events = outlookEvents_;
     return flagAnswer(84, 1);
 }
 
 ICVMeetingItem* SimMeetingHelper::GetMeetingItemOfCalendarEvent(const GOOGCalendarEvent_s& event)
 {
-    core_.recorder().record({kInterface, 0, 85, "GetMeetingItemOfCalendarEvent", {text(event.eventID)}});
+    core_.recorder().recordNamed(kInterface, 0, 85, "GetMeetingItemOfCalendarEvent", {text(event.eventID)});
     return event.meetingNumber ? find(event.meetingNumber) : nullptr;
 }
 
 void SimMeetingHelper::TakeCalendarEventOfMeeting(const GOOGCalendarEvent_s& event, ICVMeetingItem* item)
 {
-    core_.recorder().record({kInterface, 0, 86, "TakeCalendarEventOfMeeting", {text(event.eventID), pointerValue(item)}});
+    core_.recorder().recordNamed(kInterface, 0, 86, "TakeCalendarEventOfMeeting", {text(event.eventID), pointerValue(item)});
 }
 
 int SimMeetingHelper::RequestPersonalMeetingDetails(const Rnx::CStringT<char>& number)
 {
-    core_.recorder().record({kInterface, 0, 87, "RequestPersonalMeetingDetails", {text(number)}});
+    core_.recorder().recordNamed(kInterface, 0, 87, "RequestPersonalMeetingDetails", {text(number)});
     const int answer = flagAnswer(87, 1);
     if (answer != 1)
         return answer;

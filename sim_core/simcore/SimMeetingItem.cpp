@@ -91,19 +91,19 @@ size_t SimMeetingItem::aliveCount()
 
 Rnx::CStringT<char> SimUserProfile::GetUserID()
 {
-    core_.recorder().record({kInterface, 0, 37, "GetUserID", {}});
+    core_.recorder().recordNamed(kInterface, 0, 37, "GetUserID", {});
     return core_.answerFor(kInterface, 0, 37, ns::Value("")).toString();
 }
 
 uint32_t SimUserProfile::GetMeetingFeatureBits()
 {
-    core_.recorder().record({kInterface, 0, 60, "GetMeetingFeatureBits", {}});
+    core_.recorder().recordNamed(kInterface, 0, 60, "GetMeetingFeatureBits", {});
     return static_cast<uint32_t>(core_.answerFor(kInterface, 0, 60, ns::Value(int64_t{0})).toInt64());
 }
 
 int SimUserProfile::IsAlwaysUsePMIEnabledOnWeb()
 {
-    core_.recorder().record({kInterface, 0, 79, "IsAlwaysUsePMIEnabledOnWeb", {}});
+    core_.recorder().recordNamed(kInterface, 0, 79, "IsAlwaysUsePMIEnabledOnWeb", {});
     return core_.answerFor(kInterface, 0, 79, ns::Value(int64_t{0})).toInt32();
 }
 

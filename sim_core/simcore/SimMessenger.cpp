@@ -223,7 +223,7 @@ SimBuddy::SimBuddy(SimCore& core, std::string jidText) : jid(std::move(jidText))
 template <class T>
 const T& SimBuddy::answer(int slot, const char* name, const T& value)
 {
-    core_.recorder().record({kInterface, 0, slot, name, {}});
+    core_.recorder().recordNamed(kInterface, 0, slot, name, {});
     return value;
 }
 
@@ -232,7 +232,7 @@ const Rnx::CStringT<char>& SimBuddy::GetPhoneNumber() { return answer(1, "GetPho
 const Rnx::CStringT<char>& SimBuddy::GetSipPhoneNumber() { return answer(2, "GetSipPhoneNumber", sipPhoneNumber); }
 IKeloBuddyCloudPhone* SimBuddy::GetCloudPhoneInfo()
 {
-    core_.recorder().record({kInterface, 0, 3, "GetCloudPhoneInfo", {}});
+    core_.recorder().recordNamed(kInterface, 0, 3, "GetCloudPhoneInfo", {});
     return hasCloudPhone ? this : nullptr;
 }
 const Rnx::CStringT<char>& SimBuddy::GetScreenName() { return answer(4, "GetScreenName", screenName); }
@@ -255,7 +255,7 @@ const Rnx::CStringT<char>& SimBuddy::GetLocalBigPicturePath()
 }
 uint32_t SimBuddy::GetE2EAbility(int32_t kind)
 {
-    core_.recorder().record({kInterface, 0, 24, "GetE2EAbility", {ns::Value(int64_t{kind})}});
+    core_.recorder().recordNamed(kInterface, 0, 24, "GetE2EAbility", {ns::Value(int64_t{kind})});
     return e2eAbility.value_or(supportE2E ? 2 : 0);
 }
 bool SimBuddy::IsSupportE2E() { return answer(25, "IsSupportE2E", supportE2E); }
@@ -286,17 +286,17 @@ const Rnx::CStringT<char>& SimBuddy::GetRobotDomain() { return answer(48, "GetRo
 
 const std::vector<Rnx::CStringT<char>>& SimBuddy::GetDirectNumbers()
 {
-    core_.recorder().record({kCloudPhoneInterface, 0, 0, "GetDirectNumbers", {}});
+    core_.recorder().recordNamed(kCloudPhoneInterface, 0, 0, "GetDirectNumbers", {});
     return directNumbers;
 }
 const Rnx::CStringT<char>& SimBuddy::GetExtension()
 {
-    core_.recorder().record({kCloudPhoneInterface, 0, 1, "GetExtension", {}});
+    core_.recorder().recordNamed(kCloudPhoneInterface, 0, 1, "GetExtension", {});
     return extension;
 }
 bool SimBuddy::IsSipNumberMatched(const Rnx::CStringT<char>& nameOrNumber, const Rnx::CStringT<char>& key)
 {
-    core_.recorder().record({kInterface, 0, 41, "IsSipNumberMatched", {textValue(nameOrNumber), textValue(key)}});
+    core_.recorder().recordNamed(kInterface, 0, 41, "IsSipNumberMatched", {textValue(nameOrNumber), textValue(key)});
     if (key.empty())
         return false;
     const auto holds = [&key](const Rnx::CStringT<char>& number) {
@@ -308,7 +308,7 @@ bool SimBuddy::IsSipNumberMatched(const Rnx::CStringT<char>& nameOrNumber, const
 
 const Rnx::CStringT<char>& SimBuddy::GetCompanyNumber()
 {
-    core_.recorder().record({kCloudPhoneInterface, 0, 2, "GetCompanyNumber", {}});
+    core_.recorder().recordNamed(kCloudPhoneInterface, 0, 2, "GetCompanyNumber", {});
     return companyNumber;
 }
 
@@ -450,7 +450,7 @@ std::string SimMessenger::fieldNames()
 
 void SimMessenger::record(int slot, const char* name, ns::Array arguments)
 {
-    core_.recorder().record({kInterface, 0, slot, name, std::move(arguments)});
+    core_.recorder().recordNamed(kInterface, 0, slot, name, std::move(arguments));
 }
 
 void SimMessenger::RegisterUISink(ns_kelo_messager::IKeloMessengerUI* sink)
@@ -1241,13 +1241,13 @@ namespace simcore {
 
 uint32_t SimBuddySearchData::GetCount()
 {
-    core_.recorder().record({"IKeloBuddySearchData", 0, 1, "GetCount", {}});
+    core_.recorder().recordNamed("IKeloBuddySearchData", 0, 1, "GetCount", {});
     return static_cast<uint32_t>(found.size());
 }
 
 IKeloBuddy* SimBuddySearchData::GetBuddyAt(uint32_t index)
 {
-    core_.recorder().record({"IKeloBuddySearchData", 0, 2, "GetBuddyAt", {ns::Value(int64_t{index})}});
+    core_.recorder().recordNamed("IKeloBuddySearchData", 0, 2, "GetBuddyAt", {ns::Value(int64_t{index})});
     return index < found.size() ? found[index] : nullptr;
 }
 

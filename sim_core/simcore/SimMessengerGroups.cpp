@@ -90,13 +90,13 @@ std::vector<SimBuddy*> SimPendingBuddyList::pending()
 
 uint32_t SimPendingBuddyList::GetCount()
 {
-    core_.recorder().record({kInterface, 0, 0, "GetCount", {}});
+    core_.recorder().recordNamed(kInterface, 0, 0, "GetCount", {});
     return uint32_t(pending().size());
 }
 
 IKeloBuddy* SimPendingBuddyList::GetBuddyAt(uint32_t index, Rnx::CStringT<char>& extra)
 {
-    core_.recorder().record({kInterface, 0, 1, "GetBuddyAt", {ns::Value(int64_t{index})}});
+    core_.recorder().recordNamed(kInterface, 0, 1, "GetBuddyAt", {ns::Value(int64_t{index})});
     const std::vector<SimBuddy*> found = pending();
     if (index >= found.size())
         return nullptr;

@@ -10,13 +10,13 @@ namespace simcore {
 
 void SimLinkCrawler::RegisterUISink(ns_im_crawler::CrawlerUICallback* sink)
 {
-    core_.recorder().record({kInterface, 0, 2, "RegisterUISink", {sinkValue(sink, "CrawlerUICallback")}});
+    core_.recorder().recordNamed(kInterface, 0, 2, "RegisterUISink", {sinkValue(sink, "CrawlerUICallback")});
     sink_ = sink;
 }
 
 void SimSearchMgr::RegisterUISink(ns_kelo_messager::SearchMgrUICallBack* sink)
 {
-    core_.recorder().record({kInterface, 0, 11, "RegisterUISink", {sinkValue(sink, "SearchMgrUICallBack")}});
+    core_.recorder().recordNamed(kInterface, 0, 11, "RegisterUISink", {sinkValue(sink, "SearchMgrUICallBack")});
     sink_ = sink;
 }
 
@@ -26,7 +26,7 @@ SimCommonAppService::~SimCommonAppService() = default;
 ns_kelo_messager::IMessageTemplate* SimCommonAppService::GetMessageTemplate(const Rnx::CStringT<char>& sessionId,
                                                                             const Rnx::CStringT<char>& messageId)
 {
-    core_.recorder().record({kInterface, 0, 2, "GetMessageTemplate", {std::string(sessionId), std::string(messageId)}});
+    core_.recorder().recordNamed(kInterface, 0, 2, "GetMessageTemplate", {std::string(sessionId), std::string(messageId)});
     const auto it = templates_.find({sessionId, messageId});
     return it == templates_.end() ? nullptr : it->second.get();
 }
@@ -49,7 +49,7 @@ SimMessageTemplate* SimCommonAppService::findTemplate(const std::string& session
 
 bool SimCommonAppService::answerCommand(int slot, const char* name, ns::Dict fields)
 {
-    core_.recorder().record({kInterface, 0, slot, name, {ns::Value(std::move(fields))}});
+    core_.recorder().recordNamed(kInterface, 0, slot, name, {ns::Value(std::move(fields))});
     return core_.answerFor(kInterface, 0, slot, ns::Value(true)).toBool();
 }
 
@@ -117,25 +117,25 @@ bool SimCommonAppService::SendFieldsEditCommand(const ns_kelo_messager::FieldsEd
 
 void SimCommonAppService::RegisterUISink(ns_kelo_messager::CommonAppUICallback* sink)
 {
-    core_.recorder().record({kInterface, 0, 10, "RegisterUISink", {sinkValue(sink, "CommonAppUICallback")}});
+    core_.recorder().recordNamed(kInterface, 0, 10, "RegisterUISink", {sinkValue(sink, "CommonAppUICallback")});
     sink_ = sink;
 }
 
 void SimPrivateStickerMgr::SetUISink(ns_kelo_messager::PrivateStickerUICallBack* sink)
 {
-    core_.recorder().record({kInterface, 0, 2, "SetUISink", {sinkValue(sink, "PrivateStickerUICallBack")}});
+    core_.recorder().recordNamed(kInterface, 0, 2, "SetUISink", {sinkValue(sink, "PrivateStickerUICallBack")});
     sink_ = sink;
 }
 
 void SimPublicRoomSearch::SetSearchSink(ns_kelo_messager::IKeloPublicRoomSearchSink* sink)
 {
-    core_.recorder().record({kInterface, 0, 0, "SetSearchSink", {sinkValue(sink, "IKeloPublicRoomSearchSink")}});
+    core_.recorder().recordNamed(kInterface, 0, 0, "SetSearchSink", {sinkValue(sink, "IKeloPublicRoomSearchSink")});
     sink_ = sink;
 }
 
 bool SimPublicRoomSearch::Search(const Rnx::CStringT<char>& key, uint32_t pageSize)
 {
-    core_.recorder().record({kInterface, 0, 1, "Search", {std::string(key), uint64_t{pageSize}}});
+    core_.recorder().recordNamed(kInterface, 0, 1, "Search", {std::string(key), uint64_t{pageSize}});
     if (!core_.answerFor(kInterface, 0, 1, ns::Value(true)).toBool())
         return false;
     key_ = key;
@@ -148,7 +148,7 @@ bool SimPublicRoomSearch::Search(const Rnx::CStringT<char>& key, uint32_t pageSi
 
 bool SimPublicRoomSearch::GetNextPage()
 {
-    core_.recorder().record({kInterface, 0, 2, "GetNextPage", {}});
+    core_.recorder().recordNamed(kInterface, 0, 2, "GetNextPage", {});
     if (!core_.answerFor(kInterface, 0, 2, ns::Value(true)).toBool())
         return false;
     loadPage();
@@ -170,31 +170,31 @@ void SimPublicRoomSearch::loadPage()
 
 uint32_t SimPublicRoomSearch::GetResultCount()
 {
-    core_.recorder().record({kInterface, 0, 4, "GetResultCount", {}});
+    core_.recorder().recordNamed(kInterface, 0, 4, "GetResultCount", {});
     return uint32_t(results_.size());
 }
 
 const PublicRoom_s* SimPublicRoomSearch::GetResultAt(uint32_t index)
 {
-    core_.recorder().record({kInterface, 0, 5, "GetResultAt", {uint64_t{index}}});
+    core_.recorder().recordNamed(kInterface, 0, 5, "GetResultAt", {uint64_t{index}});
     return index < results_.size() ? &results_[index] : nullptr;
 }
 
 const Rnx::CStringT<char>& SimPublicRoomSearch::GetSearchKey()
 {
-    core_.recorder().record({kInterface, 0, 6, "GetSearchKey", {}});
+    core_.recorder().recordNamed(kInterface, 0, 6, "GetSearchKey", {});
     return key_;
 }
 
 int32_t SimPublicRoomSearch::IsBusy()
 {
-    core_.recorder().record({kInterface, 0, 8, "IsBusy", {}});
+    core_.recorder().recordNamed(kInterface, 0, 8, "IsBusy", {});
     return busy;
 }
 
 bool SimPublicRoomSearch::JoinRoom(const Rnx::CStringT<char>& jid)
 {
-    core_.recorder().record({kInterface, 0, 9, "JoinRoom", {std::string(jid)}});
+    core_.recorder().recordNamed(kInterface, 0, 9, "JoinRoom", {std::string(jid)});
     return core_.answerFor(kInterface, 0, 9, ns::Value(true)).toBool();
 }
 

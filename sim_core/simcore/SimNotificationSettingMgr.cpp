@@ -17,15 +17,15 @@ bool SimNotificationSettingMgr::answer(int slot, bool fallback) const
 
 void SimNotificationSettingMgr::AttachUICallBack(ns_im_notification::SettingUICallBack* callback)
 {
-    core_.recorder().record({kInterface, 0, 0, "AttachUICallBack", {ns::Value(callback != nullptr)}});
+    core_.recorder().recordNamed(kInterface, 0, 0, "AttachUICallBack", {ns::Value(callback != nullptr)});
     callback_ = callback;
 }
 
 bool SimNotificationSettingMgr::SetReceiveSetting(const ns_im_notification::ReceiveSetting_s& setting)
 {
-    core_.recorder().record({kInterface, 0, 1, "SetReceiveSetting",
-                             {ns::Value(int64_t{setting.kind}), ns::Value(int64_t{setting.detail}),
-                              ns::Value(int64_t{setting.chosen})}});
+    core_.recorder().recordNamed(kInterface, 0, 1, "SetReceiveSetting",
+                                 {ns::Value(int64_t{setting.kind}), ns::Value(int64_t{setting.detail}),
+                                  ns::Value(int64_t{setting.chosen})});
     if (!answer(1, true))
         return false;
     receive = setting;
@@ -36,7 +36,7 @@ bool SimNotificationSettingMgr::SetReceiveSetting(const ns_im_notification::Rece
 
 bool SimNotificationSettingMgr::GetReceiveSetting(ns_im_notification::ReceiveSetting_s* setting, int32_t reserved)
 {
-    core_.recorder().record({kInterface, 0, 2, "GetReceiveSetting", {ns::Value(int64_t{reserved})}});
+    core_.recorder().recordNamed(kInterface, 0, 2, "GetReceiveSetting", {ns::Value(int64_t{reserved})});
     if (!setting || !answer(2, true))
         return false;
     *setting = receive;
@@ -45,7 +45,7 @@ bool SimNotificationSettingMgr::GetReceiveSetting(ns_im_notification::ReceiveSet
 
 bool SimNotificationSettingMgr::SetSnooze(const ns_im_notification::SnoozeSetting_s& setting)
 {
-    core_.recorder().record({kInterface, 0, 3, "SetSnooze", {ns::Value(setting.duration)}});
+    core_.recorder().recordNamed(kInterface, 0, 3, "SetSnooze", {ns::Value(setting.duration)});
     if (!answer(3, true))
         return false;
     snooze = setting;
@@ -57,7 +57,7 @@ bool SimNotificationSettingMgr::SetSnooze(const ns_im_notification::SnoozeSettin
 
 bool SimNotificationSettingMgr::GetSnooze(ns_im_notification::SnoozeSetting_s* setting, int32_t reserved)
 {
-    core_.recorder().record({kInterface, 0, 4, "GetSnooze", {ns::Value(int64_t{reserved})}});
+    core_.recorder().recordNamed(kInterface, 0, 4, "GetSnooze", {ns::Value(int64_t{reserved})});
     if (!setting || !answer(4, true))
         return false;
     *setting = snooze;
@@ -66,10 +66,10 @@ bool SimNotificationSettingMgr::GetSnooze(ns_im_notification::SnoozeSetting_s* s
 
 bool SimNotificationSettingMgr::SetDndSchedule(const ns_im_notification::DndSchedule_s& setting)
 {
-    core_.recorder().record({kInterface, 0, 5, "SetDndSchedule",
-                             {ns::Value(int64_t{setting.off}), ns::Value(int64_t{setting.startHour}),
-                              ns::Value(int64_t{setting.startMinute}), ns::Value(int64_t{setting.endHour}),
-                              ns::Value(int64_t{setting.endMinute})}});
+    core_.recorder().recordNamed(kInterface, 0, 5, "SetDndSchedule",
+                                 {ns::Value(int64_t{setting.off}), ns::Value(int64_t{setting.startHour}),
+                                  ns::Value(int64_t{setting.startMinute}), ns::Value(int64_t{setting.endHour}),
+                                  ns::Value(int64_t{setting.endMinute})});
     if (!answer(5, true))
         return false;
     historySchedule = {schedule.startHour, schedule.startMinute, schedule.endHour, schedule.endMinute};
@@ -82,7 +82,7 @@ bool SimNotificationSettingMgr::SetDndSchedule(const ns_im_notification::DndSche
 
 bool SimNotificationSettingMgr::GetDndSchedule(ns_im_notification::DndSchedule_s* setting, int32_t reserved)
 {
-    core_.recorder().record({kInterface, 0, 6, "GetDndSchedule", {ns::Value(int64_t{reserved})}});
+    core_.recorder().recordNamed(kInterface, 0, 6, "GetDndSchedule", {ns::Value(int64_t{reserved})});
     if (!setting || !answer(6, true))
         return false;
     *setting = schedule;
@@ -91,7 +91,7 @@ bool SimNotificationSettingMgr::GetDndSchedule(ns_im_notification::DndSchedule_s
 
 bool SimNotificationSettingMgr::SetDndNow(int32_t status)
 {
-    core_.recorder().record({kInterface, 0, 7, "SetDndNow", {ns::Value(int64_t{status})}});
+    core_.recorder().recordNamed(kInterface, 0, 7, "SetDndNow", {ns::Value(int64_t{status})});
     if (!answer(7, true))
         return false;
     dndNow = status;
@@ -102,7 +102,7 @@ bool SimNotificationSettingMgr::SetDndNow(int32_t status)
 
 bool SimNotificationSettingMgr::GetDndNow(int32_t* status, int32_t reserved)
 {
-    core_.recorder().record({kInterface, 0, 8, "GetDndNow", {ns::Value(int64_t{reserved})}});
+    core_.recorder().recordNamed(kInterface, 0, 8, "GetDndNow", {ns::Value(int64_t{reserved})});
     if (!status || !answer(8, true))
         return false;
     *status = dndNow;
@@ -111,7 +111,7 @@ bool SimNotificationSettingMgr::GetDndNow(int32_t* status, int32_t reserved)
 
 bool SimNotificationSettingMgr::GetHistoryDndSchedule(ns_im_notification::HistoryDndSchedule_s* setting)
 {
-    core_.recorder().record({kInterface, 0, 9, "GetHistoryDndSchedule", {}});
+    core_.recorder().recordNamed(kInterface, 0, 9, "GetHistoryDndSchedule", {});
     if (!setting || !hasHistorySchedule || !answer(9, true))
         return false;
     *setting = historySchedule;
@@ -120,7 +120,7 @@ bool SimNotificationSettingMgr::GetHistoryDndSchedule(ns_im_notification::Histor
 
 bool SimNotificationSettingMgr::IsNowInDndSchedule()
 {
-    core_.recorder().record({kInterface, 0, 18, "IsNowInDndSchedule", {}});
+    core_.recorder().recordNamed(kInterface, 0, 18, "IsNowInDndSchedule", {});
     if (schedule.off != 0)
         return answer(18, false);
     const auto now = static_cast<time_t>(std::floor(ns::Date::now().timeIntervalSince1970()));
@@ -135,14 +135,14 @@ bool SimNotificationSettingMgr::IsNowInDndSchedule()
 
 bool SimNotificationSettingMgr::IsSnoozeRunning()
 {
-    core_.recorder().record({kInterface, 0, 19, "IsSnoozeRunning", {}});
+    core_.recorder().recordNamed(kInterface, 0, 19, "IsSnoozeRunning", {});
     const double elapsed = ns::Date::now().timeIntervalSince1970() - snoozeSetAt;
     return answer(19, snooze.duration > 0 && elapsed < double(snooze.duration) * 60);
 }
 
 bool SimNotificationSettingMgr::SetMuteInCall(int32_t mute)
 {
-    core_.recorder().record({kInterface, 0, 10, "SetMuteInCall", {ns::Value(int64_t{mute})}});
+    core_.recorder().recordNamed(kInterface, 0, 10, "SetMuteInCall", {ns::Value(int64_t{mute})});
     if (!answer(10, true))
         return false;
     const bool changed = muteInCall != mute;
@@ -154,7 +154,7 @@ bool SimNotificationSettingMgr::SetMuteInCall(int32_t mute)
 
 bool SimNotificationSettingMgr::GetMuteInCall(int32_t* mute, int32_t reserved)
 {
-    core_.recorder().record({kInterface, 0, 11, "GetMuteInCall", {ns::Value(int64_t{reserved})}});
+    core_.recorder().recordNamed(kInterface, 0, 11, "GetMuteInCall", {ns::Value(int64_t{reserved})});
     if (!mute || !answer(11, true))
         return false;
     *mute = muteInCall;
@@ -167,7 +167,7 @@ bool SimNotificationSettingMgr::SetMucSettings(const std::vector<ns_im_notificat
     for (const auto& setting : settings)
         arguments.push_back(ns::Value(ns::Array{ns::Value(std::string(setting.sessionId)),
                                                 ns::Value(int64_t{setting.type})}));
-    core_.recorder().record({kInterface, 0, 12, "SetMucSettings", {ns::Value(std::move(arguments))}});
+    core_.recorder().recordNamed(kInterface, 0, 12, "SetMucSettings", {ns::Value(std::move(arguments))});
     if (!answer(12, true))
         return false;
     for (const auto& setting : settings) {
@@ -183,7 +183,7 @@ bool SimNotificationSettingMgr::SetMucSettings(const std::vector<ns_im_notificat
 
 bool SimNotificationSettingMgr::GetMucSettings(std::vector<ns_im_notification::MucNotifySetting_s>& settings)
 {
-    core_.recorder().record({kInterface, 0, 13, "GetMucSettings", {}});
+    core_.recorder().recordNamed(kInterface, 0, 13, "GetMucSettings", {});
     if (!answer(13, true))
         return false;
     settings.clear();
@@ -194,7 +194,7 @@ bool SimNotificationSettingMgr::GetMucSettings(std::vector<ns_im_notification::M
 
 bool SimNotificationSettingMgr::SetKeepUnreadChannelsOnTop(bool onTop)
 {
-    core_.recorder().record({kInterface, 0, 22, "SetKeepUnreadChannelsOnTop", {ns::Value(onTop)}});
+    core_.recorder().recordNamed(kInterface, 0, 22, "SetKeepUnreadChannelsOnTop", {ns::Value(onTop)});
     if (!answer(22, true))
         return false;
     const bool changed = keepUnreadOnTop != onTop;
@@ -206,13 +206,13 @@ bool SimNotificationSettingMgr::SetKeepUnreadChannelsOnTop(bool onTop)
 
 bool SimNotificationSettingMgr::GetKeepUnreadChannelsOnTop()
 {
-    core_.recorder().record({kInterface, 0, 23, "GetKeepUnreadChannelsOnTop", {}});
+    core_.recorder().recordNamed(kInterface, 0, 23, "GetKeepUnreadChannelsOnTop", {});
     return answer(23, keepUnreadOnTop);
 }
 
 bool SimNotificationSettingMgr::SetChannelUnreadCount(bool show)
 {
-    core_.recorder().record({kInterface, 0, 24, "SetChannelUnreadCount", {ns::Value(show)}});
+    core_.recorder().recordNamed(kInterface, 0, 24, "SetChannelUnreadCount", {ns::Value(show)});
     if (!answer(24, true))
         return false;
     const bool changed = channelUnreadCount != show;
@@ -224,7 +224,7 @@ bool SimNotificationSettingMgr::SetChannelUnreadCount(bool show)
 
 bool SimNotificationSettingMgr::GetChannelUnreadCount()
 {
-    core_.recorder().record({kInterface, 0, 25, "GetChannelUnreadCount", {}});
+    core_.recorder().recordNamed(kInterface, 0, 25, "GetChannelUnreadCount", {});
     return answer(25, channelUnreadCount);
 }
 
@@ -237,7 +237,7 @@ void SimNotificationSettingMgr::SetSessionUnreadBadge(const Rnx::CStringT<char>&
 
 int32_t SimNotificationSettingMgr::GetSessionUnreadBadge(const Rnx::CStringT<char>& sessionId)
 {
-    core_.recorder().record({kInterface, 0, 27, "GetSessionUnreadBadge", {ns::Value(std::string(sessionId))}});
+    core_.recorder().recordNamed(kInterface, 0, 27, "GetSessionUnreadBadge", {ns::Value(std::string(sessionId))});
     const auto found = unreadBadges.find(std::string(sessionId));
     return found == unreadBadges.end() || found->second ? 1 : 0;
 }

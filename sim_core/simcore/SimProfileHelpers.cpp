@@ -9,7 +9,7 @@ namespace simcore {
 
 bool SimSettingHelper::answerFlag(int slot, const char* name, bool fallback)
 {
-    core_.recorder().record({kInterface, 0, slot, name, {}});
+    core_.recorder().recordNamed(kInterface, 0, slot, name, {});
     return core_.answerFor(kInterface, 0, slot, ns::Value(fallback)).toBool();
 }
 
@@ -23,13 +23,13 @@ bool SimSettingHelper::IsWorkEmailLoginDisabled() { return answerFlag(25, "IsWor
 
 int32_t SimSettingHelper::GetMessengerGoIdleInMinutes()
 {
-    core_.recorder().record({kInterface, 0, 27, "GetMessengerGoIdleInMinutes", {}});
+    core_.recorder().recordNamed(kInterface, 0, 27, "GetMessengerGoIdleInMinutes", {});
     return core_.answerFor(kInterface, 0, 27, ns::Value(int64_t{5})).toInt32();
 }
 
 Rnx::CStringT<char> SimSettingHelper::GetRestrictedLoginDomains()
 {
-    core_.recorder().record({kInterface, 0, 28, "GetRestrictedLoginDomains", {}});
+    core_.recorder().recordNamed(kInterface, 0, 28, "GetRestrictedLoginDomains", {});
     return core_.answerFor(kInterface, 0, 28, ns::Value("")).toString();
 }
 
@@ -38,43 +38,43 @@ Rnx::CStringT<char> SimSettingHelper::GetRestrictedLoginDomains()
 Rnx::CStringT<char> SimFBAuthHelper::answerText(int slot, const char* name, ns::Array arguments,
                                                 const char* fallback)
 {
-    core_.recorder().record({kInterface, 0, slot, name, std::move(arguments)});
+    core_.recorder().recordNamed(kInterface, 0, slot, name, std::move(arguments));
     return core_.answerFor(kInterface, 0, slot, ns::Value(fallback)).toString();
 }
 
 bool SimFBAuthHelper::InitFacebookAuth(void* parentHandle)
 {
-    core_.recorder().record({kInterface, 0, 1, "InitFacebookAuth", {pointerValue(parentHandle)}});
+    core_.recorder().recordNamed(kInterface, 0, 1, "InitFacebookAuth", {pointerValue(parentHandle)});
     windowOpen_ = core_.answerFor(kInterface, 0, 1, ns::Value(true)).toBool();
     return windowOpen_;
 }
 
 void SimFBAuthHelper::UpdateAuthWindow(void* handle)
 {
-    core_.recorder().record({kInterface, 0, 2, "UpdateAuthWindow", {pointerValue(handle)}});
+    core_.recorder().recordNamed(kInterface, 0, 2, "UpdateAuthWindow", {pointerValue(handle)});
 }
 
 void* SimFBAuthHelper::GetUIHandle()
 {
-    core_.recorder().record({kInterface, 0, 3, "GetUIHandle", {}});
+    core_.recorder().recordNamed(kInterface, 0, 3, "GetUIHandle", {});
     return windowOpen_ ? &authWindow_ : nullptr;
 }
 
 void SimFBAuthHelper::Term()
 {
-    core_.recorder().record({kInterface, 0, 4, "Term", {}});
+    core_.recorder().recordNamed(kInterface, 0, 4, "Term", {});
     windowOpen_ = false;
 }
 
 bool SimFBAuthHelper::NavigateFBAuthURL()
 {
-    core_.recorder().record({kInterface, 0, 5, "NavigateFBAuthURL", {}});
+    core_.recorder().recordNamed(kInterface, 0, 5, "NavigateFBAuthURL", {});
     return core_.answerFor(kInterface, 0, 5, ns::Value(true)).toBool();
 }
 
 void SimFBAuthHelper::ShowAuthWindow(int32_t show)
 {
-    core_.recorder().record({kInterface, 0, 6, "ShowAuthWindow", {ns::Value(int64_t{show})}});
+    core_.recorder().recordNamed(kInterface, 0, 6, "ShowAuthWindow", {ns::Value(int64_t{show})});
 }
 
 Rnx::CStringT<char> SimFBAuthHelper::GenerateFBLoginURL(int32_t flag)
@@ -103,7 +103,7 @@ Rnx::CStringT<char> SimFBAuthHelper::GenerateGoogleLogoutURL()
 
 bool SimUserService::GetSSOProviders(std::vector<CVSSOProviderRecord>& providers)
 {
-    core_.recorder().record({kInterface, 0, 0, "GetSSOProviders", {}});
+    core_.recorder().recordNamed(kInterface, 0, 0, "GetSSOProviders", {});
     ns::Array demoProviders;
     for (const auto& [site, name] : {std::pair{"northwind", "Northwind Traders"}, std::pair{"acme", "Acme Corp"}})
         demoProviders.push_back(ns::Value(ns::Dict{{"site", ns::Value(site)}, {"name", ns::Value(name)}}));
@@ -121,7 +121,7 @@ bool SimUserService::GetSSOProviders(std::vector<CVSSOProviderRecord>& providers
 
 bool SimUserService::FetchSSOSites()
 {
-    core_.recorder().record({kInterface, 0, 1, "FetchSSOSites", {}});
+    core_.recorder().recordNamed(kInterface, 0, 1, "FetchSSOSites", {});
     return core_.answerFor(kInterface, 0, 1, ns::Value(true)).toBool();
 }
 
@@ -129,13 +129,13 @@ bool SimUserService::FetchSSOSites()
 
 bool SimFeatureOption::IsSupportAlternativeHost()
 {
-    core_.recorder().record({kInterface, 0, 0, "IsSupportAlternativeHost", {}});
+    core_.recorder().recordNamed(kInterface, 0, 0, "IsSupportAlternativeHost", {});
     return core_.answerFor(kInterface, 0, 0, ns::Value(true)).toBool();
 }
 
 bool SimFeatureOption::IsSupportHideWebinarID()
 {
-    core_.recorder().record({kInterface, 0, 2, "IsSupportHideWebinarID", {}});
+    core_.recorder().recordNamed(kInterface, 0, 2, "IsSupportHideWebinarID", {});
     return core_.answerFor(kInterface, 0, 2, ns::Value(false)).toBool();
 }
 

@@ -106,44 +106,44 @@ bool SimSearchMgr::SearchMessages(const ns_kelo_messager::MessageSearchParam_s& 
                                       {"flag", searchNumber(filter.flag)},
                                       {"contact", searchText(filter.contactId)},
                                       {"channel", searchText(filter.channelId)}});
-    core_.recorder().record({kInterface, 0, 2, "SearchMessages",
-                             {ns::Dict{{"key", searchText(param.key)},
-                                       {"count", searchNumber(param.count)},
-                                       {"value", searchNumber(param.value)},
-                                       {"filters", ns::Value(std::move(filters))},
-                                       {"sender", searchText(param.senderJid)},
-                                       {"searchTime", searchNumber(param.searchTime)},
-                                       {"lastRecordTime", searchNumber(param.lastRecordTime)},
-                                       {"scope", searchNumber(param.scope)}}}});
+    core_.recorder().recordNamed(kInterface, 0, 2, "SearchMessages",
+                                 {ns::Dict{{"key", searchText(param.key)},
+                                           {"count", searchNumber(param.count)},
+                                           {"value", searchNumber(param.value)},
+                                           {"filters", ns::Value(std::move(filters))},
+                                           {"sender", searchText(param.senderJid)},
+                                           {"searchTime", searchNumber(param.searchTime)},
+                                           {"lastRecordTime", searchNumber(param.lastRecordTime)},
+                                           {"scope", searchNumber(param.scope)}}});
     return accept(2, requestId);
 }
 
 bool SimSearchMgr::SearchLocalMessageContext(CoreText& requestId, const CoreText& sessionId, int64_t timeStamp,
                                              int32_t maxCount)
 {
-    core_.recorder().record({kInterface, 0, 3, "SearchLocalMessageContext",
-                             {searchText(sessionId), searchNumber(timeStamp), searchNumber(maxCount)}});
+    core_.recorder().recordNamed(kInterface, 0, 3, "SearchLocalMessageContext",
+                                 {searchText(sessionId), searchNumber(timeStamp), searchNumber(maxCount)});
     return accept(3, requestId);
 }
 
 bool SimSearchMgr::SearchFiles(const ns_kelo_messager::FileSearchParam_s& param, CoreText& requestId)
 {
-    core_.recorder().record({kInterface, 0, 6, "SearchFiles",
-                             {ns::Dict{{"channel", searchText(param.channelId)},
-                                       {"contact", searchText(param.contactId)},
-                                       {"key", searchText(param.key)},
-                                       {"count", searchNumber(param.count)},
-                                       {"value", searchNumber(param.value)},
-                                       {"imageOnly", searchNumber(param.imageOnly)},
-                                       {"sessionKind", searchNumber(param.sessionKind)},
-                                       {"value2", searchNumber(param.value2)},
-                                       {"sender", searchText(param.senderJid)}}}});
+    core_.recorder().recordNamed(kInterface, 0, 6, "SearchFiles",
+                                 {ns::Dict{{"channel", searchText(param.channelId)},
+                                           {"contact", searchText(param.contactId)},
+                                           {"key", searchText(param.key)},
+                                           {"count", searchNumber(param.count)},
+                                           {"value", searchNumber(param.value)},
+                                           {"imageOnly", searchNumber(param.imageOnly)},
+                                           {"sessionKind", searchNumber(param.sessionKind)},
+                                           {"value2", searchNumber(param.value2)},
+                                           {"sender", searchText(param.senderJid)}}});
     return accept(6, requestId);
 }
 
 bool SimSearchMgr::SearchLocalMessages(const ns_kelo_messager::LocalSearchParam_s& param, CoreText& requestId)
 {
-    core_.recorder().record({kInterface, 0, 9, "SearchLocalMessages", {localFields(param, false)}});
+    core_.recorder().recordNamed(kInterface, 0, 9, "SearchLocalMessages", {localFields(param, false)});
     if (!accept(9, requestId))
         return false;
     answerLocalMessages(param, requestId);
@@ -196,13 +196,13 @@ void SimSearchMgr::answerLocalMessages(const ns_kelo_messager::LocalSearchParam_
 
 bool SimSearchMgr::SearchLocalFiles(const ns_kelo_messager::LocalSearchParam_s& param, CoreText& requestId)
 {
-    core_.recorder().record({kInterface, 0, 10, "SearchLocalFiles", {localFields(param, true)}});
+    core_.recorder().recordNamed(kInterface, 0, 10, "SearchLocalFiles", {localFields(param, true)});
     return accept(10, requestId);
 }
 
 bool SimSearchMgr::AddRecentSearch(const ns_kelo_messager::RecentSearchItem_s& item)
 {
-    core_.recorder().record({kInterface, 0, 12, "AddRecentSearch", {recentFields(item)}});
+    core_.recorder().recordNamed(kInterface, 0, 12, "AddRecentSearch", {recentFields(item)});
     if (!core_.answerFor(kInterface, 0, 12, ns::Value(true)).toBool())
         return false;
     std::erase_if(recentTerms, [&](const auto& term) { return term.type == item.type && term.key == item.key; });
@@ -212,14 +212,14 @@ bool SimSearchMgr::AddRecentSearch(const ns_kelo_messager::RecentSearchItem_s& i
 
 bool SimSearchMgr::GetAllRecentSearch(std::vector<ns_kelo_messager::RecentSearchItem_s>& items)
 {
-    core_.recorder().record({kInterface, 0, 13, "GetAllRecentSearch", {}});
+    core_.recorder().recordNamed(kInterface, 0, 13, "GetAllRecentSearch", {});
     items = recentTerms;
     return core_.answerFor(kInterface, 0, 13, ns::Value(true)).toBool();
 }
 
 bool SimSearchMgr::RemoveRecentSearch(const ns_kelo_messager::RecentSearchItem_s& item)
 {
-    core_.recorder().record({kInterface, 0, 14, "RemoveRecentSearch", {recentFields(item)}});
+    core_.recorder().recordNamed(kInterface, 0, 14, "RemoveRecentSearch", {recentFields(item)});
     const size_t before = recentTerms.size();
     std::erase_if(recentTerms, [&](const auto& term) {
         return term.type == item.type && term.key == item.key && term.time == item.time;
@@ -229,7 +229,7 @@ bool SimSearchMgr::RemoveRecentSearch(const ns_kelo_messager::RecentSearchItem_s
 
 bool SimSearchMgr::RemoveAllRecentSearch()
 {
-    core_.recorder().record({kInterface, 0, 15, "RemoveAllRecentSearch", {}});
+    core_.recorder().recordNamed(kInterface, 0, 15, "RemoveAllRecentSearch", {});
     recentTerms.clear();
     return core_.answerFor(kInterface, 0, 15, ns::Value(true)).toBool();
 }
@@ -283,7 +283,7 @@ bool SimLinkCrawler::CrawlLink(const ns_im_crawler::CrawlLinkRequest_s& request,
 
 bool SimLinkCrawler::GetLinkMetaInfo(const CoreText& url, LinkMetaInfo_s& info)
 {
-    core_.recorder().record({kInterface, 0, 4, "GetLinkMetaInfo", {searchText(url)}});
+    core_.recorder().recordNamed(kInterface, 0, 4, "GetLinkMetaInfo", {searchText(url)});
     const auto it = cache_.find(url);
     if (it == cache_.end())
         return false;
@@ -293,7 +293,7 @@ bool SimLinkCrawler::GetLinkMetaInfo(const CoreText& url, LinkMetaInfo_s& info)
 
 bool SimLinkCrawler::FuzzyGetLinkMetaInfo(const CoreText& url, LinkMetaInfo_s& info)
 {
-    core_.recorder().record({kInterface, 0, 5, "FuzzyGetLinkMetaInfo", {searchText(url)}});
+    core_.recorder().recordNamed(kInterface, 0, 5, "FuzzyGetLinkMetaInfo", {searchText(url)});
     const std::string wanted = looseAddress(url);
     for (const auto& [address, cached] : cache_) {
         if (looseAddress(address) == wanted) {
@@ -310,16 +310,16 @@ bool SimLinkCrawler::SendLinkMetaInfo(const ns_im_crawler::LinkMessageKey_s& key
     ns::Array records;
     for (const LinkMetaInfo_s& link : links)
         records.emplace_back(linkFields(link));
-    core_.recorder().record({kInterface, 0, 6, "SendLinkMetaInfo",
-                             {searchText(key.sessionId), searchText(key.messageId), ns::Value(std::move(records)),
-                              searchText(sessionId)}});
+    core_.recorder().recordNamed(kInterface, 0, 6, "SendLinkMetaInfo",
+                                 {searchText(key.sessionId), searchText(key.messageId), ns::Value(std::move(records)),
+                                  searchText(sessionId)});
     return core_.answerFor(kInterface, 0, 6, ns::Value(true)).toBool();
 }
 
 bool SimLinkCrawler::download(int slot, const char* name, const LinkMetaInfo_s& info, const CoreText& path,
                               CoreText& requestId)
 {
-    core_.recorder().record({kInterface, 0, slot, name, {ns::Value(linkFields(info)), searchText(path)}});
+    core_.recorder().recordNamed(kInterface, 0, slot, name, {ns::Value(linkFields(info)), searchText(path)});
     if (!core_.answerFor(kInterface, 0, slot, ns::Value(true)).toBool())
         return false;
     requestId = "sim-link-" + std::to_string(++requests_);

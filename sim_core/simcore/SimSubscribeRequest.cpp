@@ -12,7 +12,7 @@ SimSubscribeRequest::SimSubscribeRequest(SimCore& core, uint32_t requestIndex, s
 template <class T>
 const T& SimSubscribeRequest::answer(int slot, const char* slotName, const T& value)
 {
-    core_.recorder().record({kInterface, 0, slot, slotName, {}});
+    core_.recorder().recordNamed(kInterface, 0, slot, slotName, {});
     return value;
 }
 

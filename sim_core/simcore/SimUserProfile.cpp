@@ -160,25 +160,25 @@ std::vector<std::string> profileEventUsage()
 #define SIM_USER_PROFILE_DEFINE_FLAG(name, slot, demo)                              \
     bool SimUserProfile::name()                                                     \
     {                                                                               \
-        core_.recorder().record({kInterface, 0, slot, #name, {}});                  \
+        core_.recorder().recordNamed(kInterface, 0, slot, #name, {});                  \
         return core_.answerFor(kInterface, 0, slot, ns::Value(demo)).toBool();      \
     }
 #define SIM_USER_PROFILE_DEFINE_NUMBER(name, slot, demo)                            \
     int32_t SimUserProfile::name()                                                  \
     {                                                                               \
-        core_.recorder().record({kInterface, 0, slot, #name, {}});                  \
+        core_.recorder().recordNamed(kInterface, 0, slot, #name, {});                  \
         return core_.answerFor(kInterface, 0, slot, ns::Value(int64_t{demo})).toInt32(); \
     }
 #define SIM_USER_PROFILE_DEFINE_TEXT(name, slot, demo)                              \
     Rnx::CStringT<char> SimUserProfile::name()                                      \
     {                                                                               \
-        core_.recorder().record({kInterface, 0, slot, #name, {}});                  \
+        core_.recorder().recordNamed(kInterface, 0, slot, #name, {});                  \
         return core_.answerFor(kInterface, 0, slot, ns::Value(demo)).toString();    \
     }
 #define SIM_USER_PROFILE_DEFINE_WIDE(name, slot, demo)                              \
     int64_t SimUserProfile::name()                                                  \
     {                                                                               \
-        core_.recorder().record({kInterface, 0, slot, #name, {}});                  \
+        core_.recorder().recordNamed(kInterface, 0, slot, #name, {});                  \
         return core_.answerFor(kInterface, 0, slot, ns::Value(int64_t{demo})).toInt64(); \
     }
 SIM_USER_PROFILE_WIDE_NUMBERS(SIM_USER_PROFILE_DEFINE_WIDE)
@@ -192,38 +192,38 @@ SIM_USER_PROFILE_TEXTS(SIM_USER_PROFILE_DEFINE_TEXT)
 
 void SimUserProfile::GenerateRandomPassword(Rnx::CStringT<char>& password)
 {
-    core_.recorder().record({kInterface, 0, 74, "GenerateRandomPassword", {}});
+    core_.recorder().recordNamed(kInterface, 0, 74, "GenerateRandomPassword", {});
     password = core_.answerFor(kInterface, 0, 74, ns::Value("k3Rt9w")).toString();
 }
 
 Rnx::CStringT<char> SimUserProfile::GetAccountName(int32_t kind)
 {
-    core_.recorder().record({kInterface, 0, 51, "GetAccountName", {ns::Value(int64_t{kind})}});
+    core_.recorder().recordNamed(kInterface, 0, 51, "GetAccountName", {ns::Value(int64_t{kind})});
     return core_.answerFor(kInterface, 0, 51, ns::Value("Demo User")).toString();
 }
 
 Rnx::CStringT<char> SimUserProfile::GetAccountLocalPicPath(int32_t kind)
 {
-    core_.recorder().record({kInterface, 0, 52, "GetAccountLocalPicPath", {ns::Value(int64_t{kind})}});
+    core_.recorder().recordNamed(kInterface, 0, 52, "GetAccountLocalPicPath", {ns::Value(int64_t{kind})});
     return core_.answerFor(kInterface, 0, 52, ns::Value("")).toString();
 }
 
 void SimUserProfile::GetProto(Rnx::CStringT<char>& proto)
 {
-    core_.recorder().record({kInterface, 0, 93, "GetProto", {}});
+    core_.recorder().recordNamed(kInterface, 0, 93, "GetProto", {});
     proto = core_.answerFor(kInterface, 0, 93, ns::Value("")).toString();
 }
 
 uint32_t SimUserProfile::GetTrackingFieldsCount()
 {
-    core_.recorder().record({kInterface, 0, 91, "GetTrackingFieldsCount", {}});
+    core_.recorder().recordNamed(kInterface, 0, 91, "GetTrackingFieldsCount", {});
     const size_t fields = core_.answerFor(kInterface, 0, 92, ns::Value(ns::Array{})).count();
     return uint32_t(core_.answerFor(kInterface, 0, 91, ns::Value(uint64_t{fields})).toUInt64());
 }
 
 bool SimUserProfile::GetTrackingFieldAt(uint32_t index, CVTrackingFieldRecord& field)
 {
-    core_.recorder().record({kInterface, 0, 92, "GetTrackingFieldAt", {ns::Value(uint64_t{index})}});
+    core_.recorder().recordNamed(kInterface, 0, 92, "GetTrackingFieldAt", {ns::Value(uint64_t{index})});
     const ns::Value fields = core_.answerFor(kInterface, 0, 92, ns::Value(ns::Array{}));
     if (!fields.isArray() || index >= fields.count())
         return false;
@@ -238,7 +238,7 @@ bool SimUserProfile::GetTrackingFieldAt(uint32_t index, CVTrackingFieldRecord& f
 
 const CVDialinCountryRecord& SimUserProfile::GetAvailableDialinCountry()
 {
-    core_.recorder().record({kInterface, 0, 102, "GetAvailableDialinCountry", {}});
+    core_.recorder().recordNamed(kInterface, 0, 102, "GetAvailableDialinCountry", {});
     const ns::Value demo(ns::Dict{
         {"hash", ns::Value("dialin-us-2026")},
         {"includeTollfree", ns::Value(false)},
@@ -258,14 +258,14 @@ const CVDialinCountryRecord& SimUserProfile::GetAvailableDialinCountry()
 
 uint32_t SimUserProfile::GetTspAccountsCount()
 {
-    core_.recorder().record({kInterface, 0, 115, "GetTspAccountsCount", {}});
+    core_.recorder().recordNamed(kInterface, 0, 115, "GetTspAccountsCount", {});
     const size_t accounts = core_.answerFor(kInterface, 0, 116, ns::Value(ns::Array{})).count();
     return uint32_t(core_.answerFor(kInterface, 0, 115, ns::Value(uint64_t{accounts})).toUInt64());
 }
 
 bool SimUserProfile::GetTspAccountAt(int32_t index, CVTspAccountRecord& account)
 {
-    core_.recorder().record({kInterface, 0, 116, "GetTspAccountAt", {ns::Value(int64_t{index})}});
+    core_.recorder().recordNamed(kInterface, 0, 116, "GetTspAccountAt", {ns::Value(int64_t{index})});
     const ns::Value accounts = core_.answerFor(kInterface, 0, 116, ns::Value(ns::Array{}));
     if (!accounts.isArray() || index < 0 || size_t(index) >= accounts.count())
         return false;
@@ -280,7 +280,7 @@ bool SimUserProfile::GetTspAccountAt(int32_t index, CVTspAccountRecord& account)
 
 void SimUserProfile::RewritePublicEventListUrl(Rnx::CStringT<char>& url)
 {
-    core_.recorder().record({kInterface, 0, 124, "RewritePublicEventListUrl", {ns::Value(std::string(url))}});
+    core_.recorder().recordNamed(kInterface, 0, 124, "RewritePublicEventListUrl", {ns::Value(std::string(url))});
     const ns::Value answer = core_.answerFor(kInterface, 0, 124, ns::Value());
     if (answer.isString())
         url = answer.stringValue();

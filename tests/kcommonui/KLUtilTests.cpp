@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <utility>
+
 namespace {
 
 TEST(KLUtilTest, EmptyStringsAreEmptyOrBlank)
@@ -99,9 +102,17 @@ TEST(KLUtilTest, ColoursComeFromHexValuesAndComponents)
 
 TEST(KLUtilTest, HexColoursFollowTheAppearance)
 {
-    auto colour = KLHexColor(0xFFFFFF, 0x1E1E1E);
-    EXPECT_EQ(colour->resolved(*ns::Appearance::aqua())->hexString(), "#FFFFFF");
-    EXPECT_EQ(colour->resolved(*ns::Appearance::darkAqua())->hexString(), "#1E1E1E");
+    // Pairs that share one side, each asked twice (the second time the
+    // colour made the first time): every pair keeps its own two colours.
+    const std::pair<uint32_t, uint32_t> pairs[] = {
+        {0xFFFFFF, 0x1E1E1E}, {0xFFFFFF, 0x1E1E1F}, {0x1E1E1E, 0xFFFFFF}, {0x0E71EB, 0x0E71EB}};
+    for (int pass = 0; pass < 2; ++pass)
+        for (const auto& [light, dark] : pairs) {
+            auto colour = KLHexColor(light, dark);
+            EXPECT_EQ(colour->resolved(*ns::Appearance::aqua())->hexString(), ns::Color::fromHex(light)->hexString());
+            EXPECT_EQ(colour->resolved(*ns::Appearance::darkAqua())->hexString(), ns::Color::fromHex(dark)->hexString());
+        }
+    EXPECT_EQ(KLHexColor(0xFFFFFF, 0x1E1E1E)->resolved(*ns::Appearance::darkAqua())->hexString(), "#1E1E1E");
 }
 
 struct FitCase {

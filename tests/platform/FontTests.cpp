@@ -211,4 +211,25 @@ TEST_F(FontTest, EmojiQueriesAreAnsweredFromTheInstalledFaces)
     EXPECT_EQ(ns::Font::emojiFont(13), nullptr);
 }
 
+TEST_F(FontTest, SystemFontsAskedAgainAreTheSameFaceAndSize)
+{
+    // Each asked twice, in an order where neighbours differ in one thing.
+    struct Case {
+        double size;
+        double weight;
+        bool bold;
+    };
+    const Case cases[] = {{10, ns::FontWeight::Regular, false}, {10, ns::FontWeight::Semibold, false},
+                          {11, ns::FontWeight::Semibold, false}, {11, ns::FontWeight::Bold, true},
+                          {0, ns::FontWeight::Regular, false}};
+    for (int pass = 0; pass < 2; ++pass)
+        for (const Case& c : cases) {
+            auto font = c.bold ? ns::Font::boldSystemFont(c.size) : ns::Font::systemFont(c.size, c.weight);
+            EXPECT_DOUBLE_EQ(font->pointSize(), c.size > 0 ? c.size : ns::Font::systemFontSize()) << c.size;
+            EXPECT_DOUBLE_EQ(font->weight(), c.weight) << c.size << " pass " << pass;
+        }
+    EXPECT_EQ(ns::Font::systemFont(10), ns::Font::systemFont(10));
+    EXPECT_NE(ns::Font::systemFont(10)->fontName(), ns::Font::boldSystemFont(10)->fontName());
+}
+
 } // namespace

@@ -129,8 +129,12 @@ TEST_F(LocaleTest, DisplayNamesAreInTheLocalesLanguage)
         {"en_US", "USA", std::nullopt},
         {"en_US", "1", std::nullopt},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(ns::Locale(c.locale).displayNameForCountry(c.code), c.country) << c.locale << " " << c.code;
+    // The second pass reads the names kept from the first, each under its
+    // own locale and region.
+    for (int pass = 0; pass < 2; ++pass)
+        for (const auto& c : cases)
+            EXPECT_EQ(ns::Locale(c.locale).displayNameForCountry(c.code), c.country)
+                << c.locale << " " << c.code << " pass " << pass;
 
     EXPECT_EQ(ns::Locale("en_US").displayNameForLanguage("fr"), "French");
     EXPECT_EQ(ns::Locale("fr_FR").displayNameForLanguage("de"), "allemand");

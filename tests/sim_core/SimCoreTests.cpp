@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -186,19 +187,26 @@ TEST(CallRecorderTest, CountsAndLookUpsAnswerForTheCallsKept)
                                            {"IKeloMessenger", 1, 5, "C", {}},
                                            {"IKeloMessenger", 0, 9, "D", {}}};
     simcore::CallRecorder recorder;
+    // Counts and look-ups come first, while calls are still pending: they
+    // answer without turning them into the record.
     const auto expectAnswersMatchTheRecord = [&] {
+        std::vector<std::vector<int64_t>> found;
+        std::vector<size_t> counted;
         for (const auto& kind : kinds) {
-            std::vector<int64_t> walked;
-            for (const auto& call : recorder.calls())
-                if (call.interface == kind.interface && call.base == kind.base && call.slot == kind.slot)
-                    walked.push_back(call.arguments.at(0).toInt64());
-            std::vector<int64_t> found;
+            found.emplace_back();
             for (const auto& call : recorder.callsTo(kind.interface, kind.base, kind.slot))
-                found.push_back(call.arguments.at(0).toInt64());
-            EXPECT_EQ(found, walked) << kind.name;
-            EXPECT_EQ(recorder.count(kind.interface, kind.base, kind.slot), walked.size()) << kind.name;
+                found.back().push_back(call.arguments.at(0).toInt64());
+            counted.push_back(recorder.count(kind.interface, kind.base, kind.slot));
         }
         EXPECT_EQ(recorder.count("ICVPTAppAPI", 0, 5), 0u);
+        for (size_t k = 0; k < std::size(kinds); ++k) {
+            std::vector<int64_t> walked;
+            for (const auto& call : recorder.calls())
+                if (call.interface == kinds[k].interface && call.base == kinds[k].base && call.slot == kinds[k].slot)
+                    walked.push_back(call.arguments.at(0).toInt64());
+            EXPECT_EQ(found[k], walked) << kinds[k].name;
+            EXPECT_EQ(counted[k], walked.size()) << kinds[k].name;
+        }
     };
     uint32_t state = 7;
     const auto recordSome = [&](int calls) {
@@ -224,6 +232,9 @@ TEST(CallRecorderTest, CountsAndLookUpsAnswerForTheCallsKept)
     recorder.clear();
     expectAnswersMatchTheRecord();
     recordSome(30);
+    expectAnswersMatchTheRecord();
+    // Settled and pending calls together.
+    recordSome(40);
     expectAnswersMatchTheRecord();
 }
 

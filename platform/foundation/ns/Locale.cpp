@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <map>
 #include <mutex>
+#include <utility>
 
 namespace ns {
 
@@ -200,10 +202,30 @@ std::optional<std::string> Locale::displayNameForCountry(std::string_view code) 
     std::string region(code);
     for (char& c : region)
         c = char(std::toupper(static_cast<unsigned char>(c)));
+    // ICU's names never change while the process runs, and a country list
+    // asks for every region each time it is filled: each name is looked up
+    // once per locale.
+    struct Kept {
+        std::mutex mutex;
+        std::map<std::pair<std::string, std::string>, std::optional<std::string>, std::less<>> names;
+    };
+    static Kept& kept = *new Kept;  // never destroyed, as the overrides
+    std::pair<std::string, std::string> key{identifier(), region};
+    {
+        std::lock_guard<std::mutex> lock(kept.mutex);
+        if (const auto found = kept.names.find(key); found != kept.names.end())
+            return found->second;
+    }
     icu::Locale regionLocale("und", region.c_str());
     icu::UnicodeString name;
     regionLocale.getDisplayCountry(icu_detail::toIcu(*this), name);
-    return locale_detail::nonEcho(name, region);
+    std::optional<std::string> shown = locale_detail::nonEcho(name, region);
+    std::lock_guard<std::mutex> lock(kept.mutex);
+    // Locales made up one after another would grow it without end.
+    if (kept.names.size() >= 16384)
+        kept.names.clear();
+    kept.names.emplace(std::move(key), shown);
+    return shown;
 }
 
 std::optional<std::string> Locale::displayNameForLanguage(std::string_view code) const

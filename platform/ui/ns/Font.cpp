@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
+#include <mutex>
+#include <tuple>
 
 namespace ns {
 
@@ -135,7 +138,27 @@ FontFace systemFontFace(double weight, bool italic, bool mono)
 
 Ref<Font> makeSystemFont(double size, double weight, bool italic, bool mono)
 {
-    return make<Font>(systemFontFace(weight, italic, mono), size, true);
+    // Fonts are immutable: each system font is made once, not at every
+    // measure of a control's text that has none of its own. Never
+    // destroyed: exit must not depend on destruction order.
+    struct Kept {
+        std::mutex mutex;
+        std::map<std::tuple<double, double, bool, bool>, Ref<Font>> fonts;
+    };
+    static Kept& kept = *new Kept;
+    // A NaN would be no strict weak ordering for the map.
+    if (std::isnan(size) || std::isnan(weight))
+        return make<Font>(systemFontFace(weight, italic, mono), size, true);
+    const auto key = std::make_tuple(size, weight, italic, mono);
+    std::lock_guard<std::mutex> lock(kept.mutex);
+    if (const auto found = kept.fonts.find(key); found != kept.fonts.end())
+        return found->second;
+    // Sizes computed without end (zooming) would grow it without bound.
+    if (kept.fonts.size() >= 1024)
+        kept.fonts.clear();
+    Ref<Font> made = make<Font>(systemFontFace(weight, italic, mono), size, true);
+    kept.fonts.emplace(key, made);
+    return made;
 }
 
 double fontSizeOrDefault(double size, double fallback)

@@ -20,6 +20,7 @@
 #include "schedule/KLTimeZoneList.h"
 #include "simcore/SimCVPTAppAPI.h"
 #include "simcore/SimProfileHelpers.h"
+#include "support/TempFolder.h"
 
 #include "KCommonUI/KLButtons.h"
 #include "KCommonUI/KLCMenu.h"
@@ -587,6 +588,19 @@ TEST(TimeZoneListTest, RowZeroIsTheLocalZoneAndBadLinesAreSkipped)
     EXPECT_EQ(titles(rows), std::vector<std::string>{"(GMT+05:30) Asia/Kolkata=Asia/Kolkata"});
     EXPECT_FALSE(KLTimeZoneList::readFile(""));
     EXPECT_FALSE(KLTimeZoneList::readFile("/nonexistent/timezones.txt"));
+}
+
+TEST(TimeZoneListTest, TheFileReadsWholeUpToItsLimit)
+{
+    const testsupport::TempFolder folder;
+    // Every byte value, NUL and CR included, over more than one read buffer.
+    std::string bytes;
+    for (size_t i = 0; i < 70000; ++i)
+        bytes += char(i * 7 % 256);
+    EXPECT_EQ(KLTimeZoneList::readFile(folder.write("zones.txt", bytes)), bytes);
+    EXPECT_EQ(KLTimeZoneList::readFile(folder.write("empty.txt", "")), std::string());
+    EXPECT_FALSE(KLTimeZoneList::readFile(folder.write("large.txt", std::string(KLTimeZoneList::kMaxFileBytes + 1, 'x'))));
+    EXPECT_FALSE(KLTimeZoneList::readFile(folder.path()));
 }
 
 TEST(TimeZoneListTest, TheKeptListIsBuiltAgainForAnotherTextZoneOrOffset)
