@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -104,7 +105,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 check(ns::str::hasSuffix(shown, "..."));
                 check(font->widthOfString(shown.substr(0, shown.size() - 3)) <= 180);
             } else {
-                check(ns::str::hasPrefix(title, name));
+                // Byte for byte: the frameworks' prefix test answers false
+                // for an empty name, whose title is only padding and code.
+                check(std::string_view(title).starts_with(name));
             }
             break;
         }
