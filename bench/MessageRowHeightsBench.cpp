@@ -22,6 +22,15 @@
 //                           view are measured again at once (flat in N)
 //   BM_WidthChangeAllRows   the same change until every row has been
 //                           measured again, a few hundred a pass: O(N)
+//   BM_QueueHeightChanges   1,000 rows report new heights (each twice)
+//                           during a live scroll, then the ticks note them
+//                           one by one after it: per queued row O(log N)
+//                           ("rows/s" counts queued rows; the shown ones
+//                           are noted in full, the others dropped as their
+//                           views are gone)
+//   BM_NoteRowAboveTheTop   the row across the top of the view grows or
+//                           shrinks through the queue without moving the
+//                           text in view: O(log N)
 // The module runs signed in over the simulated core, in virtual time.
 //
 // Under callgrind the look-ups alone are counted (instrumentation starts
@@ -35,10 +44,12 @@
 #include "chats/message_view/KLChatMsgItemInfo.h"
 #include "chats/message_view/KLChatSessionContentViewCtrl.h"
 #include "chats/message_view/KLPTMessagesOutlineView.h"
+#include "chats/message_view/KLPTMessagesScrollView.h"
 #include "im_bridge/KLMessageAdapter.h"
 
 #include "ns/ClipView.h"
 #include "ns/Date.h"
+#include "ns/Event.h"
 #include "ns/IndexSet.h"
 #include "ns/ScrollView.h"
 #include "ns/TreeNode.h"
@@ -56,6 +67,8 @@
 #define CALLGRIND_STOP_INSTRUMENTATION
 #endif
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -320,6 +333,96 @@ void BM_WidthChangeAllRows(benchmark::State& state)
     setMeasuredCounter(state, before);
 }
 
+// A live scroll of the list begins (Began) or ends (Ended).
+void liveScroll(HeightsBench& bench, ns::EventPhase phase)
+{
+    ns::Ref<ns::Event> event = ns::Event::scrollEvent({10, 10}, bench.window.get(), 0, 0);
+    event->setPreciseScrollingDeltas(true);
+    event->setPhase(phase);
+    bench.list->messagesContentScrollView()->scrollWheel(*event);
+}
+
+// The list scrolled to its middle, the bottom let go.
+void toMiddle(HeightsBench& bench)
+{
+    ns::ClipView* clip = bench.outline()->enclosingScrollView()->contentView();
+    ns::RunLoop::main().runFor(0.6);
+    clip->scrollToPoint(ns::Point{0, bench.outline()->frame().size.height / 2});
+    ns::RunLoop::main().runFor(0.1);
+}
+
+void BM_QueueHeightChanges(benchmark::State& state)
+{
+    constexpr size_t kQueued = 1000;
+    const auto count = size_t(state.range(0));
+    HeightsBench bench(count);
+    if (!bench.ok(state, count))
+        return;
+    toMiddle(bench);
+    // The rows in view and the rest spread over the list: 1,000 of them.
+    std::vector<KLChatMsgItemInfo*> models;
+    const ns::Range shown = bench.outline()->rowsInRect(bench.outline()->visibleRect());
+    std::vector<KLChatMsgItemInfo*> all = bench.rowModels();
+    for (size_t row = shown.location; row < shown.location + shown.length && row < all.size(); ++row)
+        if (all[row]->infoType() == KLChatMsgItemInfo::kInfoTypeMessage)
+            models.push_back(all[row]);
+    for (size_t i = 0; models.size() < kQueued && i < all.size(); i += std::max<size_t>(1, all.size() / kQueued))
+        if (all[i]->infoType() == KLChatMsgItemInfo::kInfoTypeMessage &&
+            std::find(models.begin(), models.end(), all[i]) == models.end())
+            models.push_back(all[i]);
+    bool grow = true;
+    for (auto _ : state) {
+        liveScroll(bench, ns::EventPhase::Began);
+        for (int pass = 0; pass < 2; ++pass) {
+            for (KLChatMsgItemInfo* model : models) {
+                model->setHeight(model->height() + (grow ? 1.0f : -1.0f));
+                bench.list->cellViewHeightDidChange(model);
+            }
+        }
+        grow = !grow;
+        liveScroll(bench, ns::EventPhase::Ended);
+        // The ticks, one row each every 30 ms (virtual time).
+        ns::RunLoop::main().runFor(0.03 * double(bench.list->needChangeHeightItems().size()) + 0.3);
+        if (!bench.list->needChangeHeightItems().empty() || bench.list->isScrolling()) {
+            state.SkipWithError("rows left in the queue");
+            return;
+        }
+    }
+    state.counters["rows/s"] = benchmark::Counter(double(models.size()) * double(state.iterations()),
+                                                  benchmark::Counter::kIsRate);
+    state.counters["queued"] = double(models.size());
+    state.SetComplexityN(state.range(0));
+}
+
+void BM_NoteRowAboveTheTop(benchmark::State& state)
+{
+    const auto count = size_t(state.range(0));
+    HeightsBench bench(count);
+    if (!bench.ok(state, count))
+        return;
+    toMiddle(bench);
+    KLPTMessagesOutlineView* outline = bench.outline();
+    const long row = outline->rowAtPoint(outline->visibleRect().origin);
+    KLChatMsgItemInfo* model =
+        KLChatSessionContentViewCtrl::rowModelOf(dynamic_cast<ns::TreeNode*>(outline->itemAtRow(row)));
+    if (!model || !outline->viewAtColumn(0, row, false)) {
+        state.SkipWithError("no shown row across the top");
+        return;
+    }
+    const double next = outline->rectOfRow(row + 1).origin.y - outline->visibleRect().origin.y;
+    bool grow = true;
+    for (auto _ : state) {
+        model->setHeight(model->height() + (grow ? 40.0f : -40.0f));
+        grow = !grow;
+        bench.list->cellViewHeightDidChange(model);
+        bench.list->messageViewHeightChangeHandle();
+    }
+    const double moved = outline->rectOfRow(row + 1).origin.y - outline->visibleRect().origin.y - next;
+    if (std::fabs(moved) > 0.5)
+        state.SkipWithError(("the text in view moved by " + std::to_string(moved)).c_str());
+    state.SetComplexityN(state.range(0));
+}
+
 } // namespace
 
 BENCHMARK(BM_LoadMessages)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -330,3 +433,5 @@ BENCHMARK(BM_RowLookup)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kNa
 BENCHMARK(BM_ScrollOnePage)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WidthChangeShownRows)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond)->Iterations(6);
 BENCHMARK(BM_WidthChangeAllRows)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_QueueHeightChanges)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NoteRowAboveTheTop)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);

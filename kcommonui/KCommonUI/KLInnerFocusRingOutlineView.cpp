@@ -80,11 +80,19 @@ void KLInnerFocusRingOutlineView::keyDown(ns::Event& event)
                                  ns::EventModifier::Command;
     // The up arrow on the first row asks for older rows; every other key is
     // the outline's.
-    if (loadMoreAction_ && event.keyCode() == ns::KeyCode::UpArrow && (event.modifierFlags() & kChords) == 0 &&
-        selectedRow() <= 0) {
+    const bool up = loadMoreAction_ && event.keyCode() == ns::KeyCode::UpArrow && (event.modifierFlags() & kChords) == 0;
+    if (up && selectedRow() <= 0) {
         auto protect = ns::protect(this);
         loadMoreAction_();
         return;
     }
+    auto protect = ns::protect(this);
+    const long before = selectedRow();
     ns::OutlineView::keyDown(event);
+    // Rows above that may not be selected (a heading) leave the selected
+    // row the first one: the key stays where it was, at the top.
+    if (up && before >= 0 && selectedRow() == before && loadMoreAction_) {
+        auto action = loadMoreAction_;
+        action();
+    }
 }

@@ -16,8 +16,9 @@ public:
     void selectRow(long row);
 
     // Keyboard stepping: past either end wraps round when asked unless loop
-    // is disabled; stepping up from the first row, and the up arrow there,
-    // run the load-more action instead (nil clears it).
+    // is disabled; stepping up from the first row, and the up arrow there
+    // or on the first row that may be selected, run the load-more action
+    // instead (nil clears it).
     // A subclass may add to a step (revealing rows past it).
     virtual void selectNextRowLoopBack(bool loopBack);
     virtual void selectPreviousRowLoopBack(bool loopBack);

@@ -215,6 +215,9 @@ void KLChatMsgItemDateView::updateUI()
     if (kind == KLChatMsgItemInfo::kInfoTypeBlank) {
         if (progress_)
             progress_->setHidden(true);
+        // A view reused from a day's row keeps no hidden date that a drag
+        // could select and a copy write out.
+        contentView_->setString(std::string());
         contentView_->setHidden(true);
         return;
     }
@@ -396,6 +399,13 @@ std::string KLChatMsgItemDateView::accessibilityLabel() const
 {
     if (rowKind() == KLChatMsgItemInfo::kInfoTypeUnreadHint)
         return KXBundleHelper::localizedString(kUnreadHintLabelKey);
+    // The timed-chat line reads as its notice, which its cell draws.
+    if (contentType_ == kContentTypeUndated && contentView_ && contentView_->textStorage().length() > 0) {
+        const ns::Value value = contentView_->textStorage().attributeAt(ns::AttachmentAttributeName, 0);
+        auto* attachment = dynamic_cast<ns::TextAttachment*>(value.objectPointer());
+        if (auto* cell = attachment ? dynamic_cast<KLPTTimedChatSperatorCell*>(attachment->attachmentCell().get()) : nullptr)
+            return cell->iconTitle();
+    }
     return KLChatMsgItemBaseView::accessibilityLabel();
 }
 

@@ -138,6 +138,7 @@ void KLChatSessionContentViewCtrl::initWithSessionID()
     selectedIndexs_ = ns::IndexSet();
     sessionAdapter_ = sessionId_.empty() ? nullptr : KLNewCommonAPI::chatSessionWithID(sessionId_);
     needChangeHeightItems_.clear();
+    queuedHeightItems_.clear();
     e2eNotiType_ = 0;
     KLMessengerAdapter* messenger = contentMessenger();
     isE2EEnabled_ = messenger && !sessionId_.empty() && messenger->isEnableE2EWithSessionID(sessionId_);
@@ -628,7 +629,6 @@ void KLChatSessionContentViewCtrl::closeNotifyView()
     if (notifyBanner_)
         notifyBanner_->setHidden(true);
 }
-void KLChatSessionContentViewCtrl::keyCodeUpToShowMoreMessages() { calls_.record("keyCodeUpToShowMoreMessages"); }
 void KLChatSessionContentViewCtrl::scrollViewDidChange() {}
 void KLChatSessionContentViewCtrl::viewFrameDidChange() {}
 // The one column spans the list, whatever width the list had on the way.

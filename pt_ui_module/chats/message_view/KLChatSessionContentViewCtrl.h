@@ -37,6 +37,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class KLChatMessageOpener;
@@ -471,6 +472,21 @@ public:
     // when the wheel passes the top); YES when a request was made.
     bool scrollToShowMoreMessages() override;
     bool respondsToScrollToShowMoreMessages() const override { return true; }
+    // The up-arrow key at the top of the list: within 43 points of the top
+    // it asks for the older page, at most once per half second, and the row
+    // that was second before the page came is selected again after it.
+    void keyCodeUpToShowMoreMessages();
+    static constexpr double kKeyPagingTopDistance = 43;
+    static constexpr double kKeyPagingInterval = 0.5;
+    // When the up key last had a page asked for; none before the first.
+    const std::optional<ns::Date>& lastTime() const { return lastTime_; }
+    bool hasRecoverLastSelectedRow() const { return static_cast<bool>(recoverLastSelectedRow_); }
+    // The line that closes the top of a history the session has no more
+    // of: a top-level row dated 1 January 1970, once, above everything.
+    void addTimedChatMessage();
+    void removeTimedChatMessage();
+    ns::TreeNode* timedChatNode() const;
+    static constexpr double kTimedChatRowHeight = 60;
     const std::string& syncRequestID() const { return syncRequestID_; }
     bool isRequestPending() const { return !syncRequestID_.empty(); }
     bool synced() const { return synced_; }
@@ -707,7 +723,6 @@ private:
     void decodeVisableUndecodedMessages();
     void updateMarkUnreadReminderViewPosition();
     void sessionTitleBarMouseLocactionChanged(bool inside);
-    void keyCodeUpToShowMoreMessages();
     void onStartMeetWithVideoUpdateNotification();
     void sessionStarredChange(const ns::Notification& notification);
     // Frame changes, window activation and live scrolling.
@@ -733,9 +748,9 @@ private:
     void addUnreadHintMsgWithSchedule(bool schedule);
     void jumpToUnreadHintWithIsSchedule(bool schedule);
     void removeUnreadHintMsg();
-    void addTimedChatMessage();
-    void removeTimedChatMessage();
     void initStarredMessages();
+    // The starred-messages view's older page.
+    bool scrollToShowMoreStarredMessages();
     void showSayHiView();
     bool isSayHiViewVisible() const;
     void showNoteTipView();
@@ -827,6 +842,8 @@ private:
     ns::IndexSet selectedIndexs_;
     ns::TreeNode* selectedNode_ = nullptr;
     std::vector<ns::Ref<KLChatMsgItemInfo>> needChangeHeightItems_;
+    // The rows of needChangeHeightItems_, so that queueing one costs no walk of the queue.
+    std::unordered_set<const KLChatMsgItemInfo*> queuedHeightItems_;
     // The outline width the rows' heights follow, and the row the sweep
     // after a width change goes on from (downwards; 0 when done).
     double heightsWidth_ = -1;
@@ -876,6 +893,7 @@ private:
     int64_t unreadCount_ = 0;
     int64_t readedMsgTime_ = 0;
     std::function<void(long)> recoverLastSelectedRow_;
+    std::optional<ns::Date> lastTime_;
     int64_t iChatViewFlag_ = 0;
     std::shared_ptr<KLChatSessionHeaderBar> header_ = std::make_shared<KLChatSessionHeaderBar>();
     bool isJumpToUnreadHint_ = false;

@@ -354,9 +354,8 @@ void KLChatSessionContentViewCtrl::cellViewHeightDidChange(KLChatMsgItemInfo* it
 {
     if (!item)
         return;
-    const bool queued = std::any_of(needChangeHeightItems_.begin(), needChangeHeightItems_.end(),
-                                    [item](const ns::Ref<KLChatMsgItemInfo>& waiting) { return waiting.get() == item; });
-    if (!queued)
+    // A row already waiting keeps its place in the queue.
+    if (queuedHeightItems_.insert(item).second)
         needChangeHeightItems_.push_back(ns::protect(item));
     if (!isScrolling_ && !dispatchTimer_ && !needChangeHeightItems_.empty())
         createMessageViewHeightChangeDispathTimer();
@@ -395,6 +394,7 @@ void KLChatSessionContentViewCtrl::messageViewHeightChangeHandle()
     // The newest first: it is the one most likely still on screen.
     const ns::Ref<KLChatMsgItemInfo> item = std::move(needChangeHeightItems_.back());
     needChangeHeightItems_.pop_back();
+    queuedHeightItems_.erase(item.get());
     if (ns::TreeNode* node = getMessageNodeByMessageInfo(item.get()))
         didChangeCellHeightForNode(node);
 }
@@ -556,12 +556,6 @@ bool KLChatSessionContentViewCtrl::processOutlineViewKeyEvent(ns::Event& event)
 }
 
 // --- Commands ----------------------------------------------------------------------------------------
-
-// Least form: the copy of the selected messages joins with the context menus.
-void KLChatSessionContentViewCtrl::onMenuCopyMessage(ns::Object* sender)
-{
-    calls_.record("onMenuCopyMessage", {sender ? "sender" : "nil"});
-}
 
 // Least form: the menus of a message and of a picture or file join with the context menus.
 void KLChatSessionContentViewCtrl::showMenuWithMessage(KLMessageAdapter* message, ns::Button* /*button*/)

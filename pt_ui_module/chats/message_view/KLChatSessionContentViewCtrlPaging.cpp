@@ -315,30 +315,44 @@ void KLChatSessionContentViewCtrl::stopLoadMoreAnimation()
 
 bool KLChatSessionContentViewCtrl::scrollToShowMoreMessages()
 {
-    if (isStarMessageView_ || isRequestPending() || !sessionAdapter_)
+    if (isStarMessageView_)
+        return scrollToShowMoreStarredMessages();
+    if (isRequestPending() || !sessionAdapter_)
         return false;
     reached_.record("scrollToShowMoreMessages");
     if (!sessionAdapter_->contianMoreMessages()) {
         addTimedChatMessage();
         return false;
     }
+    auto protect = ns::protect(this);
     dirtyMessages_.clear();
-    if (oldestMessageID_.empty()) {
+    std::string requestId;
+    if (!oldestMessageID_.empty()) {
+        dirtyMessages_ = sessionAdapter_->getPrePageWithMessageID(oldestMessageID_, &requestId).value_or(Messages{});
+        if (requestId.empty()) {
+            const Messages page = std::move(dirtyMessages_);
+            dirtyMessages_.clear();
+            updateMessagesAfterSync(page, false);
+        }
+    } else {
+        // Nothing loaded to page back from: the newest page again, from the server.
+        sessionAdapter_->clearSyncedFlag();
         shouldReloadAgainForFaild_ = true;
         shouldReloadAgainForNoResult_ = true;
-        return reqestNewPageAfterOnlineAgain();
+        const Messages page = sessionAdapter_
+                                  ->getNewestMessagesPageWithRequestID(
+                                      &requestId, int64_t(sessionAdapter_->getUnreadMessageCount()))
+                                  .value_or(Messages{});
+        // A page the core completed at once is shown rather than dropped.
+        if (requestId.empty() && !page.empty())
+            applyNewestPage(page);
     }
-    std::string requestId;
-    dirtyMessages_ = sessionAdapter_->getPrePageWithMessageID(oldestMessageID_, &requestId).value_or(Messages{});
-    if (requestId.empty()) {
-        const Messages page = std::move(dirtyMessages_);
-        dirtyMessages_.clear();
-        updateMessagesAfterSync(page, false);
-        return !page.empty();
+    if (!requestId.empty()) {
+        syncRequestID_ = requestId;
+        addLoadMoreAnimation();
     }
-    syncRequestID_ = requestId;
-    addLoadMoreAnimation();
-    scheduleSyncTimeOut();
+    if (isRequestPending())
+        scheduleSyncTimeOut();
     return true;
 }
 
@@ -801,8 +815,6 @@ void KLChatSessionContentViewCtrl::jumpToUnreadHintWithIsSchedule(bool schedule)
 }
 void KLChatSessionContentViewCtrl::removeUnreadHintMsg() { reached_.record("removeUnreadHintMsg"); }
 void KLChatSessionContentViewCtrl::resetUnreadHint() { reached_.record("resetUnreadHint"); }
-void KLChatSessionContentViewCtrl::addTimedChatMessage() { reached_.record("addTimedChatMessage"); }
-void KLChatSessionContentViewCtrl::removeTimedChatMessage() { reached_.record("removeTimedChatMessage"); }
 void KLChatSessionContentViewCtrl::initStarredMessages() { reached_.record("initStarredMessages"); }
 void KLChatSessionContentViewCtrl::showSayHiView() { reached_.record("showSayHiView"); }
 // Least form: answers NO (no say-hi view) until the tips are built.

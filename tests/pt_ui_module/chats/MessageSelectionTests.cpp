@@ -2,8 +2,8 @@
 // monitor hands presses, drags and releases to the list: the drag's
 // partial and whole rows, a release after a drag counted as a click only
 // near the press, presses that leave the selection alone, a click on a
-// sender's avatar, and the right click's menu. Driven through the Chats
-// tab's real group session and the simulated core.
+// sender's avatar, the right click's menu, and copying the selection.
+// Driven through the Chats tab's real group session and the simulated core.
 #include "pt_ui_module/chats/ChatsTabFixture.h"
 
 #include "chats/message_view/KLChatMsgItemInfo.h"
@@ -11,6 +11,7 @@
 #include "chats/message_view/KLChatSessionContentViewCtrl.h"
 #include "chats/message_view/KLChatsSessionViewCtrl.h"
 #include "contacts/KLUserAvatarView.h"
+#include "im_bridge/KLMessageAdapter.h"
 #include "main_window/widgets/KLPTUserOutlineView.h"
 
 #include "KCommonUI/KLBaseViews.h"
@@ -20,10 +21,12 @@
 #include "ns/Application.h"
 #include "ns/Event.h"
 #include "ns/NotificationCenter.h"
+#include "ns/Pasteboard.h"
 #include "ns/TextField.h"
 #include "ns/TreeNode.h"
 #include "ns/Window.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -279,6 +282,134 @@ TEST_F(MessageSelectionTest, ARightClickOnTheSelectionOpensTheMenuAndBesideTheBu
     send(ns::EventType::RightMouseDown, beside);
     EXPECT_EQ(selected(), std::vector<size_t>{});
     EXPECT_FALSE(list_->chatMenu()->shown());
+}
+
+// Copying the selection: the outline's Copy and the message menu's Copy
+// write the selected rows to the general pasteboard; what a right click
+// opens for files, removed files and while offline.
+class MessageCopyTest : public MessageSelectionTest {
+protected:
+    void SetUp() override
+    {
+        MessageSelectionTest::SetUp();
+        ns::Pasteboard::general().clearContents();
+    }
+    // The strings on the general pasteboard, item by item.
+    static std::vector<std::string> board()
+    {
+        std::vector<std::string> out;
+        for (const ns::PasteboardItem& item : ns::Pasteboard::general().items()) {
+            if (const ns::Data* data = item.dataFor(ns::PasteboardTypeString))
+                out.emplace_back(data->begin(), data->end());
+        }
+        return out;
+    }
+    // The part of the message's text its row model has selected.
+    std::string selectedText(const std::string& id) const
+    {
+        const ns::Range range = model(id)->selectedRange();
+        const std::u16string& units = row(id)->msgAttributedString()->utf16();
+        return ns::str::fromUtf16(std::u16string_view(units).substr(range.location, range.length));
+    }
+};
+
+TEST_F(MessageCopyTest, CopyWritesTheSelectedRowsFromTheTopEachItsNameThenItsText)
+{
+    drag(onText("m1", 0.3), onText("m3", 0.9));
+    send(ns::EventType::LeftMouseUp, onText("m3", 0.9));
+    ASSERT_EQ(list_->selectedIndexs().count(), 3u);
+    const std::string first = selectedText("m1");
+    const std::string last = selectedText("m3");
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(last.empty());
+    EXPECT_NE(first, "First words from Ann") << "the first row only from the press on";
+
+    // The Edit menu's Copy reaches the list through its outline.
+    ns::Pasteboard::general().clearContents();
+    ns::Pasteboard::general().setString("before");
+    list_->messagesOutlineView()->perform("copy:", ns::Value());
+    const std::vector<std::string> copied = board();
+    // Row by row from the top: the first row's text, the row between with
+    // its sender's name and time before its whole text, the last row's text.
+    const auto at = [&](const std::string& text) { return std::find(copied.begin(), copied.end(), text); };
+    ASSERT_NE(at(first), copied.end()) << ::testing::PrintToString(copied);
+    ASSERT_NE(at("Second words from Bob"), copied.end()) << ::testing::PrintToString(copied);
+    ASSERT_NE(at(last), copied.end()) << ::testing::PrintToString(copied);
+    EXPECT_LT(at(first), at("Second words from Bob"));
+    EXPECT_LT(at("Second words from Bob"), at(last));
+    EXPECT_EQ((at("Second words from Bob") - 1)->rfind(std::string(kSelBob) + " (", 0), 0u);
+    EXPECT_EQ(at("before"), copied.end()) << "the old contents are gone";
+    EXPECT_LE(at(first) - copied.begin(), 1) << "the first row's name part, if any, then its text";
+    EXPECT_EQ(ns::Pasteboard::general().stringForType().value_or(""), copied.front()) << "what a paste reads";
+
+    // The message menu's Copy on the same selection writes the same.
+    ns::Pasteboard::general().clearContents();
+    send(ns::EventType::RightMouseDown, onText("m2", 0.5));
+    ASSERT_TRUE(list_->chatMenu() && list_->chatMenu()->shown());
+    ASSERT_EQ(list_->chatMenuItems().size(), 1u) << "a selection of several rows offers Copy alone";
+    EXPECT_EQ(list_->chatMenuItems().front()->tag(), KLChatSessionContentViewCtrl::kMenuTagCopy);
+    list_->chatMenu()->chooseItemAtIndex(0);
+    EXPECT_EQ(board(), copied);
+
+    // Copying forbidden by policy leaves the pasteboard alone, however the command came.
+    ns::Pasteboard::general().clearContents();
+    ns::Pasteboard::general().setString("kept");
+    fire("im-set", {"messenger", "copy=2"});
+    list_->messagesOutlineView()->perform("copy:", ns::Value());
+    EXPECT_EQ(board(), std::vector<std::string>{"kept"});
+    fire("im-set", {"messenger", "copy=0"});
+
+    // Nothing selected: nothing copied.
+    send(ns::EventType::LeftMouseDown, onText("m2", 0.5));
+    send(ns::EventType::LeftMouseUp, onText("m2", 0.5));
+    list_->selectedIndexs().removeAll();
+    list_->messagesOutlineView()->perform("copy:", ns::Value());
+    EXPECT_EQ(board(), std::vector<std::string>{"kept"});
+}
+
+TEST_F(MessageCopyTest, ARightClickOpensTheMenuExceptOnRestrictedOrRemovedFilesAndOfflineOnlyOnSeveralRows)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::vector<std::string>> setup;  // im-set lines
+        bool drag;                                   // a drag over m1..m3 first
+        const char* on;                              // the right-clicked message
+        bool menu;
+    };
+    const std::vector<Case> cases{
+        {"a file of someone else", {}, false, "f4", true},
+        {"a received file while receiving is restricted",
+         {{"messenger", "file-transfer-off=1", "file-receiver=2"}}, false, "f4", false},
+        {"a removed file", {}, false, "f4", false},
+        {"a message while offline", {{"messenger", "connected=0"}}, false, "m2", false},
+        {"three messages while offline", {{"messenger", "connected=0"}}, true, "m2", true},
+    };
+    // A file Bob sent.
+    fire("im-set", {"message", kSelTeam, "f4", std::string("sender=") + kSelBob, "guid=g-f4", "type=10",
+                    "body=plan.pdf", "file=2048:plan.pdf", "time=" + std::to_string(kSelT0 + 5 * 60000),
+                    "server-time=" + std::to_string(kSelT0 + 5 * 60000)});
+    list_->onMessageRecieved("f4");
+    runFor(0.2);
+    ASSERT_TRUE(row("f4"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& words : c.setup)
+            fire("im-set", words);
+        if (std::string(c.name) == "a removed file")
+            model("f4")->messageInfo()->fileMessageWhichShouldConvertToTextMessage = 1;
+        if (c.drag) {
+            drag(onText("m1", 0.3), onText("m3", 0.9));
+            send(ns::EventType::LeftMouseUp, onText("m3", 0.9));
+        }
+        send(ns::EventType::RightMouseDown, onText(c.on, 0.2));
+        const bool shown = list_->chatMenu() && list_->chatMenu()->shown();
+        EXPECT_EQ(shown, c.menu);
+        if (shown)
+            list_->chatMenu()->close();
+        model("f4")->messageInfo()->fileMessageWhichShouldConvertToTextMessage = 0;
+        fire("im-set", {"messenger", "file-transfer-off=0", "file-receiver=0", "connected=1"});
+        list_->unselectedAll();
+    }
 }
 
 } // namespace
