@@ -202,21 +202,9 @@ protected:
     }
     std::string file(const std::string& name, const std::string& bytes = "some bytes")
     {
-        const std::string path = (dir_ / name).string();
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
+        return ptuitest::writeFile(dir_, name, bytes);
     }
-    // "TYPE NAME" of each file message that reached the core.
-    std::vector<std::string> fileSends()
-    {
-        std::vector<std::string> out;
-        for (const simcore::RecordedCall& call : core().recorder().callsTo("IKeloMessenger", 0, 232)) {
-            const std::string path = call.arguments[0]["strLocalFilePath"].toString();
-            if (!path.empty())
-                out.push_back(call.arguments[0]["nMessageType"].toString() + " " + fs::path(path).filename().string());
-        }
-        return out;
-    }
+    std::vector<std::string> fileSends() { return ptuitest::fileSends(core().recorder()); }
     // The composer's calls about files, in order.
     static std::vector<std::string> fileCalls(Composer* composer)
     {
