@@ -1083,7 +1083,15 @@ int32_t SimMessenger::TryDecodeMessage(const Rnx::CStringT<char>& sessionId, con
 {
     record(231, "TryDecodeMessage", {textValue(sessionId), textValue(messageId)});
     SimChatSession* found = findSession(sessionId);
-    return found ? found->data.decode : 0;
+    if (!found)
+        return 0;
+    // Success reads a message still waiting for its key: it is received now.
+    if (found->data.decode == 0) {
+        SimMessage* message = found->findMessage(std::string(messageId));
+        if (message && (message->data.state == kE2EWaitingForKey || message->data.state == kE2ERetryable))
+            message->data.state = kReceivedDecoded;
+    }
+    return found->data.decode;
 }
 
 int32_t SimMessenger::GoToOffline()
