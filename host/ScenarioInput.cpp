@@ -621,24 +621,35 @@ public:
 
 } // namespace
 
-bool scenarioDropFiles(ns::View& view, const std::vector<std::string>& paths, std::string& error)
+namespace {
+
+// The files as the desktop puts them on its drag pasteboard; false when
+// one is not an absolute path.
+bool fileItems(const std::vector<std::string>& paths, std::vector<ns::PasteboardItem>& items, std::string& error)
 {
     auto files = ns::make<ns::Pasteboard>("scenario files");
     if (!files->writeFilePaths(paths)) {
         error = "files to drop are absolute paths";
         return false;
     }
-    return dropItems(view, files->items(), error);
+    items = files->items();
+    return true;
+}
+
+} // namespace
+
+bool scenarioDropFiles(ns::View& view, const std::vector<std::string>& paths, std::string& error)
+{
+    std::vector<ns::PasteboardItem> items;
+    return fileItems(paths, items, error) && dropItems(view, std::move(items), error);
 }
 
 bool scenarioDropFilesRefused(ns::View& view, const std::vector<std::string>& paths, std::string& error)
 {
-    auto files = ns::make<ns::Pasteboard>("scenario files");
-    if (!files->writeFilePaths(paths)) {
-        error = "files to drop are absolute paths";
+    std::vector<ns::PasteboardItem> items;
+    if (!fileItems(paths, items, error))
         return false;
-    }
-    switch (dropOutcome(view, files->items(), error)) {
+    switch (dropOutcome(view, std::move(items), error)) {
     case DropOutcome::Refused:
         return true;
     case DropOutcome::Taken:
