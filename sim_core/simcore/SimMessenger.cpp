@@ -1085,11 +1085,13 @@ int32_t SimMessenger::TryDecodeMessage(const Rnx::CStringT<char>& sessionId, con
     SimChatSession* found = findSession(sessionId);
     if (!found)
         return 0;
-    // Success reads a message still waiting for its key: it is received now.
+    // Success reads a message still waiting for its key, when the message
+    // says what it becomes.
     if (found->data.decode == 0) {
         SimMessage* message = found->findMessage(std::string(messageId));
-        if (message && (message->data.state == kE2EWaitingForKey || message->data.state == kE2ERetryable))
-            message->data.state = kReceivedDecoded;
+        if (message && message->data.decodedState != 0 &&
+            (message->data.state == kE2EWaitingForKey || message->data.state == kE2ERetryable))
+            message->data.state = message->data.decodedState;
     }
     return found->data.decode;
 }

@@ -484,11 +484,10 @@ public:
     void QuerySessionState(const Rnx::CStringT<char>& sessionId, int32_t* state) override;
     bool IsFTEWithJID(const Rnx::CStringT<char>& jid) override;
     // The conversation's decode answer; 0 for an unknown one. An answer of
-    // 0 (success) turns the message, when it waits for its key (state 13)
-    // or can be tried again (11), into a received one (7).
+    // 0 (success) gives the message, when it waits for its key (state 13)
+    // or can be tried again (11), its decoded state (when it has one).
     static constexpr int32_t kE2EWaitingForKey = 13;
     static constexpr int32_t kE2ERetryable = 11;
-    static constexpr int32_t kReceivedDecoded = 7;
     int32_t TryDecodeMessage(const Rnx::CStringT<char>& sessionId, const Rnx::CStringT<char>& messageId) override;
     int32_t GoToOffline() override;
     int32_t ResumeFromOffline() override;

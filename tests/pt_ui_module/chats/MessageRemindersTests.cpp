@@ -84,6 +84,17 @@ protected:
         KLChatsSessionViewCtrl* ctrl = chats_->getSessionCtrlByID(session);
         return ctrl ? ctrl->msgContentViewCtrl() : nullptr;
     }
+    // Ann's chat of thirty messages, scrolled to its top.
+    List* openScrolledUp()
+    {
+        store(1, 30);
+        List* list = open();
+        if (!list)
+            return nullptr;
+        scrollToTop(list);
+        runFor(0.6);
+        return list;
+    }
     // A message of Ann arriving through the core, unread.
     void arrive(int i, std::vector<std::string> fields = {})
     {
@@ -290,7 +301,7 @@ TEST_F(MessageRemindersTest, RowsInViewDecodeHalfASecondAfterTheListRests)
 TEST_F(MessageRemindersTest, ThePeerComingOnlineRetriesOnceAndTheDecodedRowsCloseTheBanner)
 {
     fire("im-set", {"session", kRemindAnn, "decode=37"});
-    store(1, 3, {"e2e=1", "state=13"});
+    store(1, 3, {"e2e=1", "state=13", "decoded-state=7"});
     List* list = open();
     ASSERT_TRUE(list);
     ASSERT_EQ(list->e2eNotiType(), List::kE2EBannerNeedsPeer);
@@ -391,12 +402,9 @@ TEST_F(MessageRemindersTest, MentionsOutOfViewShowThePillAndEachClickBringsTheOl
 
 TEST_F(MessageRemindersTest, AMentionCountsAsSeenOnlyInTheMainWindowAndOneBelowPointsDown)
 {
-    store(1, 30);
-    List* list = open();
+    List* list = openScrolledUp();
     ASSERT_TRUE(list);
     KLChatsNewMessageReminderButton* pill = list->reminderButton();
-    scrollToTop(list);
-    runFor(0.6);
     arrive(31, {"at-me=1"});
     runFor(0.2);
     EXPECT_FALSE(pill->isHidden());
@@ -434,12 +442,9 @@ TEST_F(MessageRemindersTest, AMentionCountsAsSeenOnlyInTheMainWindowAndOneBelowP
 
 TEST_F(MessageRemindersTest, NewMessagesBelowShowTheCountAndAClickGoesToTheEndAndReadsThem)
 {
-    store(1, 30);
-    List* list = open();
+    List* list = openScrolledUp();
     ASSERT_TRUE(list);
     KLChatsNewMessageReminderButton* pill = list->reminderButton();
-    scrollToTop(list);
-    runFor(0.6);
     arrive(31);
     arrive(32);
     arrive(33);
