@@ -554,25 +554,44 @@ bool scenarioPressWindowButton(ns::Window& window, const std::string& which, std
 namespace {
 
 // Enters at the view's middle, moves a little over it and lets go there.
-bool dropItems(ns::View& view, std::vector<ns::PasteboardItem> items, std::string& error)
+// How a drop from the desktop ended.
+enum class DropOutcome { Taken, Refused, NotAccepted, NotStarted };
+
+DropOutcome dropOutcome(ns::View& view, std::vector<ns::PasteboardItem> items, std::string& error)
 {
     ns::Point point;
     if (!pressPoint(view, point, error))
-        return false;
+        return DropOutcome::NotStarted;
     // The desktop offers its files to be copied, linked or moved.
     auto drag = ns::DraggingSession::beginExternal(std::move(items), point,
                                                    ns::DragOperationCopy | ns::DragOperationLink |
                                                        ns::DragOperationGeneric | ns::DragOperationMove);
     if (!drag) {
         error = "another drag is under way";
-        return false;
+        return DropOutcome::NotStarted;
     }
     for (int step = 1; step < kScenarioDragSteps; ++step)
         drag->moveTo(ns::Point(point.x + step, point.y));
     const bool offered = drag->currentDestination() && drag->currentOperation() != ns::DragOperationNone;
     if (drag->dropAt(point) != ns::DragOperationNone)
+        return DropOutcome::Taken;
+    return offered ? DropOutcome::Refused : DropOutcome::NotAccepted;
+}
+
+bool dropItems(ns::View& view, std::vector<ns::PasteboardItem> items, std::string& error)
+{
+    switch (dropOutcome(view, std::move(items), error)) {
+    case DropOutcome::Taken:
         return true;
-    error = offered ? "the view refused the dropped files" : "nothing there accepts dropped files";
+    case DropOutcome::Refused:
+        error = "the view refused the dropped files";
+        return false;
+    case DropOutcome::NotAccepted:
+        error = "nothing there accepts dropped files";
+        return false;
+    case DropOutcome::NotStarted:
+        return false;
+    }
     return false;
 }
 
@@ -602,14 +621,47 @@ public:
 
 } // namespace
 
-bool scenarioDropFiles(ns::View& view, const std::vector<std::string>& paths, std::string& error)
+namespace {
+
+// The files as the desktop puts them on its drag pasteboard; false when
+// one is not an absolute path.
+bool fileItems(const std::vector<std::string>& paths, std::vector<ns::PasteboardItem>& items, std::string& error)
 {
     auto files = ns::make<ns::Pasteboard>("scenario files");
     if (!files->writeFilePaths(paths)) {
         error = "files to drop are absolute paths";
         return false;
     }
-    return dropItems(view, files->items(), error);
+    items = files->items();
+    return true;
+}
+
+} // namespace
+
+bool scenarioDropFiles(ns::View& view, const std::vector<std::string>& paths, std::string& error)
+{
+    std::vector<ns::PasteboardItem> items;
+    return fileItems(paths, items, error) && dropItems(view, std::move(items), error);
+}
+
+bool scenarioDropFilesRefused(ns::View& view, const std::vector<std::string>& paths, std::string& error)
+{
+    std::vector<ns::PasteboardItem> items;
+    if (!fileItems(paths, items, error))
+        return false;
+    switch (dropOutcome(view, std::move(items), error)) {
+    case DropOutcome::Refused:
+        return true;
+    case DropOutcome::Taken:
+        error = "the view took the dropped files";
+        return false;
+    case DropOutcome::NotAccepted:
+        error = "nothing there accepts dropped files";
+        return false;
+    case DropOutcome::NotStarted:
+        return false;
+    }
+    return false;
 }
 
 bool scenarioDropPromisedFiles(ns::View& view, const std::vector<std::string>& paths, std::string& error)

@@ -48,6 +48,9 @@ bool scenarioResize(ns::Window& window, double dx, double dy, std::string& error
 // and is let go there. Fails, naming what happened, when nothing there
 // accepts the drop.
 bool scenarioDropFiles(ns::View& view, const std::vector<std::string>& paths, std::string& error);
+// The same drop, which the view must be offered and then refuse: fails
+// when it takes the files or nothing there accepts dropped files.
+bool scenarioDropFilesRefused(ns::View& view, const std::vector<std::string>& paths, std::string& error);
 // The same drop from another application that promises the files: each is
 // written (a copy of the file at PATH, under its name) only once the view
 // has taken the drop and asks for it. Fails as above, and when the view

@@ -265,6 +265,8 @@ const std::vector<ScenarioRunner::Step>& ScenarioRunner::steps()
         {"window-button", 2, 2, "window-button WINDOW close|minimize|zoom|full-screen",
          "press a button of the window's title bar"},
         {"drag-files", 3, -1, "drag-files WINDOW TARGET PATH...", "drop files on the view as the desktop does"},
+        {"drag-files-refused", 3, -1, "drag-files-refused WINDOW TARGET PATH...",
+         "drop files on the view as the desktop does, which it is offered and refuses"},
         {"drag-promised-files", 3, -1, "drag-promised-files WINDOW TARGET PATH...",
          "drop files another application writes only when the view asks (copies of PATH...)"},
         {"type", 3, 4, "type WINDOW TARGET TEXT [marked]",
@@ -740,7 +742,7 @@ bool ScenarioRunner::runAction(const std::vector<std::string>& words, std::strin
         return false;
     }
     std::vector<std::string> files;
-    if ((name == "drag-files" || name == "drag-promised-files") && !resolveFiles(std::vector<std::string>(words.begin() + 3, words.end()), files, error))
+    if ((name == "drag-files" || name == "drag-files-refused" || name == "drag-promised-files") && !resolveFiles(std::vector<std::string>(words.begin() + 3, words.end()), files, error))
         return false;
     ns::Window* window = findScenarioWindow(words[1], error);
     if (!window)
@@ -783,6 +785,8 @@ bool ScenarioRunner::runAction(const std::vector<std::string>& words, std::strin
         return scenarioType(*view, words[3], words.size() == 5, error);
     if (name == "drag-files")
         return scenarioDropFiles(*view, files, error);
+    if (name == "drag-files-refused")
+        return scenarioDropFilesRefused(*view, files, error);
     if (name == "drag-promised-files")
         return scenarioDropPromisedFiles(*view, files, error);
     if (name == "web-page")

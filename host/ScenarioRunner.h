@@ -110,6 +110,9 @@
 //                               a relative PATH is found beside the
 //                               scenario file; fails when a file does not
 //                               exist or nothing there accepts the drop
+//   drag-files-refused WINDOW TARGET PATH...  the same drop, which the
+//                               view is offered and refuses; fails when it
+//                               takes the files or nothing accepts them
 //   type WINDOW TARGET TEXT     click it, check it took the focus, type TEXT
 //   type WINDOW TARGET TEXT marked
 //                               the same through the selected input method, whose

@@ -259,6 +259,7 @@ const std::vector<ChatField<SimMessageData>>& messageFields()
         flagField("supported", &D::supported),
         flagField("trigger-update", &D::needTriggerUpdate),
         numberField("filter", "a signed 64-bit number", &D::filterType),
+        numberField("decoded-state", "a signed 32-bit number", &D::decodedState),
     };
     return fields;
 }

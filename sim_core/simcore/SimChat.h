@@ -84,6 +84,9 @@ struct SimMessageData {
          played = false, atEveryone = false, atMe = false, fileDownloaded = false, previewDownloaded = false,
          fileUploaded = false, e2e = false, sticker = false, supported = true, needTriggerUpdate = false;
     int64_t localTime = 0, editTime = 0, filterType = 0;
+    // The state a successful decode gives an encrypted message waiting for
+    // its key (slot 231 answering 0); 0 leaves the state as it is.
+    int32_t decodedState = 0;
     uint64_t serverTime = 0, prevServerTime = 0;
     std::vector<Rnx::CStringT<char>> atList;
     std::optional<uint32_t> audioLength, videoLength;

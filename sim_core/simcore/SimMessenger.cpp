@@ -1085,7 +1085,17 @@ int32_t SimMessenger::TryDecodeMessage(const Rnx::CStringT<char>& sessionId, con
 {
     record(231, "TryDecodeMessage", {textValue(sessionId), textValue(messageId)});
     SimChatSession* found = findSession(sessionId);
-    return found ? found->data.decode : 0;
+    if (!found)
+        return 0;
+    // Success reads a message still waiting for its key, when the message
+    // says what it becomes.
+    if (found->data.decode == 0) {
+        SimMessage* message = found->findMessage(std::string(messageId));
+        if (message && message->data.decodedState != 0 &&
+            (message->data.state == kE2EWaitingForKey || message->data.state == kE2ERetryable))
+            message->data.state = message->data.decodedState;
+    }
+    return found->data.decode;
 }
 
 int32_t SimMessenger::GoToOffline()

@@ -484,7 +484,11 @@ public:
     // Writes the conversation's state when it has one set.
     void QuerySessionState(const Rnx::CStringT<char>& sessionId, int32_t* state) override;
     bool IsFTEWithJID(const Rnx::CStringT<char>& jid) override;
-    // The conversation's decode answer; 0 for an unknown one.
+    // The conversation's decode answer; 0 for an unknown one. An answer of
+    // 0 (success) gives the message, when it waits for its key (state 13)
+    // or can be tried again (11), its decoded state (when it has one).
+    static constexpr int32_t kE2EWaitingForKey = 13;
+    static constexpr int32_t kE2ERetryable = 11;
     int32_t TryDecodeMessage(const Rnx::CStringT<char>& sessionId, const Rnx::CStringT<char>& messageId) override;
     int32_t GoToOffline() override;
     int32_t ResumeFromOffline() override;

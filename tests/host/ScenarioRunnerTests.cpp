@@ -874,6 +874,20 @@ TEST_F(ScenarioRunnerTest, TheDemoScenarioPlaysThrough)
 namespace hosttest {
 namespace {
 
+// Takes files over it but refuses them when they are let go.
+class ScenarioRefusingDropView : public ns::View {
+public:
+    using ns::View::View;
+    ns::DragOperation draggingEntered(ns::DraggingInfo&) override
+    {
+        ++offered;
+        return ns::DragOperationCopy;
+    }
+    ns::DragOperation draggingUpdated(ns::DraggingInfo&) override { return ns::DragOperationCopy; }
+    bool performDragOperation(ns::DraggingInfo&) override { return false; }
+    int offered = 0;
+};
+
 // Starts a drag of its name on the first mouse-dragged event.
 class ScenarioDragSource : public ns::View, public ns::DraggingSource {
 public:
@@ -917,6 +931,21 @@ TEST_F(ScenarioRunnerTest, DragStepsDropFilesFromTheDesktopAndReachDragSources)
     EXPECT_FALSE(step("drag-files \"Test Panel\" pad \"" + first + "\""));
     EXPECT_EQ(error_, "nothing there accepts dropped files");
     EXPECT_FALSE(step("drag-files \"Test Panel\" name"));
+
+    // A view offered the files that refuses them: what drag-files-refused expects.
+    auto refusing = ns::make<ScenarioRefusingDropView>(ns::Rect(260, 150, 40, 40));
+    refusing->setAccessibilityLabel("refusing");
+    refusing->registerForDraggedTypes({ns::PasteboardTypeFileURL});
+    panel.window->contentView()->addSubview(refusing);
+    EXPECT_FALSE(step("drag-files \"Test Panel\" refusing \"" + first + "\""));
+    EXPECT_EQ(error_, "the view refused the dropped files");
+    EXPECT_TRUE(step("drag-files-refused \"Test Panel\" refusing \"" + first + "\"")) << error_;
+    EXPECT_EQ(refusing->offered, 2);
+    EXPECT_FALSE(step("drag-files-refused \"Test Panel\" name \"" + first + "\""));
+    EXPECT_EQ(error_, "the view took the dropped files");
+    EXPECT_FALSE(step("drag-files-refused \"Test Panel\" pad \"" + first + "\""));
+    EXPECT_EQ(error_, "nothing there accepts dropped files");
+    refusing->removeFromSuperview();
 
     // The drag step presses a source, which drags its text into the field.
     auto source = ns::make<ScenarioDragSource>(ns::Rect(260, 100, 40, 40));

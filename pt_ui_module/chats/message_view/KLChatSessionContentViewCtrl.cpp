@@ -620,17 +620,13 @@ void KLChatSessionContentViewCtrl::cleanUpJumpToBtn()
 void KLChatSessionContentViewCtrl::cleanUpReminderButton()
 {
     steps_.record("cleanUpReminderButton");
-    if (reminderButton_)
-        reminderButton_->cleanUp();
+    if (!reminderButton_)
+        return;
+    reminderButton_->setActionHandler(nullptr);
+    reminderButton_->cleanUp();
+    reminderButton_->removeFromSuperview();
+    reminderButton_ = nullptr;
 }
-void KLChatSessionContentViewCtrl::closeNotifyView()
-{
-    calls_.record("closeNotifyView");
-    if (notifyBanner_)
-        notifyBanner_->setHidden(true);
-}
-void KLChatSessionContentViewCtrl::scrollViewDidChange() {}
-void KLChatSessionContentViewCtrl::viewFrameDidChange() {}
 // The one column spans the list, whatever width the list had on the way.
 void KLChatSessionContentViewCtrl::outlineViewFrameDidChange()
 {
@@ -645,8 +641,8 @@ void KLChatSessionContentViewCtrl::outlineViewFrameDidChange()
         outline_->tableColumns().front()->setWidth(width);
     rowWidthDidChange();
     updateSessionTitleLayout();
+    schedule2UpdateCellEditViewLocation();
 }
-void KLChatSessionContentViewCtrl::windowDidBecomeMain() {}
 
 void KLChatSessionContentViewCtrl::onDragBtnClicked(ns::Object* /*sender*/)
 {
@@ -668,21 +664,6 @@ void KLChatSessionContentViewCtrl::onDragBtnClicked(ns::Object* /*sender*/)
     }
     if (chats)
         chats->removeSingleChatWindowWithSessionID(sessionId_);
-}
-
-// The read state lives in the core's session: the list shown here reads it
-// back from there.
-void KLChatSessionContentViewCtrl::cleanUpUnreadMessages()
-{
-    calls_.record("cleanUpUnreadMessages");
-    clearUnreadMessages();
-}
-
-void KLChatSessionContentViewCtrl::clearUnreadMessages()
-{
-    if (sessionId_.empty())
-        return;
-    KLMessageSessionAdapter::withSessionID(sessionId_)->cleanUnreadMessageCount();
 }
 
 void KLChatSessionContentViewCtrl::markAllMsgRead()
@@ -709,13 +690,6 @@ void KLChatSessionContentViewCtrl::markReadStateWithMessage(KLMessageAdapter* me
     if (KLChatsMainListViewController* list = chats ? chats->listViewCtrl() : nullptr)
         list->sessionUnreadCountReset(sessionId_);
 }
-
-void KLChatSessionContentViewCtrl::inputStatusChangedWithStatus(uint32_t status)
-{
-    calls_.record("inputStatusChangedWithStatus", {Log::number(status)});
-}
-
-void KLChatSessionContentViewCtrl::decodeWhenSomeoneOnline() { calls_.record("decodeWhenSomeoneOnline"); }
 
 void KLChatSessionContentViewCtrl::resendFailedMessage(const std::string& messageId)
 {
@@ -745,13 +719,6 @@ void KLChatSessionContentViewCtrl::onDeleteMessage(KLMessageAdapter* message)
 
 void KLChatSessionContentViewCtrl::onSessionMarkUnreadUpdate() { calls_.record("onSessionMarkUnreadUpdate"); }
 void KLChatSessionContentViewCtrl::sessionUnreadCountReset() { calls_.record("sessionUnreadCountReset"); }
-// Least form: the session's notice bar is not built, so nothing is drawn yet.
-void KLChatSessionContentViewCtrl::showNotifyViewWithType(int32_t type, const ns::Value& /*param*/, bool autoHide,
-                                                          double second)
-{
-    calls_.record("showNotifyViewWithType",
-                  {Log::number(type), Log::flag(autoHide), Log::number(static_cast<int64_t>(second))});
-}
 
 void KLChatSessionContentViewCtrl::refreshAllCodeSnippetMsg() { calls_.record("refreshAllCodeSnippetMsg"); }
 void KLChatSessionContentViewCtrl::onCodeSnippetEdit(const std::string& messageId)

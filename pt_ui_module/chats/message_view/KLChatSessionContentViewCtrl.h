@@ -18,6 +18,7 @@
 // the sender's name and the message's text.
 
 #include "chats/KLChatCallLog.h"
+#include "chats/message_view/KLChatAtMessageList.h"
 #include "chats/composer/KLChatEditMessageViewController.h"
 #include "chats/message_view/KLChatSessionHeaderBar.h"
 #include "chats/message_view/KLPTMessagesOutlineView.h"
@@ -55,6 +56,7 @@ class KLHMenuItem;
 class KLIMOnlyImageButton;
 class KLJumpToBtn;
 class KLIMPresenceView;
+class KLIsTypingView;
 class KLStackView;
 class KLMessageAdapter;
 class KLNotifyBanner;
@@ -268,7 +270,8 @@ public:
     bool updateMessageHeadWithRow(long row);
     void updateNodeHeadAtIndex(size_t index, ns::TreeNode* parent);
     void addAtMessageInfo(const KLChatMsgItemInfo* item);
-    const std::vector<std::string>& atMessageArray() const { return atMessageArray_; }
+    // The unread mentions, oldest first.
+    const KLChatAtMessageList& atMessageArray() const { return atMessageArray_; }
     const std::vector<std::string>& undecodedMessages() const { return undecodedMessages_; }
 
     // Look-ups: nil (or -1, NO) for empty arguments and whatever is missing.
@@ -519,6 +522,39 @@ public:
     // picture with its preview, an animated image, anything else).
     void makeSendFailedMsgWithID(const std::string& messageId, int32_t action);
 
+    // --- The visible area, decoding, typing ----------------------------------------------------
+    // The list moved: the reminder, the unread count at the end in the main
+    // window, decoding 0.5 s after the list rests, the jump button and the editor.
+    void documentBoundsDidChange(KLTrackingScrollView* scrollView) override;
+    // What the visible encrypted rows need: the lowest one in state 13
+    // (the peer must be online), 11 (can be tried again), or none.
+    static constexpr int64_t kE2EStatusCannotDecrypt = 0;
+    static constexpr int64_t kE2EStatusNeedsPeer = 1;
+    static constexpr int64_t kE2EStatusNone = 2;
+    // e2eNotiType: no banner yet, the "peer must be online" banner (type
+    // 13), the "cannot be decrypted" banner (type 12), closed for good.
+    static constexpr uint64_t kE2EBannerNone = 0;
+    static constexpr uint64_t kE2EBannerNeedsPeer = 1;
+    static constexpr uint64_t kE2EBannerCannotDecrypt = 2;
+    static constexpr uint64_t kE2EBannerClosed = 3;
+    // The visible messages that are encrypted and not decoded, in row order.
+    Messages getVisableUndecodedMessagesAndOutputStatus(int64_t* status) const;
+    // Offers them to the core, then decides the banner.
+    void decodeVisableUndecodedMessages();
+    void checkE2EPromotedBarWithStatus(int64_t status, bool hasUndecodedMessages);
+    uint64_t e2eNotiType() const { return e2eNotiType_; }
+    bool shoudDecodeWhenSomeoneOnline() const { return shoudDecodeWhenSomeoneOnline_; }
+    // The banner's close: an encryption notice closed never comes back.
+    void closeNotifyView();
+    // The peer's typing status 3 shows the line naming him, for 10 s after
+    // the last such event; any other status hides it.
+    static constexpr uint32_t kInputStatusTyping = 3;
+    static constexpr double kTypingLineDuration = 10.0;
+    KLIsTypingView* typingView();
+    void hideTypingView();
+    // A drop sends 1 to this many files.
+    static constexpr size_t kMaxDroppedFiles = 5;
+
     // --- Row updates -------------------------------------------------------------------------
     // Every update ends in the node's: the row model and its message are read
     // again, a row view that exists redraws (none is made), and a message that
@@ -708,7 +744,6 @@ private:
     void cleanUpTipView();
     void cleanUpJumpToBtn();
     void cleanUpReminderButton();
-    void closeNotifyView();
     void buildHeaderControls();
     void layoutHeaderControls();
     void updateVerLineVisible();
@@ -720,8 +755,12 @@ private:
     bool isPeerBlockedOrDeactivated() const;
     bool showsVideoButton() const;
     void scheduleDragButtonRefresh();
-    void decodeVisableUndecodedMessages();
+    void scheduleDecodeVisableUndecodedMessages();
     void updateMarkUnreadReminderViewPosition();
+    void schedule2UpdateMarkUnreadReminderView();
+    void schedule2CleanVisibleAreaMarkUnreadMsg();
+    bool isJumpToBtnVisible() const;
+    void scheduleUpdateJumpToBtnPosition();
     void sessionTitleBarMouseLocactionChanged(bool inside);
     void onStartMeetWithVideoUpdateNotification();
     void sessionStarredChange(const ns::Notification& notification);
@@ -838,7 +877,7 @@ private:
     // Shared so that the type may stay incomplete where the list is destroyed.
     std::shared_ptr<Tree> tree_;
     std::vector<std::string> undecodedMessages_;
-    std::vector<std::string> atMessageArray_;
+    KLChatAtMessageList atMessageArray_;
     ns::IndexSet selectedIndexs_;
     ns::TreeNode* selectedNode_ = nullptr;
     std::vector<ns::Ref<KLChatMsgItemInfo>> needChangeHeightItems_;
@@ -850,6 +889,8 @@ private:
     long widthSweepNext_ = 0;
     std::optional<ScrollAnchor> widthAnchor_;
     uint64_t e2eNotiType_ = 0;
+    bool shoudDecodeWhenSomeoneOnline_ = false;
+    ns::Ref<KLIsTypingView> typingView_;
 
     KLChatsSessionViewCtrl* owner_ = nullptr;
     ns::Ref<KLChatSessionContentView> view_;

@@ -190,6 +190,3 @@ void KLChatSessionContentViewCtrl::resetCellHeight()
 {
     forVisibleRowViews(outline_.get(), [](KLChatMsgItemBaseView* view) { view->updateContentFrame(); });
 }
-
-// Least form: nothing is left undecoded to decode until decoding in view is built.
-void KLChatSessionContentViewCtrl::decodeVisableUndecodedMessages() { reached_.record("decodeVisableUndecodedMessages"); }

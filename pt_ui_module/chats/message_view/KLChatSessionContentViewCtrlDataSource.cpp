@@ -570,13 +570,3 @@ void KLChatSessionContentViewCtrl::showImageMenuWithMessage(KLMessageAdapter* me
                   {message ? message->m_msgID : std::string("nil"), DataSourceLog::number(fileStatus)});
 }
 
-// Files dropped on the list are sent to the session.
-bool KLChatSessionContentViewCtrl::performDragOperation(ns::DraggingInfo& info, ns::OutlineView* /*outline*/)
-{
-    const std::vector<std::string> paths = info.draggingPasteboard().readFilePaths();
-    if (paths.empty() || sessionId_.empty())
-        return false;
-    sendFiles(paths, sessionId_);
-    return true;
-}
-

@@ -1,7 +1,6 @@
 // Loading a message list: the first page, older pages and their answers
 // from the server, the time-out of a request, the newest page again after
-// being offline, single arrivals and failed sends, emptying the list, and
-// the new-message reminder that arrivals out of view raise.
+// being offline, single arrivals and failed sends, and emptying the list.
 #include "chats/message_view/KLChatSessionContentViewCtrl.h"
 
 #include "adapters/KLMessengerAdapter.h"
@@ -52,9 +51,6 @@ double pagingSeconds(const KLMessageAdapter& message)
         return double(message.svrSideTime) / 1000.0;
     return double(message.internalTimeValue) / 1000.0;
 }
-
-constexpr const char* kRemindName = "checkRemindInfoViewVisible";
-constexpr double kRemindDelay = 0.1;
 
 } // namespace
 
@@ -688,109 +684,6 @@ void KLChatSessionContentViewCtrl::onMsgCountChanged()
         else
             showStarTipView();
     }
-}
-
-// --- New-message reminder ---------------------------------------------------------------------------------
-
-void KLChatSessionContentViewCtrl::checkRemindInfoView()
-{
-    ns::cancelPerforms(this, kRemindName);
-    const ns::Weak<KLChatSessionContentViewCtrl> weak = ns::weakRef(this);
-    ns::perform(this, kRemindName, kRemindDelay, [weak] {
-        if (auto self = weak.lock())
-            self->checkRemindInfoViewVisible();
-    });
-}
-
-void KLChatSessionContentViewCtrl::checkRemindInfoViewVisible()
-{
-    KLChatsNewMessageReminderButton* button = reminderButton_.get();
-    if (!button)
-        return;
-    bool up = false;
-    const uint64_t type = checkUnvisableAtMessagesWithDirection(&up);
-    button->setAtType(type);
-    button->setIsUpArrow(up);
-    button->setUnreadCount(unreadCount_);
-    button->setAtCount(int64_t(atMessageArray_.size()));
-    const bool inWindow = view_ && view_->window();
-    const bool show = (unreadCount_ > 0 && inWindow && outline_ && !outline_->shouldAutoScroll()) || type != 0;
-    if (!show) {
-        setReminderButtonToVisible(false);
-        if (jumpToBtnCanVisible())
-            updateJumpToBtnPositionAfterScroll();
-        return;
-    }
-    button->setFrameSize({std::ceil(button->fitWidth()), button->frame().size.height});
-    setReminderButtonToVisible(true);
-    button->setNeedsDisplay(true);
-    updateJumpToBtnVisible(false);
-}
-
-uint64_t KLChatSessionContentViewCtrl::checkUnvisableAtMessagesWithDirection(bool* up)
-{
-    uint64_t type = 0;
-    std::vector<std::string> seen;
-    const ns::Rect visible = outline_ ? outline_->visibleRect() : ns::Rect{};
-    const bool mainWindow = isInMainWindow();
-    for (size_t i = atMessageArray_.size(); i > 0; --i) {
-        const std::string& id = atMessageArray_[i - 1];
-        ns::TreeNode* node = getNodeByMessageID(id);
-        const KLChatMsgItemInfo* item = itemOf(node);
-        const long row = item ? rowOfNode(node) : -1;
-        if (row < 0) {
-            seen.push_back(id);
-            continue;
-        }
-        const ns::Rect r = outline_->rectOfRow(row);
-        if (mainWindow) {
-            const bool inside = r.origin.y >= visible.origin.y &&
-                                r.origin.y + r.size.height <= visible.origin.y + visible.size.height;
-            const bool mostly = r.size.height > visible.size.height / 2 && r.origin.y > visible.origin.y &&
-                                (r.origin.y < visible.origin.y + visible.size.height * 0.5 ||
-                                 r.origin.y + r.size.height < visible.origin.y + visible.size.height);
-            if (inside || mostly) {
-                seen.push_back(id);
-                continue;
-            }
-        }
-        const bool mentionsMe = item->messageInfo() && item->messageInfo()->m_atMe;
-        if (type == 0 && up)
-            *up = !(r.origin.y + r.size.height > visible.origin.y + visible.size.height);
-        if (type == 0 || type == 2)
-            type = mentionsMe ? 1 : 2;
-    }
-    for (const std::string& id : seen)
-        atMessageArray_.erase(std::remove(atMessageArray_.begin(), atMessageArray_.end(), id), atMessageArray_.end());
-    return type;
-}
-
-void KLChatSessionContentViewCtrl::reminderButtonClicked(ns::Object* /*sender*/)
-{
-    auto protect = ns::protect(this);
-    KLChatsNewMessageReminderButton* button = reminderButton_.get();
-    if (button && button->atType() != 0 && !atMessageArray_.empty()) {
-        const std::string oldest = atMessageArray_.front();
-        jumpNodeToVisibleMiddleArea(getNodeByMessageID(oldest));
-        atMessageArray_.erase(atMessageArray_.begin());
-        checkRemindInfoView();
-        return;
-    }
-    jumpToLastSuccessMessage();
-    clearUnreadMessages();
-    unreadCount_ = sessionAdapter_ ? int64_t(sessionAdapter_->getUnreadMessageCount()) : 0;
-    checkRemindInfoView();
-}
-
-void KLChatSessionContentViewCtrl::setReminderButtonToVisible(bool visible)
-{
-    if (!reminderButton_ || !view_)
-        return;
-    reminderButton_->setHidden(!visible);
-    // Centred over the bottom of the list.
-    const ns::Rect list = scrollView_ ? scrollView_->frame() : view_->bounds();
-    const ns::Size size = reminderButton_->frame().size;
-    reminderButton_->setFrameOrigin({std::round(list.origin.x + (list.size.width - size.width) / 2), list.origin.y + 16});
 }
 
 // --- Steps of later features that loading reaches ---------------------------------------------------------

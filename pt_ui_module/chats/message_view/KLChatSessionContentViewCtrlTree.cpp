@@ -433,21 +433,9 @@ void KLChatSessionContentViewCtrl::addAtMessageInfo(const KLChatMsgItemInfo* ite
     const KLMessageAdapter* message = item ? item->messageInfo().get() : nullptr;
     if (!message || message->m_msgID.empty())
         return;
-    if (std::find(atMessageArray_.begin(), atMessageArray_.end(), message->m_msgID) != atMessageArray_.end())
-        return;
-    atMessageArray_.push_back(message->m_msgID);
-    auto timeOf = [this](const std::string& id) -> double {
-        ns::Ref<KLMessageAdapter> found = sessionAdapter_ ? sessionAdapter_->getMessageByID(id) : nullptr;
-        return found ? messageSeconds(*found) : 0;
-    };
-    std::vector<std::pair<double, std::string>> keyed;
-    keyed.reserve(atMessageArray_.size());
-    for (const std::string& id : atMessageArray_)
-        keyed.emplace_back(timeOf(id), id);
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (size_t i = 0; i < keyed.size(); ++i)
-        atMessageArray_[i] = keyed[i].second;
+    // The row's message is the one the session answers for its id.
+    const int64_t timeMs = message->svrSideTime != 0 ? int64_t(message->svrSideTime) : message->internalTimeValue;
+    atMessageArray_.insert(message->m_msgID, timeMs);
 }
 
 // --- Removing ---------------------------------------------------------------------------------

@@ -156,9 +156,6 @@ void KLChatSessionContentViewCtrl::updateE2EMessageWithID(const std::string& mes
     });
 }
 
-// Least form: the encryption banner's decision is not built; the check is only noted.
-void KLChatSessionContentViewCtrl::checkE2EPromotedBar() { reached_.record("checkE2EPromotedBar"); }
-
 void KLChatSessionContentViewCtrl::messageTimeout(const std::string& messageId, bool /*isDownload*/)
 {
     if (messageId.empty())

@@ -277,6 +277,10 @@ TEST_F(ChatListCellTest, PicturesOfSelectedHoveredLightAndDarkRows)
     // The selected badge is white with a dark count.
     list->setSelectedItem(ns::protect(list->getNodeByID("many@x")));
     ns::RunLoop::main().runFor(0.5);
+    // Opening the chat at its end read its messages; more arrive meanwhile.
+    fire("im-set", {"session", "many@x", "unread=120"});
+    list->updateTabWithSessionID("many@x");
+    ns::RunLoop::main().runFor(0.5);
     window_->layoutIfNeeded();
     render::Picture chosen = render::WindowPicture::of(*window_, 1);
     EXPECT_TRUE(many->unreadView()->isHighlight());

@@ -168,7 +168,8 @@ TEST_F(ChatRoutingTest, EachEventTakesItsWholeRoadInOrder)
         {"send error 1", [this] { chats_->onSendErrorMessageStatusChangedWithJid("ann@x", 1); },
          {"list.updateTabWithSessionID(ann@x)", "list.updateGroupSendErrorStatusWithSessionID(ann@x)"}},
         {"the information panel", [this] { post("kIM_OpenChatSessionInfo", {{"sessionID", ns::Value("ann@x")}}); },
-         {"session.setSessionInfoPageHide(NO)", "session.showInfoPageProfile()"}},
+         // The list moved at its end with messages unread: they are read now.
+         {"session.setSessionInfoPageHide(NO)", "list.updateAllSessionTab()", "session.showInfoPageProfile()"}},
         {"editing refused", [this] { post("kIM_EditMsgBlockedByContact", {{"buddyJid", ns::Value("ann@x")}}); },
          {"content.endEditMessage(ann@x)"}},
         {"notification settings", [this] {
@@ -235,8 +236,9 @@ TEST_F(ChatRoutingTest, ADockedOutSessionGetsItsMessageButNoRow)
     ASSERT_TRUE(ctrl);
     const size_t from = mark();
     fire("im-message", {"bob@x", "bob@x", "b9", "time=1700000030000"});
+    // Its window is main and its list at its end: the message is read at once.
     EXPECT_EQ(roadSince(from), (std::vector<std::string>{"banner.showMsgNotificationWithMsgId(b9, bob@x, bob@x)",
-                                                         "session.onMessageRecieved(b9)"}));
+                                                         "session.onMessageRecieved(b9)", "list.updateAllSessionTab()"}));
     EXPECT_EQ(list_->getNodeByID("bob@x"), nullptr);
     EXPECT_TRUE(ctrl->msgContentViewCtrl()->calls().contains("onMessageRecieved(b9)"));
     // A session without any controller: the row still moves.

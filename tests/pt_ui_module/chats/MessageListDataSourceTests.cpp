@@ -553,8 +553,7 @@ TEST_F(MessageListDataSourceTest, FilesDroppedOnTheListAreCopiedToTheSession)
     ns::DragOperation moving = ns::DragOperationNone;
     EXPECT_EQ(drop(list, moving), ns::DragOperationCopy);
     EXPECT_EQ(moving, ns::DragOperationCopy) << "the list answers copy whatever the source offers";
-    EXPECT_TRUE(list->calls().contains("sendFiles([" + a + " " + b + "], " + kSourcePeer + ")"))
-        << ::testing::PrintToString(list->calls().lines());
+    // What the files become is the session's send (MessageRemindersTests).
 
     // With file transfer off the list takes no drop.
     list->cleanUp();
@@ -562,8 +561,6 @@ TEST_F(MessageListDataSourceTest, FilesDroppedOnTheListAreCopiedToTheSession)
     fire("im-set", {"messenger", "file-transfer-off=1"});
     KLChatSessionContentViewCtrl* closed = open();
     EXPECT_EQ(drop(closed, moving), ns::DragOperationNone);
-    for (const std::string& line : closed->calls().lines())
-        EXPECT_EQ(line.rfind("sendFiles", 0), std::string::npos) << line;
     std::filesystem::remove(a);
     std::filesystem::remove(b);
 }
@@ -702,7 +699,9 @@ TEST_F(MessageListWidthTest, ShownRowsAreMeasuredFirstAndStayWhereTheyWere)
     EXPECT_LT(first, shownCount / 2);
     EXPECT_FALSE(rowsOffWidth(list, kMessages, 260).empty()) << "rows out of view wait";
 
-    runUntilIdle();
+    // The sweep's passes, before the shown rows' own heights come through
+    // the height timer.
+    runFor(0.01);
     const long row = outline->rowForItem(topNode);
     EXPECT_NEAR(outline->visibleRect().origin.y, outline->rectOfRow(row).origin.y + offset, 0.5)
         << "the first shown row keeps its place";
