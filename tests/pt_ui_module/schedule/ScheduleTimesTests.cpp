@@ -262,6 +262,61 @@ TEST_F(ScheduleTimesTest, EachOpeningTitlesTheTimesInItsLocaleAndZone)
     useTimeZone("UTC");
 }
 
+// A new opening refills both menus; rows whose titles did not change serve
+// again and still choose their time, and a list that changed gets its own.
+TEST_F(ScheduleTimesTest, AReopenedFormKeepsMenuRowsOnlyWhileTheirTimesHold)
+{
+    runFor(17 * 60 + 42);  // 09:17:42
+    KLScheduleMainView* f = open();
+    ASSERT_NE(f, nullptr);
+    const std::vector<ns::Ref<KLCMenuItem>> first = f->meetingStartTimeMenu()->items();
+    ASSERT_EQ(first.size(), 29u);
+    const std::string topic = f->subjectField()->stringValue();
+    EXPECT_FALSE(topic.empty());
+    f->subjectField()->setStringValue("Changed");
+    f->meetingStartTimeMenu()->chooseRow(4);
+
+    f = open();
+    ASSERT_NE(f, nullptr);
+    // What the person changed is filled afresh; the rows serve again.
+    EXPECT_EQ(f->subjectField()->stringValue(), topic);
+    EXPECT_EQ(hhmm(f->getStartDate()), "09:30");
+    EXPECT_EQ(f->meetingStartTimeMenu()->items(), first);
+    f->meetingStartTimeMenu()->chooseRow(2);
+    EXPECT_EQ(hhmm(f->getStartDate()), "10:30");
+    EXPECT_EQ(hhmm(f->getEndDate()), "11:00");
+
+    // Half an hour later the opening day's list starts at 10:00.
+    runFor(30 * 60);  // 09:47:42
+    f = open();
+    ASSERT_NE(f, nullptr);
+    const std::vector<std::string> later = titles(f->meetingStartTimeMenu());
+    ASSERT_EQ(later.size(), 28u);
+    EXPECT_EQ(later.front(), "10:00 AM");
+    EXPECT_EQ(titles(f->meetingEndTimeMenu()).front(), "10:30 AM");
+    f->meetingStartTimeMenu()->chooseRow(1);
+    EXPECT_EQ(hhmm(f->getStartDate()), "10:30");
+
+    // Another day: the whole day's rows, and back to the opening day's.
+    pick(f->startDayPicker(), at("2026-06-03 00:00:00"));
+    EXPECT_EQ(titles(f->meetingStartTimeMenu()).size(), 48u);
+    pick(f->startDayPicker(), f->startDayPicker()->minDate().value_or(ns::Date::now()));
+    EXPECT_EQ(titles(f->meetingStartTimeMenu()), later);
+
+    // The fill's relayouts leave the key-view loop whole: from the topic,
+    // Tab reaches Schedule and comes back.
+    bool reachedSchedule = false;
+    ns::View* view = f->subjectField();
+    for (int k = 0; k < 500 && view; ++k) {
+        reachedSchedule = reachedSchedule || view == f->scheduleButton();
+        view = view->nextKeyView();
+        if (view == f->subjectField())
+            break;
+    }
+    EXPECT_TRUE(reachedSchedule);
+    EXPECT_EQ(view, f->subjectField());
+}
+
 TEST_F(ScheduleTimesTest, AnotherZoneShowsTheSameMoments)
 {
     useTimeZone("Europe/Paris");
