@@ -442,6 +442,21 @@ public:
     // Makes Schedule the window's default button (Return schedules).
     void viewDidMoveToWindow() override;
     void klScheduleRecalculateKeyViewLoop();
+    // While a fill holds the key-view loop, its many relayouts recalculate
+    // the loop once, when the outermost hold ends.
+    class KeyViewLoopHold {
+    public:
+        explicit KeyViewLoopHold(KLScheduleMainView& form) : form_(form) { ++form_.keyViewLoopHolds_; }
+        ~KeyViewLoopHold() { release(); }
+        KeyViewLoopHold(const KeyViewLoopHold&) = delete;
+        KeyViewLoopHold& operator=(const KeyViewLoopHold&) = delete;
+        // Ends the hold early: the loop is whole again from here on.
+        void release();
+
+    private:
+        KLScheduleMainView& form_;
+        bool held_ = true;
+    };
     void scrollToMeetingOptions();
     // Clears an image button's hover look.
     static void mouseExitWithButton(KLIMImageButton* button);
@@ -510,9 +525,11 @@ private:
     void adjustWhenBox();
     // The start and end shown again in a zone, the menus rebuilt unselected.
     void reshowDatesInTimeZone(const ns::TimeZone& zone);
-    // A time menu's rows for its list, titled in the zone.
+    // A time menu's rows for its list, titled in the zone; the rows `shown`
+    // holds when they already bear those titles.
     std::vector<ns::Ref<KLCMenuItem>> timeMenuItems(const std::vector<ns::Date>& times, const ns::TimeZone& zone,
-                                                    void (KLScheduleMainView::*member)(ns::Object*));
+                                                    void (KLScheduleMainView::*member)(ns::Object*),
+                                                    const KLCMenu* shown);
     static ns::Calendar calendarOfPicker(const ns::DatePicker* picker);
     // Whether the end lies after the start (a recurring meeting has no fixed times).
     bool endFollowsStart() const;
@@ -662,6 +679,8 @@ private:
     std::vector<ns::Date> meetingStartTimeDateArray_, meetingEndTimeDateArray_;
     std::optional<ns::Date> meetingOpenDate_, startDate_, endDate_;
     bool datePickerInitialized_ = false;
+    int keyViewLoopHolds_ = 0;
+    bool keyViewLoopPending_ = false;
     std::string selectedTimezoneItemTitle_;
     ns::Ref<KLLine> whenSeparatorLine_;
     // Meeting ID.

@@ -342,13 +342,29 @@ const std::vector<std::string>& timeTitles(const ns::DateFormatter& formatter, c
 
 std::vector<ns::Ref<KLCMenuItem>> KLScheduleMainView::timeMenuItems(const std::vector<ns::Date>& times,
                                                                      const ns::TimeZone& zone,
-                                                                     void (KLScheduleMainView::*member)(ns::Object*))
+                                                                     void (KLScheduleMainView::*member)(ns::Object*),
+                                                                     const KLCMenu* shown)
 {
     auto formatter = ns::make<ns::DateFormatter>();
     formatter->setLocale(ns::Locale::current());
     formatter->setLocalizedDateFormatFromTemplate("hmmj");
     formatter->setTimeZone(zone);
     const std::vector<std::string>& titles = timeTitles(*formatter, times);
+    const ns::Ref<ns::Color> hover = klBtnPriNormalBgColor();
+    // Every opening and every change of day or start refills both menus,
+    // mostly with the rows they already hold: those rows serve again. Their
+    // action names only the menu's member, so a row of the same title is the
+    // same row.
+    if (shown && shown->items().size() == titles.size() &&
+        std::equal(titles.begin(), titles.end(), shown->items().begin(),
+                   [](const std::string& title, const ns::Ref<KLCMenuItem>& item) {
+                       return item && item->hasAction() && item->title() == title;
+                   })) {
+        std::vector<ns::Ref<KLCMenuItem>> items = shown->items();
+        for (const ns::Ref<KLCMenuItem>& item : items)
+            item->setHoverColor(hover);
+        return items;
+    }
     std::vector<ns::Ref<KLCMenuItem>> items;
     items.reserve(times.size());
     ns::Weak<ns::Object> weak = weak_from_this();
@@ -356,7 +372,7 @@ std::vector<ns::Ref<KLCMenuItem>> KLScheduleMainView::timeMenuItems(const std::v
         auto item = ns::make<KLCMenuItem>(title);
         item->setItemHeight(kTimeMenuRowHeight);
         item->setTarget(this);
-        item->setHoverColor(klBtnPriNormalBgColor());
+        item->setHoverColor(hover);
         item->setAction([weak, member](KLCMenuItem* sender) {
             if (auto self = std::static_pointer_cast<KLScheduleMainView>(weak.lock()))
                 (self.get()->*member)(sender);
@@ -381,7 +397,8 @@ void KLScheduleMainView::refreshStartTimeMenuWithDay(ns::Date day, bool select)
         startTimePicker_->setMinDate(std::nullopt);
     }
     meetingStartTimeMenu_->setItems(timeMenuItems(meetingStartTimeDateArray_, calendar.timeZone(),
-                                                  &KLScheduleMainView::onStartTimeMenuClicked));
+                                                  &KLScheduleMainView::onStartTimeMenuClicked,
+                                                  meetingStartTimeMenu_.get()));
     meetingStartTimeMenu_->setMaxVisibleItemCount(kTimeMenuVisibleRows);
     if (select)
         startTimeSelectItemAtIndex(0);
@@ -407,7 +424,7 @@ void KLScheduleMainView::refreshEndTimeMenuWithStartDate(ns::Date start, ns::Dat
         endTimePicker_->setMinDate(std::nullopt);
     }
     meetingEndTimeMenu_->setItems(timeMenuItems(meetingEndTimeDateArray_, calendar.timeZone(),
-                                                &KLScheduleMainView::onEndTimeMenuClicked));
+                                                &KLScheduleMainView::onEndTimeMenuClicked, meetingEndTimeMenu_.get()));
     meetingEndTimeMenu_->setMaxVisibleItemCount(kTimeMenuVisibleRows);
     if (select)
         endTimeSelectItemAtIndex(0);

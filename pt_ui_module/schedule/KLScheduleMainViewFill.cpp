@@ -95,6 +95,7 @@ KXMeetingItemAdapter* KLScheduleMainView::updateMeetingItem(KXMeetingItemAdapter
     if (!item)
         return item;
     auto protect = ns::protect(this);
+    KeyViewLoopHold loop(*this);
     KXUserProfileAdapter* account = fillProfile();
     item->setMeetingTopic(subjectField_ ? subjectField_->stringValue() : std::string());
     if (fillShown(listAsPublicEventButton_.get()))
@@ -499,6 +500,7 @@ bool KLScheduleMainView::meetingTitleHasBeenEdit() const
 void KLScheduleMainView::editNormalMeetingItem(int64_t meetingNumber)
 {
     auto protect = ns::protect(this);
+    KeyViewLoopHold loop(*this);
     KXUserProfileAdapter* account = fillProfile();
     isTspSite_ = account && account->isTspSite();
     isMoreThanOne_ = account && account->moreThanOneTSPAccounts();
@@ -533,6 +535,7 @@ void KLScheduleMainView::editNormalMeetingItem(int64_t meetingNumber)
     rearrangeAlternateHostTextField();
     checkScheduleButtonStatus();
     scrollToBeginning();
+    loop.release();
     if (window() && subjectField_)
         window()->makeFirstResponder(subjectField_.get());
 }
@@ -679,6 +682,7 @@ void KLScheduleMainView::initOptionsByMeetingItem(KXMeetingItemAdapter* item)
 void KLScheduleMainView::initOptionsData()
 {
     auto protect = ns::protect(this);
+    KeyViewLoopHold loop(*this);
     KXUserProfileAdapter* account = fillProfile();
     initHostVideoOption();
     initAttendeeVideoOption();

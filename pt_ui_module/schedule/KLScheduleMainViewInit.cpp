@@ -77,6 +77,7 @@ void initSetVideoOn(ns::Matrix* matrix, bool on)
 void KLScheduleMainView::initFields()
 {
     auto protect = ns::protect(this);
+    KeyViewLoopHold loop(*this);
     initSteps_.clear();
     recordStep("getScheduleForList");
     KLMeetingScheduleHelper::sharedScheduleHelper()->getScheduleForList();
@@ -149,6 +150,7 @@ void KLScheduleMainView::initFields()
     rearrangeAlternateHostTextField();
     checkScheduleButtonStatus();
     scrollToBeginning();
+    loop.release();
 
     recordStep("focusTopic");
     if (window() && subjectField_)
@@ -345,6 +347,7 @@ void KLScheduleMainView::initTimeZones()
         timeZoneMenuRows_.clear();
     }
     std::vector<ns::Ref<KLCMenuItem>> items;
+    const ns::Ref<ns::Color> hover = klBtnPriNormalBgColor();
     if (!timeZoneMenuRows_.empty() && timeZoneMenuRows_ == meetingTimeZoneArray_ &&
         meetingTimezoneMenu_->items().size() == timeZoneMenuRows_.size()) {
         // The same rows as last time: their items again, titled afresh (row
@@ -352,7 +355,7 @@ void KLScheduleMainView::initTimeZones()
         items = meetingTimezoneMenu_->items();
         for (size_t k = 0; k < items.size(); ++k) {
             items[k]->setTitle(timeZoneMenuRows_[k].begin()->first);
-            items[k]->setHoverColor(klBtnPriNormalBgColor());
+            items[k]->setHoverColor(hover);
         }
     } else {
         ns::Weak<ns::Object> weak = weak_from_this();
@@ -362,7 +365,7 @@ void KLScheduleMainView::initTimeZones()
             auto item = ns::make<KLCMenuItem>(row.begin()->first);
             item->setItemHeight(kTimeZoneRowHeight);
             item->setTarget(this);
-            item->setHoverColor(klBtnPriNormalBgColor());
+            item->setHoverColor(hover);
             item->setAction([weak](KLCMenuItem* sender) {
                 if (auto self = std::static_pointer_cast<KLScheduleMainView>(weak.lock()))
                     self->onTimeZoneMenuClicked(sender);

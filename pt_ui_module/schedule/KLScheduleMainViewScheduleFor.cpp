@@ -671,8 +671,22 @@ void KLScheduleMainView::viewDidMoveToWindow()
 
 void KLScheduleMainView::klScheduleRecalculateKeyViewLoop()
 {
+    if (keyViewLoopHolds_ > 0) {
+        keyViewLoopPending_ = true;
+        return;
+    }
+    keyViewLoopPending_ = false;
     if (ns::Window* w = window())
         w->recalculateKeyViewLoop();
+}
+
+void KLScheduleMainView::KeyViewLoopHold::release()
+{
+    if (!held_)
+        return;
+    held_ = false;
+    if (--form_.keyViewLoopHolds_ == 0 && form_.keyViewLoopPending_)
+        form_.klScheduleRecalculateKeyViewLoop();
 }
 
 void KLScheduleMainView::mouseExitWithButton(KLIMImageButton* button)

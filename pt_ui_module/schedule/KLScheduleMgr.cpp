@@ -194,13 +194,17 @@ std::string KLScheduleMgr::selectedTabName() const
 
 void KLScheduleMgr::scheduleKeloMeeting()
 {
-    view();
     // A new opening leaves any request still under way: its answer is no
     // longer this page's.
     stopWaitingForAnswer();
     editing_ = 0;
     isEditing_ = false;
-    initFields();
+    // Loading the pages fills them for a new meeting; filled just now, they
+    // are not filled a second time.
+    const bool loadedBefore = isViewLoaded();
+    view();
+    if (loadedBefore)
+        initFields();
 }
 
 ns::View* KLScheduleMgr::editMeetingWithMeetingID(int64_t meetingNumber)

@@ -24,6 +24,7 @@
 #include "ns/Format.h"
 #include "ns/Locale.h"
 #include "ns/TextField.h"
+#include "ns/Window.h"
 
 #include <gtest/gtest.h>
 
@@ -260,6 +261,67 @@ TEST_F(ScheduleTimesTest, EachOpeningTitlesTheTimesInItsLocaleAndZone)
     }
     ns::Locale::setCurrent(std::nullopt);
     useTimeZone("UTC");
+}
+
+// A new opening refills both menus; rows whose titles did not change serve
+// again and still choose their time, and a list that changed gets its own.
+TEST_F(ScheduleTimesTest, AReopenedFormKeepsMenuRowsOnlyWhileTheirTimesHold)
+{
+    runFor(17 * 60 + 42);  // 09:17:42
+    KLScheduleMainView* f = open();
+    ASSERT_NE(f, nullptr);
+    const std::vector<ns::Ref<KLCMenuItem>> first = f->meetingStartTimeMenu()->items();
+    ASSERT_EQ(first.size(), 29u);
+    const std::string topic = f->subjectField()->stringValue();
+    EXPECT_FALSE(topic.empty());
+    f->subjectField()->setStringValue("Changed");
+    f->meetingStartTimeMenu()->chooseRow(4);
+
+    f = open();
+    ASSERT_NE(f, nullptr);
+    // What the person changed is filled afresh; the rows serve again.
+    EXPECT_EQ(f->subjectField()->stringValue(), topic);
+    EXPECT_EQ(hhmm(f->getStartDate()), "09:30");
+    EXPECT_EQ(f->meetingStartTimeMenu()->items(), first);
+    f->meetingStartTimeMenu()->chooseRow(2);
+    EXPECT_EQ(hhmm(f->getStartDate()), "10:30");
+    EXPECT_EQ(hhmm(f->getEndDate()), "11:00");
+
+    // Half an hour later the opening day's list starts at 10:00.
+    runFor(30 * 60);  // 09:47:42
+    f = open();
+    ASSERT_NE(f, nullptr);
+    const std::vector<std::string> later = titles(f->meetingStartTimeMenu());
+    ASSERT_EQ(later.size(), 28u);
+    EXPECT_EQ(later.front(), "10:00 AM");
+    EXPECT_EQ(titles(f->meetingEndTimeMenu()).front(), "10:30 AM");
+    f->meetingStartTimeMenu()->chooseRow(1);
+    EXPECT_EQ(hhmm(f->getStartDate()), "10:30");
+
+    // Another day: the whole day's rows, and back to the opening day's.
+    pick(f->startDayPicker(), at("2026-06-03 00:00:00"));
+    EXPECT_EQ(titles(f->meetingStartTimeMenu()).size(), 48u);
+    pick(f->startDayPicker(), f->startDayPicker()->minDate().value_or(ns::Date::now()));
+    EXPECT_EQ(titles(f->meetingStartTimeMenu()), later);
+
+    // The fill's relayouts recalculate the key-view loop once, at its end:
+    // the loop is the one a recalculation now makes.
+    f = open();
+    ASSERT_NE(f, nullptr);
+    ASSERT_NE(f->window(), nullptr);
+    const auto loopFromTopic = [f] {
+        std::vector<ns::View*> loop;
+        for (ns::View* view = f->subjectField(); view && loop.size() < 500; view = view->nextKeyView()) {
+            if (!loop.empty() && view == loop.front())
+                break;
+            loop.push_back(view);
+        }
+        return loop;
+    };
+    const std::vector<ns::View*> filled = loopFromTopic();
+    EXPECT_GT(filled.size(), 1u);
+    f->window()->recalculateKeyViewLoop();
+    EXPECT_EQ(loopFromTopic(), filled);
 }
 
 TEST_F(ScheduleTimesTest, AnotherZoneShowsTheSameMoments)
