@@ -49,6 +49,7 @@
 #include "ns/Font.h"
 #include "ns/ImageView.h"
 #include "ns/NotificationCenter.h"
+#include "ns/ProcessInfo.h"
 #include "ns/Pasteboard.h"
 #include "ns/Perform.h"
 #include "ns/ProgressIndicator.h"
@@ -460,7 +461,11 @@ void KLChatSessionContentViewCtrl::addObservers()
                        call(&KLChatSessionContentViewCtrl::windowDidBecomeMain));
     center.addObserver(this, kIM_StartMeetWithVideoUpdate, nullptr,
                        call(&KLChatSessionContentViewCtrl::onStartMeetWithVideoUpdateNotification));
-    if (KLUtil::getSystemMinorVersion() > 8) {
+    // Live-scroll notices came with the tenth major version's ninth minor
+    // one; systems of other majors post them (the minor number of another
+    // major, such as a kernel's, says nothing of it).
+    const ns::OperatingSystemVersion system = ns::ProcessInfo::processInfo().operatingSystemVersion();
+    if (system.majorVersion != 10 || system.minorVersion > 8) {
         center.addObserver(this, ns::ScrollViewDidEndLiveScrollNotification, scrollView_.get(),
                            call(&KLChatSessionContentViewCtrl::scrollViewDidEndLiveScroll));
         center.addObserver(this, ns::ScrollViewWillStartLiveScrollNotification, scrollView_.get(),

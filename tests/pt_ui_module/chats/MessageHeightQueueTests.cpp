@@ -14,6 +14,7 @@
 
 #include "ns/ClipView.h"
 #include "ns/Event.h"
+#include "ns/ProcessInfo.h"
 #include "ns/TableRowView.h"
 #include "ns/TreeNode.h"
 
@@ -88,6 +89,29 @@ protected:
 
     ns::Ref<KLChatSessionContentViewCtrl> list_;
 };
+
+// The list hears the user's live scrolls on systems of any major version:
+// only the tenth's minor number tells whether it has them.
+TEST_F(MessageHeightQueueTest, LiveScrollsAreHeardWhateverTheSystemsMinorNumber)
+{
+    struct Case {
+        ns::OperatingSystemVersion system;
+        bool heard;
+    };
+    for (const Case& c : {Case{{6, 1, 0}, true}, Case{{6, 18, 0}, true}, Case{{10, 9, 0}, true},
+                          Case{{10, 8, 0}, false}}) {
+        SCOPED_TRACE(std::to_string(c.system.majorVersion) + "." + std::to_string(c.system.minorVersion));
+        ns::ProcessInfo::processInfo().setOperatingSystemVersion(c.system);
+        open(3);
+        ns::ProcessInfo::processInfo().resetOperatingSystemVersion();
+        gesture(ns::EventPhase::Began);
+        EXPECT_EQ(list_->isScrolling(), c.heard);
+        gesture(ns::EventPhase::Ended);
+        list_->cleanUp();
+        list_->view()->removeFromSuperview();
+        list_ = nullptr;
+    }
+}
 
 TEST_F(MessageHeightQueueTest, TenThousandChangesDuringLiveScrollsLeaveTheTextInViewUnmoved)
 {
