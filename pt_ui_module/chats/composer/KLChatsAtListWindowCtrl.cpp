@@ -40,6 +40,13 @@ int bucketOf(char16_t unit)
     return unit < 0x80 ? int(unit) : -1;
 }
 
+// A key's first UTF-16 unit; one outside every bucket when it has none.
+char16_t firstUnitOf(const std::string& key)
+{
+    const std::u16string units = ns::str::toUtf16(key.substr(0, 4));
+    return units.empty() ? char16_t(0xFFFD) : units.front();
+}
+
 ns::Ref<KLChatsAtListWindowCtrl>& sharedAtListRef()
 {
     static ns::Ref<KLChatsAtListWindowCtrl> shared;
@@ -120,9 +127,15 @@ void KLChatsAtListWindowCtrl::setSessionID(const std::string& sessionId)
     for (const auto& buddy : group->getBuddiesWithoutMyselfAndRobot())
         if (buddy && !buddy->m_jID.empty())
             jids.push_back(buddy->m_jID);
-    for (auto& buddy : messenger->sortBudddies(jids))
-        if (buddy && !buddy->isRobot)
-            allMembers_.push_back(std::move(buddy));
+    setAllMembers(messenger->sortBudddies(jids));
+}
+
+void KLChatsAtListWindowCtrl::setAllMembers(std::vector<ns::Ref<KLBuddyAdapter>> members)
+{
+    std::erase_if(members, [](const ns::Ref<KLBuddyAdapter>& buddy) { return !buddy || buddy->isRobot; });
+    allMembers_ = std::move(members);
+    indexed_ = false;
+    hasLastResult_ = false;
 }
 
 void KLChatsAtListWindowCtrl::buildIndex()
@@ -191,7 +204,7 @@ void KLChatsAtListWindowCtrl::updateWithKey(const std::string& key)
     if (!key.empty()) {
         const bool narrows = hasLastResult_ && !lastKey_.empty() && key.size() > lastKey_.size()
                              && key.compare(0, lastKey_.size(), lastKey_) == 0;
-        const std::vector<size_t>& pool = narrows ? lastResult_ : candidatesFor(ns::str::toUtf16(key).front());
+        const std::vector<size_t>& pool = narrows ? lastResult_ : candidatesFor(firstUnitOf(key));
         for (size_t index : pool)
             if (allMembers_[index]->isConformToSearchKey(key))
                 matched.push_back(index);
@@ -392,8 +405,9 @@ void KLChatsAtListWindowCtrl::resetWithSessionID(const std::string& sessionId)
 std::vector<std::string> KLChatsAtListWindowCtrl::getSubscribeVisableUsersPresence() const
 {
     std::vector<std::string> jids;
-    const auto [first, last] = window_ ? visibleRowRange()
-                                       : std::pair<size_t, size_t>{0, std::min(data_.size(), kVisibleRows)};
+    if (!isWindowVisible())
+        return jids;
+    const auto [first, last] = visibleRowRange();
     for (size_t row = first; row < last; ++row)
         if (!data_[row]->m_jID.empty() && data_[row]->m_jID != kAtAllJid)
             jids.push_back(data_[row]->m_jID);

@@ -90,6 +90,8 @@ public:
     void updateWithKey(const std::string& key);
     bool canShowWindow() const { return !data_.empty(); }
     const std::vector<ns::Ref<KLBuddyAdapter>>& allMembers() const { return allMembers_; }
+    // The members to filter, in display order (what setSessionID found).
+    void setAllMembers(std::vector<ns::Ref<KLBuddyAdapter>> members);
     // Rows of these members are refreshed.
     void updateBuddys(const std::vector<std::string>& jids);
     const std::vector<std::string>& refreshedJids() const { return refreshed_; }

@@ -434,6 +434,8 @@ TEST_F(ChatNeighbourTest, TheMemberListSelectsTellsAndSubscribesItsVisibleRows)
     EXPECT_EQ(spy.picked[0].at("name").stringValue(), "B3");
     list->setDelegate(nullptr);
 
+    EXPECT_TRUE(list->getSubscribeVisableUsersPresence().empty()) << "none in view while hidden";
+    list->showWindow(nullptr);
     EXPECT_EQ(list->getSubscribeVisableUsersPresence().size(), KLChatsAtListWindowCtrl::kVisibleRows);
     core().recorder().clear();
     list->subscribeVisableUsersPresence();
