@@ -1,5 +1,7 @@
 #include "chats/composer/KLChatInputEditing.h"
 
+#include "chats/KLPTAtUserCell.h"
+
 #include "ns/Event.h"
 #include "ns/String.h"
 #include "ns/TextStorage.h"
@@ -29,6 +31,38 @@ bool changeTextWithContents(ns::TextView& view, const ns::Dict& contents)
     const std::optional<ns::Range> range = rangeFromValue(ns::valueFor(contents, "range"));
     const auto content = ns::valueFor(contents, "content").objectAs<ns::AttributedString>();
     return range && content && changeText(view, *range, *content);
+}
+
+std::optional<std::pair<ns::Range, std::string>> mentionKeyAtCaret(const ns::TextView& view)
+{
+    const std::vector<ns::Range> ranges = view.selectedRanges();
+    if (ranges.empty())
+        return std::nullopt;
+    const ns::Range caret = ranges.front();
+    const std::u16string& units = view.textStorage().utf16();
+    if (caret.length != 0 || caret.location == 0 || caret.location > units.size())
+        return std::nullopt;
+    const size_t at = units.rfind(u'@', caret.location - 1);
+    if (at == std::u16string::npos)
+        return std::nullopt;
+    const ns::Range key{at + 1, caret.location - at - 1};
+    return std::pair{key, ns::str::fromUtf16(units.substr(key.location, key.length))};
+}
+
+void insertMention(ns::TextView& view, ns::Range keyRange, const ns::Dict& member)
+{
+    if (keyRange.location == ns::NotFound)
+        return;
+    auto cell = ns::make<KLPTAtUserCell>();
+    cell->setName("@" + ns::valueFor(member, "name").stringValue());
+    cell->setJid(ns::valueFor(member, "jid").stringValue());
+    auto attachment = ns::make<ns::TextAttachment>();
+    attachment->setAttachmentCell(cell);
+    ns::Ref<ns::AttributedString> text = ns::AttributedString::withAttachment(attachment);
+    text->append(ns::AttributedString(" ", view.typingAttributes()));
+    // The "@" goes too, unless the key starts the text.
+    const ns::Range range = keyRange.location == 0 ? keyRange : ns::Range{keyRange.location - 1, keyRange.length + 1};
+    changeText(view, range, *text);
 }
 
 ns::Value rangeValue(ns::Range range)

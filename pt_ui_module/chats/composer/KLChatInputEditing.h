@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace ns {
 class Event;
@@ -52,6 +53,12 @@ std::optional<ns::Range> rangeFromValue(const ns::Value& value);
 // key equivalent, only while the view has the keyboard.
 bool closeSessionForKey(ns::TextView& view, const ns::Event& event);
 bool closeSessionForKeyEquivalent(ns::TextView& view, const ns::Event& event);
+// The mention being typed: the range after the last "@" before the caret
+// and its text; nil for a selection, a caret at 0 or no "@" before it.
+std::optional<std::pair<ns::Range, std::string>> mentionKeyAtCaret(const ns::TextView& view);
+// Puts one mention of member {"jid", "name"} and a space over the "@" and
+// the key; nothing for a key range never set or past the text.
+void insertMention(ns::TextView& view, ns::Range keyRange, const ns::Dict& member);
 } // namespace chat_input
 
 template <class View>
@@ -76,6 +83,20 @@ public:
     // What was typed after "@".
     ns::Range keyRange() const { return keyRange_; }
     void setKeyRange(ns::Range range) { keyRange_ = range; }
+    // The text typed after "@" up to the caret (keyRange becomes its
+    // range); nil while no mention is typed or for a selection.
+    std::optional<std::string> getUserNameWhenSelectionChange()
+    {
+        if (atLocation_ == -1)
+            return std::nullopt;
+        auto key = chat_input::mentionKeyAtCaret(view());
+        if (!key)
+            return std::nullopt;
+        keyRange_ = key->first;
+        return std::move(key->second);
+    }
+    // Puts the chosen member {"jid", "name"} where the mention is typed.
+    void atGroupUser(const ns::Dict& member) { chat_input::insertMention(view(), keyRange_, member); }
     // Shortcodes to emoji, fetched once and kept.
     const ns::Dict& key2EmojiDict() const { return key2EmojiDict_; }
 

@@ -3,6 +3,7 @@
 #include "contacts/KLUserAvatarView.h"
 
 #include "KCommonUI/KLViewExtensions.h"
+#include "KCommonUI/KXBundleHelper.h"
 
 #include "ns/Accessibility.h"
 #include "ns/AttributedString.h"
@@ -46,6 +47,35 @@ void KLChatsAtListRowView::build()
                                   bounds().size.width - kNameLeading - kAtRowTrailing, kAtRowNameHeight});
     nameField_->setAutoresizingMask(ns::AutoresizingMask::WidthSizable);
     addSubview(nameField_);
+
+    pendingLabel_ = kl_view::createTextField();
+    pendingLabel_->setFont(ns::Font::systemFont(kAtRowNameFontSize));
+    pendingLabel_->setTextColor(ns::Color::fromHex(kNameColor));
+    pendingLabel_->setHidden(true);
+    addSubview(pendingLabel_);
+}
+
+void KLChatsAtListRowView::setDeactivated(bool deactivated)
+{
+    build();
+    pendingLabel_->setHidden(!deactivated);
+    if (deactivated && pendingLabel_->stringValue().empty()) {
+        pendingLabel_->setStringValue("(" + KXBundleHelper::localizedString("LN_Contact_Deactivated_62073") + ")");
+        const double measured = std::ceil(pendingLabel_->attributedStringValue()->size().width);
+        pendingLabel_->setFrameSize(ns::Size{std::min(measured, kPendingMaxWidth), kAtRowNameHeight});
+    }
+    layoutNameAndLabel();
+}
+
+void KLChatsAtListRowView::layoutNameAndLabel()
+{
+    const double top = std::floor((kHeight - kAtRowNameHeight) / 2);
+    const double width = bounds().size.width;
+    const double label = pendingLabel_->isHidden() ? 0 : pendingLabel_->frame().size.width + 4;
+    const double nameWidth = std::max(0.0, width - kNameLeading - kAtRowTrailing - label);
+    nameField_->setFrame(ns::Rect{kNameLeading, top, nameWidth, kAtRowNameHeight});
+    if (!pendingLabel_->isHidden())
+        pendingLabel_->setFrameOrigin(ns::Point{kNameLeading + nameWidth + 4, top});
 }
 
 void KLChatsAtListRowView::setMember(size_t row, const std::string& jid, const std::string& name,

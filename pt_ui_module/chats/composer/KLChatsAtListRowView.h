@@ -20,7 +20,8 @@ class TextField;
 
 class KLChatsAtListRowView : public ns::View {
 public:
-    static constexpr double kHeight = 32;
+    static constexpr double kHeight = 40;
+    static constexpr double kPendingMaxWidth = 93;
     static constexpr double kAvatarSide = 24;
     static constexpr double kAvatarLeading = 10;
     static constexpr double kNameLeading = 42;
@@ -36,6 +37,10 @@ public:
     void setMember(size_t row, const std::string& jid, const std::string& name, ns::Ref<ns::Image> picture,
                    uint64_t presenceType);
     size_t row() const { return row_; }
+    // A member the user module reports as deactivated gets "(…)" after
+    // the name, at most kPendingMaxWidth wide.
+    void setDeactivated(bool deactivated);
+    ns::TextField* pendingLabel() const { return pendingLabel_.get(); }
     void setSelected(bool selected);
     bool isSelected() const { return selected_; }
     ns::TextField* nameField() const { return nameField_.get(); }
@@ -58,4 +63,7 @@ private:
     bool selected_ = false;
     ns::Ref<KLUserAvatarView> avatar_;
     ns::Ref<ns::TextField> nameField_;
+    ns::Ref<ns::TextField> pendingLabel_;
+    // Lays the name and the label out along the row.
+    void layoutNameAndLabel();
 };

@@ -6,8 +6,12 @@
 // released at module shutdown; main thread only.
 //
 // Each member is a row (KLChatsAtListRowView: avatar and name) in a
-// scrolled list; the window is as tall as its rows, at most kVisibleRows,
-// and the selected row is kept in view.
+// scrolled list; the window shows at most 5 rows (7 for the new chat's
+// picker) and the selected row is kept in view. Row views exist only for
+// the rows in view. In session mode the list holds the group's members
+// and filters them by the typed key: the first letter through an index of
+// the members by the first letters of their names and e-mail addresses, a
+// longer key from the last result.
 
 #include "ns/Object.h"
 #include "ns/Value.h"
@@ -36,8 +40,17 @@ public:
 class KLChatsAtListWindowCtrl : public ns::Object {
 public:
     static constexpr int32_t kListTypeNewChat = 1;
-    static constexpr size_t kVisibleRows = 8;
-    static constexpr double kWindowWidth = 240;
+    static constexpr size_t kVisibleRows = 5;
+    static constexpr size_t kVisibleRowsNewChat = 7;
+    static constexpr double kWindowWidth = 200;
+    static constexpr double kWindowWidthNewChat = 400;
+    // Row height + 1, and what the window adds to its rows.
+    static constexpr double kRowPitch = 41;
+    static constexpr double kWindowExtra = 16;
+    static constexpr double kPresenceDelay = 0.3;
+    static constexpr double kClickDelay = 0.1;
+    static constexpr const char* kAtAllJid = "##@EVERYONE##";
+    static constexpr const char* kAtAllName = "all";
 
     static KLChatsAtListWindowCtrl* defaultWindowController();
     // The shared one when it was made; never makes one.
@@ -62,13 +75,26 @@ public:
     int64_t selectedRow() const { return selected_; }
     void selectNextUser();
     void selectPreviousUser();
-    // A click on a row: the delegate hears the member.
+    // A click on a row selects it; 0.1 s later the delegate hears the
+    // selected member (selectAndClose).
     void clickUserAtRow(size_t row);
+    void selectAndClose();
+
+    // --- Session mode --------------------------------------------------------------------------
+    // The members of a group session (without the user and robots), in the
+    // messenger's order; the same session keeps them.
+    void setSessionID(const std::string& sessionId);
+    // Rows for the key typed after "@": the all-members entry first for an
+    // empty key or the start of "all" or "everyone", then the members that
+    // match and are not deactivated; no row closes the list.
+    void updateWithKey(const std::string& key);
+    bool canShowWindow() const { return !data_.empty(); }
+    const std::vector<ns::Ref<KLBuddyAdapter>>& allMembers() const { return allMembers_; }
+    // The members to filter, in display order (what setSessionID found).
+    void setAllMembers(std::vector<ns::Ref<KLBuddyAdapter>> members);
     // Rows of these members are refreshed.
     void updateBuddys(const std::vector<std::string>& jids);
     const std::vector<std::string>& refreshedJids() const { return refreshed_; }
-    // The session whose members the list shows.
-    void setSessionID(std::string sessionId) { sessionId_ = std::move(sessionId); }
     // When the list belongs to that session (its group changed), closes it
     // and forgets the session and its members; another session's list stays.
     void resetWithSessionID(const std::string& sessionId);
@@ -85,18 +111,37 @@ public:
     bool isWindowVisible() const;
     void showWindow(ns::Object* sender);
     void close();
-    // The drawn rows, in list order (made with the window).
+    // Detaches the window from its parent and closes it; no delegate.
+    void removeFromPrarentWindow();
+    // The drawn rows in view, in list order (made with the window).
     const std::vector<ns::Ref<KLChatsAtListRowView>>& rowViews() const { return rows_; }
 
 private:
-    // Rebuilds the rows from data_ and sizes the window to them.
+    // Sizes the window to data_ and lays the rows in view out.
     void reloadRows();
+    void adjustWindow();
+    // Row views for the rows in view, from the scroll position.
+    void layoutVisibleRows();
+    std::pair<size_t, size_t> visibleRowRange() const;
+    void scrolled();
+    // Members whose name, a word of it or the e-mail address starts with
+    // this (lower-cased, ASCII) unit; others in nonAsciiStarts_.
+    const std::vector<size_t>& candidatesFor(char16_t first);
+    void buildIndex();
     // Highlights the selected row and scrolls it into view.
     void showSelection();
 
     KLChatsAtListWindowDelegate* delegate_ = nullptr;
     int32_t listType_ = 0;
     std::vector<ns::Ref<KLBuddyAdapter>> data_;
+    std::vector<ns::Ref<KLBuddyAdapter>> allMembers_;
+    // The prefix index of allMembers_, and the last key's result.
+    bool indexed_ = false;
+    std::vector<std::vector<size_t>> firstUnitIndex_;
+    std::vector<size_t> candidates_;
+    std::string lastKey_;
+    std::vector<size_t> lastResult_;
+    bool hasLastResult_ = false;
     int64_t selected_ = -1;
     std::vector<std::string> refreshed_;
     std::string sessionId_;

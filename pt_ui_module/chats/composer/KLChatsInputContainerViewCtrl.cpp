@@ -864,12 +864,7 @@ bool KLChatsInputContainerViewCtrl::textViewDoCommandBySelector(ns::TextView* vi
             const std::optional<ns::Dict> member = atList->getSelectedUserInfo();
             if (!member)
                 return false;
-            ns::Weak<KLChatsInputTextView> text = inputTextView_;
-            const ns::Dict chosen = *member;
-            ns::perform(inputTextView_.get(), "atGroupUser", kParseDelay, [text, chosen] {
-                if (auto view = text.lock())
-                    view->atGroupUser(chosen);
-            });
+            selectUserInAtList(*member);
             atList->close();
             inputTextView_->setAutomaticSpellingCorrectionEnabled(true);
             return true;
@@ -1399,10 +1394,6 @@ void KLChatsInputContainerViewCtrl::createNewChatWithInfo(const ns::Dict& chatIn
 
 // --- Pop-ups and buttons ------------------------------------------------------------------------
 
-void KLChatsInputContainerViewCtrl::showAtListWithKey(const std::string& key)
-{
-    calls_.record("showAtListWithKey", {key});
-}
 
 bool KLChatsInputContainerViewCtrl::showCommandListWithKey(const std::string& key)
 {
@@ -1415,20 +1406,12 @@ void KLChatsInputContainerViewCtrl::selectCommand(const std::string& command)
     calls_.record("selectCommand", {command});
 }
 
-void KLChatsInputContainerViewCtrl::adjustPopupWindowLocation()
-{
-    calls_.record("adjustPopupWindowLocation");
-}
 
 void KLChatsInputContainerViewCtrl::showCodeSnippetButton()
 {
     calls_.record("showCodeSnippetButton");
 }
 
-void KLChatsInputContainerViewCtrl::OnWindowSizeDidChange()
-{
-    calls_.record("OnWindowSizeDidChange");
-}
 
 void KLChatsInputContainerViewCtrl::codeSnippet(ns::Object* /*sender*/)
 {

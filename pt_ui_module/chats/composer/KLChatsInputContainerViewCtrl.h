@@ -17,6 +17,7 @@
 // calls().
 
 #include "chats/KLChatCallLog.h"
+#include "chats/composer/KLChatsAtListWindowCtrl.h"
 #include "chats/composer/KLChatsInputTextView.h"
 
 #include "KCommonUI/KLBaseViews.h"
@@ -61,7 +62,8 @@ inline constexpr char kKXSettingShowCodeSnippet[] = "kKXSettingShowCodeSnippet";
 
 class KLChatsInputContainerViewCtrl : public KLBaseViewController,
                                       public ns::TextViewDelegate,
-                                      public KLChatsInputTextViewDelegate {
+                                      public KLChatsInputTextViewDelegate,
+                                      public KLChatsAtListWindowDelegate {
 public:
     // --- Style flags --------------------------------------------------------------------
     static constexpr uint64_t kStyleRobot = 1;
@@ -305,17 +307,22 @@ public:
     void updateInputStatus(int64_t status);
 
     // --- Pop-ups and buttons (their own work joins later) -----------------------------------
-    // Least form: the mention list is not shown; the call is kept.
-    void showAtListWithKey(const std::string& key);
+    // The mention list for the key typed after "@" (nil: closed), placed
+    // over the key's glyphs; spelling correction is off while it shows.
+    void showAtListWithKey(const std::optional<std::string>& key);
+    // The chosen member goes into the text 0.1 s later.
+    void selectUserInAtList(const ns::Dict& userInfo) override;
+    // Screen origin for a list over the key's glyphs, dy above them.
+    ns::Point popupOriginForKey(double dy) const;
     // Least form: the command list is not shown (NO); the call is kept.
     bool showCommandListWithKey(const std::string& key);
     // Least form: the command is not completed; the call is kept.
     void selectCommand(const std::string& command);
-    // Least form: no pop-up to move; the call is kept.
+    // The visible list follows the key's glyphs.
     void adjustPopupWindowLocation();
     // Least form: the button does not change with the setting yet; the call is kept.
     void showCodeSnippetButton();
-    // Least form: no pop-up to close; the call is kept.
+    // A resized window closes both lists.
     void OnWindowSizeDidChange();
     void screenshot(ns::Object* sender);
     void screenshotMenu(ns::Object* sender);

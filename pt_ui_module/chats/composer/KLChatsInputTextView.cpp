@@ -28,7 +28,7 @@ std::string placeholderLine(std::string_view placeholder)
 } // namespace chat_input
 
 KLChatsInputTextView::KLChatsInputTextView(ns::Rect frame)
-    : ns::TextView(frame), KLChatInputEditing(ns::Range{0, 0})
+    : ns::TextView(frame), KLChatInputEditing(ns::Range{ns::NotFound, 0})
 {
     // Text and pictures may be dropped as they may be pasted; the
     // composer adds files unless file transfer is off.
@@ -69,14 +69,7 @@ void KLChatsInputTextView::cleanUp()
 
 // --- Mentions, commands and emoji (their own work joins later) ---------------------------------
 
-void KLChatsInputTextView::atGroupUser(const ns::Dict& /*member*/) {}
-
 std::string KLChatsInputTextView::getCommandKeyWhenSelectionChange() const
-{
-    return {};
-}
-
-std::string KLChatsInputTextView::getUserNameWhenSelectionChange() const
 {
     return {};
 }

@@ -118,15 +118,9 @@ public:
     void cleanUp();
 
     // --- Mentions, commands and emoji ---------------------------------------------------
-    // Puts the member {"jid", "name"} where the mention is being typed.
-    // Least form: the mention is not inserted.
-    void atGroupUser(const ns::Dict& member);
     // The text typed after "/" at the caret.
     // Least form: answers the empty string.
     std::string getCommandKeyWhenSelectionChange() const;
-    // The text typed after "@" at the caret.
-    // Least form: answers the empty string.
-    std::string getUserNameWhenSelectionChange() const;
     // Typed shortcodes become emoji. Least form: only clears shouldParseEmoji.
     void parseEmoji();
     // Private emoji codes become emoji cells. Least form: nothing is converted.

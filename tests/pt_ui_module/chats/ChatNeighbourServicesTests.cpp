@@ -428,10 +428,14 @@ TEST_F(ChatNeighbourTest, TheMemberListSelectsTellsAndSubscribesItsVisibleRows)
     AtListDelegateSpy spy;
     list->setDelegate(&spy);
     list->clickUserAtRow(3);
+    EXPECT_TRUE(spy.picked.empty()) << "a tenth of a second later";
+    ns::RunLoop::main().runFor(0.15);
     ASSERT_EQ(spy.picked.size(), 1u);
     EXPECT_EQ(spy.picked[0].at("name").stringValue(), "B3");
     list->setDelegate(nullptr);
 
+    EXPECT_TRUE(list->getSubscribeVisableUsersPresence().empty()) << "none in view while hidden";
+    list->showWindow(nullptr);
     EXPECT_EQ(list->getSubscribeVisableUsersPresence().size(), KLChatsAtListWindowCtrl::kVisibleRows);
     core().recorder().clear();
     list->subscribeVisableUsersPresence();

@@ -465,8 +465,8 @@ TEST_F(ChatPresenceTest, AddContactResultsAppsAndChannelsFollowTheirTable)
     KLChatsAtListWindowCtrl* atList = KLChatsAtListWindowCtrl::defaultWindowController();
     auto member = ns::make<KLBuddyAdapter>();
     member->m_jID = jid(0);
+    ASSERT_TRUE(atList->setData({member}));  // rows of its own; the session comes after
     atList->setSessionID(kNews);
-    ASSERT_TRUE(atList->setData({member}));
     atList->showWindow(nullptr);
     KLChannelModule::shareInstance()->didChannelInfoUpdate(kTeam);
     EXPECT_TRUE(atList->isWindowVisible());

@@ -240,7 +240,7 @@ TEST_F(NewChatPickerTest, PickedPeopleBecomeTokensAndAreNeverListedAgain)
     EXPECT_EQ(listed(), (PickerIds{"anna@x", "annex@x"}));
     // A click in the list picks too.
     atList()->clickUserAtRow(1);
-    ns::RunLoop::main().runFor(0.15);
+    ns::RunLoop::main().runFor(0.3);
     ASSERT_TRUE(text_->inviteCellAtIndex(1));
     EXPECT_EQ(text_->inviteCellAtIndex(1)->jid(), "annex@x");
 
@@ -264,7 +264,7 @@ TEST_F(NewChatPickerTest, TheKeysActOnTheListAndReturnNeverBreaksALine)
         int64_t selectedAfter;
     };
     const KeyCase cases[] = {
-        {"cancelOperation:", true, true, false, 0},   {"cancelOperation:", false, false, false, -2},
+        {"cancelOperation:", true, true, false, -1},   {"cancelOperation:", false, false, false, -2},
         {"moveDown:", true, true, true, 1},           {"moveDown:", false, false, false, -2},
         {"moveUp:", true, true, true, 0},             {"moveUp:", false, false, false, -2},
         {"insertNewline:", false, true, false, -2},   {"insertTab:", true, true, true, 0},
@@ -312,7 +312,7 @@ TEST_F(NewChatPickerTest, TheListDrawsItsMembersAndReturnStartsTheChatWithTheCli
     const auto& rows = atList()->rowViews();
     ASSERT_EQ(rows.size(), atList()->getData().size());
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(atList()->window()->frame().size.height, 2 * KLChatsAtListRowView::kHeight);
+    EXPECT_EQ(atList()->window()->frame().size.height, 2 * KLChatsAtListWindowCtrl::kRowPitch + KLChatsAtListWindowCtrl::kWindowExtra);
     KLChatsAtListRowView* anna = nullptr;
     for (const auto& row : rows) {
         const KLBuddyAdapter& buddy = *atList()->getData().at(row->row());
@@ -343,7 +343,7 @@ TEST_F(NewChatPickerTest, TheListDrawsItsMembersAndReturnStartsTheChatWithTheCli
     ns::Application::shared().setMouseLocation(point);
     ns::Application::shared().postMouseEvent(ns::EventType::LeftMouseDown, point);
     ns::Application::shared().postMouseEvent(ns::EventType::LeftMouseUp, point);
-    ns::RunLoop::main().runFor(0.15);
+    ns::RunLoop::main().runFor(0.3);
     ASSERT_TRUE(text_->inviteCellAtIndex(0));
     EXPECT_EQ(text_->inviteCellAtIndex(0)->jid(), "anna@x");
 
