@@ -52,6 +52,13 @@ std::optional<ns::Range> rangeFromValue(const ns::Value& value);
 // key equivalent, only while the view has the keyboard.
 bool closeSessionForKey(ns::TextView& view, const ns::Event& event);
 bool closeSessionForKeyEquivalent(ns::TextView& view, const ns::Event& event);
+// The range word completion replaces: the whole text when it starts with
+// "/", else the word range given.
+ns::Range commandCompletionRange(const ns::TextView& view, ns::Range wordRange);
+// After the platform inserted a completed word: a final completion by
+// Return, Tab, Left or Right puts a command attachment and a space in its
+// place; whether it did.
+bool completeCommand(ns::TextView& view, const std::string& word, ns::Range charRange, int movement, bool isFinal);
 } // namespace chat_input
 
 template <class View>

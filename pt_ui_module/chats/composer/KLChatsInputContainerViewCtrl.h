@@ -307,9 +307,11 @@ public:
     // --- Pop-ups and buttons (their own work joins later) -----------------------------------
     // Least form: the mention list is not shown; the call is kept.
     void showAtListWithKey(const std::string& key);
-    // Least form: the command list is not shown (NO); the call is kept.
+    // Shows the session's bot commands filtered by the key (the text up to
+    // the caret) next to the first character; NO and closed when none match.
     bool showCommandListWithKey(const std::string& key);
-    // Least form: the command is not completed; the call is kept.
+    // Writes the chosen command over the text up to the end of the
+    // selection, with a space, or its "[" placeholder onwards selected.
     void selectCommand(const std::string& command);
     // Least form: no pop-up to move; the call is kept.
     void adjustPopupWindowLocation();

@@ -71,11 +71,6 @@ void KLChatsInputTextView::cleanUp()
 
 void KLChatsInputTextView::atGroupUser(const ns::Dict& /*member*/) {}
 
-std::string KLChatsInputTextView::getCommandKeyWhenSelectionChange() const
-{
-    return {};
-}
-
 std::string KLChatsInputTextView::getUserNameWhenSelectionChange() const
 {
     return {};

@@ -121,9 +121,13 @@ public:
     // Puts the member {"jid", "name"} where the mention is being typed.
     // Least form: the mention is not inserted.
     void atGroupUser(const ns::Dict& member);
-    // The text typed after "/" at the caret.
-    // Least form: answers the empty string.
+    // The text from its start to the caret when it starts with "/"; empty
+    // (no command) otherwise, for a selection or a caret at 0.
     std::string getCommandKeyWhenSelectionChange() const;
+    // A text starting with "/" completes as a whole; a final completion by
+    // Return, Tab, Left or Right becomes a command attachment and a space.
+    ns::Range rangeForUserCompletion() const override;
+    void insertCompletion(const std::string& word, ns::Range charRange, int movement, bool isFinal) override;
     // The text typed after "@" at the caret.
     // Least form: answers the empty string.
     std::string getUserNameWhenSelectionChange() const;
