@@ -22,9 +22,16 @@
 #include "ns/Event.h"
 #include "ns/RunLoop.h"
 #include "ns/TextField.h"
+#include "ns/RecordingWorkspaceBackend.h"
+#include "ns/SavePanel.h"
 #include "ns/Window.h"
+#include "ns/Workspace.h"
+#include "ns/Button.h"
+#include "ns/Menu.h"
 #include "simcore/SimCore.h"
 
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -309,6 +316,86 @@ TEST_F(CommandListTest, TheListStaysShutInBotAndNotesChatsAndClosesOnEscape)
     EXPECT_EQ(rows(), (std::vector<std::string>{"# Gamma", "/gamma run", "/gamma stop *"}));
     type(team, "x");
     EXPECT_FALSE(list()->isWindowVisible());
+}
+
+
+// The file button's menu of cloud services and the open panel.
+class ComposerFileMenuTest : public CommandListTest {
+protected:
+    static std::vector<std::string> titles(ns::Menu* menu)
+    {
+        std::vector<std::string> names;
+        if (menu)
+            for (const auto& item : menu->itemArray())
+                names.push_back(item->title() + "=" + std::to_string(item->tag()));
+        return names;
+    }
+    static std::vector<std::string> openedURLs()
+    {
+        auto backend = std::dynamic_pointer_cast<ns::RecordingWorkspaceBackend>(ns::Workspace::shared().backend());
+        return backend ? backend->openedURLs() : std::vector<std::string>{};
+    }
+    static bool hasCall(const KLChatCallLog& log, std::string_view prefix)
+    {
+        for (const std::string& line : log.lines())
+            if (line.rfind(prefix, 0) == 0)
+                return true;
+        return false;
+    }
+};
+
+TEST_F(ComposerFileMenuTest, ServicesComeByTypeThenYourComputerAndOpenTheirPage)
+{
+    KLChatsInputContainerViewCtrl* composer = open("team");
+    ASSERT_TRUE(composer);
+    // No service: no menu, the button opens the open panel.
+    EXPECT_EQ(composer->fileMenu(), nullptr);
+    composer->file(nullptr);
+    EXPECT_TRUE(hasCall(composer->calls(), "onUploadLocalFile"));
+    fire("im-file", {"integration", "4", "Box"});
+    fire("im-file", {"integration", "1", "Drop"});
+    fire("im-file", {"integration", "77", "Unknown"});
+    EXPECT_EQ(titles(composer->fileMenu()),
+              (std::vector<std::string>{"Dropbox=1", "Box=4", "Your Computer=1001"}));
+    fire("im-file", {"integration", "3", "-"});
+    fire("im-file", {"integration", "2", "-"});
+    EXPECT_EQ(titles(composer->fileMenu()), (std::vector<std::string>{"Dropbox=1", "Microsoft OneDrive=2",
+                                                                      "Google Drive=3", "Box=4",
+                                                                      "Your Computer=1001"}));
+    EXPECT_EQ(composer->menuItemWithFileIntegrationType(5, "x"), nullptr);
+    // A service: its page in the browser.
+    ns::Menu* menu = composer->fileMenu();
+    composer->onFileMenuItemClicked(menu->itemWithTag(2));
+    ASSERT_FALSE(openedURLs().empty());
+    EXPECT_EQ(openedURLs().back(), "https://files.corvane.example/share?type=2&session=team");
+    // Your Computer: the open panel.
+    const size_t before = composer->calls().lines().size();
+    composer->onFileMenuItemClicked(menu->itemWithTag(1001));
+    EXPECT_GT(composer->calls().lines().size(), before);
+    EXPECT_EQ(composer->calls().lines().back(), "onUploadLocalFile()");
+}
+
+TEST_F(ComposerFileMenuTest, OKIsOnForOneToFiveChosenFiles)
+{
+    KLChatsInputContainerViewCtrl* composer = open("team");
+    ASSERT_TRUE(composer);
+    std::vector<std::string> files;
+    for (int i = 0; i < 6; ++i) {
+        files.push_back(testing::TempDir() + "composer-choice-" + std::to_string(i) + ".txt");
+        std::ofstream(files.back()) << "x";
+    }
+    auto panel = ns::OpenPanel::openPanel();
+    panel->setAllowsMultipleSelection(true);
+    panel->setDirectory(testing::TempDir());
+    for (size_t count : {1u, 5u, 6u}) {
+        SCOPED_TRACE(count);
+        ASSERT_TRUE(panel->selectPaths({files.begin(), files.begin() + int64_t(count)}));
+        composer->panelSelectionDidChange(panel.get());
+        ASSERT_TRUE(panel->okButton());
+        EXPECT_EQ(panel->okButton()->isEnabled(), count <= 5);
+    }
+    for (const std::string& file : files)
+        std::remove(file.c_str());
 }
 
 // The views' command side: the command typed so far and the completion.
