@@ -248,8 +248,11 @@ void KLChatsCommandListWindowCtrl::updateResultForKey(const std::string& key)
     // An empty key (the list before "/" is typed) shows nothing at all.
     if (!key.empty())
         updateLastUsedCommandForKey(key);
-    adjustWindow();
-    reloadRows();
+    // The window is made only once there is something to show.
+    if (window_ || !resultData_.empty()) {
+        adjustWindow();
+        reloadRows();
+    }
     for (int64_t row = int64_t(resultData_.size()) - 1; row >= 0; --row)
         if (selectRowByIndex(row, false))
             break;
