@@ -304,6 +304,10 @@ ns::Ref<KLChatsCommandData> KLMessengerAdapter::getLastUsedRobotCommand()
         const ns::Range match =
             ns::str::rangeOf(entry->command, prefix, ns::str::CaseInsensitive | ns::str::Anchored);
         entry->command = ns::str::substringFrom(entry->command, match.location + match.length);
+        // The space after the typed prefix is the one the complete command
+        // puts back; kept, it would never match what the user types.
+        if (entry->command.starts_with(' '))
+            entry->command.erase(0, 1);
     }
     entry->completeCommand = botsCompleteCommand(prefix, entry->command);
     return entry;

@@ -67,10 +67,6 @@ KLChatsMgr::KLChatsMgr()
             return shareFileForHost(arguments, error);
         });
     KLHostActions::shared()->setAction(
-        kHostActionBotCommands, [](const std::vector<std::string>& arguments, std::string& error) {
-            return botCommandsForHost(arguments, error);
-        });
-    KLHostActions::shared()->setAction(
         kHostActionChatLine, [](const std::vector<std::string>& arguments, std::string& error) {
             return chatLineForHost(arguments, error);
         });
@@ -102,7 +98,6 @@ KLChatsMgr::KLChatsMgr()
 KLChatsMgr::~KLChatsMgr()
 {
     KLHostActions::shared()->removeAction(kHostActionShareFile);
-    KLHostActions::shared()->removeAction(kHostActionBotCommands);
     KLHostActions::shared()->removeAction(kHostActionChatLine);
     KLHostActions::shared()->removeAction(kHostActionChatHistory);
     KLHostActions::shared()->removeAction(kHostActionChatOpen);
@@ -134,32 +129,6 @@ bool KLChatsMgr::shareFileForHost(const std::vector<std::string>& arguments, std
         error = "the core refused to share " + arguments[0] + " into at least one conversation";
         return false;
     }
-    return true;
-}
-
-bool KLChatsMgr::botCommandsForHost(const std::vector<std::string>& arguments, std::string& error)
-{
-    if (arguments.size() != 1) {
-        error = std::string(kHostActionBotCommands) + " takes a conversation id";
-        return false;
-    }
-    KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
-    const auto entries = messenger ? messenger->getAllRobotCmdBySessionID(arguments[0]) : std::nullopt;
-    if (!entries) {
-        error = "no command list for " + arguments[0];
-        return false;
-    }
-    KLHostActions* host = KLHostActions::shared();
-    for (const auto& entry : *entries) {
-        if (entry->isGroup)
-            host->report("bot " + entry->jid + (entry->cmdPrefix.empty() ? "" : " \"" + entry->cmdPrefix + "\"") +
-                         (entry->image ? " with avatar" : ""));
-        else
-            host->report("  \"" + entry->completeCommand + "\"" +
-                         (entry->cmdDescription.empty() ? "" : " - " + entry->cmdDescription));
-    }
-    if (ns::Ref<KLChatsCommandData> last = messenger->getLastUsedRobotCommand())
-        host->report("last used \"" + last->completeCommand + "\" of " + last->jid);
     return true;
 }
 

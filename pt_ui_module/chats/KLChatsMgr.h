@@ -63,10 +63,6 @@ class TreeNode;
 // ("module-action share-file FILE SESSION...") while the file lists that
 // will offer it are not built; it lives as long as the Chat tab's manager.
 inline constexpr const char* kHostActionShareFile = "share-file";
-// The host's way in to the composer's bot command list ("module-action
-// bot-commands SESSION") while the command list window is not built: it
-// reports the list's entries, then the last used command.
-inline constexpr const char* kHostActionBotCommands = "bot-commands";
 // The edit-failed toast's text, filled with "<sender>'s" or nothing.
 inline constexpr const char* kCommonAppEditFailedKey = "LN_%@_EditFailed_62410";
 // The host's look at the lines handed to the chat list while the
@@ -810,7 +806,6 @@ private:
     void logCall(std::string_view name, std::initializer_list<std::string_view> arguments = {});
     void onSelectionChanged();
     static bool shareFileForHost(const std::vector<std::string>& arguments, std::string& error);
-    static bool botCommandsForHost(const std::vector<std::string>& arguments, std::string& error);
     static bool chatLineForHost(const std::vector<std::string>& arguments, std::string& error);
     // The signed-in Chats tab a host action works on; null with the error
     // set while there is none.

@@ -326,7 +326,7 @@ public:
     // Word completion ------------------------------------------------------------
     // From the start of the word before the insertion point up to it;
     // {NotFound, 0} when a range is selected or no word ends there.
-    Range rangeForUserCompletion() const;
+    virtual Range rangeForUserCompletion() const;
     // The words of the text that start with the partial word (it excluded),
     // sorted and without repeats, as the delegate then adjusts them; index
     // receives the one to select first.

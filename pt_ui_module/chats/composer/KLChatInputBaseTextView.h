@@ -121,6 +121,10 @@ public:
     void setPlaceholderType(uint64_t type);
     const std::string& myPlaceholderString() const { return placeholder_; }
     void setMyPlaceholderString(std::string placeholder);
+    // A text starting with "/" completes as a whole; a final completion by
+    // Return, Tab, Left or Right becomes a command attachment and a space.
+    ns::Range rangeForUserCompletion() const override;
+    void insertCompletion(const std::string& word, ns::Range charRange, int movement, bool isFinal) override;
 
     // --- Drops ----------------------------------------------------------------------------
     // Files refused in a drop: folders, and files of this size or more.

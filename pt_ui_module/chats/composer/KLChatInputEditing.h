@@ -59,6 +59,13 @@ std::optional<std::pair<ns::Range, std::string>> mentionKeyAtCaret(const ns::Tex
 // Puts one mention of member {"jid", "name"} and a space over the "@" and
 // the key; nothing for a key range never set or past the text.
 void insertMention(ns::TextView& view, ns::Range keyRange, const ns::Dict& member);
+// The range word completion replaces: the whole text when it starts with
+// "/", else the word range given.
+ns::Range commandCompletionRange(const ns::TextView& view, ns::Range wordRange);
+// After the platform inserted a completed word: a final completion by
+// Return, Tab, Left or Right puts a command attachment and a space in its
+// place; whether it did.
+bool completeCommand(ns::TextView& view, const std::string& word, ns::Range charRange, int movement, bool isFinal);
 } // namespace chat_input
 
 template <class View>

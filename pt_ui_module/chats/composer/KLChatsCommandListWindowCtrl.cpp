@@ -3,13 +3,41 @@
 #include "adapters/KLMessengerAdapter.h"
 #include "adapters/KXPTAppInterfaceAdapter.h"
 #include "chats/KLChatsCommandData.h"
+#include "chats/composer/KLChatsInputContainerViewCtrl.h"
 #include "im_bridge/KLMessageSessionAdapter.h"
 
-#include "ns/String.h"
+#include "KCommonUI/KLSpeecher.h"
+#include "KCommonUI/KLViewExtensions.h"
+#include "KCommonUI/KXBundleHelper.h"
 
+#include "ns/AttributedString.h"
+#include "ns/BezierPath.h"
+#include "ns/Color.h"
+#include "ns/Event.h"
+#include "ns/Font.h"
+#include "ns/ImageView.h"
+#include "ns/Perform.h"
+#include "ns/ScrollView.h"
+#include "ns/String.h"
+#include "ns/TextField.h"
 #include "ns/Window.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
+
+constexpr const char* kLastUsedKey = "LN_LastUsedCommand_Header";
+constexpr double kFirstRowHeight = 32;
+constexpr double kHeaderRowHeight = 44;
+constexpr double kRowSlot = 33;
+constexpr double kHeaderSlot = 45;
+constexpr double kListInset = 8;
+constexpr double kClickDelay = 0.1;
+constexpr uint32_t kHeaderColor = 0x747487;
+constexpr uint32_t kCommandColor = 0x232333;
+constexpr uint32_t kDescriptionColor = 0x747487;
+constexpr uint32_t kUnselectedTextColor = 0x747486;
 
 ns::Ref<KLChatsCommandListWindowCtrl>& sharedCommandListRef()
 {
@@ -17,7 +45,142 @@ ns::Ref<KLChatsCommandListWindowCtrl>& sharedCommandListRef()
     return shared;
 }
 
+bool startsWithIgnoringCase(const std::string& text, const std::string& prefix)
+{
+    return ns::str::lowercase(text).starts_with(ns::str::lowercase(prefix));
+}
+
+ns::Ref<ns::Font> namedFont(const char* name, double size, bool bold)
+{
+    auto font = ns::Font::named(name, size);
+    if (font && !font->didFallBack())
+        return font;
+    return bold ? ns::Font::boldSystemFont(size) : ns::Font::systemFont(size);
+}
+
+ns::Dict runAttributes(ns::Ref<ns::Font> font, uint32_t color)
+{
+    return ns::Dict{{ns::FontAttributeName, ns::Value(std::move(font))},
+                    {ns::ForegroundColorAttributeName, ns::Value(ns::Color::fromHex(color))}};
+}
+
 } // namespace
+
+// --- Row -----------------------------------------------------------------------------------------
+
+KLChatsCommandCellView::KLChatsCommandCellView(ns::Rect frame) : ns::View(frame) {}
+
+void KLChatsCommandCellView::build()
+{
+    if (textField_)
+        return;
+    imageView_ = ns::make<ns::ImageView>(ns::Rect{16, 8, 16, 16});
+    imageView_->setHidden(true);
+    addSubview(imageView_);
+    textField_ = kl_view::createTextField();
+    textField_->setLineBreakMode(ns::LineBreakMode::TruncatingTail);
+    textField_->setAutoresizingMask(ns::AutoresizingMask::WidthSizable);
+    addSubview(textField_);
+}
+
+KLChatsCommandCellView::~KLChatsCommandCellView() = default;
+
+void KLChatsCommandCellView::setData(size_t row, ns::Ref<KLChatsCommandData> data)
+{
+    build();
+    row_ = row;
+    data_ = std::move(data);
+    updateUI();
+}
+
+void KLChatsCommandCellView::updateUI()
+{
+    if (!data_ || !textField_)
+        return;
+    const KLChatsCommandData& data = *data_;
+    imageView_->setImage(data.image);
+    imageView_->setHidden(!data.image);
+    isSelected_ = data.isSelected;
+    // The text starts after the avatar when there is one.
+    const double leading = data.image ? 40 : 16;
+    const double height = 17;
+    textField_->setFrame(ns::Rect{leading, bounds().size.height - 9 - height,
+                                  std::max(0.0, bounds().size.width - leading - 16), height});
+    auto text = ns::make<ns::AttributedString>();
+    if (data.isGroup) {
+        text->append(ns::AttributedString(data.cmdPrefix,
+                                          runAttributes(namedFont("SFProText-Bold", 12, true), kHeaderColor)));
+    } else {
+        const uint32_t main = isSelected_ ? 0xFFFFFF : kCommandColor;
+        text->append(ns::AttributedString(data.cmdPrefix, runAttributes(namedFont("SFProText-Bold", 13, true), main)));
+        if (!data.command.empty())
+            text->append(ns::AttributedString(" " + data.command,
+                                              runAttributes(namedFont("SFProText-Regular", 13, false), main)));
+        if (!data.isLastUsed && !data.cmdDescription.empty())
+            text->append(ns::AttributedString(
+                " - " + data.cmdDescription,
+                runAttributes(namedFont("SFProText-Regular", 13, false), isSelected_ ? 0xFFFFFF : kDescriptionColor)));
+    }
+    textField_->setAttributedStringValue(text);
+    setAccessibilityLabel(text->string());
+    if (isSelected_)
+        updateTextStatus();
+    setNeedsDisplay(true);
+}
+
+void KLChatsCommandCellView::setIsSelected(bool selected)
+{
+    if (isSelected_ == selected)
+        return;
+    isSelected_ = selected;
+    updateTextStatus();
+    setNeedsDisplay(true);
+}
+
+void KLChatsCommandCellView::updateTextStatus()
+{
+    if (!data_ || data_->isGroup || !textField_)
+        return;
+    ns::Ref<ns::AttributedString> shown = textField_->attributedStringValue();
+    if (!shown)
+        return;
+    ns::Ref<ns::AttributedString> text = shown->copy();
+    text->addAttribute(ns::ForegroundColorAttributeName,
+                       ns::Value(ns::Color::fromHex(isSelected_ ? 0xFFFFFF : kUnselectedTextColor)),
+                       ns::Range{0, text->length()});
+    const std::u16string command = ns::str::toUtf16(data_->completeCommand);
+    const size_t at = command.empty() ? std::u16string::npos : text->utf16().find(command);
+    if (at != std::u16string::npos)
+        text->addAttribute(ns::ForegroundColorAttributeName,
+                           ns::Value(ns::Color::fromHex(isSelected_ ? 0xFFFFFF : kCommandColor)),
+                           ns::Range{at, command.size()});
+    textField_->setAttributedStringValue(text);
+}
+
+ns::View* KLChatsCommandCellView::hitTest(ns::Point pointInSuperview)
+{
+    return ns::View::hitTest(pointInSuperview) ? this : nullptr;
+}
+
+void KLChatsCommandCellView::mouseDown(ns::Event&)
+{
+    if (clickHandler)
+        clickHandler(row_);
+}
+
+void KLChatsCommandCellView::mouseMoved(ns::Event&)
+{
+    if (hoverHandler)
+        hoverHandler(row_);
+}
+
+void KLChatsCommandCellView::drawRect(ns::Rect)
+{
+    ns::Color::fromHex(isSelected_ ? kSelectedBackground : 0xFFFFFF)->setFill();
+    ns::BezierPath::fillRect(bounds());
+}
+
+// --- List ----------------------------------------------------------------------------------------
 
 KLChatsCommandListWindowCtrl* KLChatsCommandListWindowCtrl::defaultWindowController()
 {
@@ -25,6 +188,11 @@ KLChatsCommandListWindowCtrl* KLChatsCommandListWindowCtrl::defaultWindowControl
     if (!shared)
         shared = ns::make<KLChatsCommandListWindowCtrl>();
     return shared.get();
+}
+
+KLChatsCommandListWindowCtrl* KLChatsCommandListWindowCtrl::existingWindowController()
+{
+    return sharedCommandListRef().get();
 }
 
 void KLChatsCommandListWindowCtrl::releaseShared()
@@ -37,22 +205,278 @@ void KLChatsCommandListWindowCtrl::releaseShared()
 
 KLChatsCommandListWindowCtrl::~KLChatsCommandListWindowCtrl() = default;
 
+bool KLChatsCommandListWindowCtrl::updateDataWithSessionID(const std::string& sessionId, const std::string& key)
+{
+    if (sessionId.empty())
+        return false;
+    sessionId_ = sessionId;
+    allMembers_.clear();
+    KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
+    auto rows = messenger ? messenger->getAllRobotCmdBySessionID(sessionId) : std::nullopt;
+    if (rows) {
+        for (auto& row : *rows)
+            if (row)
+                allMembers_.push_back(row);
+    }
+    // A session without bot commands shows none of an earlier session's
+    // rows: filtering the now empty set leaves only a matching last used one.
+    updateResultForKey(key);
+    return !resultData_.empty();
+}
+
+void KLChatsCommandListWindowCtrl::updateResultForKey(const std::string& key)
+{
+    markSelected(selected_, false);
+    selected_ = -1;
+    resultData_.clear();
+    if (key == "/") {
+        resultData_ = allMembers_;
+    } else if (!key.empty()) {
+        bool commandChosen = false;
+        for (auto it = allMembers_.rbegin(); it != allMembers_.rend(); ++it) {
+            const ns::Ref<KLChatsCommandData>& row = *it;
+            if (row->isGroup) {
+                if (commandChosen)
+                    resultData_.insert(resultData_.begin(), row);
+                commandChosen = false;
+            } else if (startsWithIgnoringCase(row->completeCommand, key)) {
+                resultData_.insert(resultData_.begin(), row);
+                commandChosen = true;
+            }
+        }
+    }
+    // An empty key (the list before "/" is typed) shows nothing at all.
+    if (!key.empty())
+        updateLastUsedCommandForKey(key);
+    // The window is made only once there is something to show.
+    if (window_ || !resultData_.empty()) {
+        adjustWindow();
+        reloadRows();
+    }
+    for (int64_t row = int64_t(resultData_.size()) - 1; row >= 0; --row)
+        if (selectRowByIndex(row, false))
+            break;
+}
+
+void KLChatsCommandListWindowCtrl::updateLastUsedCommandForKey(const std::string& key)
+{
+    KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
+    ns::Ref<KLChatsCommandData> last = messenger ? messenger->getLastUsedRobotCommand() : nullptr;
+    const bool counts = last && startsWithIgnoringCase(last->completeCommand, key);
+    for (size_t index = resultData_.size(); index-- > 0;) {
+        const ns::Ref<KLChatsCommandData>& row = resultData_[index];
+        if (row->isGroup || !row->isLastUsed)
+            continue;
+        if (counts) {
+            if (row->jid != last->jid)
+                resultData_[index] = last;
+        } else if (index > 0) {
+            resultData_.erase(resultData_.begin() + int64_t(index) - 1, resultData_.begin() + int64_t(index) + 1);
+        }
+        return;
+    }
+    if (!counts)
+        return;
+    auto header = ns::make<KLChatsCommandData>();
+    header->isGroup = true;
+    header->isLastUsed = true;
+    header->cmdPrefix = KXBundleHelper::localizedString(kLastUsedKey);
+    resultData_.push_back(header);
+    resultData_.push_back(last);
+}
+
+double KLChatsCommandListWindowCtrl::heightOfRow(const std::vector<ns::Ref<KLChatsCommandData>>& rows, size_t row)
+{
+    if (row == 0 || row >= rows.size())
+        return kFirstRowHeight;
+    return rows[row]->isGroup ? kHeaderRowHeight : kFirstRowHeight;
+}
+
+void KLChatsCommandListWindowCtrl::adjustWindow()
+{
+    double sum = 0;
+    for (size_t row = 0; row < resultData_.size(); ++row) {
+        sum += row != 0 && resultData_[row]->isGroup ? kHeaderSlot : kRowSlot;
+        if (sum > kMaxRowsHeight) {
+            sum = kMaxRowsHeight;
+            break;
+        }
+    }
+    ns::Window* list = window();
+    const ns::Rect frame = list->frame();
+    list->setFrame(ns::Rect{frame.origin.x, frame.origin.y, kWindowWidth, sum + 2 * kListInset}, true);
+}
+
+void KLChatsCommandListWindowCtrl::reloadRows()
+{
+    window();
+    const double width = listView_->frame().size.width;
+    while (cells_.size() > resultData_.size()) {
+        cells_.back()->removeFromSuperview();
+        cells_.pop_back();
+    }
+    const ns::Weak<KLChatsCommandListWindowCtrl> weak = ns::weakRef(this);
+    while (cells_.size() < resultData_.size()) {
+        auto cell = ns::make<KLChatsCommandCellView>(ns::Rect{0, 0, width, kFirstRowHeight});
+        cell->setIdentifier("Contact");
+        cell->setAutoresizingMask(ns::AutoresizingMask::WidthSizable);
+        cell->clickHandler = [weak](size_t row) {
+            if (auto self = weak.lock())
+                self->cellClicked(int64_t(row));
+        };
+        cell->hoverHandler = [weak](size_t row) {
+            if (auto self = weak.lock())
+                self->mouseMoveAtRow(int64_t(row));
+        };
+        listView_->addSubview(cell);
+        cells_.push_back(std::move(cell));
+    }
+    double y = 0;
+    for (size_t row = 0; row < resultData_.size(); ++row) {
+        const double height = heightOfRow(resultData_, row);
+        cells_[row]->setFrame(ns::Rect{0, y, width, height});
+        cells_[row]->setData(row, resultData_[row]);
+        y += height;
+    }
+    listView_->setFrame(ns::Rect{0, 0, width, y});
+}
+
+void KLChatsCommandListWindowCtrl::markSelected(int64_t row, bool selected)
+{
+    if (row < 0 || size_t(row) >= resultData_.size())
+        return;
+    resultData_[size_t(row)]->isSelected = selected;
+    if (size_t(row) < cells_.size())
+        cells_[size_t(row)]->setIsSelected(selected);
+}
+
+bool KLChatsCommandListWindowCtrl::selectRowByIndex(int64_t row, bool shouldChangeText)
+{
+    if (row < 0 || size_t(row) >= resultData_.size())
+        return true;
+    if (resultData_[size_t(row)]->isGroup)
+        return false;
+    auto protect = ns::protect(this);
+    markSelected(selected_, false);
+    selected_ = row;
+    markSelected(row, true);
+    if (size_t(row) < cells_.size())
+        cells_[size_t(row)]->scrollRectToVisible(cells_[size_t(row)]->bounds());
+    if (KLChatsInputContainerViewCtrl* composer = delegate_) {
+        auto keep = ns::protect(composer);
+        composer->setIsFromHoverOrSelect(true);
+        if (shouldChangeText)
+            composer->selectCommand(selectedCommandString());
+        composer->setIsFromHoverOrSelect(false);
+    }
+    KLSpeecher::speakString(resultData_[size_t(row)]->completeCommand);
+    return true;
+}
+
+void KLChatsCommandListWindowCtrl::selectNextCommand()
+{
+    if (selected_ < 0 || size_t(selected_) + 1 >= resultData_.size())
+        return;
+    for (int64_t row = selected_ + 1; row < int64_t(resultData_.size()); ++row)
+        if (selectRowByIndex(row, true))
+            return;
+}
+
+void KLChatsCommandListWindowCtrl::selectPreviousCommand()
+{
+    if (selected_ <= 0)
+        return;
+    for (int64_t row = selected_ - 1; row >= 0; --row)
+        if (selectRowByIndex(row, true))
+            return;
+}
+
+std::string KLChatsCommandListWindowCtrl::selectedCommandString() const
+{
+    if (selected_ < 0 || size_t(selected_) >= resultData_.size())
+        return {};
+    return resultData_[size_t(selected_)]->completeCommand;
+}
+
+void KLChatsCommandListWindowCtrl::mouseMoveAtRow(int64_t row)
+{
+    if (row < 0 || size_t(row) >= resultData_.size() || row == selected_)
+        return;
+    selectRowByIndex(row, true);
+}
+
+void KLChatsCommandListWindowCtrl::cellClicked(int64_t row)
+{
+    if (row >= 0 && size_t(row) < resultData_.size() && !resultData_[size_t(row)]->isGroup && row != selected_) {
+        markSelected(selected_, false);
+        selected_ = row;
+        markSelected(row, true);
+    }
+    const ns::Weak<KLChatsCommandListWindowCtrl> weak = ns::weakRef(this);
+    ns::perform(this, "selectAndClose", kClickDelay, [weak] {
+        if (auto self = weak.lock())
+            self->selectAndClose();
+    });
+}
+
+void KLChatsCommandListWindowCtrl::selectAndClose()
+{
+    auto protect = ns::protect(this);
+    const std::string command = selectedCommandString();
+    if (KLChatsInputContainerViewCtrl* composer = delegate_; composer && !command.empty())
+        composer->selectCommand(command);
+    close();
+}
+
 ns::Window* KLChatsCommandListWindowCtrl::window()
 {
-    if (!window_)
-        window_ = ns::make<ns::Window>(ns::Rect{{0, 0}, {320, 240}}, 0);
+    if (!window_) {
+        window_ = ns::make<ns::Window>(ns::Rect{{0, 0}, {400, 200}}, 0);
+        window_->setClassName("KLChatsCommandListWindow");
+        window_->setBackgroundColor(ns::Color::white());
+        window_->setHasShadow(true);
+        window_->setLevel(3);
+        const ns::Rect content = window_->contentView()->bounds();
+        scrollView_ = ns::make<ns::ScrollView>(
+            ns::Rect{0, kListInset, content.size.width, std::max(0.0, content.size.height - 2 * kListInset)});
+        scrollView_->setIdentifier("commandListScrollView");
+        scrollView_->setHasVerticalScroller(true);
+        scrollView_->setAutohidesScrollers(true);
+        scrollView_->setAutoresizingMask(ns::AutoresizingMask::WidthSizable | ns::AutoresizingMask::HeightSizable);
+        listView_ = ns::make<ns::View>(ns::Rect{0, 0, content.size.width, 0});
+        listView_->setFlipped(true);
+        listView_->setIdentifier("commandList");
+        listView_->setAutoresizingMask(ns::AutoresizingMask::WidthSizable);
+        scrollView_->setDocumentView(listView_);
+        window_->contentView()->addSubview(scrollView_);
+    }
     return window_.get();
+}
+
+void KLChatsCommandListWindowCtrl::showWindow()
+{
+    ns::Window* list = window();
+    // The newest rows are at the bottom.
+    if (!cells_.empty())
+        cells_.back()->scrollRectToVisible(cells_.back()->bounds());
+    list->orderFront();
 }
 
 void KLChatsCommandListWindowCtrl::close()
 {
-    if (window_)
-        window_->orderOut();
+    if (!isWindowVisible())
+        return;
+    delegate_ = nullptr;
+    markSelected(selected_, false);
+    if (ns::Window* parent = window_->parentWindow())
+        parent->removeChildWindow(window_.get());
+    window_->orderOut();
 }
 
-KLChatsCommandListWindowCtrl* KLChatsCommandListWindowCtrl::existingWindowController()
+void KLChatsCommandListWindowCtrl::reset()
 {
-    return sharedCommandListRef().get();
+    close();
+    sessionId_.clear();
 }
 
 ns::Ref<KLChatsCommandData> KLChatsCommandListWindowCtrl::getCommandForCommandString(const std::string& text,

@@ -14,6 +14,7 @@
 #include "main_window/KLPTMainWindowMgr.h"
 
 #include "KCommonUI/KLCheckButton.h"
+#include "KCommonUI/KLGuardedOpener.h"
 #include "KCommonUI/KLHMenu.h"
 #include "KCommonUI/KXBundleHelper.h"
 #include "ns/AttributedString.h"
@@ -435,10 +436,142 @@ void KLChatsInputContainerViewCtrl::removeCachedPictures()
 
 // --- File button ---------------------------------------------------------------------------------
 
+namespace {
+
+struct FileServiceLook {
+    int32_t type;
+    const char* titleKey;
+    const char* image;
+    const char* selectedImage;
+};
+
+constexpr FileServiceLook kFileServices[] = {
+    {1, "LN_Dropbox_68763", "NewUI_Dropbox_Default", "NewUI_Dropbox_Selected"},
+    {2, "LN_MicrosoftOneDrive_68763", "NewUI_OneDrive_Default", "NewUI_OneDrive_Selected"},
+    {3, "LN_GoogleDrive_68763", "NewUI_GoogleDrive_Default", "NewUI_GoogleDrive_Selected"},
+    {4, "LN_Box_68763", "NewUI_Box_Default", "NewUI_Box_Selected"},
+    {KLChatsInputContainerViewCtrl::kFileMenuLocalComputer, "LN_YourComputer_68763", "NewIM_LocalComputer_Default",
+     "NewIM_LocalComputer_Selected"},
+};
+
+// A cloud page from the core opens only as a web or mail address, and
+// through the guarded opener.
+bool isOpenableServiceAddress(const std::string& url)
+{
+    const std::string lower = ns::str::lowercase(url);
+    return lower.starts_with("https://") || lower.starts_with("http://") || lower.starts_with("mailto:");
+}
+
+} // namespace
+
 void KLChatsInputContainerViewCtrl::file(ns::Object* /*sender*/)
 {
     calls_.record("file");
-    onUploadLocalFile();
+    ns::Menu* menu = fileMenu();
+    if (!menu || !fileButton_) {
+        onUploadLocalFile();
+        return;
+    }
+    const ns::Rect bounds = fileButton_->bounds();
+    static_cast<KLHMenu*>(menu)->popupAtPosition(ns::Point{0, bounds.origin.y}, fileButton_.get(),
+                                                 KLHMenu::kAnchorTopLeft);
+}
+
+ns::Ref<KLHMenuItem> KLChatsInputContainerViewCtrl::menuItemWithFileIntegrationType(int32_t type,
+                                                                                  const std::string& /*name*/)
+{
+    for (const FileServiceLook& look : kFileServices) {
+        if (look.type != type)
+            continue;
+        const std::string title = KXBundleHelper::localizedString(look.titleKey);
+        ns::Ref<ns::Image> image = ns::Image::named(look.image);
+        ns::Ref<ns::Image> selected = ns::Image::named(look.selectedImage);
+        if (title.empty() || !image || !selected)
+            return nullptr;
+        ns::Ref<KLHMenuItem> item = KLHMenuItem::itemWithTitle(title, {}, image);
+        item->setAlternateImage(selected);
+        item->setTag(type);
+        ns::Weak<KLChatsInputContainerViewCtrl> weak = ns::refOf(this);
+        item->setActionHandler([weak](ns::Object* sender) {
+            if (auto self = weak.lock())
+                self->onFileMenuItemClicked(sender);
+        });
+        return item;
+    }
+    return nullptr;
+}
+
+ns::Menu* KLChatsInputContainerViewCtrl::fileMenu()
+{
+    if (isCreateStyle())
+        return nullptr;
+    KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
+    const std::vector<ns::Dict> services = messenger ? messenger->getArrayForFileIntegrationShare() : std::vector<ns::Dict>{};
+    if (services.empty())
+        return nullptr;
+    std::vector<std::pair<int32_t, std::string>> offered;
+    for (const ns::Dict& service : services) {
+        const auto type = service.find("FileIntegrationType");
+        if (type == service.end() || !type->second.isNumber())
+            continue;
+        const auto name = service.find("FileIntegrationName");
+        offered.emplace_back(int32_t(type->second.toInt64()), name == service.end() ? "" : name->second.toString());
+    }
+    std::stable_sort(offered.begin(), offered.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<ns::Ref<ns::MenuItem>> items;
+    for (const auto& [type, name] : offered) {
+        if (type == kFileMenuLocalComputer)
+            continue;
+        if (ns::Ref<KLHMenuItem> item = menuItemWithFileIntegrationType(type, name))
+            items.push_back(item);
+    }
+    if (!items.empty())
+        if (ns::Ref<KLHMenuItem> local = menuItemWithFileIntegrationType(kFileMenuLocalComputer, {}))
+            items.push_back(local);
+    if (items.empty())
+        return nullptr;
+    if (!fileMenu_) {
+        auto menu = ns::make<KLHMenu>();
+        menu->setAutoCloseWhenMouseExist(true);
+        menu->setCostMouseEventWhenClose(false);
+        fileMenu_ = menu;
+    }
+    static_cast<KLHMenu*>(fileMenu_.get())->setItems(items);
+    return fileMenu_.get();
+}
+
+void KLChatsInputContainerViewCtrl::onFileMenuItemClicked(ns::Object* sender)
+{
+    auto* item = dynamic_cast<KLHMenuItem*>(sender);
+    if (!item)
+        return;
+    const int64_t tag = item->tag();
+    if (tag >= 1 && tag <= 4)
+        onUploadIntegrationFileWithType(int32_t(tag));
+    else if (tag == kFileMenuLocalComputer)
+        onUploadLocalFile();
+}
+
+bool KLChatsInputContainerViewCtrl::onUploadIntegrationFileWithType(int32_t type)
+{
+    calls_.record("onUploadIntegrationFileWithType", {std::to_string(type)});
+    KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
+    const std::optional<std::string> url =
+        messenger ? messenger->getOpenUrlForFileIntegratonShare(sessionId_, type) : std::nullopt;
+    if (!url || url->empty() || !isOpenableServiceAddress(*url))
+        return false;
+    KLGuardedOpener opener;
+    return opener.openURL(*url, false);
+}
+
+void KLChatsInputContainerViewCtrl::panelSelectionDidChange(ns::SavePanel* panel)
+{
+    auto* open = dynamic_cast<ns::OpenPanel*>(panel);
+    if (!open)
+        return;
+    const size_t chosen = open->URLs().size();
+    open->enableOKButton(chosen >= 1 && chosen <= kMaxFilesPerChoice);
 }
 
 void KLChatsInputContainerViewCtrl::onUploadLocalFile()
@@ -448,8 +581,12 @@ void KLChatsInputContainerViewCtrl::onUploadLocalFile()
     panel->setCanChooseFiles(true);
     panel->setCanChooseDirectories(false);
     panel->setAllowsMultipleSelection(true);
+    if (const char* home = std::getenv("HOME"); home && *home)
+        panel->setDirectory((fs::path(home) / "Pictures").string());
+    panel->setDelegate(this);
     ns::Weak<KLChatsInputContainerViewCtrl> weak = ns::refOf(this);
     panel->beginSheetModalForWindow(isViewLoaded() ? view()->window() : nullptr, [weak, panel](int64_t response) {
+        panel->setDelegate(nullptr);
         auto self = weak.lock();
         if (!self || !self->inputTextView_ || response != ns::ModalResponse::OK)
             return;

@@ -397,6 +397,12 @@ struct ButtonLook {
     float radius;
 };
 
+// The command list sits 6 points left of and 18 above the first character,
+// and widens with a text view wider than 511 points.
+constexpr double kCommandListLeft = 6;
+constexpr double kCommandListUp = 18;
+constexpr double kCommandListWideText = 511;
+constexpr double kCommandListExtraWidth = 17;
 constexpr ButtonLook kShotLook{"NewUI_Chats_button_Shot_hover", "NewUI_Chats_button_Shot_highlight", "Screenshot",
                                nullptr, 6};
 constexpr ButtonLook kArrowLook{"NewUI_Chats_button_Drop_hover", "NewUI_Chats_button_Drop_highlight", nullptr,
@@ -1398,12 +1404,52 @@ void KLChatsInputContainerViewCtrl::createNewChatWithInfo(const ns::Dict& chatIn
 bool KLChatsInputContainerViewCtrl::showCommandListWithKey(const std::string& key)
 {
     calls_.record("showCommandListWithKey", {key});
-    return false;
+    auto protect = ns::protect(this);
+    KLChatsCommandListWindowCtrl* list = KLChatsCommandListWindowCtrl::defaultWindowController();
+    // No key (nil or empty) closes it: the list opens once "/" is the key.
+    if (!list->updateDataWithSessionID(sessionId_, key)) {
+        list->close();
+        return false;
+    }
+    if (KLChatsAtListWindowCtrl* atList = KLChatsAtListWindowCtrl::existingWindowController();
+        atList && atList->isWindowVisible())
+        atList->close();
+    ns::Rect first = inputTextView_->boundingRectForRange(ns::Range{0, 1});
+    if (ns::View* superview = inputTextView_->superview())
+        first = superview->convertRectToScreen(first);
+    list->setDelegate(this);
+    ns::Window* window = list->window();
+    ns::Size size = window->frame().size;
+    const double textWidth = inputTextView_->frame().size.width;
+    if (textWidth > kCommandListWideText)
+        size.width = textWidth + kCommandListExtraWidth;
+    window->setFrame(ns::Rect{{first.origin.x - kCommandListLeft, first.origin.y + kCommandListUp}, size}, false);
+    list->showWindow();
+    if (ns::Window* composerWindow = view()->window(); composerWindow && composerWindow != window)
+        composerWindow->addChildWindow(ns::protect(window), ns::WindowOrderingMode::Above);
+    return true;
 }
 
-void KLChatsInputContainerViewCtrl::selectCommand(const std::string& command)
+void KLChatsInputContainerViewCtrl::selectCommand(const std::string& chosen)
 {
-    calls_.record("selectCommand", {command});
+    calls_.record("selectCommand", {chosen});
+    if (chosen.empty())
+        return;
+    std::string command = chosen;
+    const size_t bracket = command.find('[');
+    if (bracket == std::string::npos && !command.ends_with(' '))
+        command += ' ';
+    const ns::Range selected = inputTextView_->selectedRange();
+    if (selected.location == ns::NotFound || selected.location == 0 || selected.end() > inputTextView_->length())
+        return;
+    auto protect = ns::protect(this);
+    inputTextView_->changeTextInRange(ns::Range{0, selected.end()}, command);
+    // The first argument placeholder and what follows it stay selected for
+    // the user to type over.
+    if (bracket != std::string::npos) {
+        const size_t from = ns::str::utf16Length(command.substr(0, bracket));
+        inputTextView_->setSelectedRange(ns::Range{from, ns::str::utf16Length(command) - from});
+    }
 }
 
 

@@ -23,6 +23,7 @@
 #include "KCommonUI/KLBaseViews.h"
 #include "ns/Date.h"
 #include "ns/Object.h"
+#include "ns/SavePanel.h"
 #include "ns/TextView.h"
 #include "ns/Value.h"
 
@@ -37,6 +38,7 @@ class KLChatsAtListWindowCtrl;
 class KLChatsImageTextButton;
 class KLChatsSessionViewCtrl;
 class KLDrawingView;
+class KLHMenuItem;
 class KLIMOnlyImageButton;
 class KLMessageSessionAdapter;
 namespace ns {
@@ -63,10 +65,14 @@ inline constexpr char kKXSettingShowCodeSnippet[] = "kKXSettingShowCodeSnippet";
 class KLChatsInputContainerViewCtrl : public KLBaseViewController,
                                       public ns::TextViewDelegate,
                                       public KLChatsInputTextViewDelegate,
-                                      public KLChatsAtListWindowDelegate {
+                                      public KLChatsAtListWindowDelegate,
+                                      public ns::OpenSavePanelDelegate {
 public:
     // --- Style flags --------------------------------------------------------------------
     static constexpr uint64_t kStyleRobot = 1;
+    // The file menu's item for the user's own files, after the services.
+    static constexpr int32_t kFileMenuLocalComputer = 1001;
+    static constexpr size_t kMaxFilesPerChoice = 5;
     static constexpr uint64_t kStyleCreate = 2;
     static constexpr uint64_t kStyleFileDisable = 4;
     static constexpr uint64_t kStyleScreenCapture = 8;
@@ -314,9 +320,11 @@ public:
     void selectUserInAtList(const ns::Dict& userInfo) override;
     // Screen origin for a list over the key's glyphs, dy above them.
     ns::Point popupOriginForKey(double dy) const;
-    // Least form: the command list is not shown (NO); the call is kept.
+    // Shows the session's bot commands filtered by the key (the text up to
+    // the caret) next to the first character; NO and closed when none match.
     bool showCommandListWithKey(const std::string& key);
-    // Least form: the command is not completed; the call is kept.
+    // Writes the chosen command over the text up to the end of the
+    // selection, with a space, or its "[" placeholder onwards selected.
     void selectCommand(const std::string& command);
     // The visible list follows the key's glyphs.
     void adjustPopupWindowLocation();
@@ -326,9 +334,21 @@ public:
     void OnWindowSizeDidChange();
     void screenshot(ns::Object* sender);
     void screenshotMenu(ns::Object* sender);
-    // Least form: no cloud-file menu; the button opens the open panel.
+    // The cloud-file menu when the core offers services, else the open panel.
     void file(ns::Object* sender);
+    // One item per offered service by type, then "Your Computer"; nil in
+    // the new-chat composer, without services or without items.
+    ns::Menu* fileMenu();
+    // The item of a service type (1 to 4, or kFileMenuLocalComputer); nil
+    // for another type or without its title or images.
+    ns::Ref<KLHMenuItem> menuItemWithFileIntegrationType(int32_t type, const std::string& name);
+    void onFileMenuItemClicked(ns::Object* sender);
+    // The service's page opens in the browser; whether it did.
+    bool onUploadIntegrationFileWithType(int32_t type);
+    // Files only, several, from the Pictures folder, as a sheet.
     void onUploadLocalFile();
+    // OK is on for 1 to kMaxFilesPerChoice chosen files.
+    void panelSelectionDidChange(ns::SavePanel* panel) override;
     // Least form: the snippet editor and the emoji picker are not built; each call is kept.
     void codeSnippet(ns::Object* sender);
     void emoji(ns::Object* sender);
@@ -403,6 +423,7 @@ private:
     std::vector<std::string> filesArray_;
     bool isNewChatSending_ = false;
     ns::Ref<ns::Menu> shotMenu_;
+    ns::Ref<ns::Menu> fileMenu_;
     ns::Ref<ns::Task> systemCaptureTask_;
     // The capture tool's end no longer reaches this composer; the tool is ended.
     void cancelSystemCapture();

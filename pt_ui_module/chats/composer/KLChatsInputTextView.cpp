@@ -1,5 +1,7 @@
 #include "chats/composer/KLChatsInputTextView.h"
 
+#include "chats/KLPTCommandCell.h"
+#include "chats/composer/KLChatInputBaseTextView.h"
 #include "chats/composer/KLChatInputClipboard.h"
 
 #include "KCommonUI/KLViewExtensions.h"
@@ -10,6 +12,7 @@
 #include "ns/Font.h"
 #include "ns/NotificationCenter.h"
 #include "ns/Perform.h"
+#include "ns/String.h"
 #include "ns/Value.h"
 #include "ns/Window.h"
 
@@ -68,11 +71,6 @@ void KLChatsInputTextView::cleanUp()
 }
 
 // --- Mentions, commands and emoji (their own work joins later) ---------------------------------
-
-std::string KLChatsInputTextView::getCommandKeyWhenSelectionChange() const
-{
-    return {};
-}
 
 void KLChatsInputTextView::parseEmoji()
 {
@@ -145,4 +143,89 @@ void KLChatsInputTextView::drawRect(ns::Rect dirtyRect)
                                          ns::Value(ns::Color::fromHex(kPlaceholderColor, kPlaceholderAlpha))},
                                         {ns::ParagraphStyleAttributeName, ns::Value(style)}})
         .drawInRect(ns::Rect{kPlaceholderInset, 0, frame.size.width - 2 * kPlaceholderInset, frame.size.height});
+}
+
+namespace {
+
+// --- Bot commands: the command typed so far and its completion ---------------------------------
+
+bool inputStartsWithSlash(const ns::TextView& view)
+{
+    const std::u16string& units = view.textStorage().utf16();
+    return !units.empty() && units[0] == u'/';
+}
+
+// Only a final completion ended by Return, Tab, Left or Right makes the
+// command; Escape, Backtab, Up and Down leave the plain text.
+bool completionMakesCommand(int movement, bool isFinal)
+{
+    return isFinal && (movement == ns::TextMovement::Return || movement == ns::TextMovement::Tab ||
+                       movement == ns::TextMovement::Left || movement == ns::TextMovement::Right);
+}
+
+ns::Ref<ns::AttributedString> commandAttachmentText(const std::string& word)
+{
+    auto cell = ns::make<KLPTCommandCell>();
+    cell->setCommand(word);
+    auto attachment = ns::make<ns::TextAttachment>();
+    attachment->setAttachmentCell(cell);
+    ns::Ref<ns::AttributedString> text = ns::AttributedString::withAttachment(attachment);
+    text->appendString(" ");
+    return text;
+}
+
+} // namespace
+
+namespace chat_input {
+
+ns::Range commandCompletionRange(const ns::TextView& view, ns::Range wordRange)
+{
+    return inputStartsWithSlash(view) ? ns::Range{0, view.length()} : wordRange;
+}
+
+bool completeCommand(ns::TextView& view, const std::string& word, ns::Range charRange, int movement, bool isFinal)
+{
+    if (!completionMakesCommand(movement, isFinal) || charRange.location == ns::NotFound)
+        return false;
+    const ns::Range inserted{charRange.location, ns::str::utf16Length(word)};
+    if (inserted.end() > view.length())
+        return false;
+    return changeText(view, inserted, *commandAttachmentText(word));
+}
+
+} // namespace chat_input
+
+std::string KLChatsInputTextView::getCommandKeyWhenSelectionChange() const
+{
+    if (!inputStartsWithSlash(*this))
+        return {};
+    const ns::Range caret = selectedRange();
+    const std::u16string& units = textStorage().utf16();
+    if (caret.location == ns::NotFound || caret.length != 0 || caret.location == 0 || caret.location > units.size())
+        return {};
+    return ns::str::fromUtf16(std::u16string_view(units).substr(0, caret.location));
+}
+
+ns::Range KLChatsInputTextView::rangeForUserCompletion() const
+{
+    return chat_input::commandCompletionRange(*this, ns::TextView::rangeForUserCompletion());
+}
+
+void KLChatsInputTextView::insertCompletion(const std::string& word, ns::Range charRange, int movement, bool isFinal)
+{
+    auto protect = ns::protect(this);
+    ns::TextView::insertCompletion(word, charRange, movement, isFinal);
+    chat_input::completeCommand(*this, word, charRange, movement, isFinal);
+}
+
+ns::Range KLChatInputTextView::rangeForUserCompletion() const
+{
+    return chat_input::commandCompletionRange(*this, ns::TextView::rangeForUserCompletion());
+}
+
+void KLChatInputTextView::insertCompletion(const std::string& word, ns::Range charRange, int movement, bool isFinal)
+{
+    auto protect = ns::protect(this);
+    ns::TextView::insertCompletion(word, charRange, movement, isFinal);
+    chat_input::completeCommand(*this, word, charRange, movement, isFinal);
 }

@@ -118,9 +118,13 @@ public:
     void cleanUp();
 
     // --- Mentions, commands and emoji ---------------------------------------------------
-    // The text typed after "/" at the caret.
-    // Least form: answers the empty string.
+    // The text from its start to the caret when it starts with "/"; empty
+    // (no command) otherwise, for a selection or a caret at 0.
     std::string getCommandKeyWhenSelectionChange() const;
+    // A text starting with "/" completes as a whole; a final completion by
+    // Return, Tab, Left or Right becomes a command attachment and a space.
+    ns::Range rangeForUserCompletion() const override;
+    void insertCompletion(const std::string& word, ns::Range charRange, int movement, bool isFinal) override;
     // Typed shortcodes become emoji. Least form: only clears shouldParseEmoji.
     void parseEmoji();
     // Private emoji codes become emoji cells. Least form: nothing is converted.

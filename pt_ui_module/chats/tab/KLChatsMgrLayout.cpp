@@ -87,9 +87,8 @@ ns::Ref<ns::AttributedString> chatsTabWelcomeText()
 void chatsTabCloseComposerPopups()
 {
     KLChatsAtListWindowCtrl::defaultWindowController()->close();
-    KLChatsCommandListWindowCtrl* commands = KLChatsCommandListWindowCtrl::defaultWindowController();
-    if (commands->window()->isVisible())
-        commands->close();
+    // Asking makes no window.
+    KLChatsCommandListWindowCtrl::defaultWindowController()->close();
 }
 
 } // namespace

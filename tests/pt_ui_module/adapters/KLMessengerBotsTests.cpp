@@ -215,7 +215,7 @@ TEST_F(KLMessengerBotsTest, TheLastUsedCommandComesBackWithTheCurrentPrefix)
     const std::vector<Case> cases = {
         {"plain command", {"weather@x", "today", "-"}, "L weather@x|/weather|today||/weather today"},
         {"stored with the prefix in another case", {"weather@x", "/WEATHER tomorrow", "Tomorrow"},
-         "L weather@x|/weather| tomorrow|Tomorrow|/weather  tomorrow"},
+         "L weather@x|/weather|tomorrow|Tomorrow|/weather tomorrow"},
         {"the prefix alone", {"weather@x", "/Weather", "-"}, "L weather@x|/weather|||/weather"},
         {"a bot the core does not know", {"gone@x", "x", "-"}, nullptr},
         {"an empty JID", {"-", "x", "-"}, nullptr},

@@ -449,9 +449,9 @@ TEST_F(ChatNeighbourTest, TheMemberListSelectsTellsAndSubscribesItsVisibleRows)
     EXPECT_EQ(list->sessionID(), "");
 
     // The bot commands window empties when the tab resets it.
-    KLChatsCommandListWindowCtrl::defaultWindowController()->setCommands({"/help"});
+    KLChatsCommandListWindowCtrl::defaultWindowController()->updateDataWithSessionID("bot@x", "/");
     chats()->resetRobotCommand();
-    EXPECT_TRUE(KLChatsCommandListWindowCtrl::defaultWindowController()->commands().empty());
+    EXPECT_EQ(KLChatsCommandListWindowCtrl::defaultWindowController()->sessionID(), "");
 }
 
 TEST_F(ChatNeighbourTest, TheListButtonsSizeTheirTitleAndShowTheirArrow)
