@@ -14,7 +14,7 @@
 
 namespace {
 
-std::string localized(const char* key)
+std::string disableViewLocalized(const char* key)
 {
     return KXBundleHelper::localizedString(key);
 }
@@ -66,39 +66,39 @@ void KLChatsInputDisableView::setStatus(uint64_t status)
         setNeedsDisplay(true);
         return;
     case 1:
-        text = localized("Chat encryption has been enabled for your account so you cannot send messages in a group "
+        text = disableViewLocalized("Chat encryption has been enabled for your account so you cannot send messages in a group "
                          "without encryption.");
         break;
     case 2:
-        text = localized("Current group chat has enabled E2E encryption and you can't send messages without E2E. "
+        text = disableViewLocalized("Current group chat has enabled E2E encryption and you can't send messages without E2E. "
                          "Please contact your IT admin for details.");
         break;
     case 4:
         if (!name_.empty())
-            text = ns::str::formatv(localized("Waiting for %@ to get online..."), shortenedName());
+            text = ns::str::formatv(disableViewLocalized("Waiting for %@ to get online..."), shortenedName());
         break;
     case 5:
-        text = localized("Chat encryption has been enabled for your account so you cannot send messages to a person "
+        text = disableViewLocalized("Chat encryption has been enabled for your account so you cannot send messages to a person "
                          "who is not your contact.");
         break;
     case 6:
-        text = localized("You cannot chat with a Kelo Room.");
+        text = disableViewLocalized("You cannot chat with a Kelo Room.");
         break;
     case kStatusBlocked:
         if (!name_.empty()) {
             const std::string& name = shortenedName();
-            text = ns::str::formatv(localized("You have already blocked %@ and cannot send or receive messages from "
+            text = ns::str::formatv(disableViewLocalized("You have already blocked %@ and cannot send or receive messages from "
                                               "that person. You can unblock %@ from Settings"),
                                     name, name);
         }
         break;
     case 8:
-        text = localized("LN_NotChat_OutsideAccount_NewIM");
+        text = disableViewLocalized("LN_NotChat_OutsideAccount_NewIM");
         break;
     case kStatusDeactivated: {
         const std::string& name = shortenedName();
-        text = ns::str::formatv(endsInS(name) ? localized("LN_%@_Account_Deactivated_62073")
-                                              : localized("LN_%@'s_Account_Deactivated_62073"),
+        text = ns::str::formatv(endsInS(name) ? disableViewLocalized("LN_%@_Account_Deactivated_62073")
+                                              : disableViewLocalized("LN_%@'s_Account_Deactivated_62073"),
                                 name);
         break;
     }
