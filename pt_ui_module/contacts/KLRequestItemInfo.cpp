@@ -27,3 +27,10 @@ bool KLRequestItemInfo::isPendingReceived() const
 {
     return requestType == KLSubscribeRequestAdapter::kReceived && requestStatus == KLSubscribeRequestAdapter::kPending;
 }
+
+bool KLRequestItemInfo::showsSameAs(const KLRequestItemInfo& other) const
+{
+    return infoType == other.infoType && requestId == other.requestId && date == other.date &&
+           requestMsg == other.requestMsg && requestType == other.requestType &&
+           requestStatus == other.requestStatus && index == other.index;
+}

@@ -23,6 +23,9 @@ public:
     bool isDateRow() const { return infoType == kDateRow; }
     // A received request still waiting for the user's answer.
     bool isPendingReceived() const;
+    // Whether the two rows show the same: a row kept across a rebuild
+    // need not be drawn again.
+    bool showsSameAs(const KLRequestItemInfo& other) const;
 
     uint64_t infoType = kRequestRow;
     std::string requestId;

@@ -218,6 +218,7 @@ void KLRequestNotificationViewController::cleanUp()
     }
     messageDatas_.clear();
     rowsByJid_.clear();
+    loadedZone_.reset();
     KLBaseViewController::cleanUp();
 }
 
@@ -280,8 +281,8 @@ void KLRequestNotificationViewController::refreshAllRequestNotify()
         if (responder && responder != tableView_.get() && responder->isDescendantOf(tableView_.get()))
             host->makeFirstResponder(tableView_.get());
     }
-    messageDatas_.clear();
-    rowsByJid_.clear();
+    std::vector<ns::Ref<KLRequestItemInfo>> rows;
+    std::unordered_map<std::string, std::vector<long>> rowsByJid;
     KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
     const long count = messenger ? long(messenger->getSubscribeRequestCount()) : 0;
     ns::Ref<KLRequestItemInfo> header;
@@ -294,19 +295,44 @@ void KLRequestNotificationViewController::refreshAllRequestNotify()
             continue;
         if (!header || !kl_date::isSameDayWithDate(*request->timeStamp, header->date)) {
             header = KLRequestItemInfo::dateRow(*request->timeStamp);
-            messageDatas_.push_back(header);
+            rows.push_back(header);
         }
-        rowsByJid_[request->requestID].push_back(long(messageDatas_.size()));
+        rowsByJid[request->requestID].push_back(long(rows.size()));
         ns::Ref<KLRequestItemInfo> row = KLRequestItemInfo::fromRequest(*request);
         // Remove deletes by position: the place the request was read from,
         // which the request's own number need not be once others were
         // deleted before it.
         row->index = index;
-        messageDatas_.push_back(std::move(row));
+        rows.push_back(std::move(row));
     }
-    lastSelectedRow_ = -1;
-    tableView_->reloadData();
+    if (showsRows(rows)) {
+        // The same rows: the shown ones stay, only what they show of each
+        // person (name, avatar, contact or not) is read again.
+        for (size_t row = 0; row < messageDatas_.size(); ++row)
+            if (!messageDatas_[row]->isDateRow())
+                updateItemViewByRow(long(row));
+    } else {
+        messageDatas_ = std::move(rows);
+        rowsByJid_ = std::move(rowsByJid);
+        loadedAt_ = ns::Date::now();
+        loadedZone_ = ns::TimeZone::defaultZone();
+        lastSelectedRow_ = -1;
+        tableView_->reloadData();
+    }
     showEmpty(count <= 0);
+}
+
+bool KLRequestNotificationViewController::showsRows(const std::vector<ns::Ref<KLRequestItemInfo>>& rows) const
+{
+    if (!loadedZone_ || !(*loadedZone_ == ns::TimeZone::defaultZone()) ||
+        !kl_date::isSameDayWithDate(loadedAt_, ns::Date::now()))
+        return false;
+    if (rows.size() != messageDatas_.size() || tableView_->numberOfRows() != long(rows.size()))
+        return false;
+    for (size_t row = 0; row < rows.size(); ++row)
+        if (!rows[row]->showsSameAs(*messageDatas_[row]))
+            return false;
+    return true;
 }
 
 void KLRequestNotificationViewController::showEmpty(bool empty)

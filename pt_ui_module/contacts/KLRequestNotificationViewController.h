@@ -11,8 +11,11 @@
 #include "KCommonUI/KLBaseViews.h"
 #include "KCommonUI/KLIMTrackingScrollView.h"
 
+#include "ns/Date.h"
 #include "ns/TableView.h"
+#include "ns/TimeZone.h"
 
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -100,10 +103,17 @@ private:
     bool shouldAutoScroll() const;
     void scrollToEnd();
     void starButtonClick();
+    // Whether the rows just read show what the table shows now, on the
+    // day and in the zone the table's dates were written for.
+    bool showsRows(const std::vector<ns::Ref<KLRequestItemInfo>>& rows) const;
 
     std::vector<ns::Ref<KLRequestItemInfo>> messageDatas_;
     // JID -> rows of its requests, rebuilt with messageDatas_.
     std::unordered_map<std::string, std::vector<long>> rowsByJid_;
+    // When and in which zone the table's rows were last loaded: "Today",
+    // "Yesterday" and the days under the headers are counted from them.
+    ns::Date loadedAt_;
+    std::optional<ns::TimeZone> loadedZone_;
     long lastSelectedRow_ = -1;
     bool firstShow_ = true;
     bool didClearUnread_ = false;

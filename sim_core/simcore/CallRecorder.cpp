@@ -103,6 +103,25 @@ void CallRecorder::record(RecordedCall call)
          std::move(call.arguments)});
 }
 
+size_t CallRecorder::PendingKeyHash::operator()(const PendingKey& key) const
+{
+    return std::hash<const void*>{}(key.interface) ^ size_t(operationKey(key.base, key.slot) * 0x9E3779B97F4A7C15ull);
+}
+
+const std::vector<size_t>* CallRecorder::pendingPlaces(const std::string& interface, int base, int slot) const
+{
+    // Names are interned: one address per text.
+    const std::string* name = pending_.empty() ? nullptr : internedName(interface);
+    if (!name)
+        return nullptr;
+    for (; pendingIndexed_ < pending_.size(); ++pendingIndexed_) {
+        const PendingCall& call = pending_[pendingIndexed_];
+        pendingPlaces_[{call.interface, call.base, call.slot}].push_back(pendingIndexed_);
+    }
+    const auto found = pendingPlaces_.find({name, base, slot});
+    return found == pendingPlaces_.end() ? nullptr : &found->second;
+}
+
 void CallRecorder::recordNamed(const char* interface, int base, int slot, const char* name, ns::Array arguments)
 {
     if (limit_ > 0) {
@@ -125,6 +144,8 @@ void CallRecorder::settlePending() const
 {
     std::deque<PendingCall> pending;
     pending.swap(pending_);
+    pendingPlaces_.clear();
+    pendingIndexed_ = 0;
     for (PendingCall& call : pending)
         keep({*call.interface, call.base, call.slot, *call.name, std::move(call.arguments)});
 }
@@ -161,6 +182,8 @@ void CallRecorder::clear()
     firstNumber_ += calls_.kept_.size() + pending_.size();
     calls_.kept_.clear();
     pending_.clear();
+    pendingPlaces_.clear();
+    pendingIndexed_ = 0;
     operations_.clear();
     dropped_ = 0;
 }
@@ -191,10 +214,11 @@ std::vector<RecordedCall> CallRecorder::callsTo(const std::string& interface, in
         for (const uint64_t number : op->numbers)
             matching.push_back(calls_.kept_[size_t(number - firstNumber_)]);
     }
-    if (const std::string* name = pending_.empty() ? nullptr : internedName(interface))
-        for (const PendingCall& call : pending_)
-            if (call.interface == name && call.base == base && call.slot == slot)
-                matching.push_back({*call.interface, call.base, call.slot, *call.name, call.arguments});
+    if (const std::vector<size_t>* places = pendingPlaces(interface, base, slot))
+        for (const size_t place : *places) {
+            const PendingCall& call = pending_[place];
+            matching.push_back({*call.interface, call.base, call.slot, *call.name, call.arguments});
+        }
     return matching;
 }
 
@@ -202,10 +226,8 @@ size_t CallRecorder::count(const std::string& interface, int base, int slot) con
 {
     const Operation* op = settledOperation(interface, base, slot);
     size_t count = op ? op->numbers.size() : 0;
-    if (const std::string* name = pending_.empty() ? nullptr : internedName(interface))
-        count += size_t(std::count_if(pending_.begin(), pending_.end(), [&](const PendingCall& call) {
-            return call.interface == name && call.base == base && call.slot == slot;
-        }));
+    if (const std::vector<size_t>* places = pendingPlaces(interface, base, slot))
+        count += places->size();
     return count;
 }
 

@@ -176,6 +176,24 @@ private:
     // A deque: a life of a fuzz target records calls by the hundred
     // thousand and reads none, and a vector doubling moved them all again.
     mutable std::deque<PendingCall> pending_;
+    // The places in pending_ of each operation's calls, oldest first, for
+    // the calls up to pendingIndexed_: a harness counting one operation
+    // after every step reads only its own calls and the ones recorded since
+    // it last asked, not every call of the life; a run that never asks
+    // builds no index.
+    struct PendingKey {
+        const std::string* interface;
+        int base;
+        int slot;
+        bool operator==(const PendingKey&) const = default;
+    };
+    struct PendingKeyHash {
+        size_t operator()(const PendingKey& key) const;
+    };
+    mutable std::unordered_map<PendingKey, std::vector<size_t>, PendingKeyHash> pendingPlaces_;
+    mutable size_t pendingIndexed_ = 0;
+    // The places of that operation's pending calls; null when none.
+    const std::vector<size_t>* pendingPlaces(const std::string& interface, int base, int slot) const;
     // Every name once, found again by the address a caller passed it at and
     // checked by text, since an address may be reused for other text.
     struct NameSlot {

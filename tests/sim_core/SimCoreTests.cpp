@@ -236,6 +236,16 @@ TEST(CallRecorderTest, CountsAndLookUpsAnswerForTheCallsKept)
     // Settled and pending calls together.
     recordSome(40);
     expectAnswersMatchTheRecord();
+    // No limit again: the walk above settled the calls, these stay pending
+    // on top of them; then pending calls cleared unread, and new ones.
+    recorder.setLimit(0);
+    recordSome(40);
+    expectAnswersMatchTheRecord();
+    recordSome(25);
+    recorder.clear();
+    EXPECT_EQ(recorder.count("IKeloMessenger", 0, 9), 0u);
+    recordSome(35);
+    expectAnswersMatchTheRecord();
 }
 
 TEST(CallRecorderTest, NamesReadAsTheyWereWhenRecordedInTheOrderOfRecording)

@@ -226,6 +226,7 @@ protected:
         for (const auto& window : others_)
             window->close();
         others_.clear();
+        ns::TimeZone::setDefault(std::nullopt);
         NewCommonAPITest::TearDown();
     }
     void runFor(double seconds) { ns::RunLoop::main().runFor(seconds); }
@@ -316,6 +317,53 @@ TEST_F(KLRequestPaneInTabTest, ReadMarkingFollowsTheMainWindow)
     EXPECT_EQ(calls(202), 3u);
     EXPECT_EQ(unread(), 0u);
     EXPECT_EQ(resets(), 3);
+}
+
+TEST_F(KLRequestPaneInTabTest, ARefreshKeepsUnchangedRowsAndRedrawsWhatChanged)
+{
+    request("ann@x", 0, 0, 120);
+    request("bob@x", 0, 0, 60);
+    KLRequestNotificationViewController* pane = shownPane();
+    ASSERT_TRUE(pane);
+    ASSERT_EQ(rows(pane), (std::vector<std::string>{"H", "bob@x", "ann@x"}));
+    const auto datas = pane->messageDatas();
+    KLRequstItemView* annView = pane->itemViewAtRow(2);
+    ASSERT_TRUE(annView);
+    EXPECT_EQ(annView->firstButton()->title(), text("Accept"));
+
+    // Nothing changed: the same rows and views stay.
+    pane->refreshAllRequestNotify();
+    runFor(0.05);
+    EXPECT_EQ(pane->messageDatas(), datas);
+    EXPECT_EQ(pane->itemViewAtRow(2), annView);
+    // What a kept row shows of the person is read again.
+    std::string error;
+    ASSERT_TRUE(core().fireEvent("im-set", {"buddy", "ann@x", "name=Ann Lee", "email=ann@example.com"}, error)) << error;
+    pane->refreshAllRequestNotify();
+    EXPECT_EQ(pane->itemViewAtRow(2)->nameField()->stringValue(), "Ann Lee");
+
+    // Ann's request accepted in the core: her row shows it at the next refresh.
+    simcore::SimSubscribeRequest& ann = *core().messenger().subscribeRequestAt(0);
+    ASSERT_EQ(std::string(ann.jid.c_str()), "ann@x");
+    ann.status = 1;
+    pane->refreshAllRequestNotify();
+    runFor(0.05);
+    ASSERT_EQ(rows(pane), (std::vector<std::string>{"H", "bob@x", "ann@x"}));
+    EXPECT_EQ(pane->messageDatas()[2]->requestStatus, 1);
+    ASSERT_TRUE(pane->itemViewAtRow(2));
+    EXPECT_EQ(pane->itemViewAtRow(2)->firstButton()->title(), text("Start Chat"));
+    EXPECT_TRUE(pane->itemViewAtRow(2)->secondButton()->isHidden());
+    EXPECT_EQ(pane->heightOfRow(pane->tableView(), 2), KLRequstItemView::kTallRowHeight);
+
+    // The same requests in another zone: the times are written again.
+    const auto before = pane->messageDatas();
+    ns::TimeZone::setDefault(ns::TimeZone::withSecondsFromGMT(-11 * 3600));
+    pane->refreshAllRequestNotify();
+    runFor(0.05);
+    EXPECT_NE(pane->messageDatas()[2], before[2]);
+    ASSERT_TRUE(pane->itemViewAtRow(2));
+    EXPECT_EQ(pane->itemViewAtRow(2)->dateField()->stringValue(),
+              KLRequstItemView::dateFieldText(pane->messageDatas()[2]->date));
 }
 
 TEST_F(KLRequestPaneInTabTest, ScrollingAsksForTheVisibleCardsOnceItSettles)
