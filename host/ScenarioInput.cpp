@@ -578,21 +578,31 @@ DropOutcome dropOutcome(ns::View& view, std::vector<ns::PasteboardItem> items, s
     return offered ? DropOutcome::Refused : DropOutcome::NotAccepted;
 }
 
-bool dropItems(ns::View& view, std::vector<ns::PasteboardItem> items, std::string& error)
+// Whether a drop ended as wanted; else error says how it ended (a drag
+// that never started has said why already).
+bool dropEndedAs(DropOutcome outcome, DropOutcome wanted, std::string& error)
 {
-    switch (dropOutcome(view, std::move(items), error)) {
-    case DropOutcome::Taken:
+    if (outcome == wanted)
         return true;
+    switch (outcome) {
+    case DropOutcome::Taken:
+        error = "the view took the dropped files";
+        break;
     case DropOutcome::Refused:
         error = "the view refused the dropped files";
-        return false;
+        break;
     case DropOutcome::NotAccepted:
         error = "nothing there accepts dropped files";
-        return false;
+        break;
     case DropOutcome::NotStarted:
-        return false;
+        break;
     }
     return false;
+}
+
+bool dropItems(ns::View& view, std::vector<ns::PasteboardItem> items, std::string& error)
+{
+    return dropEndedAs(dropOutcome(view, std::move(items), error), DropOutcome::Taken, error);
 }
 
 // Another application that promises files and writes each, a copy of a
@@ -649,19 +659,7 @@ bool scenarioDropFilesRefused(ns::View& view, const std::vector<std::string>& pa
     std::vector<ns::PasteboardItem> items;
     if (!fileItems(paths, items, error))
         return false;
-    switch (dropOutcome(view, std::move(items), error)) {
-    case DropOutcome::Refused:
-        return true;
-    case DropOutcome::Taken:
-        error = "the view took the dropped files";
-        return false;
-    case DropOutcome::NotAccepted:
-        error = "nothing there accepts dropped files";
-        return false;
-    case DropOutcome::NotStarted:
-        return false;
-    }
-    return false;
+    return dropEndedAs(dropOutcome(view, std::move(items), error), DropOutcome::Refused, error);
 }
 
 bool scenarioDropPromisedFiles(ns::View& view, const std::vector<std::string>& paths, std::string& error)
