@@ -12,9 +12,8 @@
 //
 // Files, pictures and screenshots are in KLChatsInputContainerFiles.cpp.
 //
-// Least form: the pop-up lists, the emoji picker and the snippet editor
-// are not built: their calls reach least forms (see each) and are kept in
-// calls().
+// Least form: the emoji picker and the snippet editor are not built:
+// their calls reach least forms (see each) and are kept in calls().
 
 #include "chats/KLChatCallLog.h"
 #include "chats/composer/KLChatsAtListWindowCtrl.h"

@@ -11,8 +11,8 @@
 // Its drafts (the text as a session keeps it, restored and previewed) are
 // in KLChatsInputTextViewDraft.cpp.
 //
-// Least form: the mention and command scans, emoji parsing and mention
-// insertion answer nothing yet.
+// Least form: typed shortcodes and private emoji codes are not turned
+// into emoji yet.
 
 #include "chats/composer/KLChatInputEditing.h"
 
