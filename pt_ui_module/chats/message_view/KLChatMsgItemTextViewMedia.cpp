@@ -503,8 +503,6 @@ void KLChatMsgItemTextView::setWebHookMessage(KLMessageAdapter* message, const K
 
     auto cell = ns::make<KLPTAppIntegrationCell>();
     cell->appType = appTypeForTemplateID(body.tmpID());
-    if (body.actionArray())
-        cell->actionArray = *body.actionArray();
     if (text.length() > 0) {
         cell->body = ns::make<ns::AttributedString>();
         cell->body->append(text);
@@ -514,6 +512,9 @@ void KLChatMsgItemTextView::setWebHookMessage(KLMessageAdapter* message, const K
             cell->body->boundingRect({size.width - 62, 0}, ns::StringDrawingUsesLineFragmentOrigin).size.height;
         cell->setCellSize({size.width, std::max(size.height, std::ceil(height) + 44)});
     }
+    // After the body's size: the cell adds its action row to the size it keeps.
+    if (body.actionArray())
+        cell->actionArray = *body.actionArray();
     if (!links.empty())
         cell->bodyURLsInfo = links;
     if (body.titleArray())
