@@ -723,7 +723,6 @@ void KLChatSessionContentViewCtrl::onDeleteMessage(KLMessageAdapter* message)
 }
 
 void KLChatSessionContentViewCtrl::onSessionMarkUnreadUpdate() { calls_.record("onSessionMarkUnreadUpdate"); }
-void KLChatSessionContentViewCtrl::sessionUnreadCountReset() { calls_.record("sessionUnreadCountReset"); }
 
 void KLChatSessionContentViewCtrl::refreshAllCodeSnippetMsg() { calls_.record("refreshAllCodeSnippetMsg"); }
 void KLChatSessionContentViewCtrl::onCodeSnippetEdit(const std::string& messageId)
@@ -805,9 +804,6 @@ bool KLChatSessionContentViewCtrl::insertMessageUnderItsDay(const ns::Ref<KLMess
 // Least form: rows carry no link-preview records until link previews are
 // built, so links stay empty.
 void KLChatSessionContentViewCtrl::checkForLinkPreview(KLChatMsgItemInfo* /*item*/) {}
-
-// Least form: answers YES (the hint is placed) until the unread hint decides.
-bool KLChatSessionContentViewCtrl::isNeedInsertUnreadHint(size_t /*index*/, ns::TreeNode* /*parent*/) { return true; }
 
 KLChatMessageOpener* KLChatSessionContentViewCtrl::messageOpener()
 {

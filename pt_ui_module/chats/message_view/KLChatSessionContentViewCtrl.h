@@ -602,7 +602,6 @@ public:
     void onMessageRevoked(const ns::Dict& userInfo);
     void onMessageEditedBack(const ns::Dict& userInfo);
     void onSessionMarkUnreadUpdate();
-    void sessionUnreadCountReset();
     void onFileDownloadProgress(const ns::Dict& progress);
     void showNotifyViewWithType(int32_t type, const ns::Value& param, bool autoHide, double second);
     void refreshAllCodeSnippetMsg();
@@ -941,6 +940,35 @@ private:
     bool inSingleChatWindow_ = false;
     bool active_ = false;
     bool cleanedUp_ = false;
+
+    // --- Unread line and jump button (KLChatSessionContentViewCtrlUnread.cpp) ------------------
+public:
+    // The hint is added this long after a scheduled request, the jump to it
+    // comes this long after a scheduled one, and the jump button is decided
+    // again this long after a change (the longer while marked messages wait).
+    static constexpr double kUnreadHintAddDelay = 0.2;
+    static constexpr double kUnreadHintJumpDelay = 0.5;
+    static constexpr double kJumpToBtnDelay = 0.5;
+    static constexpr double kJumpToBtnMarkedDelay = 1.0;
+    // After the jump to the line, this little left below the view brings the list to its end.
+    static constexpr double kUnreadHintEndSnapDistance = 39;
+    // The read time the line is built from (milliseconds); below 1: no line.
+    int64_t readedMsgTime() const { return readedMsgTime_; }
+    // The line's row, when the tree holds it.
+    ns::TreeNode* unreadHintNode();
+    // Another device read the session: a list not on screen drops its line.
+    void onSessionUnreadCountResetFromOtherPlatform();
+
+private:
+    void resetReadedMsgTime();
+    ns::Ref<KLMessageAdapter> getUnreadHintMessage() const;
+    ns::Ref<KLMessageAdapter> unreadHintMessageWithReadedTime(int64_t readTime) const;
+    // Inserts the line where the tree places it, when a real message follows it.
+    void addUnreadHintMessage();
+    // Whether the mark-unread reminder button shows (the jump button never stands beside it).
+    bool isMarkUnreadReminderBtnVisible() const;
+    // The line inserted last; its row is found through its day and id.
+    ns::Ref<KLMessageAdapter> unreadHint_;
 };
 
 // Posted by a single-chat window's list when the main window is compressed.

@@ -6,8 +6,6 @@
 #include "adapters/KLMessengerAdapter.h"
 #include "adapters/KXPTAppInterfaceAdapter.h"
 #include "chats/message_view/KLChatMsgItemInfo.h"
-#include "chats/message_view/KLChatsNewMessageReminderButton.h"
-#include "chats/message_view/KLJumpToBtn.h"
 #include "frame/KXLoader.h"
 #include "im_bridge/KLIMMessageHelper.h"
 #include "im_bridge/KLIMMsgSinkWrapper.h"
@@ -688,26 +686,6 @@ void KLChatSessionContentViewCtrl::onMsgCountChanged()
 
 // --- Steps of later features that loading reaches ---------------------------------------------------------
 
-// Least form: reads the session's read time; the unread line that uses it is not built.
-void KLChatSessionContentViewCtrl::setReadedMsgTimeWithForce(bool force)
-{
-    reached_.record("setReadedMsgTimeWithForce", {Log::flag(force)});
-    if (force || readedMsgTime_ == 0)
-        readedMsgTime_ = sessionAdapter_ ? sessionAdapter_->getReadedMessageTime() : 0;
-}
-
-// Least form: answers NO (the list opens at its end) until the unread line decides.
-bool KLChatSessionContentViewCtrl::isStartAtFirstUnread() const { return false; }
-void KLChatSessionContentViewCtrl::addUnreadHintMsgWithSchedule(bool schedule)
-{
-    reached_.record("addUnreadHintMsgWithSchedule", {Log::flag(schedule)});
-}
-void KLChatSessionContentViewCtrl::jumpToUnreadHintWithIsSchedule(bool schedule)
-{
-    reached_.record("jumpToUnreadHintWithIsSchedule", {Log::flag(schedule)});
-}
-void KLChatSessionContentViewCtrl::removeUnreadHintMsg() { reached_.record("removeUnreadHintMsg"); }
-void KLChatSessionContentViewCtrl::resetUnreadHint() { reached_.record("resetUnreadHint"); }
 void KLChatSessionContentViewCtrl::initStarredMessages() { reached_.record("initStarredMessages"); }
 void KLChatSessionContentViewCtrl::showSayHiView() { reached_.record("showSayHiView"); }
 // Least form: answers NO (no say-hi view) until the tips are built.
@@ -716,77 +694,3 @@ void KLChatSessionContentViewCtrl::closeTipView() { reached_.record("closeTipVie
 void KLChatSessionContentViewCtrl::showNoteTipView() { reached_.record("showNoteTipView"); }
 void KLChatSessionContentViewCtrl::showStarTipView() { reached_.record("showStarTipView"); }
 void KLChatSessionContentViewCtrl::resetMarkUnreadWhenViewDidShow() { reached_.record("resetMarkUnreadWhenViewDidShow"); }
-bool KLChatSessionContentViewCtrl::jumpToBtnCanVisible() const { return jumpToBtnCanVisible_; }
-// Least form: leaves the decision alone until the unread line is built.
-void KLChatSessionContentViewCtrl::updateJumpToBtnPositionAfterScroll()
-{
-    reached_.record("updateJumpToBtnPositionAfterScroll");
-}
-// Least form: records the call until the unread line is built.
-void KLChatSessionContentViewCtrl::jumpToUnreadHintMsg() { reached_.record("jumpToUnreadHintMsg"); }
-
-void KLChatSessionContentViewCtrl::updateJumpToBtnVisible(bool visible)
-{
-    reached_.record("updateJumpToBtnVisible", {Log::flag(visible)});
-    // Never beside the new-message pill.
-    const bool hidden = !(visible && (!reminderButton_ || reminderButton_->isHidden()));
-    KLJumpToBtn* button = jumpToBtn();
-    if (!button || button->isHidden() == hidden)
-        return;
-    button->setHidden(hidden);
-}
-
-KLJumpToBtn* KLChatSessionContentViewCtrl::jumpToBtn()
-{
-    if (!jumpToBtn_ && view_) {
-        jumpToBtn_ = KLJumpToBtn::newJumpToBtn();
-        jumpToBtn_->setIdentifier("jumpToBtn");
-        const ns::Weak<KLChatSessionContentViewCtrl> weak = ns::weakRef(this);
-        jumpToBtn_->setActionHandler([weak](ns::Object* sender) {
-            if (auto self = weak.lock())
-                self->onJumpToButtonClicked(sender);
-        });
-        jumpToBtn_->setHidden(true);
-        // Over the list's foot, centred, where the new-message pill stands.
-        jumpToBtn_->setAutoresizingMask(ns::AutoresizingMask::MinXMargin | ns::AutoresizingMask::MaxXMargin);
-        view_->addSubview(jumpToBtn_);
-        const uint64_t wanted = isStartAtFirstUnread() ? 0 : 1;
-        if (jumpToBtn_->jumpType() != wanted)
-            jumpToBtn_->updateToType(wanted);
-        placeJumpToBtn();
-    }
-    return jumpToBtn_.get();
-}
-
-void KLChatSessionContentViewCtrl::placeJumpToBtn()
-{
-    if (!jumpToBtn_ || !view_)
-        return;
-    const double width = std::floor(jumpToBtn_->getFitWidth());
-    jumpToBtn_->setFrame(ns::Rect{std::round((view_->bounds().size.width - width) / 2), 16, width,
-                                  KLJumpToBtn::kHeight});
-}
-
-void KLChatSessionContentViewCtrl::updateJumpToBtnStyle()
-{
-    KLJumpToBtn* button = jumpToBtn();
-    const uint64_t wanted = isStartAtFirstUnread() ? 0 : 1;
-    if (!button || button->jumpType() == wanted)
-        return;
-    button->updateToType(wanted);
-    placeJumpToBtn();
-}
-
-void KLChatSessionContentViewCtrl::onJumpToButtonClicked(ns::Object* /*sender*/)
-{
-    calls_.record("onJumpToButtonClicked");
-    jumpToBtnCanVisible_ = false;
-    if (jumpToBtn_)
-        jumpToBtn_->setHidden(true);
-    if (isStartAtFirstUnread()) {
-        jumpToLastSuccessMessage();
-        cleanUpUnreadMessages();
-    } else {
-        jumpToUnreadHintMsg();
-    }
-}

@@ -238,9 +238,6 @@ void KLChatSessionContentViewCtrl::setReminderButtonToVisible(bool visible)
 
 // --- Steps of the unread line and the mark-unread reminders ---------------------------------------
 
-bool KLChatSessionContentViewCtrl::isJumpToBtnVisible() const { return jumpToBtn_ && !jumpToBtn_->isHidden(); }
-// Least form: the jump button keeps its place until the unread line places it.
-void KLChatSessionContentViewCtrl::scheduleUpdateJumpToBtnPosition() {}
 // Least form: the mark-unread reminder is not built, so there is nothing to update.
 void KLChatSessionContentViewCtrl::schedule2UpdateMarkUnreadReminderView() {}
 // Least form: no message carries a mark-unread mark to clear until those marks are built.

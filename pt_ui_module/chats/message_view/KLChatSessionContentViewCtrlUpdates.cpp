@@ -214,16 +214,6 @@ void KLChatSessionContentViewCtrl::deleteMessageWithID(const std::string& messag
     tryToRemoveUnreadHintWhenRevokeMsg();
 }
 
-void KLChatSessionContentViewCtrl::tryToRemoveUnreadHintWhenRevokeMsg()
-{
-    if (readedMsgTime_ < 1 || !sessionAdapter_)
-        return;
-    const ns::Ref<KLMessageAdapter> last = sessionAdapter_->getLastMessage();
-    if (!last || readedMsgTime_ < int64_t(last->svrSideTime))
-        return;
-    removeUnreadHintMsg();
-}
-
 std::string KLChatSessionContentViewCtrl::messageIDForXMPPGuid(const std::string& guid) const
 {
     if (!guid.empty() && sessionAdapter_) {

@@ -127,7 +127,7 @@ void KLChatsSessionViewCtrl::sessionUnreadCountReset()
     if (!msgContentViewCtrl_)
         return;
     msgContentViewCtrl_->updateUnreadCount();
-    msgContentViewCtrl_->sessionUnreadCountReset();
+    msgContentViewCtrl_->onSessionUnreadCountResetFromOtherPlatform();
 }
 
 void KLChatsSessionViewCtrl::setBuddyPresenceDirtyFlag()

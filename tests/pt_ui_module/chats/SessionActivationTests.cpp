@@ -74,7 +74,9 @@ TEST_F(SessionActivationTest, ActivationTakesItsStepsByTheConnectionTheSyncAndAn
         list->onSessionActiveChanged(true);
         list->onSessionActiveChanged(false);
         EXPECT_FALSE(list->shouldScrollToEnd()) << c.name;
-        EXPECT_EQ(list->reached().lines().back(), "resetUnreadHint()") << c.name;
+        // Leaving ends in the reset of the line (which takes its row away).
+        EXPECT_EQ(list->reached().lines().back(), "removeUnreadHintMsg()") << c.name;
+        EXPECT_EQ(*(list->reached().lines().end() - 2), "resetUnreadHint()") << c.name;
         if (c.offlineReload)
             list->setIChatViewFlag(list->iChatViewFlag() | KLChatSessionContentViewCtrl::kFlagOffline);
         const size_t from = list->reached().lines().size();
@@ -83,7 +85,9 @@ TEST_F(SessionActivationTest, ActivationTakesItsStepsByTheConnectionTheSyncAndAn
         // No unread messages: the hint is reset on coming back as well.
         ASSERT_FALSE(steps.empty()) << c.name;
         EXPECT_EQ(steps.front(), "resetUnreadHint()") << c.name;
-        steps.erase(steps.begin());
+        ASSERT_GE(steps.size(), 2u) << c.name;
+        EXPECT_EQ(steps[1], "removeUnreadHintMsg()") << c.name;
+        steps.erase(steps.begin(), steps.begin() + 2);
         EXPECT_EQ(steps, c.steps) << c.name;
         EXPECT_TRUE(list->isJumpToUnreadHint()) << c.name;
         if (c.offlineReload) {
