@@ -715,7 +715,6 @@ bool KLChatSessionContentViewCtrl::isSayHiViewVisible() const { return false; }
 void KLChatSessionContentViewCtrl::closeTipView() { reached_.record("closeTipView"); }
 void KLChatSessionContentViewCtrl::showNoteTipView() { reached_.record("showNoteTipView"); }
 void KLChatSessionContentViewCtrl::showStarTipView() { reached_.record("showStarTipView"); }
-void KLChatSessionContentViewCtrl::resetMarkUnreadWhenViewDidShow() { reached_.record("resetMarkUnreadWhenViewDidShow"); }
 bool KLChatSessionContentViewCtrl::jumpToBtnCanVisible() const { return jumpToBtnCanVisible_; }
 // Least form: leaves the decision alone until the unread line is built.
 void KLChatSessionContentViewCtrl::updateJumpToBtnPositionAfterScroll()
