@@ -1,8 +1,8 @@
 // The mark-unread reminders of open message lists, in their window, over
 // the simulated core. One chat holds N text messages of which M are marked
-// unread, spread over all but the newest rows, the list at its end; 19 more
-// chats are open beside it, each with 1,000 messages and 50 marks (20 open
-// lists in all):
+// unread, spread over all but the oldest and newest rows, the list at its
+// end; 19 more chats are open beside it, each with 1,000 messages and 50
+// marks (20 open lists in all):
 //   BM_MarkUpdate   the core reports that marks changed without naming a
 //                   session: every open list looks up each of its marks'
 //                   rows through the tree's indexes and the rows in view,
@@ -95,18 +95,19 @@ public:
         window->contentView()->addSubview(ns::protect(view));
         ns::RunLoop::main().runUntilIdle();
         simcore::SimChatSession& session = core().messenger().session(peer);
-        const size_t step = marks ? std::max<size_t>(1, (count - kMarksNewestUnmarked) / marks) : count;
+        const size_t step = marks ? std::max<size_t>(1, (count - 2 * kMarksNewestUnmarked) / marks) : count;
         KLChatSessionContentViewCtrl::Messages messages;
         messages.reserve(count);
-        std::vector<int64_t> times;
-        for (size_t i = 0; i < count; ++i) {
+        for (size_t i = 0; i < count; ++i)
             messages.push_back(marksMessage(peer, i));
-            if (i % step == 0 && times.size() < marks && i + kMarksNewestUnmarked < count) {
-                know(session, *messages.back());
-                times.push_back(int64_t(messages.back()->svrSideTime));
-            }
-        }
         list->loadMoreMessages(messages);
+        list->scrollToEndOfDocument();
+        // Known to the core once loaded, so that loading costs the same at every M.
+        std::vector<int64_t> times;
+        for (size_t i = kMarksNewestUnmarked; i + kMarksNewestUnmarked < count && times.size() < marks; i += step) {
+            know(session, *messages[i]);
+            times.push_back(int64_t(messages[i]->svrSideTime));
+        }
         session.data.markedUnread = times;
         lists.push_back(list);
     }
