@@ -192,7 +192,7 @@ TEST_F(MessageMarkUnreadTest, TheArrowPointsDownWhenEveryMarkOutOfSightIsBelow)
     EXPECT_FALSE(list->markUnreadReminderView()->frame().size.width < 60) << "sized to its title";
 }
 
-TEST_F(MessageMarkUnreadTest, TheCountWaitsForTheFirstSyncAndIsDelayedInTheSearchView)
+TEST_F(MessageMarkUnreadTest, TheCountComesHalfASecondAfterAChangeAndThreeBeforeTheFirstSync)
 {
     struct Case {
         const char* name;
