@@ -13,7 +13,7 @@
 #include "chats/composer/KLChatsInputTextView.h"
 #include "chats/list/KLChatsMainListViewController.h"
 #include "chats/list/KLChatsSessionHeadInfo.h"
-#include "chats/message_view/KLChatMsgItemInfo.h"
+#include "chats/message_view/KLChatMessageItemInfo.h"
 #include "chats/message_view/KLChatSessionContentViewCtrl.h"
 #include "chats/message_view/KLChatsSessionViewCtrl.h"
 #include "frame/PTModuleTrace.h"
@@ -409,7 +409,8 @@ void KLChatsMgr::onJumpToSearchModeSession(const ns::Notification& notification)
 {
     const std::string sessionId = chatsRoutingId(notification, "sessionID");
     const ns::Value& item = ns::valueFor(notification.userInfo(), "searchedItemInfo");
-    KLChatMsgItemInfo* hit = item.isObject() ? dynamic_cast<KLChatMsgItemInfo*>(item.objectValue().get()) : nullptr;
+    KLChatMessageItemInfo* hit =
+        item.isObject() ? dynamic_cast<KLChatMessageItemInfo*>(item.objectValue().get()) : nullptr;
     if (sessionId.empty() || !hit)
         return;
     KLChatsSessionViewCtrl* ctrl = getSessionCtrlByID(sessionId);

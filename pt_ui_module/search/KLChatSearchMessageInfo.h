@@ -45,6 +45,8 @@ public:
     // Send time in milliseconds, and as a date in whole seconds.
     uint64_t sendTime = 0;
     std::optional<ns::Date> date;
+    // The server time (ms) of a message a jump goes to; 0 for search hits.
+    uint64_t searchedSvrSideTime = 0;
     bool localSearchMessage = false;
 
     bool isLocalSearchMessage() const { return localSearchMessage; }

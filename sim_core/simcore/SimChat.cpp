@@ -706,11 +706,17 @@ SimMessage* SimChatSession::markTarget(const std::string& key)
 
 SimMessage* SimChatSession::messageAtServerTime(uint64_t serverTime)
 {
-    for (SimMessage* m : order_) {
-        if (m->data.serverTime == serverTime)
-            return m;
-    }
-    return nullptr;
+    auto cached = [&]() -> SimMessage* {
+        const auto it = serverTimeIndex_.find(serverTime);
+        SimMessage* m = it == serverTimeIndex_.end() ? nullptr : findMessage(it->second);
+        return m && m->data.serverTime == serverTime && positions_.count(m) ? m : nullptr;
+    };
+    if (SimMessage* m = cached())
+        return m;
+    serverTimeIndex_.clear();
+    for (SimMessage* m : order_)
+        serverTimeIndex_.emplace(m->data.serverTime, m->id);
+    return cached();
 }
 
 void SimChatSession::unlist(SimMessage& message)

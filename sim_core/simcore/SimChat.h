@@ -336,6 +336,9 @@ private:
     // guid -> message id, rebuilt from order_ when a look-up misses (guids
     // change as tests set messages), so that a look-up by guid costs O(1).
     std::unordered_map<std::string, std::string> guidIndex_;
+    // Server time -> id of the first listed message with it, rebuilt the
+    // same way, so that a look-up by server time costs O(1).
+    std::unordered_map<uint64_t, std::string> serverTimeIndex_;
     std::unordered_map<const SimMessage*, size_t> positions_;
     std::vector<std::unique_ptr<SimMessage>> deleted_;
     uint32_t requests_ = 0;

@@ -240,4 +240,20 @@ TEST_F(SimChatTest, MarksNameAMessageByItsGuidOrItsId)
     EXPECT_EQ(messenger().session("s@x").data.markedUnread, (std::vector<int64_t>{200}));
 }
 
+TEST_F(SimChatTest, AMessageIsFoundByItsServerTimeAsTheTimesChange)
+{
+    ASSERT_TRUE(fire({"message", "s@x", "m1", "server-time=100"})) << error_;
+    ASSERT_TRUE(fire({"message", "s@x", "m2", "server-time=200"})) << error_;
+    IKeloChatSession& session = messenger().session("s@x");
+    EXPECT_EQ(session.GetMessageByServerSideTime(200), messenger().session("s@x").findMessage("m2"));
+    // A time set afterwards is found, the old one no longer.
+    ASSERT_TRUE(fire({"message", "s@x", "m2", "server-time=300"})) << error_;
+    EXPECT_EQ(session.GetMessageByServerSideTime(200), nullptr);
+    EXPECT_EQ(session.GetMessageByServerSideTime(300), messenger().session("s@x").findMessage("m2"));
+    // Two messages of one time: the first listed.
+    ASSERT_TRUE(fire({"message", "s@x", "m3", "server-time=100"})) << error_;
+    EXPECT_EQ(session.GetMessageByServerSideTime(100), messenger().session("s@x").findMessage("m1"));
+    EXPECT_EQ(session.GetMessageByServerSideTime(999), nullptr);
+}
+
 } // namespace

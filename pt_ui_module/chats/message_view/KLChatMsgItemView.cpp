@@ -186,7 +186,8 @@ void KLChatMsgItemView::addUnreadView()
         return;
     auto unread = ns::make<KLChatNoMouseDownTextView>(ns::Rect{0, 0, 100, kNameHeight});
     prepareLabel(*unread);
-    unread->setIdentifier("unreadMark");
+    const KLMessageAdapter* m = message();
+    unread->setIdentifier("unreadMark-" + (m ? m->m_msgID : std::string()));
     unread->setString(KXBundleHelper::localizedString(kUnreadKey));
     ns::TextStorage& storage = unread->textStorage();
     storage.addAttributes(
@@ -305,6 +306,8 @@ void KLChatMsgItemView::updateUI()
         nameView_->setIdentifier("senderName-" + id);
     if (dateField_)
         dateField_->setIdentifier("messageTime-" + id);
+    if (unreadView_)
+        unreadView_->setIdentifier("unreadMark-" + id);
     contentView_->setIsMe(m && m->isSendByme());
     contentView_->setItem(ns::protect(model));
     contentView_->updateUI();

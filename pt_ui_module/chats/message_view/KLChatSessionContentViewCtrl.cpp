@@ -3,7 +3,6 @@
 #include "adapters/KLMessengerAdapter.h"
 #include "adapters/KXPTAppInterfaceAdapter.h"
 #include "chats/KLChatsMgr.h"
-#include "chats/list/KLChatsMainListViewController.h"
 #include "chats/message_view/KLChatMessageOpener.h"
 #include "chats/message_view/KLChatMsgItemInfo.h"
 #include "chats/message_view/KLChatMsgItemView.h"
@@ -73,11 +72,6 @@ std::string contentJoinedIds(const std::vector<std::string>& ids)
     for (const std::string& id : ids)
         joined += (joined.empty() ? "" : " ") + id;
     return "[" + joined + "]";
-}
-
-std::string contentMessageId(KLMessageAdapter* message)
-{
-    return message ? message->m_msgID : std::string("nil");
 }
 
 KLMessengerAdapter* contentMessenger()
@@ -605,12 +599,9 @@ bool KLChatSessionContentViewCtrl::openPeerChat(const std::string& userId)
 // teardown shows; menus, reminders, tips and link previews join with
 // their features.
 
-void KLChatSessionContentViewCtrl::initMarkUnreadComponent() { steps_.record("initMarkUnreadComponent"); }
 void KLChatSessionContentViewCtrl::setupReminderButtons() { steps_.record("setupReminderButtons"); }
 void KLChatSessionContentViewCtrl::clearLinkPreviewRecord() { steps_.record("clearLinkPreviewRecord"); }
 void KLChatSessionContentViewCtrl::removeStarMessageListening() { steps_.record("removeStarMessageListening"); }
-// Called again at destruction, where it finds nothing left to clean.
-void KLChatSessionContentViewCtrl::cleanMarkUnreadComponent() {}
 void KLChatSessionContentViewCtrl::cleanUpTipView() { steps_.record("cleanUpTipView"); }
 void KLChatSessionContentViewCtrl::cleanUpJumpToBtn()
 {
@@ -671,31 +662,6 @@ void KLChatSessionContentViewCtrl::onDragBtnClicked(ns::Object* /*sender*/)
         chats->removeSingleChatWindowWithSessionID(sessionId_);
 }
 
-void KLChatSessionContentViewCtrl::markAllMsgRead()
-{
-    calls_.record("markAllMsgRead");
-    if (sessionId_.empty())
-        return;
-    KLMessageSessionAdapter::withSessionID(sessionId_)->clearAllMarkedUnreadMessage();
-}
-
-void KLChatSessionContentViewCtrl::markReadStateWithMessage(KLMessageAdapter* message, bool unread)
-{
-    calls_.record("markReadStateWithMessage", {contentMessageId(message), Log::flag(unread)});
-    if (!message || sessionId_.empty())
-        return;
-    const ns::Ref<KLMessageSessionAdapter> session = KLMessageSessionAdapter::withSessionID(sessionId_);
-    if (unread)
-        session->markMessageAsUnread(message->m_XMPPGuid);
-    else
-        session->unmarkUnreadMessage(message->m_XMPPGuid);
-    // The chat list shows the mark on the session's row.
-    KLPTUIMgr* ui = KLPTUIMgr::UIMgr();
-    KLChatsMgr* chats = ui ? ui->chatMgr() : nullptr;
-    if (KLChatsMainListViewController* list = chats ? chats->listViewCtrl() : nullptr)
-        list->sessionUnreadCountReset(sessionId_);
-}
-
 void KLChatSessionContentViewCtrl::resendFailedMessage(const std::string& messageId)
 {
     calls_.record("resendFailedMessage", {messageId});
@@ -722,7 +688,6 @@ void KLChatSessionContentViewCtrl::onDeleteMessage(KLMessageAdapter* message)
         deleteFailedMessage(message->m_msgID);
 }
 
-void KLChatSessionContentViewCtrl::onSessionMarkUnreadUpdate() { calls_.record("onSessionMarkUnreadUpdate"); }
 
 void KLChatSessionContentViewCtrl::refreshAllCodeSnippetMsg() { calls_.record("refreshAllCodeSnippetMsg"); }
 void KLChatSessionContentViewCtrl::onCodeSnippetEdit(const std::string& messageId)

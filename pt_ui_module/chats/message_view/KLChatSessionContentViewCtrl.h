@@ -712,6 +712,71 @@ public:
     // The work of later features that loading and arrivals reached, in order.
     const KLChatCallLog& reached() const { return reached_; }
 
+    // --- Mark-unread reminders (KLChatSessionContentViewCtrlMarks.cpp) ----------------------
+    // The pill counts the session's marked-unread messages the user cannot
+    // see, less those marked in this view since it was last shown; a marked
+    // message on screen for a second is unmarked, and its row's mark goes
+    // six seconds later. A mark update costs the marks and the rows in view,
+    // never a walk of the tree. Marks change one at a time: one is dropped
+    // only when the core reported its message gone (a message the core does
+    // not hold locally keeps its mark and is reached through the search view).
+    static constexpr double kMarkCountDelay = 0.5;
+    static constexpr double kMarkCountDelayBeforeSync = 3.0;
+    static constexpr double kMarkCountDelayInSearch = 1.0;
+    static constexpr double kMarkSeenDelay = 1.0;
+    static constexpr double kMarkRowRefreshDelay = 6.0;
+    static constexpr double kMarkJumpBackLayoutDelay = 0.5;
+    // The pill, made on first use (hidden, 120 x 22, arrow up, the marks' kind).
+    KLChatsNewMessageReminderButton* markUnreadReminderBtn();
+    KLChatsNewMessageReminderButton* markUnreadReminderView() const { return markUnreadReminderView_.get(); }
+    bool isMarkUnreadReminderBtnVisible() const;
+    // GUIDs marked unread in this view since it was last shown.
+    const std::vector<std::string>& newAddedMarkUnreadMsgArray() const { return newAddedMarkUnreadMsgArray_; }
+    bool isNewAddedMarkUnreadMsg(const std::string& guid) const;
+    void emptyNewAddedMarkUnreadMsgArray();
+    // Posts "kIM_UpdateSessionTab" {"sessionID", "isMarkUnread": YES} and
+    // refreshes the unread totals, after the count is scheduled.
+    void markUnreadOrReadChanged();
+    // The row's header again (a marked message always shows its header and mark).
+    void addOrRemoveHeaderForMessageWithIDByMarkUnread(const KLMessageAdapter* message);
+    void addOrRemoveHeaderForMessageWithIDByMarkUnreadWithMsgID(const std::string& messageId);
+    void updateMarkUnreadReminderView();
+    void updateMarkUnreadReminderViewWith(uint64_t count, bool isUpArrow);
+    void setMarkUnreadReminderBtnVisible(bool visible);
+    void cleanVisibleAreaMarkUnreadMsg(ns::Object* sender);
+    void onJump2LatestMarkUnreadMessage(ns::Object* sender);
+    // Jumps to the oldest mark: its row, or the search view when it is not loaded.
+    void jump2LatestMarkUnreadMessage();
+    void jump2MarkUnreadMessage(const KLMessageAdapter* message);
+    void jumpToUnloadMsg(const KLMessageAdapter* message);
+    // Posts "kIM_SearchChatSession" with a hit of that server time.
+    void jumpToSearchUnreadMsg(uint64_t serverTime);
+    // The search view showed that message: its mark goes.
+    void onJumpToSearchMarkUnreadMsgWithSvrSideTime(uint64_t serverTime);
+    // Unmarks, one by one, the marks of messages the core reported gone; YES
+    // when any went. A refused unmark is tried again next time.
+    bool filterInvalidMarkUnreadMsg();
+    // The core reported the message gone: its mark is dropped.
+    void noteMarkedMessageGone(const KLMessageAdapter* message);
+    uint64_t invalidMarkUnreadMsgCount() const;
+    bool isNeedScroll2BottomByMarkUnread();
+    KLMessageAdapter* getVisibleAreaFirstMsg() const;
+
+private:
+    void addNewAddedMarkUnreadMsg(const std::string& guid, const std::string& messageId);
+    void removeNewAddedMarkUnreadMsg(const std::string& guid);
+    void scheduleMarkRowRefresh(const std::string& messageId);
+    // The rows in view, empty without a window.
+    ns::Range visibleMarkRows() const;
+    // Lays the shown pills out in a row over the list's foot.
+    void relayoutReminderButtons();
+    ns::Ref<KLChatsNewMessageReminderButton> markUnreadReminderView_;
+    std::vector<std::string> newAddedMarkUnreadMsgArray_;
+    // GUID -> message id of the recently marked, for look-ups without a walk.
+    std::unordered_map<std::string, std::string> newAddedMarkUnreadMsgIDs_;
+    // Server times of marked messages the core reported gone, not yet unmarked.
+    std::vector<uint64_t> goneMarkTimes_;
+
 protected:
     KLChatCallLog& reachedLog() { return reached_; }
 
@@ -965,8 +1030,6 @@ private:
     ns::Ref<KLMessageAdapter> unreadHintMessageWithReadedTime(int64_t readTime) const;
     // Inserts the line where the tree places it, when a real message follows it.
     void addUnreadHintMessage();
-    // Whether the mark-unread reminder button shows (the jump button never stands beside it).
-    bool isMarkUnreadReminderBtnVisible() const;
     // The line inserted last; its row is found through its day and id.
     ns::Ref<KLMessageAdapter> unreadHint_;
 };

@@ -752,9 +752,6 @@ void KLChatSessionContentViewCtrl::scheduleDragButtonRefresh()
     });
 }
 
-// Least form: the mark-unread reminder is not built, so it has no place to keep.
-void KLChatSessionContentViewCtrl::updateMarkUnreadReminderViewPosition() {}
-
 // --- Listeners --------------------------------------------------------------------------------
 
 void KLChatSessionContentViewCtrl::addListenEvent()

@@ -693,4 +693,3 @@ bool KLChatSessionContentViewCtrl::isSayHiViewVisible() const { return false; }
 void KLChatSessionContentViewCtrl::closeTipView() { reached_.record("closeTipView"); }
 void KLChatSessionContentViewCtrl::showNoteTipView() { reached_.record("showNoteTipView"); }
 void KLChatSessionContentViewCtrl::showStarTipView() { reached_.record("showStarTipView"); }
-void KLChatSessionContentViewCtrl::resetMarkUnreadWhenViewDidShow() { reached_.record("resetMarkUnreadWhenViewDidShow"); }

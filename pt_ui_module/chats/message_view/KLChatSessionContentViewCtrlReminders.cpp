@@ -230,15 +230,6 @@ void KLChatSessionContentViewCtrl::setReminderButtonToVisible(bool visible)
     if (!reminderButton_ || !view_)
         return;
     reminderButton_->setHidden(!visible);
-    // Centred over the bottom of the list.
-    const ns::Rect list = scrollView_ ? scrollView_->frame() : view_->bounds();
-    const ns::Size size = reminderButton_->frame().size;
-    reminderButton_->setFrameOrigin({std::round(list.origin.x + (list.size.width - size.width) / 2), list.origin.y + 16});
+    // Over the bottom of the list, beside the marks' pill when that shows.
+    relayoutReminderButtons();
 }
-
-// --- Steps of the unread line and the mark-unread reminders ---------------------------------------
-
-// Least form: the mark-unread reminder is not built, so there is nothing to update.
-void KLChatSessionContentViewCtrl::schedule2UpdateMarkUnreadReminderView() {}
-// Least form: no message carries a mark-unread mark to clear until those marks are built.
-void KLChatSessionContentViewCtrl::schedule2CleanVisibleAreaMarkUnreadMsg() {}

@@ -338,9 +338,6 @@ bool KLChatSessionContentViewCtrl::isJumpToBtnVisible() const
 
 bool KLChatSessionContentViewCtrl::jumpToBtnCanVisible() const { return jumpToBtnCanVisible_; }
 
-// Least form: answers NO until the mark-unread reminder button is built.
-bool KLChatSessionContentViewCtrl::isMarkUnreadReminderBtnVisible() const { return false; }
-
 void KLChatSessionContentViewCtrl::updateJumpToBtnVisible(bool visible)
 {
     // Never beside the new-message or the mark-unread pill.

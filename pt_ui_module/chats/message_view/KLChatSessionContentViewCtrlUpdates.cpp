@@ -208,10 +208,15 @@ void KLChatSessionContentViewCtrl::deleteMessageWithID(const std::string& messag
     auto protect = ns::protect(this);
     ns::TreeNode* parent = nullptr;
     ns::TreeNode* node = findDeleteMessageByMessageID(messageId, &parent);
-    if (!node || !parent)
-        return;
-    removeMessageWithMessageID(messageId, parent);
-    tryToRemoveUnreadHintWhenRevokeMsg();
+    // The core reported the message gone: so is its mark, loaded or not.
+    const KLChatMsgItemInfo* item = itemOf(node);
+    const ns::Ref<KLMessageAdapter> gone =
+        item ? item->messageInfo() : (sessionAdapter_ ? sessionAdapter_->getMessageByID(messageId) : nullptr);
+    if (node && parent) {
+        removeMessageWithMessageID(messageId, parent);
+        tryToRemoveUnreadHintWhenRevokeMsg();
+    }
+    noteMarkedMessageGone(gone.get());
 }
 
 std::string KLChatSessionContentViewCtrl::messageIDForXMPPGuid(const std::string& guid) const

@@ -33,6 +33,15 @@ public:
     void jumpToSearchModeWith(const ns::Ref<KLChatMessageItemInfo>& info);
     void updateSearchedViewWithMsgID(const std::string& messageId, const std::vector<ns::Range>& positions);
     const std::string& searchedMsgID() const { return searchedMsgID_; }
+    // The hit's message found by its server time when no id names it, and
+    // its mark cleared two seconds later (tryToMarkReadMsg).
+    void processMarkUnreadMsg();
+    // Hands the hit's server time to the session's list, then to this view,
+    // unless the user has just marked the message unread here.
+    void tryToMarkReadMsg();
+    static constexpr double kMarkReadDelay = 2.0;
+    // Least form: the jump-back button is not built, so there is nothing to lay out.
+    void updateJumpBackBtnLayout() {}
 
 private:
     ns::Ref<KLChatMessageItemInfo> searchedItemInfo_;

@@ -266,7 +266,7 @@ void KLChatsSessionViewCtrl::updateToSearchMode(bool searchMode, const std::stri
             searchMsgViewCtrl_->addMessage(message);
         searchMsgViewCtrl_->setSearchedItemInfo(hit);
         searchMsgViewCtrl_->scheduleToShowSearchedItemMsg();
-    } else if (found && (!found->msgID.empty() || found->sendTime != 0)) {
+    } else if (found && (!found->msgID.empty() || found->searchedSvrSideTime != 0)) {
         searchMsgViewCtrl_->jumpToSearchModeWith(hit);
     }
     searchMsgViewCtrl_->updateSearchedViewWithMsgID(found ? found->msgID : messageId,

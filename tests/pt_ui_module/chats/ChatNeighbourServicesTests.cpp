@@ -145,10 +145,9 @@ TEST_F(ChatNeighbourTest, TheContainerPassesTheTabsCallsOn)
     EXPECT_EQ(list->calls().lines(),
               (std::vector<std::string>{"onMessageRecieved(m1)", "setBuddyPresenceDirtyFlag()",
                                         "updateMessageWithID:typeOfFileMessage:isTimeout(m2, 0, YES)",
-                                        "onSessionMarkUnreadUpdate()"}));
+                                        "onSessionMarkUnreadUpdate()", "resetMarkUnreadWhenViewDidShow()"}));
     // Back online the unread line, the newest page and the marks start over.
     EXPECT_TRUE(list->reached().contains("resetUnreadHint()"));
-    EXPECT_TRUE(list->reached().contains("resetMarkUnreadWhenViewDidShow()"));
     // Offline marks the list (0x2); the next refresh applies the flags,
     // clears them and reloads the panel's files and images.
     ctrl->setOnline(false);

@@ -11,7 +11,7 @@
 #include "chats/composer/KLChatsInputTextView.h"
 #include "chats/list/KLChatsMainListViewController.h"
 #include "chats/list/KLChatsSessionHeadInfo.h"
-#include "chats/message_view/KLChatMsgItemInfo.h"
+#include "chats/message_view/KLChatMessageItemInfo.h"
 #include "chats/message_view/KLChatSessionContentViewCtrl.h"
 #include "chats/message_view/KLChatsSessionViewCtrl.h"
 #include "im_bridge/KLMessageAdapter.h"
@@ -415,7 +415,7 @@ TEST_F(ChatRoutingTest, AJumpToASearchHitOpensSearchModeInItsSession)
     KLChatsSessionViewCtrl* ann = chats_->openSessionCtrl("ann@x");
     ASSERT_TRUE(ann);
     ann->view(); // its list is built as the page is shown
-    auto hit = ns::make<KLChatMsgItemInfo>();
+    auto hit = ns::make<KLChatMessageItemInfo>();
     size_t from = mark();
     post("kIM_JumpToSearchModeSession", {{"sessionID", ns::Value("ann@x")}, {"msgID", ns::Value("a1")},
                                          {"searchedItemInfo", ns::Value(hit)}});

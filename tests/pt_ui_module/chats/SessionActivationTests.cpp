@@ -120,7 +120,7 @@ TEST_F(SessionActivationTest, ShowingTheListAppliesThePendingWorkAndConsumesTheA
     EXPECT_EQ(list->iChatViewFlag() & KLChatSessionContentViewCtrl::kFlagPresenceChanged, 0) << "caught up";
     EXPECT_EQ(list->iChatViewFlag() & KLChatSessionContentViewCtrl::kFlagReloadFiles, 0);
     EXPECT_FALSE(list->isJumpToUnreadHint()) << "the activation is consumed";
-    EXPECT_TRUE(list->reached().contains("resetMarkUnreadWhenViewDidShow()"));
+    EXPECT_TRUE(list->calls().contains("resetMarkUnreadWhenViewDidShow()"));
     ns::RunLoop::main().runFor(0.6);
     EXPECT_TRUE(list->reached().contains("decodeVisableUndecodedMessages()"));
 

@@ -426,7 +426,8 @@ TEST_F(SingleChatWindowTest, AThousandDockOutsAndMergesLeaveNothingBehind)
     // A first cycle opens the chat that the selection falls to meanwhile.
     chats_->startSingleChatWindowWithSessionID("ann@x");
     chats_->removeSingleChatWindowWithSessionID("ann@x");
-    run(1.0);
+    // Past the first count of the marks, which waits for the first sync.
+    run(3.5);
     auto& app = ns::Application::shared();
     const size_t windows = app.windows().size();
     const size_t ctrls = chats_->sessionCtrls().size();
