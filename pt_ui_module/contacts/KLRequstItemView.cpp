@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace kl_request_item {
 
@@ -162,17 +163,33 @@ double KLRequstItemView::rowHeight(int32_t type, int32_t status)
     return bubbleHeight(type, status) == kTallBubbleHeight ? kTallRowHeight : kShortRowHeight;
 }
 
+namespace {
+
+// The date column's three patterns, each made into a formatter once for the
+// current locale and default zone: every row's refresh formats its date,
+// and making a formatter reads the locale's data.
+std::string formatRequestDate(ns::Date date, size_t pattern)
+{
+    static const char* const kPatterns[] = {"hh:mm a", "MM/dd hh:mm a", "MM/dd/yy hh:mm a"};
+    static ns::Ref<ns::DateFormatter> kept[std::size(kPatterns)];
+    ns::Ref<ns::DateFormatter>& formatter = kept[pattern];
+    if (!formatter || formatter->locale().identifier() != ns::Locale::current().identifier() ||
+        !(formatter->timeZone() == ns::TimeZone::defaultZone())) {
+        formatter = ns::make<ns::DateFormatter>();
+        formatter->setDateFormat(kPatterns[pattern]);
+    }
+    return formatter->stringFromDate(date);
+}
+
+} // namespace
+
 std::string KLRequstItemView::dateFieldText(ns::Date date)
 {
-    auto formatter = ns::make<ns::DateFormatter>();
-    formatter->setDateFormat("hh:mm a");
-    const std::string time = formatter->stringFromDate(date);
     if (kl_date::isToday(date))
-        return time;
+        return formatRequestDate(date, 0);
     if (kl_date::isYesterday(date))
-        return ns::str::formatv(KXBundleHelper::localizedString("LN_MSG_Date_Yesterday_NewIM"), time);
-    formatter->setDateFormat(kl_date::isThisYear(date) ? "MM/dd hh:mm a" : "MM/dd/yy hh:mm a");
-    return formatter->stringFromDate(date);
+        return ns::str::formatv(KXBundleHelper::localizedString("LN_MSG_Date_Yesterday_NewIM"), formatRequestDate(date, 0));
+    return formatRequestDate(date, kl_date::isThisYear(date) ? 1 : 2);
 }
 
 void KLRequstItemView::updateUI()

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -196,6 +199,41 @@ TEST_F(CalendarTest, TodayYesterdayAndTomorrowAreJudgedInTheCalendarsZone)
     }
     EXPECT_TRUE(la.isDateInWeekend(*la.dateFromComponents(ymdhm(2026, 1, 10, 12))));
     EXPECT_FALSE(la.isDateInWeekend(now_));
+}
+
+// Each thread keeps the calendar of its last operation; operations in turn
+// on calendars of other zones and week settings (one asking for its first
+// weekday in the middle of a date by week) answer as each does alone.
+TEST_F(CalendarTest, OperationsInTurnAnswerAsEachAlone)
+{
+    ns::Calendar utc(ns::TimeZone::gmt(), ns::Locale("en_US"));
+    ns::Calendar tokyo(calendarZone("Asia/Tokyo"), ns::Locale("de_DE"));
+    ns::Calendar fourDays(calendarZone("America/New_York"), ns::Locale("en_US"));
+    fourDays.setMinimumDaysInFirstWeek(4);
+    ns::DateComponents week;
+    week.yearForWeekOfYear = 2026;
+    week.weekOfYear = 2;
+    const ns::Date later(now_.timeIntervalSince1970() + 40 * 86400 + 5000);
+    auto seconds = [](std::optional<ns::Date> date) { return date ? date->timeIntervalSince1970() : -1.0; };
+    const std::vector<std::function<double()>> steps = {
+        [&] { return seconds(fourDays.dateFromComponents(week)); },
+        [&] { return double(*utc.components(now_).hour); },
+        [&] { return seconds(tokyo.dateByAddingUnit(ns::CalendarUnit::Month, 1, now_)); },
+        [&] { return seconds(fourDays.dateFromComponents(week)); },
+        [&] { return double(*tokyo.components(ns::CalendarUnit::Day | ns::CalendarUnit::Hour, now_, later).hour); },
+        [&] { return seconds(utc.startOfDayForDate(later)); },
+        [&] { return double(*fourDays.components(later).weekOfYear); },
+        [&] { return double(tokyo.firstWeekday()); },
+        [&] { return seconds(tokyo.dateFromComponents(ymdhm(2026, 2, 30, 7))); },
+        [&] { return double(utc.isDateInWeekend(later)); },
+    };
+    for (size_t i = 0; i < steps.size(); ++i) {
+        double alone = 0;
+        std::thread([&] { alone = steps[i](); }).join();
+        EXPECT_EQ(steps[i](), alone) << "step " << i;
+    }
+    // Week 1 of 2026 is its first with four days in it (Jan 4 to 10), from Sunday.
+    EXPECT_EQ(fourDays.dateFromComponents(week), fourDays.dateFromComponents(ymdhm(2026, 1, 11)));
 }
 
 TEST_F(CalendarTest, CurrentUsesTheDefaultZoneAndCurrentLocale)

@@ -27,9 +27,18 @@ namespace {
 using ns::IndexPath;
 using ns::IndexPathSet;
 
+// Counts its moves into and out of windows.
+class WindowMoveCounter : public ns::View {
+public:
+    using ns::View::View;
+    void viewDidMoveToWindow() override { ++moves; }
+    int moves = 0;
+};
+
 // Counts what happens to it, so tests see reuse.
 class CountingItem : public ns::CollectionViewItem {
 public:
+    void loadView() override { setView(ns::make<WindowMoveCounter>(ns::Rect(0, 0, 50, 40))); }
     void prepareForReuse() override
     {
         ++reused;
@@ -82,6 +91,8 @@ public:
     {
         log.push_back("deselect " + describe(paths));
     }
+    void willDisplayItem(ns::CollectionView*, ns::CollectionViewItem*, const IndexPath&) override { ++displayed; }
+    void didEndDisplayingItem(ns::CollectionView*, ns::CollectionViewItem*, const IndexPath&) override { ++ended; }
 
     static std::string describe(const IndexPathSet& paths)
     {
@@ -96,6 +107,8 @@ public:
     IndexPathSet refused;
     std::vector<std::string> log;
     int asked = 0;
+    int displayed = 0;
+    int ended = 0;
 };
 
 // A 300 x 200 scroll view in a window, its document a collection view with
@@ -512,6 +525,36 @@ TEST_F(CollectionViewTest, ReloadsMakeItemsAfreshFromThePool)
     collection->reloadData();
     EXPECT_EQ(source->asked, asked + int(live));
     EXPECT_EQ(size_t(made), live) << "a reload takes its items from the pool";
+
+    // Items shown again keep their views in the window; those no longer
+    // shown leave it; the delegate hears each end and each display.
+    auto moves = [&] {
+        int total = 0;
+        for (ns::CollectionViewItem* item : collection->visibleItems())
+            total += static_cast<WindowMoveCounter*>(item->view())->moves;
+        return total;
+    };
+    const int movesBefore = moves();
+    source->displayed = source->ended = 0;
+    collection->reloadData();
+    EXPECT_EQ(moves(), movesBefore);
+    EXPECT_EQ(source->ended, int(live));
+    EXPECT_EQ(source->displayed, int(live));
+    std::vector<ns::View*> shownBefore;
+    for (ns::CollectionViewItem* item : collection->visibleItems())
+        shownBefore.push_back(item->view());
+    source->counts = {2};
+    source->displayed = 0;
+    collection->reloadData();
+    ASSERT_EQ(collection->visibleItems().size(), 2u);
+    EXPECT_EQ(source->displayed, 2);
+    size_t inWindow = 0;
+    for (ns::View* view : shownBefore)
+        inWindow += view->window() != nullptr;
+    EXPECT_EQ(inWindow, 2u);
+    EXPECT_EQ(collection->subviews().size(), 2u);
+    source->counts = {30};
+    collection->reloadData();
 
     // Reloading a section reads its count again and drops its selection.
     source->counts = {3, 4};

@@ -225,6 +225,21 @@ TEST_F(DatePickerTest, NaNIsRefusedAndFarDatesComeWithinTheShownYears)
     EXPECT_EQ(picker->dateValue(), at(2001, 1, 1));
     up();
     EXPECT_EQ(picker->dateValue(), at(2001, 1, 1));
+
+    // The shown years are those of the picker's zone, whichever zone came before.
+    picker->setMinDate(std::nullopt);
+    picker->setMaxDate(std::nullopt);
+    const ns::TimeZone tokyo = *ns::TimeZone::withName("Asia/Tokyo");
+    ns::DateComponents firstDay;
+    firstDay.year = 1, firstDay.month = 1, firstDay.day = 1;
+    const ns::Date tokyoFirst = *ns::Calendar(tokyo, ns::Locale("en_US")).dateFromComponents(firstDay);
+    ASSERT_NE(tokyoFirst, at(1, 1, 1));
+    picker->setTimeZone(tokyo);
+    picker->setDateValue(ns::Date(-1e15));
+    EXPECT_EQ(picker->dateValue(), tokyoFirst);
+    picker->setTimeZone(utc());
+    picker->setDateValue(ns::Date(-1e15));
+    EXPECT_EQ(picker->dateValue(), at(1, 1, 1));
 }
 
 TEST_F(DatePickerTest, KeysStepEachElementWithinItsOwnRange)

@@ -174,6 +174,23 @@ TEST_F(GraphicsContextTest, RecordsCopiesNotLiveObjects)
     auto recorded = drawn.text->attributeAt(ns::ParagraphStyleAttributeName, 0).objectAs<ns::ParagraphStyle>();
     ASSERT_TRUE(recorded);
     EXPECT_EQ(recorded->alignment, ns::TextAlignment::Natural);
+
+    // In every run: shadows copied, dynamic colours as they look now.
+    ASSERT_TRUE(ns::Color::controlTextColor()->isDynamic());
+    auto runs = ns::AttributedString::create(
+        "ab", {{ns::ForegroundColorAttributeName, ns::Color::controlTextColor()}, {ns::ShadowAttributeName, shadow}});
+    runs->append(*ns::AttributedString::create("cd", {{ns::BackgroundColorAttributeName, ns::Color::controlTextColor()},
+                                                      {ns::ForegroundColorAttributeName, ns::Color::blue()}}));
+    runs->drawAtPoint({0, 0});
+    shadow->setShadowBlurRadius(5);
+    ASSERT_EQ(context->ops().size(), 3u);
+    const auto& both = std::get<ns::DrawOp::Text>(context->ops()[2].payload);
+    EXPECT_EQ(both.text->string(), "abcd");
+    EXPECT_FALSE(both.text->attributeAt(ns::ForegroundColorAttributeName, 1).objectAs<ns::Color>()->isDynamic());
+    EXPECT_FALSE(both.text->attributeAt(ns::BackgroundColorAttributeName, 2).objectAs<ns::Color>()->isDynamic());
+    EXPECT_EQ(both.text->attributeAt(ns::ForegroundColorAttributeName, 3).objectAs<ns::Color>()->hexString(), "#0000FF");
+    EXPECT_EQ(both.text->attributeAt(ns::ShadowAttributeName, 0).objectAs<ns::Shadow>()->shadowBlurRadius(), 9);
+    EXPECT_TRUE(both.text->attributeAt(ns::ShadowAttributeName, 2).isNil());
 }
 
 TEST_F(GraphicsContextTest, StrokesAndFillsCarryTheirAttributes)

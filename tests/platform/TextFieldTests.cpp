@@ -3,6 +3,7 @@
 #include "ns/AttributedString.h"
 #include "ns/Button.h"
 #include "ns/Color.h"
+#include "ns/Font.h"
 #include "ns/NotificationCenter.h"
 #include "ns/RecordingWorkspaceBackend.h"
 #include "ns/TextField.h"
@@ -323,6 +324,10 @@ TEST_F(TextFieldTest, SettingTheValueWhileEditingReplacesTheEditorsText)
     first->setIntValue(42);
     EXPECT_EQ(editor()->string(), "42");
     EXPECT_EQ(first->doubleValue(), 42.0);
+    first->setStringValue("final");
+    type("er");
+    first->setStringValue("final");  // the value the cell holds: the editor shows it again
+    EXPECT_EQ(editor()->string(), "final");
 
     // abortEditing drops the editor without notifying.
     take();
@@ -449,6 +454,57 @@ TEST_F(TextFieldTest, TheFieldDrawsItsBezelBackgroundAndColouredText)
     first->setEnabled(false);
     text = payloadsOf<ns::DrawOp::Text>(*first);
     EXPECT_EQ(textColorOf(text[0]), ns::Color::system("disabledControlTextColor")->hexString());
+}
+
+class LayoutCounter : public ns::View {
+public:
+    using ns::View::View;
+    void layout() override { ++layouts; }
+    int layouts = 0;
+};
+
+class ChangeCounter : public ns::TextField {
+public:
+    using ns::TextField::TextField;
+    void valueDidChange() override { ++changes; }
+    int changes = 0;
+};
+
+// The same text set again tells the field's holder of no new size, yet is
+// a change like any other; new text that measures differently asks the
+// holder to lay out again, as does a font.
+TEST_F(TextFieldTest, TheSameTextAgainKeepsTheSizeAndOtherTextMeasuresAnew)
+{
+    auto holder = add(ns::make<LayoutCounter>(), Rect(10, 10, 300, 100));
+    auto label = ns::make<ChangeCounter>(Rect(0, 0, 100, 16));
+    label->setEditable(false);
+    label->setBezeled(false);
+    holder->addSubview(label);
+    label->setStringValue("Hello");
+    const ns::Size hello = label->intrinsicContentSize();
+    holder->layoutSubtreeIfNeeded();
+    holder->layouts = 0;
+    label->changes = 0;
+
+    label->setStringValue("Hello");
+    EXPECT_FALSE(holder->needsLayout());
+    EXPECT_EQ(label->changes, 1);
+    EXPECT_EQ(label->intrinsicContentSize(), hello);
+
+    label->setStringValue("Hello, world");
+    EXPECT_TRUE(holder->needsLayout());
+    EXPECT_GT(label->intrinsicContentSize().width, hello.width);
+    holder->layoutSubtreeIfNeeded();
+    EXPECT_EQ(holder->layouts, 1);
+
+    label->setFont(ns::Font::systemFont(30));
+    EXPECT_TRUE(holder->needsLayout());
+    holder->layoutSubtreeIfNeeded();
+    const ns::Size large = label->intrinsicContentSize();
+    label->setStringValue("Hello, world");
+    EXPECT_FALSE(holder->needsLayout());
+    EXPECT_EQ(label->intrinsicContentSize(), large);
+    EXPECT_EQ(label->changes, 3);
 }
 
 TEST_F(TextFieldTest, IntrinsicSizesFollowTheTextMetrics)

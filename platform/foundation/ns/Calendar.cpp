@@ -73,13 +73,15 @@ std::unique_ptr<icu::GregorianCalendar> buildCalendarForNs(const TimeZone& zone,
     return calendar;
 }
 
-// A fresh ICU calendar for one operation: ICU calendars are mutable, so
-// none is shared between calls or threads. Building one reads the
-// locale's week data, which costs many times a copy: each thread keeps the
-// last one built and copies it while zone, locale and week settings match.
-std::unique_ptr<icu::GregorianCalendar> makeCalendarForNs(const TimeZone& zone, const Locale& locale,
-                                                          std::optional<int> firstWeekday,
-                                                          std::optional<int> minimumDays)
+// The ICU calendar for one operation. Building one reads the locale's week
+// data and a copy allocates a calendar and its zone, both many times the
+// cost of the operation: each thread keeps the last one built, for as long
+// as zone, locale and week settings match, and every operation starts it
+// afresh (setTime or clear), so none sees what the one before left. An
+// operation takes it only after anything that could ask for another
+// (firstWeekday()), since a different ask rebuilds it.
+icu::GregorianCalendar& makeCalendarForNs(const TimeZone& zone, const Locale& locale, std::optional<int> firstWeekday,
+                                          std::optional<int> minimumDays)
 {
     struct Kept {
         std::string locale;
@@ -97,7 +99,7 @@ std::unique_ptr<icu::GregorianCalendar> makeCalendarForNs(const TimeZone& zone, 
         kept.firstWeekday = firstWeekday;
         kept.minimumDays = minimumDays;
     }
-    return std::unique_ptr<icu::GregorianCalendar>(kept.calendar->clone());
+    return *kept.calendar;
 }
 
 } // namespace
@@ -111,7 +113,7 @@ int Calendar::firstWeekday() const
     if (firstWeekday_)
         return *firstWeekday_;
     UErrorCode status = U_ZERO_ERROR;
-    int day = makeCalendarForNs(zone_, locale_, {}, {})->getFirstDayOfWeek(status);
+    int day = makeCalendarForNs(zone_, locale_, {}, {}).getFirstDayOfWeek(status);
     return U_SUCCESS(status) ? day : 1;
 }
 
@@ -125,7 +127,7 @@ int Calendar::minimumDaysInFirstWeek() const
 {
     if (minimumDays_)
         return *minimumDays_;
-    return makeCalendarForNs(zone_, locale_, {}, {})->getMinimalDaysInFirstWeek();
+    return makeCalendarForNs(zone_, locale_, {}, {}).getMinimalDaysInFirstWeek();
 }
 
 void Calendar::setMinimumDaysInFirstWeek(int days)
@@ -137,7 +139,7 @@ void Calendar::setMinimumDaysInFirstWeek(int days)
 DateComponents Calendar::components(CalendarUnit units, Date date) const
 {
     DateComponents result;
-    auto calendar = makeCalendarForNs(zone_, locale_, firstWeekday_, minimumDays_);
+    icu::GregorianCalendar* calendar = &makeCalendarForNs(zone_, locale_, firstWeekday_, minimumDays_);
     UErrorCode status = U_ZERO_ERROR;
     calendar->setTime(icu_detail::toUDate(date.timeIntervalSince1970()), status);
     for (const auto& uf : calendar_detail::kUnitFields) {
@@ -165,7 +167,7 @@ int64_t Calendar::component(CalendarUnit unit, Date date) const
 DateComponents Calendar::components(CalendarUnit units, Date from, Date to) const
 {
     DateComponents result;
-    auto calendar = makeCalendarForNs(zone_, locale_, firstWeekday_, minimumDays_);
+    icu::GregorianCalendar* calendar = &makeCalendarForNs(zone_, locale_, firstWeekday_, minimumDays_);
     UErrorCode status = U_ZERO_ERROR;
     calendar->setTime(icu_detail::toUDate(from.timeIntervalSince1970()), status);
     const double target = icu_detail::toUDate(to.timeIntervalSince1970());
@@ -197,9 +199,10 @@ std::optional<Date> Calendar::dateFromComponents(const DateComponents& c) const
         if ((c.*uf.member) && !calendar_detail::fitsInt32(*(c.*uf.member)))
             return std::nullopt;
     }
-    auto calendar = makeCalendarForNs(zone_, locale_, firstWeekday_, minimumDays_);
-    calendar->clear();
     const bool byWeek = c.weekOfYear.has_value() && !c.month && !c.day;
+    const int weekday = byWeek ? int(c.weekday.value_or(firstWeekday())) : 0;
+    icu::GregorianCalendar* calendar = &makeCalendarForNs(zone_, locale_, firstWeekday_, minimumDays_);
+    calendar->clear();
     if (byWeek && c.yearForWeekOfYear) {
         calendar->set(UCAL_YEAR_WOY, int32_t(*c.yearForWeekOfYear));
     } else {
@@ -211,7 +214,7 @@ std::optional<Date> Calendar::dateFromComponents(const DateComponents& c) const
         calendar->set(UCAL_DATE, int32_t(*c.day));
     } else if (byWeek) {
         calendar->set(UCAL_WEEK_OF_YEAR, int32_t(*c.weekOfYear));
-        calendar->set(UCAL_DAY_OF_WEEK, int32_t(c.weekday.value_or(firstWeekday())));
+        calendar->set(UCAL_DAY_OF_WEEK, int32_t(weekday));
     } else if (c.weekday && (c.weekdayOrdinal || c.weekOfMonth)) {
         if (c.weekdayOrdinal)
             calendar->set(UCAL_DAY_OF_WEEK_IN_MONTH, int32_t(*c.weekdayOrdinal));
@@ -234,7 +237,7 @@ std::optional<Date> Calendar::dateFromComponents(const DateComponents& c) const
 
 std::optional<Date> Calendar::dateByAddingComponents(const DateComponents& amounts, Date date) const
 {
-    auto calendar = makeCalendarForNs(zone_, locale_, firstWeekday_, minimumDays_);
+    icu::GregorianCalendar* calendar = &makeCalendarForNs(zone_, locale_, firstWeekday_, minimumDays_);
     UErrorCode status = U_ZERO_ERROR;
     const double whole = std::floor(date.timeIntervalSince1970());
     calendar->setTime(icu_detail::toUDate(whole), status);
@@ -277,7 +280,7 @@ std::optional<Date> Calendar::dateByAddingUnit(CalendarUnit unit, int64_t amount
 
 Date Calendar::startOfDayForDate(Date date) const
 {
-    auto calendar = makeCalendarForNs(zone_, locale_, firstWeekday_, minimumDays_);
+    icu::GregorianCalendar* calendar = &makeCalendarForNs(zone_, locale_, firstWeekday_, minimumDays_);
     UErrorCode status = U_ZERO_ERROR;
     calendar->setTime(icu_detail::toUDate(date.timeIntervalSince1970()), status);
     const int32_t year = calendar->get(UCAL_EXTENDED_YEAR, status);
@@ -313,7 +316,7 @@ bool Calendar::isDateInTomorrow(Date date) const
 
 bool Calendar::isDateInWeekend(Date date) const
 {
-    auto calendar = makeCalendarForNs(zone_, locale_, firstWeekday_, minimumDays_);
+    icu::GregorianCalendar* calendar = &makeCalendarForNs(zone_, locale_, firstWeekday_, minimumDays_);
     UErrorCode status = U_ZERO_ERROR;
     bool weekend = calendar->isWeekend(icu_detail::toUDate(date.timeIntervalSince1970()), status);
     return U_SUCCESS(status) && weekend;

@@ -88,6 +88,13 @@ void CollectionView::reloadData()
         setContent(content_);
         return;
     }
+    // An item shown again keeps its view in place: taking each out and
+    // putting it back moved its whole subtree out of the window and in again.
+    // Those not shown again leave once the items are laid out.
+    std::map<View*, Ref<View>> parked;
+    const bool parking = !parked_;
+    if (parking)
+        parked_ = &parked;
     dropAllLive();
     readCounts();
     IndexPathSet kept;
@@ -99,6 +106,13 @@ void CollectionView::reloadData()
     if (layout_)
         layout_->invalidateLayout();
     tile();
+    if (!parking)
+        return;
+    parked_ = nullptr;
+    for (auto& [raw, view] : parked) {
+        if (view->superview() == this)
+            view->removeFromSuperview();
+    }
 }
 
 void CollectionView::reloadSections(const IndexSet& sections)
@@ -547,8 +561,10 @@ void CollectionView::showItem(const CollectionViewLayoutAttributes& attributes)
     }
     View* view = item->view();
     view->setFrame(attributes.frame);
-    if (view->superview() != this) {
-        addSubview(refOf(view));
+    const bool unparked = parked_ && parked_->erase(view) > 0 && view->superview() == this;
+    if (view->superview() != this || unparked) {
+        if (!unparked)
+            addSubview(refOf(view));
         if (auto delegate = ns::protect(delegate_))
             delegate->willDisplayItem(this, item.get(), attributes.indexPath);
     }
@@ -575,8 +591,13 @@ void CollectionView::showSupplementary(const CollectionViewLayoutAttributes& att
 
 void CollectionView::recycle(const IndexPath& path, const Ref<CollectionViewItem>& item)
 {
-    if (item->isViewLoaded())
-        item->view()->removeFromSuperview();
+    if (item->isViewLoaded()) {
+        View* view = item->view();
+        if (parked_ && view->superview() == this)
+            parked_->emplace(view, refOf(view));
+        else
+            view->removeFromSuperview();
+    }
     item->setCollectionView(nullptr);
     if (auto delegate = ns::protect(delegate_))
         delegate->didEndDisplayingItem(this, item.get(), path);

@@ -267,6 +267,9 @@ private:
     bool tiling_ = false;
     bool fitting_ = false;
     Weak<ClipView> observedClip_;
+    // While reloadData lays the items out again: the views of the items it
+    // took back, left in place until it knows which are shown again.
+    std::map<View*, Ref<View>>* parked_ = nullptr;
 };
 
 } // namespace ns

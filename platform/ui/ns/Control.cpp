@@ -158,15 +158,16 @@ void Control::setObjectValue(Value value)
     changeCellValue([&] { cell_->setObjectValue(std::move(value)); });
 }
 
-void Control::changeCellValue(const std::function<void()>& change)
+void Control::changeCellValue(const std::function<void()>& change, bool valueMayDiffer)
 {
     if (!cell_)
         return;
     // Measuring text is the dear part of a change. A control in no view and
     // in no window's constraint engine has nobody to tell its new size to
-    // (invalidateIntrinsicContentSize would reach no one).
+    // (invalidateIntrinsicContentSize would reach no one), and the value it
+    // already shows measures as it did.
     Window* w = window();
-    const bool sizeHasReaders = superview() || (w && w->existingLayoutEngine());
+    const bool sizeHasReaders = valueMayDiffer && (superview() || (w && w->existingLayoutEngine()));
     const Size before = sizeHasReaders ? intrinsicContentSize() : Size{};
     change();
     if (TextView* editor = currentEditor())
@@ -199,8 +200,14 @@ void Control::setFormatter(Ref<Formatter> formatter)
 
 void Control::setStringValue(std::string text)
 {
-    // Through the cell, so that a formatter reads the text.
-    changeCellValue([&] { cell_->setStringValue(std::move(text)); });
+    // Through the cell, so that a formatter reads the text. With none, the
+    // text the cell holds already changes nothing the size depends on.
+    bool differs = true;
+    if (cell_ && !cell_->formatter()) {
+        const Value shown = cell_->objectValue();
+        differs = shown.type() != Value::Type::String || shown.stringValue() != text;
+    }
+    changeCellValue([&] { cell_->setStringValue(std::move(text)); }, differs);
 }
 
 int Control::intValue() const

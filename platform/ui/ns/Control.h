@@ -199,8 +199,9 @@ protected:
     virtual void valueDidChange() {}
 
 private:
-    // Changes the cell's value, then the editor, the display and the size.
-    void changeCellValue(const std::function<void()>& change);
+    // Changes the cell's value, then the editor, the display and the size;
+    // the size is measured again only when the value may differ.
+    void changeCellValue(const std::function<void()>& change, bool valueMayDiffer = true);
 
     Ref<Cell> cell_;
     Weak<TextView> editor_;

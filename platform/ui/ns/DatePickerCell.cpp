@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 namespace ns {
 
@@ -146,6 +148,33 @@ void DatePickerCell::setTextColor(Ref<Color> color)
     updateControlView();
 }
 
+namespace {
+
+// The first and last moments of the years the fields show (1 to 9999) in a
+// calendar. They depend on its zone alone (the days are given whole), and
+// every new value is clamped to them: each thread keeps the last zone's.
+std::pair<std::optional<Date>, std::optional<Date>> shownYearsIn(const Calendar& calendar)
+{
+    struct Kept {
+        std::optional<TimeZone> zone;
+        std::optional<Date> lowest;
+        std::optional<Date> highest;
+    };
+    thread_local Kept kept;
+    if (!kept.zone || !(*kept.zone == calendar.timeZone())) {
+        DateComponents first;
+        first.year = 1, first.month = 1, first.day = 1, first.hour = 0, first.minute = 0, first.second = 0;
+        DateComponents last;
+        last.year = 9999, last.month = 12, last.day = 31, last.hour = 23, last.minute = 59, last.second = 59;
+        kept.lowest = calendar.dateFromComponents(first);
+        kept.highest = calendar.dateFromComponents(last);
+        kept.zone = calendar.timeZone();
+    }
+    return {kept.lowest, kept.highest};
+}
+
+} // namespace
+
 Date DatePickerCell::clamped(Date date) const
 {
     if (min_ && date < *min_)
@@ -153,14 +182,10 @@ Date DatePickerCell::clamped(Date date) const
     if (max_ && date > *max_)
         date = *max_;
     // Whatever the limits, the years the fields show and step (1 to 9999).
-    const Calendar calendar = effectiveCalendar();
-    DateComponents first;
-    first.year = 1, first.month = 1, first.day = 1, first.hour = 0, first.minute = 0, first.second = 0;
-    DateComponents last;
-    last.year = 9999, last.month = 12, last.day = 31, last.hour = 23, last.minute = 59, last.second = 59;
-    if (auto lowest = calendar.dateFromComponents(first); lowest && date < *lowest)
+    const auto [lowest, highest] = shownYearsIn(effectiveCalendar());
+    if (lowest && date < *lowest)
         date = *lowest;
-    if (auto highest = calendar.dateFromComponents(last); highest && date > *highest)
+    if (highest && date > *highest)
         date = *highest;
     return date;
 }

@@ -190,23 +190,30 @@ void appendDrawDumpLines(std::string& out, const std::vector<DrawOp>& ops, int d
 // copied, so later changes to them do not rewrite the op.
 Ref<AttributedString> copyWithResolvedColors(const AttributedString& text)
 {
+    static constexpr const char* kColorKeys[] = {ForegroundColorAttributeName, BackgroundColorAttributeName,
+                                                 UnderlineColorAttributeName, StrikethroughColorAttributeName,
+                                                 StrokeColorAttributeName};
     auto copy = text.copy();
-    text.enumerateAttribute(ParagraphStyleAttributeName, {0, text.length()}, [&](const Value& value, Range range, bool&) {
-        if (auto style = value.objectAs<ParagraphStyle>())
-            copy->addAttribute(ParagraphStyleAttributeName, style->copy(), range);
-    });
-    text.enumerateAttribute(ShadowAttributeName, {0, text.length()}, [&](const Value& value, Range range, bool&) {
-        if (auto shadow = value.objectAs<Shadow>())
-            copy->addAttribute(ShadowAttributeName, shadow->copy(), range);
-    });
-    for (const char* key : {ForegroundColorAttributeName, BackgroundColorAttributeName, UnderlineColorAttributeName,
-                            StrikethroughColorAttributeName, StrokeColorAttributeName}) {
-        text.enumerateAttribute(key, {0, text.length()}, [&](const Value& value, Range range, bool&) {
-            auto color = value.objectAs<Color>();
+    // One walk over the runs, each run's replacements set together.
+    text.enumerateAttributes({0, text.length()}, [&](const Dict& attributes, Range range, bool&) {
+        Dict replaced;
+        if (auto found = attributes.find(ParagraphStyleAttributeName); found != attributes.end())
+            if (auto style = found->second.objectAs<ParagraphStyle>())
+                replaced.emplace(ParagraphStyleAttributeName, Value(style->copy()));
+        if (auto found = attributes.find(ShadowAttributeName); found != attributes.end())
+            if (auto shadow = found->second.objectAs<Shadow>())
+                replaced.emplace(ShadowAttributeName, Value(shadow->copy()));
+        for (const char* key : kColorKeys) {
+            auto found = attributes.find(key);
+            if (found == attributes.end())
+                continue;
+            auto color = found->second.objectAs<Color>();
             if (color && color->isDynamic())
-                copy->addAttribute(key, color->resolved(), range);
-        });
-    }
+                replaced.emplace(key, Value(color->resolved()));
+        }
+        if (!replaced.empty())
+            copy->addAttributes(replaced, range);
+    });
     return copy;
 }
 

@@ -28,6 +28,7 @@
 #include "ns/Clock.h"
 #include "ns/Format.h"
 #include "ns/Image.h"
+#include "ns/Locale.h"
 #include "ns/TimeZone.h"
 #include "ns/Window.h"
 #include "simcore/SimMessenger.h"
@@ -142,6 +143,14 @@ TEST_F(KLRequestNotificationTest, DatesFollowTheInjectedZone)
     ASSERT_LT(zoneMorning.timeIntervalSince1970(), today);
     EXPECT_EQ(KLRequstItemView::dateFieldText(zoneMorning), "01:00 AM");
     EXPECT_EQ(KLRequstDateView::dateText(zoneMorning), text("Today"));
+
+    // The locale names the half of the day.
+    ns::Locale::setCurrent(ns::Locale("ja_JP"));
+    const std::string japanese = KLRequstItemView::dateFieldText(zoneMorning);
+    ns::Locale::setCurrent(std::nullopt);
+    EXPECT_NE(japanese.find("01:00"), std::string::npos) << japanese;
+    EXPECT_EQ(japanese.find("AM"), std::string::npos) << japanese;
+    EXPECT_EQ(KLRequstItemView::dateFieldText(zoneMorning), "01:00 AM");
 }
 
 TEST_F(KLRequestNotificationTest, ADayThatComesBackGetsItsHeaderAgainAndRowsAreFoundByJid)
