@@ -8,25 +8,20 @@
 #include <climits>
 #include <cstring>
 
+// File-local helpers, in a namespace of their own since unity builds
+// join this file with its neighbours.
+namespace prop_set_file {
 namespace {
-
-constexpr char CR = '\r';
-constexpr char LF = '\n';
 
 bool isLineBreak(char c)
 {
-    return c == CR || c == LF;
+    return c == '\r' || c == '\n';
 }
 
 // Space, tab, LF, VT, FF, CR: the blanks an assignment's key is trimmed of.
 bool isWhiteSpace(char c)
 {
     return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-bool startsWith(std::string_view text, std::string_view prefix)
-{
-    return text.substr(0, prefix.size()) == prefix;
 }
 
 char lowerAscii(char c)
@@ -102,6 +97,7 @@ std::size_t resumeFrom(std::size_t start)
 }
 
 } // namespace
+} // namespace prop_set_file
 
 bool PropSetFile::VarChain::contains(std::string_view candidate) const
 {
@@ -117,7 +113,7 @@ PropSetFile::~PropSetFile() = default;
 int PropSetFile::LeadingInteger(std::string_view text)
 {
     std::size_t i = 0;
-    while (i < text.size() && isWhiteSpace(text[i]))
+    while (i < text.size() && prop_set_file::isWhiteSpace(text[i]))
         ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
@@ -184,25 +180,25 @@ std::string PropSetFile::ReferenceValue(std::string_view name, int& budget, cons
     // Function results stop growing once past the cap: such a result is
     // never put into a text anyway.
     std::string result;
-    if (startsWith(name, "escape ")) {
+    if (name.starts_with("escape ")) {
         const std::string raw = LookupProperty(name.substr(7));
         for (const char c : raw) {
             if (result.size() > kMaxExpandedLength)
                 break;
-            if (needsEscape(c))
+            if (prop_set_file::needsEscape(c))
                 result += '\\';
             result += c;
         }
         return result;
     }
-    if (startsWith(name, "star ")) {
+    if (name.starts_with("star ")) {
         const std::string_view prefix = name.substr(5);
         for (auto it = properties_.lower_bound(prefix);
-             it != properties_.end() && startsWith(it->first, prefix) && result.size() <= kMaxExpandedLength; ++it)
+             it != properties_.end() && it->first.starts_with(prefix) && result.size() <= kMaxExpandedLength; ++it)
             result += it->second;
         return result;
     }
-    if (startsWith(name, "scale ")) {
+    if (name.starts_with("scale ")) {
         const std::string_view number = name.substr(6);
         const int factor = ScaleFactor(budget, chain);
         if (factor == 100)
@@ -237,19 +233,19 @@ int PropSetFile::ExpandVariables(std::string& text, int budget, const VarChain* 
             return 0;
         const VarChain link{name, chain};
         budget = ExpandVariables(value, budget - 1, &link);
-        if (!replaceWithinCap(text, start, close - start + 1, value))
+        if (!prop_set_file::replaceWithinCap(text, start, close - start + 1, value))
             return 0;
-        searchFrom = resumeFrom(outer);
+        searchFrom = prop_set_file::resumeFrom(outer);
     }
     return budget;
 }
 
 std::string PropSetFile::LookupWildcard(std::string_view keyBase, std::string_view fileName) const
 {
-    for (auto it = properties_.lower_bound(keyBase); it != properties_.end() && startsWith(it->first, keyBase); ++it) {
+    for (auto it = properties_.lower_bound(keyBase); it != properties_.end() && it->first.starts_with(keyBase); ++it) {
         std::string_view patterns = std::string_view(it->first).substr(keyBase.size());
         std::string referenced;
-        if (startsWith(patterns, "$(")) {
+        if (patterns.starts_with("$(")) {
             const std::size_t close = patterns.find(')');
             if (close != std::string_view::npos) {
                 const std::string_view name = patterns.substr(2, close - 2);
@@ -259,7 +255,7 @@ std::string PropSetFile::LookupWildcard(std::string_view keyBase, std::string_vi
                 patterns = referenced;
             }
         }
-        if (anyPatternMatches(patterns, fileName) || it->first.size() == keyBase.size())
+        if (prop_set_file::anyPatternMatches(patterns, fileName) || it->first.size() == keyBase.size())
             return it->second;
     }
     return std::string();
@@ -278,9 +274,9 @@ std::string PropSetFile::ExpandAll(std::string_view keyBase, std::string_view fi
             break;
         const std::string_view name = std::string_view(text).substr(start + 2, close - start - 2);
         const std::string value = name == keyBase ? std::string() : LookupWildcard(name, fileName);
-        if (!replaceWithinCap(text, start, close - start + 1, value))
+        if (!prop_set_file::replaceWithinCap(text, start, close - start + 1, value))
             break;
-        searchFrom = resumeFrom(start);
+        searchFrom = prop_set_file::resumeFrom(start);
     }
     return text;
 }
@@ -290,13 +286,13 @@ void PropSetFile::ReadLine(std::string_view line, bool& active)
     const bool indented = !line.empty() && (line.front() == ' ' || line.front() == '\t');
     if (!active && !indented)
         active = true;
-    if (startsWith(line, "module ")) {
+    if (line.starts_with("module ")) {
         active = true;
         return;
     }
     if (!active)
         return;
-    if (startsWith(line, "if ")) {
+    if (line.starts_with("if ")) {
         active = LookupInteger(line.substr(3), 0) != 0;
         return;
     }
@@ -305,7 +301,7 @@ void PropSetFile::ReadLine(std::string_view line, bool& active)
         ++first;
     if (first < line.size() && line[first] == '#')
         return;
-    while (first < line.size() && isWhiteSpace(line[first]))
+    while (first < line.size() && prop_set_file::isWhiteSpace(line[first]))
         ++first;
     const std::string_view text = line.substr(first);
     if (text.empty())
@@ -316,7 +312,7 @@ void PropSetFile::ReadLine(std::string_view line, bool& active)
         return;
     }
     std::size_t keyEnd = equals;
-    while (keyEnd > 0 && isWhiteSpace(text[keyEnd - 1]))
+    while (keyEnd > 0 && prop_set_file::isWhiteSpace(text[keyEnd - 1]))
         --keyEnd;
     const std::string_view value = text.substr(equals + 1);
     SetProperty(text.data(), value.data(), std::ptrdiff_t(keyEnd), std::ptrdiff_t(value.size()));
@@ -324,7 +320,7 @@ void PropSetFile::ReadLine(std::string_view line, bool& active)
 
 void PropSetFile::ReadProperties(std::string_view data)
 {
-    if (data.size() > 2 && startsWith(data, "\xEF\xBB\xBF"))
+    if (data.size() > 2 && data.starts_with("\xEF\xBB\xBF"))
         data.remove_prefix(3);
     bool active = true;
     bool continuation = true;
@@ -332,21 +328,21 @@ void PropSetFile::ReadProperties(std::string_view data)
     const std::size_t size = data.size();
     for (std::size_t i = 0; i < size; ++i) {
         const char c = data[i];
-        if (isLineBreak(c)) {
+        if (prop_set_file::isLineBreak(c)) {
             if (continuation)
                 continue;
-            if (c == CR && i + 1 < size && data[i + 1] == LF)
+            if (c == '\r' && i + 1 < size && data[i + 1] == '\n')
                 ++i;
             ReadLine(line, active);
             line.clear();
             continuation = true;
             continue;
         }
-        if (c == '\\' && i + 1 < size && isLineBreak(data[i + 1])) {
+        if (c == '\\' && i + 1 < size && prop_set_file::isLineBreak(data[i + 1])) {
             // A backslash before an empty line joins nothing: the line
             // ends at the break after it.
             const std::string_view after = data.substr(i + 1, 3);
-            const bool beforeEmptyLine = startsWith(after, "\r\r") || startsWith(after, "\n\n") ||
+            const bool beforeEmptyLine = after.starts_with("\r\r") || after.starts_with("\n\n") ||
                                          after == "\r\n\r" || after == "\r\n\n";
             continuation = !beforeEmptyLine;
             continue;

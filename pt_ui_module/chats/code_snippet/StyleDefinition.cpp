@@ -9,6 +9,9 @@
 #include <cmath>
 #include <cstring>
 
+// File-local helpers, in a namespace of their own since unity builds
+// join this file with its neighbours.
+namespace style_definition {
 namespace {
 
 // A size as a decimal number: blanks and a "+" allowed before it, anything
@@ -114,6 +117,7 @@ int hexValue(char c)
 }
 
 } // namespace
+} // namespace style_definition
 
 StyleDefinition::StyleDefinition(const char* definition)
 {
@@ -127,7 +131,7 @@ void StyleDefinition::ParseAttributes(const char* definition)
     std::string_view rest(definition);
     while (!rest.empty()) {
         const std::size_t comma = rest.find(',');
-        applyAttribute(*this, rest.substr(0, comma));
+        style_definition::applyAttribute(*this, rest.substr(0, comma));
         if (comma == std::string_view::npos)
             break;
         rest.remove_prefix(comma + 1);
@@ -149,7 +153,7 @@ StyleDefinition StyleDefinition::Empty()
 
 int HexPairValue(char high, char low)
 {
-    return hexValue(high) * 16 + hexValue(low);
+    return style_definition::hexValue(high) * 16 + style_definition::hexValue(low);
 }
 
 std::uint32_t HexColourToRgbValue(std::string_view colour)
