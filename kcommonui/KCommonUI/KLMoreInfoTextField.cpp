@@ -21,9 +21,17 @@ KLMoreInfoTextField::KLMoreInfoTextField(ns::Rect frame) : KLTextField(frame)
     moreButton_->setRefusesFirstResponder(true);
     moreButton_->setAccessibilityLabel("more");
     moreButton_->setActionHandler([this](ns::Object*) { onMoreButtonClicked(); });
-    addSubview(moreButton_);
     setPaddingX(kButtonSide + kButtonRight);
-    placeButton();
+}
+
+void KLMoreInfoTextField::viewDidMoveToSuperview()
+{
+    KLTextField::viewDidMoveToSuperview();
+    // A view takes subviews only once it is owned, so the button joins here.
+    if (moreButton_ && moreButton_->superview() != this) {
+        addSubview(moreButton_);
+        placeButton();
+    }
 }
 
 void KLMoreInfoTextField::onMoreButtonClicked()

@@ -27,6 +27,7 @@ public:
     void onMoreButtonClicked();
 
     void setFrame(ns::Rect frame) override;
+    void viewDidMoveToSuperview() override;
     std::string className() const override { return "KLMoreInfoTextField"; }
 
 private:
