@@ -483,3 +483,69 @@ TEST_F(CodeEditorBridgeTest, CleanUpLetsGoOfTheEditorTheListAndTheObservers)
 }
 
 } // namespace
+
+namespace {
+
+using namespace codeeditorview_test;
+
+// What a view draws itself (its subviews left out), in its own coordinates.
+ns::Ref<ns::GraphicsContext> drawingOf(ns::View& view)
+{
+    auto context = ns::GraphicsContext::create(view.bounds().size, view.isFlipped());
+    ns::GraphicsContext::Scope scope(context);
+    view.drawRect(view.bounds());
+    return context;
+}
+
+uint32_t rgbOf(const ns::Ref<ns::Color>& color)
+{
+    auto c = color->components();
+    auto byte = [](double v) { return uint32_t(v * 255 + 0.5); };
+    return byte(c.red) << 16 | byte(c.green) << 8 | byte(c.blue);
+}
+
+class CodeEditorDrawingTest : public CodeEditorViewTest {};
+
+TEST_F(CodeEditorDrawingTest, TheEditorFrameIsRoundedWhiteWithAFocusBorderAndAGreyGutter)
+{
+    auto frame = ns::make<KLCodeBackColorView>(ns::Rect(0, 0, 200, 100));
+    struct Case {
+        bool focused;
+        uint64_t gutter;
+        uint32_t border;
+    } cases[] = {{false, 0, 0xEBEEF4}, {true, 0, 0x64A0E1}, {false, 42, 0xEBEEF4}};
+    for (const auto& c : cases) {
+        frame->setIsFocused(c.focused);
+        frame->setLeftMargin(c.gutter);
+        auto context = drawingOf(*frame);
+        auto fills = context->payloadsOf<ns::DrawOp::FillPath>();
+        auto strokes = context->payloadsOf<ns::DrawOp::StrokePath>();
+        ASSERT_EQ(strokes.size(), 1u);
+        EXPECT_EQ(rgbOf(strokes[0].color), c.border);
+        EXPECT_EQ(strokes[0].line.width, 1.5);
+        EXPECT_EQ(strokes[0].path->bounds(), ns::Rect(0.75, 0.75, 198.5, 98.5));
+        ASSERT_EQ(fills.size(), c.gutter ? 2u : 1u);
+        EXPECT_EQ(rgbOf(fills[0].color), 0xFFFFFFu);
+        if (c.gutter) {
+            EXPECT_EQ(rgbOf(fills[1].color), 0xF8F9FDu);
+            EXPECT_EQ(fills[1].path->bounds(), ns::Rect(1.5, 1.5, 42, 97));
+        }
+    }
+    EXPECT_EQ(frame->dumpSummary(), "gutter=42");
+}
+
+TEST_F(CodeEditorDrawingTest, TheViewFillsGreyWithSquareTopCorners)
+{
+    make();
+    auto context = drawingOf(*view);
+    auto fills = context->payloadsOf<ns::DrawOp::FillPath>();
+    ASSERT_FALSE(fills.empty());
+    EXPECT_EQ(rgbOf(fills.back().color), 0xF2F2F2u);
+    EXPECT_EQ(fills.back().path->bounds(), view->bounds());
+    // The band along the top is square: its corner point is inside the path.
+    EXPECT_TRUE(fills.back().path->containsPoint(ns::Point(0.2, 0.2)));
+    EXPECT_TRUE(fills.back().path->containsPoint(ns::Point(100, 5)));
+    EXPECT_FALSE(fills.back().path->containsPoint(ns::Point(0.2, 454.8)));
+}
+
+} // namespace
