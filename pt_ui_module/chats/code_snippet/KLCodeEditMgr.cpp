@@ -82,13 +82,21 @@ std::optional<std::string> readFile(const std::string& path)
 }
 
 // Whether the file's SHA-256 is the shipped one (an empty shipped digest
-// matches nothing).
+// matches nothing). Read in pieces: a component may be large.
 bool hasShippedDigest(const std::string& path, const char* shipped)
 {
     if (!shipped || !*shipped)
         return false;
-    const std::optional<std::string> bytes = readFile(path);
-    return bytes && ns::SHA256::hexDigest(*bytes) == shipped;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    ns::SHA256 hash;
+    char buffer[64 * 1024];
+    ssize_t got = 0;
+    while ((got = ::read(fd, buffer, sizeof buffer)) > 0)
+        hash.update(buffer, size_t(got));
+    ::close(fd);
+    return got == 0 && hash.finishHex() == shipped;
 }
 
 bool systemTooOld()
@@ -96,10 +104,15 @@ bool systemTooOld()
     return KLUtil::getSystemMinorVersion() <= KLCodeEditMgr::kLastUnsupportedSystemVersion;
 }
 
-std::string pluginCandidate(const std::string& relative)
+// The plug-in folder's copy of a file when it is the shipped one; empty
+// otherwise.
+std::string acceptedPluginFile(const std::string& relative, const char* shippedDigest)
 {
     const std::string folder = KLCodeEditMgr::scintillaFrameworkPluginDir();
-    return folder.empty() ? std::string() : folder + "/" + relative;
+    if (folder.empty())
+        return {};
+    const std::string path = folder + "/" + relative;
+    return isFile(path) && hasShippedDigest(path, shippedDigest) ? path : std::string();
 }
 
 std::string installedComponentPath()
@@ -113,7 +126,6 @@ std::string installedPropertyFilePath()
 }
 
 } // namespace editmgr
-
 
 // --- The shared manager ----------------------------------------------------------------------------
 
@@ -172,8 +184,7 @@ std::string KLCodeEditMgr::scintillaFrameworkFilePath()
     const std::string installed = editmgr::installedComponentPath();
     if (editmgr::isFile(installed))
         return installed;
-    const std::string plugin = editmgr::pluginCandidate(editmgr::kComponentName);
-    return editmgr::isFile(plugin) && editmgr::hasShippedDigest(plugin, code_editor_digests::kComponentSHA256) ? plugin : std::string();
+    return editmgr::acceptedPluginFile(editmgr::kComponentName, code_editor_digests::kComponentSHA256);
 }
 
 std::string KLCodeEditMgr::scintillaPropertyFilePath()
@@ -181,9 +192,8 @@ std::string KLCodeEditMgr::scintillaPropertyFilePath()
     const std::string installed = editmgr::installedPropertyFilePath();
     if (editmgr::isFile(installed))
         return installed;
-    const std::string plugin = editmgr::pluginCandidate(std::string("Resources/") + kPropertyFileName);
-    return editmgr::isFile(plugin) && editmgr::hasShippedDigest(plugin, code_editor_digests::kPropertyFileSHA256) ? plugin
-                                                                                                 : std::string();
+    return editmgr::acceptedPluginFile(std::string("Resources/") + kPropertyFileName,
+                                       code_editor_digests::kPropertyFileSHA256);
 }
 
 std::string KLCodeEditMgr::scintillaFrameworkPluginDir()
@@ -235,11 +245,12 @@ KLCodeEditMgr::KLCodeEditMgr() : props_(std::make_unique<PropSetFile>())
     const std::string path = scintillaPropertyFilePath();
     if (path.empty())
         return;
-    // Read once, and checked on the bytes that are read.
+    // Read once; a plug-in copy is checked again on the bytes read.
     const std::optional<std::string> bytes = editmgr::readFile(path);
     if (!bytes)
         return;
-    if (path != editmgr::installedPropertyFilePath() && ns::SHA256::hexDigest(*bytes) != code_editor_digests::kPropertyFileSHA256)
+    const bool installed = path == editmgr::installedPropertyFilePath();
+    if (!installed && ns::SHA256::hexDigest(*bytes) != code_editor_digests::kPropertyFileSHA256)
         return;
     props_->ReadProperties(*bytes);
 }

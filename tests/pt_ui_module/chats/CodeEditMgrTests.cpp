@@ -106,6 +106,13 @@ public:  // the support table's set-ups reach in
         for (const fs::path& folder : {fs::path(plugIns_), pluginFolder()})
             fs::permissions(folder, fs::perms(0755));
     }
+    // The shipped component and property file in the plug-in folder.
+    void installPluginCopies()
+    {
+        makePluginFolder();
+        copyFile(testpaths::codeEditorComponent(), pluginComponent());
+        copyFile(shippedProperties(), pluginProperties());
+    }
     // A chat open in the main window, and its composer.
     KLChatsInputContainerViewCtrl* openChat(const std::string& jid)
     {
@@ -139,8 +146,7 @@ public:  // the support table's set-ups reach in
 
 TEST_F(CodeEditMgrTest, TheComponentAndItsPropertyFileComeFromTheInstallOrTheUsersOwnPluginFolder)
 {
-    if (!fs::exists(shippedProperties()))
-        GTEST_SKIP() << "the build ships no property file";
+    ASSERT_TRUE(fs::exists(shippedProperties()));
     enum class From { None, Install, Plugin };
     struct Case {
         const char* name;
@@ -156,19 +162,12 @@ TEST_F(CodeEditMgrTest, TheComponentAndItsPropertyFileComeFromTheInstallOrTheUse
              writeFile(t.installedProperties(), kLanguages);
          },
          From::Install, From::Install},
-        {"the shipped copies in the plug-in folder",
-         [](auto& t) {
-             t.makePluginFolder();
-             copyFile(testpaths::codeEditorComponent(), t.pluginComponent());
-             copyFile(shippedProperties(), t.pluginProperties());
-         },
-         From::Plugin, From::Plugin},
+        {"the shipped copies in the plug-in folder", [](auto& t) { t.installPluginCopies(); }, From::Plugin,
+         From::Plugin},
         {"the library in both places, the property file in the plug-in folder",
          [](auto& t) {
              t.installLoadableComponent();
-             t.makePluginFolder();
-             copyFile(testpaths::codeEditorComponent(), t.pluginComponent());
-             copyFile(shippedProperties(), t.pluginProperties());
+             t.installPluginCopies();
          },
          From::Install, From::Plugin},
         {"the library in the plug-in folder, no property file anywhere",
@@ -179,17 +178,13 @@ TEST_F(CodeEditMgrTest, TheComponentAndItsPropertyFileComeFromTheInstallOrTheUse
          From::Plugin, From::None},
         {"a plug-in folder the group may write",
          [](auto& t) {
-             t.makePluginFolder();
-             copyFile(testpaths::codeEditorComponent(), t.pluginComponent());
-             copyFile(shippedProperties(), t.pluginProperties());
+             t.installPluginCopies();
              fs::permissions(t.pluginFolder(), fs::perms(0775));
          },
          From::None, From::None},
         {"a plug-ins folder anyone may write",
          [](auto& t) {
-             t.makePluginFolder();
-             copyFile(testpaths::codeEditorComponent(), t.pluginComponent());
-             copyFile(shippedProperties(), t.pluginProperties());
+             t.installPluginCopies();
              fs::permissions(t.plugIns_, fs::perms(0777));
          },
          From::None, From::None},
