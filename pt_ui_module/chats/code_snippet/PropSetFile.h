@@ -89,6 +89,8 @@ public:
 
     // The number of stored keys.
     std::size_t Count() const { return properties_.size(); }
+    // Stores holding the same keys with the same values.
+    friend bool operator==(const PropSetFile& a, const PropSetFile& b) { return a.properties_ == b.properties_; }
 
 private:
     void ReadLine(std::string_view line, bool& active);
