@@ -107,6 +107,16 @@ TEST(PropSetFileTest, PropertyFileGrammar)
     }
 }
 
+TEST(PropSetFileTest, EmptyKeyOfTheFileIsWhatAnEmptyNameExpandsTo)
+{
+    testsupport::TempFolder folder;
+    PropSetFile store = storeWith({});
+    ASSERT_TRUE(store.LoadPropertyFile(folder.write("Embedded.properties", "=empty key\nref=[$()]\n")));
+    std::string text = store.LookupProperty("ref");
+    store.ExpandVariables(text, PropSetFile::kExpansionBudget);
+    EXPECT_EQ(text, "[empty key]");
+}
+
 TEST(PropSetFileTest, PropertyFileThatCannotBeReadAddsNothing)
 {
     testsupport::TempFolder folder;
