@@ -80,7 +80,7 @@ bool needsEscape(char c)
 
 // Replaces text[start, start + length) by value unless the text would grow
 // past the cap; false when it would.
-bool replaceWithinCap(std::string& text, std::size_t start, std::size_t length, const std::string& value)
+bool replaceWithinCap(std::string& text, std::size_t start, std::size_t length, std::string_view value)
 {
     if (text.size() - length + value.size() > PropSetFile::kMaxExpandedLength)
         return false;
@@ -240,30 +240,49 @@ int PropSetFile::ExpandVariables(std::string& text, int budget, const VarChain* 
     return budget;
 }
 
-std::string PropSetFile::LookupWildcard(std::string_view keyBase, std::string_view fileName) const
+const std::string* PropSetFile::WildcardEntry(std::string_view keyBase, std::string_view fileName,
+                                              ReferenceMatches& matches) const
 {
     for (auto it = properties_.lower_bound(keyBase); it != properties_.end() && it->first.starts_with(keyBase); ++it) {
-        std::string_view patterns = std::string_view(it->first).substr(keyBase.size());
-        std::string referenced;
-        if (patterns.starts_with("$(")) {
-            const std::size_t close = patterns.find(')');
-            if (close != std::string_view::npos) {
-                const std::string_view name = patterns.substr(2, close - 2);
-                referenced = LookupProperty(name);
+        const std::string_view patterns = std::string_view(it->first).substr(keyBase.size());
+        bool matched = false;
+        const std::size_t close = patterns.starts_with("$(") ? patterns.find(')') : std::string_view::npos;
+        if (close != std::string_view::npos) {
+            const std::string_view name = patterns.substr(2, close - 2);
+            if (const auto known = matches.find(name); known != matches.end()) {
+                matched = known->second;
+            } else {
+                std::string referenced = LookupProperty(name);
                 const VarChain chain{name};
                 ExpandVariables(referenced, kExpansionBudget, &chain);
-                patterns = referenced;
+                matched = prop_set_file::anyPatternMatches(referenced, fileName);
+                matches.emplace(name, matched);
             }
+        } else {
+            matched = prop_set_file::anyPatternMatches(patterns, fileName);
         }
-        if (prop_set_file::anyPatternMatches(patterns, fileName) || it->first.size() == keyBase.size())
-            return it->second;
+        if (matched || it->first.size() == keyBase.size())
+            return &it->second;
     }
-    return std::string();
+    return nullptr;
+}
+
+std::string PropSetFile::LookupWildcard(std::string_view keyBase, std::string_view fileName) const
+{
+    ReferenceMatches matches;
+    const std::string* value = WildcardEntry(keyBase, fileName, matches);
+    return value ? *value : std::string();
 }
 
 std::string PropSetFile::ExpandAll(std::string_view keyBase, std::string_view fileName) const
 {
-    std::string text = LookupWildcard(keyBase, fileName);
+    // The store does not change during the call, so each name is looked up
+    // once: a cycle of references costs its 1000 replacements, not 1000
+    // walks with their pattern expansions.
+    ReferenceMatches matches;
+    std::map<std::string, const std::string*, std::less<>> values;
+    const std::string* found = WildcardEntry(keyBase, fileName, matches);
+    std::string text = found ? *found : std::string();
     std::size_t searchFrom = 0;
     for (int replaced = 0; replaced < kExpandAllLimit; ++replaced) {
         const std::size_t start = text.find("$(", searchFrom);
@@ -273,8 +292,15 @@ std::string PropSetFile::ExpandAll(std::string_view keyBase, std::string_view fi
         if (close == std::string::npos)
             break;
         const std::string_view name = std::string_view(text).substr(start + 2, close - start - 2);
-        const std::string value = name == keyBase ? std::string() : LookupWildcard(name, fileName);
-        if (!prop_set_file::replaceWithinCap(text, start, close - start + 1, value))
+        const std::string* value = nullptr;
+        if (name != keyBase) {
+            auto known = values.find(name);
+            if (known == values.end())
+                known = values.emplace(name, WildcardEntry(name, fileName, matches)).first;
+            value = known->second;
+        }
+        const std::string_view replacement = value ? std::string_view(*value) : std::string_view();
+        if (!prop_set_file::replaceWithinCap(text, start, close - start + 1, replacement))
             break;
         searchFrom = prop_set_file::resumeFrom(start);
     }

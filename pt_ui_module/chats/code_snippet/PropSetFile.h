@@ -98,6 +98,12 @@ private:
     // budget pays for the expansions a "scale " call makes.
     std::string ReferenceValue(std::string_view name, int& budget, const VarChain* chain) const;
     int ScaleFactor(int& budget, const VarChain* chain) const;
+    // Whether the pattern list under each referenced name matched the file
+    // name: its expansion is made once per look-up, however many keys name it.
+    using ReferenceMatches = std::map<std::string, bool, std::less<>>;
+    // The value LookupWildcard answers, in the store, or null.
+    const std::string* WildcardEntry(std::string_view keyBase, std::string_view fileName,
+                                     ReferenceMatches& matches) const;
 
     std::map<std::string, std::string, std::less<>> properties_;
 };
