@@ -16,10 +16,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using propertyfuzz::check;
-    const auto [header, lines] = propertyfuzz::cutAt(propertyfuzz::inputText(data, size), '\n');
-    const uint8_t repeat = header.size() > 0 ? static_cast<uint8_t>(header[0]) : 0;
-    const auto [base, file] = propertyfuzz::cutAt(header.size() > 0 ? header.substr(1) : header, '\t');
-    const propertyfuzz::FuzzStore made = propertyfuzz::storeFromLines(lines, repeat);
+    const auto [base, file, made] = propertyfuzz::wildcardInput(data, size);
 
     const std::string found = made.store.LookupWildcard(base, file);
     const std::string expanded = made.store.ExpandAll(base, file);

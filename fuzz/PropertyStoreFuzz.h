@@ -68,6 +68,22 @@ inline FuzzStore storeFromLines(std::string_view lines, uint8_t repeatChoice)
     return made;
 }
 
+// A wildcard target's input: a header line of a repeat byte, the key base,
+// a tab and the file name, then the store's lines.
+struct WildcardInput {
+    std::string_view base;
+    std::string_view file;
+    FuzzStore made;
+};
+
+inline WildcardInput wildcardInput(const uint8_t* data, size_t size)
+{
+    const auto [header, lines] = cutAt(inputText(data, size), '\n');
+    const uint8_t repeat = header.size() > 0 ? static_cast<uint8_t>(header[0]) : 0;
+    const auto [base, file] = cutAt(header.size() > 0 ? header.substr(1) : header, '\t');
+    return {base, file, storeFromLines(lines, repeat)};
+}
+
 // A "$(" with a ")" after it: a reference an unfinished expansion left.
 inline bool hasCompleteReference(std::string_view text)
 {

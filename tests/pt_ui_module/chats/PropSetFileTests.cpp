@@ -313,16 +313,18 @@ TEST(PropSetFileTest, ExpansionStopsAtTheLengthCap)
     }
 }
 
+// A look-up of a key base for a file name over a store, and its answer.
+struct WildcardCase {
+    const char* what;
+    Properties store;
+    const char* base;
+    const char* file;
+    std::string value;
+};
+
 TEST(PropSetFileTest, LookupWildcard)
 {
-    struct Case {
-        const char* what;
-        Properties store;
-        const char* base;
-        const char* file;
-        std::string value;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<WildcardCase> cases = {
         {"an upper-case suffix matches a lower-case pattern", {{"lexer.*.cpp", "cpp"}}, "lexer.", "MAIN.CPP",
          "cpp"},
         {"a pattern list under a referenced name",
@@ -350,7 +352,7 @@ TEST(PropSetFileTest, LookupWildcard)
         {"the base is case-sensitive", {{"Lexer.*.c", "no"}}, "lexer.", "a.c", ""},
         {"an unterminated reference is a plain pattern", {{"lexer.$(pp", "x"}, {"pp", "*"}}, "lexer.", "a.c", ""},
     };
-    for (const Case& c : cases) {
+    for (const WildcardCase& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(storeWith(c.store).LookupWildcard(c.base, c.file), c.value);
     }
@@ -358,14 +360,7 @@ TEST(PropSetFileTest, LookupWildcard)
 
 TEST(PropSetFileTest, ExpandAll)
 {
-    struct Case {
-        const char* what;
-        Properties store;
-        const char* base;
-        const char* file;
-        std::string value;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<WildcardCase> cases = {
         {"a reference by its exact key", {{"x.*.py", "a $(y) b"}, {"y", "Y"}}, "x.", "f.py", "a Y b"},
         {"a reference looked up for the same file", {{"x.*.py", "[$(colour.)]"}, {"colour.*.py", "red"}}, "x.",
          "f.py", "[red]"},
@@ -379,7 +374,7 @@ TEST(PropSetFileTest, ExpandAll)
          "$(y)"},
         {"nothing found is empty", {}, "x.", "f", ""},
     };
-    for (const Case& c : cases) {
+    for (const WildcardCase& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(storeWith(c.store).ExpandAll(c.base, c.file), c.value);
     }
