@@ -1,9 +1,11 @@
-// The code editor's property store at 1,000, 10,000 and 100,000 keys: a
-// look-up of a key spread anywhere in the store (growing as N^0.2 at most:
-// logarithmic), a wildcard look-up whose base has the same 20 keys at every
-// size (flat: the walk visits only keys with the base, not the many keys
-// sorted right after them), and reading the property file (linear: the
-// same cost per key at every size).
+// The code editor's property store at 1,000, 10,000 and 100,000 keys: the
+// look-ups of a language change (one language's style keys, in the middle
+// of the store), which grow as N^0.2 at most (logarithmic); look-ups of keys
+// from anywhere in the store, which add the memory's cost of reaching nodes
+// no recent look-up touched; a wildcard look-up whose base has the same 20
+// keys at every size (flat: the walk visits only keys with the base, not the
+// many keys sorted right after them); and reading the property file
+// (linear: about the same cost per key at every size).
 #include "chats/code_snippet/PropSetFile.h"
 
 #include <benchmark/benchmark.h>
@@ -21,9 +23,14 @@ namespace {
 
 constexpr int kLexerKeys = 20;
 
-// A property file of n keys like the editor's: styles per language and
-// style number, a fixed set of lexer patterns, and keys that sort just
-// after the lexer keys.
+std::string styleKey(int i)
+{
+    return "style.lang" + std::to_string(i / 256) + "." + std::to_string(i % 256);
+}
+
+// A property file of n keys like the editor's: a fixed set of lexer
+// patterns, styles grouped by language (style number within it), and keys
+// that sort just after the lexer keys.
 std::string propertyFile(int n)
 {
     std::string text = "# generated settings\nif PLAT_MAC\n  tabsize=4\n";
@@ -33,7 +40,7 @@ std::string propertyFile(int n)
         if (i % 4 == 0)
             text += "lexes." + std::to_string(i) + "=after the lexer keys\n";
         else
-            text += "style.lang" + std::to_string(i % 97) + "." + std::to_string(i) + "=fore:#102030,back:#FFFFFF\n";
+            text += styleKey(i) + "=fore:#102030,back:#FFFFFF\n";
     }
     return text;
 }
@@ -46,30 +53,52 @@ PropSetFile storeOf(int n)
     return store;
 }
 
-// Keys of the store in a random order, so that look-ups reach all of it.
+// The style keys of the language in the middle of the store, as a language
+// change reads them.
+std::vector<std::string> languageKeys(int n)
+{
+    std::vector<std::string> keys;
+    const int first = std::max(kLexerKeys, (n / 2) / 256 * 256);
+    for (int i = first; i < std::min(n, first + 256); ++i) {
+        if (i % 4 != 0)
+            keys.push_back(styleKey(i));
+    }
+    return keys;
+}
+
+// Keys of the whole store in a random order.
 std::vector<std::string> spreadKeys(int n)
 {
     std::vector<std::string> keys;
     for (int i = kLexerKeys; i < n; ++i) {
         if (i % 4 != 0)
-            keys.push_back("style.lang" + std::to_string(i % 97) + "." + std::to_string(i));
+            keys.push_back(styleKey(i));
     }
     std::shuffle(keys.begin(), keys.end(), std::mt19937(7));
     keys.resize(std::min<std::size_t>(keys.size(), 4096));
     return keys;
 }
 
-void BM_LookupProperty(benchmark::State& state)
+void lookUp(benchmark::State& state, const std::vector<std::string>& keys, const PropSetFile& store)
 {
-    const int n = int(state.range(0));
-    const PropSetFile store = storeOf(n);
-    const std::vector<std::string> keys = spreadKeys(n);
     std::size_t next = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(store.LookupProperty(keys[next]));
         next = (next + 1) % keys.size();
     }
     state.counters["keys"] = double(store.Count());
+}
+
+void BM_LookupProperty(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    lookUp(state, languageKeys(n), storeOf(n));
+}
+
+void BM_LookupPropertySpread(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    lookUp(state, spreadKeys(n), storeOf(n));
 }
 
 void BM_LookupWildcard(benchmark::State& state)
@@ -106,6 +135,7 @@ void BM_LoadPropertyFile(benchmark::State& state)
 }
 
 BENCHMARK(BM_LookupProperty)->Arg(1000)->Arg(10000)->Arg(100000);
+BENCHMARK(BM_LookupPropertySpread)->Arg(1000)->Arg(10000)->Arg(100000);
 BENCHMARK(BM_LookupWildcard)->Arg(1000)->Arg(10000)->Arg(100000);
 BENCHMARK(BM_LoadPropertyFile)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
