@@ -132,11 +132,14 @@ public:
     {
         return props_ ? props_->LookupInteger(key, defaultValue) : defaultValue;
     }
-    std::string file(std::string_view base) const { return props_ ? props_->ExpandAll(base, fileName_) : std::string(); }
-    std::string exact(std::string_view key) const { return props_ ? props_->ExpandAll(key, "") : std::string(); }
-    int64_t colour(std::string_view key, int64_t defaultValue) const
+    std::string file(std::string_view base) const
     {
-        const std::string text = expanded(key);
+        return props_ ? props_->ExpandAll(base, fileName_) : std::string();
+    }
+    std::string exact(std::string_view key) const { return props_ ? props_->ExpandAll(key, "") : std::string(); }
+    int64_t colour(std::string_view key, int64_t defaultValue) const { return colourOf(expanded(key), defaultValue); }
+    static int64_t colourOf(const std::string& text, int64_t defaultValue)
+    {
         return text.empty() ? defaultValue : int64_t(HexColourToRgbValue(text));
     }
     const PropSetFile* store() const { return props_; }
@@ -227,9 +230,9 @@ void KLCodeEditorView::readProperties()
     call(SCI_SETMOUSEDWELLTIME, props.integer("dwell.period", 10000000), 0);
     call(SCI_SETCARETWIDTH, props.integer("caret.width", 1), 0);
 
-    if (!props.expanded("caret.line.back").empty()) {
+    if (const std::string caretLine = props.expanded("caret.line.back"); !caretLine.empty()) {
         call(SCI_SETCARETLINEVISIBLE, 1, 0);
-        call(SCI_SETCARETLINEBACK, props.colour("caret.line.back", 0), 0);
+        call(SCI_SETCARETLINEBACK, Lookups::colourOf(caretLine, 0), 0);
     } else {
         call(SCI_SETCARETLINEVISIBLE, 0, 0);
     }
@@ -262,13 +265,14 @@ void KLCodeEditorView::readProperties()
     call(SCI_SETEDGEMODE, props.integer("edge.mode", 0), 0);
     call(SCI_SETEDGECOLOUR, props.colour("edge.colour", kDefaultEdgeColour), 0);
 
-    const bool hasSelectionFore = !props.expanded("selection.fore").empty();
+    const std::string selectionFore = props.expanded("selection.fore");
+    const bool hasSelectionFore = !selectionFore.empty();
     if (hasSelectionFore)
-        call(SCI_SETSELFORE, 1, props.colour("selection.fore", 0));
+        call(SCI_SETSELFORE, 1, Lookups::colourOf(selectionFore, 0));
     else
         call(SCI_SETSELFORE, 0, 0);
-    if (!props.expanded("selection.back").empty())
-        call(SCI_SETSELBACK, 1, props.colour("selection.back", 0));
+    if (const std::string selectionBack = props.expanded("selection.back"); !selectionBack.empty())
+        call(SCI_SETSELBACK, 1, Lookups::colourOf(selectionBack, 0));
     else if (hasSelectionFore)
         call(SCI_SETSELBACK, 0, 0);
     else
@@ -276,8 +280,8 @@ void KLCodeEditorView::readProperties()
     call(SCI_SETSELALPHA, props.integer("selection.alpha", 256), 0);
     for (auto [key, message] : {std::pair{"whitespace.fore", SCI_SETWHITESPACEFORE},
                                 std::pair{"whitespace.back", SCI_SETWHITESPACEBACK}}) {
-        if (!props.expanded(key).empty())
-            call(message, 1, props.colour(key, 0));
+        if (const std::string colour = props.expanded(key); !colour.empty())
+            call(message, 1, Lookups::colourOf(colour, 0));
         else
             call(message, 0, 0);
     }

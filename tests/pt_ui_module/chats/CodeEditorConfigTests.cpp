@@ -61,7 +61,8 @@ TEST_F(CodeEditorConfigTest, ALanguageChangeRunsItsStepsInOrderAndColoursOnce)
     const auto calls = sent();
     size_t at = 0;
     for (unsigned message : order) {
-        auto it = std::find_if(calls.begin() + long(at), calls.end(), [&](const Call& x) { return x.message == message; });
+        auto it = std::find_if(calls.begin() + long(at), calls.end(),
+                               [&](const Call& x) { return x.message == message; });
         ASSERT_NE(it, calls.end()) << "missing or out of order: " << message;
         at = size_t(it - calls.begin());
     }
@@ -366,7 +367,8 @@ TEST_F(CodeEditorConfigTest, TheDisplayNameAndTheStyleDefinitionOfAPlainStyle)
     EXPECT_EQ(plain.fore, "#FF0000");
     EXPECT_EQ(plain.weight, 700);
     EXPECT_EQ(plain.size, 11);
-    EXPECT_EQ(plain.attributesSet, uint32_t(StyleDefinition::sdFore | StyleDefinition::sdSize | StyleDefinition::sdWeight));
+    EXPECT_EQ(plain.attributesSet,
+              uint32_t(StyleDefinition::sdFore | StyleDefinition::sdSize | StyleDefinition::sdWeight));
     EXPECT_EQ(view->styleDefinitionFor(6).attributesSet, 0u);
 }
 

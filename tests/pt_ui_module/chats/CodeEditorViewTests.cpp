@@ -107,10 +107,11 @@ TEST_F(CodeEditorLanguageListTest, TypingFiltersTheListAndScrollsToTheFirstNameS
 
 TEST_F(CodeEditorLanguageListTest, TheListOpensUnderTheFieldScrolledToTheFirstNameStartingWithTheText)
 {
-    // Enough languages that the list scrolls.
+    // Enough languages that the list scrolls: thirty contain "py", the
+    // last one starts with it.
     std::string menu = "menu.language=";
     for (int i = 0; i < 30; ++i)
-        menu += "Lang" + std::to_string(i) + "|l" + std::to_string(i) + "||";
+        menu += "Spy" + std::to_string(i) + "|s" + std::to_string(i) + "||";
     menu += "Python|py\n";
     make(menu);
     typeLanguage("py");
@@ -120,16 +121,21 @@ TEST_F(CodeEditorLanguageListTest, TheListOpensUnderTheFieldScrolledToTheFirstNa
     EXPECT_EQ(list->frame().size, ns::Size(view->codeTypeField()->frame().size.width, KLCodeEditorView::kMenuHeight));
     const ns::Rect field = view->codeTypeField()->convertRectToView(view->codeTypeField()->bounds(), nullptr);
     EXPECT_EQ(ns::Point(list->frame().origin.x, ns::maxY(list->frame())), window->convertRectToScreen(field).origin);
-    ASSERT_EQ(view->shownMenuNames(), (std::vector<std::string>{"Python"}));
+    ASSERT_EQ(view->shownMenuNames().size(), 31u);
+    EXPECT_EQ(view->shownMenuNames().back(), "Python");
+    auto shows = [list](long row) {
+        return ns::intersectsRect(list->tableView()->visibleRect(), list->tableView()->rectOfRow(row));
+    };
+    EXPECT_TRUE(shows(30));
+    EXPECT_FALSE(shows(0));
 
     // The drop-down button lists everything, scrolled to the field's text.
     view->closeCodeTypeMenu(false);
-    view->codeTypeField()->setStringValue("Lang29");
+    view->codeTypeField()->setStringValue("Spy2");
     view->codeTypeField()->onMoreButtonClicked();
     EXPECT_EQ(view->shownMenuNames().size(), 31u);
-    const ns::Rect shown = list->tableView()->visibleRect();
-    EXPECT_TRUE(ns::intersectsRect(shown, list->tableView()->rectOfRow(29)));
-    EXPECT_FALSE(ns::intersectsRect(shown, list->tableView()->rectOfRow(0)));
+    EXPECT_TRUE(shows(2));
+    EXPECT_FALSE(shows(30));
 }
 
 TEST_F(CodeEditorLanguageListTest, EscapeOrAClickOutsideClosesTheListAndTakesAnExactlyNamedLanguage)
@@ -312,7 +318,8 @@ TEST_F(CodeEditorButtonsTest, StatusesZeroOneTwoAndTheSaveMode)
         EXPECT_EQ(view->cancelButton()->isEnabled(), c.status != 1) << c.status;
         EXPECT_EQ(view->cancelButton()->alphaValue(), c.status != 1 ? 1.0 : 0.5) << c.status;
         EXPECT_EQ(view->headingField()->stringValue(),
-                  text(c.save ? "LN_Code_Snippet_Edit_Window_Title_31934" : "LN_Code_Snippet_Create_Window_Title_31934"));
+                  text(c.save ? "LN_Code_Snippet_Edit_Window_Title_31934"
+                              : "LN_Code_Snippet_Create_Window_Title_31934"));
     }
     // Another value changes nothing.
     view->updateCreateButtonStatus(1);
