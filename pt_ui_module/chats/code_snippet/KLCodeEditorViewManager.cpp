@@ -16,5 +16,7 @@ void KLCodeEditorView::managerPropertiesApplied()
 
 PropSetFile* KLCodeEditorView::getProps() const
 {
-    return sourcesGiven_ ? sources_.props : managerSources().props;
+    // Taken from the manager when the view was set up: the manager's store
+    // lives as long as the manager, which cleans its window up first.
+    return sources_.props;
 }
