@@ -50,6 +50,9 @@ bool parseHostOptions(const std::vector<std::string>& arguments, HostOptions& op
             parsed.silentCore = true;
         } else if (argument == "--live") {
             parsed.live = true;
+        } else if (argument == "--install-root") {
+            if (!value(parsed.installRoot))
+                return false;
         } else if (argument == "--help" || argument == "-h") {
             parsed.help = true;
         } else if (!argument.empty() && argument[0] == '-') {
@@ -75,6 +78,7 @@ std::string hostUsage()
     return "usage: corvane_host [--modules DIR | --module PATH ...] [--scenario FILE | --interactive]\n"
            "                    [--pictures DIR] [--keep-going] [--virtual-time] [--system-hid]\n"
            "                    [--system-machine] [--verbose] [--silent-core] [--live]\n"
+           "                    [--install-root DIR]\n"
            "  --modules DIR     load every *.so module in DIR\n"
            "  --module PATH     load this module (repeatable; replaces --modules)\n"
            "  --scenario FILE   play the steps of FILE (default: the demo scenario)\n"
@@ -97,6 +101,8 @@ std::string hostUsage()
            "  --live            show the windows on the desktop's display ($DISPLAY) and take its mouse\n"
            "                    and keyboard; after the scenario they stay until the application\n"
            "                    quits, Ctrl-C or the display goes away (no display: exit 2)\n"
+           "  --install-root DIR  run as installed in DIR: its Frameworks hold the private frameworks\n"
+           "                    (the code editor component); one without them lacks the editor add-on\n"
            "  --help            show this text\n"
            "By default the host prints what steps print on request (echo, dump, calls, notifications,\n"
            "help), each failing step with its context, and a last line \"scenario NAME: N steps, all\n"

@@ -23,6 +23,10 @@
 //                     scenario the windows stay until the application quits,
 //                     Ctrl-C or the display goes away. Without a display the
 //                     host says so and exits 2
+//   --install-root DIR  run as installed in DIR: its Frameworks folder
+//                     holds the private frameworks (the code editor
+//                     component); an empty or missing one, an install
+//                     without the editor add-on
 //   --help            print the usage and exit
 
 #include <string>
@@ -47,6 +51,8 @@ struct HostOptions {
     bool silentCore = false;
     // The windows on the desktop's display.
     bool live = false;
+    // Empty: the environment's or the executable's folder.
+    std::string installRoot;
     bool help = false;
 };
 

@@ -12,6 +12,7 @@
 #include "ns/Clock.h"
 #include "ns/Error.h"
 #include "ns/Application.h"
+#include "ns/Bundle.h"
 #include "ns/Log.h"
 #include "ns/MenuTracker.h"
 #include "ns/ModalResponder.h"
@@ -29,6 +30,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -100,6 +102,8 @@ int main(int argc, char** argv)
     }
     if (options.virtualTime)
         ns::Clock::setCurrent(std::make_shared<ns::VirtualClock>());
+    if (!options.installRoot.empty())
+        ns::Bundle::setInstallRoot(std::filesystem::absolute(options.installRoot).string());
     // The windows' screens are the display's before any window is made.
     std::unique_ptr<live::X11Display> display;
     // A person answers what runs modally on the live display until the

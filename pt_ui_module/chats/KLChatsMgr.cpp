@@ -1,5 +1,6 @@
 #include "chats/KLChatsMgr.h"
 
+#include "chats/code_snippet/KLCodeSnippetHostActions.h"
 #include "chats/KLChatsCommandData.h"
 #include "chats/composer/KLChatsInputContainerViewCtrl.h"
 #include "chats/composer/KLChatsCommandListWindowCtrl.h"
@@ -62,6 +63,7 @@ KLChatsMgr::KLChatsMgr()
     pttrace::record("new KLChatsMgr");
     // Nothing on screen shares a web file yet (the file lists are not
     // built); the host may share one into conversations as they will.
+    installCodeSnippetHostActions();
     KLHostActions::shared()->setAction(
         kHostActionShareFile, [](const std::vector<std::string>& arguments, std::string& error) {
             return shareFileForHost(arguments, error);
@@ -97,6 +99,7 @@ KLChatsMgr::KLChatsMgr()
 
 KLChatsMgr::~KLChatsMgr()
 {
+    removeCodeSnippetHostActions();
     KLHostActions::shared()->removeAction(kHostActionShareFile);
     KLHostActions::shared()->removeAction(kHostActionChatLine);
     KLHostActions::shared()->removeAction(kHostActionChatHistory);

@@ -5,6 +5,8 @@
 //
 // So far it only recognises its own requests: the checks and downloads
 // join with the updates feature, so every answer is ignored until then.
+// The host sees the checks asked for ("module-action add-on-checks" reports
+// each type, in order) while the downloader has no window of its own.
 
 #include "frame/PTModuleTrace.h"
 #include "ns/Object.h"
@@ -15,9 +17,12 @@
 #include <string>
 #include <vector>
 
+inline constexpr const char* kHostActionAddonChecks = "add-on-checks";
+
 class KLDownloadMgr : public ns::Object {
 public:
-    KLDownloadMgr() { pttrace::record("new KLDownloadMgr"); }
+    KLDownloadMgr();
+    ~KLDownloadMgr() override;
 
     using OptionalText = std::optional<std::string>;
 
@@ -26,8 +31,10 @@ public:
     virtual void checkUpdateReturn(const OptionalText& version, const OptionalText& downloadURL,
                                    const OptionalText& releaseNote, const OptionalText& requestId, int32_t result);
     // Checks for the package of that type (4: the high-resolution images)
-    // and downloads it; so far the request is only noted.
-    virtual void checkUpdateForType(int type) { requestedTypes_.push_back(type); }
+    // and downloads it; an installed code editor (1) is not fetched again.
+    // Least form: the request is only noted; the check and the download
+    // join with the updates feature.
+    virtual void checkUpdateForType(int type);
     const std::vector<int>& requestedTypes() const { return requestedTypes_; }
 
     // --- Installed add-ons ----------------------------------------------------------------------
@@ -36,8 +43,9 @@ public:
     static constexpr int kAddonRetinaImages = 2;
     static constexpr int kAddonCloudPhone = 3;
     // Whether the add-on of that type is installed: for the code editor
-    // (1), its framework in the install's private frameworks or in the
-    // downloaded plug-ins folder.
+    // (1), its component and property file in the install, or copies of
+    // them that the code-snippet manager would take from the user's own
+    // plug-in folder (the shipped digests).
     // Least form: the retina images (2) and the cloud phone (3) answer NO
     // until their downloads are built; any other type answers NO.
     static bool isInstalledForType(int type);
@@ -45,11 +53,7 @@ public:
     // download puts it.
     static std::string installedCodeSnippetBundlePath();
     static std::string downloadedCodeSnippetBundlePath();
-    virtual void cleanUp()
-    {
-        pttrace::record("KLDownloadMgr.cleanUp");
-        issuedRequests_.clear();
-    }
+    virtual void cleanUp();
 
 private:
     std::set<std::string> issuedRequests_;

@@ -4,6 +4,7 @@
 
 #include "ns/Bundle.h"
 #include "ns/PlugInLibrary.h"
+#include "ns/SHA256.h"
 #include "ns/SignatureVerifier.h"
 
 #include "support/FreshDataDir.h"
@@ -167,6 +168,45 @@ TEST_F(PlugInLibraryTest, RefusesEveryOtherPlaceFileAndSignature)
         fs::remove_all(elsewhere.path());
         fs::create_directories(elsewhere.path());
     }
+}
+
+TEST_F(PlugInLibraryTest, AShippedDigestStandsInForADownloadsSignatureAndRefusesAnyOtherFile)
+{
+    const std::string downloaded = library(downloads + "/Editor.framework/Editor");
+    std::ifstream in(downloaded, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string digest = ns::SHA256::hexDigest(bytes);
+    std::string upper = digest;
+    for (char& c : upper)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    ns::Error error;
+    // Unsigned, but the expected bytes (in either case of hexadecimal).
+    for (const std::string& expected : {digest, upper}) {
+        auto plugIn = ns::PlugInLibrary::openWithDigest(downloaded, expected, &error);
+        ASSERT_TRUE(plugIn) << error.message;
+        EXPECT_EQ(answer(*plugIn), 42);
+    }
+    struct Case {
+        const char* name;
+        std::string path;
+        std::string expected;
+    };
+    const std::string installed = library(frameworks + "/Editor.framework/Editor");
+    const Case cases[] = {
+        {"another digest", downloaded, std::string(64, '0')},
+        {"no digest", downloaded, ""},
+        {"a shortened digest", downloaded, digest.substr(0, 63)},
+        {"the install's copy with another digest", installed, std::string(64, 'a')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(ns::PlugInLibrary::openWithDigest(c.path, c.expected, &error));
+        EXPECT_EQ(error.code, int64_t(PlugInError::DigestMismatch)) << error.message;
+    }
+    // Still confined: the digest of a library elsewhere opens nothing.
+    const std::string outside = library(elsewhere / "Editor");
+    EXPECT_FALSE(ns::PlugInLibrary::openWithDigest(outside, digest, &error));
+    EXPECT_EQ(error.code, int64_t(PlugInError::NotConfined));
 }
 
 TEST_F(PlugInLibraryTest, TheBuiltInKeyRefusesADownloadATestKeySigned)

@@ -88,6 +88,8 @@ public:
     std::string string() override { return text_; }
 
     std::string className() const override { return "RecordingCodeEditorView"; }
+    // Takes the keys, as the component's view does.
+    bool acceptsFirstResponder() const override { return true; }
 
     // Offers views of this class under name until the guard is destroyed.
     [[nodiscard]] static std::shared_ptr<void> registerAs(const std::string& name)

@@ -19,6 +19,7 @@ const char* leakyModule();
 const char* platformLibrary();
 const char* installRoot();
 const char* testPlugIn();
+const char* codeEditorComponent();
 
 // A file of the checkout, by its path from the top folder.
 inline std::string source(std::string_view relative)

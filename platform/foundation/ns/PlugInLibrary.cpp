@@ -2,6 +2,7 @@
 
 #include "ns/Bundle.h"
 #include "ns/FileManager.h"
+#include "ns/SHA256.h"
 #include "ns/SignatureVerifier.h"
 
 #include <climits>
@@ -45,6 +46,38 @@ struct FileDescriptor {
     }
 };
 
+// The SHA-256 of the open file's bytes from its start, in lower-case
+// hexadecimal; empty when it cannot be read.
+std::string openFileDigest(int fd)
+{
+    SHA256 hash;
+    char buffer[64 * 1024];
+    off_t offset = 0;
+    for (;;) {
+        const ssize_t got = ::pread(fd, buffer, sizeof buffer, offset);
+        if (got < 0)
+            return {};
+        if (got == 0)
+            break;
+        hash.update(buffer, size_t(got));
+        offset += got;
+    }
+    return hash.finishHex();
+}
+
+bool sameDigest(std::string_view actual, std::string_view expected)
+{
+    if (actual.empty() || actual.size() != expected.size())
+        return false;
+    for (size_t i = 0; i < actual.size(); ++i)
+        if (actual[i] != (expected[i] >= 'A' && expected[i] <= 'F' ? char(expected[i] - 'A' + 'a') : expected[i]))
+            return false;
+    return true;
+}
+
+Ref<PlugInLibrary> openChecked(const std::string& path, const std::optional<std::string_view>& expectedSHA256,
+                               Error* error);
+
 } // namespace
 
 std::string PlugInLibrary::downloadedPlugInsFolder()
@@ -55,12 +88,26 @@ std::string PlugInLibrary::downloadedPlugInsFolder()
 
 Ref<PlugInLibrary> PlugInLibrary::open(const std::string& path, Error* error)
 {
+    return openChecked(path, std::nullopt, error);
+}
+
+Ref<PlugInLibrary> PlugInLibrary::openWithDigest(const std::string& path, std::string_view expectedSHA256,
+                                                 Error* error)
+{
+    return openChecked(path, expectedSHA256, error);
+}
+
+namespace {
+
+Ref<PlugInLibrary> openChecked(const std::string& path, const std::optional<std::string_view>& expectedSHA256,
+                               Error* error)
+{
     if (path.empty() || path[0] != '/') {
         setError(error, plugInError(PlugInError::NotConfined, path, "the path is not absolute"));
         return nullptr;
     }
     const auto frameworks = resolved(Bundle::mainBundle()->privateFrameworksPath());
-    const auto downloads = resolved(downloadedPlugInsFolder());
+    const auto downloads = resolved(PlugInLibrary::downloadedPlugInsFolder());
     const auto real = resolved(path);
     if (!real) {
         setError(error, plugInError(PlugInError::NotAFile, path, Error::fromLastErrno().message));
@@ -96,7 +143,11 @@ Ref<PlugInLibrary> PlugInLibrary::open(const std::string& path, Error* error)
                                     "it is owned by another user or writable by others"));
         return nullptr;
     }
-    if (downloaded) {
+    if (expectedSHA256 && !sameDigest(openFileDigest(file.fd), *expectedSHA256)) {
+        setError(error, plugInError(PlugInError::DigestMismatch, path, "its SHA-256 is not the expected one"));
+        return nullptr;
+    }
+    if (downloaded && !expectedSHA256) {
         Error why;
         const auto verifier = SignatureVerifier::product(&why);
         if (!verifier || !verifier->verifyOpenFile(file.fd, SignatureVerifier::signaturePath(*real), &why)) {
@@ -115,6 +166,8 @@ Ref<PlugInLibrary> PlugInLibrary::open(const std::string& path, Error* error)
     }
     return make<PlugInLibrary>(handle, *real, downloaded);
 }
+
+} // namespace
 
 PlugInLibrary::PlugInLibrary(void* handle, std::string path, bool downloaded)
     : handle_(handle), path_(std::move(path)), downloaded_(downloaded)

@@ -12,7 +12,10 @@
 // be a regular file owned by this user or by root and writable by no one
 // else. It is opened once, checked through that open file, and that same
 // file is what the dynamic loader maps, so it cannot be swapped between the
-// check and the load. Any refusal is an Error of kPlugInErrorDomain that
+// check and the load. A caller that ships the digest of the library it
+// expects names it (openWithDigest): the same open file must then have that
+// SHA-256, which for a download takes the place of its signature (the
+// digest came with the signed install). Any refusal is an Error of kPlugInErrorDomain that
 // names the path and the reason; nothing is loaded then.
 //
 // The host's own modules are loaded by its module loader, not here. The
@@ -35,6 +38,7 @@ enum class PlugInError : int64_t {
     UnsafePermissions = 3,  // owned by another user, or writable by others
     SignatureRefused = 4,   // a downloaded library whose signature is missing or does not verify
     LoadFailed = 5,         // the dynamic loader refused it
+    DigestMismatch = 6,     // its SHA-256 is not the one the caller expects
 };
 
 class PlugInLibrary : public Object {
@@ -47,6 +51,11 @@ public:
     // Opens the library at path (absolute) after the checks above; null with
     // the reason in *error when any fails.
     static Ref<PlugInLibrary> open(const std::string& path, Error* error = nullptr);
+    // The same, but the file's SHA-256 (64 hexadecimal digits, any case)
+    // must be expectedSHA256, and a download needs no signature; an empty
+    // expected digest matches no file.
+    static Ref<PlugInLibrary> openWithDigest(const std::string& path, std::string_view expectedSHA256,
+                                             Error* error = nullptr);
 
     PlugInLibrary(void* handle, std::string path, bool downloaded);
     ~PlugInLibrary() override;

@@ -2,10 +2,335 @@
 
 #include "adapters/KLMessengerAdapter.h"
 #include "adapters/KXPTAppInterfaceAdapter.h"
+#include "chats/code_snippet/KLCodeEditorDigests.h"
+#include "chats/code_snippet/KLCodeEditorView.h"
+#include "chats/code_snippet/KLCodeEditorWnd.h"
+#include "chats/code_snippet/KLSourceEditController.h"
+#include "chats/code_snippet/PropSetFile.h"
+
+#include "KCommonUI/KLUtil.h"
+#include "ns/Bundle.h"
+#include "ns/FileManager.h"
+#include "ns/Log.h"
+#include "ns/PlugInLibrary.h"
+#include "ns/SHA256.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// File-local helpers in a namespace of their own: a unity batch may hold
+// neighbours with helpers of the same names.
+namespace editmgr {
+
+constexpr const char* kFrameworkFolder = CORVANE_CODE_EDITOR_NAME ".framework";
+constexpr const char* kComponentName = CORVANE_CODE_EDITOR_NAME;
+constexpr const char* kViewClassName = CORVANE_CODE_EDITOR_NAME "View";
+constexpr const char* kLogCategory = "CodeEditor";
+// A property file larger than this is not read.
+constexpr size_t kMaxPropertyFileSize = size_t(8) << 20;
+
+ns::Ref<KLCodeEditMgr>& sharedManager()
+{
+    static ns::Ref<KLCodeEditMgr> shared;
+    return shared;
+}
+
+ns::Ref<ns::PlugInLibrary>& loadedComponent()
+{
+    static ns::Ref<ns::PlugInLibrary> component;
+    return component;
+}
+
+bool isFile(const std::string& path)
+{
+    bool folder = false;
+    return !path.empty() && ns::FileManager::defaultManager().fileExists(path, &folder) && !folder;
+}
+
+// A real folder (not a link) of this user that no one else may write to.
+bool isUsersOwnFolder(const std::string& path)
+{
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() &&
+           (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// The bytes of a regular file, read through one open file; nullopt when it
+// cannot be read or is too large.
+std::optional<std::string> readFile(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return std::nullopt;
+    std::optional<std::string> bytes;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && size_t(info.st_size) <= kMaxPropertyFileSize) {
+        std::string data(size_t(info.st_size), '\0');
+        size_t done = 0;
+        while (done < data.size()) {
+            const ssize_t got = ::read(fd, data.data() + done, data.size() - done);
+            if (got <= 0)
+                break;
+            done += size_t(got);
+        }
+        if (done == data.size())
+            bytes = std::move(data);
+    }
+    ::close(fd);
+    return bytes;
+}
+
+// Whether the file's SHA-256 is the shipped one (an empty shipped digest
+// matches nothing). Read in pieces: a component may be large.
+bool hasShippedDigest(const std::string& path, const char* shipped)
+{
+    if (!shipped || !*shipped)
+        return false;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    ns::SHA256 hash;
+    char buffer[64 * 1024];
+    ssize_t got = 0;
+    while ((got = ::read(fd, buffer, sizeof buffer)) > 0)
+        hash.update(buffer, size_t(got));
+    ::close(fd);
+    return got == 0 && hash.finishHex() == shipped;
+}
+
+bool systemTooOld()
+{
+    return KLUtil::getSystemMinorVersion() <= KLCodeEditMgr::kLastUnsupportedSystemVersion;
+}
+
+// The plug-in folder's copy of a file when it is the shipped one; empty
+// otherwise.
+std::string acceptedPluginFile(const std::string& relative, const char* shippedDigest)
+{
+    const std::string folder = KLCodeEditMgr::scintillaFrameworkPluginDir();
+    if (folder.empty())
+        return {};
+    const std::string path = folder + "/" + relative;
+    return isFile(path) && hasShippedDigest(path, shippedDigest) ? path : std::string();
+}
+
+std::string installedComponentPath()
+{
+    return ns::Bundle::mainBundle()->privateFrameworksPath() + "/" + kFrameworkFolder + "/" + kComponentName;
+}
+
+std::string installedPropertyFilePath()
+{
+    return ns::Bundle::mainBundle()->resourcePath() + "/" + KLCodeEditMgr::kPropertyFileName;
+}
+
+} // namespace editmgr
+
+// --- The shared manager ----------------------------------------------------------------------------
+
+KLCodeEditMgr* KLCodeEditMgr::sharedInstance()
+{
+    ns::Ref<KLCodeEditMgr>& shared = editmgr::sharedManager();
+    if (shared)
+        return shared.get();
+    if (!isSupportCodeEditorFeature())
+        return nullptr;
+    // A component that does not load still leaves a manager: the view then
+    // has no editor.
+    loadScintillaFramework();
+    shared = ns::make<KLCodeEditMgr>();
+    return shared.get();
+}
+
+KLCodeEditMgr* KLCodeEditMgr::existingInstance()
+{
+    return editmgr::sharedManager().get();
+}
+
+void KLCodeEditMgr::releaseSharedInstance()
+{
+    ns::Ref<KLCodeEditMgr>& shared = editmgr::sharedManager();
+    if (!shared)
+        return;
+    ns::Ref<KLCodeEditMgr> manager = std::move(shared);
+    manager->cleanUp();
+    manager.reset();
+    unloadScintillaFramework();
+}
+
+// --- Whether the editor can be used ------------------------------------------------------------------
+
+bool KLCodeEditMgr::isSupportCodeEditorFeature()
+{
+    if (editmgr::systemTooOld())
+        return false;
+    return !scintillaPropertyFilePath().empty() && !scintillaFrameworkFilePath().empty();
+}
 
 bool KLCodeEditMgr::isCodeEditorEnabled()
 {
+    if (editmgr::systemTooOld())
+        return false;
     KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
     return messenger && messenger->isCodeSnippetOptionEnabled() && messenger->isShowContentsOption() &&
            !messenger->isIMChatDisabled();
+}
+
+// --- Where the component and its property file are ---------------------------------------------------
+
+std::string KLCodeEditMgr::scintillaFrameworkFilePath()
+{
+    const std::string installed = editmgr::installedComponentPath();
+    if (editmgr::isFile(installed))
+        return installed;
+    return editmgr::acceptedPluginFile(editmgr::kComponentName, code_editor_digests::kComponentSHA256);
+}
+
+std::string KLCodeEditMgr::scintillaPropertyFilePath()
+{
+    const std::string installed = editmgr::installedPropertyFilePath();
+    if (editmgr::isFile(installed))
+        return installed;
+    return editmgr::acceptedPluginFile(std::string("Resources/") + kPropertyFileName,
+                                       code_editor_digests::kPropertyFileSHA256);
+}
+
+std::string KLCodeEditMgr::scintillaFrameworkPluginDir()
+{
+    const std::string plugins = ns::PlugInLibrary::downloadedPlugInsFolder();
+    const std::string folder = plugins + "/" + editmgr::kFrameworkFolder;
+    // Anyone else who may write either folder could swap what is loaded.
+    return editmgr::isUsersOwnFolder(plugins) && editmgr::isUsersOwnFolder(folder) ? folder : std::string();
+}
+
+// --- The component -------------------------------------------------------------------------------------
+
+bool KLCodeEditMgr::loadScintillaFramework()
+{
+    ns::Ref<ns::PlugInLibrary>& component = editmgr::loadedComponent();
+    if (component)
+        return true;
+    const std::string path = scintillaFrameworkFilePath();
+    if (path.empty())
+        return false;
+    ns::Error error;
+    // The install's own copy is covered by the install; a plug-in copy must
+    // still be the shipped one when it is opened.
+    component = path == editmgr::installedComponentPath()
+                    ? ns::PlugInLibrary::open(path, &error)
+                    : ns::PlugInLibrary::openWithDigest(path, code_editor_digests::kComponentSHA256, &error);
+    if (!component)
+        ns::Log::write(ns::LogSeverity::Error, editmgr::kLogCategory, error.message);
+    return static_cast<bool>(component);
+}
+
+bool KLCodeEditMgr::unloadScintillaFramework()
+{
+    editmgr::loadedComponent().reset();
+    return false;
+}
+
+bool KLCodeEditMgr::isScintillaFrameworkLoaded()
+{
+    return static_cast<bool>(editmgr::loadedComponent());
+}
+
+// --- Lifecycle -----------------------------------------------------------------------------------------
+
+KLCodeEditMgr::KLCodeEditMgr() : props_(std::make_unique<PropSetFile>())
+{
+    // Sections guarded by "if PLAT_MAC" apply.
+    props_->SetProperty("PLAT_MAC", "1");
+    const std::string path = scintillaPropertyFilePath();
+    if (path.empty())
+        return;
+    // Read once; a plug-in copy is checked again on the bytes read.
+    const std::optional<std::string> bytes = editmgr::readFile(path);
+    if (!bytes)
+        return;
+    const bool installed = path == editmgr::installedPropertyFilePath();
+    if (!installed && ns::SHA256::hexDigest(*bytes) != code_editor_digests::kPropertyFileSHA256)
+        return;
+    props_->ReadProperties(*bytes);
+}
+
+KLCodeEditMgr::~KLCodeEditMgr() = default;
+
+void KLCodeEditMgr::cleanUp()
+{
+    if (window_) {
+        ns::Ref<KLCodeEditorWnd> window = std::move(window_);
+        window->cleanUp();
+    }
+    codeEidtController_.reset();
+    props_.reset();
+}
+
+// --- What the editor uses -------------------------------------------------------------------------------
+
+ns::ViewFactory KLCodeEditMgr::scintillaViewClass() const
+{
+    if (!isScintillaFrameworkLoaded())
+        return {};
+    return ns::viewClassNamed(editmgr::kViewClassName);
+}
+
+ISourceEditController* KLCodeEditMgr::codeEditController()
+{
+    if (!codeEidtController_)
+        codeEidtController_ = std::make_unique<KLSourceEditController>();
+    return codeEidtController_.get();
+}
+
+KLCodeEditorWnd* KLCodeEditMgr::codeEditorWindow()
+{
+    if (window_)
+        return window_.get();
+    window_ = ns::make<KLCodeEditorWnd>(ns::Rect{0, 0, kWindowWidth, kWindowHeight}, 0, false);
+    window_->initEditorWindow();
+    window_->setMinSize(ns::Size{kWindowWidth, kWindowHeight});
+    if (KLCodeEditorView* view = window_->codeEditView()) {
+        view->setupCodeTypeMenu();
+        view->setWrap(true);
+    }
+    return window_.get();
+}
+
+void KLCodeEditMgr::closeCodeEditorWindow()
+{
+    if (window_ && window_->isVisible())
+        window_->closeWindow();
+}
+
+void KLCodeEditMgr::tryToCloseCodeWndWhenSessionClosed(const std::string& sessionId)
+{
+    if (sessionId.empty() || !window_ || !window_->isVisible())
+        return;
+    if (!window_->attachedSession().empty() && window_->attachedSession() == sessionId)
+        window_->closeWindow();
+}
+
+std::optional<std::vector<std::string>> KLCodeEditMgr::supportLanguageArray() const
+{
+    if (!props_)
+        return std::nullopt;
+    std::string value = props_->LookupProperty(kLanguageMenuKey);
+    const PropSetFile::VarChain chain{kLanguageMenuKey, nullptr};
+    props_->ExpandVariables(value, PropSetFile::kExpansionBudget, &chain);
+    if (value.empty())
+        return std::nullopt;
+    std::vector<std::string> pieces;
+    const std::string_view separator = kLanguageSeparator;
+    size_t start = 0;
+    for (;;) {
+        const size_t found = value.find(separator, start);
+        if (found == std::string::npos) {
+            pieces.push_back(value.substr(start));
+            break;
+        }
+        pieces.push_back(value.substr(start, found - start));
+        start = found + separator.size();
+    }
+    return pieces;
 }

@@ -1,11 +1,114 @@
 #pragma once
-// KLCodeEditMgr: the code-snippet editor's manager: whether the snippet
-// feature may be used (the account's options), whatever editor component
-// is installed. Main thread only.
+// KLCodeEditMgr: the one manager of the code-snippet editor. It decides
+// whether the editor can exist here (the system version, the component and
+// its property file), opens the editor component at run time, owns the
+// editor's property store (read once, when the manager is made), the one
+// editor window and the one adapter the exporters reach the editor through,
+// and answers the list of languages. The shared manager exists from the
+// first sharedInstance() that finds the feature supported until
+// releaseSharedInstance(). Main thread only.
+//
+// The component and its property file are taken from the install root (the
+// frameworks and the resources) or else from the user's plug-in folder. A
+// plug-in folder counts only when it and the folder it is in are owned by
+// this user and writable by no one else, and a file there only when its
+// SHA-256 is the one this module ships (KLCodeEditorDigests.h); the
+// component's digest is checked again on the file that is loaded, before
+// every load.
 
-class KLCodeEditMgr {
+#include "ns/CodeEditorView.h"
+#include "ns/Object.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class ISourceEditController;
+class KLCodeEditorWnd;
+class KLSourceEditController;
+class PropSetFile;
+
+class KLCodeEditMgr : public ns::Object {
 public:
-    // The messenger allows code snippets and shows contents, and chat is
-    // not disabled.
+    // The window's content size, also its minimum.
+    static constexpr double kWindowWidth = 560;
+    static constexpr double kWindowHeight = 455;
+    // Versions of the system up to this one have no editor.
+    static constexpr int64_t kLastUnsupportedSystemVersion = 8;
+    static constexpr const char* kPropertyFileName = "Embedded.properties";
+    static constexpr const char* kLanguageMenuKey = "menu.language";
+    static constexpr const char* kLanguageSeparator = "||";
+
+    // --- The shared manager --------------------------------------------------------------------
+    // The manager, made (the component loaded, the property file read) on
+    // the first call that finds the feature supported; null until then.
+    static KLCodeEditMgr* sharedInstance();
+    // The manager when one was made; never makes one.
+    static KLCodeEditMgr* existingInstance();
+    // Cleans the manager up, lets it go and unloads the component.
+    static void releaseSharedInstance();
+
+    // --- Whether the editor can be used ----------------------------------------------------------
+    // A system after version 8 with both the component and its property
+    // file where they may be taken from.
+    static bool isSupportCodeEditorFeature();
+    // The account's switch: a system after version 8 and the messenger
+    // allowing snippets, showing contents and chat not disabled. It does not
+    // look at the component.
     static bool isCodeEditorEnabled();
+
+    // --- Where the component and its property file are -------------------------------------------
+    // The install's component, else the plug-in folder's acceptable copy;
+    // empty when neither is there.
+    static std::string scintillaFrameworkFilePath();
+    // The install's property file, else the plug-in folder's acceptable
+    // copy; empty when neither is there.
+    static std::string scintillaPropertyFilePath();
+    // The user's plug-in folder of the component when it is a folder owned
+    // by this user and writable by no one else (and so is the folder it is
+    // in); empty otherwise.
+    static std::string scintillaFrameworkPluginDir();
+
+    // --- The component -----------------------------------------------------------------------------
+    // Opens the component when none is open; whether one is open.
+    static bool loadScintillaFramework();
+    // Lets the component go; always false.
+    static bool unloadScintillaFramework();
+    static bool isScintillaFrameworkLoaded();
+
+    // --- Lifecycle -----------------------------------------------------------------------------------
+    // Makes the store with "PLAT_MAC" = "1", then reads the property file.
+    KLCodeEditMgr();
+    ~KLCodeEditMgr() override;
+    // Cleans the window up and lets it go, frees the adapter and the store.
+    // The component stays open.
+    void cleanUp();
+
+    // --- What the editor uses ----------------------------------------------------------------------
+    // The component's view class while it is open; empty otherwise.
+    ns::ViewFactory scintillaViewClass() const;
+    // The store; null after cleanUp. Callers never free it.
+    PropSetFile* props() const { return props_.get(); }
+    bool isFirstReadProperty() const { return isFirstReadProperty_; }
+    void setIsFirstReadProperty(bool value) { isFirstReadProperty_ = value; }
+    // The adapter, made on the first call.
+    ISourceEditController* codeEditController();
+    // The window, made on the first call (560 x 455, also its minimum, its
+    // language menu set up and wrap on).
+    KLCodeEditorWnd* codeEditorWindow();
+    KLCodeEditorWnd* existingCodeEditorWindow() const { return window_.get(); }
+    // Closes the window when it is shown.
+    void closeCodeEditorWindow();
+    // Closes the window when it is shown for that session.
+    void tryToCloseCodeWndWhenSessionClosed(const std::string& sessionId);
+    // "menu.language" expanded and split at "||" (empty pieces kept);
+    // nullopt when it expands to nothing.
+    std::optional<std::vector<std::string>> supportLanguageArray() const;
+
+private:
+    std::unique_ptr<PropSetFile> props_;
+    ns::Ref<KLCodeEditorWnd> window_;
+    std::unique_ptr<KLSourceEditController> codeEidtController_;
+    bool isFirstReadProperty_ = false;
 };

@@ -9,6 +9,7 @@
 #include "chats/KLPTAtUserCell.h"
 #include "chats/KLPTEmojiCell.h"
 #include "chats/code_snippet/KLCodeEditMgr.h"
+#include "chats/code_snippet/KLCodeEditorWnd.h"
 #include "chats/composer/KLChatInputDraft.h"
 #include "chats/composer/KLChatsAtListWindowCtrl.h"
 #include "chats/composer/KLChatsCommandListWindowCtrl.h"
@@ -1365,16 +1366,29 @@ bool KLChatsInputContainerViewCtrl::sendCodeSnippet(const std::string& filePath)
 void KLChatsInputContainerViewCtrl::codeSnippet()
 {
     calls_.record("codeSnippet");
-    if (KLDownloadMgr::isInstalledForType(KLDownloadMgr::kAddonCodeSnippetEditor)) {
-        // Least form: the code editor window is not built yet, so nothing opens.
+    auto protect = ns::protect(this);
+    if (!KLDownloadMgr::isInstalledForType(KLDownloadMgr::kAddonCodeSnippetEditor)) {
+        // The editor comes first: this chat waits for it with no message.
+        KLPTUIMgr* ui = KLPTUIMgr::UIMgr();
+        if (KLChatsMgr* chats = ui ? ui->chatsMgr() : nullptr)
+            chats->setDownloadCodeSnippetSession(sessionId_, {});
+        if (KLDownloadMgr* downloads = ui ? ui->downloadMgr() : nullptr)
+            downloads->checkUpdateForType(KLDownloadMgr::kAddonCodeSnippetEditor);
         return;
     }
-    // The editor comes first: this chat waits for it with no message.
-    KLPTUIMgr* ui = KLPTUIMgr::UIMgr();
-    if (KLChatsMgr* chats = ui ? ui->chatsMgr() : nullptr)
-        chats->setDownloadCodeSnippetSession(sessionId_, {});
-    if (KLDownloadMgr* downloads = ui ? ui->downloadMgr() : nullptr)
-        downloads->checkUpdateForType(KLDownloadMgr::kAddonCodeSnippetEditor);
+    if (KLCodeEditMgr* editors = KLCodeEditMgr::sharedInstance()) {
+        if (KLCodeEditorWnd* window = editors->codeEditorWindow()) {
+            ns::Window* mine = isViewLoaded() ? view()->window() : nullptr;
+            window->showWindowOnAboveWindow(mine, sessionId_, true);
+        }
+    }
+    // Using the button shows it from now on, in every composer.
+    const ns::Ref<ns::UserDefaults> defaults = ns::UserDefaults::standardUserDefaults();
+    if (!defaults->boolForKey(kKXSettingShowCodeSnippet)) {
+        defaults->setBool(true, kKXSettingShowCodeSnippet);
+        defaults->synchronize();
+        ns::NotificationCenter::defaultCenter().postNotificationName(kKXSettingShowCodeSnippet, nullptr);
+    }
 }
 
 bool KLChatsInputContainerViewCtrl::saveDataToCreateNewChat(const ns::Value& data)
@@ -1456,6 +1470,18 @@ void KLChatsInputContainerViewCtrl::selectCommand(const std::string& chosen)
 void KLChatsInputContainerViewCtrl::showCodeSnippetButton()
 {
     calls_.record("showCodeSnippetButton");
+    auto protect = ns::protect(this);
+    const bool shown = KLCodeEditMgr::isCodeEditorEnabled() &&
+                       ns::UserDefaults::standardUserDefaults()->boolForKey(kKXSettingShowCodeSnippet);
+    if (shown) {
+        style_ |= kStyleCodeSnippet;
+    } else {
+        style_ &= ~kStyleCodeSnippet;
+        if (KLCodeEditMgr* editors = KLCodeEditMgr::existingInstance())
+            editors->closeCodeEditorWindow();
+    }
+    updateButtons();
+    viewFrameDidChange();
 }
 
 

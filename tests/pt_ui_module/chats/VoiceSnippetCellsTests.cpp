@@ -442,9 +442,13 @@ TEST_F(CodeSnippetCellsTest, TheEditorDownloadAreaShowsOnlyWhereTheEditorCanBeHa
             enableEditor();
         else
             fire("im-set", {"messenger", "code-snippet=0"});
-        std::filesystem::remove_all(KLDownloadMgr::installedCodeSnippetBundlePath());
-        if (c.installed)
-            std::filesystem::create_directories(KLDownloadMgr::installedCodeSnippetBundlePath());
+        // The install's component (its property file is the resources' own).
+        const std::filesystem::path bundle = KLDownloadMgr::installedCodeSnippetBundlePath();
+        std::filesystem::remove_all(bundle);
+        if (c.installed) {
+            std::filesystem::create_directories(bundle);
+            std::ofstream(bundle / "Scintilla") << "component";
+        }
         EXPECT_EQ(KLDownloadMgr::isInstalledForType(KLDownloadMgr::kAddonCodeSnippetEditor), c.installed);
         KLChatMsgItemTextView* view = textOf(list, "s1");
         ASSERT_TRUE(view);
