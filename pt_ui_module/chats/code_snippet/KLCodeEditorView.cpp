@@ -1,4 +1,5 @@
 #include "chats/code_snippet/KLCodeEditorView.h"
+#include "chats/code_snippet/KLCodeEditorWnd.h"
 
 #include "chats/code_snippet/KLCodeBackColorView.h"
 #include "chats/code_snippet/KLFileNameTextField.h"
@@ -832,8 +833,9 @@ void KLCodeEditorView::onUploadFailed(int code)
 
 void KLCodeEditorView::onCancelBtnClicked()
 {
-    // Least form: hides the window; the editor window's own close (detach from its chat) is not joined yet.
-    if (ns::Window* w = window())
+    if (auto* editorWindow = dynamic_cast<KLCodeEditorWnd*>(window()))
+        editorWindow->closeWindow();
+    else if (ns::Window* w = window())
         w->orderOut();
 }
 

@@ -3,15 +3,20 @@
 // first-read flag. Tests give the view their own sources instead.
 #include "chats/code_snippet/KLCodeEditorView.h"
 
+#include "chats/code_snippet/KLCodeEditMgr.h"
+
 KLCodeEditorView::Sources KLCodeEditorView::managerSources()
 {
-    // Least form: the manager's store, editor class and languages are not joined yet (no manager to ask).
-    return {};
+    KLCodeEditMgr* manager = KLCodeEditMgr::sharedInstance();
+    if (!manager)
+        return {};
+    return {manager->props(), manager->scintillaViewClass(), manager->supportLanguageArray()};
 }
 
 void KLCodeEditorView::managerPropertiesApplied()
 {
-    // Least form: the manager's first-read flag is not joined yet (no manager to tell).
+    if (KLCodeEditMgr* manager = KLCodeEditMgr::existingInstance())
+        manager->setIsFirstReadProperty(false);
 }
 
 PropSetFile* KLCodeEditorView::getProps() const

@@ -402,6 +402,14 @@ TEST_F(CodeEditMgrTest, OneWindowOfItsMinimumSizeHoldsTheViewAndServesOneChatAtA
     window->sendEvent(*escape);
     EXPECT_FALSE(window->isVisible());
 
+    // Cancel closes it as the window's own close does: it leaves its chat.
+    window->showWindowOnAboveWindow(window_, kChat, true);
+    ASSERT_TRUE(view->cancelButton());
+    view->cancelButton()->performClick();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(window->attachedSession(), "");
+    EXPECT_EQ(window_->alertWindow(), nullptr);
+
     // Closed by the manager, and ended with it.
     window->showWindowOnAboveWindow(window_, kChat, true);
     manager->closeCodeEditorWindow();
