@@ -306,6 +306,8 @@ void KLChatsInputContainerViewCtrl::setupSubViews(KLDrawingView* view)
     codeButton_->setIdentifier("composerCodeButton");
     emojiButton_ = makeImageButton(&KLChatsInputContainerViewCtrl::emoji);
     emojiButton_->setIdentifier("composerEmojiButton");
+    // The button tells its target of hovering (onMouseEntered/onMouseExited).
+    emojiButton_->setTarget(this);
     captureButton_->setDropDown(false);
 
     for (ns::View* sub : std::initializer_list<ns::View*>{scrollView_.get(), captureButton_.get(),
@@ -1462,14 +1464,4 @@ void KLChatsInputContainerViewCtrl::showCodeSnippetButton()
 void KLChatsInputContainerViewCtrl::codeSnippet(ns::Object* /*sender*/)
 {
     codeSnippet();
-}
-
-void KLChatsInputContainerViewCtrl::emoji(ns::Object* sender)
-{
-    calls_.record("emoji", {sender ? "editor" : "nil"});
-}
-
-void KLChatsInputContainerViewCtrl::closeEmojiWnd(ns::Object* sender)
-{
-    calls_.record("closeEmojiWnd", {sender ? "editor" : "nil"});
 }

@@ -18,6 +18,7 @@
 #include "contacts/KLBuddyAdapter.h"
 #include "main_window/widgets/KLIMOnlyImageButton.h"
 
+#include "KCommonUI/KXBundleHelper.h"
 #include "ns/AttributedString.h"
 #include "ns/Event.h"
 #include "ns/FileWrapper.h"

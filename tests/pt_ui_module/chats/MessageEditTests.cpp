@@ -6,6 +6,8 @@
 // core.
 #include "pt_ui_module/chats/ChatsTabFixture.h"
 
+#include "chats/KLChatEmojiWindowController.h"
+#include "chats/KLCustomEmojiMgr.h"
 #include "chats/composer/KLChatEditMessageViewController.h"
 #include "chats/composer/KLChatsInputContainerViewCtrl.h"
 #include "chats/composer/KLChatInputBaseTextView.h"
@@ -343,7 +345,10 @@ TEST_F(MessageEditTest, TheEmojiButtonOpensTheComposersEmojiWindowAndThePointerL
     editor->viewEntered(button);
     editor->viewExited(button);
     EXPECT_EQ(countOf(composer_->calls(), "emoji"), 2u);
-    EXPECT_EQ(countOf(composer_->calls(), "closeEmojiWnd"), 1u);
+    // (The composer's own button tells of the pointer too, as its tracking
+    // starts: those leave the picker alone.)
+    EXPECT_EQ(std::count(composer_->calls().lines().begin(), composer_->calls().lines().end(), "closeEmojiWnd(editor)"),
+              1);
     // While no edit shows, nothing opens.
     list_->endEditMessage();
     button->mouseDown(*press);
@@ -352,6 +357,20 @@ TEST_F(MessageEditTest, TheEmojiButtonOpensTheComposersEmojiWindowAndThePointerL
     edit("mine");
     list_->addEmojiToEditView("\xF0\x9F\x98\x80");
     EXPECT_NE(editor->textView()->string().find("\xF0\x9F\x98\x80"), std::string::npos);
+    // Opened from the editor's button, the picker's choices carry
+    // "isFromEdit" and the composer hands them to the editor's text.
+    KLChatEmojiWindowController* picker = KLCustomEmojiMgr::sharedInstance()->emojiWindowController();
+    picker->close();
+    button->mouseDown(*press);
+    ASSERT_TRUE(picker->isWindowVisible());
+    EXPECT_TRUE(picker->isFromEditView());
+    EXPECT_EQ(picker->chatViewController(), composer_);
+    const ns::Dict fromEdit{{"UnicodeEmoji", ns::Value("\xF0\x9F\x98\x81")}, {"isFromEdit", ns::Value(true)}};
+    composer_->addEmoji(fromEdit);
+    ASSERT_EQ(editor->textView()->addedEmoji().size(), 1u);
+    EXPECT_EQ(ns::valueFor(editor->textView()->addedEmoji()[0], "UnicodeEmoji").toString(), "\xF0\x9F\x98\x81");
+    EXPECT_TRUE(composer_->inputTextView()->addedEmoji().empty());
+    picker->close();
 }
 
 // --- The editor's text view ----------------------------------------------------------------------
