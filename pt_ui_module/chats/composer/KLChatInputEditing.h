@@ -67,6 +67,9 @@ ns::Range commandCompletionRange(const ns::TextView& view, ns::Range wordRange);
 // Return, Tab, Left or Right puts a command attachment and a space in its
 // place; whether it did.
 bool completeCommand(ns::TextView& view, const std::string& word, ns::Range charRange, int movement, bool isFinal);
+// The screen rectangle of the glyphs of a range of the text (a range never
+// set counts as the start); nil without layout or window.
+std::optional<ns::Rect> screenRectOfCharacters(const ns::TextView& view, ns::Range characters);
 } // namespace chat_input
 
 template <class View>

@@ -198,6 +198,12 @@ void KLChatsInputContainerViewCtrl::cleanUp()
             picker->setChatInputViewCtrl(nullptr);
         }
     }
+    // The shared mention list outlives the composer: it forgets it.
+    if (KLChatsAtListWindowCtrl* list = KLChatsAtListWindowCtrl::existingWindowController();
+        list && list->delegate() == this) {
+        list->close();
+        list->setDelegate(nullptr);
+    }
     owner_ = nullptr;
     if (inputTextView_)
         inputTextView_->cleanUp();
@@ -1416,9 +1422,7 @@ bool KLChatsInputContainerViewCtrl::showCommandListWithKey(const std::string& ke
     if (KLChatsAtListWindowCtrl* atList = KLChatsAtListWindowCtrl::existingWindowController();
         atList && atList->isWindowVisible())
         atList->close();
-    ns::Rect first = inputTextView_->boundingRectForRange(ns::Range{0, 1});
-    if (ns::View* superview = inputTextView_->superview())
-        first = superview->convertRectToScreen(first);
+    const ns::Rect first = chat_input::screenRectOfCharacters(*inputTextView_, ns::Range{0, 1}).value_or(ns::Rect{});
     list->setDelegate(this);
     ns::Window* window = list->window();
     ns::Size size = window->frame().size;

@@ -163,8 +163,7 @@ TEST_F(CommandListTest, TheWindowIsAsTallAsItsRowsUpTo304AndSitsAboveTheFirstCha
     EXPECT_EQ(KLChatsCommandListWindowCtrl::heightOfRow(list()->resultData(), 1), 32);
     EXPECT_EQ(KLChatsCommandListWindowCtrl::heightOfRow(list()->resultData(), 3), 44);
     KLChatsInputTextView* text = composer->inputTextView();
-    ns::Rect first = text->boundingRectForRange(ns::Range{0, 1});
-    first = text->superview()->convertRectToScreen(first);
+    ns::Rect first = text->convertRectToScreen(text->boundingRectForRange(ns::Range{0, 1}));
     EXPECT_EQ(window->frame().origin, (ns::Point{first.origin.x - 6, first.origin.y + 18}));
     EXPECT_EQ(window->parentWindow(), composer->view()->window());
     EXPECT_EQ(list()->delegate(), composer);
@@ -177,6 +176,31 @@ TEST_F(CommandListTest, TheWindowIsAsTallAsItsRowsUpTo304AndSitsAboveTheFirstCha
     ASSERT_TRUE(composer->showCommandListWithKey("/"));
     EXPECT_EQ(window->frame().size.width, 617);
     EXPECT_EQ(rows().size(), 9u);
+}
+
+TEST_F(CommandListTest, TheListFollowsTheTextAfterItsHeightChangesAndAResizeClosesIt)
+{
+    KLChatsInputContainerViewCtrl* composer = open("team");
+    ASSERT_TRUE(composer);
+    KLChatsInputTextView* text = composer->inputTextView();
+    text->setString("/\n\n\n\n");
+    text->setSelectedRange(ns::Range{1, 0});
+    ASSERT_TRUE(composer->showCommandListWithKey("/"));
+    ns::Window* window = list()->window();
+    const ns::Point placed = window->frame().origin;
+    window->setFrameOrigin(ns::Point{1, 1});
+    // The text grew: 0.2 s later the list is over its first character again.
+    composer->changeContainForViewSizeChange();
+    runFor(0.1);
+    EXPECT_EQ(window->frame().origin, (ns::Point{1, 1}));
+    runFor(0.15);
+    EXPECT_EQ(window->frame().origin, placed);
+    EXPECT_TRUE(list()->isWindowVisible());
+    // A resized window closes it.
+    ns::Rect frame = window_->frame();
+    frame.size.width += 40;
+    window_->setFrame(frame, true);
+    EXPECT_FALSE(list()->isWindowVisible());
 }
 
 TEST_F(CommandListTest, KeysAndThePointerMoveTheSelectionPastHeadersAndWriteTheCommand)

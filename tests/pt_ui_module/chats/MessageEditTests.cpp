@@ -8,6 +8,9 @@
 
 #include "chats/KLChatEmojiWindowController.h"
 #include "chats/KLCustomEmojiMgr.h"
+#include "chats/KLPTAtUserCell.h"
+#include "chats/composer/KLChatsAtListWindowCtrl.h"
+#include "contacts/KLBuddyAdapter.h"
 #include "chats/composer/KLChatEditMessageViewController.h"
 #include "chats/composer/KLChatsInputContainerViewCtrl.h"
 #include "chats/composer/KLChatInputBaseTextView.h"
@@ -371,6 +374,74 @@ TEST_F(MessageEditTest, TheEmojiButtonOpensTheComposersEmojiWindowAndThePointerL
     EXPECT_EQ(ns::valueFor(editor->textView()->addedEmoji()[0], "UnicodeEmoji").toString(), "\xF0\x9F\x98\x81");
     EXPECT_TRUE(composer_->inputTextView()->addedEmoji().empty());
     picker->close();
+}
+
+TEST_F(MessageEditTest, InAGroupAnAtOpensTheMentionListOverTheKeyAndReturnPutsTheMemberIn)
+{
+    fire("im-set", {"buddy", "ann@x", "name=Ann Lee"});
+    fire("im-set", {"buddy", "bob@x", "name=Bob Andrews"});
+    fire("im-set", {"group", "team@x", "name=Team", "in-group=1", "members=" + std::string(kMe) + ",ann@x,bob@x"});
+    fire("im-set", {"session", "team@x", "group=1"});
+    KLChatEditMessageViewController* editor = edit("mine");
+    ASSERT_TRUE(editor);
+    KLChatInputBaseTextView* text = editor->textView();
+    KLChatsAtListWindowCtrl* atList = KLChatsAtListWindowCtrl::defaultWindowController();
+    auto rows = [&] {
+        std::vector<std::string> out;
+        if (atList->isWindowVisible())
+            for (const auto& buddy : atList->getData())
+                out.push_back(buddy->m_screenName);
+        return out;
+    };
+    // A one-to-one chat has no mentions.
+    setText(editor, "");
+    text->insertText("@");
+    EXPECT_FALSE(atList->isWindowVisible());
+
+    editor->setIsGroup(true);
+    editor->setSessionID("team@x");
+    setText(editor, "hi ");
+    text->setSelectedRange(ns::Range{3, 0});
+    text->insertText("@");
+    EXPECT_EQ(rows(), (std::vector<std::string>{"all", "Ann Lee", "Bob Andrews"}));
+    text->insertText("a");
+    EXPECT_EQ(rows(), (std::vector<std::string>{"all", "Ann Lee", "Bob Andrews"}));
+    text->insertText("n");
+    EXPECT_EQ(rows(), (std::vector<std::string>{"Ann Lee", "Bob Andrews"}));
+    EXPECT_EQ(atList->delegate(), editor);
+    EXPECT_EQ(atList->window()->parentWindow(), editor->view()->window());
+    // 6 left of and 15 above the key's glyphs, which lie in the editor's text.
+    const ns::Rect key = *chat_input::screenRectOfCharacters(*text, text->keyRange());
+    EXPECT_EQ(atList->window()->frame().origin, (ns::Point{key.origin.x - 6, key.origin.y + 15}));
+    const ns::Rect shownText = text->convertRectToScreen(text->visibleRect());
+    EXPECT_GT(key.origin.x, shownText.origin.x + 9);
+    EXPECT_LT(key.origin.x, ns::maxX(shownText));
+
+    EXPECT_TRUE(editor->textViewDoCommandBySelector(text, "moveDown:"));
+    EXPECT_TRUE(editor->textViewDoCommandBySelector(text, "insertNewline:"));
+    EXPECT_FALSE(atList->isWindowVisible());
+    EXPECT_TRUE(edits().empty()) << "Return chose the member; nothing was saved";
+    runFor(0.15);
+    const ns::TextStorage& storage = text->textStorage();
+    ASSERT_EQ(storage.length(), 5u);
+    auto attachment = storage.attributeAt(ns::AttachmentAttributeName, 3).objectAs<ns::TextAttachment>();
+    auto cell = attachment ? std::dynamic_pointer_cast<KLPTAtUserCell>(attachment->attachmentCell()) : nullptr;
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->name(), "@Bob Andrews");
+    EXPECT_EQ(cell->jid(), "bob@x");
+
+    // Escape closes the list; with it hidden, Escape is the text's own.
+    text->insertText("@");
+    ASSERT_TRUE(atList->isWindowVisible());
+    EXPECT_TRUE(editor->textViewDoCommandBySelector(text, "cancelOperation:"));
+    EXPECT_FALSE(atList->isWindowVisible());
+    EXPECT_FALSE(editor->textViewDoCommandBySelector(text, "cancelOperation:"));
+    EXPECT_FALSE(editor->textViewDoCommandBySelector(text, "moveDown:"));
+    // Cancel takes the list down with the editor.
+    text->insertText("@");
+    ASSERT_TRUE(atList->isWindowVisible());
+    editor->cancelEdit(nullptr);
+    EXPECT_FALSE(atList->isWindowVisible());
 }
 
 // --- The editor's text view ----------------------------------------------------------------------
