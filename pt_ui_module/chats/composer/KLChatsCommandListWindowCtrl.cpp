@@ -209,14 +209,20 @@ bool KLChatsCommandListWindowCtrl::updateDataWithSessionID(const std::string& se
 {
     if (sessionId.empty())
         return false;
-    sessionId_ = sessionId;
-    allMembers_.clear();
-    KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
-    auto rows = messenger ? messenger->getAllRobotCmdBySessionID(sessionId) : std::nullopt;
-    if (rows) {
-        for (auto& row : *rows)
-            if (row)
-                allMembers_.push_back(row);
+    // The session's rows are kept while it is typed in: they are read again
+    // for another session, after reset and when the bots' commands changed
+    // (the chats manager resets the list then).
+    if (sessionId != sessionId_ || !rowsLoaded_) {
+        sessionId_ = sessionId;
+        allMembers_.clear();
+        KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
+        auto rows = messenger ? messenger->getAllRobotCmdBySessionID(sessionId) : std::nullopt;
+        if (rows) {
+            for (auto& row : *rows)
+                if (row)
+                    allMembers_.push_back(row);
+        }
+        rowsLoaded_ = true;
     }
     // A session without bot commands shows none of an earlier session's
     // rows: filtering the now empty set leaves only a matching last used one.
@@ -232,18 +238,21 @@ void KLChatsCommandListWindowCtrl::updateResultForKey(const std::string& key)
     if (key == "/") {
         resultData_ = allMembers_;
     } else if (!key.empty()) {
+        // Walked from the end (a header counts once a command under it was
+        // chosen), collected backwards, then turned round.
         bool commandChosen = false;
         for (auto it = allMembers_.rbegin(); it != allMembers_.rend(); ++it) {
             const ns::Ref<KLChatsCommandData>& row = *it;
             if (row->isGroup) {
                 if (commandChosen)
-                    resultData_.insert(resultData_.begin(), row);
+                    resultData_.push_back(row);
                 commandChosen = false;
             } else if (startsWithIgnoringCase(row->completeCommand, key)) {
-                resultData_.insert(resultData_.begin(), row);
+                resultData_.push_back(row);
                 commandChosen = true;
             }
         }
+        std::reverse(resultData_.begin(), resultData_.end());
     }
     // An empty key (the list before "/" is typed) shows nothing at all.
     if (!key.empty())
@@ -477,6 +486,8 @@ void KLChatsCommandListWindowCtrl::reset()
 {
     close();
     sessionId_.clear();
+    rowsLoaded_ = false;
+    allMembers_.clear();
 }
 
 ns::Ref<KLChatsCommandData> KLChatsCommandListWindowCtrl::getCommandForCommandString(const std::string& text,

@@ -126,6 +126,7 @@ private:
     KLChatsInputContainerViewCtrl* delegate_ = nullptr;
     std::string sessionId_;
     std::vector<ns::Ref<KLChatsCommandData>> allMembers_;
+    bool rowsLoaded_ = false;
     std::vector<ns::Ref<KLChatsCommandData>> resultData_;
     int64_t selected_ = -1;
     ns::Ref<ns::Window> window_;

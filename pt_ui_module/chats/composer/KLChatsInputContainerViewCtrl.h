@@ -345,6 +345,9 @@ public:
     // One item per offered service by type, then "Your Computer"; nil in
     // the new-chat composer, without services or without items.
     ns::Menu* fileMenu();
+    // The same for these services ({"FileIntegrationType": number,
+    // "FileIntegrationName"}; another type of value is left out).
+    ns::Menu* fileMenuForServices(const std::vector<ns::Dict>& services);
     // The item of a service type (1 to 4, or kFileMenuLocalComputer); nil
     // for another type or without its title or images.
     ns::Ref<KLHMenuItem> menuItemWithFileIntegrationType(int32_t type, const std::string& name);

@@ -178,6 +178,23 @@ TEST_F(CommandListTest, TheWindowIsAsTallAsItsRowsUpTo304AndSitsAboveTheFirstCha
     EXPECT_EQ(rows().size(), 9u);
 }
 
+TEST_F(CommandListTest, TheSessionsRowsAreKeptUntilTheBotsChange)
+{
+    KLChatsInputContainerViewCtrl* composer = open("team");
+    ASSERT_TRUE(composer);
+    ASSERT_TRUE(composer->showCommandListWithKey("/"));
+    EXPECT_EQ(rows().size(), 9u);
+    // Alpha learns a command: the rows typed over stay as they were read...
+    addBot("alpha@x", "Alpha", "/alpha", {"go:Starts", "help:Alpha help", "jump:Jumps"});
+    ASSERT_TRUE(composer->showCommandListWithKey("/a"));
+    EXPECT_EQ(rows(), (std::vector<std::string>{"# Alpha", "/alpha go", "/alpha help *"}));
+    // ...until the core says the bots' commands changed.
+    fire("im-callback", {"65"});
+    EXPECT_FALSE(list()->isWindowVisible());
+    ASSERT_TRUE(composer->showCommandListWithKey("/a"));
+    EXPECT_EQ(rows(), (std::vector<std::string>{"# Alpha", "/alpha go", "/alpha help", "/alpha jump *"}));
+}
+
 TEST_F(CommandListTest, TheListFollowsTheTextAfterItsHeightChangesAndAResizeClosesIt)
 {
     KLChatsInputContainerViewCtrl* composer = open("team");
