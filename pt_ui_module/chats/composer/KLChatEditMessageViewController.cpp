@@ -477,7 +477,7 @@ bool KLChatEditMessageViewController::textViewDoCommandBySelector(ns::TextView* 
     if (view != textView_.get())
         return false;
     auto protect = ns::protect(this);
-    KLChatsAtListWindowCtrl* atList = shownMentionList();
+    KLChatsAtListWindowCtrl* atList = KLChatsAtListWindowCtrl::shownMentionList();
     if (selector == "cancelOperation:") {
         if (!atList)
             return false;
@@ -520,17 +520,9 @@ bool KLChatEditMessageViewController::textViewDoCommandBySelector(ns::TextView* 
 
 // --- Mention list ---------------------------------------------------------------------------------
 
-KLChatsAtListWindowCtrl* KLChatEditMessageViewController::shownMentionList()
-{
-    KLChatsAtListWindowCtrl* list = KLChatsAtListWindowCtrl::existingWindowController();
-    if (!list || !list->isWindowVisible() || list->listType() == KLChatsAtListWindowCtrl::kListTypeNewChat)
-        return nullptr;
-    return list;
-}
-
 void KLChatEditMessageViewController::closeMentionList()
 {
-    if (KLChatsAtListWindowCtrl* list = shownMentionList())
+    if (KLChatsAtListWindowCtrl* list = KLChatsAtListWindowCtrl::shownMentionList())
         list->close();
 }
 
@@ -552,11 +544,7 @@ void KLChatEditMessageViewController::showAtListWithKey(const std::optional<std:
         list->close();
         return;
     }
-    list->setDelegate(this);
-    list->window()->setFrameOrigin(ns::Point{glyphs->origin.x - 6, glyphs->origin.y + 15});
-    list->showWindow(this);
-    if (list->window()->parentWindow() != window)
-        window->addChildWindow(ns::protect(list->window()), ns::WindowOrderingMode::Above);
+    list->showAbove(window, ns::Point{glyphs->origin.x - 6, glyphs->origin.y + 15}, this);
 }
 
 void KLChatEditMessageViewController::selectUserInAtList(const ns::Dict& userInfo)

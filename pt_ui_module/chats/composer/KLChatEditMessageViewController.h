@@ -146,8 +146,6 @@ private:
     void setSaveTitle(const char* key);
     // The text's length as the limit counts it.
     size_t textLength() const;
-    // The shared list while it shows as a mention list; nil otherwise.
-    static KLChatsAtListWindowCtrl* shownMentionList();
     void closeMentionList();
 
     KLChatEditMessageViewDelegate* delegate_ = nullptr;

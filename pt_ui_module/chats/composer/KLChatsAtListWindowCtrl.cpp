@@ -53,6 +53,14 @@ KLChatsAtListWindowCtrl* KLChatsAtListWindowCtrl::existingWindowController()
     return sharedAtListRef().get();
 }
 
+KLChatsAtListWindowCtrl* KLChatsAtListWindowCtrl::shownMentionList()
+{
+    KLChatsAtListWindowCtrl* list = existingWindowController();
+    if (!list || !list->isWindowVisible() || list->listType() == kListTypeNewChat)
+        return nullptr;
+    return list;
+}
+
 void KLChatsAtListWindowCtrl::releaseShared()
 {
     auto& shared = sharedAtListRef();
@@ -419,6 +427,15 @@ bool KLChatsAtListWindowCtrl::isWindowVisible() const
 void KLChatsAtListWindowCtrl::showWindow(ns::Object* /*sender*/)
 {
     window()->orderFront();
+}
+
+void KLChatsAtListWindowCtrl::showAbove(ns::Window* parent, ns::Point origin, KLChatsAtListWindowDelegate* delegate)
+{
+    setDelegate(delegate);
+    window()->setFrameOrigin(origin);
+    showWindow(nullptr);
+    if (parent && window_->parentWindow() != parent)
+        parent->addChildWindow(window_, ns::WindowOrderingMode::Above);
 }
 
 void KLChatsAtListWindowCtrl::close()

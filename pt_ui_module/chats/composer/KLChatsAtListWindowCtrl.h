@@ -57,6 +57,9 @@ public:
     static KLChatsAtListWindowCtrl* defaultWindowController();
     // The shared one when it was made; never makes one.
     static KLChatsAtListWindowCtrl* existingWindowController();
+    // The shared one while it shows as a mention list (not as the new
+    // chat's picker); nil otherwise.
+    static KLChatsAtListWindowCtrl* shownMentionList();
     static void releaseShared();
     ~KLChatsAtListWindowCtrl() override;
 
@@ -116,6 +119,9 @@ public:
     // Whether the window exists and is on screen (asking makes none).
     bool isWindowVisible() const;
     void showWindow(ns::Object* sender);
+    // For an opener: the delegate set, the window at the origin, shown and
+    // kept above the opener's window as its child.
+    void showAbove(ns::Window* parent, ns::Point origin, KLChatsAtListWindowDelegate* delegate);
     void close();
     // Detaches the window from its parent and closes it; no delegate.
     void removeFromPrarentWindow();

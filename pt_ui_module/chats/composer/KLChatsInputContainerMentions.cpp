@@ -67,11 +67,7 @@ void KLChatsInputContainerViewCtrl::showAtListWithKey(const std::optional<std::s
         closeAtList(list, text);
         return;
     }
-    list->setDelegate(this);
-    list->window()->setFrameOrigin(origin);
-    list->showWindow(this);
-    if (list->window()->parentWindow() != window)
-        window->addChildWindow(ns::protect(list->window()), ns::WindowOrderingMode::Above);
+    list->showAbove(window, origin, this);
     text->setAutomaticSpellingCorrectionEnabled(false);
 }
 

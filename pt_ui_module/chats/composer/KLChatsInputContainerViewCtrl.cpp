@@ -597,18 +597,8 @@ void KLChatsInputContainerViewCtrl::onInputTextViewResponderChanged()
 {
     if (isViewLoaded())
         view()->setNeedsDisplay(true);
-    if (KLChatsAtListWindowCtrl* list = mentionList())
+    if (KLChatsAtListWindowCtrl* list = KLChatsAtListWindowCtrl::shownMentionList())
         list->close();
-}
-
-KLChatsAtListWindowCtrl* KLChatsInputContainerViewCtrl::mentionList()
-{
-    // The one member list window serves the new chat's picker too; only
-    // as a mention list is it the composer's.
-    KLChatsAtListWindowCtrl* list = KLChatsAtListWindowCtrl::existingWindowController();
-    if (!list || !list->isWindowVisible() || list->listType() == KLChatsAtListWindowCtrl::kListTypeNewChat)
-        return nullptr;
-    return list;
 }
 
 void KLChatsInputContainerViewCtrl::focusInputView()
@@ -816,7 +806,7 @@ bool KLChatsInputContainerViewCtrl::textViewDoCommandBySelector(ns::TextView* vi
     if (view != inputTextView_.get())
         return false;
     auto protect = ns::protect(this);
-    KLChatsAtListWindowCtrl* atList = mentionList();
+    KLChatsAtListWindowCtrl* atList = KLChatsAtListWindowCtrl::shownMentionList();
     const bool atListShown = atList != nullptr;
     KLChatsCommandListWindowCtrl* commandList = KLChatsCommandListWindowCtrl::existingWindowController();
     const bool commandListShown = commandList && commandList->isWindowVisible();

@@ -414,8 +414,6 @@ private:
     void fitTextToScrollView();
     // The window the composer's view is in; nil before it is shown.
     ns::Window* composerWindow() const;
-    // The shared member list while it shows as the mention list; nil otherwise.
-    static KLChatsAtListWindowCtrl* mentionList();
     // The window's pending call that focuses the text view (viewDidShow).
     ns::Value focusPerformKey() const;
     void cancelFocusPerform();
