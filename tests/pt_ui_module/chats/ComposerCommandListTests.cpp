@@ -178,6 +178,38 @@ TEST_F(CommandListTest, TheWindowIsAsTallAsItsRowsUpTo304AndSitsAboveTheFirstCha
     EXPECT_EQ(rows().size(), 9u);
 }
 
+TEST_F(CommandListTest, ManyCommandsScrollWithViewsOnlyForTheRowsInView)
+{
+    std::vector<std::string> bots{"bots", "team"};
+    for (int b = 0; b < 12; ++b) {
+        const std::string jid = "many" + std::to_string(b) + "@x";
+        addBot(jid, "Many " + std::to_string(b), "/many" + std::to_string(b),
+               {"a:A", "b:B", "c:C", "d:D", "e:E"});
+        bots.push_back(jid);
+    }
+    fire("im-content", bots);
+    KLChatsInputContainerViewCtrl* composer = open("team");
+    ASSERT_TRUE(composer);
+    type(composer, "/");
+    ASSERT_EQ(rows().size(), 72u);
+    // The bottom row is selected and in view; only the rows in view have views.
+    EXPECT_EQ(list()->selectedRow(), 71);
+    EXPECT_LE(list()->cellViews().size(), 11u);
+    ASSERT_TRUE(list()->cellForRow(71));
+    EXPECT_TRUE(list()->cellForRow(71)->isSelected());
+    EXPECT_EQ(list()->cellForRow(71)->data()->completeCommand, "/many11 e");
+    EXPECT_FALSE(list()->cellForRow(0));
+    // Up past the top of the view scrolls: the selected row keeps a view.
+    for (int i = 0; i < 30; ++i)
+        composer->textViewDoCommandBySelector(composer->inputTextView(), "moveUp:");
+    const int64_t selected = list()->selectedRow();
+    EXPECT_LT(selected, 50);
+    ASSERT_TRUE(list()->cellForRow(selected));
+    EXPECT_TRUE(list()->cellForRow(selected)->isSelected());
+    EXPECT_EQ(list()->cellForRow(selected)->data()->completeCommand, composer->inputTextView()->string().substr(0, list()->cellForRow(selected)->data()->completeCommand.size()));
+    EXPECT_LE(list()->cellViews().size(), 11u);
+}
+
 TEST_F(CommandListTest, TheSessionsRowsAreKeptUntilTheBotsChange)
 {
     KLChatsInputContainerViewCtrl* composer = open("team");
@@ -247,8 +279,8 @@ TEST_F(CommandListTest, KeysAndThePointerMoveTheSelectionPastHeadersAndWriteTheC
     EXPECT_EQ(text->string(), "/alpha go ");
     EXPECT_TRUE(core().recorder().callsTo("IKeloMessenger", 0, 232).empty()) << "nothing sent";
     // Row colours follow the selection.
-    EXPECT_TRUE(list()->cellViews()[1]->isSelected());
-    EXPECT_FALSE(list()->cellViews()[5]->isSelected());
+    EXPECT_TRUE(list()->cellForRow(1)->isSelected());
+    EXPECT_FALSE(list()->cellForRow(5)->isSelected());
     // Return takes the selected command and closes the list.
     EXPECT_TRUE(composer->textViewDoCommandBySelector(text, "insertNewline:"));
     EXPECT_FALSE(list()->isWindowVisible());
@@ -261,7 +293,7 @@ TEST_F(CommandListTest, AClickChoosesTheRowATenthOfASecondLaterAndClosesTheList)
     ASSERT_TRUE(composer);
     type(composer, "/");
     auto click = ns::Event::mouseEvent(ns::EventType::LeftMouseDown, ns::Point{10, 10}, nullptr);
-    list()->cellViews()[4]->mouseDown(*click);
+    list()->cellForRow(4)->mouseDown(*click);
     EXPECT_TRUE(list()->isWindowVisible());
     ns::RunLoop::main().runFor(0.15);
     EXPECT_FALSE(list()->isWindowVisible());
