@@ -18,6 +18,7 @@
 #include "ns/Event.h"
 #include "ns/Font.h"
 #include "ns/ImageView.h"
+#include "ns/Notification.h"
 #include "ns/Perform.h"
 #include "ns/ScrollView.h"
 #include "ns/String.h"

@@ -18,6 +18,7 @@
 #include "ns/Window.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 

@@ -31,6 +31,7 @@
 
 #include "ns/Application.h"
 #include "ns/AttributedString.h"
+#include "ns/Color.h"
 #include "ns/Event.h"
 #include "ns/GraphicsContext.h"
 #include "ns/ScrollView.h"
