@@ -3,9 +3,11 @@
 // of a key typed after "@", each further letter (the second to the fourth)
 // filters the members again, sizes the window and lays out the rows in
 // view. It must stay nearly flat (at most N^0.2): the members are indexed
-// by the first letters of their names' words and addresses, a longer key
-// filters only the last result, and row views exist only for the rows in
-// view. Each size runs 5 times; read the medians.
+// by the lower-cased prefixes (up to four letters) of their names, the
+// names' words and their addresses, a longer key filters only the last
+// result, the rows are read from the index where they show, and row views
+// exist only for the rows in view. The long-key run types letters 2 to 7,
+// three of them past the index. Each size runs 5 times; read the medians.
 #include "chats/composer/KLChatsAtListWindowCtrl.h"
 #include "contacts/KLBuddyAdapter.h"
 
@@ -28,7 +30,8 @@ std::string word(std::mt19937& random)
     return out;
 }
 
-void BM_MentionKeystroke(benchmark::State& state)
+// Keys of keyLength letters; each iteration types letters 2 to keyLength.
+void mentionKeystrokes(benchmark::State& state, size_t keyLength)
 {
     std::mt19937 random(42);
     std::vector<ns::Ref<KLBuddyAdapter>> members;
@@ -39,7 +42,7 @@ void BM_MentionKeystroke(benchmark::State& state)
         buddy->m_screenName = word(random) + " " + word(random);
         buddy->m_email = word(random) + "@corvane.example";
         if (keys.size() < 64)
-            keys.push_back(buddy->m_screenName.substr(0, 4));
+            keys.push_back(buddy->m_screenName.substr(0, keyLength));
         members.push_back(buddy);
     }
     auto list = ns::make<KLChatsAtListWindowCtrl>();
@@ -55,13 +58,25 @@ void BM_MentionKeystroke(benchmark::State& state)
         state.ResumeTiming();
         for (size_t length = 2; length <= key.size(); ++length)
             list->updateWithKey(key.substr(0, length));
-        rows = list->getData().size();
+        rows = list->rowCount();
         benchmark::DoNotOptimize(rows);
     }
-    state.counters["keystrokes"] = benchmark::Counter(double(state.iterations()) * 3, benchmark::Counter::kIsRate,
+    state.counters["keystrokes"] = benchmark::Counter(double(state.iterations()) * double(keyLength - 1),
+                                                      benchmark::Counter::kIsRate,
                                                       benchmark::Counter::OneK::kIs1000);
     state.counters["row_views"] = double(list->rowViews().size());
 }
+void BM_MentionKeystroke(benchmark::State& state)
+{
+    mentionKeystrokes(state, 4);
+}
 BENCHMARK(BM_MentionKeystroke)->Arg(1000)->Arg(10000)->Arg(50000)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Letters past the indexed four narrow the last result.
+void BM_MentionKeystrokeLongKey(benchmark::State& state)
+{
+    mentionKeystrokes(state, 7);
+}
+BENCHMARK(BM_MentionKeystrokeLongKey)->Arg(1000)->Arg(10000)->Arg(50000)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace

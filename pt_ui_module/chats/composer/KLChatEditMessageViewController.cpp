@@ -12,10 +12,13 @@
 #include "KCommonUI/KXBundleHelper.h"
 
 #include "ca/Layer.h"
+#include "ns/Application.h"
 #include "ns/AttributedString.h"
 #include "ns/Color.h"
+#include "ns/Event.h"
 #include "ns/Font.h"
 #include "ns/ImageView.h"
+#include "ns/Notification.h"
 #include "ns/Perform.h"
 #include "ns/ScrollView.h"
 #include "ns/String.h"
@@ -279,6 +282,12 @@ void KLChatEditMessageViewController::layoutViews()
 void KLChatEditMessageViewController::cleanUp()
 {
     ns::cancelPerforms(this);
+    // The shared list outlives the editor: it forgets it.
+    if (KLChatsAtListWindowCtrl* list = KLChatsAtListWindowCtrl::existingWindowController();
+        list && list->delegate() == this) {
+        list->close();
+        list->setDelegate(nullptr);
+    }
     delegate_ = nullptr;
     guid_.clear();
     sessionId_.clear();
@@ -324,6 +333,7 @@ size_t KLChatEditMessageViewController::textLength() const
 
 void KLChatEditMessageViewController::saveEdit(ns::Object* /*sender*/)
 {
+    closeMentionList();
     if (!textView_)
         return;
     const std::string body = textView_->textStorage().string();
@@ -365,6 +375,7 @@ void KLChatEditMessageViewController::setSaveTitle(const char* key)
 void KLChatEditMessageViewController::cancelEdit(ns::Object* /*sender*/)
 {
     auto protect = ns::protect(this);
+    closeMentionList();
     updateUIForError(kErrorNone);
     if (delegate_ && delegate_->respondsToEndEditMessage())
         delegate_->endEditMessage();
@@ -439,12 +450,62 @@ void KLChatEditMessageViewController::textDidChange(const ns::Notification& /*no
         updateUIForError(kErrorNone);
 }
 
+bool KLChatEditMessageViewController::textViewShouldChangeTextInRange(ns::TextView* view, ns::Range range,
+                                                                      const std::string& replacement)
+{
+    if (view != textView_.get())
+        return true;
+    if (isGroup_ && replacement == "@") {
+        textView_->setAtLocation(int64_t(range.location));
+        textView_->setKeyRange(range);
+        showAtListWithKey(std::string());
+    } else if (replacement == ":") {
+        textView_->setShouldParseEmoji(true);
+    }
+    return true;
+}
+
+void KLChatEditMessageViewController::textViewDidChangeSelection(const ns::Notification& notification)
+{
+    if (!textView_ || notification.object() != textView_.get())
+        return;
+    if (textView_->atLocation() != -1 && isGroup_)
+        showAtListWithKey(textView_->getUserNameWhenSelectionChange());
+}
+
 bool KLChatEditMessageViewController::textViewDoCommandBySelector(ns::TextView* view, const std::string& selector)
 {
     if (view != textView_.get())
         return false;
+    auto protect = ns::protect(this);
+    KLChatsAtListWindowCtrl* atList = KLChatsAtListWindowCtrl::shownMentionList();
+    if (selector == "cancelOperation:") {
+        if (!atList)
+            return false;
+        atList->close();
+        return true;
+    }
+    if (selector == "moveDown:" || selector == "moveUp:") {
+        if (!atList)
+            return false;
+        selector == "moveDown:" ? atList->selectNextUser() : atList->selectPreviousUser();
+        return true;
+    }
     if (selector == "insertNewline:") {
+        const ns::Event* event = ns::Application::shared().currentEvent();
+        if (event && (event->modifierFlags() & ns::EventModifier::Shift))
+            return false;
+        if (atList) {
+            const std::optional<ns::Dict> member = atList->getSelectedUserInfo();
+            if (!member)
+                return false;
+            selectUserInAtList(*member);
+            atList->close();
+            return true;
+        }
         saveEdit(nullptr);
+        textView_->setAtLocation(-1);
+        textView_->setShouldParseEmoji(false);
         return true;
     }
     if (selector == "insertTab:") {
@@ -456,4 +517,42 @@ bool KLChatEditMessageViewController::textViewDoCommandBySelector(ns::TextView* 
         return true;
     }
     return false;
+}
+
+// --- Mention list ---------------------------------------------------------------------------------
+
+void KLChatEditMessageViewController::closeMentionList()
+{
+    if (KLChatsAtListWindowCtrl* list = KLChatsAtListWindowCtrl::shownMentionList())
+        list->close();
+}
+
+void KLChatEditMessageViewController::showAtListWithKey(const std::optional<std::string>& key)
+{
+    KLChatsAtListWindowCtrl* list = KLChatsAtListWindowCtrl::defaultWindowController();
+    if (!key) {
+        list->close();
+        return;
+    }
+    auto protect = ns::protect(this);
+    const std::optional<ns::Rect> glyphs =
+        textView_ ? chat_input::screenRectOfCharacters(*textView_, textView_->keyRange()) : std::nullopt;
+    list->setSessionID(sessionId_);
+    list->setListType(0);
+    list->updateWithKey(*key);
+    ns::Window* window = view_ ? view_->window() : nullptr;
+    if (!list->canShowWindow() || !glyphs || !window) {
+        list->close();
+        return;
+    }
+    list->showAbove(window, ns::Point{glyphs->origin.x - 6, glyphs->origin.y + 15}, this);
+}
+
+void KLChatEditMessageViewController::selectUserInAtList(const ns::Dict& userInfo)
+{
+    const ns::Weak<KLChatInputTextView> text = textView_;
+    ns::perform(this, "atGroupUser", 0.1, [text, userInfo] {
+        if (auto view = text.lock())
+            view->atGroupUser(userInfo);
+    });
 }

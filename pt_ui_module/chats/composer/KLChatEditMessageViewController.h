@@ -9,16 +9,21 @@
 // The delegate is not owned and must outlive the editor or clear itself
 // (cleanUp clears it). Main thread only.
 //
-// Least form: mentions and emoji shortcodes typed in the editor are not
-// parsed; the text is sent as the user wrote it.
+// In a group chat an "@" opens the shared mention list (session mode) over
+// the typed key, and the chosen member goes in as a mention.
+//
+// Least form: emoji shortcodes typed in the editor are not parsed; the
+// text is sent as the user wrote it.
 
 #include "chats/composer/KLChatInputBaseTextView.h"
+#include "chats/composer/KLChatsAtListWindowCtrl.h"
 
 #include "ns/Object.h"
 #include "ns/TextView.h"
 #include "ns/Value.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class KLButton;
@@ -47,7 +52,9 @@ public:
     virtual void closeEmojiWnd(ns::Object* /*sender*/) {}
 };
 
-class KLChatEditMessageViewController : public ns::Object, public ns::TextViewDelegate {
+class KLChatEditMessageViewController : public ns::Object,
+                                        public ns::TextViewDelegate,
+                                        public KLChatsAtListWindowDelegate {
 public:
     // Error kinds of the error line.
     static constexpr uint64_t kErrorNone = 0;
@@ -120,9 +127,18 @@ public:
     void viewEntered(ns::Object* sender);
     void viewExited(ns::Object* sender);
 
+    // --- Mention list ------------------------------------------------------------------
+    // The session's members that match the key (nil closes it), 6 left of
+    // and 15 above the key's glyphs, a child of the editor's window.
+    void showAtListWithKey(const std::optional<std::string>& key);
+    // The chosen member goes into the text 0.1 s later.
+    void selectUserInAtList(const ns::Dict& userInfo) override;
+
     // --- Text view delegate ------------------------------------------------------------
     void textDidChange(const ns::Notification& notification) override;
     bool textViewDoCommandBySelector(ns::TextView* view, const std::string& selector) override;
+    bool textViewShouldChangeTextInRange(ns::TextView* view, ns::Range range, const std::string& replacement) override;
+    void textViewDidChangeSelection(const ns::Notification& notification) override;
 
 private:
     void buildView();
@@ -130,6 +146,7 @@ private:
     void setSaveTitle(const char* key);
     // The text's length as the limit counts it.
     size_t textLength() const;
+    void closeMentionList();
 
     KLChatEditMessageViewDelegate* delegate_ = nullptr;
     bool isGroup_ = false;

@@ -3,7 +3,9 @@
 #include "chats/KLPTAtUserCell.h"
 
 #include "ns/Event.h"
+#include "ns/LayoutManager.h"
 #include "ns/String.h"
+#include "ns/TextContainer.h"
 #include "ns/TextStorage.h"
 #include "ns/Window.h"
 
@@ -98,6 +100,23 @@ bool closeSessionForKeyEquivalent(ns::TextView& view, const ns::Event& event)
     // Focused, Command-W is the chat's before it is the window's.
     ns::Window* window = view.window();
     return window && window->firstResponder() == &view && closeSessionForKey(view, event);
+}
+
+std::optional<ns::Rect> screenRectOfCharacters(const ns::TextView& view, ns::Range characters)
+{
+    ns::LayoutManager* layout = view.layoutManager();
+    if (!layout || !view.window())
+        return std::nullopt;
+    if (characters.location == ns::NotFound)
+        characters = ns::Range{0, 0};
+    ns::Rect glyphs = layout->boundingRectForGlyphRange(layout->glyphRangeForCharacterRange(characters),
+                                                        view.textContainer());
+    // The glyphs are laid out in the container, which sits at the view's
+    // container origin; the view's own coordinates carry its scrolling.
+    const ns::Point inset = view.textContainerOrigin();
+    glyphs.origin.x += inset.x;
+    glyphs.origin.y += inset.y;
+    return view.convertRectToScreen(glyphs);
 }
 
 } // namespace chat_input

@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace ns {
 class Event;
@@ -66,6 +67,9 @@ ns::Range commandCompletionRange(const ns::TextView& view, ns::Range wordRange);
 // Return, Tab, Left or Right puts a command attachment and a space in its
 // place; whether it did.
 bool completeCommand(ns::TextView& view, const std::string& word, ns::Range charRange, int movement, bool isFinal);
+// The screen rectangle of the glyphs of a range of the text (a range never
+// set counts as the start); nil without layout or window.
+std::optional<ns::Rect> screenRectOfCharacters(const ns::TextView& view, ns::Range characters);
 } // namespace chat_input
 
 template <class View>
@@ -104,6 +108,10 @@ public:
     }
     // Puts the chosen member {"jid", "name"} where the mention is typed.
     void atGroupUser(const ns::Dict& member) { chat_input::insertMention(view(), keyRange_, member); }
+    // An emoji the picker chose ({"UnicodeEmoji"} or {"image", "name", "index"}).
+    // Least form: kept in addedEmoji, not put into the text yet.
+    void addEmoji(const ns::Dict& emoji) { addedEmoji_.push_back(emoji); }
+    const std::vector<ns::Dict>& addedEmoji() const { return addedEmoji_; }
     // Shortcodes to emoji, fetched once and kept.
     const ns::Dict& key2EmojiDict() const { return key2EmojiDict_; }
 
@@ -172,6 +180,7 @@ private:
     const View& view() const { return static_cast<const View&>(*this); }
 
     ns::Dict key2EmojiDict_;
+    std::vector<ns::Dict> addedEmoji_;
     ns::Range keyRange_;
     int64_t atLocation_ = -1;
     bool isPaste_ = false;

@@ -79,10 +79,11 @@ void KLChatsAtListRowView::layoutNameAndLabel()
 }
 
 void KLChatsAtListRowView::setMember(size_t row, const std::string& jid, const std::string& name,
-                                     ns::Ref<ns::Image> picture, uint64_t presenceType)
+                                     ns::Ref<ns::Image> picture, uint64_t presenceType, bool isAtAll)
 {
     build();
     row_ = row;
+    avatar_->setType(isAtAll && mentionLook_ ? KLIMAvatarView::kAtAllAvatar : KLIMAvatarView::kPersonAvatar);
     avatar_->setJid(jid);
     avatar_->setImage(std::move(picture));
     avatar_->setPresenceType(presenceType);
@@ -92,12 +93,32 @@ void KLChatsAtListRowView::setMember(size_t row, const std::string& jid, const s
     setAccessibilityLabel(shown);
 }
 
+void KLChatsAtListRowView::setMentionLook(bool mention)
+{
+    if (mentionLook_ == mention)
+        return;
+    mentionLook_ = mention;
+    updateNameColor();
+    setNeedsDisplay(true);
+}
+
 void KLChatsAtListRowView::setSelected(bool selected)
 {
     if (selected_ == selected)
         return;
     selected_ = selected;
+    updateNameColor();
     setNeedsDisplay(true);
+}
+
+void KLChatsAtListRowView::updateNameColor()
+{
+    if (!nameField_)
+        return;
+    const auto color = selected_ && mentionLook_ ? ns::Color::white() : ns::Color::fromHex(kNameColor);
+    nameField_->setTextColor(color);
+    pendingLabel_->setTextColor(color);
+    avatar_->setIsHighlighted(selected_ && mentionLook_);
 }
 
 ns::View* KLChatsAtListRowView::hitTest(ns::Point pointInSuperview)
@@ -124,7 +145,7 @@ void KLChatsAtListRowView::drawRect(ns::Rect dirtyRect)
     ns::View::drawRect(dirtyRect);
     if (!selected_)
         return;
-    ns::Color::fromHex(kSelectedColor)->setFill();
+    ns::Color::fromHex(selectionColor())->setFill();
     ns::BezierPath::fillRect(bounds());
 }
 

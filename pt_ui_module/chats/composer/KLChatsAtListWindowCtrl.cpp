@@ -18,6 +18,7 @@
 #include "ns/Window.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -30,21 +31,6 @@ bool beginsWord(const std::string& word, const std::string& key)
         if (char(std::tolower(static_cast<unsigned char>(key[i]))) != word[i])
             return false;
     return true;
-}
-
-// The index's bucket of a unit: ASCII letters folded; -1 for any other.
-int bucketOf(char16_t unit)
-{
-    if (unit >= u'A' && unit <= u'Z')
-        unit = char16_t(unit - u'A' + u'a');
-    return unit < 0x80 ? int(unit) : -1;
-}
-
-// A key's first UTF-16 unit; one outside every bucket when it has none.
-char16_t firstUnitOf(const std::string& key)
-{
-    const std::u16string units = ns::str::toUtf16(key.substr(0, 4));
-    return units.empty() ? char16_t(0xFFFD) : units.front();
 }
 
 ns::Ref<KLChatsAtListWindowCtrl>& sharedAtListRef()
@@ -66,6 +52,14 @@ KLChatsAtListWindowCtrl* KLChatsAtListWindowCtrl::defaultWindowController()
 KLChatsAtListWindowCtrl* KLChatsAtListWindowCtrl::existingWindowController()
 {
     return sharedAtListRef().get();
+}
+
+KLChatsAtListWindowCtrl* KLChatsAtListWindowCtrl::shownMentionList()
+{
+    KLChatsAtListWindowCtrl* list = existingWindowController();
+    if (!list || !list->isWindowVisible() || list->listType() == kListTypeNewChat)
+        return nullptr;
+    return list;
 }
 
 void KLChatsAtListWindowCtrl::releaseShared()
@@ -93,6 +87,7 @@ bool KLChatsAtListWindowCtrl::setData(std::vector<ns::Ref<KLBuddyAdapter>> buddi
     std::erase_if(buddies, [](const ns::Ref<KLBuddyAdapter>& buddy) {
         return !buddy || buddy->isRobot || buddy->isDeactivated;
     });
+    matched_ = nullptr;
     if (buddies.empty()) {
         data_.clear();
         selected_ = -1;
@@ -113,9 +108,7 @@ void KLChatsAtListWindowCtrl::setSessionID(const std::string& sessionId)
     if (sessionId == sessionId_ && !(sessionId.empty() && !allMembers_.empty()))
         return;
     sessionId_ = sessionId;
-    allMembers_.clear();
-    indexed_ = false;
-    hasLastResult_ = false;
+    forgetMembers();
     if (sessionId.empty())
         return;
     KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
@@ -133,59 +126,35 @@ void KLChatsAtListWindowCtrl::setSessionID(const std::string& sessionId)
 void KLChatsAtListWindowCtrl::setAllMembers(std::vector<ns::Ref<KLBuddyAdapter>> members)
 {
     std::erase_if(members, [](const ns::Ref<KLBuddyAdapter>& buddy) { return !buddy || buddy->isRobot; });
+    forgetMembers();
     allMembers_ = std::move(members);
+}
+
+void KLChatsAtListWindowCtrl::forgetMembers()
+{
+    // Rows of the members go with them (data mode's rows stay).
+    if (matched_) {
+        matched_ = nullptr;
+        data_.clear();
+        selected_ = -1;
+    }
+    index_.clear();
     indexed_ = false;
-    hasLastResult_ = false;
+    allMembers_.clear();
 }
 
-void KLChatsAtListWindowCtrl::buildIndex()
+std::vector<ns::Ref<KLBuddyAdapter>> KLChatsAtListWindowCtrl::getData() const
 {
-    firstUnitIndex_.assign(0x80, {});
-    candidates_.clear();
-    std::vector<size_t> nonAscii;
-    for (size_t index = 0; index < allMembers_.size(); ++index) {
-        const KLBuddyAdapter& buddy = *allMembers_[index];
-        bool buckets[0x80] = {};
-        bool other = false;
-        auto mark = [&](const std::u16string& units, size_t at) {
-            if (at >= units.size())
-                return;
-            const int bucket = bucketOf(units[at]);
-            bucket < 0 ? void(other = true) : void(buckets[bucket] = true);
-        };
-        const std::u16string name = ns::str::toUtf16(buddy.m_screenName);
-        mark(name, 0);
-        for (size_t at = name.find(u' '); at != std::u16string::npos; at = name.find(u' ', at + 1))
-            mark(name, at + 1);
-        mark(ns::str::toUtf16(buddy.m_email), 0);
-        for (int bucket = 0; bucket < 0x80; ++bucket)
-            if (buckets[bucket])
-                firstUnitIndex_[size_t(bucket)].push_back(index);
-        if (other)
-            nonAscii.push_back(index);
-    }
-    // A non-ASCII start may fold to any letter: it stays a candidate of all.
-    for (auto& bucket : firstUnitIndex_) {
-        std::vector<size_t> merged;
-        merged.reserve(bucket.size() + nonAscii.size());
-        std::merge(bucket.begin(), bucket.end(), nonAscii.begin(), nonAscii.end(), std::back_inserter(merged));
-        merged.erase(std::unique(merged.begin(), merged.end()), merged.end());
-        bucket = std::move(merged);
-    }
-    indexed_ = true;
+    std::vector<ns::Ref<KLBuddyAdapter>> rows(data_);
+    if (matched_)
+        for (uint32_t member : *matched_)
+            rows.push_back(allMembers_[member]);
+    return rows;
 }
 
-const std::vector<size_t>& KLChatsAtListWindowCtrl::candidatesFor(char16_t first)
+const ns::Ref<KLBuddyAdapter>& KLChatsAtListWindowCtrl::buddyAtRow(size_t row) const
 {
-    if (!indexed_)
-        buildIndex();
-    const int bucket = bucketOf(first);
-    if (bucket >= 0)
-        return firstUnitIndex_[size_t(bucket)];
-    candidates_.resize(allMembers_.size());
-    for (size_t i = 0; i < candidates_.size(); ++i)
-        candidates_[i] = i;
-    return candidates_;
+    return row < data_.size() ? data_[row] : allMembers_[(*matched_)[row - data_.size()]];
 }
 
 void KLChatsAtListWindowCtrl::updateWithKey(const std::string& key)
@@ -199,29 +168,13 @@ void KLChatsAtListWindowCtrl::updateWithKey(const std::string& key)
         all->m_screenName = kAtAllName;
         data_.push_back(std::move(all));
     }
-    // A longer key only narrows the last key's members.
-    std::vector<size_t> matched;
-    if (!key.empty()) {
-        const bool narrows = hasLastResult_ && !lastKey_.empty() && key.size() > lastKey_.size()
-                             && key.compare(0, lastKey_.size(), lastKey_) == 0;
-        const std::vector<size_t>& pool = narrows ? lastResult_ : candidatesFor(firstUnitOf(key));
-        for (size_t index : pool)
-            if (allMembers_[index]->isConformToSearchKey(key))
-                matched.push_back(index);
-        lastKey_ = key;
-        lastResult_ = matched;
-        hasLastResult_ = true;
-    } else {
-        hasLastResult_ = false;
-        matched.resize(allMembers_.size());
-        for (size_t i = 0; i < matched.size(); ++i)
-            matched[i] = i;
+    if (!indexed_) {
+        index_.build(allMembers_);
+        indexed_ = true;
     }
-    for (size_t index : matched)
-        if (!allMembers_[index]->isDeactivated)
-            data_.push_back(allMembers_[index]);
-    selected_ = data_.empty() ? -1 : 0;
-    if (data_.empty()) {
+    matched_ = &index_.match(key);
+    selected_ = rowCount() == 0 ? -1 : 0;
+    if (rowCount() == 0) {
         close();
         reloadRows();
         return;
@@ -234,15 +187,15 @@ void KLChatsAtListWindowCtrl::updateWithKey(const std::string& key)
 
 std::optional<ns::Dict> KLChatsAtListWindowCtrl::getSelectedUserInfo() const
 {
-    if (selected_ < 0 || selected_ >= int64_t(data_.size()))
+    if (selected_ < 0 || selected_ >= int64_t(rowCount()))
         return std::nullopt;
-    const KLBuddyAdapter& buddy = *data_[size_t(selected_)];
+    const KLBuddyAdapter& buddy = *buddyAtRow(size_t(selected_));
     return ns::Dict{{"jid", buddy.m_jID}, {"name", buddy.m_screenName}};
 }
 
 void KLChatsAtListWindowCtrl::selectNextUser()
 {
-    if (selected_ < 0 || selected_ + 1 >= int64_t(data_.size()))
+    if (selected_ < 0 || selected_ + 1 >= int64_t(rowCount()))
         return;
     ++selected_;
     showSelection();
@@ -258,7 +211,7 @@ void KLChatsAtListWindowCtrl::selectPreviousUser()
 
 void KLChatsAtListWindowCtrl::clickUserAtRow(size_t row)
 {
-    if (row >= data_.size())
+    if (row >= rowCount())
         return;
     selected_ = int64_t(row);
     showSelection();
@@ -281,17 +234,28 @@ void KLChatsAtListWindowCtrl::selectAndClose()
 
 void KLChatsAtListWindowCtrl::updateBuddys(const std::vector<std::string>& jids)
 {
-    bool changed = false;
-    for (const std::string& jid : jids) {
-        for (const auto& buddy : data_) {
-            if (buddy->m_jID != jid)
-                continue;
-            refreshed_.push_back(jid);
-            changed = true;
+    if (!window_)
+        return;
+    const auto [first, last] = visibleRowRange();
+    std::vector<size_t> redraw;
+    for (size_t row = first; row < last; ++row) {
+        const std::string& jid = buddyAtRow(row)->m_jID;
+        if (jids.empty()) {
+            redraw.push_back(row);
+            continue;
+        }
+        if (jid.empty())
+            continue;
+        if (std::find(jids.begin(), jids.end(), jid) != jids.end()) {
+            redraw.push_back(row);
+            break;
         }
     }
-    if (changed)
-        layoutVisibleRows();
+    for (size_t row : redraw) {
+        refreshed_.push_back(buddyAtRow(row)->m_jID);
+        if (row - first < rows_.size())
+            updateRowView(*rows_[row - first], row);
+    }
 }
 
 // --- Rows and window ------------------------------------------------------------------------------
@@ -299,23 +263,24 @@ void KLChatsAtListWindowCtrl::updateBuddys(const std::vector<std::string>& jids)
 void KLChatsAtListWindowCtrl::adjustWindow()
 {
     const bool newChat = listType_ != 0;
-    const size_t shown = std::min(data_.size(), newChat ? kVisibleRowsNewChat : kVisibleRows);
+    const size_t shown = std::min(rowCount(), newChat ? kVisibleRowsNewChat : kVisibleRows);
     const double width = newChat ? kWindowWidthNewChat : kWindowWidth;
     const double height = kRowPitch * double(shown) + kWindowExtra;
     const ns::Rect frame = window_->frame();
     // The origin stays: the list grows upward over the text.
     window_->setFrame(ns::Rect{frame.origin.x, frame.origin.y, width, height}, true);
     scrollView_->setFrame(ns::Rect{0, kWindowExtra / 2, width, height - kWindowExtra});
-    listView_->setFrame(ns::Rect{0, 0, width, double(data_.size()) * kRowPitch});
+    listView_->setFrame(ns::Rect{0, 0, width, double(rowCount()) * kRowPitch});
 }
 
 std::pair<size_t, size_t> KLChatsAtListWindowCtrl::visibleRowRange() const
 {
-    if (!scrollView_ || data_.empty())
+    const size_t count = rowCount();
+    if (!scrollView_ || count == 0)
         return {0, 0};
     const ns::Rect visible = scrollView_->documentVisibleRect();
-    const size_t first = std::min(data_.size(), size_t(std::max(0.0, visible.origin.y) / kRowPitch));
-    const size_t last = std::min(data_.size(), size_t(std::ceil((visible.origin.y + visible.size.height) / kRowPitch)));
+    const size_t first = std::min(count, size_t(std::max(0.0, visible.origin.y) / kRowPitch));
+    const size_t last = std::min(count, size_t(std::ceil((visible.origin.y + visible.size.height) / kRowPitch)));
     return {first, std::max(first, last)};
 }
 
@@ -343,18 +308,24 @@ void KLChatsAtListWindowCtrl::layoutVisibleRows()
         row->build();
         rows_.push_back(std::move(row));
     }
-    KLUserModule* users = KLUserModule::shareInstance();
     for (size_t i = 0; i < count; ++i) {
         const size_t index = first + i;
-        const KLBuddyAdapter& buddy = *data_[index];
-        KLChatsAtListRowView& row = *rows_[i];
-        row.setFrame(ns::Rect{0, double(index) * kRowPitch, width, KLChatsAtListRowView::kHeight});
-        const bool atAll = buddy.m_jID == kAtAllJid;
-        row.setMember(index, buddy.m_jID, buddy.m_screenName,
-                      atAll ? nullptr : KLNewCommonAPI::getUserAvatarByID(buddy.m_jID), buddy.presenceType);
-        row.setDeactivated(!atAll && users && users->isDeactivedBuddy(buddy.m_jID));
-        row.setSelected(int64_t(index) == selected_);
+        rows_[i]->setFrame(ns::Rect{0, double(index) * kRowPitch, width, KLChatsAtListRowView::kHeight});
+        updateRowView(*rows_[i], index);
     }
+}
+
+void KLChatsAtListWindowCtrl::updateRowView(KLChatsAtListRowView& row, size_t index)
+{
+    const KLBuddyAdapter& buddy = *buddyAtRow(index);
+    const bool atAll = buddy.m_jID == kAtAllJid;
+    KLUserModule* users = KLUserModule::shareInstance();
+    // The mention list's own look; the new chat's picker keeps its lighter one.
+    row.setMentionLook(listType_ == 0);
+    row.setMember(index, buddy.m_jID, buddy.m_screenName,
+                  atAll ? nullptr : KLNewCommonAPI::getUserAvatarByID(buddy.m_jID), buddy.presenceType, atAll);
+    row.setDeactivated(!atAll && users && users->isDeactivedBuddy(buddy.m_jID));
+    row.setSelected(int64_t(index) == selected_);
 }
 
 void KLChatsAtListWindowCtrl::reloadRows()
@@ -362,7 +333,7 @@ void KLChatsAtListWindowCtrl::reloadRows()
     if (!window_)
         return;
     adjustWindow();
-    if (selected_ >= 0 && size_t(selected_) < data_.size())
+    if (selected_ >= 0 && size_t(selected_) < rowCount())
         showSelection();
     else
         layoutVisibleRows();
@@ -370,7 +341,7 @@ void KLChatsAtListWindowCtrl::reloadRows()
 
 void KLChatsAtListWindowCtrl::showSelection()
 {
-    if (selected_ >= 0 && size_t(selected_) < data_.size() && listView_)
+    if (selected_ >= 0 && size_t(selected_) < rowCount() && listView_)
         listView_->scrollRectToVisible(ns::Rect{0, double(selected_) * kRowPitch, 1, KLChatsAtListRowView::kHeight});
     layoutVisibleRows();
 }
@@ -393,11 +364,7 @@ void KLChatsAtListWindowCtrl::resetWithSessionID(const std::string& sessionId)
         return;
     close();
     sessionId_.clear();
-    allMembers_.clear();
-    indexed_ = false;
-    hasLastResult_ = false;
-    data_.clear();
-    selected_ = -1;
+    forgetMembers();
     refreshed_.clear();
     reloadRows();
 }
@@ -409,8 +376,8 @@ std::vector<std::string> KLChatsAtListWindowCtrl::getSubscribeVisableUsersPresen
         return jids;
     const auto [first, last] = visibleRowRange();
     for (size_t row = first; row < last; ++row)
-        if (!data_[row]->m_jID.empty() && data_[row]->m_jID != kAtAllJid)
-            jids.push_back(data_[row]->m_jID);
+        if (const std::string& jid = buddyAtRow(row)->m_jID; !jid.empty() && jid != kAtAllJid)
+            jids.push_back(jid);
     return jids;
 }
 
@@ -463,12 +430,22 @@ void KLChatsAtListWindowCtrl::showWindow(ns::Object* /*sender*/)
     window()->orderFront();
 }
 
+void KLChatsAtListWindowCtrl::showAbove(ns::Window* parent, ns::Point origin, KLChatsAtListWindowDelegate* delegate)
+{
+    setDelegate(delegate);
+    window()->setFrameOrigin(origin);
+    showWindow(nullptr);
+    if (parent && window_->parentWindow() != parent)
+        parent->addChildWindow(window_, ns::WindowOrderingMode::Above);
+}
+
 void KLChatsAtListWindowCtrl::close()
 {
     if (!isWindowVisible())
         return;
     auto protect = ns::protect(this);
     data_.clear();
+    matched_ = nullptr;
     selected_ = -1;
     reloadRows();
     delegate_ = nullptr;

@@ -9,9 +9,11 @@
 // scrolled list; the window shows at most 5 rows (7 for the new chat's
 // picker) and the selected row is kept in view. Row views exist only for
 // the rows in view. In session mode the list holds the group's members
-// and filters them by the typed key: the first letter through an index of
-// the members by the first letters of their names and e-mail addresses, a
-// longer key from the last result.
+// and filters them by the typed key through their prefix index
+// (KLChatsAtListMemberIndex); the rows are the index's answer, read where
+// they are shown, so a keystroke costs no more for a larger group.
+
+#include "chats/composer/KLChatsAtListMemberIndex.h"
 
 #include "ns/Object.h"
 #include "ns/Value.h"
@@ -55,6 +57,9 @@ public:
     static KLChatsAtListWindowCtrl* defaultWindowController();
     // The shared one when it was made; never makes one.
     static KLChatsAtListWindowCtrl* existingWindowController();
+    // The shared one while it shows as a mention list (not as the new
+    // chat's picker); nil otherwise.
+    static KLChatsAtListWindowCtrl* shownMentionList();
     static void releaseShared();
     ~KLChatsAtListWindowCtrl() override;
 
@@ -69,7 +74,10 @@ public:
     bool setData(std::vector<ns::Ref<KLBuddyAdapter>> buddies);
     // Keeps the selected row where it was when it still exists.
     bool setData(std::vector<ns::Ref<KLBuddyAdapter>> buddies, bool keepSelectedRow);
-    const std::vector<ns::Ref<KLBuddyAdapter>>& getData() const { return data_; }
+    // The buddies of all rows, in row order.
+    std::vector<ns::Ref<KLBuddyAdapter>> getData() const;
+    size_t rowCount() const { return data_.size() + (matched_ ? matched_->size() : 0); }
+    const ns::Ref<KLBuddyAdapter>& buddyAtRow(size_t row) const;
     // {"jid", "name"} of the selected member; nil without one.
     std::optional<ns::Dict> getSelectedUserInfo() const;
     int64_t selectedRow() const { return selected_; }
@@ -88,11 +96,12 @@ public:
     // empty key or the start of "all" or "everyone", then the members that
     // match and are not deactivated; no row closes the list.
     void updateWithKey(const std::string& key);
-    bool canShowWindow() const { return !data_.empty(); }
+    bool canShowWindow() const { return rowCount() != 0; }
     const std::vector<ns::Ref<KLBuddyAdapter>>& allMembers() const { return allMembers_; }
     // The members to filter, in display order (what setSessionID found).
     void setAllMembers(std::vector<ns::Ref<KLBuddyAdapter>> members);
-    // Rows of these members are refreshed.
+    // After buddy changes: with no JIDs every row in view redraws; else the
+    // first row in view whose member is listed (rows without a JID skipped).
     void updateBuddys(const std::vector<std::string>& jids);
     const std::vector<std::string>& refreshedJids() const { return refreshed_; }
     // When the list belongs to that session (its group changed), closes it
@@ -110,6 +119,9 @@ public:
     // Whether the window exists and is on screen (asking makes none).
     bool isWindowVisible() const;
     void showWindow(ns::Object* sender);
+    // For an opener: the delegate set, the window at the origin, shown and
+    // kept above the opener's window as its child.
+    void showAbove(ns::Window* parent, ns::Point origin, KLChatsAtListWindowDelegate* delegate);
     void close();
     // Detaches the window from its parent and closes it; no delegate.
     void removeFromPrarentWindow();
@@ -122,26 +134,22 @@ private:
     void adjustWindow();
     // Row views for the rows in view, from the scroll position.
     void layoutVisibleRows();
+    void updateRowView(KLChatsAtListRowView& row, size_t index);
     std::pair<size_t, size_t> visibleRowRange() const;
     void scrolled();
-    // Members whose name, a word of it or the e-mail address starts with
-    // this (lower-cased, ASCII) unit; others in nonAsciiStarts_.
-    const std::vector<size_t>& candidatesFor(char16_t first);
-    void buildIndex();
+    void forgetMembers();
     // Highlights the selected row and scrolls it into view.
     void showSelection();
 
     KLChatsAtListWindowDelegate* delegate_ = nullptr;
     int32_t listType_ = 0;
+    // The rows: data_ first (the buddies of data mode, or the all-members
+    // entry), then the matched members (positions in allMembers_).
     std::vector<ns::Ref<KLBuddyAdapter>> data_;
+    const std::vector<uint32_t>* matched_ = nullptr;
     std::vector<ns::Ref<KLBuddyAdapter>> allMembers_;
-    // The prefix index of allMembers_, and the last key's result.
     bool indexed_ = false;
-    std::vector<std::vector<size_t>> firstUnitIndex_;
-    std::vector<size_t> candidates_;
-    std::string lastKey_;
-    std::vector<size_t> lastResult_;
-    bool hasLastResult_ = false;
+    KLChatsAtListMemberIndex index_;
     int64_t selected_ = -1;
     std::vector<std::string> refreshed_;
     std::string sessionId_;

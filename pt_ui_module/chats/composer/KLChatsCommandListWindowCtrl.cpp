@@ -12,10 +12,12 @@
 
 #include "ns/AttributedString.h"
 #include "ns/BezierPath.h"
+#include "ns/ClipView.h"
 #include "ns/Color.h"
 #include "ns/Event.h"
 #include "ns/Font.h"
 #include "ns/ImageView.h"
+#include "ns/NotificationCenter.h"
 #include "ns/Perform.h"
 #include "ns/ScrollView.h"
 #include "ns/String.h"
@@ -203,20 +205,25 @@ void KLChatsCommandListWindowCtrl::releaseShared()
     shared.reset();
 }
 
-KLChatsCommandListWindowCtrl::~KLChatsCommandListWindowCtrl() = default;
 
 bool KLChatsCommandListWindowCtrl::updateDataWithSessionID(const std::string& sessionId, const std::string& key)
 {
     if (sessionId.empty())
         return false;
-    sessionId_ = sessionId;
-    allMembers_.clear();
-    KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
-    auto rows = messenger ? messenger->getAllRobotCmdBySessionID(sessionId) : std::nullopt;
-    if (rows) {
-        for (auto& row : *rows)
-            if (row)
-                allMembers_.push_back(row);
+    // The session's rows are kept while it is typed in: they are read again
+    // for another session, after reset and when the bots' commands changed
+    // (the chats manager resets the list then).
+    if (sessionId != sessionId_ || !rowsLoaded_) {
+        sessionId_ = sessionId;
+        allMembers_.clear();
+        KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
+        auto rows = messenger ? messenger->getAllRobotCmdBySessionID(sessionId) : std::nullopt;
+        if (rows) {
+            for (auto& row : *rows)
+                if (row)
+                    allMembers_.push_back(row);
+        }
+        rowsLoaded_ = true;
     }
     // A session without bot commands shows none of an earlier session's
     // rows: filtering the now empty set leaves only a matching last used one.
@@ -232,18 +239,21 @@ void KLChatsCommandListWindowCtrl::updateResultForKey(const std::string& key)
     if (key == "/") {
         resultData_ = allMembers_;
     } else if (!key.empty()) {
+        // Walked from the end (a header counts once a command under it was
+        // chosen), collected backwards, then turned round.
         bool commandChosen = false;
         for (auto it = allMembers_.rbegin(); it != allMembers_.rend(); ++it) {
             const ns::Ref<KLChatsCommandData>& row = *it;
             if (row->isGroup) {
                 if (commandChosen)
-                    resultData_.insert(resultData_.begin(), row);
+                    resultData_.push_back(row);
                 commandChosen = false;
             } else if (startsWithIgnoringCase(row->completeCommand, key)) {
-                resultData_.insert(resultData_.begin(), row);
+                resultData_.push_back(row);
                 commandChosen = true;
             }
         }
+        std::reverse(resultData_.begin(), resultData_.end());
     }
     // An empty key (the list before "/" is typed) shows nothing at all.
     if (!key.empty())
@@ -310,13 +320,40 @@ void KLChatsCommandListWindowCtrl::adjustWindow()
 void KLChatsCommandListWindowCtrl::reloadRows()
 {
     window();
+    rowTops_.assign(1, 0.0);
+    for (size_t row = 0; row < resultData_.size(); ++row)
+        rowTops_.push_back(rowTops_.back() + heightOfRow(resultData_, row));
+    listView_->setFrame(ns::Rect{0, 0, listView_->frame().size.width, rowTops_.back()});
+    // Views showing rows that went are redrawn for the new ones.
+    firstCellRow_ = 0;
+    for (auto& cell : cells_)
+        cell->removeFromSuperview();
+    cells_.clear();
+    layoutVisibleRows();
+}
+
+void KLChatsCommandListWindowCtrl::layoutVisibleRows()
+{
+    if (!listView_)
+        return;
+    size_t first = 0;
+    size_t last = 0;
+    if (!resultData_.empty() && rowTops_.size() == resultData_.size() + 1) {
+        const ns::Rect visible = scrollView_->documentVisibleRect();
+        // The first row ending below the top, and the first starting at or past the bottom.
+        first = size_t(std::upper_bound(rowTops_.begin() + 1, rowTops_.end(), visible.origin.y) - rowTops_.begin()) - 1;
+        last = size_t(std::lower_bound(rowTops_.begin(), rowTops_.end() - 1, ns::maxY(visible)) - rowTops_.begin());
+        first = std::min(first, resultData_.size());
+        last = std::clamp(last, first, resultData_.size());
+    }
+    const size_t count = last - first;
     const double width = listView_->frame().size.width;
-    while (cells_.size() > resultData_.size()) {
+    while (cells_.size() > count) {
         cells_.back()->removeFromSuperview();
         cells_.pop_back();
     }
     const ns::Weak<KLChatsCommandListWindowCtrl> weak = ns::weakRef(this);
-    while (cells_.size() < resultData_.size()) {
+    while (cells_.size() < count) {
         auto cell = ns::make<KLChatsCommandCellView>(ns::Rect{0, 0, width, kFirstRowHeight});
         cell->setIdentifier("Contact");
         cell->setAutoresizingMask(ns::AutoresizingMask::WidthSizable);
@@ -331,14 +368,36 @@ void KLChatsCommandListWindowCtrl::reloadRows()
         listView_->addSubview(cell);
         cells_.push_back(std::move(cell));
     }
-    double y = 0;
-    for (size_t row = 0; row < resultData_.size(); ++row) {
-        const double height = heightOfRow(resultData_, row);
-        cells_[row]->setFrame(ns::Rect{0, y, width, height});
-        cells_[row]->setData(row, resultData_[row]);
-        y += height;
+    for (size_t i = 0; i < count; ++i) {
+        const size_t row = first + i;
+        KLChatsCommandCellView& cell = *cells_[i];
+        const ns::Rect frame{0, rowTops_[row], width, rowTops_[row + 1] - rowTops_[row]};
+        if (cell.frame() != frame)
+            cell.setFrame(frame);
+        if (cell.data() != resultData_[row] || cell.row() != row)
+            cell.setData(row, resultData_[row]);
     }
-    listView_->setFrame(ns::Rect{0, 0, width, y});
+    firstCellRow_ = first;
+}
+
+KLChatsCommandListWindowCtrl::~KLChatsCommandListWindowCtrl()
+{
+    ns::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+KLChatsCommandCellView* KLChatsCommandListWindowCtrl::cellForRow(int64_t row) const
+{
+    if (row < int64_t(firstCellRow_) || row >= int64_t(firstCellRow_ + cells_.size()))
+        return nullptr;
+    return cells_[size_t(row) - firstCellRow_].get();
+}
+
+void KLChatsCommandListWindowCtrl::scrollRowToVisible(size_t row)
+{
+    if (!listView_ || row + 1 >= rowTops_.size())
+        return;
+    listView_->scrollRectToVisible(ns::Rect{0, rowTops_[row], 1, rowTops_[row + 1] - rowTops_[row]});
+    layoutVisibleRows();
 }
 
 void KLChatsCommandListWindowCtrl::markSelected(int64_t row, bool selected)
@@ -346,8 +405,8 @@ void KLChatsCommandListWindowCtrl::markSelected(int64_t row, bool selected)
     if (row < 0 || size_t(row) >= resultData_.size())
         return;
     resultData_[size_t(row)]->isSelected = selected;
-    if (size_t(row) < cells_.size())
-        cells_[size_t(row)]->setIsSelected(selected);
+    if (KLChatsCommandCellView* cell = cellForRow(row))
+        cell->setIsSelected(selected);
 }
 
 bool KLChatsCommandListWindowCtrl::selectRowByIndex(int64_t row, bool shouldChangeText)
@@ -360,8 +419,7 @@ bool KLChatsCommandListWindowCtrl::selectRowByIndex(int64_t row, bool shouldChan
     markSelected(selected_, false);
     selected_ = row;
     markSelected(row, true);
-    if (size_t(row) < cells_.size())
-        cells_[size_t(row)]->scrollRectToVisible(cells_[size_t(row)]->bounds());
+    scrollRowToVisible(size_t(row));
     if (KLChatsInputContainerViewCtrl* composer = delegate_) {
         auto keep = ns::protect(composer);
         composer->setIsFromHoverOrSelect(true);
@@ -449,6 +507,10 @@ ns::Window* KLChatsCommandListWindowCtrl::window()
         listView_->setAutoresizingMask(ns::AutoresizingMask::WidthSizable);
         scrollView_->setDocumentView(listView_);
         window_->contentView()->addSubview(scrollView_);
+        ns::ClipView* clip = scrollView_->contentView();
+        clip->setPostsBoundsChangedNotifications(true);
+        ns::NotificationCenter::defaultCenter().addObserver(this, ns::ViewBoundsDidChangeNotification, clip,
+                                                            [this](const ns::Notification&) { layoutVisibleRows(); });
     }
     return window_.get();
 }
@@ -457,8 +519,8 @@ void KLChatsCommandListWindowCtrl::showWindow()
 {
     ns::Window* list = window();
     // The newest rows are at the bottom.
-    if (!cells_.empty())
-        cells_.back()->scrollRectToVisible(cells_.back()->bounds());
+    if (!resultData_.empty())
+        scrollRowToVisible(resultData_.size() - 1);
     list->orderFront();
 }
 
@@ -477,6 +539,8 @@ void KLChatsCommandListWindowCtrl::reset()
 {
     close();
     sessionId_.clear();
+    rowsLoaded_ = false;
+    allMembers_.clear();
 }
 
 ns::Ref<KLChatsCommandData> KLChatsCommandListWindowCtrl::getCommandForCommandString(const std::string& text,

@@ -37,6 +37,7 @@ public:
     void build();
     void setData(size_t row, ns::Ref<KLChatsCommandData> data);
     const ns::Ref<KLChatsCommandData>& data() const { return data_; }
+    size_t row() const { return row_; }
     void updateUI();
     void setIsSelected(bool selected);
     bool isSelected() const { return isSelected_; }
@@ -115,21 +116,32 @@ public:
     void close();
     // Closes the list and forgets the session and its rows.
     void reset();
+    // The row views, only for the rows in view (from cellsFirstRow()).
     const std::vector<ns::Ref<KLChatsCommandCellView>>& cellViews() const { return cells_; }
+    size_t cellsFirstRow() const { return firstCellRow_; }
+    // The view of a row in view; nil for another row.
+    KLChatsCommandCellView* cellForRow(int64_t row) const;
 
 private:
     void updateLastUsedCommandForKey(const std::string& key);
     void adjustWindow();
     void reloadRows();
+    // Row views for the rows in view, from the scroll position.
+    void layoutVisibleRows();
+    void scrollRowToVisible(size_t row);
     void markSelected(int64_t row, bool selected);
 
     KLChatsInputContainerViewCtrl* delegate_ = nullptr;
     std::string sessionId_;
     std::vector<ns::Ref<KLChatsCommandData>> allMembers_;
+    bool rowsLoaded_ = false;
     std::vector<ns::Ref<KLChatsCommandData>> resultData_;
     int64_t selected_ = -1;
     ns::Ref<ns::Window> window_;
     ns::Ref<ns::ScrollView> scrollView_;
     ns::Ref<ns::View> listView_;
     std::vector<ns::Ref<KLChatsCommandCellView>> cells_;
+    size_t firstCellRow_ = 0;
+    // Where each row starts in the list, and the end of the last.
+    std::vector<double> rowTops_;
 };

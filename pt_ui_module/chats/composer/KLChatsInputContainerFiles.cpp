@@ -506,8 +506,12 @@ ns::Menu* KLChatsInputContainerViewCtrl::fileMenu()
     if (isCreateStyle())
         return nullptr;
     KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
-    const std::vector<ns::Dict> services = messenger ? messenger->getArrayForFileIntegrationShare() : std::vector<ns::Dict>{};
-    if (services.empty())
+    return fileMenuForServices(messenger ? messenger->getArrayForFileIntegrationShare() : std::vector<ns::Dict>{});
+}
+
+ns::Menu* KLChatsInputContainerViewCtrl::fileMenuForServices(const std::vector<ns::Dict>& services)
+{
+    if (isCreateStyle() || services.empty())
         return nullptr;
     std::vector<std::pair<int32_t, std::string>> offered;
     for (const ns::Dict& service : services) {

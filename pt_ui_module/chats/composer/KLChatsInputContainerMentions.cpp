@@ -10,9 +10,7 @@
 #include "contacts/KLBuddyAdapter.h"
 #include "contacts/KLUserModule.h"
 
-#include "ns/LayoutManager.h"
 #include "ns/Perform.h"
-#include "ns/TextContainer.h"
 #include "ns/Window.h"
 
 namespace {
@@ -27,16 +25,8 @@ void closeAtList(KLChatsAtListWindowCtrl* list, KLChatsInputTextView* text)
 
 ns::Point KLChatsInputContainerViewCtrl::popupOriginForKey(double dy) const
 {
-    KLChatsInputTextView* text = inputTextView_.get();
-    ns::LayoutManager* layout = text->layoutManager();
-    ns::View* superview = text->superview();
-    if (!layout || !superview)
-        return {};
-    const ns::Range range = text->keyRange();
-    const ns::Range chars = range.location == ns::NotFound ? ns::Range{0, 0} : range;
-    ns::Rect glyphs = layout->boundingRectForGlyphRange(layout->glyphRangeForCharacterRange(chars), text->textContainer());
-    glyphs = superview->convertRectToScreen(glyphs);
-    return ns::Point{glyphs.origin.x - 6, glyphs.origin.y + dy};
+    const std::optional<ns::Rect> glyphs = chat_input::screenRectOfCharacters(*inputTextView_, inputTextView_->keyRange());
+    return glyphs ? ns::Point{glyphs->origin.x - 6, glyphs->origin.y + dy} : ns::Point{};
 }
 
 void KLChatsInputContainerViewCtrl::showAtListWithKey(const std::optional<std::string>& key)
@@ -77,11 +67,7 @@ void KLChatsInputContainerViewCtrl::showAtListWithKey(const std::optional<std::s
         closeAtList(list, text);
         return;
     }
-    list->setDelegate(this);
-    list->window()->setFrameOrigin(origin);
-    list->showWindow(this);
-    if (list->window()->parentWindow() != window)
-        window->addChildWindow(ns::protect(list->window()), ns::WindowOrderingMode::Above);
+    list->showAbove(window, origin, this);
     text->setAutomaticSpellingCorrectionEnabled(false);
 }
 

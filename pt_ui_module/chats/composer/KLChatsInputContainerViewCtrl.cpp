@@ -199,6 +199,12 @@ void KLChatsInputContainerViewCtrl::cleanUp()
             picker->setChatInputViewCtrl(nullptr);
         }
     }
+    // The shared mention list outlives the composer: it forgets it.
+    if (KLChatsAtListWindowCtrl* list = KLChatsAtListWindowCtrl::existingWindowController();
+        list && list->delegate() == this) {
+        list->close();
+        list->setDelegate(nullptr);
+    }
     owner_ = nullptr;
     if (inputTextView_)
         inputTextView_->cleanUp();
@@ -307,6 +313,8 @@ void KLChatsInputContainerViewCtrl::setupSubViews(KLDrawingView* view)
     codeButton_->setIdentifier("composerCodeButton");
     emojiButton_ = makeImageButton(&KLChatsInputContainerViewCtrl::emoji);
     emojiButton_->setIdentifier("composerEmojiButton");
+    // The button tells its target of hovering (onMouseEntered/onMouseExited).
+    emojiButton_->setTarget(this);
     captureButton_->setDropDown(false);
 
     for (ns::View* sub : std::initializer_list<ns::View*>{scrollView_.get(), captureButton_.get(),
@@ -590,18 +598,8 @@ void KLChatsInputContainerViewCtrl::onInputTextViewResponderChanged()
 {
     if (isViewLoaded())
         view()->setNeedsDisplay(true);
-    if (KLChatsAtListWindowCtrl* list = mentionList())
+    if (KLChatsAtListWindowCtrl* list = KLChatsAtListWindowCtrl::shownMentionList())
         list->close();
-}
-
-KLChatsAtListWindowCtrl* KLChatsInputContainerViewCtrl::mentionList()
-{
-    // The one member list window serves the new chat's picker too; only
-    // as a mention list is it the composer's.
-    KLChatsAtListWindowCtrl* list = KLChatsAtListWindowCtrl::existingWindowController();
-    if (!list || !list->isWindowVisible() || list->listType() == KLChatsAtListWindowCtrl::kListTypeNewChat)
-        return nullptr;
-    return list;
 }
 
 void KLChatsInputContainerViewCtrl::focusInputView()
@@ -809,7 +807,7 @@ bool KLChatsInputContainerViewCtrl::textViewDoCommandBySelector(ns::TextView* vi
     if (view != inputTextView_.get())
         return false;
     auto protect = ns::protect(this);
-    KLChatsAtListWindowCtrl* atList = mentionList();
+    KLChatsAtListWindowCtrl* atList = KLChatsAtListWindowCtrl::shownMentionList();
     const bool atListShown = atList != nullptr;
     KLChatsCommandListWindowCtrl* commandList = KLChatsCommandListWindowCtrl::existingWindowController();
     const bool commandListShown = commandList && commandList->isWindowVisible();
@@ -1428,9 +1426,7 @@ bool KLChatsInputContainerViewCtrl::showCommandListWithKey(const std::string& ke
     if (KLChatsAtListWindowCtrl* atList = KLChatsAtListWindowCtrl::existingWindowController();
         atList && atList->isWindowVisible())
         atList->close();
-    ns::Rect first = inputTextView_->boundingRectForRange(ns::Range{0, 1});
-    if (ns::View* superview = inputTextView_->superview())
-        first = superview->convertRectToScreen(first);
+    const ns::Rect first = chat_input::screenRectOfCharacters(*inputTextView_, ns::Range{0, 1}).value_or(ns::Rect{});
     list->setDelegate(this);
     ns::Window* window = list->window();
     ns::Size size = window->frame().size;
@@ -1488,14 +1484,4 @@ void KLChatsInputContainerViewCtrl::showCodeSnippetButton()
 void KLChatsInputContainerViewCtrl::codeSnippet(ns::Object* /*sender*/)
 {
     codeSnippet();
-}
-
-void KLChatsInputContainerViewCtrl::emoji(ns::Object* sender)
-{
-    calls_.record("emoji", {sender ? "editor" : "nil"});
-}
-
-void KLChatsInputContainerViewCtrl::closeEmojiWnd(ns::Object* sender)
-{
-    calls_.record("closeEmojiWnd", {sender ? "editor" : "nil"});
 }

@@ -12,12 +12,14 @@
 //
 // Files, pictures and screenshots are in KLChatsInputContainerFiles.cpp.
 //
-// Least form: the emoji picker and the snippet editor are not built:
-// their calls reach least forms (see each) and are kept in calls().
+// Least form: the snippet editor is not built: its calls reach least forms
+// (see each) and are kept in calls(). The emoji picker's pages are the
+// picker's (KLChatEmojiWindowController).
 
 #include "chats/KLChatCallLog.h"
 #include "chats/composer/KLChatsAtListWindowCtrl.h"
 #include "chats/composer/KLChatsInputTextView.h"
+#include "main_window/widgets/KLIMBaseButton.h"
 
 #include "KCommonUI/KLBaseViews.h"
 #include "ns/Date.h"
@@ -65,7 +67,8 @@ class KLChatsInputContainerViewCtrl : public KLBaseViewController,
                                       public ns::TextViewDelegate,
                                       public KLChatsInputTextViewDelegate,
                                       public KLChatsAtListWindowDelegate,
-                                      public ns::OpenSavePanelDelegate {
+                                      public ns::OpenSavePanelDelegate,
+                                      public KLIMButtonHoverTarget {
 public:
     // --- Style flags --------------------------------------------------------------------
     static constexpr uint64_t kStyleRobot = 1;
@@ -113,6 +116,10 @@ public:
     static constexpr double kNoDraftTime = 1e-7;
     static constexpr double kParseDelay = 0.1;
     static constexpr uint32_t kSeparatorColor = 0xEDEDF4;
+    // The emoji picker sits this far above its button's bottom, and this
+    // far inside the right edge of the composer's window.
+    static constexpr double kEmojiAboveButton = 15;
+    static constexpr double kEmojiRightInset = 4;
 
     // The local notes of refused sends (string-table keys).
     static constexpr const char* kOfflineKey = "You can not send message in offline status.";
@@ -338,6 +345,9 @@ public:
     // One item per offered service by type, then "Your Computer"; nil in
     // the new-chat composer, without services or without items.
     ns::Menu* fileMenu();
+    // The same for these services ({"FileIntegrationType": number,
+    // "FileIntegrationName"}; another type of value is left out).
+    ns::Menu* fileMenuForServices(const std::vector<ns::Dict>& services);
     // The item of a service type (1 to 4, or kFileMenuLocalComputer); nil
     // for another type or without its title or images.
     ns::Ref<KLHMenuItem> menuItemWithFileIntegrationType(int32_t type, const std::string& name);
@@ -348,10 +358,33 @@ public:
     void onUploadLocalFile();
     // OK is on for 1 to kMaxFilesPerChoice chosen files.
     void panelSelectionDidChange(ns::SavePanel* panel) override;
-    // Least form: the snippet editor and the emoji picker are not built; each call is kept.
+    // Least form: the snippet editor is not built; the call is kept.
     void codeSnippet(ns::Object* sender);
+
+    // --- Emoji picker --------------------------------------------------------------------
+    // The emoji button (or the message editor's): nothing under an alert
+    // view; shown here already → made key; shown for another session →
+    // closed; else attached and shown over the sender.
     void emoji(ns::Object* sender);
+    // The picker's origin over the sender (centred, 15 up, kept 4 inside the
+    // window's right edge) and its arrow under the sender's centre; NO
+    // without a picker, sender or window.
+    bool emojiWndOrigin(ns::Point& origin, float& angleLocation, ns::View* sender);
+    // The picker changed size: placed again over the emoji button.
+    void try2UpdateEmojiWndPosition();
+    // The emoji button on the screen; the zero rect while it is hidden.
+    ns::Rect emojiButtonFrame() const;
+    // The pointer left the button: the picker of this composer closes soon.
     void closeEmojiWnd(ns::Object* sender);
+    // Hovering the emoji button opens the picker, unless VoiceOver is on.
+    void onMouseEntered(KLIMBaseButton* button) override;
+    void onMouseExited(KLIMBaseButton* button) override;
+    // The picker's choice: to the message editor ("isFromEdit"), else into the text.
+    void addEmoji(const ns::Dict& emoji);
+    // An animated image (a non-empty id) goes as type 12.
+    void sendGiphyMessageGiphyID(const std::string& giphyId);
+    // A custom emoji was refused: the offline or not-a-member note.
+    void onSendEmojiFailed();
     void setIsFromHoverOrSelect(bool fromList) { isFromHoverOrSelect_ = fromList; }
 
     // --- Text view delegate ------------------------------------------------------------
@@ -379,8 +412,8 @@ private:
     // A picture or file attachment of the composer; NO when it was not sent.
     bool sendAttachment(const ns::Value& attachment);
     void fitTextToScrollView();
-    // The shared member list while it shows as the mention list; nil otherwise.
-    static KLChatsAtListWindowCtrl* mentionList();
+    // The window the composer's view is in; nil before it is shown.
+    ns::Window* composerWindow() const;
     // The window's pending call that focuses the text view (viewDidShow).
     ns::Value focusPerformKey() const;
     void cancelFocusPerform();

@@ -659,6 +659,8 @@ public:
     void closeEmojiWnd(ns::Object* sender) override;
     // An emoji picked for the editor goes into its text.
     void addEmojiToEditView(const std::string& emoji);
+    // The picker's choice for the message editor goes to its text view.
+    void addEmojiToEditView(const ns::Dict& emoji);
     void updateHoverRowWhenEndEdit();
     KLChatEditMessageViewController* editView() const { return editView_.get(); }
     const std::string& editingMessageID() const { return editingMessageID_; }

@@ -306,6 +306,12 @@ void KLChatSessionContentViewCtrl::addEmojiToEditView(const std::string& emoji)
     editView_->textView()->insertText(emoji);
 }
 
+void KLChatSessionContentViewCtrl::addEmojiToEditView(const ns::Dict& emoji)
+{
+    if (editView_ && editView_->textView())
+        editView_->textView()->addEmoji(emoji);
+}
+
 void KLChatSessionContentViewCtrl::updateHoverRowWhenEndEdit()
 {
     ns::cancelPerforms(this, kHoverRowName);

@@ -163,8 +163,7 @@ TEST_F(CommandListTest, TheWindowIsAsTallAsItsRowsUpTo304AndSitsAboveTheFirstCha
     EXPECT_EQ(KLChatsCommandListWindowCtrl::heightOfRow(list()->resultData(), 1), 32);
     EXPECT_EQ(KLChatsCommandListWindowCtrl::heightOfRow(list()->resultData(), 3), 44);
     KLChatsInputTextView* text = composer->inputTextView();
-    ns::Rect first = text->boundingRectForRange(ns::Range{0, 1});
-    first = text->superview()->convertRectToScreen(first);
+    ns::Rect first = text->convertRectToScreen(text->boundingRectForRange(ns::Range{0, 1}));
     EXPECT_EQ(window->frame().origin, (ns::Point{first.origin.x - 6, first.origin.y + 18}));
     EXPECT_EQ(window->parentWindow(), composer->view()->window());
     EXPECT_EQ(list()->delegate(), composer);
@@ -177,6 +176,80 @@ TEST_F(CommandListTest, TheWindowIsAsTallAsItsRowsUpTo304AndSitsAboveTheFirstCha
     ASSERT_TRUE(composer->showCommandListWithKey("/"));
     EXPECT_EQ(window->frame().size.width, 617);
     EXPECT_EQ(rows().size(), 9u);
+}
+
+TEST_F(CommandListTest, ManyCommandsScrollWithViewsOnlyForTheRowsInView)
+{
+    std::vector<std::string> bots{"bots", "team"};
+    for (int b = 0; b < 12; ++b) {
+        const std::string jid = "many" + std::to_string(b) + "@x";
+        addBot(jid, "Many " + std::to_string(b), "/many" + std::to_string(b),
+               {"a:A", "b:B", "c:C", "d:D", "e:E"});
+        bots.push_back(jid);
+    }
+    fire("im-content", bots);
+    KLChatsInputContainerViewCtrl* composer = open("team");
+    ASSERT_TRUE(composer);
+    type(composer, "/");
+    ASSERT_EQ(rows().size(), 72u);
+    // The bottom row is selected and in view; only the rows in view have views.
+    EXPECT_EQ(list()->selectedRow(), 71);
+    EXPECT_LE(list()->cellViews().size(), 11u);
+    ASSERT_TRUE(list()->cellForRow(71));
+    EXPECT_TRUE(list()->cellForRow(71)->isSelected());
+    EXPECT_EQ(list()->cellForRow(71)->data()->completeCommand, "/many11 e");
+    EXPECT_FALSE(list()->cellForRow(0));
+    // Up past the top of the view scrolls: the selected row keeps a view.
+    for (int i = 0; i < 30; ++i)
+        composer->textViewDoCommandBySelector(composer->inputTextView(), "moveUp:");
+    const int64_t selected = list()->selectedRow();
+    EXPECT_LT(selected, 50);
+    ASSERT_TRUE(list()->cellForRow(selected));
+    EXPECT_TRUE(list()->cellForRow(selected)->isSelected());
+    EXPECT_EQ(list()->cellForRow(selected)->data()->completeCommand, composer->inputTextView()->string().substr(0, list()->cellForRow(selected)->data()->completeCommand.size()));
+    EXPECT_LE(list()->cellViews().size(), 11u);
+}
+
+TEST_F(CommandListTest, TheSessionsRowsAreKeptUntilTheBotsChange)
+{
+    KLChatsInputContainerViewCtrl* composer = open("team");
+    ASSERT_TRUE(composer);
+    ASSERT_TRUE(composer->showCommandListWithKey("/"));
+    EXPECT_EQ(rows().size(), 9u);
+    // Alpha learns a command: the rows typed over stay as they were read...
+    addBot("alpha@x", "Alpha", "/alpha", {"go:Starts", "help:Alpha help", "jump:Jumps"});
+    ASSERT_TRUE(composer->showCommandListWithKey("/a"));
+    EXPECT_EQ(rows(), (std::vector<std::string>{"# Alpha", "/alpha go", "/alpha help *"}));
+    // ...until the core says the bots' commands changed.
+    fire("im-callback", {"65"});
+    EXPECT_FALSE(list()->isWindowVisible());
+    ASSERT_TRUE(composer->showCommandListWithKey("/a"));
+    EXPECT_EQ(rows(), (std::vector<std::string>{"# Alpha", "/alpha go", "/alpha help", "/alpha jump *"}));
+}
+
+TEST_F(CommandListTest, TheListFollowsTheTextAfterItsHeightChangesAndAResizeClosesIt)
+{
+    KLChatsInputContainerViewCtrl* composer = open("team");
+    ASSERT_TRUE(composer);
+    KLChatsInputTextView* text = composer->inputTextView();
+    text->setString("/\n\n\n\n");
+    text->setSelectedRange(ns::Range{1, 0});
+    ASSERT_TRUE(composer->showCommandListWithKey("/"));
+    ns::Window* window = list()->window();
+    const ns::Point placed = window->frame().origin;
+    window->setFrameOrigin(ns::Point{1, 1});
+    // The text grew: 0.2 s later the list is over its first character again.
+    composer->changeContainForViewSizeChange();
+    runFor(0.1);
+    EXPECT_EQ(window->frame().origin, (ns::Point{1, 1}));
+    runFor(0.15);
+    EXPECT_EQ(window->frame().origin, placed);
+    EXPECT_TRUE(list()->isWindowVisible());
+    // A resized window closes it.
+    ns::Rect frame = window_->frame();
+    frame.size.width += 40;
+    window_->setFrame(frame, true);
+    EXPECT_FALSE(list()->isWindowVisible());
 }
 
 TEST_F(CommandListTest, KeysAndThePointerMoveTheSelectionPastHeadersAndWriteTheCommand)
@@ -206,8 +279,8 @@ TEST_F(CommandListTest, KeysAndThePointerMoveTheSelectionPastHeadersAndWriteTheC
     EXPECT_EQ(text->string(), "/alpha go ");
     EXPECT_TRUE(core().recorder().callsTo("IKeloMessenger", 0, 232).empty()) << "nothing sent";
     // Row colours follow the selection.
-    EXPECT_TRUE(list()->cellViews()[1]->isSelected());
-    EXPECT_FALSE(list()->cellViews()[5]->isSelected());
+    EXPECT_TRUE(list()->cellForRow(1)->isSelected());
+    EXPECT_FALSE(list()->cellForRow(5)->isSelected());
     // Return takes the selected command and closes the list.
     EXPECT_TRUE(composer->textViewDoCommandBySelector(text, "insertNewline:"));
     EXPECT_FALSE(list()->isWindowVisible());
@@ -220,7 +293,7 @@ TEST_F(CommandListTest, AClickChoosesTheRowATenthOfASecondLaterAndClosesTheList)
     ASSERT_TRUE(composer);
     type(composer, "/");
     auto click = ns::Event::mouseEvent(ns::EventType::LeftMouseDown, ns::Point{10, 10}, nullptr);
-    list()->cellViews()[4]->mouseDown(*click);
+    list()->cellForRow(4)->mouseDown(*click);
     EXPECT_TRUE(list()->isWindowVisible());
     ns::RunLoop::main().runFor(0.15);
     EXPECT_FALSE(list()->isWindowVisible());

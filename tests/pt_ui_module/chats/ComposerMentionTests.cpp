@@ -12,9 +12,12 @@
 #include "chats/composer/KLChatsInputTextView.h"
 #include "chats/message_view/KLChatsSessionViewCtrl.h"
 #include "contacts/KLBuddyAdapter.h"
+#include "contacts/KLIMAvatarView.h"
+#include "contacts/KLUserAvatarView.h"
 #include "im_bridge/KLNewCommonAPI.h"
 
 #include "ns/AttributedString.h"
+#include "ns/Color.h"
 #include "ns/Event.h"
 #include "ns/NotificationCenter.h"
 #include "ns/RunLoop.h"
@@ -23,6 +26,7 @@
 #include "ns/Window.h"
 #include "simcore/SimCore.h"
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -275,6 +279,28 @@ TEST_F(ComposerMentionTest, TheListFollowsTheTextAndAResizeClosesIt)
     EXPECT_FALSE(list()->isWindowVisible());
 }
 
+// The list sits over the key where the user sees it, also when the text
+// has scrolled up under the input area.
+TEST_F(ComposerMentionTest, TheListSitsOverTheKeyInAScrolledText)
+{
+    std::string lines;
+    for (int i = 0; i < 30; ++i)
+        lines += "line " + std::to_string(i) + "\n";
+    text_->setString(lines);
+    text_->setSelectedRange(ns::Range{text_->length(), 0});
+    type("@");
+    text_->scrollRangeToVisible(ns::Range{text_->length(), 0});
+    ASSERT_TRUE(list()->isWindowVisible());
+    composer_->adjustPopupWindowLocation();
+    ns::ScrollView* scroll = composer_->inputScrollView();
+    const ns::Rect visible = scroll->convertRectToScreen(scroll->bounds());
+    const ns::Point origin = list()->window()->frame().origin;
+    // The key's glyphs (6 right of and 15 under the list's corner) are on screen.
+    EXPECT_GE(origin.x + 6, visible.origin.x);
+    EXPECT_GE(origin.y - 15, visible.origin.y - 20);
+    EXPECT_LE(origin.y - 15, ns::maxY(visible));
+}
+
 TEST_F(ComposerMentionTest, ManyRowsScrollInAFixedWindowWithViewsOnlyForTheRowsInView)
 {
     std::vector<ns::Ref<KLBuddyAdapter>> buddies;
@@ -314,6 +340,110 @@ TEST_F(ComposerMentionTest, ManyRowsScrollInAFixedWindowWithViewsOnlyForTheRowsI
     EXPECT_LE(visible.size(), 6u);
     EXPECT_NE(std::find(visible.begin(), visible.end(), "m30@x"), visible.end());
     EXPECT_EQ(std::find(visible.begin(), visible.end(), "m0@x"), visible.end());
+}
+
+TEST_F(ComposerMentionTest, TheSelectedRowIsBlueWithAWhiteNameAndAllMembersHaveTheirOwnAvatar)
+{
+    type("@");
+    ASSERT_EQ(rows().size(), 4u);
+    auto rowView = [](size_t row) -> KLChatsAtListRowView* {
+        for (const auto& view : list()->rowViews())
+            if (view->row() == row)
+                return view.get();
+        return nullptr;
+    };
+    ASSERT_TRUE(rowView(0) && rowView(1));
+    EXPECT_TRUE(rowView(0)->isSelected());
+    EXPECT_EQ(rowView(0)->selectionColor(), 0x0E71EBu);
+    EXPECT_TRUE(rowView(0)->nameField()->textColor()->isEqual(ns::Color::white().get()));
+    EXPECT_EQ(rowView(0)->avatarView()->type(), uint64_t{KLIMAvatarView::kAtAllAvatar});
+    EXPECT_EQ(rowView(1)->avatarView()->type(), uint64_t{KLIMAvatarView::kPersonAvatar});
+    EXPECT_TRUE(rowView(1)->nameField()->textColor()->isEqual(ns::Color::fromHex(0x232333).get()));
+    // The selection moves, and the colours with it.
+    EXPECT_TRUE(command("moveDown:"));
+    EXPECT_FALSE(rowView(0)->isSelected());
+    EXPECT_TRUE(rowView(0)->nameField()->textColor()->isEqual(ns::Color::fromHex(0x232333).get()));
+    EXPECT_TRUE(rowView(1)->nameField()->textColor()->isEqual(ns::Color::white().get()));
+    // The new chat's picker (list type 1) keeps its own lighter look.
+    list()->close();
+    list()->setListType(KLChatsAtListWindowCtrl::kListTypeNewChat);
+    auto ann = ns::make<KLBuddyAdapter>();
+    ann->m_jID = "ann@x";
+    ann->m_screenName = "Ann Lee";
+    ASSERT_TRUE(list()->setData({ann}));
+    list()->showWindow(nullptr);
+    ASSERT_TRUE(rowView(0));
+    EXPECT_EQ(rowView(0)->selectionColor(), KLChatsAtListRowView::kSelectedColor);
+    EXPECT_TRUE(rowView(0)->nameField()->textColor()->isEqual(ns::Color::fromHex(0x232333).get()));
+    list()->close();
+    list()->setListType(0);
+}
+
+TEST_F(ComposerMentionTest, BuddyChangesRedrawTheRowsInViewOrTheFirstListedOne)
+{
+    type("@");
+    ASSERT_EQ(rows(), (std::vector<std::string>{"all", "Ann Lee", "Bob Andrews", "Eve Adams"}));
+    struct Case {
+        std::vector<std::string> jids;
+        std::vector<std::string> redrawn;
+    };
+    const Case cases[] = {
+        {{}, {"##@EVERYONE##", "ann@x", "bob@x", "eve@x"}},
+        {{"eve@x", "bob@x"}, {"bob@x"}},  // the first row listed, in row order
+        {{"zed@x", "eve@x"}, {"eve@x"}},
+        {{"zed@x"}, {}},
+    };
+    for (const Case& c : cases) {
+        const size_t before = list()->refreshedJids().size();
+        list()->updateBuddys(c.jids);
+        const std::vector<std::string> redrawn(list()->refreshedJids().begin() + long(before),
+                                               list()->refreshedJids().end());
+        EXPECT_EQ(redrawn, c.redrawn);
+    }
+}
+
+// Members with ASCII names are found through their prefix index; every
+// keystroke of keys up to eight letters, typed, erased and retyped, gives
+// what a fresh comparison of every member gives.
+TEST_F(ComposerMentionTest, TheIndexFindsWhatComparingEveryMemberFinds)
+{
+    std::mt19937 random(5);
+    const char* const syllables[] = {"an", "An", "be", "Bo", "e", "Li", "ll", " ", "o", "ea"};
+    std::vector<ns::Ref<KLBuddyAdapter>> members;
+    for (int i = 0; i < 300; ++i) {
+        auto buddy = ns::make<KLBuddyAdapter>();
+        buddy->m_jID = "m" + std::to_string(i) + "@x";
+        for (int n = 1 + int(random() % 5); n > 0; --n)
+            buddy->m_screenName += syllables[random() % 10];
+        if (random() % 3)
+            buddy->m_email = std::string(syllables[random() % 10]) + syllables[random() % 10] + "@c.example";
+        buddy->isDeactivated = random() % 13 == 0;
+        // A few with letters outside ASCII, compared in full.
+        if (random() % 17 == 0)
+            buddy->m_screenName += "\u00C9l\u00E9";
+        members.push_back(buddy);
+    }
+    list()->setAllMembers(members);
+    std::string key;
+    for (int step = 0; step < 400; ++step) {
+        const uint32_t how = random() % 10;
+        if (how == 0)
+            key.clear();
+        else if ((how == 1 || key.size() >= 8) && !key.empty())
+            key.pop_back();
+        else
+            key += "aBeLno@ l"[random() % 9];
+        list()->updateWithKey(key);
+        std::vector<std::string> expected;
+        for (const auto& buddy : members)
+            if (!buddy->isDeactivated && buddy->isConformToSearchKey(key))
+                expected.push_back(buddy->m_jID);
+        std::vector<std::string> shown;
+        for (const auto& buddy : list()->getData())
+            if (buddy->m_jID != KLChatsAtListWindowCtrl::kAtAllJid)
+                shown.push_back(buddy->m_jID);
+        ASSERT_EQ(shown, expected) << "key \"" << key << "\"";
+    }
 }
 
 TEST_F(ComposerMentionTest, ADeactivatedLabelFollowsTheNameAndStaysWithin93Points)

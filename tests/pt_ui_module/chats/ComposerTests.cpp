@@ -23,6 +23,7 @@
 #include "ns/AttributedString.h"
 #include "ns/Event.h"
 #include "ns/FileWrapper.h"
+#include "ns/Font.h"
 #include "ns/Image.h"
 #include "ns/LayoutConstraint.h"
 #include "ns/NotificationCenter.h"

@@ -6,6 +6,11 @@
 // core.
 #include "pt_ui_module/chats/ChatsTabFixture.h"
 
+#include "chats/KLChatEmojiWindowController.h"
+#include "chats/KLCustomEmojiMgr.h"
+#include "chats/KLPTAtUserCell.h"
+#include "chats/composer/KLChatsAtListWindowCtrl.h"
+#include "contacts/KLBuddyAdapter.h"
 #include "chats/composer/KLChatEditMessageViewController.h"
 #include "chats/composer/KLChatsInputContainerViewCtrl.h"
 #include "chats/composer/KLChatInputBaseTextView.h"
@@ -26,6 +31,7 @@
 
 #include "ns/Application.h"
 #include "ns/AttributedString.h"
+#include "ns/Color.h"
 #include "ns/Event.h"
 #include "ns/GraphicsContext.h"
 #include "ns/ScrollView.h"
@@ -343,7 +349,10 @@ TEST_F(MessageEditTest, TheEmojiButtonOpensTheComposersEmojiWindowAndThePointerL
     editor->viewEntered(button);
     editor->viewExited(button);
     EXPECT_EQ(countOf(composer_->calls(), "emoji"), 2u);
-    EXPECT_EQ(countOf(composer_->calls(), "closeEmojiWnd"), 1u);
+    // (The composer's own button tells of the pointer too, as its tracking
+    // starts: those leave the picker alone.)
+    EXPECT_EQ(std::count(composer_->calls().lines().begin(), composer_->calls().lines().end(), "closeEmojiWnd(editor)"),
+              1);
     // While no edit shows, nothing opens.
     list_->endEditMessage();
     button->mouseDown(*press);
@@ -352,6 +361,88 @@ TEST_F(MessageEditTest, TheEmojiButtonOpensTheComposersEmojiWindowAndThePointerL
     edit("mine");
     list_->addEmojiToEditView("\xF0\x9F\x98\x80");
     EXPECT_NE(editor->textView()->string().find("\xF0\x9F\x98\x80"), std::string::npos);
+    // Opened from the editor's button, the picker's choices carry
+    // "isFromEdit" and the composer hands them to the editor's text.
+    KLChatEmojiWindowController* picker = KLCustomEmojiMgr::sharedInstance()->emojiWindowController();
+    picker->close();
+    button->mouseDown(*press);
+    ASSERT_TRUE(picker->isWindowVisible());
+    EXPECT_TRUE(picker->isFromEditView());
+    EXPECT_EQ(picker->chatViewController(), composer_);
+    const ns::Dict fromEdit{{"UnicodeEmoji", ns::Value("\xF0\x9F\x98\x81")}, {"isFromEdit", ns::Value(true)}};
+    composer_->addEmoji(fromEdit);
+    ASSERT_EQ(editor->textView()->addedEmoji().size(), 1u);
+    EXPECT_EQ(ns::valueFor(editor->textView()->addedEmoji()[0], "UnicodeEmoji").toString(), "\xF0\x9F\x98\x81");
+    EXPECT_TRUE(composer_->inputTextView()->addedEmoji().empty());
+    picker->close();
+}
+
+TEST_F(MessageEditTest, InAGroupAnAtOpensTheMentionListOverTheKeyAndReturnPutsTheMemberIn)
+{
+    fire("im-set", {"buddy", "ann@x", "name=Ann Lee"});
+    fire("im-set", {"buddy", "bob@x", "name=Bob Andrews"});
+    fire("im-set", {"group", "team@x", "name=Team", "in-group=1", "members=" + std::string(kMe) + ",ann@x,bob@x"});
+    fire("im-set", {"session", "team@x", "group=1"});
+    KLChatEditMessageViewController* editor = edit("mine");
+    ASSERT_TRUE(editor);
+    KLChatInputBaseTextView* text = editor->textView();
+    KLChatsAtListWindowCtrl* atList = KLChatsAtListWindowCtrl::defaultWindowController();
+    auto rows = [&] {
+        std::vector<std::string> out;
+        if (atList->isWindowVisible())
+            for (const auto& buddy : atList->getData())
+                out.push_back(buddy->m_screenName);
+        return out;
+    };
+    // A one-to-one chat has no mentions.
+    setText(editor, "");
+    text->insertText("@");
+    EXPECT_FALSE(atList->isWindowVisible());
+
+    editor->setIsGroup(true);
+    editor->setSessionID("team@x");
+    setText(editor, "hi ");
+    text->setSelectedRange(ns::Range{3, 0});
+    text->insertText("@");
+    EXPECT_EQ(rows(), (std::vector<std::string>{"all", "Ann Lee", "Bob Andrews"}));
+    text->insertText("a");
+    EXPECT_EQ(rows(), (std::vector<std::string>{"all", "Ann Lee", "Bob Andrews"}));
+    text->insertText("n");
+    EXPECT_EQ(rows(), (std::vector<std::string>{"Ann Lee", "Bob Andrews"}));
+    EXPECT_EQ(atList->delegate(), editor);
+    EXPECT_EQ(atList->window()->parentWindow(), editor->view()->window());
+    // 6 left of and 15 above the key's glyphs, which lie in the editor's text.
+    const ns::Rect key = *chat_input::screenRectOfCharacters(*text, text->keyRange());
+    EXPECT_EQ(atList->window()->frame().origin, (ns::Point{key.origin.x - 6, key.origin.y + 15}));
+    const ns::Rect shownText = text->convertRectToScreen(text->visibleRect());
+    EXPECT_GT(key.origin.x, shownText.origin.x + 9);
+    EXPECT_LT(key.origin.x, ns::maxX(shownText));
+
+    EXPECT_TRUE(editor->textViewDoCommandBySelector(text, "moveDown:"));
+    EXPECT_TRUE(editor->textViewDoCommandBySelector(text, "insertNewline:"));
+    EXPECT_FALSE(atList->isWindowVisible());
+    EXPECT_TRUE(edits().empty()) << "Return chose the member; nothing was saved";
+    runFor(0.15);
+    const ns::TextStorage& storage = text->textStorage();
+    ASSERT_EQ(storage.length(), 5u);
+    auto attachment = storage.attributeAt(ns::AttachmentAttributeName, 3).objectAs<ns::TextAttachment>();
+    auto cell = attachment ? std::dynamic_pointer_cast<KLPTAtUserCell>(attachment->attachmentCell()) : nullptr;
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->name(), "@Bob Andrews");
+    EXPECT_EQ(cell->jid(), "bob@x");
+
+    // Escape closes the list; with it hidden, Escape is the text's own.
+    text->insertText("@");
+    ASSERT_TRUE(atList->isWindowVisible());
+    EXPECT_TRUE(editor->textViewDoCommandBySelector(text, "cancelOperation:"));
+    EXPECT_FALSE(atList->isWindowVisible());
+    EXPECT_FALSE(editor->textViewDoCommandBySelector(text, "cancelOperation:"));
+    EXPECT_FALSE(editor->textViewDoCommandBySelector(text, "moveDown:"));
+    // Cancel takes the list down with the editor.
+    text->insertText("@");
+    ASSERT_TRUE(atList->isWindowVisible());
+    editor->cancelEdit(nullptr);
+    EXPECT_FALSE(atList->isWindowVisible());
 }
 
 // --- The editor's text view ----------------------------------------------------------------------
