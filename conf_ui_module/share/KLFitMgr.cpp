@@ -220,12 +220,14 @@ void KLFitMgr::hideToolbarWindow()
     if (fitMgrIsSending())
         return;
     auto protect = ns::protect(this);
-    updateAudio();
     closeMenusAndTips();
     removeToolbarWindowFromStatusWindowAsChild();
     if (auto status = statusWindow_)
         status->orderOut();
     stopAnimations();
+    // Out of sight, only the touch bar follows the audio: the controls
+    // come up to date when they show again.
+    updateAudio();
     fitMgrSetEsc(false);
 }
 

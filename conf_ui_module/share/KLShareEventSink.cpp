@@ -1,6 +1,7 @@
 #include "share/KLShareEventSink.h"
 
 #include "annotation/KLRemoteControlMgr.h"
+#include "frame/layout/KXRelayoutBatch.h"
 #include "frame/loader/KXConfUIMgr.h"
 #include "share/KLShareMgr.h"
 
@@ -34,9 +35,12 @@ void onMainThread(std::function<void()> step)
     ns::RunLoop::main().async(std::move(step));
 }
 
+// A share event moves the strip and the toolbar from several places: they
+// lay out once, when the event has been handled.
 void toShareMgr(ShareStep step)
 {
     onMainThread([step = std::move(step)] {
+        KXRelayoutBatch batch;
         if (auto share = currentShareMgr())
             step(*share);
     });

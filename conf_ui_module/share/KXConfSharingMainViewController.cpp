@@ -6,6 +6,7 @@
 #include "frame/helpers/KLConfHelper.h"
 #include "frame/helpers/KXConfHelper.h"
 #include "frame/layout/KXConfLayoutMgr.h"
+#include "frame/layout/KXRelayoutBatch.h"
 #include "frame/loader/KLUserMeetingPreferences.h"
 #include "frame/loader/KXConfMainWindow.h"
 #include "frame/loader/KXConfUIMgr.h"
@@ -336,6 +337,11 @@ ns::Rect KXConfSharingMainViewController::getVideoViewRectInSharingViewRect(ns::
 }
 
 void KXConfSharingMainViewController::relayoutUI()
+{
+    KXRelayoutBatch::runOrKeep(ns::protect(this), [this] { relayoutUINow(); });
+}
+
+void KXConfSharingMainViewController::relayoutUINow()
 {
     auto protect = ns::protect(this);
     ns::View* root = view();

@@ -75,6 +75,8 @@ public:
     virtual void userSendingShareStatusDidChanged() { updateSharingViewMode(); }
 
     // --- Layout and window events ----------------------------------------------------------
+    // The view and its content take their rectangles and the view mode is
+    // applied: at once, or in a meeting event's KXRelayoutBatch once it closes.
     void relayoutUI() override;
     // Outside the main window's full screen, lays out again when the root
     // view's size is not its rectangle's.
@@ -158,6 +160,7 @@ public:
     void setRemoteControlMgr(ns::Ref<KLRemoteControlMgr> mgr) { remoteControlMgr_ = std::move(mgr); }
 
 private:
+    void relayoutUINow();
     KLFitBar* currentFitBar() const;
     bool currentWindowShowsSharing() const;
     bool amIControlling(uint32_t userId) const;

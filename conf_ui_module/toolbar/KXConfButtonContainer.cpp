@@ -4,6 +4,7 @@
 #include "frame/entry/KXConfImageHelper.h"
 #include "frame/helpers/KXConfHelper.h"
 #include "frame/layout/KXConfLayoutMgr.h"
+#include "frame/layout/KXRelayoutBatch.h"
 #include "frame/loader/KXConfUIMgr.h"
 #include "frame/main_window/KLMainUIMgr.h"
 #include "recording/KLLiveStreamView.h"
@@ -138,6 +139,11 @@ ns::Point KXConfButtonContainer::calculationPosition(int& row, float rowWidth, f
 }
 
 void KXConfButtonContainer::relayoutUI()
+{
+    KXRelayoutBatch::runOrKeep(ns::protect(this), [this] { relayoutUINow(); });
+}
+
+void KXConfButtonContainer::relayoutUINow()
 {
     auto protect = ns::protect(this);
     ++relayoutCount_;

@@ -78,9 +78,10 @@ public:
     // Hidden in the waiting room; the back-to-sharing item leaves a split
     // sharing view unless it can act; self view, then relayout.
     virtual void updateUI();
-    // Places every visible item and sets the container's height by rows.
+    // Places every visible item and sets the container's height by rows:
+    // at once, or in a meeting event's KXRelayoutBatch once it closes.
     virtual void relayoutUI();
-    // How often relayoutUI ran, for the benchmarks and tests.
+    // How often the container was laid out, for the benchmarks and tests.
     uint64_t relayoutCount() const { return relayoutCount_; }
     // The items that follow the toolbar's showing, then one relayout.
     virtual void updateAllButtons();
@@ -272,6 +273,7 @@ public:
     virtual void try2HideRecordingViewActionButtons();
 
 private:
+    void relayoutUINow();
     void addShowSelfViewButton();
     // The items' own clean-up and the timers', before the banners go.
     void cleanUpStatusItems();

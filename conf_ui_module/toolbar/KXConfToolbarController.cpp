@@ -10,6 +10,7 @@
 #include "frame/helpers/KLConfHelper.h"
 #include "frame/helpers/KXConfHelper.h"
 #include "frame/layout/KXConfLayoutMgr.h"
+#include "frame/layout/KXRelayoutBatch.h"
 #include "frame/loader/KXConfMainWindow.h"
 #include "video/KXConfVideoMainViewController.h"
 #include "frame/loader/KXConfUIMgr.h"
@@ -299,6 +300,11 @@ void KXConfToolbarController::updateUI()
 }
 
 void KXConfToolbarController::relayoutUI()
+{
+    KXRelayoutBatch::runOrKeep(ns::protect(this), [this] { relayoutUINow(); });
+}
+
+void KXConfToolbarController::relayoutUINow()
 {
     auto protect = ns::protect(this);
     if (auto toolbar = ns::protect(toolbarView())) {

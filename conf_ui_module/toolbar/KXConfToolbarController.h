@@ -59,7 +59,8 @@ public:
     virtual void updateWhenBOHostChanged(bool);
     // Every button refreshed.
     virtual void updateUI();
-    // The toolbar, More's colours, the top bar and the container lay out again.
+    // The toolbar, More's colours, the top bar and the container lay out
+    // again: at once, or in a meeting event's KXRelayoutBatch once it closes.
     void relayoutUI() override;
     // A share started or stopped: the controls relay out and the support
     // dialogs close.
@@ -247,6 +248,7 @@ public:
     void animationDidEnd(ns::Animation* animation) override;
 
 private:
+    void relayoutUINow();
     void createItems();
     void createView() override;
     void createTopbarView();

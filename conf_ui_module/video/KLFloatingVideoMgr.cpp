@@ -64,7 +64,10 @@ void floatingVideoMgrRefreshRecording()
 // The strip's video views, protected against changes while they are called.
 std::vector<ns::Ref<KLThumbnailVideoView>> floatingVideoMgrViews(KXFloatVideoPanel* list)
 {
-    return list ? list->videoViews() : std::vector<ns::Ref<KLThumbnailVideoView>>{};
+    if (!list)
+        return {};
+    list->layoutIfKept();
+    return list->videoViews();
 }
 
 } // namespace

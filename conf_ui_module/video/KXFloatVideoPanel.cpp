@@ -2,6 +2,7 @@
 
 #include "frame/helpers/KXConfHelper.h"
 #include "frame/layout/KXConfLayoutMgr.h"
+#include "frame/layout/KXRelayoutBatch.h"
 #include "frame/loader/KXConfUIMgr.h"
 #include "frame/main_window/KLMainUIMgr.h"
 #include "recording/KLRecordMgr.h"
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -181,10 +183,33 @@ double KXFloatVideoPanel::getTotalWidth() const
 
 void KXFloatVideoPanel::updateSubViews()
 {
-    if (getCellHolderCount() > 0)
-        relayoutUI();
-    else
+    keepOrLayOut(true);
+}
+
+void KXFloatVideoPanel::keepOrLayOut(bool update)
+{
+    // In a meeting event's batch the asks add up: a relayout asked at any
+    // point still runs, and an update asked last may still hide the cells.
+    relayoutKept_ = relayoutKept_ || !update;
+    updateLast_ = update;
+    KXRelayoutBatch::runOrKeep(ns::protect(this), [this] { layOutKept(); });
+}
+
+void KXFloatVideoPanel::layOutKept()
+{
+    const bool relayout = std::exchange(relayoutKept_, false);
+    const bool update = std::exchange(updateLast_, false);
+    const bool hide = update && getCellHolderCount() == 0;
+    if (relayout || !hide)
+        relayoutUINow();
+    if (hide)
         hideSubViews();
+}
+
+void KXFloatVideoPanel::layoutIfKept()
+{
+    if (relayoutKept_ || updateLast_)
+        KXRelayoutBatch::runNowIfKept(this);
 }
 
 void KXFloatVideoPanel::hideSubViews()
@@ -198,6 +223,11 @@ void KXFloatVideoPanel::hideSubViews()
 }
 
 void KXFloatVideoPanel::relayoutUI()
+{
+    keepOrLayOut(false);
+}
+
+void KXFloatVideoPanel::relayoutUINow()
 {
     auto protect = ns::protect(this);
     calMaxNumberOfVideo();
@@ -578,6 +608,8 @@ void KXFloatVideoPanel::initActiveID()
 
 void KXFloatVideoPanel::setActivedByID(int userId, bool actived)
 {
+    // Marks the views a waiting layout would place.
+    layoutIfKept();
     activedUserID_ = actived ? userId : 0;
     updateActiveVideoView(activedUserID_);
 }

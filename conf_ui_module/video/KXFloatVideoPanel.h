@@ -77,8 +77,13 @@ public:
 
     // The manager's users changed: lay the page out again.
     void onUserUpdated() { updateSubViews(); }
+    // Both lay out at once, or, in a meeting event's KXRelayoutBatch, once
+    // when it closes (relayoutUI if either asked it, then the update's hiding
+    // when an update was asked last and no cell is left).
     void relayoutUI();
     void updateSubViews();
+    // A layout waiting in the batch runs now, for readers of the cells.
+    void layoutIfKept();
     // Hides (and stops) or shows (and restarts) the videos.
     void hideVideos(bool hide);
     // Stops: every view goes back to the pool until restarted.
@@ -164,6 +169,9 @@ public:
     void mouseDragged(ns::Event&) override {}
 
 private:
+    void keepOrLayOut(bool update);
+    void layOutKept();
+    void relayoutUINow();
     void calMaxNumberOfVideo();
     void updateLocations();
     void updateVideoLocationsWindowedMode();
@@ -196,6 +204,10 @@ private:
     bool isItemSelectable_ = false;
     int activedUserID_ = 0;
     bool isAllVideoStopped_ = true;
+    // What waits in the batch: a relayout asked, and whether an update was
+    // the last ask.
+    bool relayoutKept_ = false;
+    bool updateLast_ = false;
     std::vector<ns::Rect> cellRects_;
     ns::Rect leftArrowRect_;
     ns::Rect rightArrowRect_;

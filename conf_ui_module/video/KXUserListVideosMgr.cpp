@@ -74,6 +74,7 @@ std::vector<ns::Ref<KLThumbnailVideoView>> userListVideosVisibleViews(KXFloatVid
     std::vector<ns::Ref<KLThumbnailVideoView>> views;
     if (!list)
         return views;
+    list->layoutIfKept();
     for (const auto& view : list->videoViews()) {
         if (!view->isHiddenOrHasHiddenAncestor())
             views.push_back(view);
@@ -159,17 +160,26 @@ void KXUserListVideosMgr::updateVideoListStatus()
 
 ns::Rect KXUserListVideosMgr::getThumbViewCurrentRect() const
 {
-    return userList_ ? userList_->frame() : ns::Rect();
+    if (!userList_)
+        return ns::Rect();
+    userList_->layoutIfKept();
+    return userList_->frame();
 }
 
 ns::Size KXUserListVideosMgr::getThumbViewCurrentSingleVideoSize() const
 {
-    return userList_ ? userList_->getCurrentSingleVideoSize() : ns::Size();
+    if (!userList_)
+        return ns::Size();
+    userList_->layoutIfKept();
+    return userList_->getCurrentSingleVideoSize();
 }
 
 ns::Rect KXUserListVideosMgr::getLastVideoRect() const
 {
-    return userList_ ? userList_->getLastVideoRect() : ns::Rect();
+    if (!userList_)
+        return ns::Rect();
+    userList_->layoutIfKept();
+    return userList_->getLastVideoRect();
 }
 
 // --- Where the strip view lives ---------------------------------------------------------------------

@@ -314,6 +314,20 @@ public:
     // minimal-video, gallery or silent mode, with other users' video to show
     // and a meeting style that shows videos.
     bool canShowThumbnailVideoList() const;
+    // While one is held (they nest), canShowThumbnailVideoList keeps its
+    // first answer: one layout question asks it several times over, and
+    // nothing it reads changes while the question is worked out.
+    class ThumbnailListAnswerHold {
+    public:
+        ThumbnailListAnswerHold() { ++thumbnailListHolds_; }
+        ~ThumbnailListAnswerHold()
+        {
+            if (--thumbnailListHolds_ == 0)
+                heldThumbnailListAnswer_.reset();
+        }
+        ThumbnailListAnswerHold(const ThumbnailListAnswerHold&) = delete;
+        ThumbnailListAnswerHold& operator=(const ThumbnailListAnswerHold&) = delete;
+    };
     // Outside full screen, hidden while a share is shown beside the videos.
     bool shouldHideThumbnailVideoList() const;
     // The far-end camera control's repeat interval.
@@ -557,6 +571,9 @@ public:
     void notifyConfWindowScreenChanged() const {}
 
 private:
+    bool workOutThumbnailVideoList() const;
+    static inline int thumbnailListHolds_ = 0;
+    static inline std::optional<bool> heldThumbnailListAnswer_;
     // Other participants who count for the video lists; the first one only
     // when stopAtFirst.
     int countVideoUsersOtherThanMyself(bool stopAtFirst) const;

@@ -94,6 +94,15 @@ bool KXConfHelper::shouldHideFloating4ProjectorMode() const
 
 bool KXConfHelper::canShowThumbnailVideoList() const
 {
+    if (thumbnailListHolds_ == 0)
+        return workOutThumbnailVideoList();
+    if (!heldThumbnailListAnswer_)
+        heldThumbnailListAnswer_ = workOutThumbnailVideoList();
+    return *heldThumbnailListAnswer_;
+}
+
+bool KXConfHelper::workOutThumbnailVideoList() const
+{
     if (isInVideoCompanionMode())
         return false;
     const int count = hasVideoUserOtherThanMyself() ? 1 : 0;

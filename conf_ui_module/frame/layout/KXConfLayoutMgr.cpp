@@ -413,6 +413,8 @@ ns::Rect KXConfLayoutMgr::getButtonsContainerViewFirstRunRect(ns::Window* window
 ns::Rect KXConfLayoutMgr::getButtonsContainerViewResizingRect(ns::Window* window) const
 {
     KXConfHelper& h = kxlayout::helper();
+    // The active view's rectangles and this one ask whether the strip shows.
+    const KXConfHelper::ThumbnailListAnswerHold sameStripAnswer;
     const bool receiving = h.isReceivingSharing();
     ns::Rect r;
     ns::Rect m;

@@ -13,6 +13,7 @@
 #include "frame/helpers/KLConfHelper.h"
 #include "frame/helpers/KXConfHelper.h"
 #include "frame/layout/KXConfLayoutMgr.h"
+#include "frame/layout/KXRelayoutBatch.h"
 #include "frame/loader/KLConfStyleActionProtocol.h"
 #include "frame/loader/KLConfStyleHelper.h"
 #include "frame/loader/KLMeetingDisplayStrategyProtocol.h"
@@ -326,6 +327,9 @@ void KXConfUIMgr::initAuxUI()
 void KXConfUIMgr::onConfReady()
 {
     auto protect = ns::protect(this);
+    // Each window's ready lays the toolbar and the strip out again: once,
+    // when every step has run.
+    KXRelayoutBatch batch;
     const char* s = "onConfReady";
     step(s, "reCheckDisplayStyle", [this] {
         if (!displayStyleHelper_)

@@ -807,6 +807,31 @@ TEST_F(WindowStateQueryTest, ThumbnailStripShowsOnlyWithOtherVideosToShow)
     }
 }
 
+TEST_F(WindowStateQueryTest, AHeldStripAnswerLastsOnlyAsLongAsTheHold)
+{
+    core().setAnswer("IRnxConfMgrAPI", 0, 126, 0);
+    conf().user(kUser)->set(43, 0);
+    main_->setIsWindowShowingVideo(true);
+    main_->setIsWallViewMode(false);
+    main_->setIsMinimalVideoMode(false);
+    ASSERT_TRUE(helper().canShowThumbnailVideoList());
+    {
+        const KXConfHelper::ThumbnailListAnswerHold outer;
+        EXPECT_TRUE(helper().canShowThumbnailVideoList());
+        main_->setIsWallViewMode(true);
+        {
+            const KXConfHelper::ThumbnailListAnswerHold inner;
+            EXPECT_TRUE(helper().canShowThumbnailVideoList()) << "the first answer of the outer hold";
+        }
+        EXPECT_TRUE(helper().canShowThumbnailVideoList());
+    }
+    EXPECT_FALSE(helper().canShowThumbnailVideoList()) << "the gallery hides the strip once the hold ends";
+    {
+        const KXConfHelper::ThumbnailListAnswerHold again;
+        EXPECT_FALSE(helper().canShowThumbnailVideoList()) << "a new hold answers afresh";
+    }
+}
+
 TEST_F(WindowStateQueryTest, ThumbnailStripHidesBesideASplitShareOutsideFullScreen)
 {
     struct Case {

@@ -228,11 +228,15 @@ TEST_F(FitToolbarTest, ControlsHiddenWhileNothingIsSentShowUpToDateWithTheNextSh
     conf().user(kMe)->set(37, 1);
     fit()->updateUI();
     fit()->updateAudio();
+    // Joined by computer and muted while the controls are away.
+    line("audio-join 1 computer");
+    line("audio-mute 1 on");
     registry()->sharingSendingController()->startShareWithWindowID(
         0, 1, KXConfSendingSharingController::kSharingTypeDesktop, true);
     runFor(0.1);
     ASSERT_TRUE(fit()->statusWindow()->isVisible());
     EXPECT_EQ(button(Strip::kTagParticipants)->title(), "Manage Participants");
+    EXPECT_EQ(button(Strip::kTagAudio)->title(), "Unmute");
 }
 
 TEST_F(FitToolbarTest, PauseTurnsIntoResumeAndTheShareButtonShowsThePause)

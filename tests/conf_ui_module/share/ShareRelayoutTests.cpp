@@ -1,0 +1,151 @@
+// A share's start and stop lay the meeting window's controls out once per
+// event (the toolbar, its button container, the video strip and the
+// sharing view), and what the event leaves on screen is what laying each of
+// them out again at once would give.
+#include "conf_ui_module/share/ShareFixture.h"
+
+#include "frame/layout/KXRelayoutBatch.h"
+#include "frame/main_window/KLMainUIMgr.h"
+#include "share/KXConfSendingSharingController.h"
+#include "share/KXConfSharingMainViewController.h"
+#include "toolbar/KXConfButtonContainer.h"
+#include "toolbar/KXConfToolbarController.h"
+#include "video/KXConfVideoThumbnailViewBarController.h"
+#include "video/KXFloatVideoPanel.h"
+#include "video/KXUserListVideosMgr.h"
+
+#include "ns/Application.h"
+#include "ns/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace confuitest {
+namespace {
+
+class ShareRelayoutTest : public ShareTest {
+protected:
+    KXConfToolbarController* toolbar() const { return main()->toolbarController(); }
+    KXConfButtonContainer* box() const { return toolbar() ? toolbar()->buttonContainer() : nullptr; }
+    KXFloatVideoPanel* strip() const
+    {
+        KXConfVideoThumbnailViewBarController* bar = registry()->thumbnailController();
+        return bar && bar->videosMgr() ? bar->videosMgr()->userList() : nullptr;
+    }
+    KXConfSendingSharingController* sending() const { return registry()->sharingSendingController(); }
+
+    // Every visible window's views: class, frame and whether hidden, in
+    // tree order.
+    static std::string screenText()
+    {
+        std::ostringstream out;
+        for (const auto& window : ns::Application::shared().windows()) {
+            if (!window->isVisible())
+                continue;
+            const ns::Rect f = window->frame();
+            out << "window " << f.origin.x << "," << f.origin.y << " " << f.size.width << "x" << f.size.height << "\n";
+            if (ns::View* content = window->contentView())
+                viewText(*content, 1, out);
+        }
+        return out.str();
+    }
+    static void viewText(ns::View& view, int depth, std::ostringstream& out)
+    {
+        const ns::Rect f = view.frame();
+        out << std::string(size_t(depth) * 2, ' ') << view.className() << " " << f.origin.x << "," << f.origin.y << " "
+            << f.size.width << "x" << f.size.height << (view.isHidden() ? " hidden" : "") << "\n";
+        for (const auto& sub : view.subviews())
+            viewText(*sub, depth + 1, out);
+    }
+    // Lays every owner that the batch coalesces out again, at once.
+    void layOutAgain()
+    {
+        ASSERT_FALSE(KXRelayoutBatch::isOpen());
+        if (KXConfSharingMainViewController* sharing = main()->sharingViewController())
+            sharing->relayoutUI();
+        if (KXFloatVideoPanel* panel = strip())
+            panel->relayoutUI();
+        toolbar()->relayoutUI();
+        box()->relayoutUI();
+    }
+    // The event's screen equals a fresh layout's; the button container laid
+    // out `least` to `most` times for it (once for each of the core's
+    // callbacks that moves it).
+    void expectLaidOutOnce(const char* what, const std::function<void()>& event, uint64_t least, uint64_t most)
+    {
+        SCOPED_TRACE(what);
+        const uint64_t before = box()->relayoutCount();
+        event();
+        EXPECT_FALSE(KXRelayoutBatch::isOpen());
+        EXPECT_GE(box()->relayoutCount(), before + least) << "the controls follow the share";
+        EXPECT_LE(box()->relayoutCount(), before + most);
+        const std::string shown = screenText();
+        layOutAgain();
+        EXPECT_EQ(screenText(), shown);
+    }
+};
+
+TEST_F(ShareRelayoutTest, EachShareEventLeavesTheLayoutAFreshLayoutWouldGive)
+{
+    startReadyMeeting();
+    ASSERT_NE(box(), nullptr);
+    ASSERT_NE(strip(), nullptr);
+
+    expectLaidOutOnce("a received share starts", [&] { line("share 7 on 2"); }, 1, 2);
+    ASSERT_NE(main()->sharingViewController(), nullptr);
+    EXPECT_EQ(main()->sharingViewController()->getShareViewUserId(), kAnn);
+    expectLaidOutOnce("its content arrives", [&] { line("share-content 7 1920 1080"); }, 0, 1);
+    expectLaidOutOnce("it stops", [&] { line("share 7 off"); }, 1, 2);
+
+    core().setAnswer("IRnxConfMgrAPI", 0, 102, 1);
+    expectLaidOutOnce("my share starts", [&] {
+        sending()->startShareWithWindowID(0, 1, KXConfSendingSharingController::kSharingTypeDesktop, true);
+        runFor(0.05);
+    }, 1, 2);
+    expectLaidOutOnce("my share stops", [&] {
+        sending()->stopSharing();
+        runFor(0.1);
+    }, 1, 2);
+}
+
+TEST_F(ShareRelayoutTest, ABatchRunsEachOwnersLastAskOnceWhenTheOutermostCloses)
+{
+    startReadyMeeting();
+    KXConfButtonContainer* container = box();
+    ASSERT_NE(container, nullptr);
+    const uint64_t before = container->relayoutCount();
+    std::vector<std::string> ran;
+    auto kept = ns::make<ns::Object>();
+    auto asked = ns::make<ns::Object>();
+    std::optional<KXRelayoutBatch> outer;
+    outer.emplace();
+    container->relayoutUI();
+    {
+        KXRelayoutBatch inner;
+        container->relayoutUI();
+    }
+    EXPECT_EQ(container->relayoutCount(), before) << "nothing while the outermost batch is open";
+    auto gone = ns::make<ns::Object>();
+    KXRelayoutBatch::runOrKeep(gone, [&] { ran.push_back("gone"); });
+    gone.reset();
+    KXRelayoutBatch::runOrKeep(kept, [&] { ran.push_back("first"); });
+    KXRelayoutBatch::runOrKeep(kept, [&] {
+        ran.push_back("last");
+        // What a kept layout asks of another owner runs after it, once.
+        KXRelayoutBatch::runOrKeep(asked, [&] { ran.push_back("asked"); });
+        KXRelayoutBatch::runOrKeep(asked, [&] { ran.push_back("asked again"); });
+    });
+    outer.reset();
+    EXPECT_EQ(container->relayoutCount(), before + 1);
+    EXPECT_EQ(ran, (std::vector<std::string>{"last", "asked again"})) << "an owner gone is skipped";
+    container->relayoutUI();
+    EXPECT_EQ(container->relayoutCount(), before + 2) << "outside a batch it lays out at once";
+}
+
+} // namespace
+} // namespace confuitest
