@@ -16,6 +16,7 @@
 #include "ns/Task.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
