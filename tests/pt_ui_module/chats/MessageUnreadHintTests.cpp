@@ -294,6 +294,17 @@ TEST_F(MessageUnreadHintTest, AtTheEndTheJumpToFirstUnreadButtonBringsTheLineToT
     EXPECT_EQ(button->jumpType(), 1u);
     EXPECT_EQ(button->title(), "Jump to first unread message");
     EXPECT_TRUE(button->isArrowUp());
+    // The unread count arriving takes the line away for 0.2 s; a click
+    // meanwhile puts it back without jumping, and the button stays for the
+    // next click.
+    list->onChatSessionUnreadCountReady();
+    ASSERT_FALSE(list->unreadHintNode());
+    button->performClick(nullptr);
+    EXPECT_TRUE(list->unreadHintNode());
+    EXPECT_LT(leftBelow(list), 1.0) << "no jump in this call";
+    runFor(0.6);
+    EXPECT_EQ(hintRows(list), 1u);
+    ASSERT_TRUE(buttonShown(list));
     button->performClick(nullptr);
     EXPECT_TRUE(hintAtTop(list));
     EXPECT_FALSE(buttonShown(list)) << "the line is in view";
