@@ -47,6 +47,8 @@
 #include "ns/Color.h"
 #include "ns/Font.h"
 #include "ns/ImageView.h"
+#include "ns/LayoutAnchor.h"
+#include "ns/LayoutConstraint.h"
 #include "ns/NotificationCenter.h"
 #include "ns/ProcessInfo.h"
 #include "ns/Pasteboard.h"
@@ -241,7 +243,15 @@ void KLChatSessionContentViewCtrl::buildView()
                 self->reminderButtonClicked(sender);
         });
     }
-    view_->addSubview(reminderButton_);
+    // The reminder row stands centred over the list's foot, 16 above it;
+    // its buttons join it at set-up.
+    reminderBtnStackViews_ = ns::make<KLStackView>(ns::Rect{frame.size.width / 2, 16, 0, 0});
+    reminderBtnStackViews_->setIdentifier("reminderBtnStackViews");
+    reminderBtnStackViews_->setHidden(true);
+    view_->addSubview(reminderBtnStackViews_);
+    view_->addConstraints(
+        {reminderBtnStackViews_->centerXAnchor().constraintEqualToAnchor(scrollView_->centerXAnchor()),
+         reminderBtnStackViews_->bottomAnchor().constraintEqualToAnchor(scrollView_->bottomAnchor(), -16)});
     notifyBanner_ = ns::make<KLNotifyBanner>(ns::Rect{0, frame.size.height - kTitleBarHeight - 40, frame.size.width, 40});
     notifyBanner_->setIdentifier("notifyBanner");
     notifyBanner_->setAutoresizingMask(ns::AutoresizingMask::WidthSizable | ns::AutoresizingMask::MinYMargin);
@@ -599,7 +609,6 @@ bool KLChatSessionContentViewCtrl::openPeerChat(const std::string& userId)
 // teardown shows; menus, reminders, tips and link previews join with
 // their features.
 
-void KLChatSessionContentViewCtrl::setupReminderButtons() { steps_.record("setupReminderButtons"); }
 void KLChatSessionContentViewCtrl::clearLinkPreviewRecord() { steps_.record("clearLinkPreviewRecord"); }
 void KLChatSessionContentViewCtrl::removeStarMessageListening() { steps_.record("removeStarMessageListening"); }
 void KLChatSessionContentViewCtrl::cleanUpTipView() { steps_.record("cleanUpTipView"); }
@@ -622,6 +631,27 @@ void KLChatSessionContentViewCtrl::cleanUpReminderButton()
     reminderButton_->cleanUp();
     reminderButton_->removeFromSuperview();
     reminderButton_ = nullptr;
+}
+
+// The jump button, the marks' pill and the new-message pill share one row,
+// in that order, spaced 6 and centred on one line; hidden ones take no room.
+void KLChatSessionContentViewCtrl::setupReminderButtons()
+{
+    steps_.record("setupReminderButtons");
+    KLStackView* stack = reminderBtnStackViews_.get();
+    if (!stack)
+        return;
+    stack->setOrientation(ns::UserInterfaceLayoutOrientation::Horizontal);
+    stack->setTranslatesAutoresizingMaskIntoConstraints(false);
+    stack->setAlignment(ns::LayoutAttribute::CenterY);
+    stack->setSpacing(6.0);
+    for (ns::View* button : {static_cast<ns::View*>(jumpToBtn()), static_cast<ns::View*>(markUnreadReminderBtn()),
+                             static_cast<ns::View*>(reminderButton_.get())}) {
+        if (button)
+            stack->addArrangedSubview(ns::protect(button));
+    }
+    stack->setHidden(false);
+    stack->relayoutUsingFrameCalculation();
 }
 // The one column spans the list, whatever width the list had on the way.
 void KLChatSessionContentViewCtrl::outlineViewFrameDidChange()

@@ -186,6 +186,10 @@ public:
     KLNotifyBanner* notifyBanner() const { return notifyBanner_.get(); }
     ns::ProgressIndicator* loadingIndicator() const { return loadingIndicator_.get(); }
     KLChatsNewMessageReminderButton* reminderButton() const { return reminderButton_.get(); }
+    // The row over the list's foot, centred, that holds the jump button,
+    // the marks' pill and the new-message pill, closing up around the
+    // hidden ones.
+    KLStackView* reminderBtnStackViews() const { return reminderBtnStackViews_.get(); }
     // The jump button over the list's foot, made hidden on first use; its
     // type follows the start mode (latest message, or first unread).
     KLJumpToBtn* jumpToBtn();
@@ -770,7 +774,7 @@ private:
     void scheduleMarkRowRefresh(const std::string& messageId);
     // The rows in view, empty without a window.
     ns::Range visibleMarkRows() const;
-    // Lays the shown pills out in a row over the list's foot.
+    // The reminder row closes up around the buttons shown now.
     void relayoutReminderButtons();
     ns::Ref<KLChatsNewMessageReminderButton> markUnreadReminderView_;
     std::vector<std::string> newAddedMarkUnreadMsgArray_;
@@ -864,8 +868,8 @@ private:
     void updateJumpToBtnPositionAfterScroll();
     void updateJumpToBtnVisible(bool visible);
     void jumpToUnreadHintMsg();
-    // Sized to its title and arrow, centred over the list's foot.
-    void placeJumpToBtn();
+    // Sized to its title and arrow, 30 high.
+    void sizeJumpToBtn();
 
     // --- Tree storage ------------------------------------------------------------------
     struct Tree;
@@ -978,6 +982,7 @@ private:
     ns::Ref<KLJumpToBtn> jumpToBtn_;
     bool jumpToBtnCanVisible_ = false;
     ns::Ref<KLStackView> buddyStatusStackView_;
+    ns::Ref<KLStackView> reminderBtnStackViews_;
     ns::Ref<KLIMPresenceView> buddyPresenceView_;
     ns::Ref<ns::TextField> buddyStatusTextField_;
     double scrollViewTop_ = kTitleBarHeight;

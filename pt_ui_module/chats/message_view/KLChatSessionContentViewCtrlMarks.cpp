@@ -43,8 +43,6 @@ constexpr const char* kMarksIsMarkUnreadKey = "isMarkUnread";
 constexpr const char* kMarksSearchedItemKey = "searchedItemInfo";
 // Room between the pills of the row over the list's foot, and the row's
 // height above that foot.
-constexpr double kMarksPillSpacing = 6;
-constexpr double kMarksPillBottom = 16;
 
 // A message's time as the marks count it: its server time, else its own
 // time stamp in milliseconds.
@@ -116,8 +114,7 @@ KLChatsNewMessageReminderButton* KLChatSessionContentViewCtrl::markUnreadReminde
         if (auto self = weak.lock())
             self->onJump2LatestMarkUnreadMessage(sender);
     });
-    if (view_)
-        view_->addSubview(button);
+    // Its place in the reminder row comes at set-up.
     markUnreadReminderView_ = button;
     return button.get();
 }
@@ -403,42 +400,14 @@ void KLChatSessionContentViewCtrl::setMarkUnreadReminderBtnVisible(bool visible)
     });
 }
 
-// The pills keep their row as the list's frames change.
-void KLChatSessionContentViewCtrl::updateMarkUnreadReminderViewPosition()
-{
-    if (isMarkUnreadReminderBtnVisible())
-        relayoutReminderButtons();
-}
+// Nothing to do: the reminder row's constraints keep it over the list's
+// foot as the list's frames change.
+void KLChatSessionContentViewCtrl::updateMarkUnreadReminderViewPosition() {}
 
-// The marks' pill and the new-message pill stand side by side, in that
-// order, centred over the list's foot; one alone is centred.
 void KLChatSessionContentViewCtrl::relayoutReminderButtons()
 {
-    if (!view_)
-        return;
-    const ns::Rect list = scrollView_ ? scrollView_->frame() : view_->bounds();
-    std::vector<ns::View*> row;
-    for (ns::View* pill : {static_cast<ns::View*>(markUnreadReminderView_.get()),
-                           static_cast<ns::View*>(reminderButton_.get())}) {
-        if (pill && !pill->isHidden())
-            row.push_back(pill);
-    }
-    // A hidden new-message pill waits centred, where it shows alone.
-    if (reminderButton_ && reminderButton_->isHidden()) {
-        const ns::Size size = reminderButton_->frame().size;
-        reminderButton_->setFrameOrigin(
-            {std::round(list.origin.x + (list.size.width - size.width) / 2), list.origin.y + kMarksPillBottom});
-    }
-    if (row.empty())
-        return;
-    double width = kMarksPillSpacing * double(row.size() - 1);
-    for (ns::View* pill : row)
-        width += pill->frame().size.width;
-    double x = std::round(list.origin.x + (list.size.width - width) / 2);
-    for (ns::View* pill : row) {
-        pill->setFrameOrigin({x, list.origin.y + kMarksPillBottom});
-        x += pill->frame().size.width + kMarksPillSpacing;
-    }
+    if (reminderBtnStackViews_)
+        reminderBtnStackViews_->relayoutUsingFrameCalculation();
 }
 
 // --- Seen means read ----------------------------------------------------------------------------------

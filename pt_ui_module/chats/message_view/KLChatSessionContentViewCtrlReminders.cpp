@@ -230,6 +230,5 @@ void KLChatSessionContentViewCtrl::setReminderButtonToVisible(bool visible)
     if (!reminderButton_ || !view_)
         return;
     reminderButton_->setHidden(!visible);
-    // Over the bottom of the list, beside the marks' pill when that shows.
     relayoutReminderButtons();
 }

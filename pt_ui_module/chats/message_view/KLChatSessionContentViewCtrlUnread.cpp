@@ -347,7 +347,7 @@ void KLChatSessionContentViewCtrl::updateJumpToBtnVisible(bool visible)
     if (!button || button->isHidden() == hidden)
         return;
     button->setHidden(hidden);
-    placeJumpToBtn();
+    relayoutReminderButtons();
 }
 
 KLJumpToBtn* KLChatSessionContentViewCtrl::jumpToBtn()
@@ -361,24 +361,19 @@ KLJumpToBtn* KLChatSessionContentViewCtrl::jumpToBtn()
                 self->onJumpToButtonClicked(sender);
         });
         jumpToBtn_->setHidden(true);
-        // Over the list's foot, centred, where the new-message pill stands.
-        jumpToBtn_->setAutoresizingMask(ns::AutoresizingMask::MinXMargin | ns::AutoresizingMask::MaxXMargin);
-        view_->addSubview(jumpToBtn_);
         const uint64_t wanted = isStartAtFirstUnread() ? 0 : 1;
         if (jumpToBtn_->jumpType() != wanted)
             jumpToBtn_->updateToType(wanted);
-        placeJumpToBtn();
+        // Its place in the reminder row comes at set-up.
+        sizeJumpToBtn();
     }
     return jumpToBtn_.get();
 }
 
-void KLChatSessionContentViewCtrl::placeJumpToBtn()
+void KLChatSessionContentViewCtrl::sizeJumpToBtn()
 {
-    if (!jumpToBtn_ || !view_)
-        return;
-    const double width = std::floor(jumpToBtn_->getFitWidth());
-    jumpToBtn_->setFrame(ns::Rect{std::round((view_->bounds().size.width - width) / 2), 16, width,
-                                  KLJumpToBtn::kHeight});
+    if (jumpToBtn_)
+        jumpToBtn_->setFrameSize({std::floor(jumpToBtn_->getFitWidth()), KLJumpToBtn::kHeight});
 }
 
 void KLChatSessionContentViewCtrl::updateJumpToBtnStyle()
@@ -388,7 +383,8 @@ void KLChatSessionContentViewCtrl::updateJumpToBtnStyle()
     if (!button || button->jumpType() == wanted)
         return;
     button->updateToType(wanted);
-    placeJumpToBtn();
+    sizeJumpToBtn();
+    relayoutReminderButtons();
 }
 
 void KLChatSessionContentViewCtrl::onJumpToButtonClicked(ns::Object* /*sender*/)

@@ -12,6 +12,7 @@
 #include "simcore/SimMessenger.h"
 
 #include "KCommonUI/KLButtons.h"
+#include "KCommonUI/KLStackView.h"
 #include "KCommonUI/KLUtil.h"
 
 #include "ns/Color.h"
@@ -112,7 +113,7 @@ TEST_F(MessageListControlsTest, TheJumpButtonOfAOneToOneChatJumpsToTheLatestMess
     const ns::Ref<KLJumpToBtn> button = ns::protect(list->jumpToBtn());
     ASSERT_TRUE(button);
     EXPECT_TRUE(button->isHidden()) << "made hidden";
-    EXPECT_EQ(button->superview(), list->view());
+    EXPECT_EQ(button->superview(), static_cast<ns::View*>(list->reminderBtnStackViews())) << "in the reminder row";
     EXPECT_EQ(button->frame().size.width, std::floor(button->getFitWidth()));
     button->setHidden(false);
     button->performClick(nullptr);

@@ -380,6 +380,18 @@ TEST_F(MessageMarkUnreadTest, AMarkNotHeldHereIsReachedThroughTheSearchViewWhich
     EXPECT_TRUE(marks().empty());
     EXPECT_TRUE(list->calls().contains("onJumpToSearchMarkUnreadMsgWithSvrSideTime(" + std::to_string(absent) + ")"));
     EXPECT_FALSE(tabUpdates_.empty());
+
+    // The search view, which holds no rows of its own yet, counts a new
+    // mark a second after it came, in full with the arrow up.
+    KLChatSessionSearchViewCtrl* search = ctrl->searchMsgViewCtrl();
+    ASSERT_TRUE(search);
+    runFor(1.2);
+    ASSERT_EQ(pill(search), "hidden");
+    markElsewhere({at(5)});
+    runFor(0.9);
+    EXPECT_EQ(pill(search), "hidden");
+    runFor(0.2);
+    EXPECT_EQ(pill(search), "1 up");
 }
 
 TEST_F(MessageMarkUnreadTest, AMarkGoesOnlyWhenTheCoreReportsItsMessageGoneAndAloneOfTheOthers)

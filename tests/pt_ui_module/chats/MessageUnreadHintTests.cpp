@@ -9,13 +9,16 @@
 #include "chats/message_view/KLChatsNewMessageReminderButton.h"
 #include "chats/message_view/KLJumpToBtn.h"
 #include "chats/message_view/KLPTMessagesOutlineView.h"
+#include "KCommonUI/KLStackView.h"
 #include "im_bridge/KLMessageAdapter.h"
 #include "im_bridge/KLMessageSessionAdapter.h"
 #include "settings/KLNotificationSettingHelper.h"
 
+#include "ns/ScrollView.h"
 #include "ns/TreeNode.h"
 #include "ns/Window.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -291,6 +294,17 @@ TEST_F(MessageUnreadHintTest, AtTheEndTheJumpToFirstUnreadButtonBringsTheLineToT
     EXPECT_EQ(button->jumpType(), 1u);
     EXPECT_EQ(button->title(), "Jump to first unread message");
     EXPECT_TRUE(button->isArrowUp());
+    // The unread count arriving takes the line away for 0.2 s; a click
+    // meanwhile puts it back without jumping, and the button stays for the
+    // next click.
+    list->onChatSessionUnreadCountReady();
+    ASSERT_FALSE(list->unreadHintNode());
+    button->performClick(nullptr);
+    EXPECT_TRUE(list->unreadHintNode());
+    EXPECT_LT(leftBelow(list), 1.0) << "no jump in this call";
+    runFor(0.6);
+    EXPECT_EQ(hintRows(list), 1u);
+    ASSERT_TRUE(buttonShown(list));
     button->performClick(nullptr);
     EXPECT_TRUE(hintAtTop(list));
     EXPECT_FALSE(buttonShown(list)) << "the line is in view";
@@ -377,6 +391,68 @@ TEST_F(MessageUnreadHintTest, AReadOnAnotherDeviceDropsTheLineOfAListNotOnScreen
         EXPECT_EQ(list->readedMsgTime(), c.dropped ? 0 : timeOf(35)) << c.name;
         closeAll();
     }
+}
+
+// The jump button, the marks' pill and the new-message pill share one row
+// centred over the list's foot. A mark made elsewhere shows its pill in the
+// jump button's place; a new message out of view puts its pill beside it;
+// once the mark goes, the jump button, still allowed, comes back.
+TEST_F(MessageUnreadHintTest, TheRemindersShareOneRowAndTheJumpButtonComesBackWhenTheMarksPillHides)
+{
+    storeMessages(kHintPeer, 1, 40);
+    setUnread(kHintPeer, 20, timeOf(20));
+    KLChatSessionContentViewCtrl* list = open(kHintPeer);
+    ASSERT_TRUE(buttonShown(list));
+    KLStackView* stack = list->reminderBtnStackViews();
+    ASSERT_TRUE(stack);
+    KLChatsNewMessageReminderButton* marks = list->markUnreadReminderBtn();
+    KLChatsNewMessageReminderButton* pill = list->reminderButton();
+    const std::vector<ns::View*> order{list->jumpToBtn(), marks, pill};
+    std::vector<ns::View*> arranged;
+    for (const auto& view : stack->arrangedSubviews())
+        arranged.push_back(view.get());
+    EXPECT_EQ(arranged, order) << "jump button, marks' pill, new-message pill";
+    // The shown buttons, left to right, each 6 after the one before, and
+    // the row centred over the list, 16 above its foot.
+    auto expectRow = [&](const std::vector<ns::View*>& shown, const char* when) {
+        SCOPED_TRACE(when);
+        double x = 0;
+        for (ns::View* view : order) {
+            const bool wanted = std::find(shown.begin(), shown.end(), view) != shown.end();
+            EXPECT_EQ(!view->isHidden(), wanted) << view->identifier();
+            if (!wanted)
+                continue;
+            EXPECT_DOUBLE_EQ(view->frame().origin.x, x) << view->identifier();
+            x += view->frame().size.width + 6;
+        }
+        EXPECT_DOUBLE_EQ(stack->frame().size.width, x - 6);
+        const ns::Rect listFrame = list->messagesScrollView()->frame();
+        EXPECT_NEAR(stack->frame().origin.x + stack->frame().size.width / 2,
+                    listFrame.origin.x + listFrame.size.width / 2, 0.5);
+        EXPECT_DOUBLE_EQ(stack->frame().origin.y, listFrame.origin.y + 16);
+    };
+    expectRow({list->jumpToBtn()}, "the jump button alone");
+
+    // Marks set on another device; the core names no session, so every
+    // open list looks again.
+    auto markElsewhere = [&](const std::string& marked) {
+        fire("im-set", {"session", kHintPeer, "marked=" + marked});
+        fire("im-sessions-updated", {"unread"});
+        runFor(0.6);
+    };
+    markElsewhere(std::to_string(timeOf(5)));
+    expectRow({marks}, "a mark above: its pill in the jump button's place");
+    EXPECT_EQ(marks->title(), "1 Mark as Unread");
+
+    markElsewhere("-");
+    expectRow({list->jumpToBtn()}, "the mark gone: the jump button back");
+
+    markElsewhere(std::to_string(timeOf(5)));
+    const std::string time = std::to_string(timeOf(41));
+    fire("im-message", {kHintPeer, kHintPeer, "m41", "body=hi", "time=" + time, "server-time=" + time});
+    list->onMessageRecieved("m41");
+    runFor(0.6);
+    expectRow({marks, pill}, "a new message out of view: its pill beside the marks'");
 }
 
 } // namespace
