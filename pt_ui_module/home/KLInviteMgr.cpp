@@ -400,15 +400,27 @@ void KLInviteMgr::updateFriendsTabView()
     pttrace::record("KLInviteMgr.updateFriendsTabView");
     if (!klTabView_)
         return;
-    for (ns::TabViewItem* item : {friendsTabViewItem_.get(), roomTabViewItem_.get(), meetingInfoTabViewItem_.get(),
-                                  h323TabViewItem_.get()})
-        klTabView_->removeNewTabViewItem(item);
     KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
-    if (messenger && messenger->isConnectionGood()) {
-        klTabView_->insertNewTabViewItem(friendsTabViewItem_, 0);
-        if (checkKeloRoomAvailable())
-            klTabView_->insertNewTabViewItem(roomTabViewItem_, 1);
-    }
+    const bool contacts = messenger && messenger->isConnectionGood();
+    const bool rooms = contacts && checkKeloRoomAvailable();
+    // Contacts first and Rooms second while the messenger is connected. A
+    // tab already in its place stays: taking it out and in again rebuilds
+    // the bar and moves its page out of the window and back. The Room
+    // System and Phone tabs keep their places before and after Email, and
+    // updateUI adds or removes them.
+    const auto place = [this](const ns::Ref<ns::TabViewItem>& item, bool shown, long index) {
+        const long at = klTabView_->indexOfItem(item.get());
+        if (shown && at == index)
+            return;
+        klTabView_->removeNewTabViewItem(item.get());
+        if (shown)
+            klTabView_->insertNewTabViewItem(item, index);
+    };
+    if (!rooms)
+        place(roomTabViewItem_, false, 1);
+    place(friendsTabViewItem_, contacts, 0);
+    if (rooms)
+        place(roomTabViewItem_, true, 1);
     updateUI();
 }
 

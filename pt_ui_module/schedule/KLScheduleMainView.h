@@ -384,6 +384,8 @@ public:
     // its user sized it.
     void adjustWindow();
     void scrollToBeginning();
+    // The topic takes the focus with its whole text selected.
+    void focusTopic();
     void flashScroller();
     // Closes the open menus and the alternative-host search list.
     void closeMenu();

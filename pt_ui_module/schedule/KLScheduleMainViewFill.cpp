@@ -536,8 +536,7 @@ void KLScheduleMainView::editNormalMeetingItem(int64_t meetingNumber)
     checkScheduleButtonStatus();
     scrollToBeginning();
     loop.release();
-    if (window() && subjectField_)
-        window()->makeFirstResponder(subjectField_.get());
+    focusTopic();
 }
 
 void KLScheduleMainView::initByMeetingNumber(int64_t meetingNumber)

@@ -153,8 +153,7 @@ void KLScheduleMainView::initFields()
     loop.release();
 
     recordStep("focusTopic");
-    if (window() && subjectField_)
-        window()->makeFirstResponder(subjectField_.get());
+    focusTopic();
 }
 
 void KLScheduleMainView::initInitialItems()

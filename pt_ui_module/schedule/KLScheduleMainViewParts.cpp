@@ -29,6 +29,7 @@
 #include "ns/Matrix.h"
 #include "ns/Screen.h"
 #include "ns/ScrollView.h"
+#include "ns/TextView.h"
 #include "ns/TimeZone.h"
 #include "ns/UserDefaults.h"
 #include "ns/Window.h"
@@ -246,6 +247,22 @@ void KLScheduleMainView::rearrangeMeetingCalendarSubItems()
     placeX(optionGoogle_.get(), ns::maxX(optionICal_->frame()) + gap);
     placeX(optionOutlook_.get(), ns::maxX(optionGoogle_->frame()) + gap);
     placeX(optionUrl_.get(), ns::maxX(optionOutlook_->frame()) + gap);
+}
+
+void KLScheduleMainView::focusTopic()
+{
+    ns::Window* host = window();
+    if (!host || !subjectField_)
+        return;
+    // A refill while the topic is being edited selects its text again in the
+    // same editing session: ending it and starting another would show the
+    // same focus and selection, at the cost of the field editor leaving the
+    // window and coming back.
+    if (ns::TextView* editor = subjectField_->currentEditor(); editor && host->firstResponder() == editor) {
+        subjectField_->selectText(nullptr);
+        return;
+    }
+    host->makeFirstResponder(subjectField_.get());
 }
 
 void KLScheduleMainView::scrollToBeginning()

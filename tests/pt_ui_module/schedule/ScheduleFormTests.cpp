@@ -37,6 +37,7 @@
 #include "ns/NotificationCenter.h"
 #include "ns/Perform.h"
 #include "ns/Screen.h"
+#include "ns/String.h"
 #include "ns/ScrollView.h"
 #include "ns/TextView.h"
 #include "ns/UserDefaults.h"
@@ -325,6 +326,44 @@ TEST_F(ScheduleFormTest, ANewMeetingStartsFromTheAccountAndTheStoredChoices)
     EXPECT_EQ(f->calendarOption(2)->state(), 1);
     EXPECT_EQ(f->calendarOption(0)->state(), 0);
     EXPECT_EQ(utc.components(*f->startDate()).hour, 10);
+}
+
+TEST_F(ScheduleFormTest, AnOpeningWhileTheTopicIsEditedSelectsItsNewTextInTheSameSession)
+{
+    KLScheduleMainView* f = open();
+    ASSERT_NE(f, nullptr);
+    // The first opening fills the form before it is in the window; the
+    // form open already takes the focus to the topic at its next filling.
+    open();
+    ns::TextView* editor = f->subjectField()->currentEditor();
+    ASSERT_NE(editor, nullptr) << "the topic takes the focus";
+    EXPECT_EQ(mainWindow()->firstResponder(), editor);
+    const std::string topic = f->subjectField()->stringValue();
+    EXPECT_EQ(editor->selectedRange(), (ns::Range{0, ns::str::utf16Length(topic)}));
+    editor->insertText("Typed");
+    EXPECT_EQ(f->subjectField()->stringValue(), "Typed");
+
+    size_t ended = 0;
+    auto token = ns::NotificationCenter::defaultCenter().addObserverForName(
+        ns::ControlTextDidEndEditingNotification, f->subjectField(), [&](const ns::Notification&) { ++ended; });
+    open();
+    ns::NotificationCenter::defaultCenter().removeObserver(token.get());
+    EXPECT_EQ(ended, 0u) << "the editing session goes on";
+    ASSERT_EQ(f->subjectField()->currentEditor(), editor);
+    EXPECT_EQ(mainWindow()->firstResponder(), editor);
+    EXPECT_EQ(f->subjectField()->stringValue(), topic);
+    EXPECT_EQ(editor->string(), topic);
+    EXPECT_EQ(editor->selectedRange(), (ns::Range{0, ns::str::utf16Length(topic)}));
+    // Typing replaces the whole topic, as on the first opening.
+    editor->insertText("Again");
+    EXPECT_EQ(f->subjectField()->stringValue(), "Again");
+
+    // Focus elsewhere: the next opening gives it back to the topic.
+    mainWindow()->makeFirstResponder(mainWindow());
+    open();
+    ASSERT_NE(f->subjectField()->currentEditor(), nullptr);
+    EXPECT_EQ(mainWindow()->firstResponder(), f->subjectField()->currentEditor());
+    EXPECT_EQ(f->subjectField()->currentEditor()->selectedRange(), (ns::Range{0, ns::str::utf16Length(topic)}));
 }
 
 TEST_F(ScheduleFormTest, InitialStateFollowsTheProfileAndTheDefaults)
