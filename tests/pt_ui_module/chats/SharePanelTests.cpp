@@ -71,6 +71,7 @@ protected:
         set({"session", kShBo, std::string("peer=") + kShBo});
         set({"session", kShTeam, "group=1"});
         set({"session", kShMe, std::string("peer=") + kShMe});
+        set({"opened", kShAnn, kShTeam, kShMe, kShBo});
         set({"message", kShAnn, "m1", "type=0", "body=See you at noon", std::string("sender=") + kShAnn,
              "time=1700000000000"});
         set({"message", kShAnn, "m2", "type=0", "body=The code is 4242", std::string("sender=") + kShAnn, "e2e=1",
