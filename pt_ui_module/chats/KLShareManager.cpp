@@ -124,4 +124,6 @@ void KLShareManager::show(ns::Window* window)
         panel->viewWillAppear();
     else
         host->setAlertView(std::move(view));
+    // On the window now: the list fills and the field takes the keys.
+    panel->viewDidAppear();
 }

@@ -345,7 +345,6 @@ void KLShareViewController::viewWillAppear()
     isNeedSearch_ = true;
     showShareInfo();
     updateShareStatus();
-    viewDidAppear();
 }
 
 void KLShareViewController::showShareInfo()
@@ -379,6 +378,8 @@ void KLShareViewController::showShareInfo()
 
 void KLShareViewController::viewDidAppear()
 {
+    if (!shareTextView_)
+        return;
     shareTextView_->updateTextViewContainerInset();
     // Encrypted-incapable chats can take a message's text but not a file.
     membersViewController_->filterE2E = static_cast<bool>(fileItem);

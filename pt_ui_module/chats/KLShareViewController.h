@@ -85,7 +85,10 @@ public:
     std::string messageID;
 
     // --- Appearance ------------------------------------------------------------------
+    // Coming onto the window: the content is rebuilt.
     void viewWillAppear();
+    // Once on the window (the manager calls it): the list shows its
+    // first content and the field takes the keyboard focus.
     void viewDidAppear();
     void viewWillDisappear() {}
     void setupSubViews();
