@@ -40,6 +40,7 @@
 #include "ns/Window.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -373,6 +374,9 @@ void KLShareViewController::showShareInfo()
     titleTextField_->setStringValue(title);
     titleTextField_->sizeToFit();
     shareButton_->setTitle(title);
+    // Wide enough for the longer of the two titles.
+    const double buttonWidth = std::ceil(std::max(88.0, ns::Font::systemFont(14)->sizeOfString(title).width + 32));
+    shareButton_->setFrameSize(ns::Size(buttonWidth, shareButton_->frame().size.height));
     kl_group_sheet::placeButtonPair(*shareButton_, *cancelButton_, ns::Size(kWidth, kHeight), kButtonBottom, kButtonGap);
 }
 

@@ -43,6 +43,8 @@ public:
     static ns::Ref<KLShareMessageInfoView> create(ns::Rect frame);
     explicit KLShareMessageInfoView(ns::Rect frame = {});
     ~KLShareMessageInfoView() override;
+    // Laid out from the top, as the panel's card is.
+    bool isFlipped() const override { return true; }
 
     KLMessageAdapter* message() const { return message_.get(); }
     void setMessage(ns::Ref<KLMessageAdapter> message) { message_ = std::move(message); }
