@@ -13,6 +13,7 @@
 #include "channels/KLChannelSearchMembersViewController.h"
 #include "chats/KLShareManager.h"
 #include "chats/KLShareViewController.h"
+#include "frame/PTAppSinkNotifications.h"
 #include "contacts/KLBuddyAdapter.h"
 #include "contacts/KLUserModule.h"
 #include "im_bridge/KLSessionGroupAdapter.h"
@@ -461,6 +462,13 @@ TEST_F(SharePanelTest, TheHostOpensAMessagesPanelAndSignOutTakesItAway)
     EXPECT_EQ(panel(), first);
     EXPECT_TRUE(first->getSelectedInvitedUserIds().empty());
     EXPECT_TRUE(isListed(first, kShBo));
+
+    // Sign-out: no manager, no panel, and the host's way in is withdrawn.
+    ns::NotificationCenter::defaultCenter().postNotificationName(kNoti_SignOut, nullptr, {{"param", true}});
+    runFor(0);
+    EXPECT_EQ(KLShareManager::shareInstance(), nullptr);
+    EXPECT_FALSE(KLHostActions::shared()->run(kHostActionShareMessage, {kShAnn, "m1"}, error));
+    KLShareManager::showShareMessagePannelBySessionId(kShAnn, "m1", nullptr);
 }
 
 } // namespace
