@@ -3,7 +3,7 @@
 #include "adapters/KLMessengerAdapter.h"
 #include "adapters/KXPTAppInterfaceAdapter.h"
 #include "channels/KLChannelSearchMembersViewController.h"
-#include "channels/KLMemberPickerKeys.h"
+#include "channels/KLMemberPickerTokenField.h"
 #include "contacts/KLBuddyAdapter.h"
 #include "contacts/KLContactGroupSheetSupport.h"
 #include "contacts/KLIMAvatarView.h"
@@ -58,11 +58,6 @@ constexpr double kButtonBottom = 24;
 constexpr double kButtonGap = 8;
 constexpr double kIconInset = 35;
 constexpr double kPlainInset = 8;
-
-double shade(int value)
-{
-    return value / 255.0;
-}
 
 std::string shareLoc(const char* key)
 {
@@ -277,15 +272,7 @@ void KLShareViewController::setupSubViews()
         if (auto self = weak.lock())
             self->selectSearchUserBuddy(buddy);
     };
-    ns::View* list = membersViewController_->view();
-    list->setWantsLayer(true);
-    list->layer()->setCornerRadius(8);
-    list->layer()->setBorderWidth(1);
-    list->layer()->setBorderColor(ns::Color::rgb(shade(35), shade(35), shade(51), 0.04));
-    list->layer()->setShadowColor(ns::Color::rgb(shade(35), shade(35), shade(51), 0.4));
-    list->layer()->setShadowOpacity(1);
-    list->layer()->setShadowOffset(ns::Size(0, -2));
-    list->layer()->setShadowRadius(8);
+    styleMemberPickerList(membersViewController_->view());
     card->addSubview(membersViewController_->viewRef());
     membersViewController_->viewAppear(nullptr);
     layoutFieldAndList();
@@ -436,20 +423,11 @@ void KLShareViewController::selectSearchUserBuddy(ns::Object* chosen)
     if (users && users->isDeactivedBuddy(jid))
         return;
     auto protect = ns::protect(this);
-    auto cell = ns::make<KLTokenTextAttachmentCell>();
-    cell->setName(name);
-    cell->setUserInfo(ns::Dict{{"jid", jid}});
     const ns::Weak<KLShareViewController> weak = ns::weakRef(this);
-    cell->setRemove([weak](KLTokenTextAttachmentCell* removed) {
-        auto self = weak.lock();
-        if (!self || !removed)
-            return;
-        const auto found = removed->userInfo().find("jid");
-        if (found != removed->userInfo().end())
-            self->removeSelectedUserByJid(found->second.toString());
+    const ns::Ref<ns::TextAttachment> attachment = makeMemberPickerToken(name, jid, [weak](const std::string& id) {
+        if (auto self = weak.lock())
+            self->removeSelectedUserByJid(id);
     });
-    auto attachment = ns::make<ns::TextAttachment>();
-    attachment->setAttachmentCell(cell);
     // The chosen chat replaces whatever the field held, an earlier chat too.
     const ns::Range whole{0, shareTextView_->length()};
     if (!shareTextView_->shouldChangeTextInRange(whole, std::string()))
@@ -478,12 +456,7 @@ bool KLShareViewController::textViewShouldChangeTextInRange(ns::TextView* /*view
     if (range.length == 0 || !shareTextView_)
         return true;
     // A token that goes lets its chat back into the list.
-    const size_t end = std::min(range.location + range.length, shareTextView_->length());
-    std::vector<std::string> freed;
-    for (size_t index = range.location; index < end; ++index)
-        if (std::string jid = kl_group_sheet::tokenJidAt(*shareTextView_, index); !jid.empty())
-            freed.push_back(std::move(jid));
-    for (const std::string& jid : freed)
+    for (const std::string& jid : memberPickerTokenIdsInRange(*shareTextView_, range))
         removeSelectedUserByJid(jid);
     return true;
 }
@@ -530,22 +503,8 @@ bool KLShareViewController::textViewDoCommandBySelector(ns::TextView* view, cons
     if (view != shareTextView_.get())
         return false;
     auto protect = ns::protect(this);
-    const ns::Weak<KLShareViewController> weak = ns::weakRef(this);
-    switch (routeMemberPickerKey(membersViewController_.get(), selector, [weak](ns::Object* buddy) {
-        if (auto self = weak.lock()) {
-            self->selectSearchUserBuddy(buddy);
-            if (self->membersViewController_)
-                self->membersViewController_->makeFirstResponder();
-        }
-    })) {
-    case KLMemberPickerKey::Moved:
-    case KLMemberPickerKey::Chosen:
-        return true;
-    case KLMemberPickerKey::NothingSelected:
-    case KLMemberPickerKey::Other:
-        break;
-    }
-    return false;
+    return routeTokenFieldKeyToPicker(membersViewController_.get(), selector,
+                                      [this](ns::Object* buddy) { selectSearchUserBuddy(buddy); });
 }
 
 // --- Sharing ---------------------------------------------------------------------------------------------------
