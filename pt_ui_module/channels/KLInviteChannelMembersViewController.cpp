@@ -5,7 +5,7 @@
 #include "channels/KLChannelModule.h"
 #include "channels/KLChannelSearchMembersViewController.h"
 #include "channels/KLChannelSheetView.h"
-#include "channels/KLMemberPickerKeys.h"
+#include "channels/KLMemberPickerTokenField.h"
 #include "contacts/KLBuddyAdapter.h"
 #include "contacts/KLContactGroupSheetSupport.h"
 #include "contacts/KLUserModule.h"
@@ -55,11 +55,6 @@ constexpr double kButtonGap = 16;
 // The token field's text sits right of its search icon while it shows.
 constexpr double kIconInset = 35;
 constexpr double kPlainInset = 8;
-
-double shade(int value)
-{
-    return value / 255.0;
-}
 
 } // namespace kl_invite_members
 
@@ -125,15 +120,7 @@ ns::Ref<ns::View> KLInviteChannelMembersViewController::loadView()
     invitedTextView_->setFrame(ns::Rect(0, 0, width, kFieldHeights[0]));
     card->addSubview(ns::protect(scroll));
 
-    ns::View* list = picker()->view();
-    list->setWantsLayer(true);
-    list->layer()->setCornerRadius(8);
-    list->layer()->setBorderWidth(1);
-    list->layer()->setBorderColor(ns::Color::rgb(shade(35), shade(35), shade(51), 0.04));
-    list->layer()->setShadowColor(ns::Color::rgb(shade(35), shade(35), shade(51), 0.4));
-    list->layer()->setShadowOpacity(1);
-    list->layer()->setShadowOffset(ns::Size(0, -2));
-    list->layer()->setShadowRadius(8);
+    styleMemberPickerList(picker()->view());
     card->addSubview(picker()->viewRef());
 
     errorTextField_ = ns::TextField::labelWithString(std::string());
@@ -320,16 +307,12 @@ void KLInviteChannelMembersViewController::selectSearchUserBuddy(ns::Object* cho
     if (users && users->isDeactivedBuddy(jid))
         return;
     auto protect = ns::protect(this);
-    auto cell = ns::make<KLTokenTextAttachmentCell>();
-    cell->setName(buddy->m_screenName);
-    cell->setUserInfo(ns::Dict{{"jid", jid}});
     const ns::Weak<KLInviteChannelMembersViewController> weak = ns::weakRef(this);
-    cell->setRemove([weak, jid](KLTokenTextAttachmentCell*) {
-        if (auto self = weak.lock())
-            self->removeSelectedUserByJid(jid);
-    });
-    auto attachment = ns::make<ns::TextAttachment>();
-    attachment->setAttachmentCell(cell);
+    const ns::Ref<ns::TextAttachment> attachment =
+        makeMemberPickerToken(buddy->m_screenName, jid, [weak](const std::string& id) {
+            if (auto self = weak.lock())
+                self->removeSelectedUserByJid(id);
+        });
     // The text typed between the neighbouring tokens becomes the token.
     const ns::Range range = invitedTextView_->inputNearFieldSelectionStringRange();
     if (invitedTextView_->length() < range.location + range.length ||
@@ -380,22 +363,8 @@ bool KLInviteChannelMembersViewController::textViewDoCommandBySelector(ns::TextV
         return true;
     }
     auto protect = ns::protect(this);
-    const ns::Weak<KLInviteChannelMembersViewController> weak = ns::weakRef(this);
-    switch (routeMemberPickerKey(picker_.get(), selector, [weak](ns::Object* buddy) {
-        if (auto self = weak.lock()) {
-            self->selectSearchUserBuddy(buddy);
-            if (self->picker_)
-                self->picker_->makeFirstResponder();
-        }
-    })) {
-    case KLMemberPickerKey::Moved:
-    case KLMemberPickerKey::Chosen:
-        return true;
-    case KLMemberPickerKey::NothingSelected:
-    case KLMemberPickerKey::Other:
-        break;
-    }
-    return false;
+    return routeTokenFieldKeyToPicker(picker_.get(), selector,
+                                      [this](ns::Object* buddy) { selectSearchUserBuddy(buddy); });
 }
 
 bool KLInviteChannelMembersViewController::textViewShouldChangeTextInRange(ns::TextView*, ns::Range range,
@@ -404,12 +373,7 @@ bool KLInviteChannelMembersViewController::textViewShouldChangeTextInRange(ns::T
     if (!invitedTextView_)
         return true;
     // A token that goes lets its person back into the list.
-    const size_t end = std::min(range.location + range.length, invitedTextView_->length());
-    std::vector<std::string> freed;
-    for (size_t index = range.location; index < end; ++index)
-        if (std::string jid = tokenJidAt(index); !jid.empty())
-            freed.push_back(std::move(jid));
-    for (const std::string& jid : freed)
+    for (const std::string& jid : memberPickerTokenIdsInRange(*invitedTextView_, range))
         removeSelectedUserByJid(jid);
     return true;
 }
