@@ -6,8 +6,19 @@
 
 #include "ns/Object.h"
 
+#include <string>
+
+namespace ns {
+class Window;
+}
+
 class KLShareManager : public ns::Object {
 public:
     KLShareManager();
     ~KLShareManager() override;
+
+    // The message menu's Share message and Share.
+    static void showShareMessagePannelBySessionId(const std::string& sessionId, const std::string& msgId,
+                                                  ns::Window* window);
+    void showFileSharePannelBySessionID(const std::string& sessionId, const std::string& msgId, ns::Window* window);
 };
