@@ -22,6 +22,7 @@
 #include "ns/Pasteboard.h"
 #include "ns/SavePanel.h"
 #include "ns/Window.h"
+#include "ns/RecordingWorkspaceBackend.h"
 #include "ns/Workspace.h"
 
 #include "support/TempFolder.h"
@@ -57,6 +58,8 @@ protected:
         store("call", kMenuAnn, {"type=50", "body=Call"}, 4);
         store("file", kMenuSelf, {"type=10", "body=plan.txt", "local-path=" + ownFile_, "downloaded=1"}, 5);
         store("photo", kMenuAnn, {"type=1", "body=photo.png"}, 6);
+        script_ = folder_.write("run.sh", "#!/bin/sh\necho hi\n");
+        store("script", kMenuAnn, {"type=10", "body=run.sh", "local-path=" + script_, "downloaded=1"}, 0);
         fire("im-file", {"set", "w-plan", "owner=" + std::string(kMenuSelf), "name=plan.txt", "type=0",
                          "shares=" + std::string(kMenuAnn) + ":file"});
         fire("im-file", {"set", "w-photo", "owner=" + std::string(kMenuAnn), "name=photo.png", "type=1",
@@ -148,6 +151,7 @@ protected:
 
     testsupport::TempFolder folder_;
     std::string ownFile_;
+    std::string script_;
     KLChatSessionContentViewCtrl* list_ = nullptr;
 };
 
@@ -232,6 +236,30 @@ TEST_F(MessageMenuTest, DeleteGoesLocallyForUnsentAndAsksBeforeRevokingOrUnshari
     ASSERT_EQ(unshares.size(), 1u);
     EXPECT_EQ(unshares[0].arguments.at(0).toString(), "w-plan");
     EXPECT_EQ(callsTo(kRevokeSlot), 1u);
+}
+
+TEST_F(MessageMenuTest, OpenFileRunsOnlyWhatIsSafeAndOnlyShowsOthersScripts)
+{
+    auto backend = std::dynamic_pointer_cast<ns::RecordingWorkspaceBackend>(ns::Workspace::shared().backend());
+    ASSERT_TRUE(backend);
+    backend->clearEvents();
+    select("file");
+    list_->updateMenuWithMessage(message("file"), 0, false, true);
+    list_->showMenuAtPoint(ns::Point(10, 10));
+    choose(KLChatSessionContentViewCtrl::kMenuTagOpenFile);
+    EXPECT_EQ(backend->openedFiles(), std::vector<std::string>{ownFile_});
+
+    // Ann's script is shown in the file viewer, never run.
+    backend->clearEvents();
+    select("script");
+    list_->updateMenuWithMessage(message("script"), 0, false, true);
+    list_->showMenuAtPoint(ns::Point(10, 10));
+    choose(KLChatSessionContentViewCtrl::kMenuTagOpenFile);
+    EXPECT_TRUE(backend->openedFiles().empty());
+    const auto events = backend->events();
+    EXPECT_TRUE(std::any_of(events.begin(), events.end(), [](const ns::WorkspaceEvent& e) {
+        return e.kind == ns::WorkspaceEvent::Kind::ShowInFileViewer;
+    }));
 }
 
 TEST_F(MessageMenuTest, SaveAsReplacesTheTargetOnlyWithACompleteCopy)
