@@ -191,6 +191,24 @@ TEST_F(MessageMenuTest, EachMessageGetsTheItemsItsRulesAllowInOrder)
     EXPECT_EQ(menuOf("file", 0, true, true), Titles{});
 }
 
+TEST_F(MessageMenuTest, MyNotesOffersNoMarkUnread)
+{
+    fire("im-set", {"session", kMenuSelf, std::string("peer=") + kMenuSelf});
+    const std::string time = std::to_string(kMenuT0 + 8 * 60000);
+    fire("im-set", {"message", kMenuSelf, "note", std::string("sender=") + kMenuSelf, "guid=g-note", "time=" + time,
+                    "server-time=" + time, "body=Buy milk"});
+    ns::NotificationCenter::defaultCenter().postNotificationName("kIM_OpenChatSession", nullptr,
+                                                                 {{"sessionID", ns::Value(kMenuSelf)}});
+    runFor(0.6);
+    KLChatsSessionViewCtrl* container = chats_->getSessionCtrlByID(kMenuSelf);
+    ASSERT_TRUE(container);
+    list_ = container->msgContentViewCtrl();
+    ASSERT_TRUE(list_ && list_->isMyNotesView());
+    const Titles items = menuOf("note");
+    EXPECT_EQ(std::count(items.begin(), items.end(), "Mark as Unread"), 0);
+    EXPECT_EQ(std::count(items.begin(), items.end(), "Copy"), 1);
+}
+
 TEST_F(MessageMenuTest, ARightClickOnAnnsMessageShowsTheItemsOfAReceivedText)
 {
     KLPTUserOutlineView* outline = list_->messagesOutlineView();
