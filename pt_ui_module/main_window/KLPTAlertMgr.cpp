@@ -213,11 +213,10 @@ void KLPTAlertMgr::showPopAlertWithTitle(const std::string& title, const std::st
     popupController_->setConfirmButtonStyle(0);
     ns::Weak<KLPopupAlertViewController> weak = popupController_;
     popupController_->setActionHandler([weak, actionConfirm](int index) {
-        if (index != KLPopupAlertViewController::kConfirmIndex)
-            return;
+        // Either button closes the question; only confirming acts.
         if (auto controller = weak.lock())
             controller->dismiss();
-        if (actionConfirm)
+        if (index == KLPopupAlertViewController::kConfirmIndex && actionConfirm)
             actionConfirm();
     });
     KLPTUIMgr* ui = KLPTUIMgr::UIMgr();
