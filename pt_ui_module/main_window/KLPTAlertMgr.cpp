@@ -213,10 +213,11 @@ void KLPTAlertMgr::showPopAlertWithTitle(const std::string& title, const std::st
     popupController_->setConfirmButtonStyle(0);
     ns::Weak<KLPopupAlertViewController> weak = popupController_;
     popupController_->setActionHandler([weak, actionConfirm](int index) {
-        // Either button closes the question; only confirming acts.
+        if (index != KLPopupAlertViewController::kConfirmIndex)
+            return;
         if (auto controller = weak.lock())
             controller->dismiss();
-        if (index == KLPopupAlertViewController::kConfirmIndex && actionConfirm)
+        if (actionConfirm)
             actionConfirm();
     });
     KLPTUIMgr* ui = KLPTUIMgr::UIMgr();

@@ -31,6 +31,7 @@
 #include "KCommonUI/KLButtons.h"
 #include "KCommonUI/KLExtensions.h"
 #include "KCommonUI/KLHMenu.h"
+#include "KCommonUI/KLPopupAlertViewController.h"
 #include "KCommonUI/KLUtil.h"
 #include "KCommonUI/KLViewExtensions.h"
 #include "KCommonUI/KXBundleHelper.h"
@@ -45,6 +46,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <system_error>
 
 namespace {
@@ -114,6 +116,25 @@ bool menuReplaceFileWithCopy(const std::string& source, const std::string& targe
         return false;
     }
     return true;
+}
+
+// Asks in the main window; either button closes the question, only the
+// confirm button acts.
+void menuAsk(const std::string& title, const std::string& content, const std::string& confirm,
+             std::function<void()> action)
+{
+    KLPTAlertMgr* alerts = KLPTAlertMgr::sharedAlertMgr();
+    alerts->showPopAlertWithTitle(title, content, confirm, true, action);
+    KLPopupAlertViewController* popup = alerts->popupAlertController();
+    if (!popup)
+        return;
+    const ns::Weak<KLPopupAlertViewController> weak = ns::weakRef(popup);
+    popup->setActionHandler([weak, action](int index) {
+        if (auto controller = weak.lock())
+            controller->dismiss();
+        if (index == KLPopupAlertViewController::kConfirmIndex && action)
+            action();
+    });
 }
 
 }  // namespace
@@ -498,8 +519,7 @@ void KLChatSessionContentViewCtrl::onNumberMenuItem(int64_t tag, const ns::Value
         return;
     }
     const ns::Weak<KLChatSessionContentViewCtrl> weak = ns::weakRef(this);
-    KLPTAlertMgr::sharedAlertMgr()->showPopAlertWithTitle(
-        menuText("Join Meeting"), ns::str::formatv(menuText("Join meeting %@?"), digits), menuText("Join Meeting"), true,
+    menuAsk(menuText("Join Meeting"), ns::str::formatv(menuText("Join meeting %@?"), digits), menuText("Join Meeting"),
         [weak, digits] {
             if (auto self = weak.lock())
                 self->joinMeetingByID(digits);
@@ -638,11 +658,11 @@ void KLChatSessionContentViewCtrl::onDeleteMessage(KLMessageAdapter* found)
     // Withdrawing from everyone cannot be undone: the user confirms first.
     const ns::Weak<KLChatSessionContentViewCtrl> weak = ns::weakRef(this);
     const std::string guid = message->m_XMPPGuid;
-    KLPTAlertMgr::sharedAlertMgr()->showPopAlertWithTitle(
+    menuAsk(
         menuText(sharedFile ? "Delete file?" : "Delete message?"),
         menuText(sharedFile ? "The file will be removed from this chat for everyone."
                         : "The message will be deleted for everyone in this chat."),
-        menuText("Delete"), true, [weak, sharedFile, webId, guid] {
+        menuText("Delete"), [weak, sharedFile, webId, guid] {
             auto self = weak.lock();
             if (!self)
                 return;
