@@ -114,3 +114,9 @@ void KLCustomEmojiMgr::makePrivateStickerByMsgWebFileID(const std::string& webFi
     lastStickerRequest_ = {webFileId, sessionId, parentWindow};
     ++stickerRequests_;
 }
+
+void KLCustomEmojiMgr::uploadAndMakeEmoji(const std::string& imagePath, const std::string& /*sessionId*/)
+{
+    if (!imagePath.empty())
+        lastEmojiUploadPath_ = imagePath;
+}

@@ -68,6 +68,10 @@ public:
         ns::Window* parentWindow = nullptr;
     };
     const StickerRequest& lastStickerRequest() const { return lastStickerRequest_; }
+    // An animated picture of a message made one of the user's emoji.
+    // Least form: the upload joins with the emoji picker; the picture's path is kept (lastEmojiUploadPath).
+    void uploadAndMakeEmoji(const std::string& imagePath, const std::string& sessionId);
+    const std::string& lastEmojiUploadPath() const { return lastEmojiUploadPath_; }
     int stickerRequestCount() const { return stickerRequests_; }
 
 private:
@@ -76,4 +80,5 @@ private:
     int prepares_ = 0;
     StickerRequest lastStickerRequest_;
     int stickerRequests_ = 0;
+    std::string lastEmojiUploadPath_;
 };

@@ -7,7 +7,6 @@
 #include "frame/PTModuleTrace.h"
 #include "search/KLChatFileItem.h"
 
-#include "KCommonUI/KLHostActions.h"
 #include "KCommonUI/KLInvisiblePlainWindow.h"
 
 #include "ns/Window.h"
@@ -15,21 +14,10 @@
 KLShareManager::KLShareManager()
 {
     pttrace::record("new KLShareManager");
-    // The host opens a message's share panel the way the message menus do.
-    KLHostActions::shared()->setAction(
-        kHostActionShareMessage, [](const std::vector<std::string>& arguments, std::string& error) {
-            if (arguments.size() != 2 || arguments[0].empty() || arguments[1].empty()) {
-                error = std::string(kHostActionShareMessage) + " takes a conversation id and a message id";
-                return false;
-            }
-            showShareMessagePannelBySessionId(arguments[0], arguments[1], nullptr);
-            return true;
-        });
 }
 
 KLShareManager::~KLShareManager()
 {
-    KLHostActions::shared()->removeAction(kHostActionShareMessage);
     cleanUp();
     pttrace::record("delete KLShareManager");
 }

@@ -17,8 +17,6 @@ namespace ns {
 class Window;
 }
 
-// The host's way in ("module-action share-message SESSION MSGID").
-inline constexpr const char* kHostActionShareMessage = "share-message";
 
 class KLShareManager : public ns::Object {
 public:

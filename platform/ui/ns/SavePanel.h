@@ -70,6 +70,9 @@ public:
     void setDirectory(std::string path);
     bool canCreateDirectories() const { return canCreateDirectories_; }
     void setCanCreateDirectories(bool on) { canCreateDirectories_ = on; }
+    // Whether the name field leaves the extension out.
+    bool isExtensionHidden() const { return extensionHidden_; }
+    void setExtensionHidden(bool hidden) { extensionHidden_ = hidden; }
 
     Button* okButton() const { return okButton_.get(); }
     void enableOKButton(bool enabled);
@@ -135,6 +138,7 @@ private:
     std::string directory_;
     std::string name_;
     bool canCreateDirectories_ = false;
+    bool extensionHidden_ = false;
     bool okDisabledByCaller_ = false;
     Ref<Button> okButton_;
     Ref<Button> cancelButton_;

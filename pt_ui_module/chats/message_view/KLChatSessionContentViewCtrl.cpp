@@ -712,21 +712,12 @@ void KLChatSessionContentViewCtrl::deleteFailedMessage(const std::string& messag
         removeMessageWithMessageID(messageId, node->parentNode());
 }
 
-void KLChatSessionContentViewCtrl::onDeleteMessage(KLMessageAdapter* message)
-{
-    if (message && !message->m_msgID.empty())
-        deleteFailedMessage(message->m_msgID);
-}
 
 
 void KLChatSessionContentViewCtrl::refreshAllCodeSnippetMsg() { calls_.record("refreshAllCodeSnippetMsg"); }
 void KLChatSessionContentViewCtrl::onCodeSnippetEdit(const std::string& messageId)
 {
     calls_.record("onCodeSnippetEdit", {messageId});
-}
-void KLChatSessionContentViewCtrl::showMenuWithNumber(const std::string& meetingNumber)
-{
-    calls_.record("showMenuWithNumber", {meetingNumber});
 }
 void KLChatSessionContentViewCtrl::updateAnimationCellMsg(const std::string& messageId, bool isAnimation)
 {

@@ -41,6 +41,10 @@
 #include <unordered_set>
 #include <vector>
 
+namespace ns {
+class SavePanel;
+}
+
 class KLChatMessageOpener;
 class KLChatMsgItemInfo;
 class KLChatMsgItemView;
@@ -599,9 +603,10 @@ public:
     // again, or deletes it and its row goes.
     void resendFailedMessage(const std::string& messageId);
     void deleteFailedMessage(const std::string& messageId);
-    // Delete of a message's menu, a failed send's Cancel and a file cell's delete.
-    // Least form: deletes at once as deleteFailedMessage does; the menu's
-    // confirmation joins with the context menus.
+    // Delete of a message's menu, a failed send's Cancel and a file cell's
+    // delete: an unsent message goes locally at once; a shared file is
+    // unshared from this chat and any other message revoked, each once the
+    // user confirms.
     void onDeleteMessage(KLMessageAdapter* message);
     void onMessageRevoked(const ns::Dict& userInfo);
     void onMessageEditedBack(const ns::Dict& userInfo);
@@ -634,7 +639,24 @@ public:
     // --- In-place edit ----------------------------------------------------------------------
     // Tags of the message menu's items.
     static constexpr int64_t kMenuTagCopy = 9990;
+    static constexpr int64_t kMenuTagShareMessage = 9991;
+    static constexpr int64_t kMenuTagOpenFile = 9992;
+    static constexpr int64_t kMenuTagShowInFinder = 9993;
+    static constexpr int64_t kMenuTagSaveAs = 9994;
+    static constexpr int64_t kMenuTagShare = 9995;
+    static constexpr int64_t kMenuTagDelete = 9996;
+    static constexpr int64_t kMenuTagAddToEmojis = 9997;
+    static constexpr int64_t kMenuTagMarkUnread = 9999;
     static constexpr int64_t kMenuTagEdit = 10000;
+    static constexpr int64_t kMenuTagJoinCall = 10001;
+    static constexpr int64_t kMenuTagDownload = 10002;
+    static constexpr int64_t kMenuTagCancelDownload = 10003;
+    static constexpr int64_t kMenuTagOpenIn = 10004;
+    static constexpr int64_t kMenuTagCopyNumber = 10005;
+    static constexpr int64_t kMenuTagJoinNumber = 10006;
+    static constexpr int64_t kMenuTagPhoneCall = 10007;
+    // Save to integration t: this plus t.
+    static constexpr int64_t kMenuTagSaveToIntegrationBase = 19000;
     // The delays of showing the editor, placing it and redrawing it.
     static constexpr double kShowEditViewDelay = 0.05;
     static constexpr double kEditLocationDelay = 0.02;
@@ -673,6 +695,19 @@ public:
     // Builds the items for the message (status and share as the menu's
     // callers give them).
     void updateMenuWithMessage(KLMessageAdapter* message, uint64_t fileStatus, bool includeShareMenu);
+    // The same; file-only builds the menu of a picture's or file's button.
+    void updateMenuWithMessage(KLMessageAdapter* message, uint64_t fileStatus, bool includeShareMenu,
+                               bool isOnlyFileMenuItem);
+    // The menu of a meeting or phone number in a message's text.
+    void updateMenuWithNumber(const std::string& number);
+    // Pops the built menu up beside the button (the row's more button).
+    void showMoreMenuForButton(ns::Button* button);
+    void onMenuMarkUnread(ns::Object* sender);
+    void onMenuDelete(ns::Object* sender);
+    // Share of the selected message's file (with a button, its row is
+    // selected first).
+    void onShareBtnClicked(ns::Object* sender);
+    void shareFileWithMessage(KLMessageAdapter* message);
     // Pops the built menu up at a point of the window; nothing without
     // items or over the open editor.
     void showMenuAtPoint(ns::Point pointInWindow);
@@ -922,6 +957,27 @@ private:
     // In-place edit and the message menu.
     void updateMenuItemByTag(int64_t tag, bool added, const std::string& title);
     KLHMenuItem* menuItemByTag(int64_t tag) const;
+    // The item rules of the message menu, one each.
+    void updateShareMessageMenuWithMessage(KLMessageAdapter* message);
+    void updateCopyMenuWithMessage(KLMessageAdapter* message);
+    void updateEditMenuWithMessage(KLMessageAdapter* message);
+    void updateDeleteMenuWithMessage(KLMessageAdapter* message);
+    void updateAddToEmojiMenuWithMessage(KLMessageAdapter* message);
+    void updateCallMenuWithMessage(KLMessageAdapter* message);
+    void updateDownloadMenuWithMessage(KLMessageAdapter* message, uint64_t fileStatus);
+    void updateFileMenuWithMessage(KLMessageAdapter* message);
+    void updateIntegrationFileMenuWithMessage(KLMessageAdapter* message);
+    void updateIntegrationFileManagerMenuWithMessage(KLMessageAdapter* message);
+    void updateShareMenu(bool include, KLMessageAdapter* message);
+    void updateMarkUnreadMenuWithMessage(KLMessageAdapter* message);
+    void addNumberMenuWithType(int64_t tag, const std::string& title, const std::string& number);
+    // Shows the built items at a point of the outline.
+    void popUpMenu(ns::Point inOutline, int anchorCorner);
+    void onNumberMenuItem(int64_t tag, const ns::Value& number);
+    void joinMeetingByID(const std::string& meetingId);
+    void saveMessageFileAs(KLMessageAdapter* message);
+    void addMessageToEmojis(KLMessageAdapter* message);
+    ns::Ref<ns::SavePanel> savePanel_;
     // Answers NO while the outline is gone or the editor is hidden.
     bool isEditViewVisible() const;
     void onRightMouseDown(ns::Event& event, ns::Point viewPoint);

@@ -554,19 +554,3 @@ bool KLChatSessionContentViewCtrl::processOutlineViewKeyEvent(ns::Event& event)
     outline_->selectRow(rows <= 1 ? 0 : rows - 2);
     return false;
 }
-
-// --- Commands ----------------------------------------------------------------------------------------
-
-// Least form: the menus of a message and of a picture or file join with the context menus.
-void KLChatSessionContentViewCtrl::showMenuWithMessage(KLMessageAdapter* message, ns::Button* /*button*/)
-{
-    calls_.record("showMenuWithMessage", {message ? message->m_msgID : std::string("nil")});
-}
-
-void KLChatSessionContentViewCtrl::showImageMenuWithMessage(KLMessageAdapter* message, int64_t fileStatus,
-                                                           ns::Button* /*button*/)
-{
-    calls_.record("showImageMenuWithMessage",
-                  {message ? message->m_msgID : std::string("nil"), DataSourceLog::number(fileStatus)});
-}
-

@@ -383,52 +383,6 @@ void KLChatSessionContentViewCtrl::updateMenuItemByTag(int64_t tag, bool added, 
     chatMenuItems_.push_back(item);
 }
 
-// Least form: of the item rules, Copy and Edit are built; the others
-// (share, files, delete, mark unread, emoji, calls) join with the message
-// menus.
-void KLChatSessionContentViewCtrl::updateMenuWithMessage(KLMessageAdapter* message, uint64_t fileStatus,
-                                                         bool includeShareMenu)
-{
-    calls_.record("updateMenuWithMessage", {message ? message->m_msgID : std::string("nil"),
-                                            Log::number(int64_t(fileStatus)), Log::flag(includeShareMenu)});
-    chatMenuItems_.clear();
-    if (!message || !message->isVoiceMessge())
-        updateMenuItemByTag(kMenuTagCopy, !KLNewCommonAPI::isCopyDisable(), KXBundleHelper::localizedString("Copy"));
-    KLMessengerAdapter* messenger = editMessenger();
-    if (!message || !messenger || !messenger->isConnectionGood())
-        return;
-    if (message->isCallMessage())
-        return;
-    if (!isStarMessageView_)
-        updateMenuItemByTag(kMenuTagEdit, shouldAddEditMenuForMessage(message), KXBundleHelper::localizedString("Edit"));
-}
-
-void KLChatSessionContentViewCtrl::showMenuAtPoint(ns::Point pointInWindow)
-{
-    if (chatMenuItems_.empty() || !outline_)
-        return;
-    if (!chatMenu_)
-        initMenu();
-    const ns::Point p = outline_->convertPointFromView(pointInWindow, nullptr);
-    if (isEditViewVisible() && ns::pointInRect(p, editView_->view()->frame()))
-        return;
-    std::vector<ns::Ref<ns::MenuItem>> items(chatMenuItems_.begin(), chatMenuItems_.end());
-    chatMenu_->setItems(items);
-    // The menu counts from the outline's top-left corner.
-    const ns::Point fromTopLeft = outline_->isFlipped() ? p : ns::Point(p.x, outline_->bounds().size.height - p.y);
-    chatMenu_->popupAtPosition(fromTopLeft, outline_.get(), KLHMenu::kAnchorTopLeft);
-}
-
-void KLChatSessionContentViewCtrl::onMenuItemClicked(ns::Object* sender)
-{
-    auto* item = dynamic_cast<KLHMenuItem*>(sender);
-    if (!item || !getSelectedMessage())
-        return;
-    auto protect = ns::protect(this);
-    if (item->tag() == kMenuTagEdit)
-        onMenuEditMessage(sender);
-}
-
 void KLChatSessionContentViewCtrl::onMenuEditMessage(ns::Object* /*sender*/)
 {
     KLMessageAdapter* message = getSelectedMessage();

@@ -152,13 +152,13 @@ protected:
 TEST_F(MessageEditTest, TheMenuOffersEditOnlyForOnesOwnTextAndOpensTheEditorOverTheRow)
 {
     rightClick("theirs");
-    EXPECT_EQ(menuTitles(), std::vector<std::string>{"Copy"});
+    EXPECT_EQ(menuTitles(), (std::vector<std::string>{"Share Message", "Copy", "Mark as Unread"}));
     EXPECT_TRUE(list_->chatMenu()->shown());
     list_->chatMenu()->close();
 
     KLChatEditMessageViewController* editor = edit("mine");
     ASSERT_TRUE(editor);
-    EXPECT_EQ(menuTitles(), (std::vector<std::string>{"Copy", "Edit"}));
+    EXPECT_EQ(menuTitles(), (std::vector<std::string>{"Share Message", "Copy", "Edit", "Delete", "Mark as Unread"}));
     EXPECT_EQ(list_->editingMessageID(), "mine");
     EXPECT_EQ(editor->guid(), "mine");
     EXPECT_EQ(editor->sessionID(), kEditPeer);

@@ -161,13 +161,13 @@ TEST_F(MessageListControlsTest, AFailedSendShowsItsLineWhoseRetryAndDeleteReachT
     row(list, "f-text")->sendFailedView()->retryBtn()->keyDown(*space);
     EXPECT_EQ(recorded("ResendPendingMessage", "f-text"), 2u);
     row(list, "f-file")->sendFailedView()->cancelBtn()->performClick(nullptr);
-    EXPECT_EQ(recorded("DeleteMessage", "f-file"), 1u);
+    EXPECT_EQ(recorded("DeleteLocalMessage", "f-file"), 1u);
     EXPECT_FALSE(list->getNodeByMessageID("f-file")) << "its row goes";
     EXPECT_TRUE(list->getNodeByMessageID("f-text"));
     // The last failed send deleted takes its group's row along.
     const long rowsBefore = list->messagesOutlineView()->numberOfRows();
     row(list, "f-text")->sendFailedView()->cancelBtn()->performClick(nullptr);
-    EXPECT_EQ(recorded("DeleteMessage", "f-text"), 1u);
+    EXPECT_EQ(recorded("DeleteLocalMessage", "f-text"), 1u);
     EXPECT_FALSE(list->getErrorMessageNodeWithMessageID("f-text"));
     EXPECT_EQ(list->messagesOutlineView()->numberOfRows(), rowsBefore - 2);
 }

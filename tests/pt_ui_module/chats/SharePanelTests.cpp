@@ -23,7 +23,6 @@
 #include "main_window/widgets/KLTokenTextAttachmentCell.h"
 
 #include "KCommonUI/KLButtons.h"
-#include "KCommonUI/KLHostActions.h"
 #include "KCommonUI/KLInvisiblePlainWindow.h"
 #include "KCommonUI/KXBundleHelper.h"
 
@@ -188,12 +187,6 @@ TEST_F(SharePanelTest, EntryPointsRefuseWhatTheyCannotShare)
         {"file: empty message", [] { manager()->showFileSharePannelBySessionID(kShAnn, "", nullptr); }},
         {"file: message without a file", [] { manager()->showFileSharePannelBySessionID(kShAnn, "nope", nullptr); }},
         {"file: no item", [] { manager()->showFileSharePannelByFileItem(nullptr, kShAnn, "m3", nullptr); }},
-        {"host: one argument",
-         [] {
-             std::string error;
-             EXPECT_FALSE(KLHostActions::shared()->run(kHostActionShareMessage, {kShAnn}, error));
-             EXPECT_FALSE(error.empty());
-         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -448,11 +441,9 @@ TEST_F(SharePanelTest, ThePreviewCutsToTwoLinesAndDatesAsTheChatDoes)
     EXPECT_NE(longAgo.find(year), std::string::npos) << longAgo;
 }
 
-TEST_F(SharePanelTest, TheHostOpensAMessagesPanelAndSignOutTakesItAway)
+TEST_F(SharePanelTest, AMessagesPanelIsRebuiltWhenOpenedAgainAndSignOutTakesItAway)
 {
-    std::string error;
-    ASSERT_TRUE(KLHostActions::shared()->run(kHostActionShareMessage, {kShAnn, "m1"}, error)) << error;
-    runFor(0);
+    ASSERT_NE(openMessage(), nullptr);
     ASSERT_TRUE(onScreen());
     // Opened again, it is the same panel, rebuilt.
     KLShareViewController* first = panel();
@@ -463,11 +454,10 @@ TEST_F(SharePanelTest, TheHostOpensAMessagesPanelAndSignOutTakesItAway)
     EXPECT_TRUE(first->getSelectedInvitedUserIds().empty());
     EXPECT_TRUE(isListed(first, kShBo));
 
-    // Sign-out: no manager, no panel, and the host's way in is withdrawn.
+    // Sign-out: no manager, and so no panel to open.
     ns::NotificationCenter::defaultCenter().postNotificationName(kNoti_SignOut, nullptr, {{"param", true}});
     runFor(0);
     EXPECT_EQ(KLShareManager::shareInstance(), nullptr);
-    EXPECT_FALSE(KLHostActions::shared()->run(kHostActionShareMessage, {kShAnn, "m1"}, error));
     KLShareManager::showShareMessagePannelBySessionId(kShAnn, "m1", nullptr);
 }
 
