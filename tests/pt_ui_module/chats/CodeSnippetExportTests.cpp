@@ -90,6 +90,19 @@ private:
 
 class CodeSnippetExportTest : public ChatsTabTest {
 protected:
+    // The component stays resident once loaded: every test installs the same
+    // file, which the loader then knows again, rather than a copy of its own.
+    static fs::path sharedComponentCopy()
+    {
+        static testsupport::TempFolder folder;
+        const fs::path copy = fs::path(folder.path()) / "Scintilla";
+        if (!fs::exists(copy)) {
+            fs::copy_file(testpaths::codeEditorComponent(), copy);
+            fs::permissions(copy, fs::perms(0755));
+        }
+        return copy;
+    }
+
     void SetUp() override
     {
         ChatsTabTest::SetUp();
@@ -105,8 +118,7 @@ protected:
         // The component itself, in the install.
         const fs::path component = fs::path(root_.path()) / "Frameworks" / "Scintilla.framework" / "Scintilla";
         fs::create_directories(component.parent_path());
-        fs::copy_file(testpaths::codeEditorComponent(), component);
-        fs::permissions(component, fs::perms(0755));
+        fs::create_hard_link(sharedComponentCopy(), component);
         std::ofstream(fs::path(resources_.path()) / KLCodeEditMgr::kPropertyFileName) << kProperties;
         manager_ = KLCodeEditMgr::sharedInstance();
         ASSERT_TRUE(manager_ && KLCodeEditMgr::isScintillaFrameworkLoaded());
