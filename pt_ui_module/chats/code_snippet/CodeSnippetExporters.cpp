@@ -411,13 +411,19 @@ std::string ComposeCodeSnippetHtml(ISourceEditController& adapter)
     out += "</style>\n</head>\n";
     out += background.empty() ? std::string("<body>\n") : "<body bgcolor=\"" + attributeText(background) + "\">\n";
 
+    // Each style's opening tag, made the first time it is needed.
+    std::array<std::string, kStyleCount> openings;
     bool inSpan = false;
     auto openSpan = [&](int style) {
-        const StyleDefinition& d = table[style];
-        out += "<span style=\"font-size: " + std::to_string(d.size) + "pt; color:" + attributeText(d.fore) + ";";
-        if (!d.back.empty() && d.back != "#FFFFFF")
-            out += " background-color:" + attributeText(d.back) + ";";
-        out += "\" >";
+        std::string& opening = openings[style];
+        if (opening.empty()) {
+            const StyleDefinition& d = table[style];
+            opening = "<span style=\"font-size: " + std::to_string(d.size) + "pt; color:" + attributeText(d.fore) + ";";
+            if (!d.back.empty() && d.back != "#FFFFFF")
+                opening += " background-color:" + attributeText(d.back) + ";";
+            opening += "\" >";
+        }
+        out += opening;
         inSpan = true;
     };
     auto closeSpan = [&] {
@@ -426,6 +432,8 @@ std::string ComposeCodeSnippetHtml(ISourceEditController& adapter)
         inSpan = false;
     };
 
+    // Room for the text with a tag every few bytes: few regrowths of a large page.
+    out.reserve(out.size() + static_cast<std::size_t>(std::max<int64_t>(length, 0)) * 4);
     EditorTextWindow text(adapter);
     int current = styleAt(adapter, 0);
     if (used[current])
