@@ -7,11 +7,17 @@
 
 #include <climits>
 #include <cstdlib>
+#include <cstdint>
+#include <cstdio>
 #include <dlfcn.h>
+#include <link.h>
+#include <sys/sysmacros.h>
 #include <fcntl.h>
+#include <memory>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace ns {
 
@@ -99,6 +105,33 @@ Ref<PlugInLibrary> PlugInLibrary::openWithDigest(const std::string& path, std::s
 
 namespace {
 
+// Whether the loaded object's dynamic section lies in a mapping of the file
+// described by info.
+bool isLoadedFrom(void* handle, const struct stat& info)
+{
+    struct link_map* map = nullptr;
+    if (::dlinfo(handle, RTLD_DI_LINKMAP, &map) != 0 || !map)
+        return false;
+    const auto address = reinterpret_cast<std::uintptr_t>(map->l_ld);
+    std::FILE* maps = std::fopen("/proc/self/maps", "re");
+    if (!maps)
+        return false;
+    bool same = false;
+    char line[4096];
+    while (std::fgets(line, sizeof line, maps)) {
+        unsigned long from = 0, to = 0, inode = 0;
+        unsigned major = 0, minor = 0;
+        if (std::sscanf(line, "%lx-%lx %*s %*s %x:%x %lu", &from, &to, &major, &minor, &inode) != 5)
+            continue;
+        if (address >= from && address < to) {
+            same = inode == info.st_ino && makedev(major, minor) == info.st_dev;
+            break;
+        }
+    }
+    std::fclose(maps);
+    return same;
+}
+
 Ref<PlugInLibrary> openChecked(const std::string& path, const std::optional<std::string_view>& expectedSHA256,
                                Error* error)
 {
@@ -157,8 +190,29 @@ Ref<PlugInLibrary> openChecked(const std::string& path, const std::optional<std:
     }
 
     // The loader maps the file checked above, through its descriptor.
-    ::dlerror();
-    void* handle = ::dlopen(self.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // A library that stays resident after it is closed keeps the name it was
+    // opened under, and the loader answers a later open of that name with it:
+    // what is opened must be this file, else it is opened again under another
+    // descriptor number.
+    std::string name = self;
+    std::vector<std::unique_ptr<FileDescriptor>> renumbered;
+    void* handle = nullptr;
+    for (;;) {
+        ::dlerror();
+        handle = ::dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!handle || isLoadedFrom(handle, info))
+            break;
+        ::dlclose(handle);
+        handle = nullptr;
+        const int last = renumbered.empty() ? file.fd : renumbered.back()->fd;
+        const int next = renumbered.size() < 64 ? ::fcntl(file.fd, F_DUPFD_CLOEXEC, last + 1) : -1;
+        if (next < 0) {
+            setError(error, plugInError(PlugInError::LoadFailed, path, "no free name to open it under"));
+            return nullptr;
+        }
+        renumbered.push_back(std::unique_ptr<FileDescriptor>(new FileDescriptor{next}));
+        name = "/proc/self/fd/" + std::to_string(next);
+    }
     if (!handle) {
         const char* reason = ::dlerror();
         setError(error, plugInError(PlugInError::LoadFailed, path, reason ? reason : "the loader refused it"));
