@@ -14,9 +14,7 @@
 // once its download has failed it stays failed (the message view shows the
 // failed placeholder) until a new download of it starts.
 //
-// Least form: the archive is not unpacked yet (unzip answers NO), so a
-// package whose files are not already beside the archive is reported not
-// ready; the edit requests join with the snippet editor.
+// Least form: the edit requests join with the snippet editor.
 
 #include "ns/Object.h"
 #include "ns/Value.h"
@@ -27,6 +25,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 class KLCodeSnippetUploadDownloadMgr : public ns::Object {
 public:
@@ -113,11 +112,24 @@ public:
     // Posts the completion notification; nothing for an empty id.
     void onDownloadCodeSnippetCompletionResult(const std::string& sessionId, const std::string& messageId,
                                                const ns::Value& result);
-    // Unpacks the archive beside itself.
-    // Least form: answers NO; unpacking joins with the snippet package.
-    bool unzip(const std::string& archivePath) const;
+    // The package's file names for its code file N+E: N+E, N._rtf, N._html,
+    // N._properties; none when the name is not a plain file name.
+    static std::vector<std::string> packageFileNames(const std::string& codeFileName);
+    // Each file of a package holds at most this many bytes.
+    static constexpr uint64_t kMaxPackageFile = uint64_t(4) << 20;
+    // Unpacks the package of the code file codeFileName beside its archive
+    // (an extension other than "zip", any letter case, refuses it). The
+    // archive may hold only the package's files, each a plain entry of at
+    // most 4 MB; they are unpacked into a fresh private folder and moved into
+    // place only when all are, into a folder of this user that no one else
+    // may write. NO, with nothing written beside the archive, otherwise.
+    // Any thread.
+    static bool unzipPackage(const std::string& archivePath, const std::string& codeFileName);
+    bool unzip(const std::string& archivePath, const std::string& codeFileName) const;
 
 private:
     // Snippets whose last download ended not ready, by session and message.
     std::set<std::pair<std::string, std::string>> failedDownloads_;
+    // Snippets whose archive would not unpack, until a new download starts.
+    std::set<std::pair<std::string, std::string>> unpackFailed_;
 };
