@@ -460,6 +460,9 @@ bool KLCodeSnippetUploadDownloadMgr::unzipPackage(const std::string& archivePath
     limits.maxEntries = expected.size();
     limits.maxEntrySize = kMaxPackageFile;
     limits.maxTotalSize = kMaxPackageFile * expected.size();
+    // The sizes bound what a bomb can write; code compresses well, so a
+    // ratio check would refuse honest packages.
+    limits.ratioFloor = limits.maxTotalSize;
     reader->setLimits(limits);
     const std::optional<std::vector<ns::ArchiveEntry>> entries = reader->entries();
     if (!entries || entries->empty())
