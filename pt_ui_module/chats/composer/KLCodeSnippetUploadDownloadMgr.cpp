@@ -4,6 +4,7 @@
 #include "adapters/KXPTAppInterfaceAdapter.h"
 #include "im_bridge/KLMessageAdapter.h"
 #include "im_bridge/KLMessageSessionAdapter.h"
+#include "search/KLChatFileItem.h"
 
 #include "KCommonUI/KLDownloadNames.h"
 
@@ -34,6 +35,9 @@ namespace {
 
 constexpr const char* kCodeSnippetSend = "kIM_CodeSnippet_Send";
 constexpr const char* kCodeSnippetDownloadResult = "kIM_NotifyCodeSnippetDownloadCompletionResult";
+constexpr const char* kCodeSnippetEditNeedDownload = "kIM_NotifyCodeSnippetEditNeedDownload";
+constexpr const char* kCodeSnippetEditUpdated = "kIM_NotifyCodeSnippetEditUpdated";
+constexpr const char* kEditFolderName = "CodeSnippet";
 
 ns::Ref<KLCodeSnippetUploadDownloadMgr>& sharedSnippetMgrRef()
 {
@@ -126,8 +130,15 @@ constexpr size_t kMaxPropertyFile = 1 << 20;
 KLCodeSnippetUploadDownloadMgr* KLCodeSnippetUploadDownloadMgr::sharedInstance()
 {
     auto& shared = sharedSnippetMgrRef();
-    if (!shared)
+    if (!shared) {
         shared = ns::make<KLCodeSnippetUploadDownloadMgr>();
+        KLCodeSnippetUploadDownloadMgr* mgr = shared.get();
+        auto& center = ns::NotificationCenter::defaultCenter();
+        center.addObserver(mgr, kCodeSnippetEditNeedDownload, nullptr,
+                           [mgr](const ns::Notification& note) { mgr->onCodeSnippetEdited(note); });
+        center.addObserver(mgr, kCodeSnippetEditUpdated, nullptr,
+                           [mgr](const ns::Notification& note) { mgr->onCodeSnippetEditUpdated(note); });
+    }
     return shared.get();
 }
 
@@ -135,8 +146,10 @@ void KLCodeSnippetUploadDownloadMgr::releaseSharedInstance()
 {
     auto& shared = sharedSnippetMgrRef();
     // Pending time-outs would keep it (and this module's code) alive.
-    if (shared)
+    if (shared) {
         ns::cancelPerforms(shared.get());
+        ns::NotificationCenter::defaultCenter().removeObserver(shared.get());
+    }
     shared.reset();
 }
 
@@ -504,4 +517,128 @@ bool KLCodeSnippetUploadDownloadMgr::unzipPackage(const std::string& archivePath
     }
     cleanUp();
     return true;
+}
+
+// --- Edits ------------------------------------------------------------------------------------------
+
+std::optional<std::string> KLCodeSnippetUploadDownloadMgr::editCodeSnippetMsgContentWithSessionId(
+    const std::string& sessionId, const std::string& messageId, const std::string& editFilePath,
+    const std::string& editFileName)
+{
+    KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
+    if (!messenger || sessionId.empty() || messageId.empty() || editFilePath.empty() || editFileName.empty())
+        return std::nullopt;
+    const ns::Ref<KLChatFileItem> file = messenger->getFileWithMessageID(messageId, sessionId);
+    if (!file || file->fileName.empty())
+        return std::nullopt;
+    std::optional<std::string> request =
+        messenger->editCodeSnippetMsgWithFileId(file->webID, editFileName, editFilePath, false);
+    // The new package's folder is ours to remove once the edit is answered.
+    const std::optional<std::string> root = editCodeSnippetRootDir();
+    const std::string folder = folderOf(editFilePath);
+    if (request && root && folder.size() > root->size() + 1 && folder.compare(0, root->size() + 1, *root + "/") == 0 &&
+        folder.find("/..") == std::string::npos)
+        editFolders_[*request] = folder;
+    return request;
+}
+
+std::optional<std::string> KLCodeSnippetUploadDownloadMgr::editCodeSnippetMsgTitleWithSessionId(
+    const std::string& sessionId, const std::string& messageId, const std::string& editFileName)
+{
+    KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
+    if (!messenger || sessionId.empty() || messageId.empty() || editFileName.empty())
+        return std::nullopt;
+    const ns::Ref<KLChatFileItem> file = messenger->getFileWithMessageID(messageId, sessionId);
+    if (!file || file->fileName.empty())
+        return std::nullopt;
+    // The message's own file stays as it is: only its name changes.
+    const ns::Ref<KLMessageAdapter> message = snippetMessage(sessionId, messageId);
+    const std::string localPath = message ? message->m_localFilePath : std::string();
+    return messenger->editCodeSnippetMsgWithFileId(file->webID, editFileName, localPath, true);
+}
+
+void KLCodeSnippetUploadDownloadMgr::onCodeSnippetEdited(const ns::Notification& notification)
+{
+    KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
+    const ns::Value& webValue = notification["webFileID"];
+    const std::string webFileId = webValue.isString() ? webValue.toString() : std::string();
+    if (!messenger || webFileId.empty())
+        return;
+    const ns::Ref<KLChatFileItem> file = messenger->getFileWithWebFileID(webFileId);
+    if (!file || file->fileName.empty())
+        return;
+    const std::optional<std::string> folder = editCodeSnippetWebFileIdDirWithFileItem(file.get());
+    const std::string archive = hexFolderName(webFileId) + ".zip";
+    const std::string target = folder ? *folder + "/" + archive : std::string();
+    const ns::Value& size = notification["fileSize"];
+    messenger->downloadFileForEditCodeSnippetWithFileId(webFileId, target, size.isNumber() ? size.toInt64() : 0);
+}
+
+void KLCodeSnippetUploadDownloadMgr::onCodeSnippetEditUpdated(const ns::Notification& notification)
+{
+    const ns::Value& request = notification["editReqId"];
+    const auto found = request.isString() ? editFolders_.find(request.toString()) : editFolders_.end();
+    if (found == editFolders_.end())
+        return;
+    std::error_code ignored;
+    std::filesystem::remove_all(found->second, ignored);
+    editFolders_.erase(found);
+}
+
+std::optional<std::string> KLCodeSnippetUploadDownloadMgr::editCodeSnippetRootDir()
+{
+    std::string folder(Rnx::CFileName::GetSpecialDirectory(Rnx::CFileName::kFolderUserData, 1).GetString());
+    if (folder.empty())
+        return std::nullopt;
+    KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
+    const std::string me = messenger ? hexFolderName(messenger->getMySelfJID()) : std::string();
+    if (!me.empty())
+        folder += "/" + me;
+    return folder + "/" + kEditFolderName;
+}
+
+std::optional<std::string> KLCodeSnippetUploadDownloadMgr::editCodeSnippetWebFileIdDir(const std::string& sessionId,
+                                                                                       const std::string& messageId)
+{
+    KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
+    const ns::Ref<KLChatFileItem> file =
+        messenger && !sessionId.empty() && !messageId.empty() ? messenger->getFileWithMessageID(messageId, sessionId)
+                                                              : nullptr;
+    return file ? editCodeSnippetWebFileIdDirWithFileItem(file.get()) : std::nullopt;
+}
+
+std::optional<std::string> KLCodeSnippetUploadDownloadMgr::editCodeSnippetWebFileIdDir(const std::string& webFileId)
+{
+    KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
+    const ns::Ref<KLChatFileItem> file =
+        messenger && !webFileId.empty() ? messenger->getFileWithWebFileID(webFileId) : nullptr;
+    return file ? editCodeSnippetWebFileIdDirWithFileItem(file.get()) : std::nullopt;
+}
+
+std::optional<std::string> KLCodeSnippetUploadDownloadMgr::editCodeSnippetWebFileIdDirWithFileItem(
+    const KLChatFileItem* file)
+{
+    const std::optional<std::string> root = file ? editCodeSnippetRootDir() : std::nullopt;
+    if (!root)
+        return std::nullopt;
+    const auto& files = ns::FileManager::defaultManager();
+    const std::string data(Rnx::CFileName::GetSpecialDirectory(Rnx::CFileName::kFolderUserData, 1).GetString());
+    const std::string parent = folderOf(*root);
+    bool isFolder = false;
+    if (!(files.fileExists(data, &isFolder) && isFolder) && !files.createDirectory(data, true))
+        return std::nullopt;
+    if (parent != data && !makePrivateFolder(parent))
+        return std::nullopt;
+    std::string folder = *root;
+    if (!makePrivateFolder(folder))
+        return std::nullopt;
+    if (!file->webID.empty()) {
+        folder += "/" + hexFolderName(file->webID);
+        if (!makePrivateFolder(folder))
+            return std::nullopt;
+    }
+    folder += "/" + std::string(Rnx::RnxGUID().GetStr().GetString());
+    if (!isPlainSnippetName(snippetFileName(folder)) || !makePrivateFolder(folder))
+        return std::nullopt;
+    return folder;
 }

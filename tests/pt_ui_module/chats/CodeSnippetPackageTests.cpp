@@ -8,6 +8,7 @@
 
 #include "ns/FileManager.h"
 #include "ns/NotificationCenter.h"
+#include "ns/String.h"
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -214,6 +215,78 @@ TEST_F(CodeSnippetPackageTest, ARefusedPackageIsReportedOnceAndNeverUnpackedAgai
     EXPECT_EQ(ns::valueFor(*files, KLCodeSnippetUploadDownloadMgr::kCodeFileNameKey).toString(), "steps");
     EXPECT_EQ(ns::valueFor(*files, KLCodeSnippetUploadDownloadMgr::kCodeTypeKey).toString(), "Python");
     ns::NotificationCenter::defaultCenter().removeObserver(observer.get());
+}
+
+TEST_F(CodeSnippetPackageTest, EditsReachTheMessengerAndAnAnsweredEditsFolderGoes)
+{
+    connectWithPeer(kListAnn, "Ann Lee");
+    fire("im-file", {"set", "w1", "owner=" + std::string(kListAnn), "name=steps.py.zip", "time=1000", "image=0",
+                     "shares=" + std::string(kListAnn) + ":m1"});
+    const std::string archive = writeArchive("m1.zip", packageZip(kGoodPackage));
+    storeIn(kListAnn, "m1", {"type=13", "body=[Code Snippet]", "file=99:steps.py.zip", "local-path=" + archive},
+            kListAnn);
+    KLCodeSnippetUploadDownloadMgr* snippets = KLCodeSnippetUploadDownloadMgr::sharedInstance();
+    const auto editCalls = [this] {
+        std::vector<ns::Value> edits;
+        for (const auto& call : core().recorder().calls())
+            if (call.name == "EditCodeSnippet" && !call.arguments.empty())
+                edits.push_back(call.arguments[0]);
+        return edits;
+    };
+
+    // A new archive in an edit folder of ours: kind 3; its folder goes once
+    // the edit is answered, and an answer to another request leaves it.
+    const std::optional<std::string> folder = KLCodeSnippetUploadDownloadMgr::editCodeSnippetWebFileIdDir(kListAnn, "m1");
+    ASSERT_TRUE(folder);
+    const std::optional<std::string> root = KLCodeSnippetUploadDownloadMgr::editCodeSnippetRootDir();
+    ASSERT_TRUE(root);
+    EXPECT_EQ(folder->rfind(*root + "/" + "7731/", 0), 0u) << *folder;
+    struct stat info {};
+    ASSERT_EQ(::stat(folder->c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    EXPECT_NE(KLCodeSnippetUploadDownloadMgr::editCodeSnippetWebFileIdDir(kListAnn, "m1"), folder);
+    const std::string edited = *folder + "/steps2.py.zip";
+    std::ofstream(edited) << "PK";
+    const std::optional<std::string> request =
+        snippets->editCodeSnippetMsgContentWithSessionId(kListAnn, "m1", edited, "steps2.py.zip");
+    ASSERT_TRUE(request);
+    ASSERT_EQ(editCalls().size(), 1u);
+    EXPECT_EQ(ns::valueFor(editCalls()[0].dictValue(), "nEditKind").toInt64(), 3);
+    EXPECT_EQ(ns::valueFor(editCalls()[0].dictValue(), "strWebFileID").toString(), "w1");
+    EXPECT_EQ(ns::valueFor(editCalls()[0].dictValue(), "strLocalPath").toString(), edited);
+    auto& center = ns::NotificationCenter::defaultCenter();
+    center.postNotificationName("kIM_NotifyCodeSnippetEditUpdated", nullptr,
+                                {{"result", ns::Value(int64_t{0})}, {"editReqId", ns::Value("other")}});
+    EXPECT_TRUE(fs::exists(*folder));
+    center.postNotificationName("kIM_NotifyCodeSnippetEditUpdated", nullptr,
+                                {{"result", ns::Value(int64_t{0})}, {"editReqId", ns::Value(*request)}});
+    EXPECT_FALSE(fs::exists(*folder));
+    EXPECT_TRUE(fs::exists(*root));
+
+    // A new name only: kind 1 with the message's own file; missing
+    // arguments or an unknown message reach nothing.
+    EXPECT_TRUE(snippets->editCodeSnippetMsgTitleWithSessionId(kListAnn, "m1", "renamed.py.zip"));
+    ASSERT_EQ(editCalls().size(), 2u);
+    EXPECT_EQ(ns::valueFor(editCalls()[1].dictValue(), "nEditKind").toInt64(), 1);
+    EXPECT_EQ(ns::valueFor(editCalls()[1].dictValue(), "strLocalPath").toString(), archive);
+    EXPECT_FALSE(snippets->editCodeSnippetMsgTitleWithSessionId(kListAnn, "m1", ""));
+    EXPECT_FALSE(snippets->editCodeSnippetMsgContentWithSessionId(kListAnn, "m1", "", "a.py.zip"));
+    EXPECT_FALSE(snippets->editCodeSnippetMsgContentWithSessionId(kListAnn, "nope", edited, "a.py.zip"));
+    EXPECT_EQ(editCalls().size(), 2u);
+
+    // The core says the file was edited elsewhere: it is fetched into a new
+    // edit folder of its own, named by the hex of its id.
+    center.postNotificationName("kIM_NotifyCodeSnippetEditNeedDownload", nullptr,
+                                {{"webFileID", ns::Value("w1")}, {"fileSize", ns::Value(int64_t{670})}});
+    std::vector<ns::Value> downloads;
+    for (const auto& call : core().recorder().calls())
+        if (call.name == "DownloadFileForEditCodeSnippet")
+            downloads = call.arguments;
+    ASSERT_EQ(downloads.size(), 3u);
+    EXPECT_EQ(downloads[0].toString(), "w1");
+    EXPECT_EQ(downloads[1].toString().rfind(*root + "/7731/", 0), 0u) << downloads[1].toString();
+    EXPECT_TRUE(ns::str::hasSuffix(downloads[1].toString(), "/7731.zip"));
+    EXPECT_EQ(downloads[2].toInt64(), 670);
 }
 
 } // namespace
