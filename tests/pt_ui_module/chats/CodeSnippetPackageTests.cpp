@@ -4,7 +4,11 @@
 // package reported once, never unpacked again by being drawn.
 #include "pt_ui_module/chats/MessageListFixture.h"
 
+#include "chats/code_snippet/KLCodeEditMgr.h"
+#include "chats/code_snippet/KLCodeEditorView.h"
 #include "chats/composer/KLCodeSnippetUploadDownloadMgr.h"
+
+#include "ns/ArchiveReader.h"
 
 #include "ns/FileManager.h"
 #include "ns/NotificationCenter.h"
@@ -287,6 +291,57 @@ TEST_F(CodeSnippetPackageTest, EditsReachTheMessengerAndAnAnsweredEditsFolderGoe
     EXPECT_EQ(downloads[1].toString().rfind(*root + "/7731/", 0), 0u) << downloads[1].toString();
     EXPECT_TRUE(ns::str::hasSuffix(downloads[1].toString(), "/7731.zip"));
     EXPECT_EQ(downloads[2].toInt64(), 670);
+}
+
+TEST_F(CodeSnippetPackageTest, APackageIsWrittenAndZippedInProcessAndUnpacksAgain)
+{
+    const fs::path sent = folder_ / "sent";
+    fs::create_directories(sent);
+    ::chmod(sent.c_str(), 0700);
+    const std::string base = (sent / "steps").string();
+    std::ofstream(base + ".py") << kGoodPackage[0].data;
+    std::ofstream(base + "._rtf") << kGoodPackage[1].data;
+    std::ofstream(base + "._html") << kGoodPackage[2].data;
+    ASSERT_TRUE(KLCodeEditMgr::SaveCodeSnippetPropertyFile(base + "._properties", {"", "Python", 7}));
+    std::ifstream in(base + "._properties", std::ios::binary);
+    const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(written, "{\"description\":\"\",\"total_lines\":7,\"type\":\"Python\"}\n");
+    EXPECT_FALSE(KLCodeEditMgr::SaveCodeSnippetPropertyFile((sent / "none" / "x").string(), {}));
+
+    const fs::path before = fs::current_path();
+    auto view = ns::make<KLCodeEditorView>(ns::Rect{{0, 0}, {560, 455}});
+    view->codeFileFullPath = base + ".py";
+    view->rtfFullPath = base + "._rtf";
+    view->htmlFullPath = base + "._html";
+    view->propertyFullPath = base + "._properties";
+    std::ofstream(base + ".py.zip") << "stale";
+    ASSERT_TRUE(KLCodeEditMgr::zipCodeSnippetFiles(*view));
+    EXPECT_EQ(view->zipFullPath, base + ".py.zip");
+    EXPECT_EQ(fs::current_path(), before);
+    const std::optional<std::vector<ns::ArchiveEntry>> entries =
+        ns::ArchiveReader::readerWithPath(view->zipFullPath)->entries();
+    ASSERT_TRUE(entries);
+    std::vector<std::string> names;
+    for (const ns::ArchiveEntry& entry : *entries)
+        names.push_back(entry.path);
+    EXPECT_EQ(names, (std::vector<std::string>{"steps.py", "steps._rtf", "steps._html", "steps._properties"}));
+
+    // Received elsewhere as M.zip, it unpacks to the same files.
+    fs::copy_file(view->zipFullPath, folder_ / "m9.zip");
+    EXPECT_TRUE(KLCodeSnippetUploadDownloadMgr::unzipPackage((folder_ / "m9.zip").string(), "steps.py"));
+    std::ifstream property((folder_ / "steps._properties").string(), std::ios::binary);
+    std::string type;
+    uint32_t lines = 0;
+    EXPECT_TRUE(KLCodeSnippetUploadDownloadMgr::parseCodeSnippetProperty(
+        std::string((std::istreambuf_iterator<char>(property)), std::istreambuf_iterator<char>()), &type, &lines));
+    EXPECT_EQ(type, "Python");
+    EXPECT_EQ(lines, 7u);
+
+    // A file missing: nothing is zipped.
+    fs::remove(base + "._html");
+    fs::remove(view->zipFullPath);
+    EXPECT_FALSE(KLCodeEditMgr::zipCodeSnippetFiles(*view));
+    EXPECT_FALSE(fs::exists(base + ".py.zip"));
 }
 
 } // namespace
