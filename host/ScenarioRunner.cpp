@@ -40,6 +40,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <cstdlib>
 #include <filesystem>
 #include <charconv>
 #include <fstream>
@@ -289,6 +290,8 @@ const std::vector<ScenarioRunner::Step>& ScenarioRunner::steps()
         {"expect-said", 1, 1, "expect-said TEXT", "check what the screen reader said since the last expect-said"},
         {"expect-user-notification", 1, 2, "expect-user-notification TEXT [absent]",
          "check that a delivered system notification's title, subtitle or text contains TEXT (or that none does)"},
+        {"expect-data-files", 2, 2, "expect-data-files NAME COUNT",
+         "check how many files, folders or links named NAME are anywhere in the data folder (links not followed)"},
         {"expect-opened", 1, 2, "expect-opened URL|PATH [absent|revealed]",
          "check that the URL or file was opened (or never opened or shown, or only shown in the file viewer); "
          "a PATH starting $DOWNLOADS or $DATA is in the user's Downloads or the data folder"},
@@ -893,6 +896,8 @@ bool ScenarioRunner::runCheck(const std::vector<std::string>& words, std::string
         return expectNotification(words[1], words.size() > 2 ? words[2] : std::string(), error);
     if (name == "expect-said")
         return expectSaid(words[1], error);
+    if (name == "expect-data-files")
+        return expectDataFiles(words[1], words[2], error);
     if (name == "expect-opened") {
         if (words.size() == 3 && words[2] != "absent" && words[2] != "revealed") {
             error = "expect-opened takes \"absent\" or \"revealed\" after the URL or path, not " +
@@ -1189,6 +1194,32 @@ bool ScenarioRunner::expectNotification(const std::string& name, const std::stri
         error += "nothing posted since the last \"notifications\" step or matched expect-notification";
     for (size_t i = from; i < notifications_.size(); ++i)
         error += (i == from ? "" : "\n            ") + notifications_[i];
+    return false;
+}
+
+// Items of a name anywhere under the data folder: what a step wrote where.
+bool ScenarioRunner::expectDataFiles(const std::string& name, const std::string& countText, std::string& error)
+{
+    char* end = nullptr;
+    const unsigned long long wanted = std::strtoull(countText.c_str(), &end, 10);
+    if (countText.empty() || !end || *end != '\0' || countText[0] == '-') {
+        error = "expect-data-files takes a count, not " + quoteScenarioWord(countText);
+        return false;
+    }
+    std::error_code failure;
+    std::filesystem::recursive_directory_iterator it(ns::FileManager::dataDirectory(), failure);
+    std::string seen;
+    unsigned long long found = 0;
+    for (; !failure && it != std::filesystem::recursive_directory_iterator(); it.increment(failure)) {
+        if (it->path().filename() == name) {
+            ++found;
+            seen += (seen.empty() ? "" : "\n            ") + it->path().string();
+        }
+    }
+    if (found == wanted)
+        return true;
+    error = "expectation failed: expect-data-files " + quoteScenarioWord(name) + " " + countText + "\n  expected: " +
+            countText + "\n  actual:   " + std::to_string(found) + (seen.empty() ? std::string() : "\n            " + seen);
     return false;
 }
 

@@ -325,6 +325,7 @@ private:
     bool expectSaid(const std::string& text, std::string& error);
     bool expectUserNotification(const std::string& text, bool absent, std::string& error);
     // mode: empty (opened), "absent" or "revealed".
+    bool expectDataFiles(const std::string& name, const std::string& countText, std::string& error);
     bool expectOpened(const std::string& target, const std::string& mode, std::string& error);
     // Lays out and draws what is pending, as the end of the run-loop pass
     // would, so that dumps and pictures show what a person sees.

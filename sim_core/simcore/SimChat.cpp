@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <limits>
 
@@ -893,7 +894,23 @@ bool SimChatSession::ResendPendingE2EImageMessage(const Rnx::CStringT<char>& mes
 bool SimChatSession::DownloadFileForMessage(const Rnx::CStringT<char>& messageId, const Rnx::CStringT<char>& path)
 {
     record(31, "DownloadFileForMessage", {chatTextValue(messageId), chatTextValue(path)});
-    return findMessage(messageId) != nullptr;
+    SimMessage* message = findMessage(messageId);
+    if (!message)
+        return false;
+    // What the web serves under the file's id lands at the path at once, as a
+    // download that has finished by the time its result comes.
+    const auto& contents = core_.messenger().webContents;
+    const std::string target(path);
+    if (const auto content = contents.find(std::string(message->data.webFileId));
+        !target.empty() && !message->data.webFileId.IsEmpty() && content != contents.end()) {
+        std::ofstream out(target, std::ios::binary | std::ios::trunc);
+        out.write(content->second.data(), std::streamsize(content->second.size()));
+        if (out.good()) {
+            message->data.localPath = path;
+            message->data.fileDownloaded = true;
+        }
+    }
+    return true;
 }
 
 void SimChatSession::SetInputStatus(uint32_t status)

@@ -277,6 +277,9 @@ public:
     bool ResendPendingGiphyMessage(const Rnx::CStringT<char>& messageId) override;
     bool ResendPendingE2EImageMessage(const Rnx::CStringT<char>& messageId, const Rnx::CStringT<char>& placeholder,
                                       const E2EImagePreview_s& preview) override;
+    // Recorded; NO for an unknown message. Content the web serves under the
+    // message's web file id (im-set web-content ID FILE) is written to the
+    // path at once and becomes the message's local file.
     bool DownloadFileForMessage(const Rnx::CStringT<char>& messageId, const Rnx::CStringT<char>& path) override;
     void SetInputStatus(uint32_t status) override;
     bool RevokeMessageByXMPPGuid(const Rnx::CStringT<char>& guid, int32_t reserved) override;

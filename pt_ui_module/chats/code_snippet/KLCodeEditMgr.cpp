@@ -15,6 +15,11 @@
 #include "ns/PlugInLibrary.h"
 #include "ns/SHA256.h"
 
+#include <archive.h>
+#include <archive_entry.h>
+#include <json/json.h>
+
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -333,4 +338,89 @@ std::optional<std::vector<std::string>> KLCodeEditMgr::supportLanguageArray() co
         start = found + separator.size();
     }
     return pieces;
+}
+
+// --- The snippet package -------------------------------------------------------------------------------
+
+bool KLCodeEditMgr::SaveCodeSnippetPropertyFile(const std::string& path, const CodeSnippetProperty& property)
+{
+    if (path.empty())
+        return false;
+    Json::Value root(Json::objectValue);
+    root["description"] = property.description;
+    root["type"] = property.type;
+    root["total_lines"] = Json::UInt(property.totalLines);
+    Json::StreamWriterBuilder builder;
+    builder["indentation"] = "";
+    const std::string text = Json::writeString(builder, root) + "\n";
+    std::FILE* file = std::fopen(path.c_str(), "wb+");
+    if (!file)
+        return false;
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    return std::fclose(file) == 0 && written;
+}
+
+bool KLCodeEditMgr::zipFiles(const std::vector<std::string>& paths, const std::string& archivePath)
+{
+    if (paths.empty() || archivePath.empty() || archivePath[0] != '/')
+        return false;
+    ::unlink(archivePath.c_str());
+    archive* zip = archive_write_new();
+    bool ok = zip && archive_write_set_format_zip(zip) == ARCHIVE_OK &&
+              archive_write_set_options(zip, "zip:compression=deflate") == ARCHIVE_OK &&
+              archive_write_open_filename(zip, archivePath.c_str()) == ARCHIVE_OK;
+    for (size_t i = 0; ok && i < paths.size(); ++i) {
+        const std::string& path = paths[i];
+        const size_t slash = path.find_last_of('/');
+        const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+        struct stat info {};
+        const int fd = path.empty() || path[0] != '/' ? -1 : ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        ok = fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && !name.empty();
+        std::string bytes;
+        if (ok) {
+            bytes.resize(size_t(info.st_size));
+            size_t done = 0;
+            while (ok && done < bytes.size()) {
+                const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
+                ok = got > 0;
+                done += ok ? size_t(got) : 0;
+            }
+        }
+        if (fd >= 0)
+            ::close(fd);
+        if (!ok)
+            break;
+        archive_entry* entry = archive_entry_new();
+        archive_entry_set_pathname(entry, name.c_str());
+        archive_entry_set_filetype(entry, AE_IFREG);
+        archive_entry_set_perm(entry, 0644);
+        archive_entry_set_size(entry, la_int64_t(bytes.size()));
+        archive_entry_set_mtime(entry, info.st_mtime, 0);
+        ok = archive_write_header(zip, entry) == ARCHIVE_OK &&
+             (bytes.empty() || archive_write_data(zip, bytes.data(), bytes.size()) == la_ssize_t(bytes.size()));
+        archive_entry_free(entry);
+    }
+    if (zip) {
+        ok = archive_write_close(zip) == ARCHIVE_OK && ok;
+        archive_write_free(zip);
+    }
+    if (!ok)
+        ::unlink(archivePath.c_str());
+    return ok;
+}
+
+bool KLCodeEditMgr::zipCodeSnippetFiles(KLCodeEditorView& view)
+{
+    const std::vector<std::string> paths = {view.codeFileFullPath, view.rtfFullPath, view.htmlFullPath,
+                                            view.propertyFullPath};
+    for (const std::string& path : paths) {
+        struct stat info {};
+        if (path.empty() || ::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+            return false;
+    }
+    const std::string& code = view.codeFileFullPath;
+    const std::string archive = code + ".zip";
+    view.zipFullPath = archive;
+    struct stat info {};
+    return zipFiles(paths, archive) && ::stat(archive.c_str(), &info) == 0;
 }

@@ -19,12 +19,14 @@
 #include "ns/CodeEditorView.h"
 #include "ns/Object.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 class ISourceEditController;
+class KLCodeEditorView;
 class KLCodeEditorWnd;
 class KLSourceEditController;
 class PropSetFile;
@@ -105,6 +107,27 @@ public:
     // "menu.language" expanded and split at "||" (empty pieces kept);
     // nullopt when it expands to nothing.
     std::optional<std::vector<std::string>> supportLanguageArray() const;
+
+    // --- The snippet package -------------------------------------------------------------------------
+    // What a package's property file holds.
+    struct CodeSnippetProperty {
+        std::string description;
+        std::string type;
+        uint32_t totalLines = 0;
+    };
+    // Writes the property file: a compact JSON object, its members sorted
+    // ("description", "total_lines", "type"), then a newline; the file is
+    // created or truncated. True when every byte was written.
+    static bool SaveCodeSnippetPropertyFile(const std::string& path, const CodeSnippetProperty& property);
+    // Zips the files, in order and under their bare names, into archivePath
+    // (replaced when there), in process: no tool runs and the current
+    // folder never changes. False, with no archive left, on any failure.
+    static bool zipFiles(const std::vector<std::string>& paths, const std::string& archivePath);
+    // The package of the four files the view holds (code, RTF, HTML,
+    // property file), zipped beside the code file as its name + ".zip"; sets
+    // the view's zipFullPath. NO unless all four exist and the archive was
+    // written.
+    static bool zipCodeSnippetFiles(KLCodeEditorView& view);
 
 private:
     std::unique_ptr<PropSetFile> props_;

@@ -4,27 +4,40 @@
 #include "adapters/KXPTAppInterfaceAdapter.h"
 #include "im_bridge/KLMessageAdapter.h"
 #include "im_bridge/KLMessageSessionAdapter.h"
+#include "search/KLChatFileItem.h"
 
 #include "KCommonUI/KLDownloadNames.h"
 
 #include "rnx/CFileName.h"
 #include "rnx/RnxGUID.h"
 
+#include "ns/ArchiveReader.h"
 #include "ns/FileManager.h"
 #include "ns/NotificationCenter.h"
 #include "ns/Perform.h"
 #include "ns/RunLoop.h"
 #include "ns/String.h"
+#include "ns/ThreadPool.h"
 
 #include <json/json.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 constexpr const char* kCodeSnippetSend = "kIM_CodeSnippet_Send";
 constexpr const char* kCodeSnippetDownloadResult = "kIM_NotifyCodeSnippetDownloadCompletionResult";
+constexpr const char* kCodeSnippetEditNeedDownload = "kIM_NotifyCodeSnippetEditNeedDownload";
+constexpr const char* kCodeSnippetEditUpdated = "kIM_NotifyCodeSnippetEditUpdated";
+constexpr const char* kEditFolderName = "CodeSnippet";
 
 ns::Ref<KLCodeSnippetUploadDownloadMgr>& sharedSnippetMgrRef()
 {
@@ -77,6 +90,36 @@ bool isPlainSnippetName(const std::string& name)
     return clean && *clean == name;
 }
 
+// An id from outside names a folder only hex-encoded: never a path, a way up
+// or a name that differs from another id's only in letter case.
+std::string hexFolderName(const std::string& id)
+{
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string hex;
+    hex.reserve(id.size() * 2);
+    for (const unsigned char c : id) {
+        hex += kDigits[c >> 4];
+        hex += kDigits[c & 0xf];
+    }
+    return hex;
+}
+
+// A snippet folder is ours alone: made 0700, and an existing one is used only
+// when it is a real folder (no link) of this user that no one else may write.
+bool isPrivateFolder(const std::string& path)
+{
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() &&
+           (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+bool makePrivateFolder(const std::string& path)
+{
+    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
+        return false;
+    return isPrivateFolder(path);
+}
+
 constexpr const char* kTimeoutSeparator = "[#####]";
 constexpr const char* kTimeoutSelector = "downloadTimeout";
 // A property file is a few dozen bytes; anything this large is not one.
@@ -87,8 +130,15 @@ constexpr size_t kMaxPropertyFile = 1 << 20;
 KLCodeSnippetUploadDownloadMgr* KLCodeSnippetUploadDownloadMgr::sharedInstance()
 {
     auto& shared = sharedSnippetMgrRef();
-    if (!shared)
+    if (!shared) {
         shared = ns::make<KLCodeSnippetUploadDownloadMgr>();
+        KLCodeSnippetUploadDownloadMgr* mgr = shared.get();
+        auto& center = ns::NotificationCenter::defaultCenter();
+        center.addObserver(mgr, kCodeSnippetEditNeedDownload, nullptr,
+                           [mgr](const ns::Notification& note) { mgr->onCodeSnippetEdited(note); });
+        center.addObserver(mgr, kCodeSnippetEditUpdated, nullptr,
+                           [mgr](const ns::Notification& note) { mgr->onCodeSnippetEditUpdated(note); });
+    }
     return shared.get();
 }
 
@@ -96,8 +146,10 @@ void KLCodeSnippetUploadDownloadMgr::releaseSharedInstance()
 {
     auto& shared = sharedSnippetMgrRef();
     // Pending time-outs would keep it (and this module's code) alive.
-    if (shared)
+    if (shared) {
         ns::cancelPerforms(shared.get());
+        ns::NotificationCenter::defaultCenter().removeObserver(shared.get());
+    }
     shared.reset();
 }
 
@@ -209,7 +261,10 @@ std::optional<ns::Dict> KLCodeSnippetUploadDownloadMgr::getCodeSnippetFileDict(c
     std::string codeType;
     uint32_t totalLine = 0;
     if (!code || !rtf || !getCodeSnippetProperty(sessionId, messageId, &codeType, &totalLine)) {
-        checkCodeSnippetMsgFiles(sessionId, messageId);
+        // A package that would not unpack was reported once; drawing it
+        // again does not unpack it again.
+        if (!unpackFailed_.count({sessionId, messageId}))
+            checkCodeSnippetMsgFiles(sessionId, messageId);
         return std::nullopt;
     }
     // The archive of "name.ext" is "name.ext.zip": the name shown is "name".
@@ -233,22 +288,23 @@ std::optional<std::string> KLCodeSnippetUploadDownloadMgr::codeSnippetFileDir(co
                                                                               const std::string& subDir)
 {
     std::string folder(Rnx::CFileName::GetSpecialDirectory(Rnx::CFileName::kFolderUserData, 1).GetString());
-    if (folder.empty())
+    const auto& files = ns::FileManager::defaultManager();
+    bool isFolder = false;
+    if (folder.empty() || (!(files.fileExists(folder, &isFolder) && isFolder) && !files.createDirectory(folder, true)))
         return std::nullopt;
     KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
     const std::string me = messenger ? messenger->getMySelfJID() : std::string();
-    const std::string last = subDir.empty() ? std::string(Rnx::RnxGUID().GetStr().GetString()) : subDir;
-    for (const std::string& level : {me, sessionId, last}) {
+    const std::string last =
+        subDir.empty() ? std::string(Rnx::RnxGUID().GetStr().GetString()) : hexFolderName(subDir);
+    for (const std::string& level : {hexFolderName(me), hexFolderName(sessionId), last}) {
         if (level.empty())
             continue;
         if (!isPlainSnippetName(level))
             return std::nullopt;
         folder += "/" + level;
+        if (!makePrivateFolder(folder))
+            return std::nullopt;
     }
-    const auto& files = ns::FileManager::defaultManager();
-    bool isFolder = false;
-    if (!(files.fileExists(folder, &isFolder) && isFolder) && !files.createDirectory(folder, true))
-        return std::nullopt;
     return folder;
 }
 
@@ -284,6 +340,7 @@ bool KLCodeSnippetUploadDownloadMgr::downloadCodeSnippetZipFile(const std::strin
     if (!session->downloadCodeFileForMessage(messageId, target))
         return false;
     failedDownloads_.erase({sessionId, messageId});
+    unpackFailed_.erase({sessionId, messageId});
     schedule2DownloadTimeout(sessionId, messageId);
     return true;
 }
@@ -345,13 +402,25 @@ bool KLCodeSnippetUploadDownloadMgr::checkCodeSnippetMsgFiles(const std::string&
         onDownloadCodeSnippetCompletionResult(sessionId, messageId, ns::Value(kFilesReady));
         return true;
     }
+    // A package that would not unpack is not unpacked again: it stays failed
+    // until a new download of it starts.
+    const std::pair<std::string, std::string> key{sessionId, messageId};
+    if (unpackFailed_.count(key)) {
+        onDownloadCodeSnippetCompletionResult(sessionId, messageId, ns::Value(kFilesNotReady));
+        return false;
+    }
+    // Only the unpacking leaves the main thread; the adapter is read here.
     const std::string archive = message->m_localFilePath;
+    const std::string codeFileName = getMainCodeFileName(sessionId, messageId);
     ns::Ref<KLCodeSnippetUploadDownloadMgr> self = ns::protect(this);
-    ns::RunLoop::main().async([self, sessionId, messageId, archive] {
-        const bool ready = self->unzip(archive) && self->isCodeSnippetFilesReady(sessionId, messageId);
-        self->onDownloadCodeSnippetCompletionResult(sessionId, messageId,
-                                                    ns::Value(ready ? kFilesReady : kFilesNotReady));
-    });
+    ns::ThreadPool::shared().run([archive, codeFileName] { return unzipPackage(archive, codeFileName); },
+                                 [self, sessionId, messageId](bool unpacked) {
+                                     if (!unpacked)
+                                         self->unpackFailed_.insert({sessionId, messageId});
+                                     const bool ready = unpacked && self->isCodeSnippetFilesReady(sessionId, messageId);
+                                     self->onDownloadCodeSnippetCompletionResult(
+                                         sessionId, messageId, ns::Value(ready ? kFilesReady : kFilesNotReady));
+                                 });
     return false;
 }
 
@@ -370,7 +439,206 @@ void KLCodeSnippetUploadDownloadMgr::onDownloadCodeSnippetCompletionResult(const
         {{"sessionID", ns::Value(sessionId)}, {"messageID", ns::Value(messageId)}, {"result", result}});
 }
 
-bool KLCodeSnippetUploadDownloadMgr::unzip(const std::string&) const
+bool KLCodeSnippetUploadDownloadMgr::unzip(const std::string& archivePath, const std::string& codeFileName) const
 {
-    return false;
+    return unzipPackage(archivePath, codeFileName);
+}
+
+std::vector<std::string> KLCodeSnippetUploadDownloadMgr::packageFileNames(const std::string& codeFileName)
+{
+    if (codeFileName.empty() || !isPlainSnippetName(codeFileName))
+        return {};
+    const std::string base = withoutLastExtension(codeFileName);
+    return {codeFileName, base + kRtfSuffix, base + kHtmlSuffix, base + kPropertiesSuffix};
+}
+
+bool KLCodeSnippetUploadDownloadMgr::unzipPackage(const std::string& archivePath, const std::string& codeFileName)
+{
+    namespace fs = std::filesystem;
+    if (!isFile(archivePath))
+        return false;
+    const std::string name = snippetFileName(archivePath);
+    const size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos && dot != 0 && !(name.size() - dot == 4 && ns::str::hasSuffixCaseInsensitive(name, ".zip")))
+        return false;
+    const std::vector<std::string> expected = packageFileNames(codeFileName);
+    const std::string folder = folderOf(archivePath);
+    if (expected.empty() || folder.empty() || !isPrivateFolder(folder))
+        return false;
+
+    // The archive came from outside: it may hold the package's four files as
+    // plain entries of bounded size, and nothing else.
+    const ns::Ref<ns::ArchiveReader> reader = ns::ArchiveReader::readerWithPath(archivePath);
+    ns::ArchiveLimits limits;
+    limits.maxEntries = expected.size();
+    limits.maxEntrySize = kMaxPackageFile;
+    limits.maxTotalSize = kMaxPackageFile * expected.size();
+    // The sizes bound what a bomb can write; code compresses well, so a
+    // ratio check would refuse honest packages.
+    limits.ratioFloor = limits.maxTotalSize;
+    reader->setLimits(limits);
+    const std::optional<std::vector<ns::ArchiveEntry>> entries = reader->entries();
+    if (!entries || entries->empty())
+        return false;
+    std::set<std::string> seen;
+    for (const ns::ArchiveEntry& entry : *entries) {
+        if (entry.type != ns::ArchiveEntryType::File || entry.size > kMaxPackageFile ||
+            std::find(expected.begin(), expected.end(), entry.path) == expected.end() || !seen.insert(entry.path).second)
+            return false;
+    }
+
+    // Unpacked into a fresh private folder first, then moved into place, so a
+    // refused or broken archive leaves nothing beside it.
+    std::string work = folder + "/.unpack-XXXXXX";
+    if (!::mkdtemp(work.data()))
+        return false;
+    const auto cleanUp = [&work] {
+        std::error_code ignored;
+        fs::remove_all(work, ignored);
+    };
+    const std::string unpacked = work + "/package";
+    if (!reader->extractTo(unpacked, ns::ArchiveDestination::NewFolder)) {
+        cleanUp();
+        return false;
+    }
+    for (const std::string& member : seen) {
+        struct stat info {};
+        const std::string from = unpacked + "/" + member;
+        if (::lstat(from.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || uint64_t(info.st_size) > kMaxPackageFile) {
+            cleanUp();
+            return false;
+        }
+    }
+    for (const std::string& member : seen) {
+        if (::rename((unpacked + "/" + member).c_str(), (folder + "/" + member).c_str()) != 0) {
+            cleanUp();
+            return false;
+        }
+    }
+    cleanUp();
+    return true;
+}
+
+// --- Edits ------------------------------------------------------------------------------------------
+
+std::optional<std::string> KLCodeSnippetUploadDownloadMgr::editCodeSnippetMsgContentWithSessionId(
+    const std::string& sessionId, const std::string& messageId, const std::string& editFilePath,
+    const std::string& editFileName)
+{
+    KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
+    if (!messenger || sessionId.empty() || messageId.empty() || editFilePath.empty() || editFileName.empty())
+        return std::nullopt;
+    const ns::Ref<KLChatFileItem> file = messenger->getFileWithMessageID(messageId, sessionId);
+    if (!file || file->fileName.empty())
+        return std::nullopt;
+    std::optional<std::string> request =
+        messenger->editCodeSnippetMsgWithFileId(file->webID, editFileName, editFilePath, false);
+    // The new package's folder is ours to remove once the edit is answered.
+    const std::optional<std::string> root = editCodeSnippetRootDir();
+    const std::string folder = folderOf(editFilePath);
+    if (request && root && folder.size() > root->size() + 1 && folder.compare(0, root->size() + 1, *root + "/") == 0 &&
+        folder.find("/..") == std::string::npos)
+        editFolders_[*request] = folder;
+    return request;
+}
+
+std::optional<std::string> KLCodeSnippetUploadDownloadMgr::editCodeSnippetMsgTitleWithSessionId(
+    const std::string& sessionId, const std::string& messageId, const std::string& editFileName)
+{
+    KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
+    if (!messenger || sessionId.empty() || messageId.empty() || editFileName.empty())
+        return std::nullopt;
+    const ns::Ref<KLChatFileItem> file = messenger->getFileWithMessageID(messageId, sessionId);
+    if (!file || file->fileName.empty())
+        return std::nullopt;
+    // The message's own file stays as it is: only its name changes.
+    const ns::Ref<KLMessageAdapter> message = snippetMessage(sessionId, messageId);
+    const std::string localPath = message ? message->m_localFilePath : std::string();
+    return messenger->editCodeSnippetMsgWithFileId(file->webID, editFileName, localPath, true);
+}
+
+void KLCodeSnippetUploadDownloadMgr::onCodeSnippetEdited(const ns::Notification& notification)
+{
+    KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
+    const ns::Value& webValue = notification["webFileID"];
+    const std::string webFileId = webValue.isString() ? webValue.toString() : std::string();
+    if (!messenger || webFileId.empty())
+        return;
+    const ns::Ref<KLChatFileItem> file = messenger->getFileWithWebFileID(webFileId);
+    if (!file || file->fileName.empty())
+        return;
+    const std::optional<std::string> folder = editCodeSnippetWebFileIdDirWithFileItem(file.get());
+    const std::string archive = hexFolderName(webFileId) + ".zip";
+    const std::string target = folder ? *folder + "/" + archive : std::string();
+    const ns::Value& size = notification["fileSize"];
+    messenger->downloadFileForEditCodeSnippetWithFileId(webFileId, target, size.isNumber() ? size.toInt64() : 0);
+}
+
+void KLCodeSnippetUploadDownloadMgr::onCodeSnippetEditUpdated(const ns::Notification& notification)
+{
+    const ns::Value& request = notification["editReqId"];
+    const auto found = request.isString() ? editFolders_.find(request.toString()) : editFolders_.end();
+    if (found == editFolders_.end())
+        return;
+    std::error_code ignored;
+    std::filesystem::remove_all(found->second, ignored);
+    editFolders_.erase(found);
+}
+
+std::optional<std::string> KLCodeSnippetUploadDownloadMgr::editCodeSnippetRootDir()
+{
+    std::string folder(Rnx::CFileName::GetSpecialDirectory(Rnx::CFileName::kFolderUserData, 1).GetString());
+    if (folder.empty())
+        return std::nullopt;
+    KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
+    const std::string me = messenger ? hexFolderName(messenger->getMySelfJID()) : std::string();
+    if (!me.empty())
+        folder += "/" + me;
+    return folder + "/" + kEditFolderName;
+}
+
+std::optional<std::string> KLCodeSnippetUploadDownloadMgr::editCodeSnippetWebFileIdDir(const std::string& sessionId,
+                                                                                       const std::string& messageId)
+{
+    KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
+    const ns::Ref<KLChatFileItem> file =
+        messenger && !sessionId.empty() && !messageId.empty() ? messenger->getFileWithMessageID(messageId, sessionId)
+                                                              : nullptr;
+    return file ? editCodeSnippetWebFileIdDirWithFileItem(file.get()) : std::nullopt;
+}
+
+std::optional<std::string> KLCodeSnippetUploadDownloadMgr::editCodeSnippetWebFileIdDir(const std::string& webFileId)
+{
+    KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
+    const ns::Ref<KLChatFileItem> file =
+        messenger && !webFileId.empty() ? messenger->getFileWithWebFileID(webFileId) : nullptr;
+    return file ? editCodeSnippetWebFileIdDirWithFileItem(file.get()) : std::nullopt;
+}
+
+std::optional<std::string> KLCodeSnippetUploadDownloadMgr::editCodeSnippetWebFileIdDirWithFileItem(
+    const KLChatFileItem* file)
+{
+    const std::optional<std::string> root = file ? editCodeSnippetRootDir() : std::nullopt;
+    if (!root)
+        return std::nullopt;
+    const auto& files = ns::FileManager::defaultManager();
+    const std::string data(Rnx::CFileName::GetSpecialDirectory(Rnx::CFileName::kFolderUserData, 1).GetString());
+    const std::string parent = folderOf(*root);
+    bool isFolder = false;
+    if (!(files.fileExists(data, &isFolder) && isFolder) && !files.createDirectory(data, true))
+        return std::nullopt;
+    if (parent != data && !makePrivateFolder(parent))
+        return std::nullopt;
+    std::string folder = *root;
+    if (!makePrivateFolder(folder))
+        return std::nullopt;
+    if (!file->webID.empty()) {
+        folder += "/" + hexFolderName(file->webID);
+        if (!makePrivateFolder(folder))
+            return std::nullopt;
+    }
+    folder += "/" + std::string(Rnx::RnxGUID().GetStr().GetString());
+    if (!isPlainSnippetName(snippetFileName(folder)) || !makePrivateFolder(folder))
+        return std::nullopt;
+    return folder;
 }

@@ -14,19 +14,25 @@
 // once its download has failed it stays failed (the message view shows the
 // failed placeholder) until a new download of it starts.
 //
-// Least form: the archive is not unpacked yet (unzip answers NO), so a
-// package whose files are not already beside the archive is reported not
-// ready; the edit requests join with the snippet editor.
+// Least form: an edit download is started whether or not the file is on
+// disk already: the core's file record tells no local path yet.
 
 #include "ns/Object.h"
 #include "ns/Value.h"
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
+
+namespace ns {
+class Notification;
+}
+class KLChatFileItem;
 
 class KLCodeSnippetUploadDownloadMgr : public ns::Object {
 public:
@@ -113,11 +119,56 @@ public:
     // Posts the completion notification; nothing for an empty id.
     void onDownloadCodeSnippetCompletionResult(const std::string& sessionId, const std::string& messageId,
                                                const ns::Value& result);
-    // Unpacks the archive beside itself.
-    // Least form: answers NO; unpacking joins with the snippet package.
-    bool unzip(const std::string& archivePath) const;
+    // The package's file names for its code file N+E: N+E, N._rtf, N._html,
+    // N._properties; none when the name is not a plain file name.
+    static std::vector<std::string> packageFileNames(const std::string& codeFileName);
+    // Each file of a package holds at most this many bytes.
+    static constexpr uint64_t kMaxPackageFile = uint64_t(4) << 20;
+    // Unpacks the package of the code file codeFileName beside its archive
+    // (an extension other than "zip", any letter case, refuses it). The
+    // archive may hold only the package's files, each a plain entry of at
+    // most 4 MB; they are unpacked into a fresh private folder and moved into
+    // place only when all are, into a folder of this user that no one else
+    // may write. NO, with nothing written beside the archive, otherwise.
+    // Any thread.
+    static bool unzipPackage(const std::string& archivePath, const std::string& codeFileName);
+    bool unzip(const std::string& archivePath, const std::string& codeFileName) const;
+
+    // --- Edits ---------------------------------------------------------------------------
+    // A new archive for the snippet message: its file's web id, the new name
+    // and the archive's path go to the messenger as an edit of kind 3. The
+    // request id, nil when an argument is empty, the message has no named
+    // file or the messenger refuses. The archive's folder goes once the edit
+    // is answered when it is an edit folder of ours.
+    std::optional<std::string> editCodeSnippetMsgContentWithSessionId(const std::string& sessionId,
+                                                                      const std::string& messageId,
+                                                                      const std::string& editFilePath,
+                                                                      const std::string& editFileName);
+    // A new name only (kind 1), with the message's own file.
+    std::optional<std::string> editCodeSnippetMsgTitleWithSessionId(const std::string& sessionId,
+                                                                    const std::string& messageId,
+                                                                    const std::string& editFileName);
+    // "kIM_NotifyCodeSnippetEditNeedDownload": fetches the edited file
+    // ("webFileID", "fileSize") as W.zip into a new edit folder.
+    void onCodeSnippetEdited(const ns::Notification& notification);
+    // "kIM_NotifyCodeSnippetEditUpdated": the edit of "editReqId" was
+    // answered; its folder goes.
+    void onCodeSnippetEditUpdated(const ns::Notification& notification);
+    // A new private edit folder: the data folder, the user's JID,
+    // "CodeSnippet", the web file id (hex, when not empty) and a new GUID; nil
+    // without a file.
+    static std::optional<std::string> editCodeSnippetWebFileIdDir(const std::string& sessionId,
+                                                                  const std::string& messageId);
+    static std::optional<std::string> editCodeSnippetWebFileIdDir(const std::string& webFileId);
+    static std::optional<std::string> editCodeSnippetWebFileIdDirWithFileItem(const KLChatFileItem* file);
+    // The folder all edit folders lie in; nil when the data folder is unknown.
+    static std::optional<std::string> editCodeSnippetRootDir();
 
 private:
+    // Folders of edits waiting for their answer, by request id.
+    std::map<std::string, std::string> editFolders_;
     // Snippets whose last download ended not ready, by session and message.
     std::set<std::pair<std::string, std::string>> failedDownloads_;
+    // Snippets whose archive would not unpack, until a new download starts.
+    std::set<std::pair<std::string, std::string>> unpackFailed_;
 };

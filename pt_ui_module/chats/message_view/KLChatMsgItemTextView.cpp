@@ -530,6 +530,13 @@ std::string KLChatMsgItemTextView::dumpSummary() const
     // A voice clip's wave: moving while it plays, else still.
     if (auto* voice = dynamic_cast<KLPTIMVoiceCell*>(currentTextAttachmentCell()))
         summary += std::string(" voice=") + (voice->isAnimating() ? "playing" : "still");
+    // A code snippet's lines as its cell draws them, one " | " between lines.
+    if (auto* snippet = dynamic_cast<KLPTCodeSnippetCell*>(currentTextAttachmentCell())) {
+        std::vector<std::string> lines = ns::str::split(snippet->copyCodeSnippetContent(), "\n");
+        while (!lines.empty() && lines.back().empty())
+            lines.pop_back();
+        summary += " code=" + quoted(ns::str::join(lines, " | "));
+    }
     // A card row as a reader goes through it, its cells named.
     if (const KLMessageAdapter* message = rowMessage(); message && message->m_msgType == kTypeAppCard) {
         const KLCommonAppData* card = commonAppData();
