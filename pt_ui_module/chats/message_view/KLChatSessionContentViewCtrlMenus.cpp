@@ -6,7 +6,6 @@
 #include "chats/message_view/KLChatSessionContentViewCtrl.h"
 
 #include "adapters/KLMessengerAdapter.h"
-#include "frame/KXLoader.h"
 #include "adapters/KXPTAppHelperAdapter.h"
 #include "adapters/KXPTAppInterfaceAdapter.h"
 #include "chats/KLChatsMgr.h"
@@ -20,6 +19,7 @@
 #include "contacts/KLUserModule.h"
 #include "frame/KLPTUIApi.h"
 #include "frame/KLPTUIMgr.h"
+#include "frame/KXLoader.h"
 #include "im_bridge/KLMessageAdapter.h"
 #include "im_bridge/KLMessageSessionAdapter.h"
 #include "im_bridge/KLNewCommonAPI.h"
@@ -38,6 +38,7 @@
 
 #include "ns/Event.h"
 #include "ns/Format.h"
+#include "ns/Log.h"
 #include "ns/Pasteboard.h"
 #include "ns/SavePanel.h"
 #include "ns/TreeNode.h"
