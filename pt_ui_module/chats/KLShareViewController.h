@@ -11,6 +11,8 @@
 
 #include "KCommonUI/KLBaseViews.h"
 
+#include "ns/Date.h"
+
 #include "ns/TextView.h"
 
 #include <string>

@@ -3,6 +3,7 @@
 #include "adapters/KLMessengerAdapter.h"
 #include "adapters/KXPTAppInterfaceAdapter.h"
 #include "chats/message_view/KLChatMsgItemContentView.h"
+#include "chats/message_view/KLChatMessageOpener.h"
 #include "chats/message_view/KLChatMsgItemInfo.h"
 #include "chats/message_view/KLChatMsgItemTextView.h"
 #include "chats/message_view/KLChatNoMouseDownTextView.h"

@@ -23,6 +23,8 @@
 #include "im_bridge/KLNewCommonAPI.h"
 #include "search/KLChatSearchMessageInfo.h"
 
+#include "KCommonUI/KLStackView.h"
+
 #include "ns/NotificationCenter.h"
 #include "ns/Perform.h"
 #include "ns/ScrollView.h"

@@ -8,6 +8,7 @@
 #include "adapters/KLMessengerAdapter.h"
 #include "adapters/KXPTAppHelperAdapter.h"
 #include "adapters/KXPTAppInterfaceAdapter.h"
+#include "chats/KLChatCallLog.h"
 #include "chats/KLChatsMgr.h"
 #include "chats/KLCustomEmojiMgr.h"
 #include "chats/KLShareManager.h"
@@ -38,7 +39,6 @@
 
 #include "ns/Event.h"
 #include "ns/Format.h"
-#include "ns/Log.h"
 #include "ns/Pasteboard.h"
 #include "ns/SavePanel.h"
 #include "ns/TreeNode.h"
@@ -152,7 +152,7 @@ void KLChatSessionContentViewCtrl::updateMenuWithMessage(KLMessageAdapter* messa
                                                          bool includeShareMenu, bool isOnlyFileMenuItem)
 {
     calls_.record("updateMenuWithMessage", {message ? message->m_msgID : std::string("nil"),
-                                            Log::number(int64_t(fileStatus)), Log::flag(includeShareMenu)});
+                                            KLChatCallLog::number(int64_t(fileStatus)), KLChatCallLog::flag(includeShareMenu)});
     chatMenuItems_.clear();
     updateShareMessageMenuWithMessage(message);
     if (!isOnlyFileMenuItem && (!message || !message->isVoiceMessge()))
@@ -348,7 +348,7 @@ void KLChatSessionContentViewCtrl::showImageMenuWithMessage(KLMessageAdapter* me
                                                            ns::Button* button)
 {
     calls_.record("showImageMenuWithMessage",
-                  {message ? message->m_msgID : std::string("nil"), Log::number(fileStatus)});
+                  {message ? message->m_msgID : std::string("nil"), KLChatCallLog::number(fileStatus)});
     KLChatMsgItemInfo* item = selectedNode_ ? rowModelOf(selectedNode_) : nullptr;
     if (!item)
         return;
