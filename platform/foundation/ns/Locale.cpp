@@ -7,9 +7,13 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <utility>
+
+#include <unistd.h>
 
 namespace ns {
 
@@ -17,10 +21,16 @@ namespace locale_detail {
 
 constexpr const char* kFallbackIdentifier = "en_US";
 
+// The environment variables current() and preferredLanguages() read.
+constexpr const char* kLanguageVariables[] = {"LANGUAGE", "LC_ALL", "LANG"};
+
 struct Overrides {
     std::mutex mutex;
     std::optional<Locale> current;
     std::optional<std::vector<std::string>> languages;
+    // preferredLanguagesStamp(): the variables as last read, and the stamp.
+    std::optional<std::string> seen[std::size(kLanguageVariables)];
+    uint64_t stamp = 0;
 };
 
 Overrides& overrides()
@@ -104,6 +114,37 @@ void Locale::setCurrent(std::optional<Locale> locale)
     auto& o = locale_detail::overrides();
     std::lock_guard<std::mutex> lock(o.mutex);
     o.current = std::move(locale);
+    ++o.stamp;
+}
+
+uint64_t Locale::preferredLanguagesStamp()
+{
+    auto& o = locale_detail::overrides();
+    std::lock_guard<std::mutex> lock(o.mutex);
+    // A variable set, changed or removed since the last call moves the stamp.
+    // One walk of the environment finds the three, as getenv would, for a
+    // third of three getenv calls.
+    constexpr size_t count = std::size(locale_detail::kLanguageVariables);
+    const char* values[count] = {};
+    for (char** entry = environ; entry && *entry; ++entry) {
+        const char* text = *entry;
+        if (text[0] != 'L')
+            continue;
+        for (size_t i = 0; i < count; ++i) {
+            const std::string_view name = locale_detail::kLanguageVariables[i];
+            if (!values[i] && std::strncmp(text, name.data(), name.size()) == 0 && text[name.size()] == '=')
+                values[i] = text + name.size() + 1;
+        }
+    }
+    for (size_t i = 0; i < count; ++i) {
+        const char* value = values[i];
+        std::optional<std::string>& seen = o.seen[i];
+        if (value ? (seen && *seen == value) : !seen)
+            continue;
+        seen = value ? std::optional<std::string>(value) : std::nullopt;
+        ++o.stamp;
+    }
+    return o.stamp;
 }
 
 Locale Locale::system()
@@ -163,6 +204,7 @@ void Locale::setPreferredLanguages(std::optional<std::vector<std::string>> langu
     auto& o = locale_detail::overrides();
     std::lock_guard<std::mutex> lock(o.mutex);
     o.languages = std::move(languages);
+    ++o.stamp;
 }
 
 std::string Locale::languageCode() const { return icu_detail::toIcu(*this).getLanguage(); }
