@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -31,6 +32,9 @@ struct Overrides {
     // preferredLanguagesStamp(): the variables as last read, and the stamp.
     std::optional<std::string> seen[std::size(kLanguageVariables)];
     uint64_t stamp = 0;
+    // The environment's entries as last walked (see preferredLanguagesStamp).
+    bool environmentSeen = false;
+    uint64_t environmentPrint = 0;
 };
 
 Overrides& overrides()
@@ -121,9 +125,19 @@ uint64_t Locale::preferredLanguagesStamp()
 {
     auto& o = locale_detail::overrides();
     std::lock_guard<std::mutex> lock(o.mutex);
-    // A variable set, changed or removed since the last call moves the stamp.
-    // One walk of the environment finds the three, as getenv would, for a
-    // third of three getenv calls.
+    // setenv and unsetenv put a new entry in the environment or move the
+    // others: while the same entries stand in the same places, no variable
+    // was set, changed or removed. Only a caller writing into the text it
+    // gave putenv would go unseen. One walk over the pointers, where reading
+    // the variables compares names.
+    uint64_t print = reinterpret_cast<uintptr_t>(environ);
+    for (char** entry = environ; entry && *entry; ++entry)
+        print = print * 1099511628211u + reinterpret_cast<uintptr_t>(*entry);
+    if (o.environmentSeen && o.environmentPrint == print)
+        return o.stamp;
+    o.environmentSeen = true;
+    o.environmentPrint = print;
+    // A variable set, changed or removed since the last read moves the stamp.
     constexpr size_t count = std::size(locale_detail::kLanguageVariables);
     const char* values[count] = {};
     for (char** entry = environ; entry && *entry; ++entry) {
