@@ -402,6 +402,15 @@ void KLFitStatusView::updateUI()
         KLSpeecher::speakString(after);
 }
 
+const std::string& KLFitStatusView::shortName(const std::string& name)
+{
+    if (shortNameOf_ != name) {
+        shortName_ = fsv::shortName(name);
+        shortNameOf_ = name;
+    }
+    return shortName_;
+}
+
 void KLFitStatusView::setLabel(const std::string& text, const std::string& tooltip, double cap, bool capFitted)
 {
     auto* label = dynamic_cast<ns::TextField*>(viewWithTag(kLabelTag));
@@ -420,7 +429,7 @@ void KLFitStatusView::updateReceivingSoundUI()
 {
     const int sharer = int(KLUserHelper::getPureComputerAudioSharingUserID());
     const std::string name = sharer ? KLUserHelper::getUserNameById(sharer) : std::string();
-    setLabel(fsv::fillName(fsv::kReceivingSoundFormat, fsv::shortName(name)),
+    setLabel(fsv::fillName(fsv::kReceivingSoundFormat, shortName(name)),
              fsv::fillName(fsv::kReceivingSoundFormat, name), fsv::kReceivingSoundCap, false);
     relayout();
 }
@@ -446,7 +455,7 @@ void KLFitStatusView::updateReceivingShareUI()
     const bool privilege = remote && remote->amIHasPrivilegeWithShareSourceId(shown);
     const char* format = controlling ? fsv::kControllingFormat : privilege ? fsv::kPrivilegeFormat : fsv::kViewingFormat;
     const std::string name = KLUserHelper::getUserNameById(int(shown));
-    setLabel(fsv::fillName(format, fsv::shortName(name)), fsv::fillName(format, name), fsv::kSendingCap, true);
+    setLabel(fsv::fillName(format, shortName(name)), fsv::fillName(format, name), fsv::kSendingCap, true);
     updateStopShareButton();
     updateDockButton();
     updateRecordIndicator();
@@ -495,7 +504,7 @@ void KLFitStatusView::updateSendingShareUI()
         const bool active = mine->IsBeingRemoteControlled() != 0;
         const std::string name = controller ? KLUserHelper::getUserNameById(int(controller)) : std::string();
         if (!name.empty())
-            text = fsv::fillName(active ? fsv::kControlledFormat : fsv::kWaitingFormat, fsv::shortName(name));
+            text = fsv::fillName(active ? fsv::kControlledFormat : fsv::kWaitingFormat, shortName(name));
         else
             text = meetingText();
     } else {

@@ -15,6 +15,7 @@
 #include "KCommonUI/KLTrackingView.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace ns {
@@ -181,6 +182,9 @@ private:
     void updateSendingSoundUI();
     void updateReceivingSoundUI();
     void setLabel(const std::string& text, const std::string& tooltip, double cap, bool capFitted);
+    // A name cut to the bar's length; the last one is kept, as the bar
+    // shows the same sharer through many updates.
+    const std::string& shortName(const std::string& name);
     std::string meetingText() const;
     ns::View* addIndicator(int64_t tag);
     bool wantsBreakoutClock() const;
@@ -191,6 +195,8 @@ private:
     void addSharedScreenItems(KLMenu* menu, bool& pending, bool& blank);
 
     int64_t fitbarType_ = 2;
+    std::optional<std::string> shortNameOf_;
+    std::string shortName_;
     ns::Ref<KLMenu> moreMenu_;
     ns::Ref<ns::Timer> blinkTimer_;
     int blinkTicket_ = 0;

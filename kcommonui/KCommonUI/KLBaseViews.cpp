@@ -99,8 +99,15 @@ KLTrackingBaseView::KLTrackingBaseView(ns::Rect frame) : KLBaseView(frame)
 
 void KLResetHoverTrackingArea(ns::View& view, ns::Ref<ns::TrackingArea>& area)
 {
-    if (area)
-        view.removeTrackingArea(area.get());
+    // The area is the visible rect whatever the view's frame: one still on
+    // the view stays, so a frame change neither remakes it nor has the
+    // pointer tracking collect the window's areas again. Its inside state
+    // then follows the pointer at the next pass, as a kept area's does.
+    if (area) {
+        const auto& areas = view.trackingAreas();
+        if (std::find(areas.begin(), areas.end(), area) != areas.end())
+            return;
+    }
     namespace opt = ns::TrackingAreaOption;
     area = ns::make<ns::TrackingArea>(ns::Rect{}, opt::MouseEnteredAndExited | opt::ActiveAlways | opt::InVisibleRect,
                                       &view);

@@ -24,9 +24,10 @@ class Color;
 class TrackingArea;
 } // namespace ns
 
-// Swaps a view's hover area (entered and exited, always active, over the
-// visible rectangle) for a fresh one, as views do when their tracking areas
-// are brought up to date.
+// Gives a view its hover area (entered and exited, always active, over the
+// visible rectangle) when the view does not hold it, as views do when their
+// tracking areas are brought up to date; one the view holds already follows
+// the visible rectangle and is kept.
 void KLResetHoverTrackingArea(ns::View& view, ns::Ref<ns::TrackingArea>& area);
 
 class KLBaseView : public ns::View {

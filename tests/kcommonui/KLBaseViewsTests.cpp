@@ -7,6 +7,7 @@
 
 #include "ns/Color.h"
 #include "ns/Image.h"
+#include "ns/TrackingArea.h"
 
 #include <string>
 
@@ -101,6 +102,33 @@ TEST_F(KLViewsTest, TrackingViewsReportHoverFromThePointer)
     view->cleanup();
     app().moveMouseTo(centreOf(*view));
     EXPECT_FALSE(view->hovered());
+}
+
+// A frame change keeps the view's one hover area, which follows the new
+// frame: the pointer's next move reports leaving and coming back.
+TEST_F(KLViewsTest, AHoverAreaOutlivesFrameChangesAndFollowsTheNewFrame)
+{
+    auto view = add(ns::make<KLTrackingBaseView>(), ns::Rect(10, 10, 100, 40));
+    std::vector<bool> changes;
+    view->setHoverHandler([&](bool hovered) { changes.push_back(hovered); });
+    app().moveMouseTo(centreOf(*view));
+    ASSERT_TRUE(view->hovered());
+    ASSERT_EQ(view->trackingAreas().size(), 1u);
+    const ns::TrackingArea* area = view->trackingAreas().front().get();
+    const ns::Point inside = centreOf(*view);
+
+    view->setFrame(ns::Rect(200, 10, 100, 40));
+    view->setFrameSize(ns::Size(120, 50));
+    ASSERT_EQ(view->trackingAreas().size(), 1u);
+    EXPECT_EQ(view->trackingAreas().front().get(), area);
+    app().moveMouseTo(inside);
+    EXPECT_FALSE(view->hovered());
+
+    view->setFrame(ns::Rect(10, 10, 100, 40));
+    app().moveMouseTo(inside);
+    EXPECT_TRUE(view->hovered());
+    EXPECT_EQ(changes, (std::vector<bool>{true, false, true}));
+    EXPECT_EQ(view->trackingAreas().front().get(), area);
 }
 
 TEST_F(KLViewsTest, DropDownButtonsDrawAnArrow)

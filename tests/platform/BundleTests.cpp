@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -221,6 +223,54 @@ TEST_F(BundleTest, PreferredLocalizationsUseTheCurrentLocaleWhenNothingIsSet)
     ns::Locale::setCurrent(std::nullopt);
     if (previousLanguage)
         ::setenv("LANGUAGE", saved.c_str(), 1);
+}
+
+// A bundle held across changes of the user's languages answers in the new
+// one at the next look-up, whichever way they changed.
+TEST_F(BundleTest, AHeldBundleFollowsEveryChangeOfTheLanguages)
+{
+    struct Saved {
+        const char* name;
+        std::optional<std::string> value;
+    };
+    std::vector<Saved> saved;
+    for (const char* name : {"LANGUAGE", "LC_ALL", "LANG"}) {
+        const char* v = std::getenv(name);
+        saved.push_back({name, v ? std::optional<std::string>(v) : std::nullopt});
+        ::unsetenv(name);
+    }
+    auto b = bundle();
+    const std::string chinese = "\xE4\xBD\xA0\xE5\xA5\xBD";
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        std::string expected;
+    };
+    const std::vector<Step> steps = {
+        {"set languages", [] { ns::Locale::setPreferredLanguages(std::vector<std::string>{"de"}); }, "Hallo"},
+        {"languages cleared, no variable", [] { ns::Locale::setPreferredLanguages(std::nullopt); }, "Hello"},
+        {"LANG set", [] { ::setenv("LANG", "de_DE.UTF-8", 1); }, "Hallo"},
+        {"LC_ALL over LANG", [] { ::setenv("LC_ALL", "zh_Hans_CN.UTF-8", 1); }, chinese},
+        {"LC_ALL removed", [] { ::unsetenv("LC_ALL"); }, "Hallo"},
+        {"LANGUAGE set", [] { ::setenv("LANGUAGE", "zh_Hans:de", 1); }, chinese},
+        {"LANGUAGE changed", [] { ::setenv("LANGUAGE", "pt_BR:de", 1); }, "Hallo"},
+        {"current locale over LANG", [] {
+             ::unsetenv("LANGUAGE");
+             ns::Locale::setCurrent(ns::Locale("ja_JP"));
+         }, "Hello"},
+        {"current locale cleared", [] { ns::Locale::setCurrent(std::nullopt); }, "Hallo"},
+    };
+    for (const auto& step : steps) {
+        step.change();
+        EXPECT_EQ(b->localizedString("LN_Hello"), step.expected) << step.what;
+        EXPECT_EQ(b->localizedString("LN_Hello"), step.expected) << step.what << ", asked again";
+    }
+    for (const auto& s : saved) {
+        if (s.value)
+            ::setenv(s.name, s.value->c_str(), 1);
+        else
+            ::unsetenv(s.name);
+    }
 }
 
 TEST_F(BundleTest, StringTableParserIsDefensive)

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -109,6 +112,41 @@ TEST_F(LocaleTest, PreferredLanguagesComeFromOverrideThenLanguageListThenLocale)
     EXPECT_EQ(ns::Locale::preferredLanguages(), (std::vector<std::string>{"zh-Hans", "en"}));
     ns::Locale::setPreferredLanguages(std::nullopt);
     EXPECT_EQ(ns::Locale::preferredLanguages().front(), "fr-FR");
+}
+
+// The stamp moves with every change the languages may follow, and with
+// nothing else: other variables coming and going leave it.
+TEST_F(LocaleTest, TheLanguagesStampMovesOnlyWithWhatTheLanguagesComeFrom)
+{
+    ::setenv("LANG", "pt_BR.UTF-8", 1);
+    uint64_t stamp = ns::Locale::preferredLanguagesStamp();
+    auto moved = [&stamp] {
+        const uint64_t now = ns::Locale::preferredLanguagesStamp();
+        const bool changed = now != stamp;
+        stamp = now;
+        return changed;
+    };
+    EXPECT_FALSE(moved());
+    ::setenv("CORVANE_LOCALE_TEST_OTHER", "1", 1);
+    EXPECT_FALSE(moved()) << "another variable set";
+    ::setenv("LANG", "pt_BR.UTF-8", 1);
+    EXPECT_FALSE(moved()) << "LANG set to what it was";
+    ::unsetenv("CORVANE_LOCALE_TEST_OTHER");
+    EXPECT_FALSE(moved()) << "another variable removed";
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"LANG changed", [] { ::setenv("LANG", "de_DE.UTF-8", 1); }},
+        {"LC_ALL added", [] { ::setenv("LC_ALL", "fr_FR.UTF-8", 1); }},
+        {"LANGUAGE added", [] { ::setenv("LANGUAGE", "fr:de", 1); }},
+        {"LANGUAGE changed", [] { ::setenv("LANGUAGE", "fr:en", 1); }},
+        {"LC_ALL removed", [] { ::unsetenv("LC_ALL"); }},
+        {"languages set", [] { ns::Locale::setPreferredLanguages(std::vector<std::string>{"ja"}); }},
+        {"current locale set", [] { ns::Locale::setCurrent(ns::Locale("ja_JP")); }},
+    };
+    for (const auto& [what, change] : changes) {
+        change();
+        EXPECT_TRUE(moved()) << what;
+        EXPECT_FALSE(moved()) << what << ", asked again";
+    }
 }
 
 TEST_F(LocaleTest, DisplayNamesAreInTheLocalesLanguage)

@@ -256,19 +256,9 @@ std::vector<std::string> Bundle::localizations() const
 namespace {
 
 // The localizations chosen from those offered for the languages preferred.
-// Asked at every localized string's look-up, and the same for the same
-// languages offered and preferred: the last answer is kept, and read in
-// place by the look-ups.
-const std::vector<std::string>& chosenLocalizations(const std::vector<std::string>& available,
-                                                    const std::vector<std::string>& preferred)
+std::vector<std::string> chosenLocalizations(const std::vector<std::string>& available,
+                                             const std::vector<std::string>& preferred)
 {
-    struct Chosen {
-        std::vector<std::string> available, preferred, result;
-        bool made = false;
-    };
-    thread_local Chosen last;
-    if (last.made && last.available == available && last.preferred == preferred)
-        return last.result;
     auto findAvailable = [&](const std::string& tag) -> std::optional<std::string> {
         for (const auto& language : available) {
             if (bundle_detail::normalisedTag(language) == tag)
@@ -292,8 +282,7 @@ const std::vector<std::string>& chosenLocalizations(const std::vector<std::strin
         findAvailable(Bundle::kDevelopmentLocalization).value_or(Bundle::kDevelopmentLocalization);
     if (result.empty() || result.front() != development)
         result.push_back(development);
-    last = {available, preferred, std::move(result), true};
-    return last.result;
+    return result;
 }
 
 // A table name without a slash stays in the strings folder unless it is
@@ -307,7 +296,25 @@ bool isPlainTableName(std::string_view name)
 
 std::vector<std::string> Bundle::preferredLocalizations() const
 {
-    return chosenLocalizations(localizations(), Locale::preferredLanguages());
+    return *lookupLocalizations();
+}
+
+std::shared_ptr<const std::vector<std::string>> Bundle::lookupLocalizations() const
+{
+    // Every localized string asks, and the user's languages rarely change:
+    // the stamp is a few environment reads, where the languages are parsed.
+    const uint64_t stamp = Locale::preferredLanguagesStamp();
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (chosen_ && chosenStamp_ == stamp)
+            return chosen_;
+    }
+    auto chosen = std::make_shared<const std::vector<std::string>>(
+        chosenLocalizations(localizations(), Locale::preferredLanguages()));
+    std::lock_guard<std::mutex> lock(mutex_);
+    chosen_ = chosen;
+    chosenStamp_ = stamp;
+    return chosen;
 }
 
 std::shared_ptr<const Bundle::StringTable> Bundle::table(const std::string& language, const std::string& name) const
@@ -343,7 +350,8 @@ std::string Bundle::localizedString(std::string_view key, std::string_view value
     std::string name = tableName.empty() ? std::string(kDefaultTable) : std::string(tableName);
     if (isPlainTableName(name)) {
         const std::string lookup(key);
-        for (const auto& language : chosenLocalizations(localizations(), Locale::preferredLanguages())) {
+        const auto languages = lookupLocalizations();
+        for (const auto& language : *languages) {
             auto strings = table(language, name);
             auto it = strings->find(lookup);
             if (it != strings->end())

@@ -116,6 +116,8 @@ public:
 
 private:
     std::shared_ptr<const StringTable> table(const std::string& language, const std::string& table) const;
+    // preferredLocalizations(), kept while the user's languages stay the same.
+    std::shared_ptr<const std::vector<std::string>> lookupLocalizations() const;
     std::string root() const;
 
     std::string resourcePath_;
@@ -124,6 +126,8 @@ private:
     mutable std::mutex mutex_;
     mutable std::optional<std::vector<std::string>> localizations_;
     mutable std::map<std::pair<std::string, std::string>, std::shared_ptr<const StringTable>> tables_;
+    mutable std::shared_ptr<const std::vector<std::string>> chosen_;
+    mutable uint64_t chosenStamp_ = 0;
 };
 
 } // namespace ns

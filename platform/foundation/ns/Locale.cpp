@@ -6,10 +6,15 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <utility>
+
+#include <unistd.h>
 
 namespace ns {
 
@@ -17,10 +22,19 @@ namespace locale_detail {
 
 constexpr const char* kFallbackIdentifier = "en_US";
 
+// The environment variables current() and preferredLanguages() read.
+constexpr const char* kLanguageVariables[] = {"LANGUAGE", "LC_ALL", "LANG"};
+
 struct Overrides {
     std::mutex mutex;
     std::optional<Locale> current;
     std::optional<std::vector<std::string>> languages;
+    // preferredLanguagesStamp(): the variables as last read, and the stamp.
+    std::optional<std::string> seen[std::size(kLanguageVariables)];
+    uint64_t stamp = 0;
+    // The environment's entries as last walked (see preferredLanguagesStamp).
+    bool environmentSeen = false;
+    uint64_t environmentPrint = 0;
 };
 
 Overrides& overrides()
@@ -104,6 +118,47 @@ void Locale::setCurrent(std::optional<Locale> locale)
     auto& o = locale_detail::overrides();
     std::lock_guard<std::mutex> lock(o.mutex);
     o.current = std::move(locale);
+    ++o.stamp;
+}
+
+uint64_t Locale::preferredLanguagesStamp()
+{
+    auto& o = locale_detail::overrides();
+    std::lock_guard<std::mutex> lock(o.mutex);
+    // setenv and unsetenv put a new entry in the environment or move the
+    // others: while the same entries stand in the same places, no variable
+    // was set, changed or removed. Only a caller writing into the text it
+    // gave putenv would go unseen. One walk over the pointers, where reading
+    // the variables compares names.
+    uint64_t print = reinterpret_cast<uintptr_t>(environ);
+    for (char** entry = environ; entry && *entry; ++entry)
+        print = print * 1099511628211u + reinterpret_cast<uintptr_t>(*entry);
+    if (o.environmentSeen && o.environmentPrint == print)
+        return o.stamp;
+    o.environmentSeen = true;
+    o.environmentPrint = print;
+    // A variable set, changed or removed since the last read moves the stamp.
+    constexpr size_t count = std::size(locale_detail::kLanguageVariables);
+    const char* values[count] = {};
+    for (char** entry = environ; entry && *entry; ++entry) {
+        const char* text = *entry;
+        if (text[0] != 'L')
+            continue;
+        for (size_t i = 0; i < count; ++i) {
+            const std::string_view name = locale_detail::kLanguageVariables[i];
+            if (!values[i] && std::strncmp(text, name.data(), name.size()) == 0 && text[name.size()] == '=')
+                values[i] = text + name.size() + 1;
+        }
+    }
+    for (size_t i = 0; i < count; ++i) {
+        const char* value = values[i];
+        std::optional<std::string>& seen = o.seen[i];
+        if (value ? (seen && *seen == value) : !seen)
+            continue;
+        seen = value ? std::optional<std::string>(value) : std::nullopt;
+        ++o.stamp;
+    }
+    return o.stamp;
 }
 
 Locale Locale::system()
@@ -163,6 +218,7 @@ void Locale::setPreferredLanguages(std::optional<std::vector<std::string>> langu
     auto& o = locale_detail::overrides();
     std::lock_guard<std::mutex> lock(o.mutex);
     o.languages = std::move(languages);
+    ++o.stamp;
 }
 
 std::string Locale::languageCode() const { return icu_detail::toIcu(*this).getLanguage(); }

@@ -8,8 +8,11 @@
 // preferredLanguages() lists the user's languages as BCP 47 tags, most
 // preferred first, from setPreferredLanguages(), else the environment's
 // LANGUAGE list, else the current locale's language. Both are read on every
-// call, so a change takes effect at once.
+// call, so a change takes effect at once. preferredLanguagesStamp() changes
+// whenever their answer may have, for callers that keep what they made from
+// them.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +34,10 @@ public:
 
     static std::vector<std::string> preferredLanguages();
     static void setPreferredLanguages(std::optional<std::vector<std::string>> languages);
+    // A number that stays the same while preferredLanguages() and current()
+    // answer the same: it moves with setPreferredLanguages(), setCurrent()
+    // and a change of LANGUAGE, LC_ALL or LANG. Far cheaper than either.
+    static uint64_t preferredLanguagesStamp();
 
     // "en_US", "zh_Hans_CN", "en_US_POSIX".
     const std::string& identifier() const { return identifier_; }
