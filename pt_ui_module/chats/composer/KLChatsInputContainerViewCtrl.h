@@ -12,9 +12,7 @@
 //
 // Files, pictures and screenshots are in KLChatsInputContainerFiles.cpp.
 //
-// Least form: the snippet editor is not built: its calls reach least forms
-// (see each) and are kept in calls(). The emoji picker's pages are the
-// picker's (KLChatEmojiWindowController).
+// The emoji picker's pages are the picker's (KLChatEmojiWindowController).
 
 #include "chats/KLChatCallLog.h"
 #include "chats/composer/KLChatsAtListWindowCtrl.h"
@@ -334,7 +332,7 @@ public:
     void selectCommand(const std::string& command);
     // The visible list follows the key's glyphs.
     void adjustPopupWindowLocation();
-    // Least form: the button does not change with the setting yet; the call is kept.
+    // The setting's notice: flag 16 again, the editor closed when off, the buttons relaid.
     void showCodeSnippetButton();
     // A resized window closes both lists.
     void OnWindowSizeDidChange();
@@ -358,7 +356,6 @@ public:
     void onUploadLocalFile();
     // OK is on for 1 to kMaxFilesPerChoice chosen files.
     void panelSelectionDidChange(ns::SavePanel* panel) override;
-    // Least form: the snippet editor is not built; the call is kept.
     void codeSnippet(ns::Object* sender);
 
     // --- Emoji picker --------------------------------------------------------------------
