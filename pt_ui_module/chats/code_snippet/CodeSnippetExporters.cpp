@@ -255,12 +255,12 @@ std::string ComposeCodeSnippetRtf(ISourceEditController& adapter, int64_t endPos
         return index;
     };
 
-    const std::string plain = "\\f0\\fs" + sizeText + "\\cf0\\chcbpat1\\cb1\\b0\\i0";
+    const std::string defaultWords = "\\f0\\fs" + sizeText + "\\cf0\\chcbpat1\\cb1\\b0\\i0";
     std::array<std::vector<std::string>, kStyleCount> styles;
     for (int style = 0; style < kStyleCount; ++style) {
         const StyleDefinition d = adapter.GetStyleDefinition(style);
         if (d.attributesSet == StyleDefinition::sdNone) {
-            styles[style] = controlWords(plain);
+            styles[style] = controlWords(defaultWords);
             continue;
         }
         std::size_t font = 0;
@@ -288,7 +288,7 @@ std::string ComposeCodeSnippetRtf(ISourceEditController& adapter, int64_t endPos
     out += "}\n\\f0\\fs" + sizeText + "\\cf0 ";
 
     EditorTextWindow text(adapter);
-    std::vector<std::string> lastWords = controlWords(plain);
+    std::vector<std::string> lastWords = controlWords(defaultWords);
     int lastStyle = -1;
     int64_t column = 0;
     bool previousWasCR = false;
