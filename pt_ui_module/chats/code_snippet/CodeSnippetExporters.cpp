@@ -1,5 +1,6 @@
 #include "chats/code_snippet/CodeSnippetExporters.h"
 
+#include "chats/code_snippet/CodeEditorMessages.h"
 #include "chats/code_snippet/ISourceEditController.h"
 #include "chats/code_snippet/PropSetFile.h"
 #include "chats/code_snippet/StyleDefinition.h"
@@ -12,19 +13,6 @@
 // Named: the module's files share unity batches with their own helpers.
 namespace snippet_export {
 namespace {
-
-enum EditorMessage : unsigned {
-    SCI_GETSTYLEAT = 2010,
-    SCI_GETCODEPAGE = 2137,
-    SCI_GETTEXT = 2182,
-    SCI_GETTEXTLENGTH = 2183,
-    SCI_POSITIONAFTER = 2418,
-    SCI_TARGETASUTF8 = 2447,
-    SCI_ANNOTATIONCLEARALL = 2547,
-    SCI_SETTARGETRANGE = 2686,
-    SCI_GETTARGETTEXT = 2687,
-    SCI_COLOURISE = 4003,
-};
 
 constexpr int64_t kDefaultStyle = 32;
 constexpr int64_t kUtf8CodePage = 65001;

@@ -1,7 +1,8 @@
 #include "chats/code_snippet/KLCodeEditorView.h"
-#include "chats/code_snippet/KLCodeEditorWnd.h"
 
+#include "chats/code_snippet/CodeEditorMessages.h"
 #include "chats/code_snippet/KLCodeBackColorView.h"
+#include "chats/code_snippet/KLCodeEditorWnd.h"
 #include "chats/code_snippet/KLFileNameTextField.h"
 #include "im_bridge/KLIMMsgSinkWrapper.h"
 #include "main_window/widgets/KLAutoShowToolTipTextField.h"
@@ -49,15 +50,6 @@ constexpr const char* kLengthError = "LN_Code_Snippet_Length_Error_40055";
 constexpr const char* kCannotBeEdited = "LN_FileCanNotBeEditedDetail_83826";
 constexpr const char* kSaveTitle = "Save";
 constexpr const char* kCancelTitle = "Cancel";
-
-// Messages this file sends.
-constexpr unsigned SCI_GETLENGTH = 2006;
-constexpr unsigned SCI_SETSAVEPOINT = 2014;
-constexpr unsigned SCI_GETMODIFY = 2159;
-constexpr unsigned SCI_SETWRAPMODE = 2268;
-constexpr unsigned SCI_SETFOCUS = 2380;
-constexpr unsigned SCI_GETSTATUS = 2383;
-constexpr unsigned SCI_COLOURISE = 4003;
 
 // Messages that hand out the component's own pointers: never sent through
 // the bridge, answered 1.
