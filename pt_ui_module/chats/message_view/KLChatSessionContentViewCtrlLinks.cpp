@@ -76,5 +76,6 @@ void KLChatSessionContentViewCtrl::checkForLinkPreview(KLChatMsgItemInfo* item)
 void KLChatSessionContentViewCtrl::clearLinkPreviewRecord()
 {
     steps_.record("clearLinkPreviewRecord");
-    KLLinkPreviewMgr::sharedInstance()->removeAllLink2MSGItemsWithSessionID(sessionId_);
+    if (KLLinkPreviewMgr* registry = KLLinkPreviewMgr::existingInstance())
+        registry->removeAllLink2MSGItemsWithSessionID(sessionId_);
 }

@@ -29,6 +29,12 @@ KLLinkPreviewMgr* KLLinkPreviewMgr::sharedInstance()
     return shared.get();
 }
 
+KLLinkPreviewMgr* KLLinkPreviewMgr::existingInstance()
+{
+    const std::lock_guard<std::mutex> guard(sharedLinkPreviewMgrLock());
+    return sharedLinkPreviewMgrRef().get();
+}
+
 void KLLinkPreviewMgr::releaseInstance()
 {
     ns::Ref<KLLinkPreviewMgr> released;

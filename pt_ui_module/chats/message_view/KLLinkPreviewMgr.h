@@ -24,6 +24,9 @@ inline constexpr char kKXSettingShowLinkPreview[] = "kKXSettingShowLinkPreview";
 class KLLinkPreviewMgr : public ns::Object {
 public:
     static KLLinkPreviewMgr* sharedInstance();
+    // The registry when one was made; nil after releaseInstance (a list
+    // emptied at shutdown has nothing to clear and must not make one anew).
+    static KLLinkPreviewMgr* existingInstance();
     // Cleans the registry up and lets it go; the next sharedInstance makes a new one.
     static void releaseInstance();
 
