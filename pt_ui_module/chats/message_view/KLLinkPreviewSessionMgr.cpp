@@ -95,16 +95,24 @@ std::optional<ns::Date> KLLinkPreviewSessionMgr::messageTime(const std::string& 
     return sessionAdapter_ ? sessionAdapter_->getMessageTimeStampByID(msgGuid) : std::nullopt;
 }
 
-bool KLLinkPreviewSessionMgr::isNeedShowLinkPreview(const std::string& link, const std::string& msgGuid)
+std::string* KLLinkPreviewSessionMgr::recordFor(const std::string& link, const std::string& msgGuid)
 {
     if (link.empty() || msgGuid.empty())
-        return false;
+        return nullptr;
     const std::optional<std::string> key = simpleURLString(link);
     if (!key || key->empty())
-        return false;
+        return nullptr;
     if (!link2MSGGuidDict_)
         link2MSGGuidDict_.emplace();
-    std::string& recorded = (*link2MSGGuidDict_)[*key];
+    return &(*link2MSGGuidDict_)[*key];
+}
+
+bool KLLinkPreviewSessionMgr::isNeedShowLinkPreview(const std::string& link, const std::string& msgGuid)
+{
+    std::string* record = recordFor(link, msgGuid);
+    if (!record)
+        return false;
+    std::string& recorded = *record;
     if (!recorded.empty()) {
         const std::optional<ns::Date> asked = messageTime(msgGuid);
         const std::optional<ns::Date> owner = asked ? messageTime(recorded) : std::nullopt;
@@ -123,14 +131,10 @@ bool KLLinkPreviewSessionMgr::isNeedShowLinkPreview(const std::string& link, con
 
 bool KLLinkPreviewSessionMgr::updateLink(const std::string& link, const std::string& msgGuid)
 {
-    if (link.empty() || msgGuid.empty())
+    std::string* record = recordFor(link, msgGuid);
+    if (!record)
         return false;
-    const std::optional<std::string> key = simpleURLString(link);
-    if (!key || key->empty())
-        return false;
-    if (!link2MSGGuidDict_)
-        link2MSGGuidDict_.emplace();
-    (*link2MSGGuidDict_)[*key] = msgGuid;
+    *record = msgGuid;
     return true;
 }
 

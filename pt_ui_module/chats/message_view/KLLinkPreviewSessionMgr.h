@@ -56,6 +56,9 @@ public:
 
 private:
     std::optional<ns::Date> messageTime(const std::string& msgGuid) const;
+    // The link's record, made empty when missing; nil for an empty link or
+    // message, or a link without a key.
+    std::string* recordFor(const std::string& link, const std::string& msgGuid);
 
     ns::Ref<KLMessageSessionAdapter> sessionAdapter_;
     std::optional<std::unordered_map<std::string, std::string>> link2MSGGuidDict_;
