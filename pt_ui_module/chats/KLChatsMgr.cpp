@@ -9,6 +9,7 @@
 #include "chats/message_view/KLAddonWebRequest.h"
 #include "chats/message_view/KLIMAudioMgr.h"
 #include "chats/message_view/KLIMCellAnimationMgr.h"
+#include "chats/message_view/KLLinkPreviewHostActions.h"
 #include "im_bridge/KLMessageAdapter.h"
 
 #include "adapters/KLMessengerAdapter.h"
@@ -64,6 +65,7 @@ KLChatsMgr::KLChatsMgr()
     // Nothing on screen shares a web file yet (the file lists are not
     // built); the host may share one into conversations as they will.
     installCodeSnippetHostActions();
+    installLinkPreviewHostActions();
     KLHostActions::shared()->setAction(
         kHostActionShareFile, [](const std::vector<std::string>& arguments, std::string& error) {
             return shareFileForHost(arguments, error);
@@ -100,6 +102,7 @@ KLChatsMgr::KLChatsMgr()
 KLChatsMgr::~KLChatsMgr()
 {
     removeCodeSnippetHostActions();
+    removeLinkPreviewHostActions();
     KLHostActions::shared()->removeAction(kHostActionShareFile);
     KLHostActions::shared()->removeAction(kHostActionChatLine);
     KLHostActions::shared()->removeAction(kHostActionChatHistory);

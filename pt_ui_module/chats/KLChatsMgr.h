@@ -464,6 +464,8 @@ private:
         std::string url;
         std::string messageID;
         std::string sessionID;
+        // Where the picture is written.
+        std::string place;
     };
     void downloadLinkPreviewPicture(ns::Dict& info, const std::string& sessionId, const std::string& messageId,
                                     bool favicon);

@@ -16,6 +16,7 @@
 #include "ns/Notification.h"
 #include "ns/NotificationCenter.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -191,6 +192,14 @@ void KLChatsMgr::downloadLinkPreviewPicture(ns::Dict& info, const std::string& s
     const std::string* page = addonDictText(info, "url");
     if (!picture || (!favicon && !page))
         return;
+    // A row shown again while its picture is on its way asks once: the
+    // place it was given is awaited.
+    const char* placeKey = favicon ? "faviconPath" : "imagePath";
+    const std::string* asked = addonDictText(info, placeKey);
+    if (asked && !asked->empty() &&
+        std::any_of(previewImagesDownloadInfo_.begin(), previewImagesDownloadInfo_.end(),
+                    [&](const auto& pending) { return pending.second.place == *asked; }))
+        return;
     KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
     if (!messenger)
         return;
@@ -206,14 +215,14 @@ void KLChatsMgr::downloadLinkPreviewPicture(ns::Dict& info, const std::string& s
                 : messenger->downloadLinkPreviewImageWithURL(pictureURL, pageURL, *path);
     if (!requestId || requestId->empty())
         return;
-    info[favicon ? "faviconPath" : "imagePath"] = ns::Value(*path);
+    info[placeKey] = ns::Value(*path);
     if (!observingLinkPreviews_) {
         observingLinkPreviews_ = true;
         ns::NotificationCenter::defaultCenter().addObserver(
             this, kIM_LinkPreviewDownloaded, nullptr,
             [this](const ns::Notification& notification) { onLinkPreviewDownloaded(notification); });
     }
-    previewImagesDownloadInfo_[*requestId] = {pageURL, messageId, sessionId};
+    previewImagesDownloadInfo_[*requestId] = {pageURL, messageId, sessionId, *path};
 }
 
 void KLChatsMgr::onLinkPreviewDownloaded(const ns::Notification& notification)

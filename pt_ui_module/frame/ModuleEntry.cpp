@@ -3,6 +3,7 @@
 #include "chats/composer/KLChatsAtListWindowCtrl.h"
 #include "chats/composer/KLChatsCommandListWindowCtrl.h"
 #include "chats/message_view/KLIMCellAnimationMgr.h"
+#include "chats/message_view/KLLinkPreviewMgr.h"
 #include "chats/code_snippet/KLCodeEditMgr.h"
 #include "chats/composer/KLCodeSnippetUploadDownloadMgr.h"
 #include "frame/ModuleEntry.h"
@@ -73,6 +74,7 @@ void ReleasePTUIModuleSingletons()
     KLMeetingListHelper::releaseShared();
     KLIMAudioMgr::releaseInstance();
     KLIMCellAnimationMgr::releaseInstance();
+    KLLinkPreviewMgr::releaseInstance();
     KLCodeSnippetUploadDownloadMgr::releaseSharedInstance();
     KLCodeEditMgr::releaseSharedInstance();
     KLChatsAtListWindowCtrl::releaseShared();

@@ -6,6 +6,7 @@
 #include "chats/composer/KLChatsAtListWindowCtrl.h"
 #include "chats/composer/KLChatsCommandListWindowCtrl.h"
 #include "chats/message_view/KLIMCellAnimationMgr.h"
+#include "chats/message_view/KLLinkPreviewMgr.h"
 #include "chats/code_snippet/KLCodeEditMgr.h"
 #include "chats/composer/KLCodeSnippetUploadDownloadMgr.h"
 #include "contacts/KXAvatarLoader.h"
@@ -44,6 +45,7 @@ void ResetPTUIModuleForTesting()
     KXAvatarLoader::resetForTesting();
     KLIMAudioMgr::releaseInstance();
     KLIMCellAnimationMgr::releaseInstance();
+    KLLinkPreviewMgr::releaseInstance();
     KLCodeSnippetUploadDownloadMgr::releaseSharedInstance();
     KLCodeEditMgr::releaseSharedInstance();
     KLChatsAtListWindowCtrl::releaseShared();

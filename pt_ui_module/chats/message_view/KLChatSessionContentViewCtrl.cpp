@@ -606,10 +606,8 @@ bool KLChatSessionContentViewCtrl::openPeerChat(const std::string& userId)
 
 // --- Steps of set-up and teardown that later features fill in -------------------------------
 // Least form: each records its call, so that the order of set-up and
-// teardown shows; menus, reminders, tips and link previews join with
-// their features.
+// teardown shows; menus, reminders and tips join with their features.
 
-void KLChatSessionContentViewCtrl::clearLinkPreviewRecord() { steps_.record("clearLinkPreviewRecord"); }
 void KLChatSessionContentViewCtrl::removeStarMessageListening() { steps_.record("removeStarMessageListening"); }
 void KLChatSessionContentViewCtrl::cleanUpTipView() { steps_.record("cleanUpTipView"); }
 void KLChatSessionContentViewCtrl::cleanUpJumpToBtn()
@@ -786,10 +784,6 @@ bool KLChatSessionContentViewCtrl::insertMessageUnderItsDay(const ns::Ref<KLMess
         day = getNodeWithDate(*message->m_timeStamp, true, doInsert);
     return day && addMessage(message, day, doInsert);
 }
-
-// Least form: rows carry no link-preview records until link previews are
-// built, so links stay empty.
-void KLChatSessionContentViewCtrl::checkForLinkPreview(KLChatMsgItemInfo* /*item*/) {}
 
 KLChatMessageOpener* KLChatSessionContentViewCtrl::messageOpener()
 {
