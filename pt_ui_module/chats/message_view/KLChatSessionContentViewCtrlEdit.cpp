@@ -193,12 +193,9 @@ void KLChatSessionContentViewCtrl::updateCellEditViewLocation()
     if (!row)
         return;
     auto protect = ns::protect(this);
-    // The text's rectangle and the bubble's in the row view.
-    KLTextView* text = row->messageTextView();
-    ns::View* content = row->contentView();
-    ns::Rect t = text && text->superview() ? row->convertRectFromView(text->frame(), text->superview()) : row->bounds();
-    const ns::Rect bubble =
-        content && content->superview() ? row->convertRectFromView(content->frame(), content->superview()) : t;
+    // The text's rectangle and the message's, in the row view.
+    ns::Rect t = row->msgItemTextContentRect();
+    const ns::Rect bubble = row->msgItemRect();
     t.size.height += 24;
     t.size.width += 84;
     t = outline_->convertRectFromView(t, row);
