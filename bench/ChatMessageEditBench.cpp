@@ -12,6 +12,7 @@
 //                   untimed, before each answer)
 // The module runs signed in over the simulated core, in virtual time. Each
 // size runs 5 times; read the medians.
+#include "MessageListInWindow.h"
 #include "PTBenchModule.h"
 
 #include "chats/composer/KLChatEditMessageViewController.h"
@@ -19,45 +20,30 @@
 #include "chats/message_view/KLPTMessagesOutlineView.h"
 #include "im_bridge/KLMessageAdapter.h"
 
-#include "ns/Date.h"
 #include "ns/TreeNode.h"
-#include "ns/Window.h"
 
 #include "simcore/SimChat.h"
 #include "simcore/SimMessenger.h"
 
 #include <benchmark/benchmark.h>
 
+#include <optional>
 #include <string>
 
 namespace {
 
 constexpr const char* kEditBenchPeer = "ann@xmpp.corvane.example";
 constexpr const char* kEditBenchMe = "demo.user@xmpp.corvane.example";
-constexpr int64_t kEditBenchStart = 1600000000000;  // ms
-constexpr int64_t kEditBenchSpacingMs = 86400000 / 50;
 constexpr double kEditBenchHeight = 800;
 
 std::string editBenchId(size_t i) { return "m" + std::to_string(i); }
 std::string editBenchGuid(size_t i) { return "g" + std::to_string(i); }
-int64_t editBenchTime(size_t i) { return kEditBenchStart + int64_t(i) * kEditBenchSpacingMs; }
 std::string editBenchBody(size_t i) { return "Message " + std::to_string(i) + std::string(size_t(i % 3) * 60, 'x'); }
 
 ns::Ref<KLMessageAdapter> editBenchMessage(size_t i)
 {
-    const int64_t time = editBenchTime(i);
-    auto message = ns::make<KLMessageAdapter>();
-    message->m_msgID = editBenchId(i);
-    message->m_XMPPGuid = editBenchGuid(i);
-    message->m_msgType = KLMessageAdapter::kTypeText;
+    ns::Ref<KLMessageAdapter> message = benchTextMessage(i, kEditBenchPeer, kEditBenchMe, editBenchBody(i));
     message->m_msgState = 3;
-    message->m_isSupportedMessage = true;
-    message->m_senderID = kEditBenchMe;
-    message->sessionID = kEditBenchPeer;
-    message->svrSideTime = uint64_t(time);
-    message->internalTimeValue = time;
-    message->m_timeStamp = ns::Date::dateWithTimeIntervalSince1970(double(time / 1000));
-    message->m_msgBody = editBenchBody(i);
     return message;
 }
 
@@ -73,34 +59,19 @@ public:
             m.data.sender = Rnx::CStringT<char>(kEditBenchMe);
             m.data.guid = Rnx::CStringT<char>(editBenchGuid(i));
             m.data.body = Rnx::CStringT<char>(editBenchBody(i));
-            m.data.localTime = editBenchTime(i);
-            m.data.serverTime = uint64_t(editBenchTime(i));
+            m.data.localTime = benchMessageTime(i);
+            m.data.serverTime = uint64_t(benchMessageTime(i));
             m.data.state = 3;
         }
         start();
-        list = ns::make<KLChatSessionContentViewCtrl>(kEditBenchPeer);
-        list->initWithSessionID();
-        window = ns::make<ns::Window>(ns::Rect{0, 0, 600, kEditBenchHeight}, ns::WindowStyleMask::Titled);
-        ns::View* view = list->view();
-        view->setFrame(ns::Rect{0, 0, 600, kEditBenchHeight});
-        window->contentView()->addSubview(ns::protect(view));
-        window->makeKeyAndOrderFront();
-        ns::RunLoop::main().runUntilIdle();
-        KLChatSessionContentViewCtrl::Messages messages;
-        messages.reserve(count);
-        for (size_t i = 0; i < count; ++i)
-            messages.push_back(editBenchMessage(i));
-        list->loadMoreMessages(messages);
+        onScreen_.emplace(kEditBenchPeer, 600, kEditBenchHeight);
+        list = onScreen_->list;
+        onScreen_->loadMessages(0, count, editBenchMessage);
         ns::RunLoop::main().runUntilIdle();
         // The newest message in view.
         KLPTMessagesOutlineView* outline = list->messagesOutlineView();
         outline->scrollRowToVisible(outline->numberOfRows() - 1);
         ns::RunLoop::main().runUntilIdle();
-    }
-    ~EditBench()
-    {
-        list->cleanUp();
-        window->close();
     }
     std::string newest() const { return editBenchId(count_ - 1); }
     // Opens the editor over the newest message and lets it show.
@@ -125,8 +96,10 @@ public:
     }
 
     ns::Ref<KLChatSessionContentViewCtrl> list;
-    ns::Ref<ns::Window> window;
     size_t count_;
+
+private:
+    std::optional<MessageListInWindow> onScreen_;
 };
 
 void BM_PlaceEditor(benchmark::State& state)
