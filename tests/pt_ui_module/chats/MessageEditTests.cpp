@@ -20,6 +20,7 @@
 #include "chats/message_view/KLChatMsgItemView.h"
 #include "chats/message_view/KLChatSessionContentViewCtrl.h"
 #include "chats/message_view/KLChatsSessionViewCtrl.h"
+#include "chats/message_view/KLIMCellAnimationMgr.h"
 #include "frame/KLPTUIMgr.h"
 #include "frame/PTModuleTrace.h"
 #include "im_bridge/KLMessageAdapter.h"
@@ -497,6 +498,19 @@ TEST_F(MessageEditTest, TheEditorCoversTheRowAtLeast86HighAnd107WithItsErrorAndE
     ns::Rect screen = window_->convertRectToScreen(scroll->superview()->convertRectToView(scroll->frame(), nullptr));
     screen.origin.y += 20;
     EXPECT_EQ(list_->contentViewScreenRect(), screen);
+}
+
+TEST_F(MessageEditTest, AnAnimationTickGoesToTheShownRowAndDropsTheTimerOfARowNotShown)
+{
+    KLIMCellAnimationMgr* animations = KLIMCellAnimationMgr::sharedInstance();
+    for (const char* id : {"mine", "gone"})
+        animations->addImageCellTimerWithSessionID(kEditPeer, id, false, false);
+    // As the animation timer ticks, through the chats manager.
+    for (const char* id : {"mine", "gone"})
+        chats_->updateAnimationCellMsg(id, kEditPeer, true);
+    EXPECT_TRUE(animations->isCellAnimation("mine", kEditPeer, false, false)) << "its row animates";
+    EXPECT_FALSE(animations->isCellAnimation("gone", kEditPeer, false, false)) << "no row: its timer goes";
+    animations->removeCellTimerWithSessionID(kEditPeer);
 }
 
 // Messages of every kind the Edit rule tells apart, after the fixture's own.
