@@ -39,6 +39,7 @@
 // last-level misses per look-up with --cache-sim=yes:
 //   valgrind --tool=callgrind --instr-atstart=no --cache-sim=yes
 //     ./MessageRowHeightsBench --benchmark_filter='BM_RowLookup/100000$' --benchmark_min_time=0.01
+#include "MessageListInWindow.h"
 #include "PTBenchModule.h"
 
 #include "chats/message_view/KLChatMsgItemInfo.h"
@@ -76,27 +77,14 @@
 namespace {
 
 constexpr const char* kHeightsPeer = "ann@xmpp.corvane.example";
-constexpr int64_t kHeightsStart = 1600000000000;  // ms
-constexpr int64_t kHeightsSpacingMs = 86400000 / 50;
 constexpr double kListHeight = 800;
 constexpr size_t kPage = 20;
 
 ns::Ref<KLMessageAdapter> heightsMessage(size_t i)
 {
-    const int64_t time = kHeightsStart + int64_t(i) * kHeightsSpacingMs;
-    auto message = ns::make<KLMessageAdapter>();
-    message->m_msgID = "m" + std::to_string(i);
-    message->m_XMPPGuid = "g" + std::to_string(i);
-    message->m_msgType = KLMessageAdapter::kTypeText;
-    message->m_isSupportedMessage = true;
-    message->m_senderID = kHeightsPeer;
-    message->sessionID = kHeightsPeer;
-    message->svrSideTime = uint64_t(time);
-    message->internalTimeValue = time;
-    message->m_timeStamp = ns::Date::dateWithTimeIntervalSince1970(double(time / 1000));
     // One to three lines at the list's widths.
-    message->m_msgBody = "Message " + std::to_string(i) + std::string(size_t(i % 3) * 60, 'x');
-    return message;
+    return benchTextMessage(i, kHeightsPeer, kHeightsPeer,
+                            "Message " + std::to_string(i) + std::string(size_t(i % 3) * 60, 'x'));
 }
 
 class HeightsBench : public PTBenchModule {
@@ -108,25 +96,11 @@ public:
         core().recorder().setLimit(1);
         core().messenger().session(kHeightsPeer).data.peer = Rnx::CStringT<char>(kHeightsPeer);
         start();
-        list = ns::make<KLChatSessionContentViewCtrl>(kHeightsPeer);
-        list->initWithSessionID();
-        window = ns::make<ns::Window>(ns::Rect{0, 0, 600, kListHeight}, ns::WindowStyleMask::Titled);
-        ns::View* view = list->view();
-        view->setFrame(ns::Rect{0, 0, 600, kListHeight});
-        window->contentView()->addSubview(ns::protect(view));
-        window->makeKeyAndOrderFront();
+        onScreen_.emplace(kHeightsPeer, 600, kListHeight);
+        list = onScreen_->list;
+        window = onScreen_->window;
+        onScreen_->loadMessages(kPage, kPage + count, heightsMessage);
         ns::RunLoop::main().runUntilIdle();
-        KLChatSessionContentViewCtrl::Messages messages;
-        messages.reserve(count);
-        for (size_t i = kPage; i < kPage + count; ++i)
-            messages.push_back(heightsMessage(i));
-        list->loadMoreMessages(messages);
-        ns::RunLoop::main().runUntilIdle();
-    }
-    ~HeightsBench()
-    {
-        list->cleanUp();
-        window->close();
     }
     KLPTMessagesOutlineView* outline() const { return list->messagesOutlineView(); }
     // Every row model of the list, in row order.
@@ -153,6 +127,9 @@ public:
 
     ns::Ref<KLChatSessionContentViewCtrl> list;
     ns::Ref<ns::Window> window;
+
+private:
+    std::optional<MessageListInWindow> onScreen_;
 };
 
 void setMeasuredCounter(benchmark::State& state, uint64_t before)

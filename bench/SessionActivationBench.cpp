@@ -11,6 +11,7 @@
 // Each must stay flat from 1,000 to 100,000 (the rows in view, about
 // twenty, are the work); the "rows" counter gives the rows in view. The
 // module runs signed in over the simulated core, in virtual time.
+#include "MessageListInWindow.h"
 #include "PTBenchModule.h"
 
 #include "chats/message_view/KLChatSessionContentViewCtrl.h"
@@ -25,6 +26,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,25 +34,11 @@ namespace {
 
 constexpr const char* kActivationPeer = "ann@xmpp.corvane.example";
 constexpr const char* kActivationOther = "bob@xmpp.corvane.example";
-constexpr int64_t kActivationStart = 1600000000000;  // ms
-constexpr int64_t kActivationSpacingMs = 86400000 / 50;
 constexpr double kActivationListHeight = 800;
 
 ns::Ref<KLMessageAdapter> activationMessage(size_t i)
 {
-    const int64_t time = kActivationStart + int64_t(i) * kActivationSpacingMs;
-    auto message = ns::make<KLMessageAdapter>();
-    message->m_msgID = "m" + std::to_string(i);
-    message->m_XMPPGuid = "g" + std::to_string(i);
-    message->m_msgType = KLMessageAdapter::kTypeText;
-    message->m_isSupportedMessage = true;
-    message->m_senderID = kActivationPeer;
-    message->sessionID = kActivationPeer;
-    message->svrSideTime = uint64_t(time);
-    message->internalTimeValue = time;
-    message->m_timeStamp = ns::Date::dateWithTimeIntervalSince1970(double(time / 1000));
-    message->m_msgBody = "Message " + std::to_string(i);
-    return message;
+    return benchTextMessage(i, kActivationPeer, kActivationPeer, "Message " + std::to_string(i));
 }
 
 class ActivationBench : public PTBenchModule {
@@ -60,29 +48,14 @@ public:
         core().recorder().setLimit(1);
         core().messenger().session(kActivationPeer).data.peer = Rnx::CStringT<char>(kActivationPeer);
         start();
-        list = ns::make<KLChatSessionContentViewCtrl>(kActivationPeer);
-        list->initWithSessionID();
-        window = ns::make<ns::Window>(ns::Rect{0, 0, 600, kActivationListHeight}, ns::WindowStyleMask::Titled);
-        ns::View* view = list->view();
-        view->setFrame(ns::Rect{0, 0, 600, kActivationListHeight});
-        window->contentView()->addSubview(ns::protect(view));
-        window->makeKeyAndOrderFront();
-        ns::RunLoop::main().runUntilIdle();
-        KLChatSessionContentViewCtrl::Messages messages;
-        messages.reserve(count);
-        for (size_t i = 0; i < count; ++i)
-            messages.push_back(activationMessage(i));
-        list->loadMoreMessages(messages);
+        onScreen_.emplace(kActivationPeer, 600, kActivationListHeight);
+        list = onScreen_->list;
+        onScreen_->loadMessages(0, count, activationMessage);
         list->scrollToEndOfDocument();
         ns::RunLoop::main().runUntilIdle();
         // The rows made once, as the first showing does.
         list->viewDidShow();
         ns::RunLoop::main().runFor(0.6);
-    }
-    ~ActivationBench()
-    {
-        list->cleanUp();
-        window->close();
     }
     bool ready(size_t count) const { return list->getMessageCount() >= int64_t(count) && rowsInView() > 0; }
     size_t rowsInView() const
@@ -97,7 +70,9 @@ public:
     }
 
     ns::Ref<KLChatSessionContentViewCtrl> list;
-    ns::Ref<ns::Window> window;
+
+private:
+    std::optional<MessageListInWindow> onScreen_;
 };
 
 // Times `step` on a filled list of state.range(0) messages.

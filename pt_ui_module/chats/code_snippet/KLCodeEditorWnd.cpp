@@ -2,6 +2,7 @@
 
 #include "chats/code_snippet/KLCodeEditMgr.h"
 #include "chats/code_snippet/KLCodeEditorView.h"
+#include "frame/PTModuleTrace.h"
 
 #include "KCommonUI/KLInvisiblePlainWindow.h"
 #include "KCommonUI/KXBundleHelper.h"
@@ -66,9 +67,11 @@ void KLCodeEditorWnd::showWindowOnAboveWindow(ns::Window* parent, const std::str
     makeKeyAndOrderFront();
 }
 
-void KLCodeEditorWnd::showEditWindowOnAboveWindow(ns::Window* /*parent*/, const std::string& /*sessionId*/,
-                                                  const std::string& /*msgId*/)
+void KLCodeEditorWnd::showEditWindowOnAboveWindow(ns::Window* parent, const std::string& sessionId,
+                                                  const std::string& msgId)
 {
+    pttrace::record("KLCodeEditorWnd.showEditWindowOnAboveWindow(" + std::string(parent ? "window" : "nil") + ", " +
+                    sessionId + ", " + msgId + ")");
 }
 
 void KLCodeEditorWnd::closeWindow()

@@ -710,13 +710,6 @@ void KLChatSessionContentViewCtrl::deleteFailedMessage(const std::string& messag
         removeMessageWithMessageID(messageId, node->parentNode());
 }
 
-
-
-void KLChatSessionContentViewCtrl::refreshAllCodeSnippetMsg() { calls_.record("refreshAllCodeSnippetMsg"); }
-void KLChatSessionContentViewCtrl::onCodeSnippetEdit(const std::string& messageId)
-{
-    calls_.record("onCodeSnippetEdit", {messageId});
-}
 void KLChatSessionContentViewCtrl::updateAnimationCellMsg(const std::string& messageId, bool isAnimation)
 {
     calls_.record("updateAnimationCellMsg", {messageId, Log::flag(isAnimation)});

@@ -613,7 +613,10 @@ public:
     void onSessionMarkUnreadUpdate();
     void onFileDownloadProgress(const ns::Dict& progress);
     void showNotifyViewWithType(int32_t type, const ns::Value& param, bool autoHide, double second);
+    // Redraws the snippet rows once the editor add-on has arrived (flag 8).
     void refreshAllCodeSnippetMsg();
+    // A snippet is edited in the code editor window; without the editor
+    // add-on it is fetched first and the edit waits for it.
     void onCodeSnippetEdit(const std::string& messageId);
     void updateVideoButtonImage();
     void updateSipcallBtn();
@@ -663,7 +666,8 @@ public:
     static constexpr double kEditRedrawDelay = 0.2;
     static constexpr double kHoverRowAfterEditDelay = 0.3;
     // Whether the Edit item is offered for the message (one's own plain
-    // text, not encrypted, sent, in a chat with a partner who can read it).
+    // text, not encrypted, sent, or one's own snippet while the code editor
+    // may be used; never in a chat with a blocked or deactivated partner).
     bool shouldAddEditMenuForMessage(const KLMessageAdapter* message);
     // Ends any edit, then lays the editor over the message's row (0.05 s
     // later) filled with its text.
@@ -690,6 +694,9 @@ public:
     void updateHoverRowWhenEndEdit();
     KLChatEditMessageViewController* editView() const { return editView_.get(); }
     const std::string& editingMessageID() const { return editingMessageID_; }
+    // The list's scroll view on the screen, 20 higher; zero parts where a
+    // view or the window is missing.
+    ns::Rect contentViewScreenRect() const;
 
     // --- Message menu ----------------------------------------------------------------------
     // Builds the items for the message (status and share as the menu's

@@ -1,11 +1,15 @@
-// The message list's in-place edit of one's own text messages, the message
-// menu that offers it, and the right click that opens that menu.
+// The message list's in-place edit of one's own text messages, the edit of
+// a sent code snippet in the code editor, the message menu that offers
+// them, and the right click that opens that menu.
 
 #include "chats/message_view/KLChatSessionContentViewCtrl.h"
 
 #include "adapters/KLMessengerAdapter.h"
+#include "adapters/KXPTAppHelperAdapter.h"
 #include "adapters/KXPTAppInterfaceAdapter.h"
 #include "chats/KLChatsMgr.h"
+#include "chats/code_snippet/KLCodeEditMgr.h"
+#include "chats/code_snippet/KLCodeEditorWnd.h"
 #include "chats/composer/KLChatsInputContainerViewCtrl.h"
 #include "chats/composer/KLChatsInputTextView.h"
 #include "chats/message_view/KLChatMsgItemContentView.h"
@@ -13,9 +17,11 @@
 #include "chats/message_view/KLChatMsgItemView.h"
 #include "chats/message_view/KLChatsSessionViewCtrl.h"
 #include "contacts/KLUserModule.h"
+#include "frame/KLPTUIMgr.h"
 #include "im_bridge/KLMessageAdapter.h"
 #include "im_bridge/KLMessageSessionAdapter.h"
 #include "im_bridge/KLNewCommonAPI.h"
+#include "updates/KLDownloadMgr.h"
 
 #include "KCommonUI/KLHMenu.h"
 #include "KCommonUI/KLTextView.h"
@@ -24,11 +30,14 @@
 #include "ns/AttributedString.h"
 #include "ns/Event.h"
 #include "ns/Perform.h"
+#include "ns/ScrollView.h"
+#include "ns/TableRowView.h"
 #include "ns/TextStorage.h"
 #include "ns/TreeNode.h"
 #include "ns/Window.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -42,6 +51,8 @@ constexpr const char* kHoverRowName = "updateHoverRow";
 // Message states that may not be edited: still sending, and failed.
 constexpr int32_t kStateSending = 1;
 constexpr int32_t kStateFailed = 4;
+// The user's end-to-end option under which snippets are not edited.
+constexpr int32_t kE2EOptionNoSnippetEdit = 2;
 
 KLMessengerAdapter* editMessenger() { return KXPTAppInterfaceAdapter::sharedMessengerAdapter(); }
 
@@ -68,11 +79,14 @@ bool KLChatSessionContentViewCtrl::shouldAddEditMenuForMessage(const KLMessageAd
         return false;
     if (!message->m_isSupportedMessage)
         return false;
-    // Least form: snippets are edited in the code editor, which is not
-    // built, so they offer no Edit.
-    if (message->m_msgType == KLMessageAdapter::kTypeCodeSnippet)
-        return false;
     const std::string me = getMyJID();
+    if (message->m_msgType == KLMessageAdapter::kTypeCodeSnippet) {
+        // Edited in the code editor, which reopens the sent package.
+        KXPTAppHelperAdapter* helper = KXPTAppInterfaceAdapter::sharedDARavHelperInstance();
+        return messenger->getMyE2EOption() != kE2EOptionNoSnippetEdit && KLCodeEditMgr::isCodeEditorEnabled() &&
+               message->svrSideTime != 0 && !message->isE2EMessage && !message->m_senderID.empty() && !me.empty() &&
+               message->m_senderID == me && helper && helper->isAsyncAvaiable();
+    }
     return message->m_msgType == KLMessageAdapter::kTypeText && !message->isE2EMessage &&
            message->m_msgState != kStateSending && message->m_msgState != kStateFailed && !me.empty() &&
            message->m_senderID == me;
@@ -179,12 +193,9 @@ void KLChatSessionContentViewCtrl::updateCellEditViewLocation()
     if (!row)
         return;
     auto protect = ns::protect(this);
-    // The text's rectangle and the bubble's in the row view.
-    KLTextView* text = row->messageTextView();
-    ns::View* content = row->contentView();
-    ns::Rect t = text && text->superview() ? row->convertRectFromView(text->frame(), text->superview()) : row->bounds();
-    const ns::Rect bubble =
-        content && content->superview() ? row->convertRectFromView(content->frame(), content->superview()) : t;
+    // The text's rectangle and the message's, in the row view.
+    ns::Rect t = row->msgItemTextContentRect();
+    const ns::Rect bubble = row->msgItemRect();
     t.size.height += 24;
     t.size.width += 84;
     t = outline_->convertRectFromView(t, row);
@@ -320,6 +331,73 @@ void KLChatSessionContentViewCtrl::updateHoverRowWhenEndEdit()
         if (auto self = weak.lock(); self && !self->cleanedUp_)
             self->updateHoverRow();
     });
+}
+
+ns::Rect KLChatSessionContentViewCtrl::contentViewScreenRect() const
+{
+    ns::ScrollView* scroll = outline_ ? outline_->enclosingScrollView() : nullptr;
+    ns::Window* window = scroll ? scroll->window() : nullptr;
+    if (!scroll || !window || !scroll->superview())
+        return {};
+    ns::Rect rect = window->convertRectToScreen(scroll->superview()->convertRectToView(scroll->frame(), nullptr));
+    rect.origin.y += 20;
+    return rect;
+}
+
+// --- Code snippets -------------------------------------------------------------------------------
+
+void KLChatSessionContentViewCtrl::onCodeSnippetEdit(const std::string& messageId)
+{
+    calls_.record("onCodeSnippetEdit", {messageId});
+    if (messageId.empty() || cleanedUp_)
+        return;
+    auto protect = ns::protect(this);
+    if (!KLDownloadMgr::isInstalledForType(KLDownloadMgr::kAddonCodeSnippetEditor)) {
+        // The editor comes first; the chats manager reopens this edit when it is in.
+        KLPTUIMgr* ui = KLPTUIMgr::UIMgr();
+        if (KLChatsMgr* chats = ui ? ui->chatsMgr() : nullptr)
+            chats->setDownloadCodeSnippetSession(sessionId_, messageId);
+        if (KLChatsInputContainerViewCtrl* composer = composerOf(sessionId_)) {
+            composer->setDownloadCodeSnippetSession(sessionId_);
+            composer->setDownloadCodeSnippetMsgId(messageId);
+        }
+        if (KLDownloadMgr* downloads = ui ? ui->downloadMgr() : nullptr)
+            downloads->checkUpdateForType(KLDownloadMgr::kAddonCodeSnippetEditor);
+        return;
+    }
+    KLCodeEditMgr* editors = KLCodeEditMgr::sharedInstance();
+    if (KLCodeEditorWnd* window = editors ? editors->codeEditorWindow() : nullptr) {
+        ns::Window* mine = view_ ? view_->window() : nullptr;
+        window->showEditWindowOnAboveWindow(mine, sessionId_, messageId);
+    }
+}
+
+void KLChatSessionContentViewCtrl::refreshAllCodeSnippetMsg()
+{
+    calls_.record("refreshAllCodeSnippetMsg");
+    if ((iChatViewFlag_ & kFlagCodeSnippetStyle) == 0)
+        return;
+    iChatViewFlag_ &= ~kFlagCodeSnippetStyle;
+    if (!outline_ || !KLCodeEditMgr::isCodeEditorEnabled() ||
+        !KLDownloadMgr::isInstalledForType(KLDownloadMgr::kAddonCodeSnippetEditor))
+        return;
+    auto protect = ns::protect(this);
+    const ns::Ref<KLPTMessagesOutlineView> outline = outline_;
+    // Collected first: a redraw may lay the rows out again.
+    std::vector<ns::Ref<KLChatMsgItemView>> snippets;
+    outline->enumerateAvailableRowViews([&](ns::TableRowView* rowView, long /*row*/) {
+        if (!rowView || outline->numberOfColumns() < 1)
+            return;
+        auto* view = dynamic_cast<KLChatMsgItemView*>(rowView->viewAtColumn(0));
+        const KLChatMsgItemInfo* item = view ? view->item() : nullptr;
+        const KLMessageAdapter* message = item ? item->messageInfo().get() : nullptr;
+        if (message && message->m_msgType == KLMessageAdapter::kTypeCodeSnippet)
+            snippets.push_back(ns::protect(view));
+    });
+    outline->beginUpdates();
+    for (const auto& view : snippets)
+        view->updateContent();
+    outline->endUpdates();
 }
 
 // --- Message menu ---------------------------------------------------------------------------------

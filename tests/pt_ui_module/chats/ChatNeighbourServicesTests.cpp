@@ -156,10 +156,9 @@ TEST_F(ChatNeighbourTest, TheContainerPassesTheTabsCallsOn)
     list->setIChatViewFlag(list->iChatViewFlag() | KLChatSessionContentViewCtrl::kFlagCodeSnippetStyle |
                           KLChatSessionContentViewCtrl::kFlagReloadFiles);
     list->updateUIByChatViewFlag();
-    // The reload takes the offline bit; the snippets' redraw and the
-    // presence badge take theirs.
-    EXPECT_EQ(list->iChatViewFlag(),
-              KLChatSessionContentViewCtrl::kFlagCodeSnippetStyle | KLChatSessionContentViewCtrl::kFlagPresenceChanged);
+    // The reload takes the offline bit and the snippets' redraw its own;
+    // the presence badge keeps its.
+    EXPECT_EQ(list->iChatViewFlag(), KLChatSessionContentViewCtrl::kFlagPresenceChanged);
     EXPECT_TRUE(list->calls().contains("refreshAllCodeSnippetMsg()"));
     EXPECT_TRUE(ctrl->calls().contains("updateFileImageList()"));
 

@@ -16,20 +16,28 @@
 #include "chats/composer/KLChatInputBaseTextView.h"
 #include "chats/composer/KLChatsInputTextView.h"
 #include "chats/message_view/KLChatMsgItemInfo.h"
+#include "chats/message_view/KLChatMsgItemTextView.h"
 #include "chats/message_view/KLChatMsgItemView.h"
 #include "chats/message_view/KLChatSessionContentViewCtrl.h"
 #include "chats/message_view/KLChatsSessionViewCtrl.h"
+#include "chats/message_view/KLIMCellAnimationMgr.h"
+#include "frame/KLPTUIMgr.h"
+#include "frame/PTModuleTrace.h"
 #include "im_bridge/KLMessageAdapter.h"
 #include "main_window/widgets/KLPTUserOutlineView.h"
+#include "updates/KLDownloadMgr.h"
 
 #include "KCommonUI/KLButtons.h"
 #include "KCommonUI/KLExtensions.h"
 #include "KCommonUI/KLHMenu.h"
+#include "KCommonUI/KLPTBaseTextAttachmentCell.h"
 #include "KCommonUI/KLTextView.h"
 
 #include "ca/Layer.h"
 
 #include "ns/Application.h"
+#include "ns/Bundle.h"
+#include "ns/FileManager.h"
 #include "ns/AttributedString.h"
 #include "ns/Color.h"
 #include "ns/Event.h"
@@ -41,6 +49,8 @@
 #include "ns/TextStorage.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -71,6 +81,7 @@ protected:
         store("mine", kMe, "My words", 1);
         store("theirs", kEditPeer, "Their words", 2);
         store("mine2", kMe, "More of mine", 3);
+        storeMore();
         showChatsTabWithRecent(chats_, {kEditPeer});
         ns::NotificationCenter::defaultCenter().postNotificationName("kIM_OpenChatSession", nullptr,
                                                                      {{"sessionID", ns::Value(kEditPeer)}});
@@ -83,17 +94,26 @@ protected:
         ASSERT_TRUE(composer_);
         ASSERT_TRUE(row("mine"));
     }
-    void store(const std::string& id, const std::string& sender, const std::string& body, int minute)
+    // Messages a test adds before the chat opens.
+    virtual void storeMore() {}
+    void store(const std::string& id, const std::string& sender, const std::string& body, int minute,
+               std::vector<std::string> fields = {})
     {
         const std::string time = std::to_string(kEditT0 + int64_t(minute) * 60000);
-        fire("im-set", {"message", kEditPeer, id, "sender=" + sender, "guid=g-" + id, "time=" + time,
-                        "server-time=" + time, "body=" + body});
+        std::vector<std::string> arguments{"message", kEditPeer, id, "sender=" + sender, "guid=g-" + id,
+                                           "time=" + time, "server-time=" + time, "body=" + body};
+        arguments.insert(arguments.end(), fields.begin(), fields.end());
+        fire("im-set", arguments);
     }
+    // The message's row view, scrolled into view.
     KLChatMsgItemView* row(const std::string& id) const
     {
         KLPTUserOutlineView* outline = list_->messagesOutlineView();
         const long at = outline->rowForItem(list_->getNodeByMessageID(id));
-        return at < 0 ? nullptr : dynamic_cast<KLChatMsgItemView*>(outline->viewAtColumn(0, at, true));
+        if (at < 0)
+            return nullptr;
+        outline->scrollRowToVisible(at);
+        return dynamic_cast<KLChatMsgItemView*>(outline->viewAtColumn(0, at, true));
     }
     // A right click on the message's text, as the window's mouse monitor
     // hands it to the list.
@@ -443,6 +463,201 @@ TEST_F(MessageEditTest, InAGroupAnAtOpensTheMentionListOverTheKeyAndReturnPutsTh
     ASSERT_TRUE(atList->isWindowVisible());
     editor->cancelEdit(nullptr);
     EXPECT_FALSE(atList->isWindowVisible());
+}
+
+TEST_F(MessageEditTest, TheEditorCoversTheRowAtLeast86HighAnd107WithItsErrorAndEndsInsideTheList)
+{
+    // The last message: an editor taller than its row would pass the list's bottom.
+    KLChatEditMessageViewController* editor = edit("mine2");
+    ASSERT_TRUE(editor);
+    KLPTUserOutlineView* outline = list_->messagesOutlineView();
+    KLChatMsgItemView* shown = row("mine2");
+    ASSERT_TRUE(shown);
+    const ns::Rect text = outline->convertRectFromView(shown->messageTextView()->bounds(), shown->messageTextView());
+    const ns::Rect open = editor->view()->frame();
+    EXPECT_GE(open.size.height, 86);
+    EXPECT_DOUBLE_EQ(open.origin.x, text.origin.x - 22) << "over the row's text";
+    EXPECT_LE(open.origin.y + open.size.height, outline->frame().size.height) << "moved up to end at the list's bottom";
+    EXPECT_DOUBLE_EQ(open.origin.y, std::min(text.origin.y + 9, outline->frame().size.height - open.size.height));
+    EXPECT_LE(open.origin.x + open.size.width, outline->frame().size.width);
+
+    // Refused: the error line shows and the editor grows to hold it.
+    setText(editor, "Changed");
+    editor->saveButton()->performClick(nullptr);
+    fire("im-callback", {"131", kMe, kEditPeer, "g-mine2", "0"});
+    list_->schedule2UpdateCellEditViewLocation();
+    runFor(0.1);
+    const ns::Rect refused = editor->view()->frame();
+    EXPECT_GE(refused.size.height, 107);
+    EXPECT_LE(refused.origin.y + refused.size.height, outline->frame().size.height);
+    EXPECT_EQ(outline->subviews().back().get(), editor->view()) << "above the rows";
+
+    // The list's scroll view on the screen, 20 higher.
+    ns::ScrollView* scroll = outline->enclosingScrollView();
+    ASSERT_TRUE(scroll);
+    ns::Rect screen = window_->convertRectToScreen(scroll->superview()->convertRectToView(scroll->frame(), nullptr));
+    screen.origin.y += 20;
+    EXPECT_EQ(list_->contentViewScreenRect(), screen);
+}
+
+TEST_F(MessageEditTest, AnAnimationTickGoesToTheShownRowAndDropsTheTimerOfARowNotShown)
+{
+    KLIMCellAnimationMgr* animations = KLIMCellAnimationMgr::sharedInstance();
+    for (const char* id : {"mine", "gone"})
+        animations->addImageCellTimerWithSessionID(kEditPeer, id, false, false);
+    // As the animation timer ticks, through the chats manager.
+    for (const char* id : {"mine", "gone"})
+        chats_->updateAnimationCellMsg(id, kEditPeer, true);
+    EXPECT_TRUE(animations->isCellAnimation("mine", kEditPeer, false, false)) << "its row animates";
+    EXPECT_FALSE(animations->isCellAnimation("gone", kEditPeer, false, false)) << "no row: its timer goes";
+    animations->removeCellTimerWithSessionID(kEditPeer);
+}
+
+// Messages of every kind the Edit rule tells apart, after the fixture's own.
+class MessageEditRuleTest : public MessageEditTest {
+protected:
+    void storeMore() override
+    {
+        store("voice", kMe, "[Voice]", 4, {"type=2"});
+        store("sending", kMe, "On its way", 5, {"state=1"});
+        store("failed", kMe, "Not sent", 6, {"state=4"});
+        store("secret", kMe, "Encrypted", 7, {"e2e=1"});
+        // A sent snippet whose package is on disk, unpacked.
+        const std::filesystem::path package = folder() / "snip";
+        std::filesystem::create_directories(package);
+        std::ofstream(package / "code.py.zip") << "PK";
+        std::ofstream(package / "code.py") << "print(1)\n";
+        std::ofstream(package / "code._rtf") << R"({\rtf1\ansi{\fonttbl\f0 Menlo;}\f0 print(1)\par})";
+        std::ofstream(package / "code._properties") << R"({"description":"","total_lines":1,"type":"Python"})" << "\n";
+        store("snip", kMe, "[Code Snippet]", 8,
+              {"type=13", "file=99:code.py.zip", "local-path=" + (package / "code.py.zip").string()});
+        store("theirsnip", kEditPeer, "[Code Snippet]", 9, {"type=13"});
+        store("unsent-snip", kMe, "[Code Snippet]", 10, {"type=13", "server-time=0"});
+    }
+    void TearDown() override
+    {
+        ns::Bundle::setInstallRoot(std::nullopt);
+        MessageEditTest::TearDown();
+        std::filesystem::remove_all(folder());
+    }
+    static std::filesystem::path folder()
+    {
+        return std::filesystem::path(ns::FileManager::dataDirectory()) / "message-edit-rule";
+    }
+    KLPTCodeSnippetCell* snippetCell() const
+    {
+        KLChatMsgItemView* shown = row("snip");
+        KLChatMsgItemTextView* text = shown ? shown->msgTextView() : nullptr;
+        return text ? dynamic_cast<KLPTCodeSnippetCell*>(text->currentTextAttachmentCell()) : nullptr;
+    }
+    bool offersEdit(const std::string& id)
+    {
+        rightClick(id);
+        const std::vector<std::string> titles = menuTitles();
+        list_->chatMenu()->close();
+        return std::find(titles.begin(), titles.end(), "Edit") != titles.end();
+    }
+};
+
+TEST_F(MessageEditRuleTest, EditIsOfferedForOnesOwnSentTextAndSnippetsOnlyAndNeverWithABlockedOrDeactivatedPartner)
+{
+    enum class Setting { none, editorOff, e2eOption2, blocked, deactivated };
+    struct Case {
+        const char* id;
+        Setting setting;
+        bool offered;
+    };
+    const Case cases[] = {
+        {"mine", Setting::none, true},
+        {"theirs", Setting::none, false},
+        {"voice", Setting::none, false},
+        {"sending", Setting::none, false},
+        {"failed", Setting::none, false},
+        {"secret", Setting::none, false},
+        {"mine", Setting::blocked, false},
+        {"mine", Setting::deactivated, false},
+        {"snip", Setting::none, true},
+        {"snip", Setting::editorOff, false},
+        {"snip", Setting::e2eOption2, false},
+        {"snip", Setting::blocked, false},
+        {"theirsnip", Setting::none, false},
+        {"unsent-snip", Setting::none, false},
+        {"mine", Setting::e2eOption2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.id) + " with setting " + std::to_string(int(c.setting)));
+        fire("im-set", {"messenger", std::string("code-snippet=") + (c.setting == Setting::editorOff ? "0" : "1"),
+                        "chat=1", "contents=1",
+                        std::string("e2e-option=") + (c.setting == Setting::e2eOption2 ? "2" : "0")});
+        fire("im-buddy", {kEditPeer, std::string("account=") + (c.setting == Setting::deactivated ? "1" : "0")});
+        core().messenger().blocked.clear();
+        if (c.setting == Setting::blocked)
+            core().messenger().blocked.push_back(kEditPeer);
+        EXPECT_EQ(offersEdit(c.id), c.offered);
+    }
+}
+
+TEST_F(MessageEditRuleTest, ASnippetsEditFetchesTheEditorFirstAndOpensItOnceItArrived)
+{
+    const std::filesystem::path root = folder() / "install";
+    std::filesystem::create_directories(root / "Frameworks");
+    ns::Bundle::setInstallRoot(root.string());
+    fire("im-set", {"messenger", "code-snippet=1", "chat=1", "contents=1"});
+    KLDownloadMgr* downloads = KLPTUIMgr::UIMgr()->downloadMgr();
+    ASSERT_TRUE(downloads);
+    ASSERT_FALSE(KLDownloadMgr::isInstalledForType(KLDownloadMgr::kAddonCodeSnippetEditor));
+    row("snip")->updateContent();
+    KLPTCodeSnippetCell* cell = snippetCell();
+    ASSERT_TRUE(cell);
+    EXPECT_TRUE(cell->needShowDownloadUI()) << "the snippet offers the editor's download";
+    pttrace::clear();
+    pttrace::setEnabled(true);
+
+    // Edit from the menu: the add-on is fetched, the edit remembered.
+    const size_t asked = downloads->requestedTypes().size();
+    rightClick("snip");
+    ASSERT_TRUE(list_->chatMenu()->shown());
+    const auto& items = list_->chatMenuItems();
+    const auto found = std::find_if(items.begin(), items.end(), [](const ns::Ref<KLHMenuItem>& item) {
+        return item->tag() == KLChatSessionContentViewCtrl::kMenuTagEdit;
+    });
+    ASSERT_NE(found, items.end());
+    list_->chatMenu()->chooseItemAtIndex(found - items.begin());
+    runFor(0.1);
+    ASSERT_EQ(downloads->requestedTypes().size(), asked + 1);
+    EXPECT_EQ(downloads->requestedTypes().back(), KLDownloadMgr::kAddonCodeSnippetEditor);
+    EXPECT_EQ(chats_->downloadCodeSnippetSession(), kEditPeer);
+    EXPECT_EQ(chats_->downloadCodeSnippetMsgId(), "snip");
+    EXPECT_EQ(composer_->downloadCodeSnippetSession(), kEditPeer);
+    EXPECT_EQ(composer_->downloadCodeSnippetMsgId(), "snip");
+    EXPECT_TRUE(list_->editingMessageID().empty()) << "a snippet is not edited in place";
+    EXPECT_TRUE(pttrace::lines().empty());
+
+    // The add-on arrives: the snippet rows redraw and the edit opens over the chat.
+    const std::filesystem::path bundle = KLDownloadMgr::installedCodeSnippetBundlePath();
+    std::filesystem::create_directories(bundle);
+    std::ofstream(bundle / "Scintilla") << "component";
+    ASSERT_TRUE(KLDownloadMgr::isInstalledForType(KLDownloadMgr::kAddonCodeSnippetEditor));
+    const size_t requests = downloads->requestedTypes().size();
+    ns::NotificationCenter::defaultCenter().postNotificationName("kIM_CodeSnippetBundle_downloaded", nullptr,
+                                                                 {{"Result", ns::Value(true)}});
+    runFor(0.1);
+    EXPECT_EQ(pttrace::lines(), (std::vector<std::string>{"KLCodeEditorWnd.showEditWindowOnAboveWindow(window, " +
+                                                          std::string(kEditPeer) + ", snip)"}));
+    EXPECT_EQ(downloads->requestedTypes().size(), requests) << "nothing more to fetch";
+    EXPECT_EQ(list_->iChatViewFlag() & KLChatSessionContentViewCtrl::kFlagCodeSnippetStyle, 0);
+    EXPECT_EQ(chats_->downloadCodeSnippetMsgId(), "");
+    cell = snippetCell();
+    ASSERT_TRUE(cell);
+    EXPECT_FALSE(cell->needShowDownloadUI()) << "redrawn without the download";
+
+    // Without flag 8 nothing is redrawn: the download shows again only after it.
+    std::filesystem::remove_all(bundle);
+    list_->refreshAllCodeSnippetMsg();
+    ASSERT_TRUE(snippetCell());
+    EXPECT_FALSE(snippetCell()->needShowDownloadUI());
+    pttrace::setEnabled(false);
+    pttrace::clear();
 }
 
 // --- The editor's text view ----------------------------------------------------------------------
