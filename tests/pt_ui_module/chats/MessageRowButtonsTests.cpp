@@ -10,6 +10,8 @@
 #include "chats/message_view/KLChatMessageItemInfo.h"
 #include "chats/message_view/KLChatMsgItemContentView.h"
 #include "chats/message_view/KLChatMsgItemInfo.h"
+#include "chats/message_view/KLPTMessagesScrollView.h"
+#include "chats/session_info/cells/KLChatsStarredMessageCellView.h"
 #include "frame/KLPTUIApi.h"
 #include "im_bridge/KLMessageAdapter.h"
 #include "main_window/widgets/KLIMOnlyImageButton.h"
@@ -126,6 +128,40 @@ TEST_F(MessageRowButtonsTest, AHighlightedRowShowsTheButtonsItsMessageAllows)
         EXPECT_FALSE(shown(row->buttonsView()));
         EXPECT_FALSE(shown(row->extButtonsView()));
     }
+}
+
+TEST_F(MessageRowButtonsTest, ThePointersRowIsTheHighlightedOneUntilItLeavesTheList)
+{
+    store("m1", {"body=one", "state=3"});
+    store("m2", {"body=two", "state=2"}, kMe);
+    KLChatSessionContentViewCtrl* list = openList(kAnn);
+    KLPTMessagesOutlineView* outline = list->messagesOutlineView();
+    KLPTMessagesScrollView* scroll = list->messagesContentScrollView();
+    ASSERT_TRUE(scroll);
+    const long first = outline->rowForItem(list->getNodeByMessageID("m1"));
+    const long second = outline->rowForItem(list->getNodeByMessageID("m2"));
+    KLChatMsgItemView* one = rowView(list, "m1");
+    KLChatMsgItemView* two = rowView(list, "m2");
+    auto highlighted = [&] { return std::string(one->isHighlighted() ? "1" : "0") + (two->isHighlighted() ? "1" : "0"); };
+    scroll->hoverRow(second);
+    EXPECT_EQ(highlighted(), "01");
+    EXPECT_TRUE(shown(two->starButton()));
+    scroll->hoverRow(first);
+    EXPECT_EQ(highlighted(), "10");
+    EXPECT_FALSE(shown(two->starButton()));
+    // Over the day's row no message is under the pointer, and off the list none.
+    scroll->hoverRow(outline->rowForItem(list->getNodeByMessageID("m1")->parentNode()));
+    EXPECT_EQ(highlighted(), "00");
+    scroll->hoverRow(second);
+    EXPECT_EQ(highlighted(), "01");
+    scroll->hoverRow(-1);
+    EXPECT_EQ(highlighted(), "00");
+    // A press clears the selected node; the row it left highlighted still
+    // lets go when another row takes the highlight.
+    scroll->hoverRow(second);
+    list->unselectedAll();
+    scroll->hoverRow(first);
+    EXPECT_EQ(highlighted(), "10");
 }
 
 TEST_F(MessageRowButtonsTest, TheShareButtonHidesForEachPolicyAndTheHideRulesKeepEveryButtonHidden)
@@ -379,6 +415,31 @@ TEST_F(MessageRowButtonsTest, InStarredListsMoreReadsJumpAndPostsTheHit)
         EXPECT_EQ(menusShown(), 1) << "Jump opens no menu";
         unhover(list);
     }
+}
+
+TEST_F(MessageRowButtonsTest, ThePanelsStarredCellKeepsItsJumpButtonTopRightAndWhole)
+{
+    store("m1", {"body=remember", "state=3"});
+    KLChatSessionContentViewCtrl* list = openList(kAnn);
+    ns::Ref<KLChatMsgItemInfo> item = ns::protect(rowView(list, "m1")->item());
+    item->setIInfoFlag(KLChatMsgItemInfo::kInfoFlagInfoPanel);
+    auto window = ns::make<ns::Window>(ns::Rect(0, 0, 300, 200), ns::WindowStyleMask::Borderless);
+    auto cell = ns::make<KLChatsStarredMessageCellView>(ns::Rect{0, 0, 280, 80});
+    cell->commonInit();
+    window->contentView()->addSubview(cell);
+    cell->setItem(item);
+    cell->updateUI();
+    cell->setHighlighted(true);
+    window->layoutIfNeeded();
+    cell->layout();
+    KLIMOnlyImageButton* more = cell->moreButton();
+    EXPECT_EQ(more->title(), KXBundleHelper::localizedString("Jump"));
+    const ns::Rect stack = cell->buttonsView()->frame();
+    EXPECT_EQ(stack.size.width, 22 + 2 + more->frame().size.width) << "the stack holds the whole title";
+    EXPECT_EQ(ns::maxX(stack), 280 - KLChatsStarredMessageCellView::kButtonsTrailingInset);
+    EXPECT_EQ(stack.origin.y, KLChatsStarredMessageCellView::kButtonsTopInset);
+    EXPECT_EQ(ns::maxX(more->frame()), stack.size.width);
+    window->close();
 }
 
 TEST_F(MessageRowButtonsTest, ExtensionButtonsOpenThePictureMenuAndTheSharePanelAndOwnTheirClicks)
