@@ -31,6 +31,7 @@
 
 #include "ns/BezierPath.h"
 #include "ns/Button.h"
+#include "ns/Cell.h"
 #include "ns/Color.h"
 #include "ns/DateFormatter.h"
 #include "ns/Event.h"
@@ -110,14 +111,28 @@ ns::Ref<ns::AttributedString> attachmentOf(ns::Ref<ns::TextAttachmentCell> cell)
     return ns::AttributedString::withAttachment(attachment);
 }
 
-// A hidden row of buttons, laid out from their frames.
-ns::Ref<KLStackView> makeButtonStack(double spacing)
+// A hidden row of two buttons, laid out from their frames.
+ns::Ref<KLStackView> makeButtonStack(double spacing, KLIMOnlyImageButton* first, KLIMOnlyImageButton* second)
 {
     auto stack = ns::make<KLStackView>(ns::Rect{});
     stack->setAlignment(ns::LayoutAttribute::Trailing);
     stack->setSpacing(spacing);
     stack->setHidden(true);
+    stack->addArrangedSubview(ns::protect(first));
+    stack->addArrangedSubview(ns::protect(second));
     return stack;
+}
+
+// An image-only transfer button, small and slightly rounded.
+ns::Ref<KLIMOnlyImageButton> makeTransferButton(const char* identifier)
+{
+    auto button = ns::make<KLIMOnlyImageButton>(ns::Rect{});
+    button->commonInit();
+    button->setRadius(KLChatMsgItemView::kTransferButtonRadius);
+    button->setBordered(false);
+    button->setImagePosition(ns::CellImagePosition::ImageOnly);
+    button->setIdentifier(identifier);
+    return button;
 }
 
 void showMoreImages(KLIMOnlyImageButton& button)
@@ -1276,10 +1291,7 @@ void KLChatMsgItemView::mouseDown(ns::Event& event)
 KLStackView* KLChatMsgItemView::buttonsView()
 {
     if (!buttonsView_) {
-        auto stack = makeButtonStack(buttonSpacing());
-        stack->addArrangedSubview(ns::protect(starButton()));
-        stack->addArrangedSubview(ns::protect(moreButton()));
-        buttonsView_ = stack;
+        buttonsView_ = makeButtonStack(buttonSpacing(), starButton(), moreButton());
         nameButtons(message() ? message()->m_msgID : std::string());
     }
     return buttonsView_.get();
@@ -1288,10 +1300,7 @@ KLStackView* KLChatMsgItemView::buttonsView()
 KLStackView* KLChatMsgItemView::extButtonsView()
 {
     if (!extButtonsView_) {
-        auto stack = makeButtonStack(extButtonSpacing());
-        stack->addArrangedSubview(ns::protect(extShareButton()));
-        stack->addArrangedSubview(ns::protect(extMoreButton()));
-        extButtonsView_ = stack;
+        extButtonsView_ = makeButtonStack(extButtonSpacing(), extShareButton(), extMoreButton());
         nameButtons(message() ? message()->m_msgID : std::string());
     }
     return extButtonsView_.get();
@@ -1394,18 +1403,15 @@ std::string KLChatMsgItemView::dumpSummary() const
 KLIMOnlyImageButton* KLChatMsgItemView::cancelBtn()
 {
     if (!cancelBtn_) {
-        cancelBtn_ = ns::make<KLIMOnlyImageButton>(ns::Rect{});
-        cancelBtn_->commonInit();
-        cancelBtn_->setRadius(kTransferButtonRadius);
-        cancelBtn_->setBordered(false);
-        cancelBtn_->setImagePosition(ns::CellImagePosition::ImageOnly);
+        cancelBtn_ = makeTransferButton("fileCancel");
         cancelBtn_->setImage(KXBundleHelper::getImageByName("NewUI_File_Stop"));
         cancelBtn_->setAlternateImage(KXBundleHelper::getImageByName("NewUI_File_Stop"));
         cancelBtn_->setHoverImage(KXBundleHelper::getImageByName("NewUI_File_Stop_Hover"));
+        // One tip, the platform's, for both transfer buttons: the pause/resume
+        // one changes its text with the transfer.
         const std::string title = KXBundleHelper::localizedString(kCancelKey);
-        cancelBtn_->setCustomTooltip(title);
+        cancelBtn_->setToolTip(title);
         cancelBtn_->setKlAccessibilityLabel(title);
-        cancelBtn_->setIdentifier("fileCancel");
         ns::Weak<KLChatMsgItemView> weakSelf = ns::weakRef(this);
         cancelBtn_->setActionHandler([weakSelf](ns::Object*) {
             ns::Ref<KLChatMsgItemView> self = weakSelf.lock();
@@ -1419,12 +1425,7 @@ KLIMOnlyImageButton* KLChatMsgItemView::cancelBtn()
 KLIMOnlyImageButton* KLChatMsgItemView::pauseResumeBtn()
 {
     if (!pauseResumeBtn_) {
-        pauseResumeBtn_ = ns::make<KLIMOnlyImageButton>(ns::Rect{});
-        pauseResumeBtn_->commonInit();
-        pauseResumeBtn_->setRadius(kTransferButtonRadius);
-        pauseResumeBtn_->setBordered(false);
-        pauseResumeBtn_->setImagePosition(ns::CellImagePosition::ImageOnly);
-        pauseResumeBtn_->setIdentifier("filePauseResume");
+        pauseResumeBtn_ = makeTransferButton("filePauseResume");
         ns::Weak<KLChatMsgItemView> weakSelf = ns::weakRef(this);
         pauseResumeBtn_->setActionHandler([weakSelf](ns::Object*) {
             ns::Ref<KLChatMsgItemView> self = weakSelf.lock();
@@ -1476,7 +1477,7 @@ void KLChatMsgItemView::updatePauseResumeButtonStatus(bool paused)
 {
     KLIMOnlyImageButton* button = pauseResumeBtn();
     const std::string title = KXBundleHelper::localizedString(paused ? kResumeKey : kPauseKey);
-    button->setCustomTooltip(title);
+    button->setToolTip(title);
     button->setKlAccessibilityLabel(title);
     const char* image = paused ? "NewUI_File_Resume" : "NewUI_File_Pause";
     button->setImage(KXBundleHelper::getImageByName(image));

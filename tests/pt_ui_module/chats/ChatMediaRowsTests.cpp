@@ -170,7 +170,7 @@ TEST_F(ChatMediaRowsTest, FileStatusFollowsMessageStateTransferLocalCopyAndResum
         EXPECT_EQ(row->pauseResumeBtn()->isHidden(), !running);
         if (running) {
             const bool paused = c.status == 5 || c.status == 9;
-            EXPECT_EQ(row->pauseResumeBtn()->customTooltip(), KXBundleHelper::localizedString(paused ? "Resume" : "Pause"));
+            EXPECT_EQ(row->pauseResumeBtn()->toolTip(), KXBundleHelper::localizedString(paused ? "Resume" : "Pause"));
         }
     }
     // An upload registers its cell's animation; a finished send takes it off.

@@ -516,7 +516,7 @@ TEST_F(MessageRowButtonsTest, AFileTransfersButtonsAreSmallAndPinnedBesideItsCel
     }
     EXPECT_EQ(row->cancelBtn()->image()->name(), "NewUI_File_Stop");
     EXPECT_EQ(row->cancelBtn()->hoverImage()->name(), "NewUI_File_Stop_Hover");
-    EXPECT_EQ(row->cancelBtn()->customTooltip(), KXBundleHelper::localizedString("Cancel"));
+    EXPECT_EQ(row->cancelBtn()->toolTip(), KXBundleHelper::localizedString("Cancel"));
     EXPECT_EQ(row->pauseResumeBtn()->image()->name(), "NewUI_File_Pause");
     row->updatePauseResumeButtonStatus(true);
     EXPECT_EQ(row->pauseResumeBtn()->image()->name(), "NewUI_File_Resume");
