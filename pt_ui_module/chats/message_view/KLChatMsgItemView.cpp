@@ -123,6 +123,15 @@ ns::Ref<KLStackView> makeButtonStack(double spacing, KLIMOnlyImageButton* first,
     return stack;
 }
 
+// A square button of the row with its action.
+ns::Ref<KLIMOnlyImageButton> makeRowButton(double side, std::function<void(ns::Object*)> action)
+{
+    auto button = ns::make<KLIMOnlyImageButton>(ns::Rect{0, 0, side, side});
+    button->commonInit();
+    button->setActionHandler(std::move(action));
+    return button;
+}
+
 // An image-only transfer button, small and slightly rounded.
 ns::Ref<KLIMOnlyImageButton> makeTransferButton(const char* identifier)
 {
@@ -1309,9 +1318,7 @@ KLStackView* KLChatMsgItemView::extButtonsView()
 KLIMOnlyImageButton* KLChatMsgItemView::starButton()
 {
     if (!starButton_) {
-        starButton_ = ns::make<KLIMOnlyImageButton>(ns::Rect{0, 0, kHoverButtonSide, kHoverButtonSide});
-        starButton_->commonInit();
-        starButton_->setActionHandler(actionTo(&KLChatMsgItemView::starButtonClicked));
+        starButton_ = makeRowButton(kHoverButtonSide, actionTo(&KLChatMsgItemView::starButtonClicked));
         updateStarButtonStatus(starred_);
     }
     return starButton_.get();
@@ -1320,9 +1327,7 @@ KLIMOnlyImageButton* KLChatMsgItemView::starButton()
 KLIMOnlyImageButton* KLChatMsgItemView::moreButton()
 {
     if (!moreButton_) {
-        moreButton_ = ns::make<KLIMOnlyImageButton>(ns::Rect{0, 0, kHoverButtonSide, kHoverButtonSide});
-        moreButton_->commonInit();
-        moreButton_->setActionHandler(actionTo(&KLChatMsgItemView::moreButtonClicked));
+        moreButton_ = makeRowButton(kHoverButtonSide, actionTo(&KLChatMsgItemView::moreButtonClicked));
         showMoreImages(*moreButton_);
         moreButton_->setToolTip(KXBundleHelper::localizedString(kMoreKey));
     }
@@ -1349,9 +1354,7 @@ KLIMOnlyImageButton* KLChatMsgItemView::extMoreButton()
 
 ns::Ref<KLIMOnlyImageButton> KLChatMsgItemView::makeExtButton(std::function<void(ns::Object*)> action, const char* titleKey)
 {
-    auto button = ns::make<KLIMOnlyImageButton>(ns::Rect{0, 0, kExtButtonSide, kExtButtonSide});
-    button->commonInit();
-    button->setActionHandler(std::move(action));
+    ns::Ref<KLIMOnlyImageButton> button = makeRowButton(kExtButtonSide, std::move(action));
     button->setRadius(kRoundButtonRadius);
     button->setBorderColor(NSColorFromHex(kButtonBorderHex));
     button->setNormalBackgroundColor(ns::Color::white());
