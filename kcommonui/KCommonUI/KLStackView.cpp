@@ -16,6 +16,8 @@ void KLStackView::relayoutUsingFrameCalculation()
 {
     auto protect = ns::protect(this);  // frame changes call out
     frameCalculation_ = true;
+    // The frames may have changed since the size was last asked.
+    invalidateIntrinsicContentSize();
     const ns::Size size = intrinsicContentSize();
     ns::Rect frame = this->frame();
     const ns::Rect old = frame;

@@ -1,35 +1,40 @@
 #include "chats/message_view/KLChatExpandableButton.h"
 
-#include "KCommonUI/KLUtil.h"
-
 #include "ns/BezierPath.h"
+#include "ns/ButtonCell.h"
 #include "ns/Color.h"
+#include "ns/GraphicsContext.h"
 
-namespace {
-constexpr double kTriangleSide = 8;
-}
+#include <cmath>
 
 KLChatExpandableButton::KLChatExpandableButton(ns::Rect frame) : ns::Button(frame)
 {
-    setBordered(false);
+    setBordered(true);
+    setBezelStyle(ns::BezelStyle::RegularSquare);
     setTitle("");
 }
 
 KLChatExpandableButton::~KLChatExpandableButton() = default;
 
-void KLChatExpandableButton::drawRect(ns::Rect /*dirtyRect*/)
+// Expanded: 8 wide and 4 high, the apex at the larger y (down in this
+// flipped view); folded: 4 wide and 8 high, pointing to larger x.
+std::vector<ns::Point> KLChatExpandableButton::trianglePoints(ns::Size size, bool expanded)
 {
-    const ns::Rect b = bounds();
-    const double cx = b.origin.x + b.size.width / 2;
-    const double cy = b.origin.y + b.size.height / 2;
-    const double h = kTriangleSide / 2;
-    // Pointing down (expanded) or right (folded), in either orientation of the view.
-    const double down = isFlipped() ? 1 : -1;
-    std::vector<ns::Point> points;
-    if (isExpanded_)
-        points = {{cx - h, cy - down * h / 2}, {cx + h, cy - down * h / 2}, {cx, cy + down * h}};
-    else
-        points = {{cx - h / 2, cy - h}, {cx - h / 2, cy + h}, {cx + h, cy}};
-    NSColorFromHex(kTriangleHex)->setFill();
-    ns::BezierPath::withPolygon(points)->fill();
+    const double w = size.width;
+    const double h = size.height;
+    const double left = std::floor((w - kTriangleSide) / 2);
+    if (expanded)
+        return {{left, std::floor(h / 2 - 2)}, {left + kTriangleSide, std::floor(h / 2 - 2)},
+                {left + kTriangleSide / 2, std::floor(h / 2 + 2)}};
+    const double centre = left + kTriangleSide / 2;
+    return {{centre - 2, std::floor((h + kTriangleSide) / 2)}, {centre - 2, std::floor((h - kTriangleSide) / 2)},
+            {centre + 2, std::floor(h / 2)}};
+}
+
+void KLChatExpandableButton::drawRect(ns::Rect dirtyRect)
+{
+    ns::Color::clear()->set();
+    ns::rectFillUsingOperation(dirtyRect, ns::CompositingOperation::Copy);
+    ns::Color::calibratedRGB(kTriangleGrey, kTriangleGrey, kTriangleGrey, 1)->setFill();
+    ns::BezierPath::withPolygon(trianglePoints(bounds().size, isExpanded_))->fill();
 }

@@ -21,8 +21,9 @@ bool KLChatMessageItemInfo::isEqual(const ns::Object* other) const
         return false;
     if (item == this)
         return true;
+    // A model without a hit equals only itself.
     if (!messageInfo || !item->messageInfo)
-        return messageInfo == item->messageInfo;
+        return false;
     return messageInfo->isEqual(item->messageInfo.get());
 }
 

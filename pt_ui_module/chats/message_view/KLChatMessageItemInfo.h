@@ -4,8 +4,9 @@
 // context request it waits for (requestID, isWaiting), the messages around
 // the hit once unfolded (contextInfo, isShowContext) and its measured
 // heights. A copy keeps the hit, the context, both flags, the request id
-// and the height (not the unfolded height). Two items are equal when their
-// hits are. A plain value object; main thread only.
+// and the height (not the unfolded height), sharing the hit and the
+// context. Two items are equal when their hits are; one without a hit
+// equals only itself. A plain value object; main thread only.
 
 #include "ns/Object.h"
 

@@ -2,6 +2,9 @@
 
 #include "adapters/KLMessengerAdapter.h"
 #include "adapters/KXPTAppInterfaceAdapter.h"
+#include "adapters/KXPTAppHelperAdapter.h"
+#include "chats/KLShareManager.h"
+#include "chats/message_view/KLChatMessageItemInfo.h"
 #include "chats/message_view/KLChatMsgItemContentView.h"
 #include "chats/message_view/KLChatMessageOpener.h"
 #include "chats/message_view/KLChatMsgItemInfo.h"
@@ -12,24 +15,29 @@
 #include "contacts/KLUserAvatarView.h"
 #include "contacts/KLUserModule.h"
 #include "contacts/KXAvatarLoader.h"
+#include "frame/KLPTUIApi.h"
 #include "im_bridge/KLMessageAdapter.h"
 #include "im_bridge/KLMessageSessionAdapter.h"
 #include "im_bridge/KLNewCommonAPI.h"
 #include "main_window/widgets/KLIMOnlyImageButton.h"
+#include "search/KLChatSearchMessageInfo.h"
 
 #include "KCommonUI/KLExtensions.h"
 #include "KCommonUI/KLPTBadgeCells.h"
+#include "KCommonUI/KLStackView.h"
 #include "KCommonUI/KLUtil.h"
 #include "KCommonUI/KLViewExtensions.h"
 #include "KCommonUI/KXBundleHelper.h"
 
 #include "ns/BezierPath.h"
 #include "ns/Button.h"
+#include "ns/Cell.h"
 #include "ns/Color.h"
 #include "ns/DateFormatter.h"
 #include "ns/Event.h"
 #include "ns/Font.h"
 #include "ns/Format.h"
+#include "ns/LayoutConstraint.h"
 #include "ns/Locale.h"
 #include "ns/NotificationCenter.h"
 #include "ns/NotificationQueue.h"
@@ -55,6 +63,15 @@ constexpr const char* kEditedKey = "LN_MSG_Edited_19883";
 constexpr const char* kEditedTipKey = "Edited %@";
 constexpr const char* kEditedTipPattern = "MMM dd yyyy  hh:mm a";
 constexpr const char* kNameCopyPattern = "MM/dd/yy hh:mm a";
+constexpr const char* kMoreKey = "More";
+constexpr const char* kShareKey = "Share";
+constexpr const char* kJumpKey = "Jump";
+constexpr const char* kCancelKey = "Cancel";
+constexpr const char* kResumeKey = "Resume";
+constexpr const char* kPauseKey = "Pause";
+constexpr const char* kStarMessageKey = "LN_MSG_Star_Message_83793";
+constexpr const char* kUnstarMessageKey = "LN_MSG_Unstar_Message_83793";
+constexpr int32_t kVoiceType = 2;
 
 // The sender of a row's queued press notices.
 class KLChatRowNoticeSender : public ns::Object {};
@@ -92,6 +109,46 @@ ns::Ref<ns::AttributedString> attachmentOf(ns::Ref<ns::TextAttachmentCell> cell)
     auto attachment = ns::make<ns::TextAttachment>();
     attachment->setAttachmentCell(std::move(cell));
     return ns::AttributedString::withAttachment(attachment);
+}
+
+// A hidden row of two buttons, laid out from their frames.
+ns::Ref<KLStackView> makeButtonStack(double spacing, KLIMOnlyImageButton* first, KLIMOnlyImageButton* second)
+{
+    auto stack = ns::make<KLStackView>(ns::Rect{});
+    stack->setAlignment(ns::LayoutAttribute::Trailing);
+    stack->setSpacing(spacing);
+    stack->setHidden(true);
+    stack->addArrangedSubview(ns::protect(first));
+    stack->addArrangedSubview(ns::protect(second));
+    return stack;
+}
+
+// A square button of the row with its action.
+ns::Ref<KLIMOnlyImageButton> makeRowButton(double side, std::function<void(ns::Object*)> action)
+{
+    auto button = ns::make<KLIMOnlyImageButton>(ns::Rect{0, 0, side, side});
+    button->commonInit();
+    button->setActionHandler(std::move(action));
+    return button;
+}
+
+// An image-only transfer button, small and slightly rounded.
+ns::Ref<KLIMOnlyImageButton> makeTransferButton(const char* identifier)
+{
+    auto button = ns::make<KLIMOnlyImageButton>(ns::Rect{});
+    button->commonInit();
+    button->setRadius(KLChatMsgItemView::kTransferButtonRadius);
+    button->setBordered(false);
+    button->setImagePosition(ns::CellImagePosition::ImageOnly);
+    button->setIdentifier(identifier);
+    return button;
+}
+
+void showMoreImages(KLIMOnlyImageButton& button)
+{
+    button.setImage(KXBundleHelper::getImageByName("NewUI_Chats_button_more"));
+    button.setHoverImage(KXBundleHelper::getImageByName("NewUI_Chats_button_more_hover"));
+    button.setAlternateImage(KXBundleHelper::getImageByName("NewUI_Chats_button_more_highlight"));
 }
 
 void prepareLabel(KLChatNoMouseDownTextView& view)
@@ -204,22 +261,26 @@ void KLChatMsgItemView::addUnreadView()
 
 void KLChatMsgItemView::setupButtonsView()
 {
-    buttonsView_ = ns::make<ns::View>(ns::Rect{{kButtonsLeading, kButtonsTop}, {60, 24}});
-    starButton_ = ns::make<ns::Button>(ns::Rect{{0, 0}, {24, 24}});
-    moreButton_ = ns::make<ns::Button>(ns::Rect{{30, 0}, {24, 24}});
-    ns::Weak<KLChatMsgItemView> weakSelf = ns::weakRef(this);
-    starButton_->setActionHandler([weakSelf](ns::Object* sender) {
-        if (ns::Ref<KLChatMsgItemView> self = weakSelf.lock())
-            self->starButtonClicked(sender);
-    });
-    moreButton_->setActionHandler([weakSelf](ns::Object* sender) {
-        if (ns::Ref<KLChatMsgItemView> self = weakSelf.lock())
-            self->moreButtonClicked(sender);
-    });
-    buttonsView_->addSubview(starButton_);
-    buttonsView_->addSubview(moreButton_);
-    buttonsView_->setHidden(true);
-    addSubview(buttonsView_);
+    KLStackView* stack = buttonsView();
+    if (stack->superview() == this)
+        return;
+    addSubview(ns::protect(stack));
+    buttonViewTop_ = kButtonsTop;
+    buttonViewLeading_ = kButtonsLeading;
+    stack->relayoutUsingFrameCalculation();
+    placeButtonsView();
+}
+
+void KLChatMsgItemView::setupExtButtonsView()
+{
+    KLStackView* stack = extButtonsView();
+    if (stack->superview() == this)
+        return;
+    addSubview(ns::protect(stack));
+    extButtonViewTop_ = kExtButtonsTop;
+    extButtonViewLeading_ = kExtButtonsLeading;
+    stack->relayoutUsingFrameCalculation();
+    placeExtButtonsView();
 }
 
 // --- Model ----------------------------------------------------------------------------------------------
@@ -233,7 +294,7 @@ void KLChatMsgItemView::setItem(ns::Ref<KLChatMsgItemInfo> item)
     KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
     starred_ = m && messenger && messenger->isStarredMessage(m->sessionID, int64_t(m->svrSideTime));
     if (starButton_)
-        starButton_->setState(starred_ ? 1 : 0);
+        updateStarButtonStatus(starred_);
 }
 
 void KLChatMsgItemView::setMessageOpener(KLChatMessageOpener* opener)
@@ -295,11 +356,11 @@ void KLChatMsgItemView::updateUI()
     addContentView();
     updateHeader();
     highlighted_ = false;
-    if (buttonsView_)
-        buttonsView_->setHidden(true);
+    hideBothStacks();
     KLMessageAdapter* m = message();
     // Named after the message shown, so that what a person sees can be found by it.
     const std::string id = m ? m->m_msgID : std::string();
+    nameButtons(id);
     contentView_->setIdentifier("message-" + id);
     if (avatar_)
         avatar_->setIdentifier("senderAvatar-" + id);
@@ -625,8 +686,8 @@ void KLChatMsgItemView::layout()
 {
     KLChatMsgItemBaseView::layout();
     placeSubviews();
-    if (buttonsView_)
-        buttonsView_->setFrameOrigin({kButtonsLeading, kButtonsTop});
+    placeButtonsView();
+    placeExtButtonsView();
 }
 
 void KLChatMsgItemView::setFrame(ns::Rect frame)
@@ -953,66 +1014,377 @@ void KLChatMsgItemView::setHighlighted(bool highlighted)
 {
     if (highlighted_ == highlighted)
         return;
+    auto protect = ns::protect(this);
     highlighted_ = highlighted;
-    if (item() && item()->isHideHead())
-        updateDateLocation();
+    KLMessageAdapter* m = message();
+    KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
+    starred_ = m && messenger && messenger->isStarredMessage(m->sessionID, int64_t(m->svrSideTime));
+    if (highlighted && (!buttonsView_ || !buttonsView_->superview()))
+        setupButtonsView();
+    KLStackView* stack = buttonsView();
+    // Both rules are asked (each hides both stacks); a button either of
+    // them hid stays hidden.
+    auto hiddenByRules = [this] {
+        const bool transferOff = shouldHideAllButtonsInCaseOfFileTransferDisabled();
+        const bool removed = shouldHideAllButtonsInCaseOfFileHasBeenRemovedFromChat();
+        return transferOff || removed;
+    };
+    if (isStarredListRow()) {
+        updateButtonsViewSetting();
+        updateStarButtonStatus(starred_);
+        stack->setHidden(!highlighted);
+        hiddenByRules();
+        updateExtButtons(false);
+    } else {
+        updateStarButtonStatus(starred_);
+        moreButton()->setHidden(m && m->m_msgType == kVoiceType && !m->isSendByme());
+        stack->setHidden(!highlighted);
+        if (!hiddenByRules())
+            updateExtButtons(highlighted);
+        starButton()->setHidden(m && (m->m_msgState == 4 || m->m_msgState == 6 || m->isE2EMessage));
+        stack->relayoutUsingFrameCalculation();
+    }
+    if (!m || !m->isSendOrReceived())
+        stack->setHidden(true);
+    updateButtonViewLocation();
+    updateDateLocation();
     setNeedsDisplay(true);
     if (KLChatMsgItemTextView* text = msgTextView())
         text->setNeedsDisplayWithHoverStatus(highlighted);
 }
 
-// Pictures and files have their own menu, told the transfer's status.
+void KLChatMsgItemView::updateStarButtonStatus(bool starred)
+{
+    KLIMOnlyImageButton* star = starButton();
+    const char* normal = starred ? "NewUI_Chats_Session_Star_Normal" : "NewUI_Chats_Session_Unstar_Normal";
+    const char* hover = starred ? "NewUI_Chats_Session_Star_Hover" : "NewUI_Chats_Session_Unstar_Hover";
+    const char* pressed = starred ? "NewUI_Chats_Session_Star_Highlight" : "NewUI_Chats_Session_Unstar_Highlight";
+    star->setImage(KXBundleHelper::getImageByName(normal));
+    star->setHoverImage(KXBundleHelper::getImageByName(hover));
+    star->setAlternateImage(KXBundleHelper::getImageByName(pressed));
+    star->setToolTip(KXBundleHelper::localizedString(starred ? kUnstarMessageKey : kStarMessageKey));
+    star->setState(starred ? 1 : 0);
+}
+
+void KLChatMsgItemView::updateButtonsViewSetting()
+{
+    if (!buttonsView_ || !starButton_ || !moreButton_)
+        return;
+    KLIMOnlyImageButton* more = moreButton_.get();
+    if (!isStarredListRow()) {
+        // The stack has no shadow here: the plain look comes back.
+        showMoreImages(*more);
+        more->setTitle("");
+        more->setToolTip(KXBundleHelper::localizedString(kMoreKey));
+        more->setFrameSize({kHoverButtonSide, kHoverButtonSide});
+    } else {
+        for (KLIMOnlyImageButton* button : {starButton_.get(), more}) {
+            button->setRadius(kRoundButtonRadius);
+            button->setBorderColor(NSColorFromHex(kButtonBorderHex));
+            button->setNormalBackgroundColor(ns::Color::white());
+            button->setHoverBackgroundColor(ns::Color::white());
+            button->setHighlightBackgroundColor(ns::Color::white());
+        }
+        const std::string jump = KXBundleHelper::localizedString(kJumpKey);
+        more->setImage(nullptr);
+        more->setHoverImage(nullptr);
+        more->setAlternateImage(nullptr);
+        more->setTitle(jump);
+        more->setToolTip(jump);
+        more->sizeToFit();
+        more->setFrameSize({std::ceil(more->intrinsicContentSize().width), kHoverButtonSide});
+    }
+    buttonsView_->relayoutUsingFrameCalculation();
+}
+
+void KLChatMsgItemView::updateButtonViewLocation()
+{
+    if (!buttonsView_ || buttonsView_->isHidden())
+        return;
+    const bool header = item() && !item()->isHideHead();
+    buttonViewTop_ = header ? kButtonsTop : 0;
+    const ns::Rect content = msgItemContentRect();
+    const double width = buttonsView_->frame().size.width;
+    buttonViewLeading_ = content.origin.x + content.size.width + kButtonsGapAfterContent;
+    if (buttonViewLeading_ + width > bounds().size.width)
+        buttonViewLeading_ = bounds().size.width - width - kButtonsInsideRow;
+    placeButtonsView();
+}
+
+void KLChatMsgItemView::placeButtonsView()
+{
+    if (buttonsView_ && buttonsView_->superview() == this)
+        buttonsView_->setFrameOrigin({buttonViewLeading_, buttonViewTop_});
+}
+
+void KLChatMsgItemView::placeExtButtonsView()
+{
+    if (extButtonsView_ && extButtonsView_->superview() == this)
+        extButtonsView_->setFrameOrigin({extButtonViewLeading_, extButtonViewTop_});
+}
+
+void KLChatMsgItemView::updateExtButtons(bool show)
+{
+    if (extButtonsView_)
+        extButtonsView_->setHidden(true);
+    KLMessageAdapter* m = message();
+    if (!show || !m || !m->isSendOrReceived() || (m->isE2EMessage && !m->isE2EMessageDecoded()))
+        return;
+    static constexpr int32_t kExtTypes[] = {10, 15, 5, 1, 6};
+    if (std::find(std::begin(kExtTypes), std::end(kExtTypes), m->m_msgType) == std::end(kExtTypes))
+        return;
+    auto protect = ns::protect(this);
+    KLStackView* stack = extButtonsView();
+    if (!stack->superview())
+        setupExtButtonsView();
+    stack->setHidden(false);
+    extMoreButton()->setHidden(false);
+    KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
+    KXPTAppHelperAdapter* helper = KXPTAppInterfaceAdapter::sharedDARavHelperInstance();
+    const bool noShare = KLNewCommonAPI::isEnableE2EWithSessionID(m->sessionID) ||
+                         (messenger && messenger->isFileTransferDisabled()) || m->isE2EMessage ||
+                         KLNewCommonAPI::isCopyDisable() || !helper || !helper->isAsyncAvaiable();
+    extShareButton()->setHidden(noShare);
+    stack->relayoutUsingFrameCalculation();
+    const ns::Size size = stack->frame().size;
+    const double rowHeight = bounds().size.height;
+    extButtonViewTop_ = item() && item()->isHideHead() ? kExtButtonsTopWithoutHeader : kExtButtonsTop;
+    if (extButtonViewTop_ + size.height > rowHeight)
+        extButtonViewTop_ = rowHeight - size.height;
+    const ns::Rect content = msgItemContentRect();
+    extButtonViewLeading_ = std::max(kExtButtonsMinLeading,
+                                     std::trunc(content.origin.x + content.size.width - size.width - kExtButtonsInsideContent));
+    stack->relayoutUsingFrameCalculation();
+    placeExtButtonsView();
+}
+
+bool KLChatMsgItemView::shouldHideAllButtonsInCaseOfFileTransferDisabled()
+{
+    KLMessageAdapter* m = message();
+    KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
+    const bool fileRow = item() && (item()->iInfoFlag() & KLChatMsgItemInfo::kInfoFlagTransferableFile) != 0;
+    if (!m || !fileRow || !messenger || !messenger->fileTransferAndReceiverOptionDisabled() || m->isSendByme())
+        return false;
+    hideBothStacks();
+    return true;
+}
+
+bool KLChatMsgItemView::shouldHideAllButtonsInCaseOfFileHasBeenRemovedFromChat()
+{
+    KLMessageAdapter* m = message();
+    if (!m || m->fileMessageWhichShouldConvertToTextMessage != 1)
+        return false;
+    hideBothStacks();
+    return true;
+}
+
+void KLChatMsgItemView::hideBothStacks()
+{
+    if (buttonsView_)
+        buttonsView_->setHidden(true);
+    if (extButtonsView_)
+        extButtonsView_->setHidden(true);
+}
+
+bool KLChatMsgItemView::isClickedOnExtButtons(ns::Point point) const
+{
+    if (!extButtonsView_ || extButtonsView_->isHidden() || extButtonsView_->superview() != this)
+        return false;
+    // The buttons' frames are in the stack's coordinates.
+    const ns::Point inStack = extButtonsView_->convertPointFromView(point, const_cast<KLChatMsgItemView*>(this));
+    for (const KLIMOnlyImageButton* button : {extShareButton_.get(), extMoreButton_.get()}) {
+        if (button && !button->isHidden() && ns::pointInRect(inStack, button->frame()))
+            return true;
+    }
+    return false;
+}
+
+// --- Clicks -------------------------------------------------------------------------------------------
+
 void KLChatMsgItemView::moreButtonClicked(ns::Object* /*sender*/)
 {
     ns::Ref<KLMessageAdapter> m = item() ? item()->messageInfo() : nullptr;
     if (!m)
         return;
     auto protect = ns::protect(this);
-    if (m->isPicMessage() || m->isFileMessge()) {
-        if (auto handler = imageMoreButtonHandler_)
-            handler(m.get(), int64_t(m->m_msgState), moreButton_.get());
+    if (isStarredListRow()) {
+        // "Jump": the chat list opens the message's session at it.
+        auto hit = ns::make<KLChatSearchMessageInfo>();
+        hit->msgID = m->m_msgID;
+        hit->senderID = m->m_senderID;
+        hit->sessionID = m->sessionID;
+        hit->date = m->m_timeStamp;
+        hit->searchedSvrSideTime = m->svrSideTime;
+        auto found = ns::make<KLChatMessageItemInfo>(hit);
+        ns::NotificationCenter::defaultCenter().postNotificationName(
+            kIM_SearchChatSession, nullptr,
+            ns::Dict{{kSessionIDKey, ns::Value(m->sessionID)},
+                     {kMsgIDKey, ns::Value(m->m_msgID)},
+                     {kSearchedItemInfoKey, ns::Value(found)}});
+        if (buttonsView_)
+            buttonsView_->setHidden(true);
         return;
     }
     selectContent();
     if (auto handler = moreButtonHandler_)
-        handler(m.get(), moreButton_.get());
+        handler(m.get(), moreButton());
+}
+
+void KLChatMsgItemView::onExtMoreBtnClicked(ns::Object* /*sender*/)
+{
+    ns::Ref<KLMessageAdapter> m = item() ? item()->messageInfo() : nullptr;
+    if (!m)
+        return;
+    auto protect = ns::protect(this);
+    selectContent();
+    KLChatMsgItemTextView* text = msgTextView();
+    const auto* file = text ? dynamic_cast<KLPTFileCell*>(text->currentTextAttachmentCell()) : nullptr;
+    const int64_t status = file ? int64_t(file->status) : 0;
+    if (auto handler = imageMoreButtonHandler_)
+        handler(m.get(), status, extMoreButton());
+}
+
+void KLChatMsgItemView::onExtShareBtnClicked(ns::Object* /*sender*/)
+{
+    KLMessageAdapter* m = message();
+    KLShareManager* share = KLShareManager::shareInstance();
+    if (!m || !share)
+        return;
+    // The file manager knows a message's file by the message's id (its
+    // XMPP guid names the stanza and finds no file).
+    share->showFileSharePannelBySessionID(m->sessionID, m->m_msgID, window());
 }
 
 void KLChatMsgItemView::starButtonClicked(ns::Object* /*sender*/)
 {
     KLMessageAdapter* m = message();
-    KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
-    if (!m || !messenger || m->sessionID.empty())
+    if (!m || m->sessionID.empty())
         return;
-    ns::Ref<KLMessageSessionAdapter> session = messenger->findSessionByID(m->sessionID);
+    ns::Ref<KLMessageSessionAdapter> session = KLNewCommonAPI::chatSessionWithID(m->sessionID);
     if (!session)
         return;
+    auto protect = ns::protect(this);
     const int64_t serverTime = int64_t(m->svrSideTime);
-    const bool accepted = starred_ ? session->unstarMessage(serverTime) : session->starMessage(serverTime);
+    const bool wasStarred = starred_;
+    const bool accepted = wasStarred ? session->unstarMessage(serverTime) : session->starMessage(serverTime);
     if (!accepted)
         return;
-    starred_ = !starred_;
-    if (starButton_)
-        starButton_->setState(starred_ ? 1 : 0);
+    updateStarButtonStatus(!wasStarred);
     ns::NotificationCenter::defaultCenter().postNotificationName(
-        starred_ ? kIM_ChatsStarMessage : kIM_ChatsUnstarMessage, nullptr,
+        wasStarred ? kIM_ChatsUnstarMessage : kIM_ChatsStarMessage, nullptr,
         ns::Dict{{"sessionID", m->sessionID}, {"timestamp", serverTime}});
+    starred_ = !wasStarred;
 }
 
-// The press is told as soon as the current pass ends, under this row's own
-// sender so that the row's teardown takes back its own notice only.
+// A press on a row of the information panel's starred list is told as soon
+// as the current pass ends, under this row's own sender so that the row's
+// teardown takes back its own notice only.
 void KLChatMsgItemView::mouseDown(ns::Event& event)
 {
-    ns::Dict userInfo;
-    if (item() && item()->messageInfo())
-        userInfo["ItemInfo"] = ns::Value(item()->messageInfo());
-    if (!noticeSender_)
-        noticeSender_ = ns::make<KLChatRowNoticeSender>();
-    ns::NotificationQueue::defaultQueue().enqueueNotification(
-        ns::Notification(kIM_MouseDownOnStarMsg, noticeSender_.get(), userInfo), ns::PostingStyle::ASAP,
-        ns::NotificationCoalescing::None);
+    if (isSessionStarredRow()) {
+        ns::Dict userInfo;
+        if (item()->messageInfo())
+            userInfo["ItemInfo"] = ns::Value(item()->messageInfo());
+        if (!noticeSender_)
+            noticeSender_ = ns::make<KLChatRowNoticeSender>();
+        ns::NotificationQueue::defaultQueue().enqueueNotification(
+            ns::Notification(kIM_MouseDownOnStarMsg, noticeSender_.get(), userInfo), ns::PostingStyle::ASAP,
+            ns::NotificationCoalescing::None);
+    }
     hasSelection_ = true;
     KLChatMsgItemBaseView::mouseDown(event);
+}
+
+// --- The stacks and their buttons -----------------------------------------------------------------------
+
+KLStackView* KLChatMsgItemView::buttonsView()
+{
+    if (!buttonsView_) {
+        buttonsView_ = makeButtonStack(buttonSpacing(), starButton(), moreButton());
+        nameButtons(message() ? message()->m_msgID : std::string());
+    }
+    return buttonsView_.get();
+}
+
+KLStackView* KLChatMsgItemView::extButtonsView()
+{
+    if (!extButtonsView_) {
+        extButtonsView_ = makeButtonStack(extButtonSpacing(), extShareButton(), extMoreButton());
+        nameButtons(message() ? message()->m_msgID : std::string());
+    }
+    return extButtonsView_.get();
+}
+
+KLIMOnlyImageButton* KLChatMsgItemView::starButton()
+{
+    if (!starButton_) {
+        starButton_ = makeRowButton(kHoverButtonSide, actionTo(&KLChatMsgItemView::starButtonClicked));
+        updateStarButtonStatus(starred_);
+    }
+    return starButton_.get();
+}
+
+KLIMOnlyImageButton* KLChatMsgItemView::moreButton()
+{
+    if (!moreButton_) {
+        moreButton_ = makeRowButton(kHoverButtonSide, actionTo(&KLChatMsgItemView::moreButtonClicked));
+        showMoreImages(*moreButton_);
+        moreButton_->setToolTip(KXBundleHelper::localizedString(kMoreKey));
+    }
+    return moreButton_.get();
+}
+
+KLIMOnlyImageButton* KLChatMsgItemView::extShareButton()
+{
+    if (!extShareButton_) {
+        extShareButton_ = makeExtButton(actionTo(&KLChatMsgItemView::onExtShareBtnClicked), kShareKey);
+        extShareButton_->setImage(KXBundleHelper::getImageByName("NewUI_Search_share"));
+    }
+    return extShareButton_.get();
+}
+
+KLIMOnlyImageButton* KLChatMsgItemView::extMoreButton()
+{
+    if (!extMoreButton_) {
+        extMoreButton_ = makeExtButton(actionTo(&KLChatMsgItemView::onExtMoreBtnClicked), kMoreKey);
+        extMoreButton_->setImage(KXBundleHelper::getImageByName("NewUI_Chats_button_more"));
+    }
+    return extMoreButton_.get();
+}
+
+ns::Ref<KLIMOnlyImageButton> KLChatMsgItemView::makeExtButton(std::function<void(ns::Object*)> action, const char* titleKey)
+{
+    ns::Ref<KLIMOnlyImageButton> button = makeRowButton(kExtButtonSide, std::move(action));
+    button->setRadius(kRoundButtonRadius);
+    button->setBorderColor(NSColorFromHex(kButtonBorderHex));
+    button->setNormalBackgroundColor(ns::Color::white());
+    button->setHoverBackgroundColor(NSColorFromHex(kButtonHoverHex));
+    button->setHighlightBackgroundColor(NSColorFromHex(kButtonHoverHex));
+    const std::string title = KXBundleHelper::localizedString(titleKey);
+    button->setCustomTooltip(title);
+    button->setKlAccessibilityLabel(title);
+    return button;
+}
+
+std::function<void(ns::Object*)> KLChatMsgItemView::actionTo(void (KLChatMsgItemView::*method)(ns::Object*))
+{
+    ns::Weak<KLChatMsgItemView> weakSelf = ns::weakRef(this);
+    return [weakSelf, method](ns::Object* sender) {
+        if (ns::Ref<KLChatMsgItemView> self = weakSelf.lock())
+            (self.get()->*method)(sender);
+    };
+}
+
+void KLChatMsgItemView::nameButtons(const std::string& messageID)
+{
+    const std::pair<ns::View*, const char*> named[] = {
+        {buttonsView_.get(), "hoverButtons"},     {starButton_.get(), "starButton"},
+        {moreButton_.get(), "moreButton"},        {extButtonsView_.get(), "extButtons"},
+        {extShareButton_.get(), "extShareButton"}, {extMoreButton_.get(), "extMoreButton"}};
+    for (const auto& [view, name] : named) {
+        if (view)
+            view->setIdentifier(messageID.empty() ? std::string(name) : std::string(name) + "-" + messageID);
+    }
 }
 
 std::string KLChatMsgItemView::dumpSummary() const
@@ -1034,12 +1406,15 @@ std::string KLChatMsgItemView::dumpSummary() const
 KLIMOnlyImageButton* KLChatMsgItemView::cancelBtn()
 {
     if (!cancelBtn_) {
-        cancelBtn_ = ns::make<KLIMOnlyImageButton>(ns::Rect{{0, 0}, {16, 16}});
-        cancelBtn_->setImage(KXBundleHelper::getImageByName("NewUI_File_Cancel"));
-        cancelBtn_->setHoverImage(KXBundleHelper::getImageByName("NewUI_File_Cancel_Hover"));
-        cancelBtn_->setToolTip(KXBundleHelper::localizedString("Cancel"));
-        cancelBtn_->setKlAccessibilityLabel(KXBundleHelper::localizedString("Cancel"));
-        cancelBtn_->setIdentifier("fileCancel");
+        cancelBtn_ = makeTransferButton("fileCancel");
+        cancelBtn_->setImage(KXBundleHelper::getImageByName("NewUI_File_Stop"));
+        cancelBtn_->setAlternateImage(KXBundleHelper::getImageByName("NewUI_File_Stop"));
+        cancelBtn_->setHoverImage(KXBundleHelper::getImageByName("NewUI_File_Stop_Hover"));
+        // One tip, the platform's, for both transfer buttons: the pause/resume
+        // one changes its text with the transfer.
+        const std::string title = KXBundleHelper::localizedString(kCancelKey);
+        cancelBtn_->setToolTip(title);
+        cancelBtn_->setKlAccessibilityLabel(title);
         ns::Weak<KLChatMsgItemView> weakSelf = ns::weakRef(this);
         cancelBtn_->setActionHandler([weakSelf](ns::Object*) {
             ns::Ref<KLChatMsgItemView> self = weakSelf.lock();
@@ -1053,15 +1428,14 @@ KLIMOnlyImageButton* KLChatMsgItemView::cancelBtn()
 KLIMOnlyImageButton* KLChatMsgItemView::pauseResumeBtn()
 {
     if (!pauseResumeBtn_) {
-        pauseResumeBtn_ = ns::make<KLIMOnlyImageButton>(ns::Rect{{0, 0}, {16, 16}});
-        pauseResumeBtn_->setIdentifier("filePauseResume");
+        pauseResumeBtn_ = makeTransferButton("filePauseResume");
         ns::Weak<KLChatMsgItemView> weakSelf = ns::weakRef(this);
         pauseResumeBtn_->setActionHandler([weakSelf](ns::Object*) {
             ns::Ref<KLChatMsgItemView> self = weakSelf.lock();
             if (KLChatMsgItemTextView* text = self ? self->msgTextView() : nullptr)
                 text->onPauseResumeBtnClicked();
         });
-        updatePauseResumeButtonStatus(false);
+        updatePauseResumeButtonStatus(true);
     }
     return pauseResumeBtn_.get();
 }
@@ -1084,13 +1458,16 @@ void KLChatMsgItemView::setUpPauseResumeCancelBtn()
         if (m && m->isFileTransferResumeEnabled())
             contentView_->addSubview(ns::protect(pauseResumeBtn()));
     }
-    // Beside the file cell's progress line, wherever the text has been laid out.
+    // Pinned to the text view's top and trailing edges, wherever the text
+    // has been laid out (never left of its file cell).
     const ns::Rect frame = text->frame();
     double trailing = frame.origin.x + frame.size.width;
     if (auto* file = dynamic_cast<KLPTFileCell*>(text->currentTextAttachmentCell()))
         trailing = std::max(trailing, frame.origin.x + text->textContainerInset().width + file->cellSize().width);
-    cancelBtn()->setFrameOrigin({trailing - 20 - 16, frame.origin.y + 39 - 16});
-    pauseResumeBtn()->setFrameOrigin({trailing - 46 - 16, frame.origin.y + 39 - 16});
+    const double top = frame.origin.y + kTransferButtonsTop;
+    const ns::Size side{kTransferButtonSide, kTransferButtonSide};
+    cancelBtn()->setFrame(ns::Rect{{trailing - kCancelTrailing - side.width, top}, side});
+    pauseResumeBtn()->setFrame(ns::Rect{{trailing - kPauseResumeTrailing - side.width, top}, side});
 }
 
 void KLChatMsgItemView::setPauseResumeCancelBtnHidden(bool hidden)
@@ -1102,9 +1479,11 @@ void KLChatMsgItemView::setPauseResumeCancelBtnHidden(bool hidden)
 void KLChatMsgItemView::updatePauseResumeButtonStatus(bool paused)
 {
     KLIMOnlyImageButton* button = pauseResumeBtn();
-    const std::string title = KXBundleHelper::localizedString(paused ? "Resume" : "Pause");
+    const std::string title = KXBundleHelper::localizedString(paused ? kResumeKey : kPauseKey);
     button->setToolTip(title);
     button->setKlAccessibilityLabel(title);
-    button->setImage(KXBundleHelper::getImageByName(paused ? "NewUI_File_Resume" : "NewUI_File_Pause"));
+    const char* image = paused ? "NewUI_File_Resume" : "NewUI_File_Pause";
+    button->setImage(KXBundleHelper::getImageByName(image));
+    button->setAlternateImage(KXBundleHelper::getImageByName(image));
     button->setHoverImage(KXBundleHelper::getImageByName(paused ? "NewUI_File_Resume_Hover" : "NewUI_File_Pause_Hover"));
 }

@@ -5,13 +5,17 @@
 // (the sender's avatar, the name line with its links and badges, the
 // unread mark, the time), the message's content view (text, link previews,
 // the failed-send line), a rounded bubble behind text messages and the
-// hover buttons (star, more). It measures its height from the content
+// row's buttons: the hover buttons (star, more; "Jump" in starred lists)
+// while it is the list's highlighted row, the extension buttons (share,
+// more) over files and pictures, and a file transfer's cancel and
+// pause/resume. It measures its height from the content
 // (updateContentFrame) into its row model and tells the list through the
 // base's height block; selection and copy go through the base contract.
 // Starring flips only when the core accepts, then "kIM_ChatsStarMessage" /
 // "kIM_ChatsUnstarMessage" go out with {"sessionID", "timestamp"}. A press
-// queues "kIM_MouseDownOnStarMsg" ("ItemInfo": the message); the row takes
-// back only its own queued notices when it goes. The list reuses it under
+// on a row of the information panel's starred list queues
+// "kIM_MouseDownOnStarMsg" ("ItemInfo": the message); the row takes back
+// only its own queued notices when it goes. The list reuses it under
 // "messageCellIdentifier"; owned by its outline; main thread only.
 
 #include "chats/message_view/KLChatMsgItemBaseView.h"
@@ -31,6 +35,7 @@ class KLSendMsgFailedView;
 class KLTextView;
 class KLUserAvatarView;
 class KLIMOnlyImageButton;
+class KLStackView;
 namespace ns {
 class AttributedString;
 class Button;
@@ -85,8 +90,31 @@ public:
     // A row this much narrower or wider than its superview waits for its frame.
     static constexpr double kWidthSlack = 6;
     static constexpr double kHeightSlack = 4;
+    // The hover buttons: where they start, their size and their place
+    // beside the content (right of it, kept inside the row).
     static constexpr double kButtonsTop = 30;
     static constexpr double kButtonsLeading = 50;
+    static constexpr double kHoverButtonSide = 22;
+    static constexpr double kButtonsGapAfterContent = 20;
+    static constexpr double kButtonsInsideRow = 10;
+    // The extension buttons over a file or picture: where they start, their
+    // size, and how far inside the content's right edge they end.
+    static constexpr double kExtButtonsTop = 34;
+    static constexpr double kExtButtonsTopWithoutHeader = 4;
+    static constexpr double kExtButtonsLeading = 50;
+    static constexpr double kExtButtonSide = 24;
+    static constexpr double kExtButtonsInsideContent = 10;
+    static constexpr double kExtButtonsMinLeading = 10;
+    // Buttons of the starred lists and the extension buttons.
+    static constexpr float kRoundButtonRadius = 7;
+    static constexpr uint32_t kButtonBorderHex = 0xE4E4ED;
+    static constexpr uint32_t kButtonHoverHex = 0xF2F2F7;
+    // A file transfer's buttons, from the text view's top and trailing edges.
+    static constexpr double kTransferButtonSide = 12;
+    static constexpr float kTransferButtonRadius = 2;
+    static constexpr double kTransferButtonsTop = 39;
+    static constexpr double kCancelTrailing = 20;
+    static constexpr double kPauseResumeTrailing = 46;
 
     explicit KLChatMsgItemView(ns::Rect frame = {});
     ~KLChatMsgItemView() override;
@@ -153,8 +181,8 @@ public:
     int64_t msgHoverBtnType() const;
     bool isUnreadViewVisible() const;
     bool isMarkUnreadMsg() const;
-    // Least form: NO until the extension buttons are built.
-    bool isClickedOnExtButtons(ns::Point /*point*/) const { return false; }
+    // Whether a point (row coordinates) lies on a shown extension button.
+    bool isClickedOnExtButtons(ns::Point point) const;
 
     // --- Selection and copy (points in row coordinates) ---------------------------------------------
     void doubleClickViewAtPoint(ns::Point point, ns::Event* event) override;
@@ -170,16 +198,37 @@ public:
 
     // --- Hover and buttons -----------------------------------------------------------------------------
     bool isHighlighted() const { return highlighted_; }
+    // YES while the row is the list's highlighted row: asks the core whether
+    // the message is starred and shows the buttons that apply.
     void setHighlighted(bool highlighted) override;
+    // Starred-list rows: rounded, outlined buttons and "Jump" for more.
+    void updateButtonsViewSetting();
+    void updateStarButtonStatus(bool starred);
+    // Right of the content, kept inside the row (while shown).
+    void updateButtonViewLocation();
+    // Shows the extension buttons of a file or picture when show is YES.
+    void updateExtButtons(bool show);
+    // Each hides both stacks and answers YES when it applies.
+    bool shouldHideAllButtonsInCaseOfFileTransferDisabled();
+    bool shouldHideAllButtonsInCaseOfFileHasBeenRemovedFromChat();
     void starButtonClicked(ns::Object* sender);
     void moreButtonClicked(ns::Object* sender);
+    void onExtShareBtnClicked(ns::Object* sender);
+    void onExtMoreBtnClicked(ns::Object* sender);
     void mouseDown(ns::Event& event) override;
-    ns::View* buttonsView() const { return buttonsView_.get(); }
-    ns::Button* starButton() const { return starButton_.get(); }
-    ns::Button* moreButton() const { return moreButton_.get(); }
+    // The stacks and their buttons, made on first access.
+    KLStackView* buttonsView();
+    KLStackView* extButtonsView();
+    KLIMOnlyImageButton* starButton();
+    KLIMOnlyImageButton* moreButton();
+    KLIMOnlyImageButton* extShareButton();
+    KLIMOnlyImageButton* extMoreButton();
     bool isStarred() const { return starred_; }
-    // Least form: the hover stack keeps its place until the row buttons are built.
-    void updateButtonViewLocation() {}
+    // The placement constants of the two stacks (row coordinates, top-left).
+    double buttonViewTop() const { return buttonViewTop_; }
+    double buttonViewLeading() const { return buttonViewLeading_; }
+    double extButtonViewTop() const { return extButtonViewTop_; }
+    double extButtonViewLeading() const { return extButtonViewLeading_; }
     // A file row's transfer buttons, placed beside its file cell (the
     // pause/resume one only where transfers resume); made on first access.
     void updatePauseResumeCancelBtnFrame();
@@ -191,8 +240,14 @@ public:
     KLIMOnlyImageButton* pauseResumeBtn();
 
     // --- Layout a subclass may change ------------------------------------------------------------
+    virtual double buttonSpacing() const { return 2; }
+    virtual double extButtonSpacing() const { return 4; }
+    // Adds the hover stack to the row at its starting place.
     virtual void setupButtonsView();
-    virtual void setupExtButtonsView() {}
+    // Adds the extension stack to the row at its starting place.
+    virtual void setupExtButtonsView();
+    // Puts the hover stack where buttonViewTop and buttonViewLeading say.
+    virtual void placeButtonsView();
     virtual ns::Size avatarLayoutSize() const { return {32, 32}; }
     // Top, left, bottom, right.
     struct Insets {
@@ -237,6 +292,12 @@ private:
     ns::Font* userNameFont();
     void placeSubviews();
     void placeContent();
+    void placeExtButtonsView();
+    void hideBothStacks();
+    ns::Ref<KLIMOnlyImageButton> makeExtButton(std::function<void(ns::Object*)> action, const char* titleKey);
+    std::function<void(ns::Object*)> actionTo(void (KLChatMsgItemView::*method)(ns::Object*));
+    // Identifiers named after the message, so that steps find them.
+    void nameButtons(const std::string& messageID);
 
     MoreButtonHandler moreButtonHandler_;
     ImageMoreButtonHandler imageMoreButtonHandler_;
@@ -246,9 +307,12 @@ private:
     ns::Ref<KLChatNoMouseDownTextView> unreadView_;
     ns::Ref<ns::TextField> dateField_;
     ns::Ref<KLChatMsgItemContentView> contentView_;
-    ns::Ref<ns::View> buttonsView_;
-    ns::Ref<ns::Button> starButton_;
-    ns::Ref<ns::Button> moreButton_;
+    ns::Ref<KLStackView> buttonsView_;
+    ns::Ref<KLStackView> extButtonsView_;
+    ns::Ref<KLIMOnlyImageButton> starButton_;
+    ns::Ref<KLIMOnlyImageButton> moreButton_;
+    ns::Ref<KLIMOnlyImageButton> extShareButton_;
+    ns::Ref<KLIMOnlyImageButton> extMoreButton_;
     ns::Ref<KLIMOnlyImageButton> cancelBtn_;
     ns::Ref<KLIMOnlyImageButton> pauseResumeBtn_;
     ns::Ref<ns::Font> dateFont_;
@@ -267,6 +331,10 @@ private:
     double contentViewHeight_ = kContentHeightInitial;
     double contentViewLeading_ = kContentLeadingInitial;
     double dateFieldTop_ = 17;
+    double buttonViewTop_ = kButtonsTop;
+    double buttonViewLeading_ = kButtonsLeading;
+    double extButtonViewTop_ = kExtButtonsTop;
+    double extButtonViewLeading_ = kExtButtonsLeading;
     bool waitingForWidth_ = false;
     bool highlighted_ = false;
     bool hasSelection_ = false;

@@ -366,6 +366,10 @@ public:
     void didAddRowView(ns::OutlineView*, ns::TableRowView*, long row) override;
     // Moves the highlight to the outline's selected row.
     void updateHoverRow();
+    // The message row under the pointer becomes the selected, highlighted
+    // row; it stops being it when the pointer leaves it for no row.
+    void outlineViewHoverRow(ns::OutlineView* outline, const ns::Value& row) override;
+    void outlineViewUnhoverRow(ns::OutlineView* outline, const ns::Value& row) override;
     void updateNode(ns::TreeNode* node, bool toBeSelected);
     // The outline's key-down intercept: Home and End select the first and
     // last message rows; always NO, so that the outline handles the key too.

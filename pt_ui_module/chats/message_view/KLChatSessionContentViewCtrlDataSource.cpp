@@ -29,12 +29,14 @@
 #include "ns/Pasteboard.h"
 #include "ns/Perform.h"
 #include "ns/TableColumn.h"
+#include "ns/TableRowView.h"
 #include "ns/TextView.h"
 #include "ns/TreeNode.h"
 #include "ns/Window.h"
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -499,6 +501,15 @@ void KLChatSessionContentViewCtrl::updateHoverRow()
     if (selectedNode_)
         updateNode(selectedNode_, false);
     const long row = outline_->selectedRow();
+    // A press clears the selected node: a row it left highlighted lets go too.
+    std::vector<ns::Ref<KLChatMsgItemView>> stale;
+    outline_->enumerateAvailableRowViews([&](ns::TableRowView* rowView, long shown) {
+        auto* view = rowView && shown != row ? dynamic_cast<KLChatMsgItemView*>(rowView->viewAtColumn(0)) : nullptr;
+        if (view && view->isHighlighted())
+            stale.push_back(ns::protect(view));
+    });
+    for (const auto& view : stale)
+        view->setHighlighted(false);
     if (row < 0 || row >= outline_->numberOfRows())
         return;
     selectedNode_ = dynamic_cast<ns::TreeNode*>(outline_->itemAtRow(row));

@@ -19,7 +19,9 @@
 #include "ns/Button.h"
 #include "ns/Control.h"
 #include "ns/Event.h"
+#include "ns/IndexSet.h"
 #include "ns/TreeNode.h"
+#include "ns/Value.h"
 #include "ns/Window.h"
 
 #include <algorithm>
@@ -360,6 +362,28 @@ KLChatMsgItemView* KLChatSessionContentViewCtrl::selectMsgItemWithBtn(ns::Object
 }
 
 // --- Hover --------------------------------------------------------------------------------------------
+
+void KLChatSessionContentViewCtrl::outlineViewHoverRow(ns::OutlineView* outline, const ns::Value& value)
+{
+    const long row = long(value.toInt64());
+    if (!outline_ || outline != outline_.get() || row < 0 || row >= outline_->numberOfRows() ||
+        outline_->selectedRow() == row)
+        return;
+    // Only message rows, as a press selects them.
+    const auto* node = dynamic_cast<ns::TreeNode*>(outline_->itemAtRow(row));
+    if (!node || !node->parentNode() || node->parentNode() == messagesNode_.get())
+        return;
+    auto protect = ns::protect(this);
+    outline_->selectRowIndexes(ns::IndexSet(size_t(row)), false);
+}
+
+void KLChatSessionContentViewCtrl::outlineViewUnhoverRow(ns::OutlineView* outline, const ns::Value& value)
+{
+    if (!outline_ || outline != outline_.get() || outline_->selectedRow() != long(value.toInt64()))
+        return;
+    auto protect = ns::protect(this);
+    outline_->deselectAll();
+}
 
 void KLChatSessionContentViewCtrl::updateWhenMouseMove(ns::Event* /*event*/)
 {

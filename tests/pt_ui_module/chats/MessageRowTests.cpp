@@ -354,7 +354,8 @@ TEST_F(MessageRowTest, ARowOfAnotherWidthThanItsListWaitsForItsFrameAndTakesBack
     view->setFrameSize({width, view->frame().size.height});
     EXPECT_EQ(view->item()->height(), float(view->contentViewHeight() + 57));
 
-    // Two presses queued; the first row goes before they are told.
+    // Two presses on rows of the panel's starred list queued; the first row
+    // goes before they are told. A row of an ordinary list tells nothing.
     std::vector<const ns::Object*> told;
     auto token = ns::NotificationCenter::defaultCenter().addObserverForName(
         kIM_MouseDownOnStarMsg, nullptr, [&](const ns::Notification& notice) {
@@ -365,6 +366,11 @@ TEST_F(MessageRowTest, ARowOfAnotherWidthThanItsListWaitsForItsFrameAndTakesBack
     first->setItem(ns::protect(view->item()));
     KLChatMsgItemView* second = row(list, "a2");
     ns::Ref<ns::Event> press = ns::Event::mouseEvent(ns::EventType::LeftMouseDown, {5, 5}, nullptr);
+    second->mouseDown(*press);
+    runFor(0);
+    EXPECT_TRUE(told.empty());
+    for (KLChatMsgItemView* starredRow : {first.get(), second})
+        starredRow->item()->setIInfoFlag(KLChatMsgItemInfo::kInfoFlagInfoPanel);
     first->mouseDown(*press);
     second->mouseDown(*press);
     first.reset();

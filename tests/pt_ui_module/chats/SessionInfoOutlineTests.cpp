@@ -710,6 +710,8 @@ TEST_F(SessionInfoOutlineWindowTest, PressingOneStarredMessageUnselectsTheOthers
         auto row = ns::make<KLChatsSessionInfoMessageInfo>();
         row->messageInfo = ns::make<KLChatMsgItemInfo>();
         row->messageInfo->setMessageInfo(ns::make<KLMessageAdapter>());
+        // As the panel lists its starred messages.
+        row->messageInfo->setIInfoFlag(KLChatMsgItemInfo::kInfoFlagInfoPanel);
         insertRow(starred, row, starred->childCount());
     }
     panel->outlineView()->reloadItem(starred, true);

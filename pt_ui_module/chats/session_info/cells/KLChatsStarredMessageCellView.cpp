@@ -2,6 +2,8 @@
 
 #include "chats/message_view/KLChatMsgItemInfo.h"
 
+#include "KCommonUI/KLStackView.h"
+
 #include "ns/Button.h"
 #include "ns/LayoutConstraint.h"
 #include "ns/Window.h"
@@ -20,8 +22,8 @@ void KLChatsStarredMessageCellView::setupButtonsView()
     ns::View* buttons = buttonsView();
     if (!buttons)
         return;
-    // The buttons view keeps the size it laid itself out to.
-    const ns::Size size = buttons->frame().size;
+    // Pinned by its top and trailing edges; it keeps the size its buttons
+    // need (the more button becomes the wider "Jump" here).
     buttons->setTranslatesAutoresizingMaskIntoConstraints(false);
     using A = ns::LayoutAttribute;
     using R = ns::LayoutRelation;
@@ -29,10 +31,6 @@ void KLChatsStarredMessageCellView::setupButtonsView()
         ns::LayoutConstraint::constraintWithItem(buttons, A::Top, R::Equal, this, A::Top, 1, kButtonsTopInset),
         ns::LayoutConstraint::constraintWithItem(buttons, A::Trailing, R::Equal, this, A::Trailing, 1,
                                                  -kButtonsTrailingInset),
-        ns::LayoutConstraint::constraintWithItem(buttons, A::Width, R::Equal, nullptr, A::NotAnAttribute, 1,
-                                                 size.width),
-        ns::LayoutConstraint::constraintWithItem(buttons, A::Height, R::Equal, nullptr, A::NotAnAttribute, 1,
-                                                 size.height),
     });
     placeButtonsView();
 }
@@ -50,11 +48,13 @@ void KLChatsStarredMessageCellView::placeButtonsView()
     ns::View* buttons = buttonsView();
     if (!buttons)
         return;
-    const ns::Size size = buttons->frame().size;
+    // The size its buttons need ("Jump" is wider than the more icon).
+    auto* stack = dynamic_cast<KLStackView*>(buttons);
+    const ns::Size size = stack && stack->usesFrameCalculation() ? stack->intrinsicContentSize() : buttons->frame().size;
     const ns::Rect cell = bounds();
     const double x = cell.size.width - kButtonsTrailingInset - size.width;
     const double y = isFlipped() ? kButtonsTopInset : cell.size.height - kButtonsTopInset - size.height;
-    buttons->setFrameOrigin({x, y});
+    buttons->setFrame(ns::Rect{{x, y}, size});
 }
 
 void KLChatsStarredMessageCellView::updateAccessibilityFrames()

@@ -37,7 +37,9 @@ public:
     // right and their accessibility frames.
     void layout() override;
 
+    // Pinned to the top right, whatever the row computed.
+    void placeButtonsView() override;
+
 private:
-    void placeButtonsView();
     void updateAccessibilityFrames();
 };
