@@ -856,6 +856,9 @@ void KLCodeEditorView::notification(ns::SCNotification* record)
         return;
     auto protect = ns::protect(this);
     switch (record->nmhdr.code) {
+    case ns::kCodeEditorCharAdded:
+        charAdded(record->ch);
+        break;
     case ns::kCodeEditorModified:
         if (record->linesAdded != 0)
             setLineNumberWidth();
@@ -873,7 +876,7 @@ void KLCodeEditorView::notification(ns::SCNotification* record)
             bgColorView_->setIsFocused(false);
         break;
     default:
-        // Least form: automatic indentation, the size limit and dropped files are not built yet.
+        // Least form: the size limit and dropped files are not built yet.
         break;
     }
 }
