@@ -4,6 +4,7 @@
 #include "chats/composer/KLChatsCommandListWindowCtrl.h"
 #include "chats/message_view/KLIMCellAnimationMgr.h"
 #include "chats/code_snippet/KLCodeEditMgr.h"
+#include "chats/code_snippet/KLCodePreviewWnd.h"
 #include "chats/composer/KLCodeSnippetUploadDownloadMgr.h"
 #include "frame/ModuleEntry.h"
 
@@ -74,6 +75,7 @@ void ReleasePTUIModuleSingletons()
     KLIMAudioMgr::releaseInstance();
     KLIMCellAnimationMgr::releaseInstance();
     KLCodeSnippetUploadDownloadMgr::releaseSharedInstance();
+    KLCodePreviewWnd::releaseInstance();
     KLCodeEditMgr::releaseSharedInstance();
     KLChatsAtListWindowCtrl::releaseShared();
     KLChatsCommandListWindowCtrl::releaseShared();

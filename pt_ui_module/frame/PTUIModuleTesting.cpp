@@ -7,6 +7,7 @@
 #include "chats/composer/KLChatsCommandListWindowCtrl.h"
 #include "chats/message_view/KLIMCellAnimationMgr.h"
 #include "chats/code_snippet/KLCodeEditMgr.h"
+#include "chats/code_snippet/KLCodePreviewWnd.h"
 #include "chats/composer/KLCodeSnippetUploadDownloadMgr.h"
 #include "contacts/KXAvatarLoader.h"
 #include "frame/CCVPTUI.h"
@@ -45,6 +46,7 @@ void ResetPTUIModuleForTesting()
     KLIMAudioMgr::releaseInstance();
     KLIMCellAnimationMgr::releaseInstance();
     KLCodeSnippetUploadDownloadMgr::releaseSharedInstance();
+    KLCodePreviewWnd::releaseInstance();
     KLCodeEditMgr::releaseSharedInstance();
     KLChatsAtListWindowCtrl::releaseShared();
     KLChatsCommandListWindowCtrl::releaseShared();
