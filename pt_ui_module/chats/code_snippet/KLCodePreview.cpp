@@ -182,8 +182,11 @@ void KLCodePreview::applyTextWidth()
 {
     if (!textView_ || !scrollView_)
         return;
+    // Unwrapped, the width stays put when a scroller comes or goes.
+    const bool wrap = isWrapOn();
+    textView_->setAutoresizingMask(wrap ? ns::AutoresizingMask::WidthSizable : ns::AutoresizingMask::NotSizable);
     ns::Rect frame = textView_->frame();
-    frame.size.width = isWrapOn() ? scrollView_->contentSize().width : kUnwrappedWidth;
+    frame.size.width = wrap ? scrollView_->contentSize().width : kUnwrappedWidth;
     textView_->setFrame(frame);
 }
 

@@ -12,6 +12,8 @@
 #include "ns/TextView.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <utility>
 
 KLLineNumberRulerView::KLLineNumberRulerView(ns::ScrollView* scrollView, ns::RulerOrientation orientation)
     : ns::RulerView(scrollView, orientation)
@@ -59,6 +61,7 @@ void KLLineNumberRulerView::drawHashMarksAndLabelsInRect(ns::Rect)
     ns::TextContainer* container = text ? text->textContainer() : nullptr;
     if (!layout || !container)
         return;
+    const std::string wasFirst = std::exchange(firstDrawn_, {}), wasLast = std::exchange(lastDrawn_, {});
     const size_t length = text->length();
     // Contents replaced without a reload (never by the preview itself).
     if (length != indexedLength_)
@@ -92,6 +95,8 @@ void KLLineNumberRulerView::drawHashMarksAndLabelsInRect(ns::Rect)
         const ns::Rect extra = layout->insertionPointRect(length);
         drawLineNumber(std::to_string(lineStarts_.size()), extra.origin.y + origin.y, relative);
     }
+    if (firstDrawn_ != wasFirst || lastDrawn_ != wasLast)
+        dumpDidChange();
 }
 
 void KLLineNumberRulerView::drawLineNumber(const std::string& number, double y, ns::Point relativePoint)
@@ -103,6 +108,22 @@ void KLLineNumberRulerView::drawLineNumber(const std::string& number, double y, 
     const ns::AttributedString label(number, ns::Dict{{ns::FontAttributeName, ns::Value(ns::Font::systemFont(kLabelFontSize))},
                                                        {ns::ForegroundColorAttributeName, ns::Value(ns::Color::black())},
                                                        {ns::ParagraphStyleAttributeName, ns::Value(paragraph)}});
-    const double width = label.size().width;
-    label.drawAtPoint(ns::Point(ruleThickness() - width - kLabelRightInset, y + relativePoint.y - 1));
+    const ns::Size size = label.size();
+    const ns::Point at(ruleThickness() - size.width - kLabelRightInset, y + relativePoint.y - 1);
+    label.drawAtPoint(at);
+    // What the window shows: the rows a line above or below only touches
+    // are drawn out of sight.
+    if (at.y + size.height > 0 && at.y < bounds().size.height) {
+        if (firstDrawn_.empty())
+            firstDrawn_ = number;
+        lastDrawn_ = number;
+    }
+}
+
+std::string KLLineNumberRulerView::dumpSummary() const
+{
+    char thickness[32];
+    std::snprintf(thickness, sizeof thickness, "%g", ruleThickness());
+    const std::string numbers = firstDrawn_.empty() ? "none" : firstDrawn_ + "-" + lastDrawn_;
+    return std::string("thickness=") + thickness + " numbers=" + numbers;
 }

@@ -39,9 +39,12 @@ public:
 
     bool isFlipped() const override { return true; }
     std::string className() const override { return "KLLineNumberRulerView"; }
+    // thickness=W numbers=FIRST-LAST: the numbers its last drawing showed.
+    std::string dumpSummary() const override;
 
 private:
     // Where each logical line starts (UTF-16 units); always holds 0.
     std::vector<size_t> lineStarts_{0};
     size_t indexedLength_ = 0;
+    std::string firstDrawn_, lastDrawn_;
 };
