@@ -2,6 +2,7 @@
 
 #include "chats/code_snippet/KLCodeBackColorView.h"
 #include "chats/code_snippet/KLCodePreviewWnd.h"
+#include "chats/code_snippet/KLCodeSnippetControls.h"
 #include "chats/code_snippet/KLLineNumberRulerView.h"
 #include "chats/composer/KLCodeSnippetUploadDownloadMgr.h"
 #include "im_bridge/KLNewCommonAPI.h"
@@ -30,7 +31,6 @@ namespace {
 
 constexpr const char* kPreviewWrapTitle = "LN_Code_Snippet_Wrap_31934";
 constexpr const char* kPreviewDoneTitle = "Done";
-constexpr uint32_t kPreviewWrapTextColor = 0x232333;
 // A received snippet's rich text larger than this is not read.
 constexpr size_t kMaxPreviewRTFBytes = 8 << 20;
 
@@ -58,15 +58,7 @@ void KLCodePreview::initPreview()
 
 void KLCodePreview::buildSubviews()
 {
-    heading_ = ns::make<KLAutoShowToolTipTextField>(ns::Rect{});
-    heading_->setIdentifier("codePreviewHeading");
-    heading_->setEditable(false);
-    heading_->setBordered(false);
-    heading_->setBezeled(false);
-    heading_->setDrawsBackground(false);
-    heading_->setTextColor(ns::Color::black());
-    heading_->setFont(ns::Font::boldSystemFont(24));
-    heading_->setLineBreakMode(ns::LineBreakMode::TruncatingTail);
+    heading_ = makeCodeSnippetHeading("codePreviewHeading");
     heading_->setContentCompressionResistancePriority(250, ns::LayoutConstraintOrientation::Horizontal);
 
     frameView_ = ns::make<KLCodeBackColorView>(ns::Rect{0, 0, 100, 100});
@@ -108,13 +100,7 @@ void KLCodePreview::buildSubviews()
     doneBtn_->setCornerRadius(12);
     doneBtn_->setActionHandler([this](ns::Object*) { onDoneBtnClicked(); });
 
-    wrapBtn_ = ns::make<KLCheckButton>(ns::Rect{});
-    wrapBtn_->setIdentifier("codePreviewWrap");
-    wrapBtn_->setTitle(KXBundleHelper::localizedString(kPreviewWrapTitle));
-    wrapBtn_->setFont(ns::Font::systemFont(13));
-    wrapBtn_->setContentTintColor(NSColorFromHex(kPreviewWrapTextColor));
-    wrapBtn_->setLineBreakMode(ns::LineBreakMode::TruncatingTail);
-    wrapBtn_->setState(1);
+    wrapBtn_ = makeCodeSnippetWrapButton("codePreviewWrap", KXBundleHelper::localizedString(kPreviewWrapTitle));
     wrapBtn_->setActionHandler([this](ns::Object*) { onWrapBtnClicked(); });
 
     for (ns::View* sub : std::initializer_list<ns::View*>{heading_.get(), frameView_.get(), doneBtn_.get(),
