@@ -7,6 +7,7 @@
 #include "ns/Button.h"
 #include "ns/ButtonCell.h"
 #include "ns/Cell.h"
+#include "ns/CodeEditorView.h"
 #include "ns/CollectionView.h"
 #include "ns/ComboBox.h"
 #include "ns/Control.h"
@@ -462,6 +463,8 @@ bool scenarioViewProperty(ns::View& view, const std::string& property, std::stri
             summaryField(summary, "text", value);
         else if (auto* text = dynamic_cast<ns::TextView*>(&view))
             value = text->string();
+        else if (auto* code = dynamic_cast<ns::CodeEditorView*>(&view))
+            value = code->string();
         else if (control)
             value = control->stringValue();
         else

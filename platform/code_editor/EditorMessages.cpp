@@ -37,6 +37,7 @@ constexpr std::array kMessages = {
     MessageInfo{2022, N},  // position from point
     MessageInfo{2025, N},  // go to position
     MessageInfo{2026, N},  // set anchor
+    MessageInfo{2028, N},  // end styled
     MessageInfo{2030, N},  // line-end mode
     MessageInfo{2031, N},  // set line-end mode
     MessageInfo{2035, N},  // buffered draw

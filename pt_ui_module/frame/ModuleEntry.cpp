@@ -5,6 +5,7 @@
 #include "chats/message_view/KLIMCellAnimationMgr.h"
 #include "chats/message_view/KLLinkPreviewMgr.h"
 #include "chats/code_snippet/KLCodeEditMgr.h"
+#include "chats/code_snippet/KLCodePreviewWnd.h"
 #include "chats/composer/KLCodeSnippetUploadDownloadMgr.h"
 #include "frame/ModuleEntry.h"
 
@@ -76,6 +77,7 @@ void ReleasePTUIModuleSingletons()
     KLIMCellAnimationMgr::releaseInstance();
     KLLinkPreviewMgr::releaseInstance();
     KLCodeSnippetUploadDownloadMgr::releaseSharedInstance();
+    KLCodePreviewWnd::releaseInstance();
     KLCodeEditMgr::releaseSharedInstance();
     KLChatsAtListWindowCtrl::releaseShared();
     KLChatsCommandListWindowCtrl::releaseShared();

@@ -8,6 +8,7 @@
 #include "chats/message_view/KLIMCellAnimationMgr.h"
 #include "chats/message_view/KLLinkPreviewMgr.h"
 #include "chats/code_snippet/KLCodeEditMgr.h"
+#include "chats/code_snippet/KLCodePreviewWnd.h"
 #include "chats/composer/KLCodeSnippetUploadDownloadMgr.h"
 #include "contacts/KXAvatarLoader.h"
 #include "frame/CCVPTUI.h"
@@ -47,6 +48,7 @@ void ResetPTUIModuleForTesting()
     KLIMCellAnimationMgr::releaseInstance();
     KLLinkPreviewMgr::releaseInstance();
     KLCodeSnippetUploadDownloadMgr::releaseSharedInstance();
+    KLCodePreviewWnd::releaseInstance();
     KLCodeEditMgr::releaseSharedInstance();
     KLChatsAtListWindowCtrl::releaseShared();
     KLChatsCommandListWindowCtrl::releaseShared();

@@ -91,13 +91,21 @@ public:
     // Takes the keys, as the component's view does.
     bool acceptsFirstResponder() const override { return true; }
 
-    // Offers views of this class under name until the guard is destroyed.
+    // Offers views of this class under name until the guard is destroyed;
+    // then the class offered before under that name (the loaded component's,
+    // which stays in the process) is offered again.
     [[nodiscard]] static std::shared_ptr<void> registerAs(const std::string& name)
     {
+        ns::ViewFactory previous = ns::viewClassNamed(name);
         ns::registerViewClass(name, [](ns::Rect frame) -> ns::Ref<ns::View> {
             return ns::make<RecordingCodeEditorView>(frame);
         });
-        return std::shared_ptr<void>(nullptr, [name](void*) { ns::unregisterViewClass(name); });
+        return std::shared_ptr<void>(nullptr, [name, previous](void*) {
+            if (previous)
+                ns::registerViewClass(name, previous);
+            else
+                ns::unregisterViewClass(name);
+        });
     }
 
 private:

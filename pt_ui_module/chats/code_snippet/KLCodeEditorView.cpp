@@ -3,6 +3,7 @@
 #include "chats/code_snippet/CodeEditorMessages.h"
 #include "chats/code_snippet/KLCodeBackColorView.h"
 #include "chats/code_snippet/KLCodeEditorWnd.h"
+#include "chats/code_snippet/KLCodeSnippetControls.h"
 #include "chats/code_snippet/KLFileNameTextField.h"
 #include "im_bridge/KLIMMsgSinkWrapper.h"
 #include "main_window/widgets/KLAutoShowToolTipTextField.h"
@@ -55,7 +56,6 @@ constexpr const char* kCancelTitle = "Cancel";
 // the bridge, answered 1.
 constexpr std::array<unsigned, 7> kPointerMessages = {2184, 2185, 2357, 2375, 2520, 2632, 4013};
 
-constexpr uint32_t kWrapTextColor = 0x232333;
 constexpr uint32_t kPlaceholderColor = 0x747487;
 
 // An entry split at "|", as the list keeps it.
@@ -133,15 +133,7 @@ void KLCodeEditorView::initWithFrame(bool)
 
 void KLCodeEditorView::buildSubviews()
 {
-    tfWndTitle_ = ns::make<KLAutoShowToolTipTextField>(ns::Rect{});
-    tfWndTitle_->setIdentifier("codeEditorHeading");
-    tfWndTitle_->setEditable(false);
-    tfWndTitle_->setBordered(false);
-    tfWndTitle_->setBezeled(false);
-    tfWndTitle_->setDrawsBackground(false);
-    tfWndTitle_->setTextColor(ns::Color::black());
-    tfWndTitle_->setFont(ns::Font::boldSystemFont(24));
-    tfWndTitle_->setLineBreakMode(ns::LineBreakMode::TruncatingTail);
+    tfWndTitle_ = makeCodeSnippetHeading("codeEditorHeading");
     tfWndTitle_->setStringValue(editorText(kCreateWindowTitle));
 
     tfTextTitle_ = ns::make<KLFileNameTextField>(ns::Rect{});
@@ -189,13 +181,7 @@ void KLCodeEditorView::buildSubviews()
     cancelBtn_ = makeSheetCancelButton("codeEditorCancel", editorText(kCancelTitle), ns::Rect{});
     cancelBtn_->setActionHandler([this](ns::Object*) { onCancelBtnClicked(); });
 
-    wrapBtn_ = ns::make<KLCheckButton>(ns::Rect{});
-    wrapBtn_->setIdentifier("codeEditorWrap");
-    wrapBtn_->setTitle(editorText(kWrapTitle));
-    wrapBtn_->setFont(ns::Font::systemFont(13));
-    wrapBtn_->setContentTintColor(NSColorFromHex(kWrapTextColor));
-    wrapBtn_->setLineBreakMode(ns::LineBreakMode::TruncatingTail);
-    wrapBtn_->setState(1);
+    wrapBtn_ = makeCodeSnippetWrapButton("codeEditorWrap", editorText(kWrapTitle));
     wrapBtn_->setActionHandler([this](ns::Object*) { onWrapBtnClicked(); });
 
     for (ns::View* sub : std::initializer_list<ns::View*>{tfWndTitle_.get(), tfTextTitle_.get(), codeTypeBtn_.get(),
@@ -856,6 +842,9 @@ void KLCodeEditorView::notification(ns::SCNotification* record)
         return;
     auto protect = ns::protect(this);
     switch (record->nmhdr.code) {
+    case ns::kCodeEditorCharAdded:
+        charAdded(record->ch);
+        break;
     case ns::kCodeEditorModified:
         if (record->linesAdded != 0)
             setLineNumberWidth();
@@ -873,7 +862,7 @@ void KLCodeEditorView::notification(ns::SCNotification* record)
             bgColorView_->setIsFocused(false);
         break;
     default:
-        // Least form: automatic indentation, the size limit and dropped files are not built yet.
+        // Least form: the size limit and dropped files are not built yet.
         break;
     }
 }

@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class KLAutoShowToolTipTextField;
@@ -150,6 +151,34 @@ public:
     std::string getFullLanguageName();
     std::string getFileNameProperty(const std::string& name);
     StyleAndWords getStyleAndWords(const std::string& base);
+
+    // --- Automatic indentation (KLCodeEditorViewIndentation.cpp) -------------------------
+    // Indentation status of a line.
+    enum IndentState : int { kIndentNone = 0, kIndentBlockStart = 1, kIndentBlockEnd = 2, kIndentKeyword = 3 };
+    // A typed character (the editor's char-added notice): re-indents only
+    // when the store's "indent.automatic" is set; characters above 255 never.
+    void charAdded(int ch);
+    // Re-indents the current line (sometimes the one above) for ch.
+    void automaticIndentation(char ch);
+    // The indentation a line after line should get, from the block and
+    // keyword status of the lines within the look-back.
+    int64_t indentOfBlock(int64_t line);
+    IndentState getIndentState(int64_t line);
+    // The runs of the line's characters in the entry's style (each character
+    // its own run for a one-character entry).
+    std::vector<std::string> getLinePartsInStyle(int64_t line, const StyleAndWords& entry);
+    // Every character in [start, end) is a space or a tab; true when start >= end.
+    bool rangeIsAllWhitespace(int64_t start, int64_t end);
+    // Selection start and end.
+    std::pair<int64_t, int64_t> getSelection();
+    void setSelection(int64_t anchor, int64_t currentPos);
+    int64_t getCurrentLineNumber();
+    int64_t getLineIndentation(int64_t line);
+    int64_t getLineIndentPosition(int64_t line);
+    // Sets the line's indentation (nothing when below 0); a selection end at
+    // or after the old indentation's end moves with the text, one inside
+    // removed white space goes to the new end.
+    void setLineIndentation(int64_t line, int64_t indent);
 
     // --- Queries --------------------------------------------------------------------------
     // The shared property store (null without one).

@@ -11,6 +11,7 @@
 
 #include "chats/KLChatsMgr.h"
 #include "chats/code_snippet/KLCodeEditMgr.h"
+#include "chats/code_snippet/KLCodePreviewWnd.h"
 #include "chats/composer/KLCodeSnippetUploadDownloadMgr.h"
 #include "chats/message_view/KLChatMsgItemInfo.h"
 #include "chats/message_view/KLChatsSessionViewCtrl.h"
@@ -483,15 +484,16 @@ TEST_F(CodeSnippetCellsTest, TitleDownloadAndViewMoreClicksCollapseFetchTheEdito
     ASSERT_TRUE(cell);
     ASSERT_TRUE(cell->needShowDownloadUI());
 
-    // View more opens the preview of the whole snippet.
-    pttrace::clear();
-    pttrace::setEnabled(true);
+    // View more opens the preview of the whole snippet over the chat.
     clickCell(list, "s1", middleOf(cell->viewMoreRect()));
-    EXPECT_EQ(pttrace::lines(), std::vector<std::string>{"KLCodePreviewWnd.showCodePreview(" +
-                                                         (folder_ / "s1" / "code._rtf").string() +
-                                                         ", code.py, window, 7, " + kVoiceAnn + ", s1)"});
-    pttrace::setEnabled(false);
-    pttrace::clear();
+    KLCodePreviewWnd* preview = KLCodePreviewWnd::existingInstance();
+    ASSERT_TRUE(preview);
+    EXPECT_TRUE(preview->isVisible());
+    EXPECT_EQ(preview->title(), "code.py");
+    EXPECT_EQ(preview->attachedSessionID(), kVoiceAnn);
+    EXPECT_EQ(preview->attachedMsgID(), "s1");
+    EXPECT_EQ(preview->parentWindow(), textOf(list, "s1")->window());
+    preview->closeWindow();
 
     // The download area asks the composer, which has the editor fetched
     // with this chat waiting for it.
