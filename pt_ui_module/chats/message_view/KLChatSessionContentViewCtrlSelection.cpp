@@ -205,8 +205,8 @@ void KLChatSessionContentViewCtrl::onMouseUpAtPoint(ns::Point point, ns::Event* 
 
 void KLChatSessionContentViewCtrl::unselectedAll()
 {
+    // The highlighted row stays: its more button, pressed right after, acts on it.
     selectedIndexs_.removeAll();
-    selectedNode_ = nullptr;
     cleanAllSelectionWithException(nullptr);
 }
 

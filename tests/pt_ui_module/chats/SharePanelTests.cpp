@@ -27,6 +27,7 @@
 #include "KCommonUI/KXBundleHelper.h"
 
 #include "ns/Calendar.h"
+#include "ns/LayoutManager.h"
 #include "ns/NotificationCenter.h"
 #include "ns/TextField.h"
 #include "simcore/CallRecorder.h"

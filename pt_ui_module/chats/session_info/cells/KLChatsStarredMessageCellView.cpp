@@ -1,6 +1,7 @@
 #include "chats/session_info/cells/KLChatsStarredMessageCellView.h"
 
 #include "chats/message_view/KLChatMsgItemInfo.h"
+#include "main_window/widgets/KLIMOnlyImageButton.h"
 
 #include "KCommonUI/KLStackView.h"
 
