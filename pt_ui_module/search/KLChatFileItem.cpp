@@ -38,6 +38,7 @@ void KLChatFileItem::updateWithFileInfo(IKeloFileInterface* file)
     if (const std::string preview = file->GetFilePreviewPath(); !preview.empty())
         previewPath = preview;
     sharePreviewURL = isFileIntegrationType() ? std::string(integration.strPreviewUrl) : std::string();
+    fileIntegrationType = isFileIntegrationType() ? integration.nType : 0;
     if (const std::string fileOwner = file->GetOwner(); !fileOwner.empty()) {
         owner = fileOwner;
         KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();

@@ -80,6 +80,8 @@ public:
     std::string fileName;
     std::string webID;
     std::string sharePreviewURL;
+    // A cloud file's service (its record's kind); 0 while the record is not valid.
+    int32_t fileIntegrationType = 0;
     // Where the downloaded preview picture is.
     std::string previewPath;
     bool isPreviewDownloaded = false;

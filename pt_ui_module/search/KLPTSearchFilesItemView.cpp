@@ -181,7 +181,8 @@ void KLPTSearchFilesItemView::updateUIFromFileItem()
     if (!file)
         return;
     auto protect = ns::protect(this);
-    if (file->isFileIntegrationType() && file->getFileIntegrationSharePreviewURL().empty())
+    // A cloud file whose record the core has not filled yet is read again.
+    if (file->isFileIntegrationType() && file->fileIntegrationType == 0)
         file->update();
     cancelButton->setHidden(true);
     progress->setHidden(true);
@@ -257,7 +258,9 @@ void KLPTSearchFilesItemView::updateDateInfo()
         formatter->setDateFormat("hh:mm a");
         when = ns::str::formatv("%@ %@", rowText("Today"), formatter->stringFromDate(date));
     } else {
-        formatter->setDateFormat("MM/dd/YYYY hh:mm a");
+        // The calendar year: the week-based one would date the last days
+        // of December a year ahead.
+        formatter->setDateFormat("MM/dd/yyyy hh:mm a");
         when = formatter->stringFromDate(date);
     }
     const ns::Ref<ns::Font> font = dateInfo->font() ? dateInfo->font() : ns::Font::systemFont(11);
@@ -275,7 +278,7 @@ std::string KLPTSearchFilesItemView::getIntegrationTypeString() const
     const KLChatFileItem* file = itemInfo ? itemInfo->fileItem.get() : nullptr;
     if (!file || !file->isFileIntegrationType())
         return std::string();
-    return KLUtil::getFileIntegrationTypeString(file->fileType, rowText(kBrowserKey));
+    return KLUtil::getFileIntegrationTypeString(file->fileIntegrationType, rowText(kBrowserKey));
 }
 
 void KLPTSearchFilesItemView::updateShareAction()
@@ -289,7 +292,7 @@ void KLPTSearchFilesItemView::updateShareAction()
     }));
     std::string text = kl_string::formattedStringWithSize(int64_t(file->fileSize));
     if (file->isFileIntegrationType()) {
-        const std::string service = KLUtil::getFileIntegrationTypeString(file->fileType, std::string());
+        const std::string service = KLUtil::getFileIntegrationTypeString(file->fileIntegrationType, std::string());
         text = service.empty() ? ns::str::formatv("%@ %@", text, ns::str::formatv(rowText(kOpenInKey), rowText(kBrowserKey)))
                                : ns::str::formatv("%@, %@", text,
                                                   ns::str::formatv(rowText(kFileFromKey), getIntegrationTypeString()));

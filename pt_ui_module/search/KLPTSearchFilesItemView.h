@@ -70,7 +70,7 @@ public:
     // name's extension.
     void updateImage();
     // "OWNER, TIME": "You" for my file, else the owner's name or e-mail;
-    // "Today hh:mm a" for today, else "MM/dd/YYYY hh:mm a". An owner too
+    // "Today hh:mm a" for today, else "MM/dd/yyyy hh:mm a". An owner too
     // wide for the row is clipped, its full name the line's tool tip.
     void updateDateInfo();
     // The size line ("2 KB"; a cloud file's service after it) and whether

@@ -486,6 +486,9 @@ TEST_F(SharePanelTest, TheFileRowShowsThePictureNameOwnerTimeAndSize)
                      "time=" + std::to_string(todayMs), "preview=" + preview, "preview-downloaded=1"});
     fire("im-file", {"set", "doc-9", "owner=nobody@xmpp.corvane.example", "name=Notes.txt", "size=512",
                      "time=1600000000000"});
+    // Noon on 30 December 2024, a day the week-based year counts in 2025.
+    fire("im-file", {"set", "doc-8", "owner=nobody@xmpp.corvane.example", "name=Year.txt", "size=0",
+                     "time=1735560000000"});
     const std::string longName = "Maximiliane Alexandra Konstantinopoulou-Vandenberghe of Research";
     set({"buddy", kShDee, "name=" + longName});
     fire("im-file", {"set", "doc-7", std::string("owner=") + kShDee, "name=Plan.txt", "size=1",
@@ -504,6 +507,7 @@ TEST_F(SharePanelTest, TheFileRowShowsThePictureNameOwnerTimeAndSize)
         {"pic-1", "Beach.png", "Ann Lee, Today ", "1.5 MB", true, false},
         // An owner nobody knows leaves the name out, never the time.
         {"doc-9", "Notes.txt", ", 09/13/2020 ", "512 bytes", false, false},
+        {"doc-8", "Year.txt", ", 12/30/2024 ", "0 bytes", false, false},
         // A name too wide is cut before the time, whole in the tool tip.
         {"doc-7", "Plan.txt", "Maximiliane", "1 byte", false, true},
     };
