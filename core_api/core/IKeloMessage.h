@@ -99,12 +99,18 @@ public:
     virtual uint64_t GetTransferredSize() = 0;
     // Slot 24: the web file id, the file's identity on the server.
     virtual const Rnx::CStringT<char>& GetWebFileID() = 0;
-    CV_RESERVED_SLOT(25)
-    CV_RESERVED_SLOT(26)
+    // Slot 25: the file's size in bytes.
+    virtual uint32_t GetFileSize() = 0;
+    // Slot 26: where the file's local copy is; empty without one.
+    virtual Rnx::CStringT<char> GetFileLocalPath() = 0;
     // Slot 27: the file's shares; null when the core keeps none for it.
     virtual IKeloShareActionList* GetShareActionList() = 0;
-    CV_RESERVED_SLOT(28)
-    CV_RESERVED_SLOT(29)
+    // Slot 28: where the file's downloaded preview picture is; empty without one.
+    virtual Rnx::CStringT<char> GetFilePreviewPath() = 0;
+    // Slot 29: the file's local record: whether it is downloading, whether
+    // its copy and its preview are downloaded; false when the core keeps
+    // no local record of the file (the answers are then left as they were).
+    virtual bool GetLocalFileState(bool& downloading, bool& downloaded, bool& previewDownloaded) = 0;
     CV_RESERVED_SLOTS_10(3)
     CV_RESERVED_SLOT(40)
     // Slot 41: the shared cloud file's record.

@@ -29,12 +29,17 @@ namespace ns {
 class TextField;
 }
 
-// The file row of the panel: the file, no unshare action.
+// The file row of the panel: the file row flush with the panel's left edge
+// and top, 560 wide until laid out.
 class KLShareFileInfoView : public KLPTSearchFilesItemView {
 public:
-    bool needUnshare = false;
-    double cellWidth() const override { return 496; }
-    bool needDeleteFileAction() const override { return needUnshare; }
+    double cellWidth() const override
+    {
+        const double width = bounds().size.width;
+        return width > 100 ? width : 560;
+    }
+    double contentLeadingConstant() const override { return 0; }
+    double contentTopConstant() const override { return 0; }
 };
 
 // The shared message's preview: sender's picture, name and time, and the

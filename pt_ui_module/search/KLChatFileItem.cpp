@@ -5,6 +5,8 @@
 #include "core/IKeloMessage.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 ns::Ref<KLChatFileItem> KLChatFileItem::initWithFileInfo(IKeloFileInterface* file)
 {
@@ -21,18 +23,31 @@ void KLChatFileItem::updateWithFileInfo(IKeloFileInterface* file)
     isScreenShot = file->IsScreenShot();
     fileTransferState = file->GetFileTransferState();
     fileTransferdSize = file->GetTransferredSize();
+    const FileIntegrationInfo_s integration = file->GetFileIntegrationInfo();
     fileType = file->GetFileType();
-    if (const std::string name = file->GetFileName(); !name.empty())
+    // A cloud file is named and sized by its service where that knows.
+    std::string name = file->GetFileName();
+    if (isFileIntegrationType() && !std::string(integration.strFileName).empty())
+        name = integration.strFileName;
+    if (!name.empty())
         fileName = name;
+    const uint32_t coreSize = file->GetFileSize();
+    fileSize = double(isFileIntegrationType() && integration.nFileSize != 0 ? integration.nFileSize : coreSize);
     if (const std::string web = file->GetWebFileID(); !web.empty())
         webID = web;
-    sharePreviewURL = isFileIntegrationType() ? std::string(file->GetFileIntegrationInfo().strPreviewUrl) : std::string();
+    if (const std::string preview = file->GetFilePreviewPath(); !preview.empty())
+        previewPath = preview;
+    sharePreviewURL = isFileIntegrationType() ? std::string(integration.strPreviewUrl) : std::string();
+    fileIntegrationType = isFileIntegrationType() ? integration.nType : 0;
     if (const std::string fileOwner = file->GetOwner(); !fileOwner.empty()) {
         owner = fileOwner;
         KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
         isMyFile = messenger && owner == messenger->getMySelfJID();
     }
     date = file->GetFileTime() / 1000;
+    bool downloading = false, downloaded = false, previewDownloaded = isPreviewDownloaded;
+    if (file->GetLocalFileState(downloading, downloaded, previewDownloaded))
+        isPreviewDownloaded = previewDownloaded;
     IKeloShareActionList* shares = file->GetShareActionList();
     if (!shares || shares->GetCount() == 0) {
         shareActions.clear();
@@ -57,6 +72,69 @@ void KLChatFileItem::updateWithFileInfo(IKeloFileInterface* file)
         earliestTimeStmap = earliestTimeStmap == 0 ? time : std::max(earliestTimeStmap, time);
         shareActions.push_back(std::move(action));
     }
+}
+
+namespace {
+
+// The core's answer for the file of that web id, read while the core's
+// file is held and handed back before returning; fallback without one.
+template <class Answer, class Read>
+Answer askCoreFile(const std::string& webId, Answer fallback, Read read)
+{
+    KLMessengerAdapter* messenger = webId.empty() ? nullptr : KXPTAppInterfaceAdapter::sharedMessengerAdapter();
+    IKeloFileInterface* file = messenger ? messenger->getRawDataOfFileWithWebFileID(webId) : nullptr;
+    if (!file)
+        return fallback;
+    Answer answer = read(*file);
+    messenger->destroyRawDataFile(file);
+    return answer;
+}
+
+bool fileOnDisk(const std::string& path)
+{
+    std::error_code error;
+    return !path.empty() && std::filesystem::exists(path, error);
+}
+
+} // namespace
+
+std::string KLChatFileItem::filePath() const
+{
+    return askCoreFile(webID, std::string(), [](IKeloFileInterface& file) { return std::string(file.GetFileLocalPath()); });
+}
+
+bool KLChatFileItem::isFileDownloaded() const
+{
+    return askCoreFile(webID, false, [](IKeloFileInterface& file) {
+        bool downloading = false, downloaded = false, preview = false;
+        return file.GetLocalFileState(downloading, downloaded, preview) && downloaded;
+    });
+}
+
+bool KLChatFileItem::isFileDownloading() const
+{
+    return askCoreFile(webID, false, [](IKeloFileInterface& file) {
+        bool downloading = false, downloaded = false, preview = false;
+        return file.GetLocalFileState(downloading, downloaded, preview) && downloading;
+    });
+}
+
+bool KLChatFileItem::isFileExisted() const
+{
+    return isFileDownloaded() && fileOnDisk(filePath());
+}
+
+bool KLChatFileItem::isPreviewFileExisted() const
+{
+    return isPreviewDownloaded && fileOnDisk(previewPath);
+}
+
+void KLChatFileItem::update()
+{
+    askCoreFile(webID, false, [this](IKeloFileInterface& file) {
+        updateWithFileInfo(&file);
+        return true;
+    });
 }
 
 bool KLChatFileItem::isEqual(const ns::Object* other) const

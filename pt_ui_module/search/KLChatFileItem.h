@@ -63,10 +63,30 @@ public:
     // when none matches.
     bool removeAction(const std::string& sharee);
 
+    // --- Asked of the core at each call (by the web id; NO or empty without
+    // one, without a messenger or when the core has no such file) ------------------
+    // Where the local copy is.
+    std::string filePath() const;
+    bool isFileDownloaded() const;
+    bool isFileDownloading() const;
+    // Downloaded, with a copy on disk where the core says.
+    bool isFileExisted() const;
+    // The preview the snapshot names is downloaded and on disk.
+    bool isPreviewFileExisted() const;
+    // Refreshes the snapshot from the core's file of the web id.
+    void update();
+
     std::string owner;
     std::string fileName;
     std::string webID;
     std::string sharePreviewURL;
+    // A cloud file's service (its record's kind); 0 while the record is not valid.
+    int32_t fileIntegrationType = 0;
+    // Where the downloaded preview picture is.
+    std::string previewPath;
+    bool isPreviewDownloaded = false;
+    // Bytes.
+    double fileSize = 0;
     int32_t fileType = 0;
     int32_t fileTransferState = 0;
     // Bytes transferred so far.

@@ -6,9 +6,8 @@
 // unshare it there, and the row leaves the list (deleteFromUI) only when
 // the core accepted. Owned by the panel's table; main thread only.
 //
-// Least form: shows the name; the thumbnail, size line, tool buttons and
-// transfer states come with the full file row (until then the buttons,
-// which have no pictures yet, stay hidden rather than show blank).
+// Least form: the tool buttons stay hidden until the file row's actions
+// (download, open, the more menu) are built.
 
 #include "search/KLPTSearchFilesItemView.h"
 

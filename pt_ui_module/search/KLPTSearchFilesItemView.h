@@ -1,13 +1,15 @@
 #pragma once
-// KLPTSearchFilesItemView: the base of every file row (file lists, the
-// session panel's file rows). It shows the row model's file (its name, and
-// a share indicator for a file shared more than once unless the subclass
-// turns that off), offers Delete when the subclass asks for it, and reports
-// through its handlers. The owner keeps the row; main thread only.
+// KLPTSearchFilesItemView: the base of every file row (global search's
+// file results, a conversation's file list, all files, the session panel,
+// the share panel's file). It shows the row model's file: its thumbnail
+// (the preview or the file itself for a picture, else the icon of its
+// extension), its name, the owner and time line and the size line with
+// the shared-in button; while selected the tool buttons (share, download
+// or open, more). It offers Delete when the subclass asks for it, and
+// reports through its handlers. The owner keeps the row; main thread only.
 //
-// Least form: the thumbnail, the transfer buttons' states, the size and time
-// lines and the menu's other actions join with the file row of the files
-// feature; the layout hooks are read but only the width is applied.
+// Least form: downloads, the transfer progress and the more and shared-in
+// menus' other actions join with the files feature's row actions.
 
 #include "ns/Geometry.h"
 #include "ns/View.h"
@@ -17,9 +19,11 @@
 #include <vector>
 
 class KLChatFileItemInfo;
+class KLFileImageView;
 namespace ns {
 class Button;
 class Color;
+class ProgressIndicator;
 class TextField;
 } // namespace ns
 
@@ -29,25 +33,68 @@ public:
 
     // --- The row model ---------------------------------------------------------------
     ns::Ref<KLChatFileItemInfo> itemInfo;
-    // Shows the row from itemInfo.
+    // Shows the row from itemInfo (back to the idle look); nothing without a file.
     virtual void updateUIFromFileItem();
+    // The owner-and-time line and the size line again, for a new width.
+    void relayoutUI();
+    // The chats of the shared-in list may offer to unshare the file there.
+    bool needUnshare = true;
+    // The shared-in button shows while the row is selected.
+    bool hasShareAction = false;
 
     // --- Hooks of the subclass (layout values in points) ----------------------------------
-    virtual double cellWidth() const { return 560; }
-    virtual double contentLeadingConstant() const { return 16; }
-    virtual double contentTrialingConstant() const { return 16; }
-    virtual double contentTopConstant() const { return 10; }
+    // The row's own width once laid out wider than 100, else 600.
+    virtual double cellWidth() const;
+    virtual double contentLeadingConstant() const { return 40; }
+    virtual double contentTrialingConstant() const { return 53; }
+    virtual double contentTopConstant() const { return 4; }
     virtual double fileImageCenterYConstant() const { return 0; }
-    virtual double fileImageSize() const { return 32; }
-    virtual double name2ImageSpace() const { return 10; }
-    virtual double toolButtonSize() const { return 24; }
+    virtual double fileImageSize() const { return 42; }
+    virtual double name2ImageSpace() const { return 16; }
+    virtual double toolButtonSize() const { return 32; }
     // YES: no share indicator for a file with at most one share.
     virtual bool ignoreShowSignleShareAction() const { return false; }
     virtual bool needShowOpenButton() const { return true; }
-    // The menu offers Delete.
-    virtual bool needDeleteFileAction() const { return false; }
+    // The menu offers Delete: by default in a conversation's list.
+    virtual bool needDeleteFileAction() const;
     // Delete removes the file everywhere; NO: from the current session only.
-    virtual bool needDeleteAllAction() const { return false; }
+    virtual bool needDeleteAllAction() const { return true; }
+    // The messenger's policy; NO without a messenger.
+    virtual bool isFileTransferDisabled() const;
+    // The row lists a conversation's files.
+    bool isSessionContent() const;
+
+    // --- What the row shows ------------------------------------------------------------
+    // The thumbnail: for a picture its downloaded preview, else the file on
+    // disk; any other file (or a picture with neither) the icon of its
+    // name's extension.
+    void updateImage();
+    // "OWNER, TIME": "You" for my file, else the owner's name or e-mail;
+    // "Today hh:mm a" for today, else "MM/dd/yyyy hh:mm a". An owner too
+    // wide for the row is clipped, its full name the line's tool tip.
+    void updateDateInfo();
+    // The size line ("2 KB"; a cloud file's service after it) and whether
+    // the shared-in button is offered.
+    void updateShareAction();
+    // The widths of the size line and the shared-in button.
+    void updateLayout();
+    // Tool buttons shown (hide NO) or hidden; the name and time lines end
+    // before the leftmost visible one.
+    void updateButtonsStateToHide(bool hide);
+    // A cloud file's download button opens it in its service.
+    void updateDownloadButton();
+    // The transfer look of the item info's fileStyle.
+    void updateUIWhenStyleChanged();
+    // Selection changed: tools while selected, else none (hovering alone
+    // never counts).
+    virtual void updateUI();
+    // A cloud file's service name ("browser" when unknown); empty for others.
+    std::string getIntegrationTypeString() const;
+    // The share button: the share panel for the file's web id, on the row's window.
+    void share(ns::Object* sender);
+
+    void setFrame(ns::Rect frame) override;
+    bool isFlipped() const override { return true; }
 
     // --- Handlers ------------------------------------------------------------------------
     std::function<void(bool shown)> willShowMenu;
@@ -72,7 +119,7 @@ public:
     // A share indicator's click opens that session.
     void openShareSession(const std::string& sessionId);
 
-    bool isShareIndicatorShown() const { return shareIndicatorShown_; }
+    bool isShareIndicatorShown() const { return hasShareAction; }
 
     // --- Opening -------------------------------------------------------------------------
     // The row's click: opens the file.
@@ -101,9 +148,22 @@ public:
     ns::Ref<ns::Button> openButton;
     ns::Ref<ns::Button> cancelButton;
     ns::Ref<ns::TextField> fileName;
+    ns::Ref<ns::TextField> dateInfo;
+    ns::Ref<ns::TextField> otherInfo;
+    // The size line.
+    ns::Ref<ns::TextField> myTextView;
+    ns::Ref<ns::Button> shareActionButton;
+    ns::Ref<ns::ProgressIndicator> progress;
+    ns::Ref<KLFileImageView> humbnailView;
 
 private:
-    bool shareIndicatorShown_ = false;
+    void applySelectionLook();
+    void placeViews();
+    double textWidth(const ns::TextField& field) const;
+    double sizeLineWidth_ = 100;
+    double sharedInWidth_ = 60;
+    // Where the leftmost visible tool starts; 0 before the first layout.
+    double toolsLeft_ = 0;
     bool selected_ = false;
     bool hoverSelected_ = false;
     int addEmojiCount_ = 0;

@@ -1,7 +1,15 @@
 #include "search/KLPTSearchImageCollectionView.h"
 
+#include "adapters/KLMessengerAdapter.h"
+#include "adapters/KXPTAppInterfaceAdapter.h"
+#include "chats/KLShareManager.h"
+#include "im_bridge/KLNewCommonAPI.h"
 #include "search/KLChatFileItem.h"
 
+#include "KCommonUI/KLExtensions.h"
+#include "KCommonUI/KXBundleHelper.h"
+
+#include "ns/Button.h"
 #include "ns/TextField.h"
 
 #include <algorithm>
@@ -27,6 +35,21 @@ void KLPTSearchImageCollectionItem::loadViewWithFileInfo(ns::Ref<KLChatFileItemI
     nameLabel = ns::TextField::labelWithString(file ? file->fileName : std::string());
     addSubview(avatarView);
     addSubview(nameLabel);
+    shareButton = ns::Button::buttonWithTitle(std::string());
+    shareButton->setIdentifier("imageTileShare");
+    shareButton->setBordered(false);
+    shareButton->setToolTip(KXBundleHelper::localizedString("LN_Search_Share_File_NewIM"));
+    shareButton->setImage(kl_string::resourceImage("NewUI_Search_share"));
+    shareButton->setImagePosition(ns::CellImagePosition::ImageOnly);
+    shareButton->setFrame({kItemSize - 28, 4, 24, 24});
+    shareButton->setAutoresizingMask(ns::AutoresizingMask::MinXMargin);
+    shareButton->setHidden(true);
+    const ns::Weak<KLPTSearchImageCollectionItem> weak = ns::weakRef(this);
+    shareButton->setActionHandler([weak](ns::Object* sender) {
+        if (auto self = weak.lock())
+            self->share(sender);
+    });
+    addSubview(shareButton);
     customViewDidLoad();
 }
 
@@ -35,6 +58,10 @@ void KLPTSearchImageCollectionItem::mouseEntered(ns::Event& /*event*/)
     hovered_ = true;
     if (avatarView)
         avatarView->setAlphaValue(0.8);
+    KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
+    const bool sharable = !(messenger && messenger->isFileTransferDisabled()) && !KLNewCommonAPI::isCopyDisable();
+    if (shareButton && sharable)
+        shareButton->setHidden(false);
 }
 
 void KLPTSearchImageCollectionItem::mouseExited(ns::Event& /*event*/)
@@ -42,6 +69,18 @@ void KLPTSearchImageCollectionItem::mouseExited(ns::Event& /*event*/)
     hovered_ = false;
     if (avatarView)
         avatarView->setAlphaValue(1.0);
+    if (shareButton)
+        shareButton->setHidden(true);
+}
+
+void KLPTSearchImageCollectionItem::share(ns::Object* /*sender*/)
+{
+    const KLChatFileItem* file = itemInfo ? itemInfo->fileItem.get() : nullptr;
+    if (!file)
+        return;
+    auto protect = ns::protect(this);
+    if (KLShareManager* manager = KLShareManager::shareInstance())
+        manager->showFileSharePannelByFileId(file->webID, std::string(), window());
 }
 
 void KLPTSearchImageCollectionItem::deleteConfirmed()

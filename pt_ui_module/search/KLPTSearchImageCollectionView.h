@@ -6,9 +6,12 @@
 // (avatarView), lightens it while hovered, and offers Delete and "Add to
 // Emoji" like a file row. Main thread only.
 //
+// While hovered an item shows its share button (where file transfer and
+// copying are allowed), which opens the file's share panel.
+//
 // Least form: thumbnails show the file's name as their label; the preview
-// pictures, their downloads and the item's menu join with the files
-// feature's image tiles.
+// pictures, their downloads, the other hover buttons and the item's menu
+// join with the files feature's image tiles.
 
 #include "ns/ImageView.h"
 #include "ns/View.h"
@@ -19,6 +22,7 @@
 
 class KLChatFileItemInfo;
 namespace ns {
+class Button;
 class Event;
 class TextField;
 } // namespace ns
@@ -48,6 +52,9 @@ public:
     ns::Ref<KLChatFileItemInfo> itemInfo;
     ns::Ref<KLPTSearchImageThumbnailView> avatarView;
     ns::Ref<ns::TextField> nameLabel;
+    ns::Ref<ns::Button> shareButton;
+    // The share panel for the file's web id, for no conversation, on the item's window.
+    void share(ns::Object* sender);
 
     std::function<void(bool shown)> willShowMenu;
     std::function<void(const std::string& sessionId)> chatToSession;

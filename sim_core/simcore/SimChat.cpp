@@ -639,6 +639,35 @@ const Rnx::CStringT<char>& SimMessage::GetWebFileID()
     return data.webFileId;
 }
 
+uint32_t SimMessage::GetFileSize()
+{
+    core_.recorder().recordNamed(kFileInterface, 0, 25, "GetFileSize", {});
+    return data.file ? data.file->first : 0;
+}
+
+Rnx::CStringT<char> SimMessage::GetFileLocalPath()
+{
+    core_.recorder().recordNamed(kFileInterface, 0, 26, "GetFileLocalPath", {});
+    return data.localPath;
+}
+
+Rnx::CStringT<char> SimMessage::GetFilePreviewPath()
+{
+    core_.recorder().recordNamed(kFileInterface, 0, 28, "GetFilePreviewPath", {});
+    return data.previewPath;
+}
+
+// Transfer state 6 is a download in progress, as the message's own file
+// reports it.
+bool SimMessage::GetLocalFileState(bool& downloading, bool& downloaded, bool& previewDownloaded)
+{
+    core_.recorder().recordNamed(kFileInterface, 0, 29, "GetLocalFileState", {});
+    downloading = data.transferState.value_or(0) == 6;
+    downloaded = data.fileDownloaded;
+    previewDownloaded = data.previewDownloaded;
+    return true;
+}
+
 FileIntegrationInfo_s SimMessage::GetFileIntegrationInfo()
 {
     core_.recorder().recordNamed(kFileInterface, 0, 41, "GetFileIntegrationInfo", {});

@@ -168,6 +168,12 @@ public:
     int64_t GetFileTime() override;
     uint64_t GetTransferredSize() override;
     const Rnx::CStringT<char>& GetWebFileID() override;
+    // The attachment's size (slot 41's), 0 without one.
+    uint32_t GetFileSize() override;
+    // The message's local copy and preview, and its download flags.
+    Rnx::CStringT<char> GetFileLocalPath() override;
+    Rnx::CStringT<char> GetFilePreviewPath() override;
+    bool GetLocalFileState(bool& downloading, bool& downloaded, bool& previewDownloaded) override;
     // A message's file keeps no shares of its own.
     IKeloShareActionList* GetShareActionList() override { return nullptr; }
     FileIntegrationInfo_s GetFileIntegrationInfo() override;

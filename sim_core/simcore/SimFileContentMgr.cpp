@@ -6,6 +6,7 @@
 #include "simcore/SimMessenger.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace simcore {
 
@@ -72,6 +73,33 @@ const Rnx::CStringT<char>& SimWebFile::GetWebFileID()
 {
     core_.recorder().recordNamed(kInterface, 0, 24, "GetWebFileID", {fileText(id)});
     return id;
+}
+
+uint32_t SimWebFile::GetFileSize()
+{
+    core_.recorder().recordNamed(kInterface, 0, 25, "GetFileSize", {fileText(id)});
+    return data.size < 0 ? 0 : uint32_t(std::min<int64_t>(data.size, UINT32_MAX));
+}
+
+Rnx::CStringT<char> SimWebFile::GetFileLocalPath()
+{
+    core_.recorder().recordNamed(kInterface, 0, 26, "GetFileLocalPath", {fileText(id)});
+    return data.localPath;
+}
+
+Rnx::CStringT<char> SimWebFile::GetFilePreviewPath()
+{
+    core_.recorder().recordNamed(kInterface, 0, 28, "GetFilePreviewPath", {fileText(id)});
+    return data.previewPath;
+}
+
+bool SimWebFile::GetLocalFileState(bool& downloading, bool& downloaded, bool& previewDownloaded)
+{
+    core_.recorder().recordNamed(kInterface, 0, 29, "GetLocalFileState", {fileText(id)});
+    downloading = false;
+    downloaded = data.downloaded;
+    previewDownloaded = data.previewDownloaded;
+    return true;
 }
 
 std::vector<IKeloShareAction*> SimShareActionList::GetShareActions()

@@ -274,7 +274,9 @@ const std::vector<MessengerCallbackSlot> kFileSlots = {
 
 // --- im-file ----------------------------------------------------------------------------------
 
-const char* const kFileFieldNames = "owner, name, type, state, image, screenshot, size, time, shares (SESSION:MSGID,...)";
+const char* const kFileFieldNames = "owner, name, type, state, image, screenshot, size, time, shares (SESSION:MSGID,...), "
+                                    "local-path, preview (paths beside the scenario when relative), downloaded, "
+                                    "preview-downloaded";
 
 bool setFileFields(SimWebFileData& data, const std::vector<std::pair<std::string, std::string>>& pairs,
                    std::string& error)
@@ -285,6 +287,14 @@ bool setFileFields(SimWebFileData& data, const std::vector<std::pair<std::string
             data.owner = CoreText(textWord(value));
         } else if (field == "name") {
             data.name = CoreText(textWord(value));
+        } else if (field == "local-path") {
+            data.localPath = CoreText(textWord(value));
+        } else if (field == "preview") {
+            data.previewPath = CoreText(textWord(value));
+        } else if (field == "downloaded" || field == "preview-downloaded") {
+            if (!readInt64(value, number, error))
+                return false;
+            (field == "downloaded" ? data.downloaded : data.previewDownloaded) = number != 0;
         } else if (field == "shares") {
             std::map<CoreText, CoreText> map;
             if (!readFileMessageMapText(value, map, error))
@@ -316,10 +326,21 @@ bool setFileFields(SimWebFileData& data, const std::vector<std::pair<std::string
     return true;
 }
 
+// A relative local-path= or preview= names a file beside the scenario.
+void resolveFilePaths(const SimCore& core, std::vector<std::pair<std::string, std::string>>& pairs)
+{
+    for (auto& [field, value] : pairs) {
+        if ((field == "local-path" || field == "preview") && !value.empty() && value != "-" && value[0] != '/' &&
+            !core.fileFolder().empty())
+            value = core.fileFolder() + "/" + value;
+    }
+}
+
 // --- im-set file ------------------------------------------------------------------------------
 
 const char* const kSetFileFieldNames =
-    "owner, name, type, state, size, time, image, screenshot, sessions (SESSION[/MS],...)";
+    "owner, name, type, state, size, time, image, screenshot, sessions (SESSION[/MS],...), local-path, preview, "
+    "downloaded, preview-downloaded";
 
 bool isImageKind(int32_t type)
 {
@@ -336,8 +357,9 @@ bool setFileLineFields(SimFileContentMgr& files, const std::string& webFileId,
     SimWebFileData data = files.findFile(webFileId) ? files.findFile(webFileId)->data : SimWebFileData();
     bool imageGiven = false;
     std::vector<std::pair<std::string, std::string>> rest;
-    static const std::set<std::string> known = {"owner", "name", "type",  "state",     "size",
-                                                "time",  "image", "screenshot", "sessions"};
+    static const std::set<std::string> known = {"owner", "name",  "type",       "state",    "size",
+                                                "time",  "image", "screenshot", "sessions", "local-path",
+                                                "preview", "downloaded", "preview-downloaded"};
     for (const auto& [field, value] : pairs) {
         if (!known.count(field)) {
             error = "no file field \"" + field + "\" (" + kSetFileFieldNames + ")";
@@ -397,6 +419,7 @@ bool imFile(SimCore& core, const Words& words, std::string& error)
             error = error.empty() ? "a web file needs an id" : error;
             return false;
         }
+        resolveFilePaths(core, pairs);
         SimWebFileData data = files.findFile(words[1]) ? files.findFile(words[1])->data : SimWebFileData();
         if (!setFileFields(data, pairs, error))
             return false;
@@ -466,6 +489,7 @@ bool setFileLine(SimCore& core, const Words& words, std::string& error)
     }
     if (!readPairs(words, 2, pairs, error))
         return false;
+    resolveFilePaths(core, pairs);
     return setFileLineFields(core.messenger().fileContentMgr(), words[1], pairs, error);
 }
 

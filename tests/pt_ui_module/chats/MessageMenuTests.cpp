@@ -60,24 +60,39 @@ protected:
         store("photo", kMenuAnn, {"type=1", "body=photo.png"}, 6);
         script_ = folder_.write("run.sh", "#!/bin/sh\necho hi\n");
         store("script", kMenuAnn, {"type=10", "body=run.sh", "local-path=" + script_, "downloaded=1"}, 0);
+        // Cloud files: one previewing at a web page, one without an
+        // address, one whose address is a script.
+        store("c-web", kMenuAnn, {"type=15", "body=plan.gdoc", "file-type=7", "integration=3:2048",
+                                  "share-preview=https://drive.example.com/f/plan"}, -6);
+        store("c-none", kMenuAnn, {"type=15", "body=plan.gdoc", "file-type=7", "integration=3:2048"}, -5);
+        store("c-script", kMenuAnn, {"type=15", "body=plan.gdoc", "file-type=7", "integration=3:2048",
+                                     "share-preview=javascript:alert(1)"}, -4);
+        // Files a cloud service could keep, the second one encrypted.
+        store("report", kMenuAnn, {"type=10", "body=report.pdf", "integration=2:4096"}, -3);
+        store("secret", kMenuAnn, {"type=10", "body=secret.pdf", "integration=2:4096", "e2e=1"}, -2);
         fire("im-file", {"set", "w-plan", "owner=" + std::string(kMenuSelf), "name=plan.txt", "type=0",
                          "shares=" + std::string(kMenuAnn) + ":file"});
         fire("im-file", {"set", "w-photo", "owner=" + std::string(kMenuAnn), "name=photo.png", "type=1",
                          "shares=" + std::string(kMenuAnn) + ":photo"});
         showChatsTabWithRecent(chats_, {kMenuAnn});
-        ns::NotificationCenter::defaultCenter().postNotificationName("kIM_OpenChatSession", nullptr,
-                                                                     {{"sessionID", ns::Value(kMenuAnn)}});
-        runFor(0.6);
-        KLChatsSessionViewCtrl* container = chats_->getSessionCtrlByID(kMenuAnn);
-        ASSERT_TRUE(container);
-        list_ = container->msgContentViewCtrl();
+        openList(kMenuAnn);
         ASSERT_TRUE(list_);
         ASSERT_TRUE(list_->getNodeByMessageID("mine"));
     }
-    void store(const std::string& id, const std::string& sender, std::vector<std::string> fields, int minute)
+    // Opens the chat as the chat list does; list_ becomes its message list.
+    void openList(const std::string& sessionId)
+    {
+        ns::NotificationCenter::defaultCenter().postNotificationName("kIM_OpenChatSession", nullptr,
+                                                                     {{"sessionID", ns::Value(sessionId)}});
+        runFor(0.6);
+        KLChatsSessionViewCtrl* container = chats_->getSessionCtrlByID(sessionId);
+        list_ = container ? container->msgContentViewCtrl() : nullptr;
+    }
+    void store(const std::string& id, const std::string& sender, std::vector<std::string> fields, int minute,
+               const std::string& session = kMenuAnn)
     {
         const std::string time = std::to_string(kMenuT0 + int64_t(minute) * 60000);
-        std::vector<std::string> args = {"message", kMenuAnn, id, "sender=" + sender, "guid=g-" + id, "time=" + time,
+        std::vector<std::string> args = {"message", session, id, "sender=" + sender, "guid=g-" + id, "time=" + time,
                                          "server-time=" + time};
         args.insert(args.end(), fields.begin(), fields.end());
         fire("im-set", args);
@@ -337,6 +352,149 @@ TEST_F(MessageMenuTest, TheNumberMenuCopiesAndAsksBeforeJoiningFromSomeoneElsesM
     confirm();
     EXPECT_NE(list_->calls().lines().end(),
               std::find(list_->calls().lines().begin(), list_->calls().lines().end(), "joinMeetingByID(123456789)"));
+}
+
+// The starred-messages view shows messages of many chats: nothing there
+// edits, deletes or marks them unread, whatever the message.
+TEST_F(MessageMenuTest, TheStarredViewOffersNoEditDeleteOrMarkUnread)
+{
+    auto starred = ns::make<KLChatSessionContentViewCtrl>(kKLChatsStarMessagesSessionID);
+    starred->initWithSessionID();
+    starred->view()->setFrame(ns::Rect{0, 0, 600, 400});
+    window_->contentView()->addSubview(ns::protect(starred->view()));
+    runFor(0.3);
+    ASSERT_TRUE(starred->isStarMessageView());
+    struct Case {
+        const char* id;
+        Titles expected;
+    };
+    for (const Case& c : {Case{"mine", {"Share Message", "Copy"}}, Case{"theirs", {"Share Message", "Copy"}},
+                          Case{"failed", {"Share Message", "Copy"}}, Case{"file", {"Copy", "Share"}}}) {
+        starred->updateMenuWithMessage(message(c.id), 0, true, false);
+        Titles got;
+        for (const auto& item : starred->chatMenuItems())
+            got.push_back(item->title());
+        EXPECT_EQ(got, c.expected) << c.id;
+    }
+    starred->view()->removeFromSuperview();
+    starred->cleanUp();
+}
+
+// Copying disabled by policy takes away every item that copies the content
+// out: Copy, Share Message, Save As and Add to Emojis.
+TEST_F(MessageMenuTest, CopyingDisabledByPolicyRemovesCopyShareMessageSaveAsAndAddToEmojis)
+{
+    fire("im-set", {"messenger", "copy=2"});
+    struct Case {
+        const char* id;
+        bool fileOnly;
+        Titles expected;
+    };
+    for (const Case& c : {Case{"theirs", false, {"Mark as Unread"}},
+                          Case{"mine", false, {"Edit", "Delete", "Mark as Unread"}},
+                          Case{"file", true, {"Open File", "Show in Finder"}},
+                          Case{"photo", true, {"Download"}}})
+        EXPECT_EQ(menuOf(c.id, 0, true, c.fileOnly), c.expected) << c.id;
+    list_->updateMenuWithMessage(nullptr, 0, true);
+    EXPECT_EQ(titles(), Titles{}) << "several selected: not even Copy";
+}
+
+// In a channel I administer, someone else's file may be deleted (unshared
+// from the channel), never their text or voice message; without the
+// administration not even the file.
+TEST_F(MessageMenuTest, AnAdministratorDeletesOthersFilesInAChannelButNotTheirTexts)
+{
+    constexpr const char* kTeam = "team@conference.corvane.example";
+    constexpr const char* kCrew = "crew@conference.corvane.example";
+    const std::string deck = folder_.write("deck.pdf", "slides");
+    for (const char* channel : {kTeam, kCrew}) {
+        fire("im-set", {"group", channel, "name=Team", "channel=1", "in-group=1", std::string("owner=") + kMenuAnn,
+                        std::string("members=") + kMenuAnn + "," + kMenuSelf,
+                        std::string("admins=") + (channel == kTeam ? kMenuSelf : "-")});
+        fire("im-set", {"session", channel, "group=1"});
+        store("t-text", kMenuAnn, {"body=Hello team"}, 10, channel);
+        store("t-voice", kMenuAnn, {"type=2", "body=voice.m4a"}, 11, channel);
+        store("t-file", kMenuAnn, {"type=10", "body=deck.pdf", "local-path=" + deck, "downloaded=1"}, 12, channel);
+    }
+    fire("im-file", {"set", "w-deck", std::string("owner=") + kMenuAnn, "name=deck.pdf", "type=0",
+                     std::string("shares=") + kTeam + ":t-file," + kCrew + ":t-file"});
+    openList(kTeam);
+    ASSERT_TRUE(list_ && list_->amIAdmin());
+    struct Case {
+        const char* id;
+        bool deletable;
+    };
+    const auto hasDelete = [this](const char* id) {
+        const Titles items = menuOf(id, 0, true);
+        return std::count(items.begin(), items.end(), "Delete") == 1;
+    };
+    for (const Case& c : {Case{"t-text", false}, Case{"t-voice", false}, Case{"t-file", true}})
+        EXPECT_EQ(hasDelete(c.id), c.deletable) << c.id;
+
+    // Deleting her file asks, then unshares it from the channel alone.
+    openMenu("t-file");
+    choose(KLChatSessionContentViewCtrl::kMenuTagDelete);
+    confirm();
+    const auto unshares = core().recorder().callsTo("FileContentMgr", 0, 22);
+    ASSERT_EQ(unshares.size(), 1u);
+    EXPECT_EQ(unshares[0].arguments.at(0).toString(), "w-deck");
+    EXPECT_EQ(callsTo(kRevokeSlot), 0u);
+
+    // Not an administrator: her file is not mine to delete either.
+    openList(kCrew);
+    ASSERT_TRUE(list_ && !list_->amIAdmin());
+    EXPECT_FALSE(hasDelete("t-file"));
+}
+
+// Open in: a cloud file's menu opens its preview address through the
+// guarded opener; no address, or one the opener refuses, opens nothing.
+TEST_F(MessageMenuTest, OpenInOpensOnlyTheCloudFilesPreviewAddressThroughTheOpener)
+{
+    auto backend = std::dynamic_pointer_cast<ns::RecordingWorkspaceBackend>(ns::Workspace::shared().backend());
+    ASSERT_TRUE(backend);
+    struct Case {
+        const char* id;
+        const char* preview;  // nullptr: none
+        std::vector<std::string> opened;
+    };
+    const std::vector<Case> cases = {
+        {"c-web", "https://drive.example.com/f/plan", {"https://drive.example.com/f/plan"}},
+        {"c-none", nullptr, {}},
+        {"c-script", "javascript:alert(1)", {}},
+    };
+    for (const Case& c : cases) {
+        backend->clearEvents();
+        select(c.id);
+        list_->updateMenuWithMessage(message(c.id), 0, false, true);
+        EXPECT_EQ(titles(), Titles{"Open in browser"}) << c.id;
+        list_->showMenuAtPoint(ns::Point(10, 10));
+        choose(KLChatSessionContentViewCtrl::kMenuTagOpenIn);
+        EXPECT_EQ(backend->openedURLs(), c.opened) << c.id;
+    }
+}
+
+// Save to: one item per cloud service the core offers, in its order, up to
+// the first entry without a name; choosing one asks the core to save there.
+TEST_F(MessageMenuTest, SaveToListsTheServicesUpToTheFirstWithoutANameAndAsksTheCore)
+{
+    fire("im-file", {"integration", "2", "Drive"});
+    fire("im-file", {"integration", "3", "-"});
+    fire("im-file", {"integration", "4", "Box"});
+    EXPECT_EQ(menuOf("report", 0, false, true), (Titles{"Download", "Save to Drive"}));
+    EXPECT_EQ(tags(), (std::vector<int64_t>{10002, 19002}));
+    // An encrypted message offers no cloud service.
+    const Titles secret = menuOf("secret", 0, false, true);
+    EXPECT_EQ(std::count(secret.begin(), secret.end(), "Save to Drive"), 0);
+
+    list_->updateMenuWithMessage(message("report"), 0, false, true);
+    select("report");
+    list_->showMenuAtPoint(ns::Point(10, 10));
+    choose(19002);
+    const auto saves = core().recorder().callsTo("IKeloMessenger", 0, 270);
+    ASSERT_EQ(saves.size(), 1u);
+    EXPECT_EQ(saves[0].arguments.at(0).toInt64(), 2);
+    EXPECT_EQ(saves[0].arguments.at(2).toString(), "report");
+    EXPECT_EQ(saves[0].arguments.at(3).toInt64(), 0) << "not saved yet";
 }
 
 } // namespace

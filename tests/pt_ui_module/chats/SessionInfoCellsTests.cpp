@@ -937,12 +937,13 @@ TEST_F(SessionInfoCellsTest, AFileRowDrawsTheSelectionItsListGives)
     cell->updateUIWhenSelectionChange(true);
     run(0.05);
     render::Picture plain = render::WindowPicture::of(*window_, 1);
-    EXPECT_TRUE(near(pixelIn(plain, cell.get(), 40, 10), 0xFFFFFF, 2)) << "selection changes draw nothing by themselves";
+    // Between the thumbnail and the name, where the row draws nothing of its own.
+    EXPECT_TRUE(near(pixelIn(plain, cell.get(), 54, 10), 0xFFFFFF, 2)) << "selection changes draw nothing by themselves";
 
     cell->setSelected(true);
     run(0.05);
     render::Picture selected = render::WindowPicture::of(*window_, 1);
-    EXPECT_TRUE(near(pixelIn(selected, cell.get(), 40, 10), 0xF7F7FA, 2));
+    EXPECT_TRUE(near(pixelIn(selected, cell.get(), 54, 10), 0xF7F7FA, 2));
     EXPECT_TRUE(near(pixelIn(selected, cell.get(), 4, 10), 0xFFFFFF, 2)) << "outside the 8-point inset";
 }
 

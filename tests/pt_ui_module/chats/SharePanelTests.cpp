@@ -13,6 +13,10 @@
 #include "channels/KLChannelSearchMembersViewController.h"
 #include "chats/KLShareManager.h"
 #include "chats/KLShareViewController.h"
+#include "search/KLChatFileItem.h"
+#include "search/KLFileImageView.h"
+#include "search/KLPTSearchImageCollectionView.h"
+#include "search/KLPTSearchFilesItemView.h"
 #include "frame/PTAppSinkNotifications.h"
 #include "contacts/KLBuddyAdapter.h"
 #include "contacts/KLUserModule.h"
@@ -28,6 +32,13 @@
 
 #include "ns/Calendar.h"
 #include "ns/LayoutManager.h"
+#include "ns/Event.h"
+#include "ns/Button.h"
+#include "ns/Image.h"
+#include "ns/Workspace.h"
+#include "render/Picture.h"
+#include "render/WindowPicture.h"
+#include "support/TempFolder.h"
 #include "ns/NotificationCenter.h"
 #include "ns/TextField.h"
 #include "simcore/CallRecorder.h"
@@ -460,6 +471,130 @@ TEST_F(SharePanelTest, AMessagesPanelIsRebuiltWhenOpenedAgainAndSignOutTakesItAw
     runFor(0);
     EXPECT_EQ(KLShareManager::shareInstance(), nullptr);
     KLShareManager::showShareMessagePannelBySessionId(kShAnn, "m1", nullptr);
+}
+
+// The panel's file row shows what a person needs to know the file: its
+// picture (a picture's own preview, else the icon of its kind), its name,
+// who shared it and when, and its size; nothing is left blank.
+TEST_F(SharePanelTest, TheFileRowShowsThePictureNameOwnerTimeAndSize)
+{
+    testsupport::TempFolder folder;
+    const std::string preview = folder.path() + "/beach-preview.png";
+    // A small blue PNG stands for the downloaded preview.
+    ASSERT_TRUE(render::Picture(64, 48, std::vector<uint32_t>(64 * 48, 0xFF3366CCu)).writePNG(preview));
+    const int64_t todayMs = int64_t(ns::Date::now().timeIntervalSince1970()) * 1000;
+    fire("im-file", {"set", "pic-1", std::string("owner=") + kShAnn, "name=Beach.png", "type=1", "size=1500000",
+                     "time=" + std::to_string(todayMs), "preview=" + preview, "preview-downloaded=1"});
+    fire("im-file", {"set", "doc-9", "owner=nobody@xmpp.corvane.example", "name=Notes.txt", "size=512",
+                     "time=1600000000000"});
+    // Noon on 30 December 2024, a day the week-based year counts in 2025.
+    fire("im-file", {"set", "doc-8", "owner=nobody@xmpp.corvane.example", "name=Year.txt", "size=0",
+                     "time=1735560000000"});
+    const std::string longName = "Maximiliane Alexandra Konstantinopoulou-Vandenberghe of Research";
+    set({"buddy", kShDee, "name=" + longName});
+    fire("im-file", {"set", "doc-7", std::string("owner=") + kShDee, "name=Plan.txt", "size=1",
+                     "time=1600000000000"});
+    struct Case {
+        const char* webId;
+        const char* name;
+        std::string info;
+        const char* size;
+        bool ownPicture;
+        bool clipped;
+    };
+    const std::vector<Case> cases = {
+        // Mine, shared into Ann's chat at the file's time.
+        {"deck-1", "Roadmap.key", "You, ", "2 KB", false, false},
+        {"pic-1", "Beach.png", "Ann Lee, Today ", "1.5 MB", true, false},
+        // An owner nobody knows leaves the name out, never the time.
+        {"doc-9", "Notes.txt", ", 09/13/2020 ", "512 bytes", false, false},
+        {"doc-8", "Year.txt", ", 12/30/2024 ", "0 bytes", false, false},
+        // A name too wide is cut before the time, whole in the tool tip.
+        {"doc-7", "Plan.txt", "Maximiliane", "1 byte", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.webId);
+        manager()->showFileSharePannelByFileId(c.webId, std::string(), nullptr);
+        runFor(0);
+        ASSERT_TRUE(onScreen());
+        KLShareFileInfoView* row = panel()->fileInfoView();
+        EXPECT_FALSE(row->isHidden());
+        EXPECT_EQ(row->fileName->stringValue(), c.name);
+        EXPECT_EQ(row->dateInfo->stringValue().rfind(c.info, 0), 0u) << row->dateInfo->stringValue();
+        EXPECT_GT(row->dateInfo->stringValue().size(), c.info.size()) << "the time follows";
+        EXPECT_EQ(row->myTextView->stringValue(), c.size);
+        EXPECT_EQ(row->dateInfo->stringValue().find("\xE2\x80\xA6, 09/13/2020") != std::string::npos, c.clipped);
+        if (c.clipped) {
+            EXPECT_EQ(row->dateInfo->toolTip(), longName);
+        }
+        ASSERT_TRUE(row->humbnailView->image());
+        EXPECT_TRUE(row->humbnailView->image()->isValid());
+        EXPECT_EQ(row->humbnailView->image()->filePath() == preview, c.ownPicture);
+        // Laid out inside the panel's 496-point row: the lines stack under
+        // one another beside the thumbnail.
+        EXPECT_DOUBLE_EQ(row->humbnailView->frame().origin.x, 0);
+        EXPECT_LT(row->fileName->frame().origin.y, row->dateInfo->frame().origin.y);
+        EXPECT_LT(row->dateInfo->frame().origin.y, row->myTextView->frame().origin.y);
+        EXPECT_LE(ns::maxY(row->myTextView->frame()), row->frame().size.height);
+        EXPECT_GT(row->myTextView->frame().size.width, 0);
+        // Not selected: no tools and no shared-in button.
+        EXPECT_TRUE(row->moreButton->isHidden());
+        EXPECT_TRUE(row->shareActionButton->isHidden());
+        panel()->cancelButtonClick(nullptr);
+    }
+}
+
+// A file row's Share button (in search's file results and the file lists)
+// opens the file's share panel by its web id, for no conversation, over
+// the row's window.
+TEST_F(SharePanelTest, AFileRowsShareButtonOpensTheFilesSharePanel)
+{
+    auto row = ns::make<KLPTSearchFilesItemView>();
+    auto info = ns::make<KLChatFileItemInfo>();
+    info->fileItem = KXPTAppInterfaceAdapter::sharedMessengerAdapter()->getFileWithWebFileID("deck-1");
+    ASSERT_TRUE(info->fileItem);
+    row->itemInfo = info;
+    row->setFrame(ns::Rect(0, 0, 600, 60));
+    window()->contentView()->addSubview(row);
+    row->updateUIFromFileItem();
+    EXPECT_TRUE(row->shareButton->isHidden()) << "tools only while selected";
+    row->setSelected(true);
+    ASSERT_FALSE(row->shareButton->isHidden());
+    EXPECT_EQ(row->shareButton->toolTip(), KXBundleHelper::localizedString("LN_Search_Share_File_NewIM"));
+    row->shareButton->performClick(nullptr);
+    runFor(0);
+    ASSERT_TRUE(onScreen());
+    EXPECT_EQ(panel()->fileItem->webID, "deck-1");
+    EXPECT_TRUE(panel()->sessionID.empty());
+    EXPECT_TRUE(panel()->messageID.empty());
+    EXPECT_EQ(panel()->fileInfoView()->fileName->stringValue(), "Roadmap.key");
+    panel()->cancelButtonClick(nullptr);
+    row->removeFromSuperview();
+
+    // A picture's tile offers its Share while the pointer rests on it, and
+    // not at all while copying is disabled by policy.
+    fire("im-file", {"set", "pic-2", std::string("owner=") + kShAnn, "name=Dunes.png", "type=1",
+                     std::string("shares=") + kShAnn + ":m9"});
+    auto tileInfo = ns::make<KLChatFileItemInfo>();
+    tileInfo->fileItem = KXPTAppInterfaceAdapter::sharedMessengerAdapter()->getFileWithWebFileID("pic-2");
+    ns::Ref<KLPTSearchImageCollectionItem> tile = KLPTSearchImageCollectionItem::initWithFileInfo(tileInfo);
+    window()->contentView()->addSubview(tile);
+    auto hover = ns::Event::mouseEvent(ns::EventType::MouseMoved, ns::Point(10, 10), window());
+    EXPECT_TRUE(tile->shareButton->isHidden());
+    tile->mouseEntered(*hover);
+    ASSERT_FALSE(tile->shareButton->isHidden());
+    tile->shareButton->performClick(nullptr);
+    runFor(0);
+    ASSERT_TRUE(onScreen());
+    EXPECT_EQ(panel()->fileItem->webID, "pic-2");
+    EXPECT_TRUE(panel()->sessionID.empty());
+    panel()->cancelButtonClick(nullptr);
+    tile->mouseExited(*hover);
+    EXPECT_TRUE(tile->shareButton->isHidden());
+    set({"messenger", "copy=2"});
+    tile->mouseEntered(*hover);
+    EXPECT_TRUE(tile->shareButton->isHidden());
+    tile->removeFromSuperview();
 }
 
 } // namespace
