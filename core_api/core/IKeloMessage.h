@@ -73,6 +73,20 @@ protected:
     ~IKeloShareActionList() = default;
 };
 
+// Where the core stands with a file's local copy (file slot 26). It belongs
+// to the file and is only read during the caller's call.
+class IKeloLocalFile {
+public:
+    // Slot 0: a download is under way; slot 1: the file is downloaded;
+    // slot 2: its preview picture is.
+    virtual bool IsDownloading() = 0;
+    virtual bool IsDownloaded() = 0;
+    virtual bool IsPreviewDownloaded() = 0;
+
+protected:
+    ~IKeloLocalFile() = default;
+};
+
 // The file object of a message (message slot 33).
 class IKeloFileInterface {
 public:
@@ -80,7 +94,8 @@ public:
     CV_RESERVED_SLOT(10)
     CV_RESERVED_SLOT(11)
     CV_RESERVED_SLOT(12)
-    CV_RESERVED_SLOT(13)
+    // Slot 13: where the file's local copy is (empty when it has none).
+    virtual Rnx::CStringT<char> GetLocalPath() = 0;
     CV_RESERVED_SLOT(14)
     CV_RESERVED_SLOT(15)
     CV_RESERVED_SLOT(16)
@@ -100,7 +115,9 @@ public:
     // Slot 24: the web file id, the file's identity on the server.
     virtual const Rnx::CStringT<char>& GetWebFileID() = 0;
     CV_RESERVED_SLOT(25)
-    CV_RESERVED_SLOT(26)
+    // Slot 26: the record of the file's local copy; null when the core
+    // keeps none.
+    virtual IKeloLocalFile* GetLocalFile() = 0;
     // Slot 27: the file's shares; null when the core keeps none for it.
     virtual IKeloShareActionList* GetShareActionList() = 0;
     CV_RESERVED_SLOT(28)

@@ -13,6 +13,36 @@ ns::Ref<KLChatFileItem> KLChatFileItem::initWithFileInfo(IKeloFileInterface* fil
     return item;
 }
 
+namespace chat_file_item {
+
+// Reads the core's record of the web file, then hands it back.
+template <class Read>
+auto withCoreFile(const std::string& webId, Read read) -> decltype(read(static_cast<IKeloFileInterface*>(nullptr)))
+{
+    KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
+    IKeloFileInterface* file = messenger && !webId.empty() ? messenger->getRawDataOfFileWithWebFileID(webId) : nullptr;
+    if (!file)
+        return {};
+    auto answer = read(file);
+    messenger->destroyRawDataFile(file);
+    return answer;
+}
+
+} // namespace chat_file_item
+
+std::string KLChatFileItem::filePath() const
+{
+    return chat_file_item::withCoreFile(webID, [](IKeloFileInterface* file) { return std::string(file->GetLocalPath()); });
+}
+
+bool KLChatFileItem::isFileDownloaded() const
+{
+    return chat_file_item::withCoreFile(webID, [](IKeloFileInterface* file) {
+        IKeloLocalFile* local = file->GetLocalFile();
+        return local && local->IsDownloaded();
+    });
+}
+
 void KLChatFileItem::updateWithFileInfo(IKeloFileInterface* file)
 {
     if (!file)

@@ -50,6 +50,12 @@ public:
     // The same object, or both with the same non-empty web id.
     bool isEqual(const ns::Object* other) const;
 
+    // Asked of the core each time (the copy does not keep them): where the
+    // file's local copy is, empty without one or without a core record for
+    // webID; and whether the core has it downloaded.
+    std::string filePath() const;
+    bool isFileDownloaded() const;
+
     // The time (milliseconds) to sort and show the file by in that
     // conversation: its latest share there, else its latest share to me,
     // else its latest share anywhere, else its own time; for an empty id

@@ -596,6 +596,18 @@ bool SimMessage::IsSupportedMessage() { return answer(54, "IsSupportedMessage", 
 bool SimMessage::IsNeedTriggerUpdate() { return answer(55, "IsNeedTriggerUpdate", data.needTriggerUpdate); }
 int64_t SimMessage::GetFilterType() { return answer(58, "GetFilterType", data.filterType); }
 
+Rnx::CStringT<char> SimMessage::GetLocalPath()
+{
+    core_.recorder().recordNamed(kFileInterface, 0, 13, "GetLocalPath", {});
+    return data.localPath;
+}
+
+IKeloLocalFile* SimMessage::GetLocalFile()
+{
+    core_.recorder().recordNamed(kFileInterface, 0, 26, "GetLocalFile", {});
+    return data.localPath.empty() && !data.fileDownloaded ? nullptr : &localFile_;
+}
+
 const Rnx::CStringT<char>& SimMessage::GetOwner()
 {
     core_.recorder().recordNamed(kFileInterface, 0, 18, "GetOwner", {});

@@ -160,6 +160,9 @@ public:
     int64_t GetFilterType() override;
 
     // --- IKeloFileInterface (recorded) ----------------------------------------------
+    // The attachment's local path and download flags (slots 34 to 37).
+    Rnx::CStringT<char> GetLocalPath() override;
+    IKeloLocalFile* GetLocalFile() override;
     const Rnx::CStringT<char>& GetOwner() override;
     int32_t GetFileType() override;
     int32_t GetFileTransferState() override;
@@ -177,6 +180,8 @@ private:
     template <class T>
     const T& answer(int slot, const char* name, const T& value);
     SimCore& core_;
+    bool downloading_ = false;
+    SimLocalFile localFile_{downloading_, data.fileDownloaded, data.previewDownloaded};
 };
 
 // What a conversation's slots answer beside its messages.

@@ -31,6 +31,18 @@ std::string SimWebFile::messageIn(const std::string& sessionId) const
     return {};
 }
 
+Rnx::CStringT<char> SimWebFile::GetLocalPath()
+{
+    core_.recorder().recordNamed(kInterface, 0, 13, "GetLocalPath", {fileText(id)});
+    return data.localPath;
+}
+
+IKeloLocalFile* SimWebFile::GetLocalFile()
+{
+    core_.recorder().recordNamed(kInterface, 0, 26, "GetLocalFile", {fileText(id)});
+    return data.localPath.empty() && !data.downloaded && !data.downloading ? nullptr : &localFile_;
+}
+
 const Rnx::CStringT<char>& SimWebFile::GetOwner()
 {
     core_.recorder().recordNamed(kInterface, 0, 18, "GetOwner", {fileText(id)});

@@ -39,6 +39,10 @@ struct SimWebFileData {
     // Milliseconds since 1970; queries find files at or before their time stamp.
     int64_t time = 0;
     bool screenShot = false;
+    // Its local copy: where it is, and whether it is downloaded or on its
+    // way (slots 13 and 26; without either there is no local record).
+    Rnx::CStringT<char> localPath;
+    bool downloaded = false, downloading = false;
     // The conversations it is shared in, each with the message carrying it,
     // in the order shared.
     std::vector<std::pair<std::string, std::string>> shares;
@@ -73,6 +77,23 @@ private:
     std::vector<std::unique_ptr<SimShareAction>> actions_;
 };
 
+// The local-file record of slot 26, answering from the file's fields.
+class SimLocalFile final : public IKeloLocalFile {
+public:
+    SimLocalFile(bool& downloading, bool& downloaded, bool& previewDownloaded)
+        : downloading_(downloading), downloaded_(downloaded), previewDownloaded_(previewDownloaded)
+    {
+    }
+    bool IsDownloading() override { return downloading_; }
+    bool IsDownloaded() override { return downloaded_; }
+    bool IsPreviewDownloaded() override { return previewDownloaded_; }
+
+private:
+    bool& downloading_;
+    bool& downloaded_;
+    bool& previewDownloaded_;
+};
+
 class SimWebFile final : public IKeloFileInterface {
 public:
     static constexpr const char* kInterface = "IKeloFileInterface";
@@ -86,6 +107,7 @@ public:
     std::string messageIn(const std::string& sessionId) const;
 
     // --- IKeloFileInterface (recorded) ----------------------------------------------
+    Rnx::CStringT<char> GetLocalPath() override;
     const Rnx::CStringT<char>& GetOwner() override;
     int32_t GetFileType() override;
     int32_t GetFileTransferState() override;
@@ -93,6 +115,8 @@ public:
     int64_t GetFileTime() override;
     uint64_t GetTransferredSize() override;
     const Rnx::CStringT<char>& GetWebFileID() override;
+    // Null without a local path and while neither downloaded nor downloading.
+    IKeloLocalFile* GetLocalFile() override;
     // Null while the file is shared nowhere.
     IKeloShareActionList* GetShareActionList() override;
     FileIntegrationInfo_s GetFileIntegrationInfo() override;
@@ -101,6 +125,8 @@ public:
 private:
     SimCore& core_;
     SimShareActionList shareList_;
+    bool noPreview_ = false;
+    SimLocalFile localFile_{data.downloading, data.downloaded, noPreview_};
 };
 
 class SimFileContentMgr final : public FileContentMgr {

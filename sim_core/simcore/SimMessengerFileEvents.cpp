@@ -274,7 +274,8 @@ const std::vector<MessengerCallbackSlot> kFileSlots = {
 
 // --- im-file ----------------------------------------------------------------------------------
 
-const char* const kFileFieldNames = "owner, name, type, state, image, screenshot, size, time, shares (SESSION:MSGID,...)";
+const char* const kFileFieldNames =
+    "owner, name, type, state, image, screenshot, size, time, path, downloaded, downloading, shares (SESSION:MSGID,...)";
 
 bool setFileFields(SimWebFileData& data, const std::vector<std::pair<std::string, std::string>>& pairs,
                    std::string& error)
@@ -285,6 +286,12 @@ bool setFileFields(SimWebFileData& data, const std::vector<std::pair<std::string
             data.owner = CoreText(textWord(value));
         } else if (field == "name") {
             data.name = CoreText(textWord(value));
+        } else if (field == "path") {
+            data.localPath = CoreText(textWord(value));
+        } else if (field == "downloaded" || field == "downloading") {
+            if (!readInt64(value, number, error))
+                return false;
+            (field == "downloaded" ? data.downloaded : data.downloading) = number != 0;
         } else if (field == "shares") {
             std::map<CoreText, CoreText> map;
             if (!readFileMessageMapText(value, map, error))
@@ -319,7 +326,7 @@ bool setFileFields(SimWebFileData& data, const std::vector<std::pair<std::string
 // --- im-set file ------------------------------------------------------------------------------
 
 const char* const kSetFileFieldNames =
-    "owner, name, type, state, size, time, image, screenshot, sessions (SESSION[/MS],...)";
+    "owner, name, type, state, size, time, image, screenshot, path, downloaded, downloading, sessions (SESSION[/MS],...)";
 
 bool isImageKind(int32_t type)
 {
@@ -336,8 +343,9 @@ bool setFileLineFields(SimFileContentMgr& files, const std::string& webFileId,
     SimWebFileData data = files.findFile(webFileId) ? files.findFile(webFileId)->data : SimWebFileData();
     bool imageGiven = false;
     std::vector<std::pair<std::string, std::string>> rest;
-    static const std::set<std::string> known = {"owner", "name", "type",  "state",     "size",
-                                                "time",  "image", "screenshot", "sessions"};
+    static const std::set<std::string> known = {"owner", "name",       "type",       "state",
+                                                "size",  "time",       "image",      "screenshot",
+                                                "path",  "downloaded", "downloading", "sessions"};
     for (const auto& [field, value] : pairs) {
         if (!known.count(field)) {
             error = "no file field \"" + field + "\" (" + kSetFileFieldNames + ")";

@@ -785,6 +785,20 @@ TEST_F(SimMessengerTest, WebFileLinesKeepTheModelAndReportAnotherUsersDeletion)
     EXPECT_EQ(std::string(files.findFile("f1")->data.name), "plan.pdf");
     EXPECT_TRUE(takeCallbacks().empty());
 
+    // Its local copy: no record until it has a path or a download state.
+    IKeloFileInterface* file = files.GetFileByWebFileID("f1");
+    EXPECT_EQ(file->GetLocalFile(), nullptr);
+    EXPECT_TRUE(fire("im-file", {"set", "f1", "path=/tmp/plan.pdf", "downloaded=1"})) << error_;
+    EXPECT_EQ(std::string(file->GetLocalPath()), "/tmp/plan.pdf");
+    ASSERT_NE(file->GetLocalFile(), nullptr);
+    EXPECT_TRUE(file->GetLocalFile()->IsDownloaded());
+    EXPECT_FALSE(file->GetLocalFile()->IsDownloading());
+    EXPECT_TRUE(fire("im-file", {"set", "f1", "downloaded=0", "downloading=1"})) << error_;
+    EXPECT_FALSE(file->GetLocalFile()->IsDownloaded());
+    EXPECT_TRUE(file->GetLocalFile()->IsDownloading());
+    EXPECT_FALSE(fire("im-file", {"set", "f1", "downloaded=yes"}));
+    files.ReleaseFile(file);
+
     EXPECT_TRUE(fire("im-file", {"delete", "f1", "bo@x", "time=5"})) << error_;
     EXPECT_EQ(takeCallbacks(), std::vector<std::string>{"112:1:f1:bo@x:plan.pdf:sim-del-f1:g1,s1:g1=m9,s1=m1:0:42:5"});
     EXPECT_EQ(files.findFile("f1"), nullptr);

@@ -3,7 +3,7 @@
 // rendering (header, shared font and colour tables, style words, line ends,
 // tabs, escapes, characters beyond ASCII) and the XHTML page (spans, spaces,
 // tabs, line breaks, escapes), and the 4000-byte reading window.
-#include "pt_ui_module/chats/ChatsTabFixture.h"
+#include "pt_ui_module/chats/CodeEditorComponentFixture.h"
 
 #include "chats/code_snippet/CodeSnippetExporters.h"
 #include "chats/code_snippet/ISourceEditController.h"
@@ -88,55 +88,9 @@ private:
     ISourceEditController& inner_;
 };
 
-class CodeSnippetExportTest : public ChatsTabTest {
+class CodeSnippetExportTest : public CodeEditorComponentTest {
 protected:
-    // The component stays resident once loaded: every test installs the same
-    // file, which the loader then knows again, rather than a copy of its own.
-    static fs::path sharedComponentCopy()
-    {
-        static testsupport::TempFolder folder;
-        const fs::path copy = fs::path(folder.path()) / "Scintilla";
-        if (!fs::exists(copy)) {
-            fs::copy_file(testpaths::codeEditorComponent(), copy);
-            fs::permissions(copy, fs::perms(0755));
-        }
-        return copy;
-    }
-
-    void SetUp() override
-    {
-        ChatsTabTest::SetUp();
-        fire("im-set", {"messenger", "code-snippet=1", "chat=1", "contents=1"});
-        ns::ProcessInfo::processInfo().setOperatingSystemVersion({10, 15, 7});
-        for (const auto& entry : fs::directory_iterator(ns::Bundle::buildResourcesDir()))
-            if (entry.path().filename() != KLCodeEditMgr::kPropertyFileName)
-                fs::create_symlink(entry.path(), fs::path(resources_.path()) / entry.path().filename());
-        ::setenv("CORVANE_RESOURCES_DIR", resources_.path().c_str(), 1);
-        ns::Bundle::resetForTesting();
-        ns::Bundle::setInstallRoot(root_.path());
-        ns::UserDefaults::standardUserDefaults()->removeObjectForKey(kKELO_IM_CODE_SNIPPET_TYPE_ARRAY);
-        // The component itself, in the install.
-        const fs::path component = fs::path(root_.path()) / "Frameworks" / "Scintilla.framework" / "Scintilla";
-        fs::create_directories(component.parent_path());
-        fs::create_hard_link(sharedComponentCopy(), component);
-        std::ofstream(fs::path(resources_.path()) / KLCodeEditMgr::kPropertyFileName) << kProperties;
-        manager_ = KLCodeEditMgr::sharedInstance();
-        ASSERT_TRUE(manager_ && KLCodeEditMgr::isScintillaFrameworkLoaded());
-        adapter = manager_->codeEditController();
-        adapter->GetDocumentLength();
-        ASSERT_TRUE(manager_->existingCodeEditorWindow());
-        view = manager_->existingCodeEditorWindow()->codeEditView();
-        ASSERT_TRUE(view);
-    }
-    void TearDown() override
-    {
-        KLCodeEditMgr::releaseSharedInstance();
-        ns::UserDefaults::standardUserDefaults()->removeObjectForKey(kKELO_IM_CODE_SNIPPET_TYPE_ARRAY);
-        ::unsetenv("CORVANE_RESOURCES_DIR");
-        ns::Bundle::resetForTesting();
-        ns::ProcessInfo::processInfo().resetOperatingSystemVersion();
-        ChatsTabTest::TearDown();
-    }
+    const char* properties() const override { return kProperties; }
 
     void setText(const std::string& text, const char* language = "Text|txt")
     {
@@ -180,11 +134,6 @@ protected:
         return page.substr(from, to - from);
     }
 
-    ISourceEditController* adapter = nullptr;
-    KLCodeEditorView* view = nullptr;
-    KLCodeEditMgr* manager_ = nullptr;
-    testsupport::TempFolder root_;
-    testsupport::TempFolder resources_;
     testsupport::TempFolder out_;
 };
 
