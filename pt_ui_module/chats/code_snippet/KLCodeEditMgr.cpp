@@ -134,6 +134,13 @@ std::string installedPropertyFilePath()
     return ns::Bundle::mainBundle()->resourcePath() + "/" + KLCodeEditMgr::kPropertyFileName;
 }
 
+// What every package needs before a folder is made for it.
+bool packageArgumentsGiven(const std::string& name, int64_t fileLength, const std::string& codeTypeExtension,
+                           int64_t totalLine, const std::string& languageName)
+{
+    return !name.empty() && !codeTypeExtension.empty() && fileLength != 0 && totalLine != 0 && !languageName.empty();
+}
+
 } // namespace editmgr
 
 // --- The shared manager ----------------------------------------------------------------------------
@@ -433,8 +440,7 @@ bool KLCodeEditMgr::createCodeSnippetFile(const std::string& name, int64_t fileL
                                           const std::string& codeTypeExtension, int64_t totalLine,
                                           const std::string& languageName)
 {
-    if (name.empty() || codeTypeExtension.empty() || fileLength == 0 || totalLine == 0 || languageName.empty() ||
-        !window_)
+    if (!editmgr::packageArgumentsGiven(name, fileLength, codeTypeExtension, totalLine, languageName) || !window_)
         return false;
     const std::optional<std::string> folder =
         KLCodeSnippetUploadDownloadMgr::codeSnippetFileDir(window_->attachedSession(), std::string());
@@ -445,8 +451,7 @@ bool KLCodeEditMgr::createEditCodeSnippetFile(const std::string& name, int64_t f
                                               const std::string& codeTypeExtension, int64_t totalLine,
                                               const std::string& languageName, const std::string& msgId)
 {
-    if (name.empty() || codeTypeExtension.empty() || fileLength == 0 || totalLine == 0 || languageName.empty() ||
-        !window_)
+    if (!editmgr::packageArgumentsGiven(name, fileLength, codeTypeExtension, totalLine, languageName) || !window_)
         return false;
     const std::optional<std::string> folder =
         KLCodeSnippetUploadDownloadMgr::editCodeSnippetWebFileIdDir(window_->attachedSession(), msgId);
