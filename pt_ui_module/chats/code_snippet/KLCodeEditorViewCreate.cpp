@@ -16,6 +16,8 @@
 #include "ns/ProgressIndicator.h"
 #include "ns/RunLoop.h"
 
+#include <utility>
+
 // File-local helpers in a namespace of their own: a unity batch may hold
 // neighbours with helpers of the same names.
 namespace editorcreate {
@@ -30,6 +32,18 @@ std::string lastPathComponent(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// Runs work on a later pass of the main loop (the progress row is drawn
+// first), unless the view is gone by then.
+template <class Work>
+void later(KLCodeEditorView* view, Work work)
+{
+    ns::Weak<KLCodeEditorView> weak = ns::weakRef(view);
+    ns::RunLoop::main().async([weak, work = std::move(work)] {
+        if (const ns::Ref<KLCodeEditorView> self = weak.lock())
+            work(*self);
+    });
+}
+
 } // namespace editorcreate
 
 void KLCodeEditorView::onCreateBtnClicked()
@@ -42,7 +56,6 @@ void KLCodeEditorView::onCreateBtnClicked()
     const std::string typed = tfTextTitle_ ? tfTextTitle_->stringValue() : std::string();
     const std::string name = ext::trimWhitespaceAndNewline(typed.empty() ? std::string(kUntitledName) : typed);
     const int64_t lines = call(SCI_GETLINECOUNT, 0, 0);
-    // The progress row is drawn before the files are written.
     updateCreateButtonStatus(1);
     setCancelBtnEnabled(false);
     updateUI(true, false, 0);
@@ -50,10 +63,8 @@ void KLCodeEditorView::onCreateBtnClicked()
         onEditCodeSnippetWithTitle(name, length, lines);
         return;
     }
-    ns::Weak<KLCodeEditorView> weak = ns::weakRef(this);
-    ns::RunLoop::main().async([weak, name, length, lines] {
-        if (const ns::Ref<KLCodeEditorView> self = weak.lock())
-            self->createCodeSnippet(name, length, lines);
+    editorcreate::later(this, [name, length, lines](KLCodeEditorView& self) {
+        self.createCodeSnippet(name, length, lines);
     });
 }
 
@@ -75,10 +86,8 @@ void KLCodeEditorView::createCodeSnippet(const std::string& title, int64_t fileL
 
 void KLCodeEditorView::onEditCodeSnippetWithTitle(const std::string& title, int64_t fileLength, int64_t totalLine)
 {
-    ns::Weak<KLCodeEditorView> weak = ns::weakRef(this);
-    ns::RunLoop::main().async([weak, title, fileLength, totalLine] {
-        if (const ns::Ref<KLCodeEditorView> self = weak.lock())
-            self->saveEditedCodeSnippet(title, fileLength, totalLine);
+    editorcreate::later(this, [title, fileLength, totalLine](KLCodeEditorView& self) {
+        self.saveEditedCodeSnippet(title, fileLength, totalLine);
     });
 }
 

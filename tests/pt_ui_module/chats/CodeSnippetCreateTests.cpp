@@ -166,7 +166,7 @@ TEST_F(CodeSnippetCreateTest, CreateWritesThePackageAndSendsItToTheChatTheWindow
     EXPECT_EQ(view->codeFileFullPath, (folder / "steps.c").string());
 }
 
-TEST_F(CodeSnippetCreateTest, ANameOfSpacesEndsInRetryAndAnEmptyOneIsUntitled)
+TEST_F(CodeSnippetCreateTest, ANameOfSpacesOrAFolderOthersMayWriteEndInRetryAndNoNameIsUntitled)
 {
     KLChatsInputContainerViewCtrl* composer = openChat(kChat);
     ASSERT_TRUE(composer);
@@ -185,8 +185,22 @@ TEST_F(CodeSnippetCreateTest, ANameOfSpacesEndsInRetryAndAnEmptyOneIsUntitled)
     runUntilIdle();
     const std::vector<ns::Dict> sent = recorded("SendMessage");
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(fs::path(ns::valueFor(sent[0], "strLocalFilePath").toString()).filename(), "Untitled.c.zip");
+    const fs::path archive = ns::valueFor(sent[0], "strLocalFilePath").toString();
+    EXPECT_EQ(archive.filename(), "Untitled.c.zip");
     EXPECT_FALSE(window->isVisible());
+
+    // The chat's folder has become writable by others: no package goes
+    // into it, and nothing is sent.
+    const fs::path chatFolder = archive.parent_path().parent_path();
+    fs::permissions(chatFolder, fs::perms(0777));
+    editorFor(composer, "steps");
+    view->createButton()->performClick();
+    runUntilIdle();
+    EXPECT_EQ(recorded("SendMessage").size(), 1u);
+    expectRetryWith("LN_Code_Snippet_Upload_Failed_31934");
+    for (const auto& entry : fs::recursive_directory_iterator(chatFolder))
+        EXPECT_NE(entry.path().filename(), "steps.c") << entry.path();
+    fs::permissions(chatFolder, fs::perms(0700));
 }
 
 TEST_F(CodeSnippetCreateTest, ASentPackageIsReceivedAndUnpackedThroughTheCore)
