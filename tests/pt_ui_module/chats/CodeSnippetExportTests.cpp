@@ -9,14 +9,9 @@
 #include "chats/code_snippet/ISourceEditController.h"
 #include "chats/code_snippet/KLCodeEditMgr.h"
 #include "chats/code_snippet/KLCodeEditorView.h"
-#include "chats/code_snippet/KLCodeEditorWnd.h"
 #include "chats/code_snippet/PropSetFile.h"
 
-#include "ns/Bundle.h"
-#include "ns/ProcessInfo.h"
-#include "ns/UserDefaults.h"
 #include "support/TempFolder.h"
-#include "support/TestPaths.h"
 
 #include <filesystem>
 #include <fstream>
