@@ -4,7 +4,8 @@
 // and answers what the test gave it, 0 otherwise. It keeps the whole text
 // (setString/string) and the editable flag, and hands the delegate any
 // record the test fires. registerAs() offers it under the component's class
-// name, as loading the component would, until the returned guard goes.
+// name, as loading the component would, until the returned guard goes (a
+// class registered under that name before is then registered again).
 
 #include "ns/CodeEditorView.h"
 #include "ns/Color.h"
@@ -94,10 +95,18 @@ public:
     // Offers views of this class under name until the guard is destroyed.
     [[nodiscard]] static std::shared_ptr<void> registerAs(const std::string& name)
     {
+        // A component loaded before stays resident and registers only once:
+        // its class comes back when the guard goes.
+        ns::ViewFactory previous = ns::viewClassNamed(name);
         ns::registerViewClass(name, [](ns::Rect frame) -> ns::Ref<ns::View> {
             return ns::make<RecordingCodeEditorView>(frame);
         });
-        return std::shared_ptr<void>(nullptr, [name](void*) { ns::unregisterViewClass(name); });
+        return std::shared_ptr<void>(nullptr, [name, previous](void*) {
+            if (previous)
+                ns::registerViewClass(name, previous);
+            else
+                ns::unregisterViewClass(name);
+        });
     }
 
 private:
