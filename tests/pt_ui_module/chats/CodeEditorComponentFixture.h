@@ -10,8 +10,11 @@
 #include "chats/code_snippet/KLCodeEditMgr.h"
 #include "chats/code_snippet/KLCodeEditorView.h"
 #include "chats/code_snippet/KLCodeEditorWnd.h"
+#include "chats/composer/KLChatsInputContainerViewCtrl.h"
+#include "chats/message_view/KLChatsSessionViewCtrl.h"
 
 #include "ns/Bundle.h"
+#include "ns/NotificationCenter.h"
 #include "ns/ProcessInfo.h"
 #include "ns/UserDefaults.h"
 #include "support/TempFolder.h"
@@ -20,9 +23,33 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
+#include <sstream>
 #include <string>
 
 namespace ptuitest {
+
+// The chat opened in the main window's Chats tab (its recent group holding
+// recent), and its composer; null when it has none.
+inline KLChatsInputContainerViewCtrl* openChatComposer(KLChatsMgr* chats, const std::string& jid,
+                                                       std::initializer_list<const char*> recent)
+{
+    showChatsTabWithRecent(chats, recent);
+    ns::NotificationCenter::defaultCenter().postNotificationName("kIM_OpenChatSession", nullptr,
+                                                                 {{"sessionID", ns::Value(jid)}});
+    ns::RunLoop::main().runFor(0.6);
+    KLChatsSessionViewCtrl* page = chats->getSessionCtrlByID(jid);
+    return page ? page->inputViewCtrl() : nullptr;
+}
+
+// A file's bytes; empty when it cannot be read.
+inline std::string readWholeFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
 
 class CodeEditorComponentTest : public ChatsTabTest {
 protected:

@@ -8,9 +8,7 @@
 
 #include "chats/code_snippet/CodeSnippetExporters.h"
 #include "chats/code_snippet/KLFileNameTextField.h"
-#include "chats/composer/KLChatsInputContainerViewCtrl.h"
 #include "chats/composer/KLCodeSnippetUploadDownloadMgr.h"
-#include "chats/message_view/KLChatsSessionViewCtrl.h"
 
 #include "KCommonUI/KLButtons.h"
 #include "KCommonUI/KXBundleHelper.h"
@@ -21,9 +19,7 @@
 #include "ns/String.h"
 
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -45,14 +41,6 @@ constexpr const char* kProperties =
     "name.*.c=c\n"
     "*language.c=C|c||\n";
 
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
 std::string text(const char* key)
 {
     return KXBundleHelper::localizedString(key);
@@ -72,12 +60,7 @@ protected:
     // The chat open in the main window, and its composer.
     KLChatsInputContainerViewCtrl* openChat(const std::string& jid)
     {
-        showChatsTabWithRecent(chats_, {kChat, kOtherChat});
-        ns::NotificationCenter::defaultCenter().postNotificationName("kIM_OpenChatSession", nullptr,
-                                                                     {{"sessionID", ns::Value(jid)}});
-        runFor(0.6);
-        KLChatsSessionViewCtrl* page = chats_->getSessionCtrlByID(jid);
-        return page ? page->inputViewCtrl() : nullptr;
+        return openChatComposer(chats_, jid, {kChat, kOtherChat});
     }
     // The editor opened from that chat's Code button, holding code under a name.
     KLCodeEditorWnd* editorFor(KLChatsInputContainerViewCtrl* composer, const std::string& name,
@@ -159,10 +142,10 @@ TEST_F(CodeSnippetCreateTest, CreateWritesThePackageAndSendsItToTheChatTheWindow
     for (const ns::ArchiveEntry& entry : *entries)
         names.push_back(entry.path);
     EXPECT_EQ(names, (std::vector<std::string>{"steps.c", "steps._rtf", "steps._html", "steps._properties"}));
-    EXPECT_EQ(readFile(view->codeFileFullPath), kCode);
-    EXPECT_EQ(readFile(view->propertyFullPath), "{\"description\":\"\",\"total_lines\":3,\"type\":\"C\"}\n");
-    EXPECT_EQ(readFile(view->rtfFullPath), ComposeCodeSnippetRtf(*adapter));
-    EXPECT_EQ(readFile(view->htmlFullPath), ComposeCodeSnippetHtml(*adapter));
+    EXPECT_EQ(readWholeFile(view->codeFileFullPath), kCode);
+    EXPECT_EQ(readWholeFile(view->propertyFullPath), "{\"description\":\"\",\"total_lines\":3,\"type\":\"C\"}\n");
+    EXPECT_EQ(readWholeFile(view->rtfFullPath), ComposeCodeSnippetRtf(*adapter));
+    EXPECT_EQ(readWholeFile(view->htmlFullPath), ComposeCodeSnippetHtml(*adapter));
     EXPECT_EQ(view->codeFileFullPath, (folder / "steps.c").string());
 }
 
@@ -237,9 +220,9 @@ TEST_F(CodeSnippetCreateTest, ASentPackageIsReceivedAndUnpackedThroughTheCore)
     EXPECT_EQ(ns::valueFor(*files, KLCodeSnippetUploadDownloadMgr::kTotalLineKey).toInt64(), 3);
     const std::string code = ns::valueFor(*files, KLCodeSnippetUploadDownloadMgr::kCodeFilePathKey).toString();
     EXPECT_NE(fs::path(code).parent_path(), fs::path(archive).parent_path());
-    EXPECT_EQ(readFile(code), kCode);
-    EXPECT_EQ(readFile(ns::valueFor(*files, KLCodeSnippetUploadDownloadMgr::kRTFFilePathKey).toString()),
-              readFile(view->rtfFullPath));
+    EXPECT_EQ(readWholeFile(code), kCode);
+    EXPECT_EQ(readWholeFile(ns::valueFor(*files, KLCodeSnippetUploadDownloadMgr::kRTFFilePathKey).toString()),
+              readWholeFile(view->rtfFullPath));
     ns::NotificationCenter::defaultCenter().removeObserver(observer.get());
 }
 
