@@ -96,7 +96,7 @@ Rnx::CStringT<char> SimWebFile::GetFilePreviewPath()
 bool SimWebFile::GetLocalFileState(bool& downloading, bool& downloaded, bool& previewDownloaded)
 {
     core_.recorder().recordNamed(kInterface, 0, 29, "GetLocalFileState", {fileText(id)});
-    downloading = false;
+    downloading = data.downloading;
     downloaded = data.downloaded;
     previewDownloaded = data.previewDownloaded;
     return true;

@@ -36,10 +36,10 @@ struct SimWebFileData {
     // A picture: the image queries (slots 5, 11) find it.
     bool image = false;
     int64_t size = 0;
-    // Its local copy and downloaded preview (empty: none), and whether each
-    // is downloaded.
+    // Its local copy and downloaded preview (empty: none), whether each is
+    // downloaded, and whether a download of it is under way.
     Rnx::CStringT<char> localPath, previewPath;
-    bool downloaded = false, previewDownloaded = false;
+    bool downloaded = false, previewDownloaded = false, downloading = false;
     // Milliseconds since 1970; queries find files at or before their time stamp.
     int64_t time = 0;
     bool screenShot = false;
@@ -100,7 +100,7 @@ public:
     uint32_t GetFileSize() override;
     Rnx::CStringT<char> GetFileLocalPath() override;
     Rnx::CStringT<char> GetFilePreviewPath() override;
-    // Every web file has a local record; nothing of it is downloading.
+    // Every web file has a local record.
     bool GetLocalFileState(bool& downloading, bool& downloaded, bool& previewDownloaded) override;
     // Null while the file is shared nowhere.
     IKeloShareActionList* GetShareActionList() override;

@@ -785,6 +785,21 @@ TEST_F(SimMessengerTest, WebFileLinesKeepTheModelAndReportAnotherUsersDeletion)
     EXPECT_EQ(std::string(files.findFile("f1")->data.name), "plan.pdf");
     EXPECT_TRUE(takeCallbacks().empty());
 
+    // Its local copy and its download state.
+    IKeloFileInterface* file = files.GetFileByWebFileID("f1");
+    bool downloading = true, downloaded = true, preview = true;
+    EXPECT_TRUE(fire("im-file", {"set", "f1", "local-path=/tmp/plan.pdf", "downloaded=1"})) << error_;
+    EXPECT_EQ(std::string(file->GetFileLocalPath()), "/tmp/plan.pdf");
+    ASSERT_TRUE(file->GetLocalFileState(downloading, downloaded, preview));
+    EXPECT_TRUE(downloaded);
+    EXPECT_FALSE(downloading);
+    EXPECT_TRUE(fire("im-file", {"set", "f1", "downloaded=0", "downloading=1"})) << error_;
+    ASSERT_TRUE(file->GetLocalFileState(downloading, downloaded, preview));
+    EXPECT_FALSE(downloaded);
+    EXPECT_TRUE(downloading);
+    EXPECT_FALSE(fire("im-file", {"set", "f1", "downloaded=yes"}));
+    files.ReleaseFile(file);
+
     EXPECT_TRUE(fire("im-file", {"delete", "f1", "bo@x", "time=5"})) << error_;
     EXPECT_EQ(takeCallbacks(), std::vector<std::string>{"112:1:f1:bo@x:plan.pdf:sim-del-f1:g1,s1:g1=m9,s1=m1:0:42:5"});
     EXPECT_EQ(files.findFile("f1"), nullptr);

@@ -4,7 +4,8 @@
 // and answers what the test gave it, 0 otherwise. It keeps the whole text
 // (setString/string) and the editable flag, and hands the delegate any
 // record the test fires. registerAs() offers it under the component's class
-// name, as loading the component would, until the returned guard goes.
+// name, as loading the component would, until the returned guard goes (a
+// class registered under that name before is then registered again).
 
 #include "ns/CodeEditorView.h"
 #include "ns/Color.h"

@@ -1,12 +1,14 @@
 #include "chats/code_snippet/KLCodeEditMgr.h"
 
 #include "adapters/KLMessengerAdapter.h"
+#include "chats/code_snippet/CodeSnippetExporters.h"
 #include "adapters/KXPTAppInterfaceAdapter.h"
 #include "chats/code_snippet/KLCodeEditorDigests.h"
 #include "chats/code_snippet/KLCodeEditorView.h"
 #include "chats/code_snippet/KLCodeEditorWnd.h"
 #include "chats/code_snippet/KLSourceEditController.h"
 #include "chats/code_snippet/PropSetFile.h"
+#include "chats/composer/KLCodeSnippetUploadDownloadMgr.h"
 
 #include "KCommonUI/KLUtil.h"
 #include "ns/Bundle.h"
@@ -19,6 +21,8 @@
 #include <archive_entry.h>
 #include <json/json.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -128,6 +132,13 @@ std::string installedComponentPath()
 std::string installedPropertyFilePath()
 {
     return ns::Bundle::mainBundle()->resourcePath() + "/" + KLCodeEditMgr::kPropertyFileName;
+}
+
+// What every package needs before a folder is made for it.
+bool packageArgumentsGiven(const std::string& name, int64_t fileLength, const std::string& codeTypeExtension,
+                           int64_t totalLine, const std::string& languageName)
+{
+    return !name.empty() && !codeTypeExtension.empty() && fileLength != 0 && totalLine != 0 && !languageName.empty();
 }
 
 } // namespace editmgr
@@ -423,4 +434,57 @@ bool KLCodeEditMgr::zipCodeSnippetFiles(KLCodeEditorView& view)
     view.zipFullPath = archive;
     struct stat info {};
     return zipFiles(paths, archive) && ::stat(archive.c_str(), &info) == 0;
+}
+
+bool KLCodeEditMgr::createCodeSnippetFile(const std::string& name, int64_t fileLength,
+                                          const std::string& codeTypeExtension, int64_t totalLine,
+                                          const std::string& languageName)
+{
+    if (!editmgr::packageArgumentsGiven(name, fileLength, codeTypeExtension, totalLine, languageName) || !window_)
+        return false;
+    const std::optional<std::string> folder =
+        KLCodeSnippetUploadDownloadMgr::codeSnippetFileDir(window_->attachedSession(), std::string());
+    return writeCodeSnippetPackage(folder, name, fileLength, codeTypeExtension, totalLine, languageName);
+}
+
+bool KLCodeEditMgr::createEditCodeSnippetFile(const std::string& name, int64_t fileLength,
+                                              const std::string& codeTypeExtension, int64_t totalLine,
+                                              const std::string& languageName, const std::string& msgId)
+{
+    if (!editmgr::packageArgumentsGiven(name, fileLength, codeTypeExtension, totalLine, languageName) || !window_)
+        return false;
+    const std::optional<std::string> folder =
+        KLCodeSnippetUploadDownloadMgr::editCodeSnippetWebFileIdDir(window_->attachedSession(), msgId);
+    return writeCodeSnippetPackage(folder, name, fileLength, codeTypeExtension, totalLine, languageName);
+}
+
+bool KLCodeEditMgr::writeCodeSnippetPackage(const std::optional<std::string>& folder, const std::string& name,
+                                            int64_t fileLength, const std::string& codeTypeExtension,
+                                            int64_t totalLine, const std::string& languageName)
+{
+    KLCodeEditorView* view = window_ ? window_->codeEditView() : nullptr;
+    // The name and the extension come from the user: together they must be
+    // a plain file name, never a way out of the folder.
+    if (!view || !folder || folder->empty() ||
+        KLCodeSnippetUploadDownloadMgr::packageFileNames(name + codeTypeExtension).empty())
+        return false;
+    auto protect = ns::protect(this);
+    const std::string base = *folder + "/" + name;
+    const std::string code = base + codeTypeExtension;
+    const std::string rtf = base + KLCodeSnippetUploadDownloadMgr::kRtfSuffix;
+    const std::string html = base + KLCodeSnippetUploadDownloadMgr::kHtmlSuffix;
+    const std::string property = base + KLCodeSnippetUploadDownloadMgr::kPropertiesSuffix;
+    ISourceEditController& editor = *codeEditController();
+    const bool rtfWritten = ExportCodeSnippetRtf(editor, rtf, fileLength);
+    const bool htmlWritten = ExportCodeSnippetHtml(editor, html);
+    const bool codeWritten = SaveEditorTextToFile(editor, code);
+    const bool propertyWritten = SaveCodeSnippetPropertyFile(
+        property, {std::string(), languageName, uint32_t(std::clamp<int64_t>(totalLine, 0, UINT32_MAX))});
+    if (!rtfWritten || !htmlWritten || !codeWritten || !propertyWritten)
+        return false;
+    view->codeFileFullPath = code;
+    view->rtfFullPath = rtf;
+    view->htmlFullPath = html;
+    view->propertyFullPath = property;
+    return zipCodeSnippetFiles(*view);
 }

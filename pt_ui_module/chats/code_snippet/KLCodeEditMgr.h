@@ -128,8 +128,27 @@ public:
     // the view's zipFullPath. NO unless all four exist and the archive was
     // written.
     static bool zipCodeSnippetFiles(KLCodeEditorView& view);
+    // Writes the package of the editor window's text for a new snippet of
+    // the chat the window serves, in a new folder of that chat: the RTF
+    // rendering of the first fileLength bytes, the HTML rendering, the code
+    // file and the property file (each tried whatever became of the others),
+    // then, when all four were written, sets the view's four paths and zips
+    // them (zipFullPath). NO for an empty name, extension or language, no
+    // length or lines, a name that is not a plain file name, no folder, or
+    // any file or the archive not written (what was written stays).
+    bool createCodeSnippetFile(const std::string& name, int64_t fileLength, const std::string& codeTypeExtension,
+                               int64_t totalLine, const std::string& languageName);
+    // The same for a new version of the sent snippet msgId, in a new edit
+    // folder of its file.
+    bool createEditCodeSnippetFile(const std::string& name, int64_t fileLength, const std::string& codeTypeExtension,
+                                   int64_t totalLine, const std::string& languageName, const std::string& msgId);
 
 private:
+    // The four files and the archive into folder, for the window's view.
+    bool writeCodeSnippetPackage(const std::optional<std::string>& folder, const std::string& name,
+                                 int64_t fileLength, const std::string& codeTypeExtension, int64_t totalLine,
+                                 const std::string& languageName);
+
     std::unique_ptr<PropSetFile> props_;
     ns::Ref<KLCodeEditorWnd> window_;
     std::unique_ptr<KLSourceEditController> codeEidtController_;

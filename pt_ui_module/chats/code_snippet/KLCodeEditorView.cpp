@@ -28,6 +28,7 @@
 #include "ns/LayoutAnchor.h"
 #include "ns/LayoutConstraint.h"
 #include "ns/NotificationCenter.h"
+#include "ns/Perform.h"
 #include "ns/ProgressIndicator.h"
 #include "ns/RunLoop.h"
 #include "ns/String.h"
@@ -244,6 +245,7 @@ void KLCodeEditorView::buildSubviews()
 void KLCodeEditorView::cleanUp()
 {
     ns::NotificationCenter::defaultCenter().removeObserver(this);
+    ns::cancelPerforms(this);
     codeTypeExtension.clear();
     codeLanguage.clear();
     codeFileFullPath.clear();
@@ -798,17 +800,6 @@ int64_t KLCodeEditorView::lengthDocument()
     return call(SCI_GETLENGTH, 0, 0);
 }
 
-void KLCodeEditorView::onCreateBtnClicked()
-{
-    // Least form: writing and sending the snippet is not built yet.
-}
-
-void KLCodeEditorView::onUploadFailed(int code)
-{
-    updateCreateButtonStatus(2);
-    updateUI(false, true, code == 3 ? 3 : 2);
-}
-
 void KLCodeEditorView::onCancelBtnClicked()
 {
     if (auto* editorWindow = dynamic_cast<KLCodeEditorWnd*>(window()))
@@ -827,6 +818,7 @@ void KLCodeEditorView::onCodeSnippetEditUpdated(const ns::Notification& notifica
     const std::string reqId = field("editReqId").toString();
     if (editReqId.empty() || reqId.empty() || reqId != editReqId)
         return;
+    ns::cancelPerforms(this, kEditAnswerTimeoutName);
     const int64_t result = field("result").toInt64();
     if (result == 0)
         onCancelBtnClicked();

@@ -129,8 +129,22 @@ public:
     // 2 upload failed, 3 cannot be edited); the window grows or shrinks by
     // the row's height with its top kept.
     void updateUI(bool progress, bool error, int errType);
+    // Create or save: the name (the field's, "Untitled" when empty, trimmed),
+    // the text's length and line count are read, both buttons go off and
+    // the progress row shows; on a later pass of the main loop the snippet
+    // is written and sent to the chat the window serves (then the window
+    // closes), or, while a sent snippet is edited, saved as its new version
+    // (onEditCodeSnippetWithTitle).
     void onCreateBtnClicked();
+    // Queues the save of the edited snippet msgId: its package is written
+    // and handed to the messenger; the answer is awaited for at most
+    // kEditAnswerTimeout seconds. Failing to write or to ask fails at once.
+    void onEditCodeSnippetWithTitle(const std::string& title, int64_t fileLength, int64_t totalLine);
+    // A create or save failed: the retry button and the error text (code 3:
+    // the snippet cannot be edited; anything else: the upload failed).
     void onUploadFailed(int code);
+    static constexpr double kEditAnswerTimeout = 30.0;
+    static constexpr const char* kUntitledName = "Untitled";
     void onCancelBtnClicked();
     void onWrapBtnClicked();
     bool isEditorEditable() const;
@@ -252,6 +266,12 @@ private:
     void fileNameDidChange();
     void codeTypeTextDidChange();
     void onCodeSnippetEditUpdated(const ns::Notification& notification);
+    // The queued halves of create and save (KLCodeEditorViewCreate.cpp).
+    void createCodeSnippet(const std::string& title, int64_t fileLength, int64_t totalLine);
+    void saveEditedCodeSnippet(const std::string& title, int64_t fileLength, int64_t totalLine);
+    // The edit of that request was not answered in time.
+    void editAnswerTimedOut(const std::string& requestId);
+    static constexpr const char* kEditAnswerTimeoutName = "editAnswerTimedOut";
     // Tells the manager its properties were applied (clears its first-read flag).
     void managerPropertiesApplied();
 

@@ -551,10 +551,8 @@ std::optional<std::string> KLCodeSnippetUploadDownloadMgr::editCodeSnippetMsgTit
     const ns::Ref<KLChatFileItem> file = messenger->getFileWithMessageID(messageId, sessionId);
     if (!file || file->fileName.empty())
         return std::nullopt;
-    // The message's own file stays as it is: only its name changes.
-    const ns::Ref<KLMessageAdapter> message = snippetMessage(sessionId, messageId);
-    const std::string localPath = message ? message->m_localFilePath : std::string();
-    return messenger->editCodeSnippetMsgWithFileId(file->webID, editFileName, localPath, true);
+    // The file stays as it is: only its name changes.
+    return messenger->editCodeSnippetMsgWithFileId(file->webID, editFileName, file->filePath(), true);
 }
 
 void KLCodeSnippetUploadDownloadMgr::onCodeSnippetEdited(const ns::Notification& notification)
@@ -565,7 +563,7 @@ void KLCodeSnippetUploadDownloadMgr::onCodeSnippetEdited(const ns::Notification&
     if (!messenger || webFileId.empty())
         return;
     const ns::Ref<KLChatFileItem> file = messenger->getFileWithWebFileID(webFileId);
-    if (!file || file->fileName.empty())
+    if (!file || file->fileName.empty() || file->isFileDownloaded())
         return;
     const std::optional<std::string> folder = editCodeSnippetWebFileIdDirWithFileItem(file.get());
     const std::string archive = hexFolderName(webFileId) + ".zip";

@@ -13,9 +13,6 @@
 // damaged package is reported not ready instead of drawn again and again;
 // once its download has failed it stays failed (the message view shows the
 // failed placeholder) until a new download of it starts.
-//
-// Least form: an edit download is started whether or not the file is on
-// disk already: the core's file record tells no local path yet.
 
 #include "ns/Object.h"
 #include "ns/Value.h"
@@ -144,12 +141,14 @@ public:
                                                                       const std::string& messageId,
                                                                       const std::string& editFilePath,
                                                                       const std::string& editFileName);
-    // A new name only (kind 1), with the message's own file.
+    // A new name only (kind 1), with the file's local copy as the core
+    // knows it.
     std::optional<std::string> editCodeSnippetMsgTitleWithSessionId(const std::string& sessionId,
                                                                     const std::string& messageId,
                                                                     const std::string& editFileName);
     // "kIM_NotifyCodeSnippetEditNeedDownload": fetches the edited file
-    // ("webFileID", "fileSize") as W.zip into a new edit folder.
+    // ("webFileID", "fileSize") as W.zip into a new edit folder, unless the
+    // core has it downloaded already.
     void onCodeSnippetEdited(const ns::Notification& notification);
     // "kIM_NotifyCodeSnippetEditUpdated": the edit of "editReqId" was
     // answered; its folder goes.

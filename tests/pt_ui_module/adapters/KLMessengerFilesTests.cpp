@@ -146,6 +146,17 @@ TEST_F(KLMessengerFilesTest, FileObjectsAreHandedBackAndAnUnknownIdGivesAnEmptyI
     messenger()->destroyRawDataFile(nullptr);
     EXPECT_EQ(files().outstanding(), 0);
 
+    // Where the local copy is and whether it is downloaded are asked of the
+    // core each time, and its record handed back.
+    EXPECT_EQ(known->filePath(), "");
+    EXPECT_FALSE(known->isFileDownloaded());
+    fire("im-file", {"set", "a", "path=/data/a.txt", "downloaded=1"});
+    EXPECT_EQ(known->filePath(), "/data/a.txt");
+    EXPECT_TRUE(known->isFileDownloaded());
+    EXPECT_EQ(unknown->filePath(), "");
+    EXPECT_FALSE(unknown->isFileDownloaded());
+    EXPECT_EQ(files().outstanding(), 0);
+
     // A message's file: the manager's first, else the message's own.
     ns::Ref<KLChatFileItem> byMessage = messenger()->getFileWithMessageID("m-a", "s1");
     ASSERT_NE(byMessage, nullptr);

@@ -3,7 +3,7 @@
 // own plug-in folder holding the shipped copies), when it exists, what its
 // store holds, its one window over the chat window, the exporters' adapter,
 // and the composer's Code button and setting that reach it.
-#include "pt_ui_module/chats/ChatsTabFixture.h"
+#include "pt_ui_module/chats/CodeEditorComponentFixture.h"
 
 #include "chats/code_snippet/ISourceEditController.h"
 #include "chats/code_snippet/KLCodeEditMgr.h"
@@ -11,6 +11,7 @@
 #include "chats/code_snippet/KLCodeEditorWnd.h"
 #include "chats/code_snippet/PropSetFile.h"
 #include "chats/composer/KLChatsInputContainerViewCtrl.h"
+#include "chats/message_view/KLChatsImageTextButton.h"
 #include "chats/message_view/KLChatsSessionViewCtrl.h"
 #include "frame/KLPTUIMgr.h"
 #include "updates/KLDownloadMgr.h"
@@ -118,12 +119,7 @@ public:  // the support table's set-ups reach in
     {
         fire("im-set", {"buddy", jid, "name=" + jid});
         fire("im-set", {"session", jid, "peer=" + jid});
-        showChatsTabWithRecent(chats_, {kChat, kOtherChat});
-        ns::NotificationCenter::defaultCenter().postNotificationName("kIM_OpenChatSession", nullptr,
-                                                                     {{"sessionID", ns::Value(jid)}});
-        runFor(0.6);
-        KLChatsSessionViewCtrl* page = chats_->getSessionCtrlByID(jid);
-        return page ? page->inputViewCtrl() : nullptr;
+        return openChatComposer(chats_, jid, {kChat, kOtherChat});
     }
     // The manager with the recording editor as its component's view.
     KLCodeEditMgr* managerWithRecordingEditor(const std::string& properties = kLanguages)

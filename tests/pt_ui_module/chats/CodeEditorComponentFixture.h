@@ -1,8 +1,9 @@
 #pragma once
 // The code-snippet manager with the editor component itself, installed in
 // the install root's frameworks and loaded as the manager loads it, and a
-// property file of the test's own in the resources; the editor window's
-// view (the component as its editor) and the manager's adapter at hand.
+// property file the test gives: the manager's window, its view (the
+// component as its editor) and the manager's adapter at hand. The module
+// is signed in with code snippets allowed, on a system new enough for them.
 
 #include "pt_ui_module/chats/ChatsTabFixture.h"
 
@@ -11,8 +12,11 @@
 #include "chats/code_snippet/KLCodeEditorView.h"
 #include "chats/code_snippet/KLCodeEditorWnd.h"
 #include "chats/code_snippet/PropSetFile.h"
+#include "chats/composer/KLChatsInputContainerViewCtrl.h"
+#include "chats/message_view/KLChatsSessionViewCtrl.h"
 
 #include "ns/Bundle.h"
+#include "ns/NotificationCenter.h"
 #include "ns/ProcessInfo.h"
 #include "ns/UserDefaults.h"
 #include "support/TempFolder.h"
@@ -21,12 +25,39 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
+#include <sstream>
 #include <string>
 
 namespace ptuitest {
 
+// The chat opened in the main window's Chats tab (its recent group holding
+// recent), and its composer; null when it has none.
+inline KLChatsInputContainerViewCtrl* openChatComposer(KLChatsMgr* chats, const std::string& jid,
+                                                       std::initializer_list<const char*> recent)
+{
+    showChatsTabWithRecent(chats, recent);
+    ns::NotificationCenter::defaultCenter().postNotificationName("kIM_OpenChatSession", nullptr,
+                                                                 {{"sessionID", ns::Value(jid)}});
+    ns::RunLoop::main().runFor(0.6);
+    KLChatsSessionViewCtrl* page = chats->getSessionCtrlByID(jid);
+    return page ? page->inputViewCtrl() : nullptr;
+}
+
+// A file's bytes; empty when it cannot be read.
+inline std::string readWholeFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
 class CodeEditorComponentTest : public ChatsTabTest {
 protected:
+    // The property file the manager reads.
+    virtual std::string properties() const = 0;
+
     // The component stays resident once loaded: every test installs the same
     // file, which the loader then knows again, rather than a copy of its own.
     static std::filesystem::path sharedComponentCopy()
@@ -39,9 +70,6 @@ protected:
         }
         return copy;
     }
-
-    // The property file the manager reads.
-    virtual std::string properties() const = 0;
 
     void SetUp() override
     {
@@ -63,6 +91,7 @@ protected:
         manager_ = KLCodeEditMgr::sharedInstance();
         ASSERT_TRUE(manager_ && KLCodeEditMgr::isScintillaFrameworkLoaded());
         adapter = manager_->codeEditController();
+        // Reaching the view makes the window.
         adapter->GetDocumentLength();
         ASSERT_TRUE(manager_->existingCodeEditorWindow());
         view = manager_->existingCodeEditorWindow()->codeEditView();

@@ -9,14 +9,9 @@
 #include "chats/code_snippet/ISourceEditController.h"
 #include "chats/code_snippet/KLCodeEditMgr.h"
 #include "chats/code_snippet/KLCodeEditorView.h"
-#include "chats/code_snippet/KLCodeEditorWnd.h"
 #include "chats/code_snippet/PropSetFile.h"
 
-#include "ns/Bundle.h"
-#include "ns/ProcessInfo.h"
-#include "ns/UserDefaults.h"
 #include "support/TempFolder.h"
-#include "support/TestPaths.h"
 
 #include <filesystem>
 #include <fstream>
@@ -44,13 +39,6 @@ constexpr const char* kProperties =
     "style.cpp.5=font:Menlo,fore:#0000FF,bold\n"
     "style.cpp.6=font:Courier,fore:#A31515,back:#fffff0\n";
 
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
 
 // Passes everything on to the manager's adapter, counting the target-text
 // requests and remembering the ranges set.
@@ -103,13 +91,13 @@ protected:
     {
         const std::string path = (fs::path(out_.path()) / "s._rtf").string();
         EXPECT_TRUE(ExportCodeSnippetRtf(*adapter, path, end));
-        return readFile(path);
+        return readWholeFile(path);
     }
     std::string html()
     {
         const std::string path = (fs::path(out_.path()) / "s._html").string();
         EXPECT_TRUE(ExportCodeSnippetHtml(*adapter, path));
-        return readFile(path);
+        return readWholeFile(path);
     }
     // The RTF text after the tables, without the closing brace.
     std::string rtfBody(int64_t end = -1)
@@ -142,7 +130,7 @@ TEST_F(CodeSnippetExportTest, TheCodeFileHoldsTheTextByteForByte)
     setText(text);
     const fs::path path = fs::path(out_.path()) / "s.c";
     ASSERT_TRUE(SaveEditorTextToFile(*adapter, path.string()));
-    EXPECT_EQ(readFile(path), text);
+    EXPECT_EQ(readWholeFile(path), text);
     EXPECT_FALSE(SaveEditorTextToFile(*adapter, (fs::path(out_.path()) / "no" / "s.c").string()));
     EXPECT_FALSE(ExportCodeSnippetRtf(*adapter, (fs::path(out_.path()) / "no" / "s._rtf").string()));
     EXPECT_FALSE(ExportCodeSnippetHtml(*adapter, (fs::path(out_.path()) / "no" / "s._html").string()));

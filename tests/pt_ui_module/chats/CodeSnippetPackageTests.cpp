@@ -224,9 +224,11 @@ TEST_F(CodeSnippetPackageTest, ARefusedPackageIsReportedOnceAndNeverUnpackedAgai
 TEST_F(CodeSnippetPackageTest, EditsReachTheMessengerAndAnAnsweredEditsFolderGoes)
 {
     connectWithPeer(kListAnn, "Ann Lee");
-    fire("im-file", {"set", "w1", "owner=" + std::string(kListAnn), "name=steps.py.zip", "time=1000", "image=0",
-                     "shares=" + std::string(kListAnn) + ":m1"});
     const std::string archive = writeArchive("m1.zip", packageZip(kGoodPackage));
+    // The core keeps the file's local copy apart from the message's.
+    const std::string coreCopy = writeArchive("w1.zip", packageZip(kGoodPackage));
+    fire("im-file", {"set", "w1", "owner=" + std::string(kListAnn), "name=steps.py.zip", "time=1000", "image=0",
+                     "local-path=" + coreCopy, "shares=" + std::string(kListAnn) + ":m1"});
     storeIn(kListAnn, "m1", {"type=13", "body=[Code Snippet]", "file=99:steps.py.zip", "local-path=" + archive},
             kListAnn);
     KLCodeSnippetUploadDownloadMgr* snippets = KLCodeSnippetUploadDownloadMgr::sharedInstance();
@@ -267,12 +269,12 @@ TEST_F(CodeSnippetPackageTest, EditsReachTheMessengerAndAnAnsweredEditsFolderGoe
     EXPECT_FALSE(fs::exists(*folder));
     EXPECT_TRUE(fs::exists(*root));
 
-    // A new name only: kind 1 with the message's own file; missing
+    // A new name only: kind 1 with the file's local copy as the core knows it; missing
     // arguments or an unknown message reach nothing.
     EXPECT_TRUE(snippets->editCodeSnippetMsgTitleWithSessionId(kListAnn, "m1", "renamed.py.zip"));
     ASSERT_EQ(editCalls().size(), 2u);
     EXPECT_EQ(ns::valueFor(editCalls()[1].dictValue(), "nEditKind").toInt64(), 1);
-    EXPECT_EQ(ns::valueFor(editCalls()[1].dictValue(), "strLocalPath").toString(), archive);
+    EXPECT_EQ(ns::valueFor(editCalls()[1].dictValue(), "strLocalPath").toString(), coreCopy);
     EXPECT_FALSE(snippets->editCodeSnippetMsgTitleWithSessionId(kListAnn, "m1", ""));
     EXPECT_FALSE(snippets->editCodeSnippetMsgContentWithSessionId(kListAnn, "m1", "", "a.py.zip"));
     EXPECT_FALSE(snippets->editCodeSnippetMsgContentWithSessionId(kListAnn, "nope", edited, "a.py.zip"));
@@ -291,6 +293,23 @@ TEST_F(CodeSnippetPackageTest, EditsReachTheMessengerAndAnAnsweredEditsFolderGoe
     EXPECT_EQ(downloads[1].toString().rfind(*root + "/7731/", 0), 0u) << downloads[1].toString();
     EXPECT_TRUE(ns::str::hasSuffix(downloads[1].toString(), "/7731.zip"));
     EXPECT_EQ(downloads[2].toInt64(), 670);
+
+    // Once the core has the file downloaded, the news fetches nothing.
+    const auto downloadCount = [this] {
+        size_t count = 0;
+        for (const auto& call : core().recorder().calls())
+            count += call.name == "DownloadFileForEditCodeSnippet";
+        return count;
+    };
+    const size_t before = downloadCount();
+    fire("im-file", {"set", "w1", "downloaded=1"});
+    center.postNotificationName("kIM_NotifyCodeSnippetEditNeedDownload", nullptr,
+                                {{"webFileID", ns::Value("w1")}, {"fileSize", ns::Value(int64_t{670})}});
+    EXPECT_EQ(downloadCount(), before);
+    fire("im-file", {"set", "w1", "downloaded=0"});
+    center.postNotificationName("kIM_NotifyCodeSnippetEditNeedDownload", nullptr,
+                                {{"webFileID", ns::Value("w1")}, {"fileSize", ns::Value(int64_t{670})}});
+    EXPECT_EQ(downloadCount(), before + 1);
 }
 
 TEST_F(CodeSnippetPackageTest, APackageIsWrittenAndZippedInProcessAndUnpacksAgain)
