@@ -150,7 +150,7 @@ TEST_F(KLMessengerFilesTest, FileObjectsAreHandedBackAndAnUnknownIdGivesAnEmptyI
     // core each time, and its record handed back.
     EXPECT_EQ(known->filePath(), "");
     EXPECT_FALSE(known->isFileDownloaded());
-    fire("im-file", {"set", "a", "path=/data/a.txt", "downloaded=1"});
+    fire("im-file", {"set", "a", "local-path=/data/a.txt", "downloaded=1"});
     EXPECT_EQ(known->filePath(), "/data/a.txt");
     EXPECT_TRUE(known->isFileDownloaded());
     EXPECT_EQ(unknown->filePath(), "");
