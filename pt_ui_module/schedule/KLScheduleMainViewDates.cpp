@@ -240,8 +240,12 @@ void KLScheduleMainView::updateDateValue(ns::Date value, std::optional<ns::Date>
 {
     if (!dayPicker || !timePicker)
         return;
-    dayPicker->setTimeZone(zone);
-    timePicker->setTimeZone(zone);
+    // A picker given a zone again works its shown month out anew; the date
+    // set below does that once it is in place.
+    for (ns::DatePicker* picker : {dayPicker, timePicker}) {
+        if (picker->timeZone() != zone)
+            picker->setTimeZone(zone);
+    }
     if (minimum) {
         dayPicker->setMinDate(extractDayFromDate(*minimum, calendar));
         if (isSameDayWithDate1(value, *minimum, calendar))

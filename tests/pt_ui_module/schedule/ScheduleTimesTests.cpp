@@ -20,6 +20,7 @@
 #include "ns/Button.h"
 #include "ns/Calendar.h"
 #include "ns/DatePicker.h"
+#include "ns/DatePickerCell.h"
 #include "ns/DateFormatter.h"
 #include "ns/Format.h"
 #include "ns/Locale.h"
@@ -346,6 +347,14 @@ TEST_F(ScheduleTimesTest, AnotherZoneShowsTheSameMoments)
     EXPECT_EQ(hhmm(f->getStartDate(), "Asia/Tokyo"), "18:00");
     EXPECT_EQ(f->startTimePicker()->timeZone()->name(), "Asia/Tokyo");
     EXPECT_EQ(f->endDayPicker()->timeZone()->name(), "Asia/Tokyo");
+    // The dates shown again in the zone the pickers have: a month browsed
+    // to in the calendar gives way to the date's own.
+    ns::DatePickerCell* startDays = f->startDayPicker()->datePickerCell();
+    startDays->setDisplayedMonth(at("2026-05-01 00:00:00", "Asia/Tokyo"));
+    f->meetingTimezoneMenu()->chooseRow(zoneRow(f, "Asia/Tokyo"));
+    EXPECT_EQ(startDays->displayedMonth(), at("2026-01-01 00:00:00", "Asia/Tokyo"));
+    EXPECT_EQ(f->getStartDate(), start);
+    EXPECT_EQ(f->getEndDate(), end);
 
     // The system's zone changes: its own row is selected and the pickers
     // take it; a zone the list lacks retitles row 0.
