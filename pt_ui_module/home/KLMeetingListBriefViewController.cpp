@@ -473,9 +473,12 @@ const std::vector<ns::Ref<ns::Object>>* KLMeetingListBriefViewController::items(
     std::vector<ns::Ref<ns::Object>> rows;
     KLMeetingListHelper* helper = KLMeetingListHelper::sharedHelper();
     needShowHost_ = !helper || helper->needShowHost();
+    rowsGeneration_.reset();
     if (helper && displayType() == kDisplayUpcoming) {
         const auto& days = helper->upcomingMeetingDays();
         const bool filter = shouldShowFilterView();
+        rowsGeneration_ = helper->upcomingGeneration();
+        rowsShowFilter_ = filter;
         if (const ns::Ref<KLMeetingListItem>& PMI = helper->PMIItem()) {
             rows.push_back(PMI);
             if (!days.empty() || filter)
@@ -544,19 +547,67 @@ void KLMeetingListBriefViewController::scrollRowToTop(long row)
     scroll_->reflectScrolledClipView(clip);
 }
 
-void KLMeetingListBriefViewController::reloadKeepingUpcomingSelection(bool keepPMI)
+bool KLMeetingListBriefViewController::upcomingRowsAsShown() const
+{
+    KLMeetingListHelper* helper = KLMeetingListHelper::sharedHelper();
+    if (!items_ || !rowsGeneration_ || !helper || displayType() != kDisplayUpcoming)
+        return false;
+    if (*rowsGeneration_ != helper->upcomingGeneration() || rowsShowFilter_ != shouldShowFilterView() ||
+        needShowHost_ != helper->needShowHost())
+        return false;
+    // A reload also widens the column to the list and opens every day.
+    const double width = scroll_->contentView()->bounds().size.width;
+    if (!outline_->tableColumns().empty() && width > 0 &&
+        (outline_->tableColumns().front()->width() != width || outline_->frame().size.width != width))
+        return false;
+    return std::all_of(items_->begin(), items_->end(), [this](const ns::Ref<ns::Object>& row) {
+        return !dynamic_cast<KLMeetingDay*>(row.get()) || outline_->isItemExpanded(row.get());
+    });
+}
+
+void KLMeetingListBriefViewController::reloadKeepingUpcomingSelection(bool keepPMI, bool keepSameRows)
 {
     auto protect = ns::protect(this);
     const long row = outline_->selectedRow();
-    reloadListView();
+    const bool sameRows = keepSameRows && upcomingRowsAsShown();
+    const ns::Ref<KLMeetingListItem> shown = currentItem_;
+    if (!sameRows)
+        reloadListView();
     KLMeetingListItem* item = row >= 0 && row < outline_->numberOfRows() ? briefMeetingEntry(outline_->itemAtRow(row)) : nullptr;
     const bool future = item && item->dateEnd && ns::Date::now() < *item->dateEnd;
     if (item && ((keepPMI && item->isPMIItem) || (!item->isPMIItem && future))) {
         selectRow(row);
         scrollRowToTop(row);
-        return;
+    } else {
+        selectAndScrollToNextMeeting();
     }
-    selectAndScrollToNextMeeting();
+    if (!sameRows)
+        return;
+    // What a reload does besides making the rows: each shown row is filled
+    // again (its texts and buttons read settings and the meeting state as
+    // well), and the kept choice is shown afresh in the details.
+    refreshShownRows();
+    if (shown && currentItem_ == shown && delegate_)
+        delegate_->briefViewSelectionDidChange(this);
+}
+
+void KLMeetingListBriefViewController::refreshShownRows()
+{
+    for (long row = 0; row < outline_->numberOfRows(); ++row) {
+        ns::View* view = outline_->viewAtColumn(0, row, false);
+        ns::Object* item = outline_->itemAtRow(row);
+        if (!view || !item)
+            continue;
+        if (auto* header = dynamic_cast<KLMeetingListHeaderView*>(view)) {
+            header->setObjectValue(ns::Value(item->shared_from_this()));
+        } else if (auto* cell = dynamic_cast<KLMeetingListCellView*>(view)) {
+            cell->setHovered(false);
+            cell->setSelected(outline_->isRowSelected(row));
+            cell->setObjectValue(ns::Value(item->shared_from_this()));
+        } else if (dynamic_cast<KLMeetingListFilterView*>(view)) {
+            setFilterButtonTitleWithHostID(filterHostID());
+        }
+    }
 }
 
 void KLMeetingListBriefViewController::reloadKeepingRecordedSelection()
@@ -731,8 +782,10 @@ void KLMeetingListBriefViewController::meetingListUpdated()
     auto protect = ns::protect(this);
     setTabViewHidden(false);
     indicator_->stopAnimation();
+    // The core lists every meeting again after each change; when none of
+    // the rows would change, they stay as they are.
     if (displayType() == kDisplayUpcoming)
-        reloadKeepingUpcomingSelection(false);
+        reloadKeepingUpcomingSelection(false, true);
 }
 
 void KLMeetingListBriefViewController::historyListUpdated()

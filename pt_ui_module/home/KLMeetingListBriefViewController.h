@@ -218,7 +218,11 @@ private:
     void showPage(ns::TabViewItem* page);
     void showListOrEmptyPage();
     void setTabViewHidden(bool hidden);
-    void reloadKeepingUpcomingSelection(bool keepPMI);
+    // keepSameRows leaves the rows alone when making them again would give
+    // those shown (upcomingRowsAsShown).
+    void reloadKeepingUpcomingSelection(bool keepPMI, bool keepSameRows = false);
+    bool upcomingRowsAsShown() const;
+    void refreshShownRows();
     void reloadKeepingRecordedSelection();
     void selectRow(long row);
     // The first meeting row; -1 when none.
@@ -255,5 +259,9 @@ private:
     double layoutWithoutCalendarView_ = kPriorityRequired;
     // Asked once per row build, not once per row.
     bool needShowHost_ = true;
+    // What the upcoming rows were made from: the helper's count and whether
+    // the filter row was there. Unset for the recorded rows.
+    std::optional<uint64_t> rowsGeneration_;
+    bool rowsShowFilter_ = false;
     bool listening_ = false;
 };

@@ -145,6 +145,7 @@ void KLMeetingListHelper::validate()
     if (KXMeetingListHelper* listBridge = listBridgeOf())
         listBridge->setMeetingListController(this);
     PMIItem_.reset();
+    ++upcomingGeneration_;
     KLClock::sharedClock()->addWatcher(asClockWatcher());
     takeCalendarSnapshot();
     if (!observing_) {
@@ -163,6 +164,7 @@ void KLMeetingListHelper::invalidate()
     if (KXMeetingListHelper* listBridge = listBridgeOf(); listBridge && listBridge->meetingListController() == this)
         listBridge->setMeetingListController(nullptr);
     PMIItem_.reset();
+    ++upcomingGeneration_;
     upcomingMeetings_.clear();
     upcomingMeetingDays_.clear();
     historyMeetings_.clear();
@@ -231,15 +233,40 @@ void KLMeetingListHelper::refreshAfterMeetingListReady(const std::vector<ns::Ref
         return;
     // The edition hook refreshAfterMeetingListReadyOEX does nothing in this
     // edition.
-    PMIItem_ = meetings.front()->item();
-    PMIItem_->isPMIItem = true;
+    // Every answer of the core lists every meeting again; entries that show
+    // the same keep their objects, so the lists find and show them as before.
+    ns::Ref<KLMeetingListItem> PMI = meetings.front()->item();
+    PMI->isPMIItem = true;
+    if (!PMIItem_ || !PMIItem_->showsSameAs(*PMI)) {
+        PMIItem_ = std::move(PMI);
+        ++upcomingGeneration_;
+    }
     tellListeners(&KLMeetingListListener::PMIItemUpdated);
     std::vector<ns::Ref<KLMeetingListItem>> entries;
     entries.reserve(meetings.size() - 1);
     for (size_t i = 1; i < meetings.size(); ++i)
         entries.push_back(meetings[i]->item());
-    upcomingMeetings_ = std::move(entries);
+    upcomingMeetings_ = keepingShownEntries(std::move(entries));
     combineUpcomingDays();
+}
+
+std::vector<ns::Ref<KLMeetingListItem>>
+KLMeetingListHelper::keepingShownEntries(std::vector<ns::Ref<KLMeetingListItem>> fresh) const
+{
+    std::multimap<int64_t, const ns::Ref<KLMeetingListItem>*> listed;
+    for (const auto& entry : upcomingMeetings_)
+        listed.emplace(entry->numberOfMeeting, &entry);
+    for (auto& entry : fresh) {
+        auto [first, last] = listed.equal_range(entry->numberOfMeeting);
+        for (auto it = first; it != last; ++it) {
+            if ((*it->second)->showsSameAs(*entry)) {
+                entry = *it->second;
+                listed.erase(it);
+                break;
+            }
+        }
+    }
+    return fresh;
 }
 
 void KLMeetingListHelper::onListMeetingFailed(int32_t)
@@ -357,13 +384,24 @@ void KLMeetingListHelper::combineUpcomingDays()
             day = KLMeetingDay::dayWithDayNumber(each.day);
         day->meetings().push_back(each.entry);
     }
-    upcomingMeetingDays_.clear();
+    std::vector<ns::Ref<KLMeetingDay>> grouped;
+    grouped.reserve(days.size() + 1);
     for (auto& [number, day] : days)
-        upcomingMeetingDays_.push_back(day);
+        grouped.push_back(day);
     if (!recurring.empty()) {
         auto day = KLMeetingDay::recurringDay();
         day->meetings() = recurring;
-        upcomingMeetingDays_.push_back(day);
+        grouped.push_back(day);
+    }
+    // The same days of the same entries keep their objects too.
+    const auto sameDay = [](const ns::Ref<KLMeetingDay>& a, const ns::Ref<KLMeetingDay>& b) {
+        return a->dayNumber() == b->dayNumber() && a->isRecurring() == b->isRecurring() &&
+               a->meetings() == b->meetings();
+    };
+    if (!std::equal(grouped.begin(), grouped.end(), upcomingMeetingDays_.begin(), upcomingMeetingDays_.end(),
+                    sameDay)) {
+        upcomingMeetingDays_ = std::move(grouped);
+        ++upcomingGeneration_;
     }
     upcomingMeetings_.clear();
     upcomingMeetings_.reserve(keyed.size() + recurring.size());

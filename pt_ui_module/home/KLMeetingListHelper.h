@@ -67,6 +67,10 @@ public:
     const ns::Ref<KLMeetingListItem>& PMIItem() const { return PMIItem_; }
     const std::vector<ns::Ref<KLMeetingListItem>>& upcomingMeetings() const { return upcomingMeetings_; }
     const std::vector<ns::Ref<KLMeetingDay>>& upcomingMeetingDays() const { return upcomingMeetingDays_; }
+    // Changes whenever the personal meeting's entry or the upcoming days are
+    // replaced by ones that show differently: rows made from the same count
+    // show what they would show if made again.
+    uint64_t upcomingGeneration() const { return upcomingGeneration_; }
     const std::vector<ns::Ref<KLMeetingListItem>>& historyMeetings() const { return historyMeetings_; }
     const std::vector<ns::Ref<KLMeetingDay>>& historyMeetingDays() const { return historyMeetingDays_; }
     const std::optional<std::vector<ns::Ref<KLMeetingListItem>>>& calendarMeetings() const { return calendarMeetings_; }
@@ -114,6 +118,9 @@ public:
 
 private:
     void combineUpcomingDays();
+    // The fresh entries, each replaced by an upcoming entry of the list
+    // before that shows the same.
+    std::vector<ns::Ref<KLMeetingListItem>> keepingShownEntries(std::vector<ns::Ref<KLMeetingListItem>> fresh) const;
     void groupHistoryDays();
     ns::Ref<KLClockWatcher> asClockWatcher();
     void removeCalendarMeetingsFromUpcoming();
@@ -127,6 +134,7 @@ private:
     ns::Ref<KLMeetingListItem> PMIItem_;
     std::vector<ns::Ref<KLMeetingListItem>> upcomingMeetings_;
     std::vector<ns::Ref<KLMeetingDay>> upcomingMeetingDays_;
+    uint64_t upcomingGeneration_ = 0;
     std::vector<ns::Ref<KLMeetingListItem>> historyMeetings_;
     std::vector<ns::Ref<KLMeetingDay>> historyMeetingDays_;
     std::optional<std::vector<ns::Ref<KLMeetingListItem>>> calendarMeetings_;

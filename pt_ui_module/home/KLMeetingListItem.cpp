@@ -19,6 +19,7 @@
 
 #include <cmath>
 #include <map>
+#include <tuple>
 
 namespace {
 
@@ -155,6 +156,18 @@ void KLMeetingListItem::fillFromCalendar(KLCalendarItemAdapter& adapter)
         if (profile && !desHost.empty() && desHost == profile->getEmail())
             desHost.clear();
     }
+}
+
+bool KLMeetingListItem::showsSameAs(const KLMeetingListItem& other) const
+{
+    const auto fields = [](const KLMeetingListItem& e) {
+        return std::tie(e.type, e.topic, e.dateStart, e.dateEnd, e.duration, e.numberOfMeeting, e.originalMeetingNumber,
+                        e.originalMeetingNumberOrNumberOfMeeting, e.isPMI, e.isPMIItem, e.hostVideoOff, e.amIHost,
+                        e.isWebinar, e.isRecurring, e.isWebRecurring, e.isAllDayEvent, e.isFromCalendar,
+                        e.isNonKeloEvent, e.isCMR, e.recordedPaths, e.recordedPath, e.invitation, e.desHost,
+                        e.location, e.vanityMeetingID, e.encodedPassword, e.isLineItem, e.isFilterItem);
+    };
+    return fields(*this) == fields(other);
 }
 
 ns::Ref<KLMeetingListItem> KLMeetingListItem::lineItem()

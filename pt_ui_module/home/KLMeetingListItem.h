@@ -32,6 +32,10 @@ public:
     static ns::Ref<KLMeetingListItem> reminderItemWithNumber(int64_t number, std::string encodedPassword,
                                                             std::string vanityMeetingID);
 
+    // Whether every field equals the other entry's, so that a list may keep
+    // this one in its place and show exactly what the other would.
+    bool showsSameAs(const KLMeetingListItem& other) const;
+
     // --- Whether the user is in a meeting (this one) ---------------------------------------
     static bool isUserInMeeting();
     bool isInMeeting() const;

@@ -533,6 +533,16 @@ private:
                                                     void (KLScheduleMainView::*member)(ns::Object*),
                                                     const KLCMenu* shown);
     static ns::Calendar calendarOfPicker(const ns::DatePicker* picker);
+    // The last moment a pair of pickers gave, with what it was made of: the
+    // form reads both ends on every change it checks, mostly unchanged.
+    struct JoinedMoment {
+        ns::Date time;
+        ns::Date day;
+        std::optional<ns::TimeZone> zone;
+        ns::Date joined;
+    };
+    static ns::Date joinedMoment(std::optional<JoinedMoment>& kept, const ns::DatePicker& time,
+                                 const ns::DatePicker& day);
     // Whether the end lies after the start (a recurring meeting has no fixed times).
     bool endFollowsStart() const;
     // Video and audio.
@@ -672,6 +682,7 @@ private:
         meetingEndTimeImage_;
     ns::Ref<KLDatePicker> startDayPicker_, endDayPicker_;
     ns::Ref<ns::DatePicker> startTimePicker_, endTimePicker_;
+    mutable std::optional<JoinedMoment> startJoined_, endJoined_;
     ns::Ref<ns::TextField> meetingTimeZoneTitle_;
     ns::Ref<KLIMImageButton> meetingTimeZoneImage_;
     ns::Ref<KLCMenu> meetingTimezoneMenu_, meetingStartTimeMenu_, meetingEndTimeMenu_;

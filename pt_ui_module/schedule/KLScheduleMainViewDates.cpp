@@ -201,19 +201,34 @@ ns::Calendar KLScheduleMainView::calendarOfPicker(const ns::DatePicker* picker)
 
 // --- Reading the section --------------------------------------------------------------------------------
 
+ns::Date KLScheduleMainView::joinedMoment(std::optional<JoinedMoment>& kept, const ns::DatePicker& time,
+                                          const ns::DatePicker& day)
+{
+    // The moment depends on the two values and the day picker's zone (the
+    // system's when it has none) alone: the calendar is Gregorian in every
+    // locale.
+    const ns::Date timeValue = time.dateValue();
+    const ns::Date dayValue = day.dateValue();
+    const ns::TimeZone zone = day.timeZone().value_or(ns::TimeZone::defaultZone());
+    if (kept && kept->time == timeValue && kept->day == dayValue && kept->zone == zone)
+        return kept->joined;
+    const ns::Date joined = joinTime(timeValue, dayValue, calendarOfPicker(&day));
+    kept = JoinedMoment{timeValue, dayValue, zone, joined};
+    return joined;
+}
+
 ns::Date KLScheduleMainView::getStartDate() const
 {
     if (!startDayPicker_ || !startTimePicker_)
         return ns::Date::now();
-    return joinTime(startTimePicker_->dateValue(), startDayPicker_->dateValue(),
-                    calendarOfPicker(startDayPicker_.get()));
+    return joinedMoment(startJoined_, *startTimePicker_, *startDayPicker_);
 }
 
 ns::Date KLScheduleMainView::getEndDate() const
 {
     if (!endDayPicker_ || !endTimePicker_)
         return ns::Date::now();
-    return joinTime(endTimePicker_->dateValue(), endDayPicker_->dateValue(), calendarOfPicker(endDayPicker_.get()));
+    return joinedMoment(endJoined_, *endTimePicker_, *endDayPicker_);
 }
 
 uint32_t KLScheduleMainView::getMeetingDurationMinutes() const
@@ -240,8 +255,12 @@ void KLScheduleMainView::updateDateValue(ns::Date value, std::optional<ns::Date>
 {
     if (!dayPicker || !timePicker)
         return;
-    dayPicker->setTimeZone(zone);
-    timePicker->setTimeZone(zone);
+    // A picker given a zone again works its shown month out anew; the date
+    // set below does that once it is in place.
+    for (ns::DatePicker* picker : {dayPicker, timePicker}) {
+        if (picker->timeZone() != zone)
+            picker->setTimeZone(zone);
+    }
     if (minimum) {
         dayPicker->setMinDate(extractDayFromDate(*minimum, calendar));
         if (isSameDayWithDate1(value, *minimum, calendar))

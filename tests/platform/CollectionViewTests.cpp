@@ -535,9 +535,14 @@ TEST_F(CollectionViewTest, ReloadsMakeItemsAfreshFromThePool)
         return total;
     };
     const int movesBefore = moves();
+    std::map<IndexPath, ns::CollectionViewItem*> placed;
+    for (const IndexPath& path : collection->indexPathsForVisibleItems())
+        placed[path] = collection->itemAtIndexPath(path);
     source->displayed = source->ended = 0;
     collection->reloadData();
     EXPECT_EQ(moves(), movesBefore);
+    for (const auto& [path, item] : placed)
+        EXPECT_EQ(collection->itemAtIndexPath(path), item) << "each place gets back its own item: " << path.toString();
     EXPECT_EQ(source->ended, int(live));
     EXPECT_EQ(source->displayed, int(live));
     std::vector<ns::View*> shownBefore;

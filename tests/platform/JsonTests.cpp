@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -131,6 +132,38 @@ TEST(JsonTest, TaggedEncodingsAreTheDocumentedText)
         ASSERT_TRUE(ns::json::write(c.value, text, nullptr, {false}));
         EXPECT_EQ(text, c.text);
     }
+}
+
+TEST(JsonTest, EachDocumentIsWrittenAsByAFreshWriter)
+{
+    // Every thread keeps its writers; what one document leaves in them must
+    // not show in the next, in either layout.
+    const std::vector<ns::Value> documents = {
+        ns::Dict{{"list", ns::Array{1, 2, ns::Dict{{"deep", ns::Array{"a", "b"}}}}}, {"text", "x"}},
+        ns::Array{ns::Array{}, ns::Dict{}, 1.5, "long enough text to make this array wrap onto lines of its own"},
+        ns::Dict{{"one", true}},
+        7,
+    };
+    const auto writeOnFreshThread = [](const ns::Value& value, bool pretty) {
+        std::string text;
+        std::thread([&] { EXPECT_TRUE(ns::json::write(value, text, nullptr, {pretty})); }).join();
+        return text;
+    };
+    for (bool pretty : {true, false}) {
+        for (int round = 0; round < 2; ++round) {
+            for (size_t i = 0; i < documents.size(); ++i) {
+                std::string text;
+                ASSERT_TRUE(ns::json::write(documents[i], text, nullptr, {pretty}));
+                EXPECT_EQ(text, writeOnFreshThread(documents[i], pretty)) << "document " << i << " pretty " << pretty;
+            }
+        }
+    }
+    // A refused document leaves the writers as they were.
+    std::string text = "kept";
+    EXPECT_FALSE(ns::json::write(ns::Value(ns::make<ns::Object>()), text));
+    EXPECT_EQ(text, "kept");
+    ASSERT_TRUE(ns::json::write(documents[0], text));
+    EXPECT_EQ(text, writeOnFreshThread(documents[0], true));
 }
 
 TEST(JsonTest, PlainJsonNumbersKeepTheirKind)

@@ -330,23 +330,45 @@ private:
 
 } // namespace json_detail
 
+namespace {
+
+// This thread's writer of each layout. Making one reads its settings again,
+// which cost more than most documents take to write; a writer keeps no state
+// from one document to the next.
+std::unique_ptr<Json::StreamWriter>& keptWriter(bool pretty)
+{
+    thread_local std::unique_ptr<Json::StreamWriter> writers[2];
+    std::unique_ptr<Json::StreamWriter>& writer = writers[pretty ? 1 : 0];
+    if (!writer) {
+        Json::StreamWriterBuilder builder;
+        builder["indentation"] = pretty ? "  " : "";
+        builder["emitUTF8"] = true;
+        builder["precision"] = 17;
+        builder["precisionType"] = "significant";
+        builder["commentStyle"] = "None";
+        writer.reset(builder.newStreamWriter());
+    }
+    return writer;
+}
+
+} // namespace
+
 bool write(const Value& value, std::string& out, std::string* error, WriteOptions options)
 {
     Json::Value root;
     json_detail::Encoder encoder(error);
     if (!encoder.encode(value, root, 0))
         return false;
+    std::unique_ptr<Json::StreamWriter>& writer = keptWriter(options.pretty);
     try {
-        Json::StreamWriterBuilder builder;
-        builder["indentation"] = options.pretty ? "  " : "";
-        builder["emitUTF8"] = true;
-        builder["precision"] = 17;
-        builder["precisionType"] = "significant";
-        builder["commentStyle"] = "None";
-        out = Json::writeString(builder, root);
+        Json::OStringStream text;
+        writer->write(root, &text);
+        out = text.str();
         if (options.pretty)
             out += '\n';
     } catch (const std::exception& e) {
+        // A write given up part way may leave the writer's state behind.
+        writer.reset();
         if (error)
             *error = e.what();
         return false;

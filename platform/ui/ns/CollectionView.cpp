@@ -618,8 +618,19 @@ void CollectionView::dropAllLive()
 {
     auto live = std::move(live_);
     live_.clear();
+    std::map<std::string, size_t> pooledBefore;
+    for (const auto& [identifier, pool] : itemPool_)
+        pooledBefore[identifier] = pool.size();
     for (auto& [path, item] : live)
         recycle(path, item);
+    // The pool hands out its last item first: those just recycled go back in
+    // so that the first place's item comes out first. Items are then asked
+    // for in the order they were shown, so an item shown again at its place
+    // is the one that showed it there, and often finds its entry unchanged.
+    for (auto& [identifier, pool] : itemPool_) {
+        const auto before = pooledBefore.find(identifier);
+        std::reverse(pool.begin() + std::ptrdiff_t(before == pooledBefore.end() ? 0 : before->second), pool.end());
+    }
     auto views = std::move(liveSupplementary_);
     liveSupplementary_.clear();
     for (auto& [key, view] : views)

@@ -394,6 +394,52 @@ TEST_F(MeetingsBriefListTest, UpdatesKeepTheChosenRowByTheRulesOfEachSegment)
     EXPECT_EQ(chosen(), "Standup");
 }
 
+TEST_F(MeetingsBriefListTest, AnUpdateShowingTheSameKeepsTheRowsAndAChangedFieldIsShown)
+{
+    ASSERT_NE(openMeetings(), nullptr);
+    addMeeting(81000000201, "Soon", 600);
+    simcore::SimMeetingItem& later = addMeeting(81000000202, "Later", 7200);
+    announce();
+    const long laterRow = rowOf("Later");
+    ASSERT_GE(laterRow, 0);
+    outline()->selectRowIndexes(ns::IndexSet(size_t(laterRow)), false);
+    runUntilIdle();
+    const std::vector<std::string> before = rows();
+    ns::Object* soonEntry = outline()->itemAtRow(rowOf("Soon"));
+    ns::Object* laterEntry = outline()->itemAtRow(laterRow);
+    ns::Object* today = outline()->itemAtRow(rowOf("day:0"));
+    KLMeetingListCellView* laterCell = cellAt(laterRow);
+    ASSERT_NE(laterCell, nullptr);
+
+    // The core lists the same meetings again: nothing is made anew.
+    announce();
+    EXPECT_EQ(rows(), before);
+    EXPECT_EQ(outline()->itemAtRow(rowOf("Soon")), soonEntry);
+    EXPECT_EQ(outline()->itemAtRow(laterRow), laterEntry);
+    EXPECT_EQ(outline()->itemAtRow(rowOf("day:0")), today);
+    EXPECT_EQ(cellAt(laterRow), laterCell);
+    EXPECT_EQ(chosen(), "Later");
+    EXPECT_EQ(list()->currentItem().get(), laterEntry);
+
+    // One field changed: its row shows it, the unchanged entry keeps its
+    // object and the choice stays on the changed meeting.
+    later.SetTopic("Later, renamed");
+    announce();
+    const long renamed = rowOf("Later, renamed");
+    ASSERT_GE(renamed, 0) << ::testing::PrintToString(rows());
+    EXPECT_NE(outline()->itemAtRow(renamed), laterEntry);
+    ASSERT_NE(cellAt(renamed), nullptr);
+    EXPECT_EQ(cellAt(renamed)->txtTopic()->stringValue(), "Later, renamed");
+    EXPECT_EQ(outline()->itemAtRow(rowOf("Soon")), soonEntry);
+    EXPECT_EQ(chosen(), "Later, renamed");
+
+    // A start moved to tomorrow takes the entry under a day of its own.
+    later.SetStartTime(int64_t(ns::Date::now().timeIntervalSince1970()) + 86400 + 3600);
+    announce();
+    EXPECT_EQ(rows(), (std::vector<std::string>{"PMI", "line", "day:0", "Soon", "line", "day:1", "Later, renamed"}));
+    EXPECT_EQ(outline()->itemAtRow(rowOf("Soon")), soonEntry);
+}
+
 TEST_F(MeetingsBriefListTest, SelectingAnItemFindsItsRowWhereverItIsRowZeroIncluded)
 {
     KLMeetingListMgr* meetings = openMeetings();

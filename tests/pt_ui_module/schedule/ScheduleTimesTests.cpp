@@ -20,6 +20,7 @@
 #include "ns/Button.h"
 #include "ns/Calendar.h"
 #include "ns/DatePicker.h"
+#include "ns/DatePickerCell.h"
 #include "ns/DateFormatter.h"
 #include "ns/Format.h"
 #include "ns/Locale.h"
@@ -28,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -346,6 +348,14 @@ TEST_F(ScheduleTimesTest, AnotherZoneShowsTheSameMoments)
     EXPECT_EQ(hhmm(f->getStartDate(), "Asia/Tokyo"), "18:00");
     EXPECT_EQ(f->startTimePicker()->timeZone()->name(), "Asia/Tokyo");
     EXPECT_EQ(f->endDayPicker()->timeZone()->name(), "Asia/Tokyo");
+    // The dates shown again in the zone the pickers have: a month browsed
+    // to in the calendar gives way to the date's own.
+    ns::DatePickerCell* startDays = f->startDayPicker()->datePickerCell();
+    startDays->setDisplayedMonth(at("2026-05-01 00:00:00", "Asia/Tokyo"));
+    f->meetingTimezoneMenu()->chooseRow(zoneRow(f, "Asia/Tokyo"));
+    EXPECT_EQ(startDays->displayedMonth(), at("2026-01-01 00:00:00", "Asia/Tokyo"));
+    EXPECT_EQ(f->getStartDate(), start);
+    EXPECT_EQ(f->getEndDate(), end);
 
     // The system's zone changes: its own row is selected and the pickers
     // take it; a zone the list lacks retitles row 0.
@@ -358,6 +368,43 @@ TEST_F(ScheduleTimesTest, AnotherZoneShowsTheSameMoments)
     EXPECT_EQ(f->meetingTimezoneMenu()->items().front()->title(), "(GMT-09:30) Pacific/Marquesas");
     EXPECT_EQ(f->getStartDate(), start);
     useTimeZone("UTC");
+}
+
+TEST_F(ScheduleTimesTest, EachEndIsReadAfreshOnceAnyOfItsPickersChanges)
+{
+    KLScheduleMainView* f = open();
+    ASSERT_NE(f, nullptr);
+    ns::DatePicker* day = f->startDayPicker();
+    ns::DatePicker* time = f->startTimePicker();
+    const auto expected = [&] {
+        ns::Calendar calendar = ns::Calendar::current();
+        calendar.setTimeZone(day->timeZone().value_or(ns::TimeZone::defaultZone()));
+        return KLScheduleMainView::joinTime(time->dateValue(), day->dateValue(), calendar);
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"the day", [&] { pick(day, at("2027-03-02 00:00:00")); }},
+        {"the time", [&] { pick(time, at("2027-03-02 13:30:00")); }},
+        {"the day picker's zone", [&] { day->setTimeZone(*ns::TimeZone::withName("Asia/Tokyo")); }},
+        {"the time picker's zone alone", [&] { time->setTimeZone(*ns::TimeZone::withName("America/New_York")); }},
+        {"the day again", [&] { pick(day, at("2027-03-05 00:00:00", "Asia/Tokyo")); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        (void)f->getStartDate();
+        step.change();
+        EXPECT_EQ(f->getStartDate(), expected());
+        EXPECT_EQ(f->getStartDate(), expected());
+    }
+    // The end reads its own pickers.
+    pick(f->endDayPicker(), at("2027-03-06 00:00:00", "Asia/Tokyo"));
+    EXPECT_EQ(f->getEndDate(),
+              KLScheduleMainView::joinTime(f->endTimePicker()->dateValue(), f->endDayPicker()->dateValue(),
+                                           calendarIn(f->endDayPicker()->timeZone()->name().c_str())));
+    EXPECT_EQ(f->getStartDate(), expected());
 }
 
 TEST_F(ScheduleTimesTest, AStoredMeetingsTimesAndZoneAreShown)
