@@ -296,6 +296,25 @@ Date Calendar::startOfDayForDate(Date date) const
 
 bool Calendar::isDateInSameDayAsDate(Date a, Date b) const
 {
+    // The calendar numbers a day as the whole days from the epoch to the
+    // local time (the instant plus its zone's offset then), and its date
+    // follows from that number alone: equal numbers are the same date. Two
+    // offsets cost a fraction of working out both dates, which row refreshes
+    // do for every row. Outside the years the calendar clamps to, the dates
+    // are compared.
+    const double ma = icu_detail::toUDate(a.timeIntervalSince1970());
+    const double mb = icu_detail::toUDate(b.timeIntervalSince1970());
+    constexpr double kDayMillis = 86400000.0;
+    constexpr double kPlainMillis = 1e15;  // about 31,000 years either side
+    if (std::isfinite(ma) && std::isfinite(mb) && std::fabs(ma) < kPlainMillis && std::fabs(mb) < kPlainMillis) {
+        const icu::TimeZone& zone = makeCalendarForNs(zone_, locale_, firstWeekday_, minimumDays_).getTimeZone();
+        UErrorCode status = U_ZERO_ERROR;
+        int32_t rawA = 0, dstA = 0, rawB = 0, dstB = 0;
+        zone.getOffset(ma, false, rawA, dstA, status);
+        zone.getOffset(mb, false, rawB, dstB, status);
+        if (U_SUCCESS(status))
+            return std::floor((ma + rawA + dstA) / kDayMillis) == std::floor((mb + rawB + dstB) / kDayMillis);
+    }
     const CalendarUnit units = CalendarUnit::Year | CalendarUnit::Month | CalendarUnit::Day;
     return components(units, a) == components(units, b);
 }
