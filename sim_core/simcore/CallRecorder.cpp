@@ -131,6 +131,16 @@ void CallRecorder::recordNamed(const char* interface, int base, int slot, const 
     pending_.push_back({intern(interface), intern(name), base, slot, std::move(arguments)});
 }
 
+void CallRecorder::recordKept(const std::string* interface, int base, int slot, const char* name,
+                              ns::Array&& arguments)
+{
+    if (limit_ > 0) {
+        record({*interface, base, slot, name, std::move(arguments)});
+        return;
+    }
+    pending_.push_back({interface, intern(name), base, slot, std::move(arguments)});
+}
+
 const std::string* CallRecorder::intern(const char* text)
 {
     const auto address = reinterpret_cast<uintptr_t>(text);
