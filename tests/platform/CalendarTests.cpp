@@ -219,6 +219,7 @@ TEST_F(CalendarTest, SameDayAnswersAsTheDatesOfBothInstants)
         {"Australia/Lord_Howe", ymdhm(2026, 4, 5)}, {"Pacific/Apia", ymdhm(2011, 12, 29)},
         {"Asia/Kolkata", ymdhm(1582, 10, 4)},      {"UTC", ymdhm(1969, 12, 31)},
         {"Asia/Tokyo", ymdhm(1, 1, 1)},            {"Europe/London", ymdhm(40000, 6, 1)},
+        {"Europe/Paris", ymdhm(5000000, 6, 1)},   {"Europe/Paris", ymdhm(-5000000, 6, 1)},
     };
     const ns::CalendarUnit ymd = ns::CalendarUnit::Year | ns::CalendarUnit::Month | ns::CalendarUnit::Day;
     const double hour = 3600;
@@ -226,7 +227,10 @@ TEST_F(CalendarTest, SameDayAnswersAsTheDatesOfBothInstants)
                                        12 * hour, 23 * hour, 24 * hour, 25 * hour, 47 * hour};
     for (const auto& place : places) {
         const ns::Calendar calendar(calendarZone(place.zone), ns::Locale("en_US"));
-        const ns::Date start = calendar.startOfDayForDate(*calendar.dateFromComponents(place.day));
+        const auto day = calendar.dateFromComponents(place.day);
+        ASSERT_TRUE(day.has_value()) << place.zone;
+        const ns::Date start = calendar.startOfDayForDate(*day);
+        ASSERT_EQ(calendar.component(ns::CalendarUnit::Year, start), *place.day.year) << place.zone;
         for (const double from : steps)
             for (const double to : steps) {
                 const ns::Date a = start.dateByAddingTimeInterval(from), b = start.dateByAddingTimeInterval(to);
@@ -248,9 +252,15 @@ TEST_F(CalendarTest, SameDayAnswersAsTheDatesOfBothInstants)
     EXPECT_FALSE(york.isDateInSameDayAsDate(march8, march8.dateByAddingTimeInterval(23 * hour)));
     const ns::Date november1 = *york.dateFromComponents(ymdhm(2026, 11, 1));
     EXPECT_TRUE(york.isDateInSameDayAsDate(november1, november1.dateByAddingTimeInterval(25 * hour - 1)));
-    // Not a time: the dates' fields decide, as before.
+    // Not a time, or past what the calendar tells apart: the dates' fields
+    // decide, as before.
     const ns::Date nan(std::numeric_limits<double>::quiet_NaN());
     EXPECT_EQ(york.isDateInSameDayAsDate(nan, march8), york.components(ymd, nan) == york.components(ymd, march8));
+    for (const double far : {1e15, -1e15, 1.85e14, -1.85e14}) {
+        const ns::Date a(far), b(far + 7 * hour);
+        EXPECT_EQ(york.isDateInSameDayAsDate(a, b), york.components(ymd, a) == york.components(ymd, b)) << far;
+        EXPECT_EQ(york.isDateInSameDayAsDate(a, march8), york.components(ymd, a) == york.components(ymd, march8)) << far;
+    }
 }
 
 // Each thread keeps the calendar of its last operation; operations in turn

@@ -300,12 +300,13 @@ bool Calendar::isDateInSameDayAsDate(Date a, Date b) const
     // local time (the instant plus its zone's offset then), and its date
     // follows from that number alone: equal numbers are the same date. Two
     // offsets cost a fraction of working out both dates, which row refreshes
-    // do for every row. Outside the years the calendar clamps to, the dates
-    // are compared.
+    // do for every row. Near and past the bounds the calendar clamps
+    // times to (about 5.8 million years either side), the dates are
+    // compared.
     const double ma = icu_detail::toUDate(a.timeIntervalSince1970());
     const double mb = icu_detail::toUDate(b.timeIntervalSince1970());
     constexpr double kDayMillis = 86400000.0;
-    constexpr double kPlainMillis = 1e15;  // about 31,000 years either side
+    constexpr double kPlainMillis = 1.8e17;  // about 5.7 million years either side
     if (std::isfinite(ma) && std::isfinite(mb) && std::fabs(ma) < kPlainMillis && std::fabs(mb) < kPlainMillis) {
         const icu::TimeZone& zone = makeCalendarForNs(zone_, locale_, firstWeekday_, minimumDays_).getTimeZone();
         UErrorCode status = U_ZERO_ERROR;
