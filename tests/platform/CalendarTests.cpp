@@ -256,10 +256,14 @@ TEST_F(CalendarTest, SameDayAnswersAsTheDatesOfBothInstants)
     // decide, as before.
     const ns::Date nan(std::numeric_limits<double>::quiet_NaN());
     EXPECT_EQ(york.isDateInSameDayAsDate(nan, march8), york.components(ymd, nan) == york.components(ymd, march8));
-    for (const double far : {1e15, -1e15, 1.85e14, -1.85e14}) {
-        const ns::Date a(far), b(far + 7 * hour);
-        EXPECT_EQ(york.isDateInSameDayAsDate(a, b), york.components(ymd, a) == york.components(ymd, b)) << far;
-        EXPECT_EQ(york.isDateInSameDayAsDate(a, march8), york.components(ymd, a) == york.components(ymd, march8)) << far;
+    for (const double far : {1e15, -1e15, 1.85e14, -1.85e14, 1.79e14, -1.79e14, 9e18}) {
+        for (const ns::Date other : {ns::Date(far + 7 * hour), ns::Date(far * 3), ns::Date(-far), march8,
+                                     ns::Date(far > 0 ? 1.799e14 : -1.799e14)}) {
+            const ns::Date a(far);
+            EXPECT_EQ(york.isDateInSameDayAsDate(a, other), york.components(ymd, a) == york.components(ymd, other))
+                << far << " / " << other.timeIntervalSince1970();
+            EXPECT_EQ(york.isDateInSameDayAsDate(other, a), york.isDateInSameDayAsDate(a, other));
+        }
     }
 }
 
