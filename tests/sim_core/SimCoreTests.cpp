@@ -297,8 +297,17 @@ TEST_F(SimCoreTest, AnswersFallBackUntilSet)
     core_.setAnswer("ICVPTAppAPI", 1, 67, ns::Value(1));
     EXPECT_EQ(core_.answerFor("ICVPTAppAPI", 1, 67, ns::Value(0)), ns::Value(1));
     EXPECT_EQ(core_.answerFor("ICVPTAppAPI", 3, 67, ns::Value(0)), ns::Value(0));
+    // Interfaces sharing a base and slot answer apart; a new answer replaces
+    // the old one of its own interface only.
+    core_.setAnswer("IKeloMessenger", 1, 67, ns::Value(2));
+    core_.setAnswer("ICVPTAppAPI", 1, 67, ns::Value(3));
+    EXPECT_EQ(core_.answerFor("ICVPTAppAPI", 1, 67, ns::Value(0)), ns::Value(3));
+    EXPECT_EQ(core_.answerFor("IKeloMessenger", 1, 67, ns::Value(0)), ns::Value(2));
+    EXPECT_EQ(core_.answerFor("IKeloMessengerX", 1, 67, ns::Value(0)), ns::Value(0));
+    EXPECT_EQ(core_.answerFor("ICVPTAppAPI", 67, 1, ns::Value(0)), ns::Value(0));
     core_.clearAnswers();
     EXPECT_EQ(core_.answerFor("ICVPTAppAPI", 1, 67, ns::Value(0)), ns::Value(0));
+    EXPECT_EQ(core_.answerFor("IKeloMessenger", 1, 67, ns::Value(0)), ns::Value(0));
 }
 
 TEST_F(SimCoreTest, EventsRunByName)
