@@ -144,7 +144,8 @@ void CallRecorder::recordKept(const std::string* interface, int base, int slot, 
 const std::string* CallRecorder::intern(const char* text)
 {
     const auto address = reinterpret_cast<uintptr_t>(text);
-    NameSlot& slot = nameSlots_[(address ^ address >> 9) % nameSlots_.size()];
+    // Literals lie a few bytes apart: a multiplicative hash spreads them.
+    NameSlot& slot = nameSlots_[(uint64_t(address) * 0x9E3779B97F4A7C15ull) >> (64 - kNameSlotBits)];
     if (slot.address != text || std::strcmp(slot.name->c_str(), text) != 0)
         slot = {text, &*names_.insert(text).first};
     return slot.name;

@@ -206,7 +206,9 @@ private:
         const std::string* name = nullptr;
     };
     std::unordered_set<std::string> names_;
-    std::array<NameSlot, 256> nameSlots_{};
+    // Enough slots that the names of a whole run seldom share one.
+    static constexpr int kNameSlotBits = 11;
+    std::array<NameSlot, size_t(1) << kNameSlotBits> nameSlots_{};
     size_t limit_ = 0;
     mutable uint64_t dropped_ = 0;
     mutable uint64_t firstNumber_ = 0;
