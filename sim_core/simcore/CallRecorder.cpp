@@ -131,10 +131,21 @@ void CallRecorder::recordNamed(const char* interface, int base, int slot, const 
     pending_.push_back({intern(interface), intern(name), base, slot, std::move(arguments)});
 }
 
+void CallRecorder::recordKept(const std::string* interface, int base, int slot, const char* name,
+                              ns::Array&& arguments)
+{
+    if (limit_ > 0) {
+        record({*interface, base, slot, name, std::move(arguments)});
+        return;
+    }
+    pending_.push_back({interface, intern(name), base, slot, std::move(arguments)});
+}
+
 const std::string* CallRecorder::intern(const char* text)
 {
     const auto address = reinterpret_cast<uintptr_t>(text);
-    NameSlot& slot = nameSlots_[(address ^ address >> 9) % nameSlots_.size()];
+    // Literals lie a few bytes apart: a multiplicative hash spreads them.
+    NameSlot& slot = nameSlots_[(uint64_t(address) * 0x9E3779B97F4A7C15ull) >> (64 - kNameSlotBits)];
     if (slot.address != text || std::strcmp(slot.name->c_str(), text) != 0)
         slot = {text, &*names_.insert(text).first};
     return slot.name;

@@ -50,6 +50,11 @@ public:
     // The same record, from the interface's and the operation's names as the
     // simulated core's objects hold them.
     void recordNamed(const char* interface, int base, int slot, const char* name, ns::Array arguments);
+    // The recorder's copy of a name, kept as long as the recorder: an
+    // object recording many calls of one interface finds it once and hands
+    // it to recordKept, which then looks up only the operation's name.
+    const std::string* keptName(const char* text) { return intern(text); }
+    void recordKept(const std::string* interface, int base, int slot, const char* name, ns::Array&& arguments);
 
     // The calls kept, read like a deque: long runs record many calls, and
     // growing never moves those kept. A reference held while more calls are
@@ -201,7 +206,9 @@ private:
         const std::string* name = nullptr;
     };
     std::unordered_set<std::string> names_;
-    std::array<NameSlot, 256> nameSlots_{};
+    // Enough slots that the names of a whole run seldom share one.
+    static constexpr int kNameSlotBits = 11;
+    std::array<NameSlot, size_t(1) << kNameSlotBits> nameSlots_{};
     size_t limit_ = 0;
     mutable uint64_t dropped_ = 0;
     mutable uint64_t firstNumber_ = 0;

@@ -22,7 +22,10 @@ namespace simcore {
 
 void SimAnswerSite::record(int slot, const char* name, ns::Array arguments) const
 {
-    core_.recorder().recordNamed(interface_, base_, slot, name, std::move(arguments));
+    CallRecorder& recorder = core_.recorder();
+    if (!keptInterface_)
+        keptInterface_ = recorder.keptName(interface_);
+    recorder.recordKept(keptInterface_, base_, slot, name, std::move(arguments));
 }
 
 ns::Value SimAnswerSite::answer(int slot, const ns::Value& fallback) const

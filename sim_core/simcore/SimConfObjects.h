@@ -76,6 +76,8 @@ private:
     SimCore& core_;
     const char* interface_;
     int base_;
+    // The recorder's copy of interface_, found at the first call.
+    mutable const std::string* keptInterface_ = nullptr;
 };
 
 // Every change to a simulated participant list (a user joins or leaves, a

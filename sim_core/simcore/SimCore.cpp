@@ -26,6 +26,8 @@
 
 #include "ns/Bundle.h"
 
+#include <algorithm>
+
 namespace simcore {
 
 struct SimCore::ModuleEntry {
@@ -184,7 +186,12 @@ IRnxDeviceUIAPI* SimCore::deviceUI() const
 
 void SimCore::setAnswer(const std::string& interface, int base, int slot, ns::Value answer)
 {
-    answers_[{interface, base, slot}] = std::move(answer);
+    auto& sharing = answers_[answerKey(base, slot)];
+    auto entry = std::find_if(sharing.begin(), sharing.end(), [&](const auto& e) { return e.first == interface; });
+    if (entry == sharing.end())
+        sharing.emplace_back(interface, std::move(answer));
+    else
+        entry->second = std::move(answer);
     // An answer may change what a participant list says.
     simUserListChanged();
 }
@@ -199,8 +206,13 @@ ns::Value SimCore::answerFor(std::string_view interface, int base, int slot, con
 {
     if (answers_.empty())
         return fallback;
-    const auto it = answers_.find(std::tuple<std::string_view, int, int>(interface, base, slot));
-    return it == answers_.end() ? fallback : it->second;
+    const auto found = answers_.find(answerKey(base, slot));
+    if (found == answers_.end())
+        return fallback;
+    for (const auto& [name, answer] : found->second)
+        if (name == interface)
+            return answer;
+    return fallback;
 }
 
 ICVPTAppAPI* SimCore::appAPI()

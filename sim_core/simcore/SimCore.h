@@ -15,13 +15,14 @@
 
 #include "ns/Value.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
-#include <tuple>
+#include <unordered_map>
 #include <vector>
 
 class ICVPTAppAPI;
@@ -150,31 +151,10 @@ private:
     std::unique_ptr<SimRnxConfMgrAPI> confMgrAPI_;
     std::vector<std::unique_ptr<ModuleEntry>> modules_;
     Rnx::CRnxMQServiceImp* service_ = nullptr;
-    // Looked up by every call the modules make: found without a key copy,
-    // and ordered by slot and base before the interface's name, so that a
-    // look-up compares numbers on its way down and names only among the
-    // interfaces that share a slot.
-    struct AnswerOrder {
-        using is_transparent = void;
-        using Key = std::tuple<std::string_view, int, int>;
-        static Key view(const std::tuple<std::string, int, int>& key)
-        {
-            return {std::get<0>(key), std::get<1>(key), std::get<2>(key)};
-        }
-        static const Key& view(const Key& key) { return key; }
-        template <class A, class B>
-        bool operator()(const A& a, const B& b) const
-        {
-            const Key& x = view(a);
-            const Key& y = view(b);
-            if (std::get<2>(x) != std::get<2>(y))
-                return std::get<2>(x) < std::get<2>(y);
-            if (std::get<1>(x) != std::get<1>(y))
-                return std::get<1>(x) < std::get<1>(y);
-            return std::get<0>(x) < std::get<0>(y);
-        }
-    };
-    std::map<std::tuple<std::string, int, int>, ns::Value, AnswerOrder> answers_;
+    // Looked up by every call the modules make: by slot and base in one
+    // hash, then by name among the few interfaces that share both.
+    static uint64_t answerKey(int base, int slot) { return uint64_t(uint32_t(base)) << 32 | uint32_t(slot); }
+    std::unordered_map<uint64_t, std::vector<std::pair<std::string, ns::Value>>> answers_;
     std::map<std::string, EventHandler> events_;
     std::unique_ptr<SimMeetingAnswers> meetingAnswers_;
     std::unique_ptr<SimContactsIntegration> contactsIntegration_;

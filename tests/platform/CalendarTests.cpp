@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -199,6 +200,71 @@ TEST_F(CalendarTest, TodayYesterdayAndTomorrowAreJudgedInTheCalendarsZone)
     }
     EXPECT_TRUE(la.isDateInWeekend(*la.dateFromComponents(ymdhm(2026, 1, 10, 12))));
     EXPECT_FALSE(la.isDateInWeekend(now_));
+}
+
+// Whether two instants share a day is the calendar's own date of each
+// compared: around midnights, across daylight-saving switches (one at
+// midnight, one of half an hour), a day a zone skipped, the change of
+// calendars in 1582, before the epoch and outside the years the calendar
+// clamps to.
+TEST_F(CalendarTest, SameDayAnswersAsTheDatesOfBothInstants)
+{
+    struct Place {
+        const char* zone;
+        ns::DateComponents day;
+    };
+    const std::vector<Place> places = {
+        {"America/New_York", ymdhm(2026, 3, 8)},   {"America/New_York", ymdhm(2026, 11, 1)},
+        {"America/Havana", ymdhm(2026, 3, 8)},     {"America/Havana", ymdhm(2026, 11, 1)},
+        {"Australia/Lord_Howe", ymdhm(2026, 4, 5)}, {"Pacific/Apia", ymdhm(2011, 12, 29)},
+        {"Asia/Kolkata", ymdhm(1582, 10, 4)},      {"UTC", ymdhm(1969, 12, 31)},
+        {"Asia/Tokyo", ymdhm(1, 1, 1)},            {"Europe/London", ymdhm(40000, 6, 1)},
+        {"Europe/Paris", ymdhm(5000000, 6, 1)},   {"Europe/Paris", ymdhm(-5000000, 6, 1)},
+    };
+    const ns::CalendarUnit ymd = ns::CalendarUnit::Year | ns::CalendarUnit::Month | ns::CalendarUnit::Day;
+    const double hour = 3600;
+    const std::vector<double> steps = {-25 * hour, -24 * hour, -23 * hour, -hour, -0.0005, 0, 0.0005, 0.5, hour,
+                                       12 * hour, 23 * hour, 24 * hour, 25 * hour, 47 * hour};
+    for (const auto& place : places) {
+        const ns::Calendar calendar(calendarZone(place.zone), ns::Locale("en_US"));
+        const auto day = calendar.dateFromComponents(place.day);
+        ASSERT_TRUE(day.has_value()) << place.zone;
+        const ns::Date start = calendar.startOfDayForDate(*day);
+        ASSERT_EQ(calendar.component(ns::CalendarUnit::Year, start), *place.day.year) << place.zone;
+        for (const double from : steps)
+            for (const double to : steps) {
+                const ns::Date a = start.dateByAddingTimeInterval(from), b = start.dateByAddingTimeInterval(to);
+                SCOPED_TRACE(std::string(place.zone) + " " + std::to_string(from) + " / " + std::to_string(to));
+                EXPECT_EQ(calendar.isDateInSameDayAsDate(a, b), calendar.components(ymd, a) == calendar.components(ymd, b));
+            }
+    }
+    // Apia went from the 29th to the 31st of December 2011 at midnight.
+    const ns::Calendar apia(calendarZone("Pacific/Apia"), ns::Locale("en_US"));
+    const ns::Date lastOf29th = *apia.dateFromComponents(ymdhm(2011, 12, 29, 23, 59));
+    const ns::Date first31st = lastOf29th.dateByAddingTimeInterval(60);
+    EXPECT_EQ(apia.component(ns::CalendarUnit::Day, first31st), 31);
+    EXPECT_FALSE(apia.isDateInSameDayAsDate(lastOf29th, first31st));
+    EXPECT_TRUE(apia.isDateInSameDayAsDate(first31st, first31st.dateByAddingTimeInterval(23 * hour)));
+    // New York's 8 March 2026 has 23 hours, its 1 November 25.
+    const ns::Calendar york(calendarZone("America/New_York"), ns::Locale("en_US"));
+    const ns::Date march8 = *york.dateFromComponents(ymdhm(2026, 3, 8));
+    EXPECT_TRUE(york.isDateInSameDayAsDate(march8, march8.dateByAddingTimeInterval(23 * hour - 1)));
+    EXPECT_FALSE(york.isDateInSameDayAsDate(march8, march8.dateByAddingTimeInterval(23 * hour)));
+    const ns::Date november1 = *york.dateFromComponents(ymdhm(2026, 11, 1));
+    EXPECT_TRUE(york.isDateInSameDayAsDate(november1, november1.dateByAddingTimeInterval(25 * hour - 1)));
+    // Not a time, or past what the calendar tells apart: the dates' fields
+    // decide, as before.
+    const ns::Date nan(std::numeric_limits<double>::quiet_NaN());
+    EXPECT_EQ(york.isDateInSameDayAsDate(nan, march8), york.components(ymd, nan) == york.components(ymd, march8));
+    for (const double far : {1e15, -1e15, 1.85e14, -1.85e14, 1.79e14, -1.79e14, 9e18}) {
+        for (const ns::Date other : {ns::Date(far + 7 * hour), ns::Date(far * 3), ns::Date(-far), march8,
+                                     ns::Date(far > 0 ? 1.799e14 : -1.799e14)}) {
+            const ns::Date a(far);
+            EXPECT_EQ(york.isDateInSameDayAsDate(a, other), york.components(ymd, a) == york.components(ymd, other))
+                << far << " / " << other.timeIntervalSince1970();
+            EXPECT_EQ(york.isDateInSameDayAsDate(other, a), york.isDateInSameDayAsDate(a, other));
+        }
+    }
 }
 
 // Each thread keeps the calendar of its last operation; operations in turn

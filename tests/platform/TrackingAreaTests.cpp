@@ -2,6 +2,7 @@
 
 #include "ns/Cursor.h"
 #include "ns/Image.h"
+#include "ns/PointerTracker.h"
 
 #include <functional>
 
@@ -81,6 +82,116 @@ TEST_F(TrackingAreaTest, CrossingIntoAnotherWindowExitsBeforeEntering)
     moveTo(351, 200);
     EXPECT_EQ(takeTracking(), (Log{"two<", "one>"}));
     EXPECT_EQ(app().windowUnderPoint({351, 200}), window.get());
+}
+
+// Areas of a window the pointer is not over still take their starting state
+// when they come, and those inside still end: a new area there is entered
+// when the pointer comes to it, and one assumed inside gets its exit.
+TEST_F(TrackingAreaTest, AreasOfAWindowAwayFromThePointerStartAndEndThere)
+{
+    addView(content(), "one", ns::Rect(0, 0, 400, 300))->track(kHover | InVisibleRect);
+    auto other = showWindow(ns::Rect(600, 100, 300, 200), "other");
+    moveTo(150, 150);
+    EXPECT_EQ(takeTracking(), (Log{"one>"}));
+    auto box = addView(other->contentView(), "box", ns::Rect(0, 0, 100, 100));
+    auto inner = addView(box.get(), "inner", ns::Rect(10, 10, 50, 50));
+    inner->track(kHover | InVisibleRect);
+    auto assumed = addView(other->contentView(), "assumed", ns::Rect(200, 0, 50, 50));
+    assumed->track(kHover | InVisibleRect | AssumeInside);
+    moveTo(151, 150);
+    EXPECT_EQ(takeTracking(), (Log{"assumed<"}));
+    // Hidden and shown again away from the pointer: nothing to tell.
+    box->setHidden(true);
+    box->setHidden(false);
+    moveTo(152, 150);
+    EXPECT_EQ(takeTracking(), Log{});
+    moveTo(620, 120);
+    EXPECT_EQ(takeTracking(), (Log{"one<", "inner>"}));
+    box->setHidden(true);
+    EXPECT_EQ(takeTracking(), (Log{"inner<"}));
+    box->setHidden(false);
+    moveTo(621, 120);
+    EXPECT_EQ(takeTracking(), (Log{"inner>"}));
+}
+
+// The views the tracking walks are those holding areas and their
+// ancestors, in drawing order, through every kind of change of the trees:
+// the list kept as views come and go equals a walk of the whole tree.
+TEST_F(TrackingAreaTest, TheTrackedViewsFollowEveryChangeOfTheTrees)
+{
+    auto other = showWindow(ns::Rect(600, 100, 300, 200), "other");
+    auto hasAreas = [](const ns::View& v) { return !v.trackingAreas().empty(); };
+    std::vector<ns::Ref<LoggingView>> views;
+    uint32_t state = 12345;
+    auto next = [&](uint32_t n) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 8) % n;
+    };
+    auto anyParent = [&]() -> ns::View* {
+        const uint32_t pick = next(uint32_t(views.size()) + 2);
+        if (pick == 0)
+            return content();
+        if (pick == 1)
+            return other->contentView();
+        return views[pick - 2].get();
+    };
+    auto sameNodes = [&](ns::View* root, const std::vector<ns::ViewTreeNode>& kept) {
+        const auto walked = ns::PointerTracker::collectViews(root, hasAreas);
+        if (walked.size() != kept.size())
+            return false;
+        for (size_t i = 0; i < walked.size(); ++i)
+            if (walked[i].view.lock() != kept[i].view.lock() || walked[i].parent != kept[i].parent)
+                return false;
+        return true;
+    };
+    for (int step = 0; step < 600; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        const uint32_t what = views.size() < 4 ? 0 : next(8);
+        LoggingView* view = views.empty() ? nullptr : views[next(uint32_t(views.size()))].get();
+        switch (what) {
+        case 0:
+        case 1:  // a new view somewhere, or left out of any window
+            views.push_back(ns::make<LoggingView>("v" + std::to_string(step), ns::Rect(next(300), next(200), 40, 40),
+                                                  &tracking, &input));
+            if (next(4) != 0) {
+                ns::View* parent = anyParent();
+                if (parent != views.back().get() && !parent->isDescendantOf(views.back().get()))
+                    parent->addSubview(views.back());
+            }
+            break;
+        case 2:  // moved under another parent, maybe in the other window
+            if (ns::View* parent = anyParent(); parent != view && !parent->isDescendantOf(view))
+                parent->addSubview(ns::refOf(view));
+            break;
+        case 3:
+            view->removeFromSuperview();
+            break;
+        case 4:  // to the front of its siblings, or behind them all
+            if (ns::View* parent = view->superview())
+                parent->addSubview(ns::refOf(view), next(2) ? ns::WindowOrderingMode::Above : ns::WindowOrderingMode::Below,
+                                   nullptr);
+            break;
+        case 5:
+        case 6:
+            view->track(kHover | InVisibleRect);
+            break;
+        case 7:
+            if (!view->trackingAreas().empty())
+                view->removeTrackingArea(view->trackingAreas()[next(uint32_t(view->trackingAreas().size()))].get());
+            else
+                view->setHidden(!view->isHidden());
+            break;
+        }
+        if (step % 7 == 0)
+            moveTo(100 + next(900), 100 + next(300));
+        ASSERT_TRUE(sameNodes(content(), window->trackingNodes()));
+        ASSERT_TRUE(sameNodes(other->contentView(), other->trackingNodes()));
+        for (const auto& v : views) {
+            if (!v->superview()) {
+                ASSERT_TRUE(sameNodes(v.get(), ns::PointerTracker::collectTrackedViews(v.get())));
+            }
+        }
+    }
 }
 
 TEST_F(TrackingAreaTest, AnAreaThatStopsCountingGetsItsExitAtOnce)

@@ -179,14 +179,18 @@ TEST(CallRecorderTest, ALimitKeepsTheLatestCallsAndCountsTheDropped)
 TEST(CallRecorderTest, CountsAndLookUpsAnswerForTheCallsKept)
 {
     // Operations that share a base and slot or an interface, recorded in a
-    // fixed shuffled order and through both forms of recording, under no
-    // limit, then a limit, then after a clear: every answer matches a walk
-    // over the calls kept.
+    // fixed shuffled order and through the three forms of recording (the
+    // kept interface names taken once, before any call and any clear),
+    // under no limit, then a limit, then after a clear: every answer
+    // matches a walk over the calls kept.
     const simcore::RecordedCall kinds[] = {{"ICVPTAppAPI", 1, 5, "A", {}},
                                            {"ICVPTAppAPI", 2, 5, "B", {}},
                                            {"IKeloMessenger", 1, 5, "C", {}},
                                            {"IKeloMessenger", 0, 9, "D", {}}};
     simcore::CallRecorder recorder;
+    std::vector<const std::string*> keptInterfaces;
+    for (const auto& kind : kinds)
+        keptInterfaces.push_back(recorder.keptName(kind.interface.c_str()));
     // Counts and look-ups come first, while calls are still pending: they
     // answer without turning them into the record.
     const auto expectAnswersMatchTheRecord = [&] {
@@ -212,11 +216,15 @@ TEST(CallRecorderTest, CountsAndLookUpsAnswerForTheCallsKept)
     const auto recordSome = [&](int calls) {
         for (int i = 0; i < calls; ++i) {
             state = state * 1103515245u + 12345u;
-            const simcore::RecordedCall& kind = kinds[(state >> 16) % 4];
+            const size_t k = (state >> 16) % 4;
+            const simcore::RecordedCall& kind = kinds[k];
             if (state >> 30 == 0) {
                 simcore::RecordedCall call = kind;
                 call.arguments.push_back(ns::Value(int64_t(i)));
                 recorder.record(std::move(call));
+            } else if (state >> 30 == 1) {
+                recorder.recordKept(keptInterfaces[k], kind.base, kind.slot, kind.name.c_str(),
+                                    {ns::Value(int64_t(i))});
             } else {
                 recorder.recordNamed(kind.interface.c_str(), kind.base, kind.slot, kind.name.c_str(),
                                      {ns::Value(int64_t(i))});
@@ -289,8 +297,17 @@ TEST_F(SimCoreTest, AnswersFallBackUntilSet)
     core_.setAnswer("ICVPTAppAPI", 1, 67, ns::Value(1));
     EXPECT_EQ(core_.answerFor("ICVPTAppAPI", 1, 67, ns::Value(0)), ns::Value(1));
     EXPECT_EQ(core_.answerFor("ICVPTAppAPI", 3, 67, ns::Value(0)), ns::Value(0));
+    // Interfaces sharing a base and slot answer apart; a new answer replaces
+    // the old one of its own interface only.
+    core_.setAnswer("IKeloMessenger", 1, 67, ns::Value(2));
+    core_.setAnswer("ICVPTAppAPI", 1, 67, ns::Value(3));
+    EXPECT_EQ(core_.answerFor("ICVPTAppAPI", 1, 67, ns::Value(0)), ns::Value(3));
+    EXPECT_EQ(core_.answerFor("IKeloMessenger", 1, 67, ns::Value(0)), ns::Value(2));
+    EXPECT_EQ(core_.answerFor("IKeloMessengerX", 1, 67, ns::Value(0)), ns::Value(0));
+    EXPECT_EQ(core_.answerFor("ICVPTAppAPI", 67, 1, ns::Value(0)), ns::Value(0));
     core_.clearAnswers();
     EXPECT_EQ(core_.answerFor("ICVPTAppAPI", 1, 67, ns::Value(0)), ns::Value(0));
+    EXPECT_EQ(core_.answerFor("IKeloMessenger", 1, 67, ns::Value(0)), ns::Value(0));
 }
 
 TEST_F(SimCoreTest, EventsRunByName)

@@ -296,6 +296,40 @@ Date Calendar::startOfDayForDate(Date date) const
 
 bool Calendar::isDateInSameDayAsDate(Date a, Date b) const
 {
+    // The calendar numbers a day as the whole days from the epoch to the
+    // local time (the instant plus its zone's offset then), and its date
+    // follows from that number alone: equal numbers are the same date. Two
+    // offsets cost a fraction of working out both dates, which row refreshes
+    // do for every row.
+    const double ma = icu_detail::toUDate(a.timeIntervalSince1970());
+    const double mb = icu_detail::toUDate(b.timeIntervalSince1970());
+    constexpr double kDayMillis = 86400000.0;
+    // The calendar takes every time within about 5.8 million years either
+    // side as it is, and none past it (it holds them at its bound or
+    // refuses them): below kPlainMillis a time is taken as it is, above
+    // kBeyondMillis it is not.
+    constexpr double kPlainMillis = 1.8e17;
+    constexpr double kBeyondMillis = 1.9e17;
+    if (std::isfinite(ma) && std::isfinite(mb)) {
+        const bool plainA = std::fabs(ma) < kPlainMillis, plainB = std::fabs(mb) < kPlainMillis;
+        const bool beyondA = std::fabs(ma) > kBeyondMillis, beyondB = std::fabs(mb) > kBeyondMillis;
+        if (plainA && plainB) {
+            const icu::TimeZone& zone = makeCalendarForNs(zone_, locale_, firstWeekday_, minimumDays_).getTimeZone();
+            UErrorCode status = U_ZERO_ERROR;
+            int32_t rawA = 0, dstA = 0, rawB = 0, dstB = 0;
+            zone.getOffset(ma, false, rawA, dstA, status);
+            zone.getOffset(mb, false, rawB, dstB, status);
+            if (U_SUCCESS(status))
+                return std::floor((ma + rawA + dstA) / kDayMillis) == std::floor((mb + rawB + dstB) / kDayMillis);
+        }
+        // A time taken as it is and one past the bound: whether held there
+        // or refused, the second has no date within a day of the first.
+        if ((plainA && beyondB) || (beyondA && plainB))
+            return false;
+        // Both past the same bound: held at it, or both refused, alike.
+        if (beyondA && beyondB && (ma > 0) == (mb > 0))
+            return true;
+    }
     const CalendarUnit units = CalendarUnit::Year | CalendarUnit::Month | CalendarUnit::Day;
     return components(units, a) == components(units, b);
 }

@@ -73,6 +73,31 @@ std::vector<ViewTreeNode> PointerTracker::collectViews(View* root, bool (*intere
     return out;
 }
 
+std::vector<ViewTreeNode> PointerTracker::collectTrackedViews(View* root)
+{
+    std::vector<ViewTreeNode> out;
+    if (!root || root->trackedInSubtree_ == 0)
+        return out;
+    // Every view reached holds areas or has a descendant that does, so the
+    // walk's own order is the list.
+    struct Item {
+        View* view;
+        int parent;
+    };
+    std::vector<Item> stack{{root, -1}};
+    while (!stack.empty()) {
+        const Item item = stack.back();
+        stack.pop_back();
+        const int index = int(out.size());
+        out.push_back({weakRef(item.view), item.parent});
+        const auto& subviews = item.view->subviews();
+        for (auto it = subviews.rbegin(); it != subviews.rend(); ++it)
+            if ((*it)->trackedInSubtree_ > 0)
+                stack.push_back({it->get(), index});
+    }
+    return out;
+}
+
 std::vector<ViewProbe> PointerTracker::probe(const std::vector<ViewTreeNode>& nodes, Point pointInWindow)
 {
     std::vector<ViewProbe> out(nodes.size());
@@ -240,6 +265,48 @@ void PointerTracker::runPass()
                 changes.push_back({area, p.view, window, p.depth, target});
         };
         const auto& nodes = window->trackingNodes();
+        // Probes of single views and their ancestors, each computed once
+        // from its parent's as probe() does, so many views in one deep
+        // chain cost no more than one walk.
+        std::unordered_map<int, ViewProbe> probed;
+        auto probeOf = [&](int node) -> const ViewProbe& {
+            std::vector<int> path;
+            int i = node;
+            for (; i >= 0 && !probed.count(i); i = nodes[size_t(i)].parent)
+                path.push_back(i);
+            const ViewProbe* parent = i >= 0 ? &probed[i] : nullptr;
+            for (auto it = path.rbegin(); it != path.rend(); ++it) {
+                ViewProbe p;
+                p.view = nodes[size_t(*it)].view.lock();
+                p.depth = parent ? parent->depth + 1 : 0;
+                if (!p.view || (parent && !parent->view)) {
+                    p.hidden = true;
+                } else {
+                    const View& view = *p.view;
+                    p.hidden = view.isHidden() || (parent && parent->hidden);
+                    p.point = view.pointFromSuperview(parent ? parent->point : point);
+                    p.visible = parent ? intersectionRect(view.bounds(), view.rectFromSuperview(intersectionRect(
+                                                                              parent->visible, view.frame())))
+                                       : view.bounds();
+                }
+                parent = &(probed[*it] = std::move(p));
+            }
+            return probed[node];
+        };
+        if (!isPointerWindow) {
+            // No area here holds the pointer, so only new areas (their
+            // starting state) and those inside (their exit) can change:
+            // those are probed, in the walk's order, and no other.
+            for (size_t i = 0; i < nodes.size(); ++i) {
+                const Ref<View> view = nodes[i].view.lock();
+                if (!view)
+                    continue;
+                for (const auto& area : view->trackingAreas())
+                    if (!area->initialized_ || area->inside_)
+                        evaluate(probeOf(int(i)), area);
+            }
+            continue;
+        }
         std::vector<TrackingAreaIndex::Hit> hits;
         const TrackingAreaIndex* index = nullptr;
         if (isPointerWindow && window->trackingNodesGeneration() == generationBefore) {
@@ -266,34 +333,6 @@ void PointerTracker::runPass()
             hits.erase(std::unique(hits.begin(), hits.end(),
                                    [](const auto& a, const auto& b) { return !(a < b) && !(b < a); }),
                        hits.end());
-            // Probes of the hit views and their ancestors, each computed once
-            // from its parent's as probe() does, so many hits in one deep
-            // chain cost no more than one walk.
-            std::unordered_map<int, ViewProbe> probed;
-            auto probeOf = [&](int node) -> const ViewProbe& {
-                std::vector<int> path;
-                int i = node;
-                for (; i >= 0 && !probed.count(i); i = nodes[size_t(i)].parent)
-                    path.push_back(i);
-                const ViewProbe* parent = i >= 0 ? &probed[i] : nullptr;
-                for (auto it = path.rbegin(); it != path.rend(); ++it) {
-                    ViewProbe p;
-                    p.view = nodes[size_t(*it)].view.lock();
-                    p.depth = parent ? parent->depth + 1 : 0;
-                    if (!p.view || (parent && !parent->view)) {
-                        p.hidden = true;
-                    } else {
-                        const View& view = *p.view;
-                        p.hidden = view.isHidden() || (parent && parent->hidden);
-                        p.point = view.pointFromSuperview(parent ? parent->point : point);
-                        p.visible = parent ? intersectionRect(view.bounds(), view.rectFromSuperview(intersectionRect(
-                                                                                  parent->visible, view.frame())))
-                                           : view.bounds();
-                    }
-                    parent = &(probed[*it] = std::move(p));
-                }
-                return probed[node];
-            };
             for (const auto& hit : hits) {
                 const ViewProbe& p = probeOf(hit.node);
                 if (!p.view)

@@ -107,6 +107,9 @@ public:
     // The views under root (root included) for which interesting() holds,
     // with their ancestors.
     static std::vector<ViewTreeNode> collectViews(View* root, bool (*interesting)(const View&));
+    // The same for the views holding tracking areas, walking only the
+    // subtrees that hold some.
+    static std::vector<ViewTreeNode> collectTrackedViews(View* root);
     static std::vector<ViewProbe> probe(const std::vector<ViewTreeNode>& nodes, Point pointInWindow);
     // Hands a tracking event to its area's owner.
     static void sendToOwner(Event& event);

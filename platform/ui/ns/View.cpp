@@ -183,6 +183,7 @@ void View::insertSubview(Ref<View> view, size_t index)
     subviewsChanged_ = true;
     subviewGeometryDidChange();
     view->superview_ = std::static_pointer_cast<View>(shared_from_this());
+    addTrackedInSubtree(ptrdiff_t(view->trackedInSubtree_));
     view->setNextResponder(this);
     bool windowChanged = view->window() != w;
     if (windowChanged)
@@ -228,6 +229,7 @@ void View::detachSubview(View* view)
     forgetWaiting(keep.get());
     subviewsChanged_ = true;
     subviewGeometryDidChange();
+    addTrackedInSubtree(-ptrdiff_t(keep->trackedInSubtree_));
     keep->superview_.reset();
     keep->setNextResponder(nullptr);
     if (w) {
@@ -634,7 +636,7 @@ void View::setHidden(bool hidden)
         parent->subviewDidChangeHidden(this);
     }
     if (Window* w = window())
-        w->viewHierarchyDidChange();
+        w->viewVisibilityDidChange();
     updateTrackingAreas();
     didChangeBindableValue("hidden");
 }
@@ -1358,17 +1360,30 @@ void View::addTrackingArea(Ref<TrackingArea> area)
     if (!area || std::find(trackingAreas_.begin(), trackingAreas_.end(), area) != trackingAreas_.end())
         return;
     trackingAreas_.push_back(std::move(area));
+    if (trackingAreas_.size() == 1)
+        addTrackedInSubtree(1);
     if (Window* w = window())
         w->trackingAreasDidChange();
 }
 
 void View::removeTrackingArea(TrackingArea* area)
 {
+    const bool had = !trackingAreas_.empty();
     trackingAreas_.erase(std::remove_if(trackingAreas_.begin(), trackingAreas_.end(),
                                         [&](const Ref<TrackingArea>& a) { return a.get() == area; }),
                          trackingAreas_.end());
+    if (had && trackingAreas_.empty())
+        addTrackedInSubtree(-1);
     if (Window* w = window())
         w->trackingAreasDidChange();
+}
+
+void View::addTrackedInSubtree(ptrdiff_t delta)
+{
+    if (delta == 0)
+        return;
+    for (View* v = this; v; v = v->superview())
+        v->trackedInSubtree_ = size_t(ptrdiff_t(v->trackedInSubtree_) + delta);
 }
 
 void View::addCursorRect(Rect rect, CursorKind cursor)

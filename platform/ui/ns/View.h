@@ -574,6 +574,10 @@ private:
     float hugging_[2] = {250, 250};
     float compressionResistance_[2] = {750, 750};
     std::vector<Ref<TrackingArea>> trackingAreas_;
+    // The views of this subtree (this one included) holding tracking areas:
+    // collecting a window's tracked views skips the subtrees holding none.
+    size_t trackedInSubtree_ = 0;
+    void addTrackedInSubtree(ptrdiff_t delta);
     std::vector<CursorRect> cursorRects_;
     Weak<View> nextKeyView_;
     Weak<View> previousKeyView_;

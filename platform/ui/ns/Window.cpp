@@ -20,6 +20,7 @@
 #include "ns/Sound.h"
 #include "ns/TextView.h"
 #include "ns/Thread.h"
+#include "ns/TrackingAreaIndex.h"
 #include "ns/View.h"
 #include "ns/ViewRecording.h"
 #include "ns/WindowTreeDump.h"
@@ -1110,6 +1111,19 @@ void Window::viewHierarchyDidChange()
     cursorRectsAllInvalid_ = true;
     trackingAreasDidChange();
     // A view that left or hid may have had the pointer inside.
+    Application::shared().pointerTracker().checkExits();
+}
+
+void Window::viewVisibilityDidChange()
+{
+    keyViewLoopDirty_ = true;
+    cursorRectsAllInvalid_ = true;
+    // The views holding areas are the same ones; where their areas show is
+    // not, so only the index of where they lie is made again.
+    if (trackingIndex_)
+        trackingIndex_->valid = false;
+    Application::shared().pointerTracker().setNeedsRefresh();
+    // A view that hid may have had the pointer inside.
     Application::shared().pointerTracker().checkExits();
 }
 

@@ -406,6 +406,8 @@ public:
     TextView* fieldEditor(bool createFlag, Object* forObject);
     // Internal: a view tree changed (views added or removed).
     void viewHierarchyDidChange();
+    // Internal: a view of the tree was hidden or shown.
+    void viewVisibilityDidChange();
     void viewWillLeaveWindow(View* view);
     // Internal: a subtree joined or is about to leave this window's view tree.
     void viewTreeDidJoin(View* view);

@@ -22,11 +22,6 @@ namespace {
 // again is cheaper than the bookkeeping (a layout pass moves many views).
 constexpr size_t kWindowCursorInvalidLimit = 32;
 
-bool windowViewHasTrackingAreas(const View& view)
-{
-    return !view.trackingAreas().empty();
-}
-
 bool windowViewHasCursorRects(const View& view)
 {
     return !view.cursorRects().empty();
@@ -365,7 +360,7 @@ const std::vector<ViewTreeNode>& Window::trackingNodes()
 {
     if (trackingNodesDirty_) {
         trackingNodesDirty_ = false;
-        trackingNodes_ = PointerTracker::collectViews(contentView_.get(), windowViewHasTrackingAreas);
+        trackingNodes_ = PointerTracker::collectTrackedViews(contentView_.get());
         ++trackingNodesGeneration_;
     }
     return trackingNodes_;
