@@ -65,6 +65,15 @@ void KLShareManager::showShareMessagePannel(const std::string& sessionId, const 
     show(window);
 }
 
+void KLShareManager::showFileSharePannelForRow(const KLChatFileItemInfo* row, ns::Window* window)
+{
+    const KLChatFileItem* file = row ? row->fileItem.get() : nullptr;
+    if (!file)
+        return;
+    if (KLShareManager* manager = shareInstance())
+        manager->showFileSharePannelByFileId(file->webID, std::string(), window);
+}
+
 void KLShareManager::showFileSharePannelByFileId(const std::string& webFileId, const std::string& sessionId,
                                                  ns::Window* window)
 {

@@ -12,6 +12,7 @@
 #include <string>
 
 class KLChatFileItem;
+class KLChatFileItemInfo;
 class KLShareViewController;
 namespace ns {
 class Window;
@@ -30,6 +31,9 @@ public:
     static void showShareMessagePannelBySessionId(const std::string& sessionId, const std::string& msgId,
                                                   ns::Window* window);
     void showShareMessagePannel(const std::string& sessionId, const std::string& msgId, ns::Window* window);
+    // The shared manager's file share panel for a file list row's file, to
+    // any chat; nothing without a manager or a file.
+    static void showFileSharePannelForRow(const KLChatFileItemInfo* row, ns::Window* window);
     void showFileSharePannelByFileId(const std::string& webFileId, const std::string& sessionId, ns::Window* window);
     void showFileSharePannelBySessionID(const std::string& sessionId, const std::string& msgId, ns::Window* window);
     void showFileSharePannelByFileItem(const ns::Ref<KLChatFileItem>& fileItem, const std::string& sessionId,

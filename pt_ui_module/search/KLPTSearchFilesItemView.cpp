@@ -463,12 +463,8 @@ void KLPTSearchFilesItemView::applySelectionLook()
 
 void KLPTSearchFilesItemView::share(ns::Object* /*sender*/)
 {
-    const KLChatFileItem* file = itemInfo ? itemInfo->fileItem.get() : nullptr;
-    if (!file)
-        return;
     auto protect = ns::protect(this);
-    if (KLShareManager* manager = KLShareManager::shareInstance())
-        manager->showFileSharePannelByFileId(file->webID, std::string(), window());
+    KLShareManager::showFileSharePannelForRow(itemInfo.get(), window());
 }
 
 // --- Menu -------------------------------------------------------------------------------------------

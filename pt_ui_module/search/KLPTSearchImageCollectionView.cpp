@@ -75,12 +75,8 @@ void KLPTSearchImageCollectionItem::mouseExited(ns::Event& /*event*/)
 
 void KLPTSearchImageCollectionItem::share(ns::Object* /*sender*/)
 {
-    const KLChatFileItem* file = itemInfo ? itemInfo->fileItem.get() : nullptr;
-    if (!file)
-        return;
     auto protect = ns::protect(this);
-    if (KLShareManager* manager = KLShareManager::shareInstance())
-        manager->showFileSharePannelByFileId(file->webID, std::string(), window());
+    KLShareManager::showFileSharePannelForRow(itemInfo.get(), window());
 }
 
 void KLPTSearchImageCollectionItem::deleteConfirmed()

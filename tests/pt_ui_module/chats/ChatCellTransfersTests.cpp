@@ -24,6 +24,7 @@
 #include "ns/RecordingWorkspaceBackend.h"
 #include "ns/TextStorage.h"
 #include "ns/Workspace.h"
+#include "support/TinyPng.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -467,16 +468,7 @@ TEST_F(ChatCellTransfersTest, PicturesOpenWhenHereAndDownloadOnceOtherwise)
 TEST_F(ChatCellTransfersTest, AnimatedImagesShowFivePartsFollowTheirStatusAndRememberCollapse)
 {
     const std::string gif = (folder_ / "g.png").string();
-    {
-        static const unsigned char kPng[] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49,
-                                             0x48, 0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06,
-                                             0x00, 0x00, 0x00, 0x1F, 0x15, 0xC4, 0x89, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x44,
-                                             0x41, 0x54, 0x78, 0x9C, 0x63, 0xF8, 0xCF, 0xC0, 0xF0, 0x1F, 0x00, 0x05, 0x00,
-                                             0x01, 0xFF, 0x89, 0x99, 0x3D, 0x1D, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E,
-                                             0x44, 0xAE, 0x42, 0x60, 0x82};
-        std::ofstream out(gif, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(kPng), sizeof kPng);
-    }
+    testsupport::writeTinyPng(gif);
     fire("im-content", {"giphy", "g1", "big-path=" + gif, "tags=cats"});
     fire("im-content", {"giphy", "g2"});
     store("shown", {"type=12", "body=[GIF]", "giphy=g1"});

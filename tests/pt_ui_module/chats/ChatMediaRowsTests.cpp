@@ -38,6 +38,7 @@
 #include "KCommonUI/KXBundleHelper.h"
 
 #include "ns/Color.h"
+#include "support/TinyPng.h"
 #include "ns/Application.h"
 #include "ns/Event.h"
 #include "ns/Font.h"
@@ -92,18 +93,6 @@ protected:
         return count;
     }
 
-    // A 1x1 PNG.
-    static void writePng(const std::string& path)
-    {
-        static const unsigned char kPng[] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49,
-                                             0x48, 0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06,
-                                             0x00, 0x00, 0x00, 0x1F, 0x15, 0xC4, 0x89, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x44,
-                                             0x41, 0x54, 0x78, 0x9C, 0x63, 0xF8, 0xCF, 0xC0, 0xF0, 0x1F, 0x00, 0x05, 0x00,
-                                             0x01, 0xFF, 0x89, 0x99, 0x3D, 0x1D, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E,
-                                             0x44, 0xAE, 0x42, 0x60, 0x82};
-        std::ofstream out(path, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(kPng), sizeof kPng);
-    }
 
     std::filesystem::path folder_;
     std::string localFile_;
@@ -220,7 +209,7 @@ TEST_F(ChatMediaRowsTest, FileRatioComesFromUploadPercentElseTransferredShare)
 TEST_F(ChatMediaRowsTest, PicturesShowPreviewElseFileElseWaitForTheirDownload)
 {
     const std::string picture = (folder_ / "p.png").string();
-    writePng(picture);
+    testsupport::writeTinyPng(picture);
     store("preview", {"type=1", "body=[Image]", "preview-path=" + picture, "preview-downloaded=1"});
     store("missing", {"type=1", "body=[Image]"});
     store("sticker", {"type=6", "body=[Image]"});
@@ -271,8 +260,8 @@ TEST_F(ChatMediaRowsTest, LinkPreviewsShowAsOneCellWithTheirDownloadedPictures)
 {
     const std::string picture = (folder_ / "page.png").string();
     const std::string favicon = (folder_ / "icon.png").string();
-    writePng(picture);
-    writePng(favicon);
+    testsupport::writeTinyPng(picture);
+    testsupport::writeTinyPng(favicon);
     store("link", {"body=Look at https://corvane.example/a"});
     KLChatSessionContentViewCtrl* list = open();
     KLChatMsgItemView* view = rowView(list, "link");
@@ -813,7 +802,7 @@ TEST_F(MessagePointerTest, AClickGoesToTheHandlerOfTheCellKindUnderIt)
     ASSERT_TRUE(backend);
     backend->clearEvents();
     const std::string picture = (folder_ / "mine.png").string();
-    writePng(picture);
+    testsupport::writeTinyPng(picture);
     for (const std::string& path : {picture + ".gone", picture}) {
         PointerTextView* view = showCell(nullptr, 6);
         view->setIsMe(true);

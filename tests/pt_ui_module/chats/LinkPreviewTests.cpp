@@ -19,6 +19,7 @@
 #include "simcore/SimMessengerServices.h"
 
 #include "ns/UserDefaults.h"
+#include "support/TinyPng.h"
 
 #include <filesystem>
 #include <fstream>
@@ -84,18 +85,6 @@ protected:
             for (const auto& preview : cell->previews())
                 titles.push_back(preview.title);
         return titles;
-    }
-    // A 1x1 PNG, as the core writes a downloaded picture.
-    static void writePng(const std::string& path)
-    {
-        static const unsigned char kPng[] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49,
-                                             0x48, 0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06,
-                                             0x00, 0x00, 0x00, 0x1F, 0x15, 0xC4, 0x89, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x44,
-                                             0x41, 0x54, 0x78, 0x9C, 0x63, 0xF8, 0xCF, 0xC0, 0xF0, 0x1F, 0x00, 0x05, 0x00,
-                                             0x01, 0xFF, 0x89, 0x99, 0x3D, 0x1D, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E,
-                                             0x44, 0xAE, 0x42, 0x60, 0x82};
-        std::ofstream out(path, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(kPng), sizeof kPng);
     }
     size_t callsNamed(const char* name)
     {
@@ -316,7 +305,7 @@ TEST_F(LinkPreviewTest, APreviewPictureIsAskedForOnceAndShownWhenItArrives)
     ASSERT_FALSE(place.empty());
     ASSERT_EQ(callsNamed("DownloadLinkPreviewImage"), 1u) << "once however often the row was laid out";
     core().recorder().clear();
-    writePng(place);
+    testsupport::writeTinyPng(place);
     fire("im-callback", {"172", "0", "sim-link-1"});
     list->updateMessageWithID("first");
     runFor(0.6);
