@@ -10,6 +10,7 @@
 // fields the row's sizing changes; it is flipped (y grows downwards).
 // Owned by its row (KLChatMsgItemView); main thread only.
 
+#include "ns/Range.h"
 #include "ns/View.h"
 
 #include <string>

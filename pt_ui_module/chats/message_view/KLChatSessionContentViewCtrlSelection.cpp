@@ -13,6 +13,7 @@
 #include "chats/composer/KLChatEditMessageViewController.h"
 #include "contacts/KLUserAvatarView.h"
 #include "im_bridge/KLMessageAdapter.h"
+#include "KCommonUI/KLBaseViews.h"
 #include "KCommonUI/KLViewExtensions.h"
 #include "main_window/KLMasterWindow.h"
 #include "ns/Application.h"
