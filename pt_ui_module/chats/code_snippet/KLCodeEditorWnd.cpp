@@ -11,6 +11,7 @@
 #include "KCommonUI/KLPopupAlertViewController.h"
 #include "KCommonUI/KXBundleHelper.h"
 #include "ns/Event.h"
+#include "ns/Perform.h"
 
 KLCodeEditorWnd::KLCodeEditorWnd(ns::Rect contentRect, uint64_t /*styleMask*/, bool isReadOnly)
     : ns::Window(contentRect, ns::WindowStyleMask::Borderless), isReadOnly_(isReadOnly)
@@ -175,8 +176,9 @@ void KLCodeEditorWnd::askBeforeDiscarding(std::function<void()> discard)
         if (auto controller = weakPopup.lock())
             controller->dismiss();
         ns::Ref<KLCodeEditorWnd> self = weakSelf.lock();
+        // After the click is over: the button's window goes with it.
         if (self && index == KLPopupAlertViewController::kConfirmIndex && discard)
-            discard();
+            ns::perform(self.get(), "discardUnsavedWork", 0, discard);
     });
     // Asked over the editor itself: its host's slot lies under it.
     KLInvisiblePlainWindow::dismissAlertView(popup->view());

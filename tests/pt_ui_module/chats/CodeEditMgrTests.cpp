@@ -384,6 +384,7 @@ TEST_F(CodeEditMgrTest, OneWindowOfItsMinimumSizeHoldsTheViewAndServesOneChatAtA
     EXPECT_EQ(question->view()->window(), window);
     ASSERT_TRUE(question->confirmButton());
     question->confirmButton()->performClick();
+    runFor(0.1);
     EXPECT_FALSE(question->isShown());
     EXPECT_EQ(window->attachedSession(), kOtherChat);
     EXPECT_EQ(window_->alertWindow(), window);

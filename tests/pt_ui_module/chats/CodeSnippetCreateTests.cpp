@@ -292,6 +292,7 @@ TEST_F(CodeSnippetCreateTest, CancelOrEscapeWithUnsentWorkAsksBeforeDiscardingIt
         question = discardQuestion(window);
         ASSERT_TRUE(question && question->confirmButton());
         question->confirmButton()->performClick();
+        runFor(0.1);
         EXPECT_FALSE(window->isVisible());
         EXPECT_EQ(window->attachedSession(), "");
         EXPECT_EQ(window_->alertWindow(), nullptr);
@@ -345,6 +346,7 @@ TEST_F(CodeSnippetCreateTest, AnOwnSentSnippetOpensForEditFromItsPackageAndAsksB
     question = discardQuestion(window);
     ASSERT_TRUE(question && question->confirmButton());
     question->confirmButton()->performClick();
+    runFor(0.1);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->attachedSession(), kChat);
     EXPECT_EQ(window_->alertWindow(), window);
