@@ -152,8 +152,13 @@ void KLPopupAlertViewController::showInWindow(ns::Window* window)
         host->setAlertView(viewRef());
         return;
     }
+    showOverContentOf(window);
+}
+
+void KLPopupAlertViewController::showOverContentOf(ns::Window* window)
+{
     // A plain window has no overlay slot: the view covers its content.
-    ns::View* content = window->contentView();
+    ns::View* content = window ? window->contentView() : nullptr;
     if (!content)
         return;
     ns::View* overlay = view();

@@ -48,6 +48,9 @@ public:
     // host (KLInvisiblePlainWindow::hostWindow), else, for a plain window,
     // over its whole content view. Nothing for a null window.
     void showInWindow(ns::Window* window);
+    // Shows the view over the window's own content view, even when the
+    // window has a host: for a window standing in front of its host.
+    void showOverContentOf(ns::Window* window);
     // Whether the view is on screen in some window.
     bool isShown();
     // Removes the view from its window (the window's alert view when it is

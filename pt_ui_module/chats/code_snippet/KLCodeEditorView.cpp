@@ -180,7 +180,7 @@ void KLCodeEditorView::buildSubviews()
     createBtn_ = makeSheetConfirmButton("codeEditorCreate", editorText(kCreateTitle), ns::Rect{});
     createBtn_->setActionHandler([this](ns::Object*) { onCreateBtnClicked(); });
     cancelBtn_ = makeSheetCancelButton("codeEditorCancel", editorText(kCancelTitle), ns::Rect{});
-    cancelBtn_->setActionHandler([this](ns::Object*) { onCancelBtnClicked(); });
+    cancelBtn_->setActionHandler([this](ns::Object*) { onCancelBtnAskFirst(); });
 
     wrapBtn_ = makeCodeSnippetWrapButton("codeEditorWrap", editorText(kWrapTitle));
     wrapBtn_->setActionHandler([this](ns::Object*) { onWrapBtnClicked(); });

@@ -146,6 +146,8 @@ public:
     static constexpr double kEditAnswerTimeout = 30.0;
     static constexpr const char* kUntitledName = "Untitled";
     void onCancelBtnClicked();
+    // The Cancel button: asks first when unsent or unsaved work would be lost.
+    void onCancelBtnAskFirst();
     void onWrapBtnClicked();
     bool isEditorEditable() const;
     void setEditorEditable(bool editable);

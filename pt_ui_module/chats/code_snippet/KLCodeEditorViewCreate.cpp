@@ -131,3 +131,11 @@ void KLCodeEditorView::onUploadFailed(int code)
     updateCreateButtonStatus(2);
     updateUI(false, true, code == 3 ? 3 : 2);
 }
+
+void KLCodeEditorView::onCancelBtnAskFirst()
+{
+    if (auto* editorWindow = dynamic_cast<KLCodeEditorWnd*>(window()))
+        editorWindow->closeWindowAskingFirst();
+    else
+        onCancelBtnClicked();
+}

@@ -2,11 +2,16 @@
 
 #include "chats/code_snippet/KLCodeEditMgr.h"
 #include "chats/code_snippet/KLCodeEditorView.h"
-#include "frame/PTModuleTrace.h"
+#include "chats/code_snippet/KLCodePreviewWnd.h"
+#include "chats/code_snippet/KLFileNameTextField.h"
+#include "chats/composer/KLCodeSnippetUploadDownloadMgr.h"
+#include "main_window/KLPTAlertMgr.h"
 
 #include "KCommonUI/KLInvisiblePlainWindow.h"
+#include "KCommonUI/KLPopupAlertViewController.h"
 #include "KCommonUI/KXBundleHelper.h"
 #include "ns/Event.h"
+#include "ns/Perform.h"
 
 KLCodeEditorWnd::KLCodeEditorWnd(ns::Rect contentRect, uint64_t /*styleMask*/, bool isReadOnly)
     : ns::Window(contentRect, ns::WindowStyleMask::Borderless), isReadOnly_(isReadOnly)
@@ -45,12 +50,24 @@ void KLCodeEditorWnd::showWindowOnAboveWindow(ns::Window* parent, const std::str
     if (!parent || sessionId.empty() || !codeEditView_)
         return;
     auto protect = ns::protect(this);
-    // Moving to another chat keeps what was written for the first one.
     if (!attachedSession_.empty() && attachedSession_ != sessionId) {
+        // Another chat's work is dropped only when the user says so; the
+        // new chat then starts empty.
+        if (holdsUnsavedWork()) {
+            ns::Weak<ns::Window> weakParent = ns::weakRef(parent);
+            askBeforeDiscarding([this, weakParent, sessionId] {
+                ns::Ref<ns::Window> host = weakParent.lock();
+                closeWindow();
+                if (host)
+                    showWindowOnAboveWindow(host.get(), sessionId, true);
+            });
+            return;
+        }
         closeWindow();
-        resetStatus = false;
+        resetStatus = true;
     }
     attachedSession_ = sessionId;
+    editTitle_.clear();
     codeEditView_->sessionId.clear();
     codeEditView_->msgId.clear();
     codeEditView_->updateCreateBtnToSave(false);
@@ -58,7 +75,12 @@ void KLCodeEditorWnd::showWindowOnAboveWindow(ns::Window* parent, const std::str
         codeEditView_->reset();
     codeEditView_->resetCodeType();
     codeEditView_->updateUI(false, false, 0);
+    attachTo(parent);
+}
 
+void KLCodeEditorWnd::attachTo(ns::Window* parent)
+{
+    auto protect = ns::protect(this);
     host_ = ns::weakRef(parent);
     if (KLInvisiblePlainWindow* host = hostWindow())
         host->setAlertWindow(protect);
@@ -70,8 +92,97 @@ void KLCodeEditorWnd::showWindowOnAboveWindow(ns::Window* parent, const std::str
 void KLCodeEditorWnd::showEditWindowOnAboveWindow(ns::Window* parent, const std::string& sessionId,
                                                   const std::string& msgId)
 {
-    pttrace::record("KLCodeEditorWnd.showEditWindowOnAboveWindow(" + std::string(parent ? "window" : "nil") + ", " +
-                    sessionId + ", " + msgId + ")");
+    if (!parent || sessionId.empty() || msgId.empty() || !codeEditView_)
+        return;
+    // Without all its files the manager checks the package; a later
+    // attempt opens once they are there.
+    const std::optional<ns::Dict> files =
+        KLCodeSnippetUploadDownloadMgr::sharedInstance()->getCodeSnippetFileDict(sessionId, msgId);
+    if (!files)
+        return;
+    auto protect = ns::protect(this);
+    const bool sameEdit = attachedSession_ == sessionId && codeEditView_->msgId == msgId;
+    if (!attachedSession_.empty() && !sameEdit && holdsUnsavedWork()) {
+        ns::Weak<ns::Window> weakParent = ns::weakRef(parent);
+        askBeforeDiscarding([this, weakParent, sessionId, msgId] {
+            ns::Ref<ns::Window> host = weakParent.lock();
+            closeWindow();
+            if (host)
+                showEditWindowOnAboveWindow(host.get(), sessionId, msgId);
+        });
+        return;
+    }
+    openForEdit(parent, sessionId, msgId, *files);
+}
+
+void KLCodeEditorWnd::openForEdit(ns::Window* parent, const std::string& sessionId, const std::string& msgId,
+                                  const ns::Dict& files)
+{
+    using Files = KLCodeSnippetUploadDownloadMgr;
+    auto protect = ns::protect(this);
+    KLCodePreviewWnd::closeCodePreviewWithMsgID(msgId);
+    KLCodeEditorView& view = *codeEditView_;
+    view.tryToSetupCodeType(ns::valueFor(files, Files::kCodeTypeKey).toString());
+    view.setCodeFileTitle(ns::valueFor(files, Files::kCodeFileNameKey).toString());
+    view.setEditorStringByURI(ns::valueFor(files, Files::kCodeFilePathKey).toString());
+    view.updateCreateBtnToSave(true);
+    view.sessionId = sessionId;
+    view.msgId = msgId;
+    view.isCodeTypeEdited = false;
+    view.setSavePoint();
+    editTitle_ = view.fileNameField() ? view.fileNameField()->stringValue() : std::string();
+    if (!attachedSession_.empty() && attachedSession_ != sessionId)
+        closeWindow();
+    attachedSession_ = sessionId;
+    view.updateUI(false, false, 0);
+    attachTo(parent);
+}
+
+bool KLCodeEditorWnd::holdsUnsavedWork() const
+{
+    if (attachedSession_.empty() || !codeEditView_)
+        return false;
+    KLCodeEditorView& view = *codeEditView_;
+    const std::string name = view.fileNameField() ? view.fileNameField()->stringValue() : std::string();
+    if (view.msgId.empty())
+        return !name.empty() || view.lengthDocument() > 0;
+    return view.isModified() || view.isCodeTypeEdited || name != editTitle_;
+}
+
+void KLCodeEditorWnd::closeWindowAskingFirst()
+{
+    if (!holdsUnsavedWork()) {
+        closeWindow();
+        return;
+    }
+    askBeforeDiscarding([this] { closeWindow(); });
+}
+
+void KLCodeEditorWnd::askBeforeDiscarding(std::function<void()> discard)
+{
+    KLPTAlertMgr* alerts = KLPTAlertMgr::sharedAlertMgr();
+    if (!alerts)
+        return;
+    ns::Weak<KLCodeEditorWnd> weakSelf = ns::weakRef(this);
+    alerts->showPopAlertWithTitle(KXBundleHelper::localizedString(kCodeSnippetDiscardTitleKey),
+                                  KXBundleHelper::localizedString(kCodeSnippetDiscardContentKey),
+                                  KXBundleHelper::localizedString(kCodeSnippetDiscardButtonKey), true, nullptr);
+    KLPopupAlertViewController* popup = alerts->popupAlertController();
+    if (!popup)
+        return;
+    // Either button ends the question; only Discard drops the work.
+    const ns::Weak<KLPopupAlertViewController> weakPopup = ns::weakRef(popup);
+    popup->setActionHandler([weakPopup, weakSelf, discard = std::move(discard)](int index) {
+        if (auto controller = weakPopup.lock())
+            controller->dismiss();
+        ns::Ref<KLCodeEditorWnd> self = weakSelf.lock();
+        // After the click is over: the button's window goes with it.
+        if (self && index == KLPopupAlertViewController::kConfirmIndex && discard)
+            ns::perform(self.get(), "discardUnsavedWork", 0, discard);
+    });
+    // Asked over the editor itself: its host's slot lies under it.
+    KLInvisiblePlainWindow::dismissAlertView(popup->view());
+    popup->showOverContentOf(this);
 }
 
 void KLCodeEditorWnd::closeWindow()
@@ -116,7 +227,7 @@ void KLCodeEditorWnd::sendEvent(ns::Event& event)
 {
     if (event.type() == ns::EventType::KeyDown && event.keyCode() == ns::KeyCode::Escape &&
         dynamic_cast<ns::CodeEditorView*>(firstResponder())) {
-        closeWindow();
+        closeWindowAskingFirst();
         return;
     }
     ns::Window::sendEvent(event);

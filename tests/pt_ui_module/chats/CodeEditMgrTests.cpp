@@ -9,14 +9,17 @@
 #include "chats/code_snippet/KLCodeEditMgr.h"
 #include "chats/code_snippet/KLCodeEditorView.h"
 #include "chats/code_snippet/KLCodeEditorWnd.h"
+#include "chats/code_snippet/KLFileNameTextField.h"
 #include "chats/code_snippet/PropSetFile.h"
 #include "chats/composer/KLChatsInputContainerViewCtrl.h"
 #include "chats/message_view/KLChatsImageTextButton.h"
 #include "chats/message_view/KLChatsSessionViewCtrl.h"
 #include "frame/KLPTUIMgr.h"
+#include "main_window/KLPTAlertMgr.h"
 #include "updates/KLDownloadMgr.h"
 
 #include "KCommonUI/KLHostActions.h"
+#include "KCommonUI/KLPopupAlertViewController.h"
 #include "ns/Bundle.h"
 #include "ns/Button.h"
 #include "ns/Event.h"
@@ -371,11 +374,24 @@ TEST_F(CodeEditMgrTest, OneWindowOfItsMinimumSizeHoldsTheViewAndServesOneChatAtA
     EXPECT_EQ(window_->alertWindow(), window);
     EXPECT_FALSE(view->isSaveMode());
     editorOf(window)->setString("print(1)");
-    // Another chat takes the window with what was written for the first.
+    view->fileNameField()->setStringValue("steps");
+    // Another chat takes the window only once the first chat's work is
+    // given up, and then starts empty.
     window->showWindowOnAboveWindow(window_, kOtherChat, true);
+    EXPECT_EQ(window->attachedSession(), kChat);
+    KLPopupAlertViewController* question = KLPTAlertMgr::sharedAlertMgr()->popupAlertController();
+    ASSERT_TRUE(question && question->isShown());
+    EXPECT_EQ(question->view()->window(), window);
+    ASSERT_TRUE(question->confirmButton());
+    question->confirmButton()->performClick();
+    runFor(0.1);
+    EXPECT_FALSE(question->isShown());
     EXPECT_EQ(window->attachedSession(), kOtherChat);
-    EXPECT_EQ(editorOf(window)->string(), "print(1)");
+    EXPECT_EQ(window_->alertWindow(), window);
+    EXPECT_EQ(editorOf(window)->string(), "");
+    EXPECT_EQ(view->fileNameField()->stringValue(), "");
     // The same chat again starts afresh.
+    editorOf(window)->setString("print(2)");
     window->showWindowOnAboveWindow(window_, kOtherChat, true);
     EXPECT_EQ(editorOf(window)->string(), "");
 

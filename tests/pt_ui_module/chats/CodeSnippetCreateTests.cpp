@@ -9,11 +9,14 @@
 #include "chats/code_snippet/CodeSnippetExporters.h"
 #include "chats/code_snippet/KLFileNameTextField.h"
 #include "chats/composer/KLCodeSnippetUploadDownloadMgr.h"
+#include "main_window/KLPTAlertMgr.h"
 
 #include "KCommonUI/KLButtons.h"
+#include "KCommonUI/KLPopupAlertViewController.h"
 #include "KCommonUI/KXBundleHelper.h"
 
 #include "ns/ArchiveReader.h"
+#include "ns/Event.h"
 #include "ns/NotificationCenter.h"
 #include "ns/ProgressIndicator.h"
 #include "ns/String.h"
@@ -224,6 +227,144 @@ TEST_F(CodeSnippetCreateTest, ASentPackageIsReceivedAndUnpackedThroughTheCore)
     EXPECT_EQ(readWholeFile(ns::valueFor(*files, KLCodeSnippetUploadDownloadMgr::kRTFFilePathKey).toString()),
               readWholeFile(view->rtfFullPath));
     ns::NotificationCenter::defaultCenter().removeObserver(observer.get());
+}
+
+// The discard question over the editor; null when none is on screen.
+KLPopupAlertViewController* discardQuestion(KLCodeEditorWnd* window)
+{
+    KLPopupAlertViewController* popup = KLPTAlertMgr::sharedAlertMgr()->popupAlertController();
+    if (!popup || !popup->isShown() || popup->view()->window() != window)
+        return nullptr;
+    EXPECT_EQ(popup->titleString(), text(kCodeSnippetDiscardTitleKey));
+    EXPECT_EQ(popup->contentString(), text(kCodeSnippetDiscardContentKey));
+    EXPECT_EQ(popup->confirmTitle(), text(kCodeSnippetDiscardButtonKey));
+    return popup;
+}
+
+TEST_F(CodeSnippetCreateTest, CancelOrEscapeWithUnsentWorkAsksBeforeDiscardingIt)
+{
+    KLChatsInputContainerViewCtrl* composer = openChat(kChat);
+    ASSERT_TRUE(composer);
+    struct Case {
+        const char* label;
+        const char* name;
+        const char* code;
+        bool escape;  // else the Cancel button
+        bool asks;
+    };
+    const std::vector<Case> cases = {
+        {"nothing written, Cancel", "", "", false, false},
+        {"nothing written, Escape", "", "", true, false},
+        {"a name, Cancel", "steps", "", false, true},
+        {"code, Escape", "", kCode, true, true},
+        {"both, Cancel", "steps", kCode, false, true},
+    };
+    const auto close = [&](KLCodeEditorWnd* window, bool escape) {
+        if (!escape) {
+            view->cancelButton()->performClick();
+            return;
+        }
+        window->makeFirstResponder(view->editor());
+        auto key = ns::Event::keyEvent(ns::EventType::KeyDown, ns::KeyCode::Escape, "\x1b", window, 0);
+        window->sendEvent(*key);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        KLCodeEditorWnd* window = editorFor(composer, c.name, c.code);
+        close(window, c.escape);
+        if (!c.asks) {
+            EXPECT_FALSE(window->isVisible());
+            EXPECT_FALSE(discardQuestion(window));
+            continue;
+        }
+        // Kept: the question goes, the work and the chat stay.
+        KLPopupAlertViewController* question = discardQuestion(window);
+        ASSERT_TRUE(question && question->cancelButton());
+        EXPECT_TRUE(window->isVisible());
+        question->cancelButton()->performClick();
+        EXPECT_FALSE(discardQuestion(window));
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(window->attachedSession(), kChat);
+        EXPECT_EQ(view->fileNameField()->stringValue(), c.name);
+        EXPECT_EQ(adapter->GetDocumentLength(), int64_t(std::string(c.code).size()));
+        // Discarded: the window closes.
+        close(window, c.escape);
+        question = discardQuestion(window);
+        ASSERT_TRUE(question && question->confirmButton());
+        question->confirmButton()->performClick();
+        runFor(0.1);
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_EQ(window->attachedSession(), "");
+        EXPECT_EQ(window_->alertWindow(), nullptr);
+    }
+    EXPECT_TRUE(recorded("SendMessage").empty());
+}
+
+TEST_F(CodeSnippetCreateTest, AnOwnSentSnippetOpensForEditFromItsPackageAndAsksBeforeReplacingWork)
+{
+    KLChatsInputContainerViewCtrl* composer = openChat(kChat);
+    ASSERT_TRUE(composer);
+    KLCodeEditorWnd* window = editorFor(composer, "steps");
+    view->createButton()->performClick();
+    runUntilIdle();
+    const std::vector<ns::Dict> sent = recorded("SendMessage");
+    ASSERT_EQ(sent.size(), 1u);
+    const std::string archive = ns::valueFor(sent[0], "strLocalFilePath").toString();
+    fire("im-set", {"web-content", "w-sent", archive});
+    fire("im-set", {"message", kChat, "r1", "type=13", "body=[Code Snippet]",
+                    "file=" + std::to_string(fs::file_size(archive)) + ":steps.c.zip", "web-file-id=w-sent",
+                    "time=1700000001000", "server-time=1700000001000"});
+    KLCodeSnippetUploadDownloadMgr* snippets = KLCodeSnippetUploadDownloadMgr::sharedInstance();
+
+    // Without its files nothing opens: neither before the package is
+    // downloaded nor while the attempt unpacks it.
+    ASSERT_FALSE(window->isVisible());
+    window->showEditWindowOnAboveWindow(window_, kChat, "r1");
+    EXPECT_FALSE(window->isVisible());
+    ASSERT_TRUE(snippets->downloadCodeSnippetZipFile(kChat, "r1"));
+    runFor(0.1);
+    window->showEditWindowOnAboveWindow(window_, kChat, "r1");
+    EXPECT_FALSE(window->isVisible());
+    runFor(0.3);
+    ASSERT_TRUE(snippets->getCodeSnippetFileDict(kChat, "r1"));
+
+    // Another chat's unsent work is asked about; kept, nothing changes.
+    view->setupCodeType("Text|txt");
+    window->showWindowOnAboveWindow(window_, kOtherChat, true);
+    view->setEditorString("other");
+    window->showEditWindowOnAboveWindow(window_, kChat, "r1");
+    KLPopupAlertViewController* question = discardQuestion(window);
+    ASSERT_TRUE(question && question->cancelButton());
+    question->cancelButton()->performClick();
+    EXPECT_EQ(window->attachedSession(), kOtherChat);
+    EXPECT_FALSE(view->isSaveMode());
+    EXPECT_EQ(adapter->GetDocumentLength(), 5);
+
+    // Discarded, the edit opens over the chat with the package's name and
+    // language, Save off until a change.
+    window->showEditWindowOnAboveWindow(window_, kChat, "r1");
+    question = discardQuestion(window);
+    ASSERT_TRUE(question && question->confirmButton());
+    question->confirmButton()->performClick();
+    runFor(0.1);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->attachedSession(), kChat);
+    EXPECT_EQ(window_->alertWindow(), window);
+    EXPECT_TRUE(view->isSaveMode());
+    EXPECT_EQ(view->msgId, "r1");
+    EXPECT_EQ(view->sessionId, kChat);
+    EXPECT_EQ(view->fileNameField()->stringValue(), "steps");
+    EXPECT_EQ(view->codeTypeField()->stringValue(), "C");
+    EXPECT_EQ(view->codeTypeExtension, ".c");
+    EXPECT_FALSE(view->isCodeTypeEdited);
+    EXPECT_FALSE(view->createButton()->isEnabled());
+    EXPECT_TRUE(view->errorTip()->isHidden());
+    EXPECT_FALSE(window->holdsUnsavedWork());
+    // A changed name is unsaved: Cancel asks.
+    view->fileNameField()->setStringValue("steps2");
+    EXPECT_TRUE(window->holdsUnsavedWork());
+    view->cancelButton()->performClick();
+    EXPECT_TRUE(discardQuestion(window));
 }
 
 TEST_F(CodeSnippetCreateTest, ASaveWaitsForItsOwnAnswerAtMostThirtySeconds)

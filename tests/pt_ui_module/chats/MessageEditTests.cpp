@@ -9,6 +9,9 @@
 #include "chats/KLChatEmojiWindowController.h"
 #include "chats/KLCustomEmojiMgr.h"
 #include "chats/KLPTAtUserCell.h"
+#include "chats/code_snippet/KLCodeEditMgr.h"
+#include "chats/code_snippet/KLCodeEditorView.h"
+#include "chats/code_snippet/KLCodeEditorWnd.h"
 #include "chats/composer/KLChatsAtListWindowCtrl.h"
 #include "contacts/KLBuddyAdapter.h"
 #include "chats/composer/KLChatEditMessageViewController.h"
@@ -22,7 +25,6 @@
 #include "chats/message_view/KLChatsSessionViewCtrl.h"
 #include "chats/message_view/KLIMCellAnimationMgr.h"
 #include "frame/KLPTUIMgr.h"
-#include "frame/PTModuleTrace.h"
 #include "im_bridge/KLMessageAdapter.h"
 #include "main_window/widgets/KLPTUserOutlineView.h"
 #include "updates/KLDownloadMgr.h"
@@ -610,8 +612,6 @@ TEST_F(MessageEditRuleTest, ASnippetsEditFetchesTheEditorFirstAndOpensItOnceItAr
     KLPTCodeSnippetCell* cell = snippetCell();
     ASSERT_TRUE(cell);
     EXPECT_TRUE(cell->needShowDownloadUI()) << "the snippet offers the editor's download";
-    pttrace::clear();
-    pttrace::setEnabled(true);
 
     // Edit from the menu: the add-on is fetched, the edit remembered.
     const size_t asked = downloads->requestedTypes().size();
@@ -631,7 +631,8 @@ TEST_F(MessageEditRuleTest, ASnippetsEditFetchesTheEditorFirstAndOpensItOnceItAr
     EXPECT_EQ(composer_->downloadCodeSnippetSession(), kEditPeer);
     EXPECT_EQ(composer_->downloadCodeSnippetMsgId(), "snip");
     EXPECT_TRUE(list_->editingMessageID().empty()) << "a snippet is not edited in place";
-    EXPECT_TRUE(pttrace::lines().empty());
+    KLCodeEditMgr* early = KLCodeEditMgr::existingInstance();
+    EXPECT_FALSE(early && early->existingCodeEditorWindow() && early->existingCodeEditorWindow()->isVisible());
 
     // The add-on arrives: the snippet rows redraw and the edit opens over the chat.
     const std::filesystem::path bundle = KLDownloadMgr::installedCodeSnippetBundlePath();
@@ -642,8 +643,13 @@ TEST_F(MessageEditRuleTest, ASnippetsEditFetchesTheEditorFirstAndOpensItOnceItAr
     ns::NotificationCenter::defaultCenter().postNotificationName("kIM_CodeSnippetBundle_downloaded", nullptr,
                                                                  {{"Result", ns::Value(true)}});
     runFor(0.1);
-    EXPECT_EQ(pttrace::lines(), (std::vector<std::string>{"KLCodeEditorWnd.showEditWindowOnAboveWindow(window, " +
-                                                          std::string(kEditPeer) + ", snip)"}));
+    KLCodeEditMgr* editors = KLCodeEditMgr::existingInstance();
+    KLCodeEditorWnd* editor = editors ? editors->existingCodeEditorWindow() : nullptr;
+    ASSERT_TRUE(editor && editor->codeEditView());
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->attachedSession(), kEditPeer);
+    EXPECT_EQ(editor->codeEditView()->msgId, "snip");
+    EXPECT_TRUE(editor->codeEditView()->isSaveMode());
     EXPECT_EQ(downloads->requestedTypes().size(), requests) << "nothing more to fetch";
     EXPECT_EQ(list_->iChatViewFlag() & KLChatSessionContentViewCtrl::kFlagCodeSnippetStyle, 0);
     EXPECT_EQ(chats_->downloadCodeSnippetMsgId(), "");
@@ -656,8 +662,6 @@ TEST_F(MessageEditRuleTest, ASnippetsEditFetchesTheEditorFirstAndOpensItOnceItAr
     list_->refreshAllCodeSnippetMsg();
     ASSERT_TRUE(snippetCell());
     EXPECT_FALSE(snippetCell()->needShowDownloadUI());
-    pttrace::setEnabled(false);
-    pttrace::clear();
 }
 
 // --- The editor's text view ----------------------------------------------------------------------
