@@ -13,7 +13,9 @@
 #include "ns/Window.h"
 
 #include <Qsci/qsciscintillabase.h>
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -469,6 +471,10 @@ void EngineCodeEditorView::keyDown(ns::Event& event)
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         long mode = engine_->widget.SendScintilla(kGetEolMode);
         typed = mode == 0 ? "\r\n" : mode == 1 ? "\r" : "\n";
+    } else if (key == Qt::Key_V && modifiers == Qt::ControlModifier) {
+        // A paste: the engine's check before it carries the pasted text,
+        // with its line ends made the document's, as the engine pastes.
+        typed = pastedText(engine_->widget.SendScintilla(kGetEolMode));
     }
     ChangeFlush flush(*this);
     PendingInsertion pending(pendingInsertion_, typed);
@@ -486,6 +492,25 @@ void EngineCodeEditorView::keyDown(ns::Event& event)
     QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
     QCoreApplication::sendEvent(&engine_->widget, &press);
     setNeedsDisplay(true);
+}
+
+std::string EngineCodeEditorView::pastedText(long eolMode)
+{
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    const std::string text = clipboard ? clipboard->text().toStdString() : std::string();
+    const std::string eol = eolMode == 0 ? "\r\n" : eolMode == 1 ? "\r" : "\n";
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' || text[i] == '\n') {
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+            out += eol;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
 }
 
 void EngineCodeEditorView::mouseDown(ns::Event& event)

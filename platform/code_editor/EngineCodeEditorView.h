@@ -40,6 +40,9 @@ public:
     bool becomeFirstResponder() override;
     bool resignFirstResponder() override;
     void keyDown(ns::Event& event) override;
+    // The clipboard's text as a paste puts it into a document with that
+    // end-of-line mode.
+    static std::string pastedText(long eolMode);
     void mouseDown(ns::Event& event) override;
 
     // Files dragged from the desktop go to the engine, which reports each.

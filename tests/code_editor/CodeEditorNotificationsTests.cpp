@@ -124,6 +124,26 @@ TEST_F(CodeEditorWindowTest, EveryTypedCharacterReachesTheText)
     EXPECT_EQ(editor->string(), "\xf0\x9f\x91\x8d");
 }
 
+TEST_F(CodeEditorWindowTest, APastesCheckBeforeItCarriesThePastedText)
+{
+    ASSERT_TRUE(window->makeFirstResponder(editor.get()));
+    editor->setGeneralProperty(2359, 0x100103, 0);
+    editor->setString("one\ntwo");
+    editor->setGeneralProperty(2160, 0, 7);  // select all
+    type(0, "c", ns::EventModifier::Command);
+    editor->setGeneralProperty(2025, 7, 0);  // the caret at the end
+    delegate->received.clear();
+    type(0, "v", ns::EventModifier::Command);
+    ASSERT_EQ(editor->string(), "one\ntwoone\ntwo");
+    std::vector<codeeditortest::Received> checks;
+    for (const auto& r : delegate->received)
+        if (r.code == ns::kCodeEditorModified && (r.modificationType & ns::kCodeEditorModInsertCheck))
+            checks.push_back(r);
+    ASSERT_EQ(checks.size(), 1u);
+    EXPECT_EQ(checks[0].text, "one\ntwo");
+    EXPECT_EQ(checks[0].length, 7);
+}
+
 TEST_F(CodeEditorWindowTest, MagnificationAndDroppedFilesAreReported)
 {
     editor->setGeneralProperty(2373, 2, 0);  // magnify by 2 points

@@ -37,6 +37,10 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string_view>
 
 namespace {
 
@@ -767,9 +771,35 @@ void KLCodeEditorView::setEditorString(const std::string& text)
         editor_->setString(text);
 }
 
-void KLCodeEditorView::setEditorStringByURI(const std::string&)
+void KLCodeEditorView::setEditorStringByURI(const std::string& path)
 {
-    // Least form: loading a snippet file into the editor is not built yet.
+    namespace fs = std::filesystem;
+    if (path.empty() || !editor_)
+        return;
+    std::error_code ec;
+    // Only a regular file: a folder is refused, and a device or a pipe
+    // would never end.
+    if (!fs::is_regular_file(fs::path(path), ec) || ec)
+        return;
+    const fs::path file(path);
+    const std::string name = file.filename().string();
+    if (name.empty())
+        return;
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return;
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    const std::string contents = bytes.str();
+    if (contents.empty() || in.bad() || !ns::str::isValidUtf8(contents))
+        return;
+    auto protect = ns::protect(this);
+    setEditorString(contents);
+    if (tfTextTitle_ && tfTextTitle_->stringValue().empty())
+        tfTextTitle_->setStringValue(KLFileNameTextField::filteredName(file.stem().string()));
+    // Bytes, as the editor counts its length against the limit.
+    if (iBytesLimit_ > 0 && int64_t(contents.size()) > iBytesLimit_)
+        updateFileSizeExceed16KB(true);
 }
 
 void KLCodeEditorView::reset()
@@ -841,6 +871,11 @@ void KLCodeEditorView::notification(ns::SCNotification* record)
         if (record->linesAdded != 0)
             setLineNumberWidth();
         enableOrDisableCreateButton();
+        applyBytesLimit(*record);
+        break;
+    case ns::kCodeEditorURIDropped:
+        if (record->text)
+            setEditorStringByURI(std::string(record->text));
         break;
     case ns::kCodeEditorZoom:
         setLineNumberWidth();
@@ -854,9 +889,49 @@ void KLCodeEditorView::notification(ns::SCNotification* record)
             bgColorView_->setIsFocused(false);
         break;
     default:
-        // Least form: the size limit and dropped files are not built yet.
         break;
     }
+}
+
+size_t KLCodeEditorView::utf8PrefixLength(std::string_view text, size_t budget)
+{
+    if (budget >= text.size())
+        return text.size();
+    // A cut before a continuation byte would split a character.
+    while (budget > 0 && (static_cast<unsigned char>(text[budget]) & 0xC0) == 0x80)
+        --budget;
+    return budget;
+}
+
+void KLCodeEditorView::applyBytesLimit(const ns::SCNotification& record)
+{
+    if (iBytesLimit_ <= 0)
+        return;
+    const int64_t length = lengthDocument();
+    if (record.modificationType & ns::kCodeEditorModInsertCheck) {
+        cutInsertionLength_.reset();
+        if (length < iBytesLimit_ && length + record.length > iBytesLimit_) {
+            std::string_view text = record.text ? std::string_view(record.text) : std::string_view();
+            text = text.substr(0, size_t(std::max<int64_t>(0, std::min<int64_t>(record.length, int64_t(text.size())))));
+            const std::string kept(text.substr(0, utf8PrefixLength(text, size_t(iBytesLimit_ - length))));
+            callString(SCI_CHANGEINSERTION, int64_t(kept.size()), kept.c_str());
+            // The cut may end a few bytes short of the limit; its own
+            // insertion must not take the error away again.
+            cutInsertionLength_ = length + int64_t(kept.size());
+            updateFileSizeExceed16KB(true);
+        } else if (length >= iBytesLimit_) {
+            callString(SCI_CHANGEINSERTION, 0, "");
+            updateFileSizeExceed16KB(true);
+        } else {
+            updateFileSizeExceed16KB(false);
+        }
+        return;
+    }
+    const bool cutLanded = cutInsertionLength_ && (record.modificationType & ns::kCodeEditorModInsertText) &&
+                           length == *cutInsertionLength_;
+    cutInsertionLength_.reset();
+    if (!cutLanded && length < iBytesLimit_)
+        updateFileSizeExceed16KB(false);
 }
 
 // ---- Editor message bridge ------------------------------------------------------------------

@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -111,6 +112,9 @@ public:
     // --- Document and buttons -----------------------------------------------------------
     void setCodeFileTitle(const std::string& title);
     void setEditorString(const std::string& text);
+    // Loads a regular file of UTF-8 text (nothing for a folder, a missing,
+    // unreadable, empty or non-UTF-8 file); an empty name takes the file's
+    // name without its extension. Contents above the limit show the error.
     void setEditorStringByURI(const std::string& path);
     void setWrap(bool on);
     void reset();
@@ -274,6 +278,13 @@ private:
     // The edit of that request was not answered in time.
     void editAnswerTimedOut(const std::string& requestId);
     static constexpr const char* kEditAnswerTimeoutName = "editAnswerTimedOut";
+    // The size limit for one modification record: an insertion across the
+    // limit keeps what fits, one at the limit nothing, both with the error;
+    // the error goes once the document is below the limit.
+    void applyBytesLimit(const ns::SCNotification& record);
+    // The longest prefix of text within budget bytes that ends on a whole
+    // UTF-8 character.
+    static size_t utf8PrefixLength(std::string_view text, size_t budget);
     // Tells the manager its properties were applied (clears its first-read flag).
     void managerPropertiesApplied();
 
@@ -295,6 +306,8 @@ private:
     ns::Ref<ns::LayoutConstraint> errorTipTop_, errorTipHeight_, progressTop_, progressHeight_;
 
     int64_t iBytesLimit_ = kBytesLimit;
+    // The document's length once a cut insertion is in.
+    std::optional<int64_t> cutInsertionLength_;
     std::vector<std::string> languageArray_;
     // The entries the open list shows, in its order.
     std::vector<std::string> menuEntries_;
