@@ -188,6 +188,9 @@ void KLCodeEditorWnd::askBeforeDiscarding(std::function<void()> discard)
 void KLCodeEditorWnd::closeWindow()
 {
     auto protect = ns::protect(this);
+    // The chat's window takes the keys back, so the next click there acts.
+    const bool wasKey = isKeyWindow();
+    ns::Ref<ns::Window> giveKeysTo = ns::protect(static_cast<ns::Window*>(hostWindow()));
     if (KLInvisiblePlainWindow* host = hostWindow(); host && host->alertWindow() == this)
         host->setAlertWindow(nullptr);
     else if (ns::Window* parent = parentWindow())
@@ -195,6 +198,8 @@ void KLCodeEditorWnd::closeWindow()
     host_.reset();
     orderOut();
     attachedSession_.clear();
+    if (wasKey && giveKeysTo && giveKeysTo->isVisible())
+        giveKeysTo->makeKeyWindow();
 }
 
 void KLCodeEditorWnd::tryToCloseWndWhenSessionClosed(const std::string& sessionId)

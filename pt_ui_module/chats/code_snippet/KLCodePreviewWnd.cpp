@@ -104,7 +104,11 @@ void KLCodePreviewWnd::closeWindow()
     host_.reset();
     attachedSessionID_.clear();
     attachedMsgID_.clear();
+    // The chat's window takes the keys back, so the next click there acts.
+    const bool wasKey = isKeyWindow();
     orderOut();
+    if (wasKey && host && host->isVisible())
+        host->makeKeyWindow();
 }
 
 void KLCodePreviewWnd::cleanUp()

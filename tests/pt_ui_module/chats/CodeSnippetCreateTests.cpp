@@ -12,6 +12,7 @@
 #include "main_window/KLPTAlertMgr.h"
 
 #include "KCommonUI/KLButtons.h"
+#include "KCommonUI/KLMoreInfoTextField.h"
 #include "KCommonUI/KLPopupAlertViewController.h"
 #include "KCommonUI/KXBundleHelper.h"
 
@@ -356,6 +357,7 @@ TEST_F(CodeSnippetCreateTest, AnOwnSentSnippetOpensForEditFromItsPackageAndAsksB
     EXPECT_EQ(view->fileNameField()->stringValue(), "steps");
     EXPECT_EQ(view->codeTypeField()->stringValue(), "C");
     EXPECT_EQ(view->codeTypeExtension, ".c");
+    EXPECT_EQ(adapter->GetDocumentLength(), int64_t(std::string(kCode).size()));
     EXPECT_FALSE(view->isCodeTypeEdited);
     EXPECT_FALSE(view->createButton()->isEnabled());
     EXPECT_TRUE(view->errorTip()->isHidden());
