@@ -25,6 +25,7 @@ class ParagraphStyle;
 }
 class KLChatSearchMessageInfo;
 class KLChatXMLMessageBody;
+class KLCommonAppData;
 class KLMessageAdapter;
 
 class KLPTSearchMessageTextView : public ns::TextView {
@@ -55,6 +56,15 @@ public:
     // Appends one block, ending it with the paragraph separator.
     void appendBlock(const std::string& text, ns::Dict attributes);
 
+    // --- Context of other kinds (pictures, files, calls, snippets, voice, animated images, apps) ---
+
+    // --- Drawing ---------------------------------------------------------------------------------
+    // Behind the glyphs: the name lines' avatars, then the app card's side bars.
+    void drawViewBackgroundInRect(ns::Rect rect) override;
+    // The app card shown last; it decides whether side bars are drawn.
+    KLCommonAppData* commonAppData() const { return commonAppData_.get(); }
+    void setCommonAppData(ns::Ref<KLCommonAppData> data);
+
     // --- Styles and state ---------------------------------------------------------------------------
     ns::Ref<ns::ParagraphStyle> headInfoStyle() const { return headInfoStyle_; }
     ns::Ref<ns::ParagraphStyle> textParagraphStyle() const { return textParagraphStyle_; }
@@ -70,6 +80,8 @@ public:
     std::string className() const override { return "KLPTSearchMessageTextView"; }
 
 private:
+    void drawAvatarsInRect(ns::Rect rect);
+    void drawSideBarsInRect(ns::Rect rect);
     void appendHighlighted(const std::string& text, const std::vector<ns::Range>& positions,
                            ns::Ref<ns::ParagraphStyle> style);
 
@@ -78,4 +90,5 @@ private:
     ns::Ref<ns::ParagraphStyle> headInfoStyle_;
     ns::Ref<ns::ParagraphStyle> contextParagraphStyle_;
     std::string lastJid_;
+    ns::Ref<KLCommonAppData> commonAppData_;
 };
