@@ -910,6 +910,15 @@ TEST_F(MessageEditEmojiTest, ShiftReturnBreaksTheLineAndReturnSavesWhatTheEditor
     runFor(0.1);
     EXPECT_TRUE(editor->view()->isHidden());
 
+    // Without the message's id, Return saves nothing and says nothing.
+    ASSERT_EQ(edit("mine"), editor);
+    editor->setGuid("");
+    key(ns::KeyCode::Return, "\r");
+    EXPECT_EQ(edits().size(), 1u);
+    EXPECT_EQ(editor->errorType(), KLChatEditMessageViewController::kErrorNone);
+    EXPECT_EQ(editor->saveButton()->title(), "Save");
+    EXPECT_FALSE(editor->view()->isHidden());
+
     // What the opener left with the editor goes at clean-up.
     editor->setEventID("event-1");
     editor->setEvent("edit");
