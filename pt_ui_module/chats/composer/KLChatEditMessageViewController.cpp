@@ -2,6 +2,7 @@
 
 #include "adapters/KLMessengerAdapter.h"
 #include "adapters/KXPTAppInterfaceAdapter.h"
+#include "chats/KLPTEmojiCell.h"
 #include "chats/composer/KLChatInputBaseTextView.h"
 #include "main_window/widgets/KLScrollView.h"
 
@@ -140,8 +141,7 @@ KLChatEditMessageViewController::~KLChatEditMessageViewController()
 {
     if (textView_)
         textView_->setDelegate(nullptr);
-    if (emojiButton_)
-        emojiButton_->cleanUp();
+    cleanUp();
 }
 
 void KLChatEditMessageViewController::init()
@@ -213,6 +213,7 @@ void KLChatEditMessageViewController::buildView()
             if (auto self = weak.lock())
                 self->viewExited(sender);
         });
+    emojiButton_->setHidden(false);
     view_->addSubview(emojiButton_);
 
     auto makeButton = [&](const char* key, const char* identifier,
@@ -291,6 +292,8 @@ void KLChatEditMessageViewController::cleanUp()
     delegate_ = nullptr;
     guid_.clear();
     sessionId_.clear();
+    eventId_.clear();
+    event_.clear();
     if (emojiButton_)
         emojiButton_->cleanUp();
 }
@@ -508,6 +511,8 @@ bool KLChatEditMessageViewController::textViewDoCommandBySelector(ns::TextView* 
         textView_->setShouldParseEmoji(false);
         return true;
     }
+    if (selector == "deleteBackward:")
+        return giveBackEmojiShortcode();
     if (selector == "insertTab:") {
         ns::View* next = view_ ? view_->nextKeyView() : nullptr;
         ns::Window* window = view_ ? view_->window() : nullptr;
@@ -517,6 +522,29 @@ bool KLChatEditMessageViewController::textViewDoCommandBySelector(ns::TextView* 
         return true;
     }
     return false;
+}
+
+bool KLChatEditMessageViewController::giveBackEmojiShortcode()
+{
+    const ns::Range selected = textView_->selectedRange();
+    const ns::TextStorage& storage = textView_->textStorage();
+    if (selected.location == 0 || selected.location > storage.length())
+        return false;
+    const size_t at = selected.location - 1;
+    if (storage.utf16()[at] != ns::AttachmentCharacter)
+        return false;
+    auto attachment = storage.attributeAt(ns::AttachmentAttributeName, at).objectAs<ns::TextAttachment>();
+    auto cell = attachment ? std::dynamic_pointer_cast<KLPTEmojiCell>(attachment->attachmentCell()) : nullptr;
+    // A picked emoji goes whole, as any other attachment does.
+    if (!cell || cell->addByPanel())
+        return false;
+    // The shortcode comes back to be edited, not to turn into the picture
+    // again: no parsing until its change notice is out.
+    const bool parse = textView_->shouldParseEmoji();
+    textView_->setShouldParseEmoji(false);
+    const bool replaced = textView_->changeTextInRange(ns::Range{at, 1}, cell->name());
+    textView_->setShouldParseEmoji(parse);
+    return replaced;
 }
 
 // --- Mention list ---------------------------------------------------------------------------------

@@ -95,6 +95,12 @@ public:
     const std::string& guid() const { return guid_; }
     void setGuid(std::string guid) { guid_ = std::move(guid); }
     uint64_t errorType() const { return errorType_; }
+    // Kept with the editor for whoever opened it; the editor itself never
+    // reads them. Released by cleanUp.
+    const std::string& eventID() const { return eventId_; }
+    void setEventID(std::string eventId) { eventId_ = std::move(eventId); }
+    const std::string& event() const { return event_; }
+    void setEvent(std::string event) { event_ = std::move(event); }
 
     // --- Views -------------------------------------------------------------------------
     ns::View* view();
@@ -147,11 +153,16 @@ private:
     // The text's length as the limit counts it.
     size_t textLength() const;
     void closeMentionList();
+    // Backspace just after a built-in emoji that was not picked gives its
+    // shortcode back as text; NO when the key is left to the text view.
+    bool giveBackEmojiShortcode();
 
     KLChatEditMessageViewDelegate* delegate_ = nullptr;
     bool isGroup_ = false;
     std::string sessionId_;
     std::string guid_;
+    std::string eventId_;
+    std::string event_;
     uint64_t errorType_ = kErrorNone;
     double saveBottom_ = kSaveBottom;
     ns::Ref<KLChatEditBaseView> view_;

@@ -9,6 +9,7 @@
 #include "chats/KLChatEmojiWindowController.h"
 #include "chats/KLCustomEmojiMgr.h"
 #include "chats/KLPTAtUserCell.h"
+#include "chats/KLPTEmojiCell.h"
 #include "chats/code_snippet/KLCodeEditMgr.h"
 #include "chats/code_snippet/KLCodeEditorView.h"
 #include "chats/code_snippet/KLCodeEditorWnd.h"
@@ -43,6 +44,7 @@
 #include "ns/AttributedString.h"
 #include "ns/Color.h"
 #include "ns/Event.h"
+#include "ns/NotificationCenter.h"
 #include "ns/GraphicsContext.h"
 #include "ns/ScrollView.h"
 #include "ns/UndoManager.h"
@@ -820,6 +822,112 @@ TEST_F(MessageEditTest, ShiftTabLeavesTheEditorsTextAndCommandWGoesToADelegateTh
     EXPECT_EQ(closing.closed, 2);
     alone->setDelegate(nullptr);
     alone->removeFromSuperview();
+}
+
+// A sent message holding a built-in emoji (":smile:" as a picture).
+class MessageEditEmojiTest : public MessageEditTest {
+protected:
+    void storeMore() override { store("smiled", kMe, "AB ok", 4, {"emoji=0:2:0"}); }
+    void key(uint16_t code, const char* characters, uint64_t modifiers = 0)
+    {
+        ns::Ref<ns::Event> event = ns::Event::keyEvent(ns::EventType::KeyDown, code, characters, window_, modifiers);
+        window_->sendEvent(*event);
+    }
+    // The emoji picture at a place of the text, or null.
+    static KLPTEmojiCell* emojiAt(const ns::TextStorage& storage, size_t at)
+    {
+        auto attachment = storage.attributeAt(ns::AttachmentAttributeName, at).objectAs<ns::TextAttachment>();
+        return attachment ? dynamic_cast<KLPTEmojiCell*>(attachment->attachmentCell().get()) : nullptr;
+    }
+};
+
+TEST_F(MessageEditEmojiTest, BackspaceAfterAnEmojiPictureGivesItsShortcodeBackUnlessItWasPicked)
+{
+    KLChatEditMessageViewController* editor = edit("smiled");
+    ASSERT_TRUE(editor);
+    KLChatInputBaseTextView* text = editor->textView();
+    ASSERT_EQ(window_->firstResponder(), text);
+    ASSERT_EQ(text->textStorage().length(), 4u) << "the message's picture came along";
+    ASSERT_TRUE(emojiAt(text->textStorage(), 0));
+    EXPECT_FALSE(emojiAt(text->textStorage(), 0)->addByPanel());
+    int notices = 0;
+    const ns::Ref<ns::Object> token = ns::NotificationCenter::defaultCenter().addObserverForName(
+        ns::TextDidChangeNotification, text, [&notices](const ns::Notification&) { ++notices; });
+
+    text->setShouldParseEmoji(true);
+    text->setSelectedRange(ns::Range{1, 0});
+    key(ns::KeyCode::Delete, "\x7f");
+    EXPECT_EQ(text->string(), ":smile: ok");
+    EXPECT_EQ(text->selectedRange(), (ns::Range{7, 0}));
+    EXPECT_EQ(notices, 1);
+    EXPECT_TRUE(text->shouldParseEmoji()) << "parsing is on again once the shortcode is back";
+    EXPECT_TRUE(text->textStorage().attributeAt(ns::AttachmentAttributeName, 0).isNil());
+
+    // A picked emoji (as the picker puts it in) goes whole.
+    auto picked = ns::make<KLPTEmojiCell>();
+    picked->setName(":heart:");
+    picked->setIndex(16);
+    picked->setAddByPanel(true);
+    auto attachment = ns::make<ns::TextAttachment>();
+    attachment->setAttachmentCell(picked);
+    ASSERT_TRUE(text->changeTextInRange(ns::Range{7, 0}, *ns::AttributedString::withAttachment(attachment)));
+    ASSERT_EQ(text->selectedRange(), (ns::Range{8, 0}));
+    key(ns::KeyCode::Delete, "\x7f");
+    EXPECT_EQ(text->string(), ":smile: ok");
+    // Any other character is the text view's own to delete.
+    key(ns::KeyCode::Delete, "\x7f");
+    EXPECT_EQ(text->string(), ":smile ok");
+
+    editor->saveButton()->performClick(nullptr);
+    ASSERT_EQ(edits().size(), 1u);
+    EXPECT_EQ(edits()[0], std::make_pair(std::string("g-smiled"), std::string(":smile ok")));
+}
+
+TEST_F(MessageEditEmojiTest, ShiftReturnBreaksTheLineAndReturnSavesWhatTheEditorHolds)
+{
+    KLChatEditMessageViewController* editor = edit("mine");
+    ASSERT_TRUE(editor);
+    KLChatInputBaseTextView* text = editor->textView();
+    ASSERT_EQ(window_->firstResponder(), text);
+    text->setSelectedRange(ns::Range{2, 0});
+    key(ns::KeyCode::Return, "\r", ns::EventModifier::Shift);
+    EXPECT_EQ(text->string(), "My\n words");
+    EXPECT_TRUE(edits().empty());
+    EXPECT_EQ(editor->saveButton()->title(), "Save");
+
+    text->setAtLocation(3);
+    text->setShouldParseEmoji(true);
+    key(ns::KeyCode::Return, "\r");
+    EXPECT_EQ(text->string(), "My\n words") << "Return saves; it puts no line in";
+    ASSERT_EQ(edits().size(), 1u);
+    EXPECT_EQ(edits()[0], std::make_pair(std::string("g-mine"), std::string("My\n words")));
+    EXPECT_EQ(text->atLocation(), -1);
+    EXPECT_FALSE(text->shouldParseEmoji());
+    EXPECT_EQ(editor->saveButton()->title(), "Saving...");
+    EXPECT_FALSE(editor->saveButton()->isEnabled());
+    // The core takes it: the editor closes.
+    fire("im-callback", {"131", kMe, kEditPeer, "g-mine", "1"});
+    runFor(0.1);
+    EXPECT_TRUE(editor->view()->isHidden());
+
+    // Without the message's id, Return saves nothing and says nothing.
+    ASSERT_EQ(edit("mine"), editor);
+    editor->setGuid("");
+    key(ns::KeyCode::Return, "\r");
+    EXPECT_EQ(edits().size(), 1u);
+    EXPECT_EQ(editor->errorType(), KLChatEditMessageViewController::kErrorNone);
+    EXPECT_EQ(editor->saveButton()->title(), "Save");
+    EXPECT_FALSE(editor->view()->isHidden());
+
+    // What the opener left with the editor goes at clean-up.
+    editor->setEventID("event-1");
+    editor->setEvent("edit");
+    editor->cleanUp();
+    EXPECT_EQ(editor->eventID(), "");
+    EXPECT_EQ(editor->event(), "");
+    EXPECT_EQ(editor->guid(), "");
+    EXPECT_EQ(editor->sessionID(), "");
+    EXPECT_EQ(editor->delegate(), nullptr);
 }
 
 } // namespace
