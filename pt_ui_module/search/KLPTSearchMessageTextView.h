@@ -103,6 +103,9 @@ public:
     static ns::Ref<ns::Image> pictureWithinLimit(const std::string& path);
     // Web links only (http, https): other addresses in a card stay text.
     static bool isWebLink(const std::string& url);
+    // Adds the cells the text shows, by what they read (cells="a|b"), so
+    // that a reader sees a file card's name, a call's text, a card's title.
+    std::string dumpSummary() const override;
 
 
     // --- Drawing ---------------------------------------------------------------------------------

@@ -26,6 +26,7 @@
 
 #include "ns/BezierPath.h"
 #include "ns/Color.h"
+#include "ns/Control.h"
 #include "ns/Font.h"
 #include "ns/Image.h"
 #include "ns/LayoutManager.h"
@@ -498,6 +499,24 @@ ns::Ref<ns::AttributedString> KLPTSearchMessageTextView::contentStringFromCommon
 void KLPTSearchMessageTextView::setCommonAppData(ns::Ref<KLCommonAppData> data)
 {
     commonAppData_ = std::move(data);
+}
+
+std::string KLPTSearchMessageTextView::dumpSummary() const
+{
+    std::string summary = ns::TextView::dumpSummary();
+    const ns::TextStorage& text = textStorage();
+    std::vector<std::string> cells;
+    for (size_t i = 0; i < text.length(); ++i) {
+        if (text.utf16()[i] != ns::AttachmentCharacter)
+            continue;
+        const auto attachment = text.attributeAt(ns::AttachmentAttributeName, i).objectAs<ns::TextAttachment>();
+        const ns::TextAttachmentCell* cell = attachment ? attachment->attachmentCell().get() : nullptr;
+        if (cell && !cell->stringValue().empty())
+            cells.push_back(cell->stringValue());
+    }
+    if (!cells.empty())
+        summary += " cells=" + ns::dumpQuoted(ns::str::join(cells, "|"));
+    return summary;
 }
 
 // --- Side bars ----------------------------------------------------------------------------------

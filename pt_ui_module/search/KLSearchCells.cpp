@@ -130,7 +130,10 @@ float KLSearchCodeSnipeCell::downloadStringHeightForFixedWidth(float /*width*/) 
 ns::Rect KLSearchCodeSnipeCell::cellFrameForTextContainer(const ns::TextContainer* container, ns::Rect /*proposed*/,
                                                           ns::Point /*glyphPosition*/, size_t /*characterIndex*/) const
 {
-    width_ = searchColumnWidth(container);
+    // Text drawn without its container (the view's drawing lays it out
+    // again) keeps the column the cell was last laid out in.
+    if (container || width_ <= 0)
+        width_ = searchColumnWidth(container);
     if (isCollapsed)
         return {0, 0, width_, 20};
     float height = std::max(0.0f, stringHeightForFixedWidth(width_)) + 20 + 26;
@@ -159,6 +162,9 @@ ns::Rect KLSearchAppIntegrationCell::cellFrameForTextContainer(const ns::TextCon
                                                                ns::Rect /*proposed*/, ns::Point /*glyphPosition*/,
                                                                size_t /*characterIndex*/) const
 {
+    // Text drawn without its container keeps the size last laid out.
+    if (!container && size_.width > 0)
+        return {0, 0, size_.width, size_.height};
     const float width = searchColumnWidth(container);
     float height = std::max(0.0f, stringHeightForFixedWidth(width)) + 31;
     if (hasActionButton())

@@ -450,6 +450,13 @@ TEST_F(SearchContextKindsTest, SearchCellsTakeTheColumnsWidthAndTheirHeights)
     // The action button lies inside the card.
     EXPECT_LE(ns::maxY(card->firstActionRect()), card->cellSize().height);
 
+    // The view's drawing lays its text out again without the container:
+    // the cells keep the column they were laid out in, so that the text
+    // under them is drawn where it was laid out.
+    EXPECT_EQ(card->cellFrameForTextContainer(nullptr, {}, {}, 0), (ns::Rect{0, 0, column, body + 31.0 + 42}));
+    snippet->isCollapsed = false;
+    EXPECT_EQ(snippet->cellFrameForTextContainer(nullptr, {}, {}, 0).size.width, column);
+
     // A narrow container never gives a negative width.
     ns::TextContainer narrow(ns::Size{30, 0});
     EXPECT_EQ(card->cellFrameForTextContainer(&narrow, {}, {}, 0).size.width, 0);
