@@ -14,6 +14,7 @@
 #include "chats/message_view/KLAppIntegrationBody.h"
 #include "chats/message_view/KLChatMsgItemTextView.h"
 #include "chats/message_view/KLChatXMLMessageBody.h"
+#include "chats/message_view/KLGiphyInfo.h"
 #include "frame/KXLoader.h"
 #include "im_bridge/KLMessageAdapter.h"
 #include "im_bridge/KLNewCommonAPI.h"
@@ -78,22 +79,6 @@ std::string lastComponent(const std::string& path)
 {
     const size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// A size of the animated-image information: a number, or 0 for anything else.
-int64_t sizeValue(const ns::Dict& info, const char* key)
-{
-    const ns::Value& value = ns::valueFor(info, key);
-    if (!value.isNumber())
-        return 0;
-    const double number = value.toDouble();
-    return std::isfinite(number) && number > 0 && number < 9.0e18 ? int64_t(number) : 0;
-}
-
-std::string stringValue(const ns::Dict& info, const char* key)
-{
-    const ns::Value& value = ns::valueFor(info, key);
-    return value.isString() ? value.stringValue() : std::string();
 }
 
 } // namespace
@@ -248,21 +233,8 @@ void KLPTSearchMessageTextView::addMissCallMessage(const KLMessageAdapter* messa
 {
     if (!message)
         return;
-    const KLChatMsgItemTextView::CallRecordLook look = KLChatMsgItemTextView::callRecordLook(message->m_msgType);
-    auto cell = ns::make<KLPTMissCallCell>();
-    cell->setImage(message->m_msgType == 50 ? KXBundleHelper::getImageByName(look.icon)
-                                            : KXBundleHelper::resBundleImageForResource(look.icon, "png"));
-    cell->iconName = look.icon;
-    cell->isDeclined = message->m_msgType == 52;
-    cell->message = *look.textKey ? KXBundleHelper::localizedString(look.textKey) : std::string();
-    cell->time = message->m_timeStamp;
     // The call's meeting, from the call history, gives the join address.
-    KXLoader* loader = KXLoader::sharedInstance();
-    KLCallHistoryHelper* history = loader ? loader->callHistoryHelper() : nullptr;
-    const std::string meeting = history ? history->getCallHistoryMeetingIDByID(message->m_XMPPGuid) : std::string();
-    if (!meeting.empty())
-        cell->url = KLNewCommonAPI::getJoinMeetingURL(meeting).value_or(std::string());
-    addTextMessageContentWithAttachment(attachmentWithCell(cell));
+    addTextMessageContentWithAttachment(attachmentWithCell(KLChatMsgItemTextView::callRecordCell(*message)));
 }
 
 void KLPTSearchMessageTextView::addAudioMessage(const KLMessageAdapter* message)
@@ -365,26 +337,8 @@ void KLPTSearchMessageTextView::applyGiphyInfo(KLPTGiphyData* data, const ns::Di
 {
     if (!data)
         return;
-    const std::string tag = stringValue(info, "_tag");
-    data->setGiphyString(tag.empty() ? "Giphy" : tag);
-    const std::string big = stringValue(info, "_bigLocalPath");
-    const std::string small = stringValue(info, "_localPath");
-    if (pictureWithinLimit(big)) {
-        data->imageLocalPath = big;
-        data->setGiphyUrl(stringValue(info, "_webUrl"));
-        data->setSize(sizeValue(info, "_bigPcSize"));
-        data->downloadStatus = 2;
-    } else if (pictureWithinLimit(small)) {
-        data->imageLocalPath = small;
-        data->setGiphyUrl(stringValue(info, "_webUrl"));
-        data->setSize(sizeValue(info, "_pcSize"));
-        data->downloadStatus = 2;
-        downloadGiphy(data);
-    } else {
-        data->setSize(sizeValue(info, "_bigPcSize"));
-        if (!downloadGiphy(data))
-            data->downloadStatus = 3;
-    }
+    KLGiphyInfo::apply(*data, info, [](const std::string& path) { return pictureWithinLimit(path) != nullptr; },
+                       [&] { return downloadGiphy(data); });
 }
 
 bool KLPTSearchMessageTextView::downloadGiphy(KLPTGiphyData* data)

@@ -181,6 +181,9 @@ public:
         const char* textKey;
     };
     static CallRecordLook callRecordLook(int32_t type);
+    // A call record's cell: its look, time and, when the call history knows
+    // its meeting, the join address.
+    static ns::Ref<KLPTMissCallCell> callRecordCell(const KLMessageAdapter& message);
 
     // --- Pointer ----------------------------------------------------------------------------
     void onMouseUpAtPoint(ns::Point point) override;

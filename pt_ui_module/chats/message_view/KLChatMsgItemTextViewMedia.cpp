@@ -333,26 +333,31 @@ KLChatMsgItemTextView::CallRecordLook KLChatMsgItemTextView::callRecordLook(int3
     }
 }
 
+ns::Ref<KLPTMissCallCell> KLChatMsgItemTextView::callRecordCell(const KLMessageAdapter& message)
+{
+    const CallRecordLook look = callRecordLook(message.m_msgType);
+    auto cell = ns::make<KLPTMissCallCell>();
+    cell->setImage(message.m_msgType == 50 ? KXBundleHelper::getImageByName(look.icon)
+                                           : KXBundleHelper::resBundleImageForResource(look.icon, "png"));
+    cell->iconName = look.icon;
+    cell->isDeclined = message.m_msgType == 52;
+    cell->message = *look.textKey ? KXBundleHelper::localizedString(look.textKey) : std::string();
+    cell->time = message.m_timeStamp;
+    KXLoader* loader = KXLoader::sharedInstance();
+    KLCallHistoryHelper* history = loader ? loader->callHistoryHelper() : nullptr;
+    const std::string meeting = history ? history->getCallHistoryMeetingIDByID(message.m_XMPPGuid) : std::string();
+    if (!meeting.empty())
+        cell->url = KLNewCommonAPI::getJoinMeetingURL(meeting).value_or(std::string());
+    return cell;
+}
+
 void KLChatMsgItemTextView::setMissCallMessage(KLMessageAdapter* message)
 {
     if (!message)
         return;
     UIType_ = kUITypeCallRecord;
-    const CallRecordLook look = callRecordLook(message->m_msgType);
-    auto cell = ns::make<KLPTMissCallCell>();
-    cell->setImage(message->m_msgType == 50 ? KXBundleHelper::getImageByName(look.icon)
-                                            : KXBundleHelper::resBundleImageForResource(look.icon, "png"));
-    cell->iconName = look.icon;
-    cell->isDeclined = message->m_msgType == 52;
-    cell->message = *look.textKey ? KXBundleHelper::localizedString(look.textKey) : std::string();
-    cell->time = message->m_timeStamp;
-    KXLoader* loader = KXLoader::sharedInstance();
-    KLCallHistoryHelper* history = loader ? loader->callHistoryHelper() : nullptr;
-    const std::string meeting = history ? history->getCallHistoryMeetingIDByID(message->m_XMPPGuid) : std::string();
-    if (!meeting.empty())
-        cell->url = KLNewCommonAPI::getJoinMeetingURL(meeting).value_or(std::string());
     auto attachment = ns::make<ns::TextAttachment>();
-    attachment->setAttachmentCell(cell);
+    attachment->setAttachmentCell(callRecordCell(*message));
     showAttachment(attachment, false);
 }
 

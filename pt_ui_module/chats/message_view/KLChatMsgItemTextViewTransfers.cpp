@@ -3,6 +3,7 @@
 // files, downloads into Downloads, pause, resume, cancel and retry of
 // transfers, and animated images (their parts, download status, collapse).
 #include "chats/message_view/KLChatMsgItemTextView.h"
+#include "chats/message_view/KLGiphyInfo.h"
 
 #include "adapters/KLMessengerAdapter.h"
 #include "adapters/KXPTAppInterfaceAdapter.h"
@@ -620,26 +621,7 @@ void KLChatMsgItemTextView::updateGiphyCellContent(KLPTGiphyData* data)
     const std::optional<ns::Dict> info = messenger->getGiphyInfo(data->giphyID);
     if (!info)
         return;
-    const std::string tag = ns::valueFor(*info, "_tag").toString();
-    data->setGiphyString(tag.empty() ? "Giphy" : tag);
-    const std::string big = ns::valueFor(*info, "_bigLocalPath").toString();
-    const std::string small = ns::valueFor(*info, "_localPath").toString();
-    if (KLNewCommonAPI::isValidImage(big)) {
-        data->imageLocalPath = big;
-        data->setGiphyUrl(ns::valueFor(*info, "_webUrl").toString());
-        data->setSize(integer(*info, "_bigPcSize"));
-        data->downloadStatus = 2;
-    } else if (KLNewCommonAPI::isValidImage(small)) {
-        data->imageLocalPath = small;
-        data->setGiphyUrl(ns::valueFor(*info, "_webUrl").toString());
-        data->setSize(integer(*info, "_pcSize"));
-        data->downloadStatus = 2;
-        downloadGiphy(data);
-    } else {
-        data->setSize(integer(*info, "_bigPcSize"));
-        if (!downloadGiphy(data))
-            data->downloadStatus = 3;
-    }
+    KLGiphyInfo::apply(*data, *info, KLNewCommonAPI::isValidImage, [&] { return downloadGiphy(data); });
 }
 
 void KLChatMsgItemTextView::onGiphyCellAtPoint(ns::Point point, ns::TextAttachmentCell* cell, long index)
