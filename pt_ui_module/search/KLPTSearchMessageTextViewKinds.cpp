@@ -389,20 +389,9 @@ ns::Ref<ns::AttributedString> KLPTSearchMessageTextView::giphyPlaceHolderAttribu
 ns::Ref<ns::AttributedString> KLPTSearchMessageTextView::giphyLogoAttributedString(KLPTGiphyHeaderCell* header,
                                                                                    const std::string& msgId)
 {
-    ns::Ref<ns::Image> image = KXBundleHelper::getImageByName("giphy");
-    const std::string path = KXBundleHelper::resBundlePathForResource("giphy", "png");
-    if (!header || msgId.empty() || !image || !fileExists(path))
+    ns::Ref<KLPTIMImageCell> cell = header && !msgId.empty() ? KLChatMsgItemTextView::giphyLogoCell(msgId) : nullptr;
+    if (!cell || !fileExists(cell->path))
         return blankAttribuledString();
-    auto cell = ns::make<KLPTIMImageCell>();
-    cell->setImage(image);
-    cell->setCellSize({60, 20});
-    cell->messageID = msgId;
-    cell->previewPath = path;
-    cell->path = path;
-    cell->isDownloaded = true;
-    cell->isPreviewDownloaded = true;
-    cell->isMySend = true;
-    cell->hasNoMenu = true;
     return ns::AttributedString::withAttachment(attachmentWithCell(cell));
 }
 

@@ -146,6 +146,9 @@ public:
                                                                   const std::string& msgId);
     ns::Ref<ns::AttributedString> giphyLogoAttributedString(KLPTGiphyHeaderCell* header, const std::string& msgId);
     static ns::Ref<ns::AttributedString> blankAttribuledString();
+    // The animated-image logo (the resource "giphy", bundle image and PNG),
+    // taking no click; null when either is missing.
+    static ns::Ref<KLPTIMImageCell> giphyLogoCell(const std::string& msgId);
     void updateGiphyCellContent(KLPTGiphyData* data);
     // YES when the download was started.
     // Least form: NO: the emoji picker has no GIF manager to download with yet.

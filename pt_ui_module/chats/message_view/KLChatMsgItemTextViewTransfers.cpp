@@ -590,13 +590,12 @@ ns::Ref<ns::AttributedString> KLChatMsgItemTextView::giphyPlaceHolderAttributeSt
     return framedPart(attachment);
 }
 
-ns::Ref<ns::AttributedString> KLChatMsgItemTextView::giphyLogoAttributedString(KLPTGiphyHeaderCell* /*header*/,
-                                                                               const std::string& msgId)
+ns::Ref<KLPTIMImageCell> KLChatMsgItemTextView::giphyLogoCell(const std::string& msgId)
 {
     ns::Ref<ns::Image> image = KXBundleHelper::getImageByName("giphy");
     const std::string path = KXBundleHelper::resBundlePathForResource("giphy", "png");
     if (!image || path.empty())
-        return blankAttribuledString();
+        return nullptr;
     auto cell = ns::make<KLPTIMImageCell>();
     cell->setImage(image);
     cell->setCellSize({60, 20});
@@ -608,6 +607,15 @@ ns::Ref<ns::AttributedString> KLChatMsgItemTextView::giphyLogoAttributedString(K
     cell->isMySend = true;
     // A click on the logo does nothing.
     cell->hasNoMenu = true;
+    return cell;
+}
+
+ns::Ref<ns::AttributedString> KLChatMsgItemTextView::giphyLogoAttributedString(KLPTGiphyHeaderCell* /*header*/,
+                                                                               const std::string& msgId)
+{
+    ns::Ref<KLPTIMImageCell> cell = giphyLogoCell(msgId);
+    if (!cell)
+        return blankAttribuledString();
     auto attachment = ns::make<ns::TextAttachment>();
     attachment->setAttachmentCell(cell);
     return ns::AttributedString::withAttachment(attachment);

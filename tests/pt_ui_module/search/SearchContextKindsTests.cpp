@@ -366,6 +366,11 @@ TEST_F(SearchContextKindsTest, AnimatedImagesShowDownloadedWaitingOrFailed)
     ASSERT_TRUE(image);
     EXPECT_TRUE(image->image());
     EXPECT_EQ(view_->textStorage().utf16().back(), KLPTSearchMessageTextView::kParagraphSeparator);
+    // The logo follows the picture, taking no click.
+    KLPTIMImageCell* logo = firstCell<KLPTIMImageCell>();
+    ASSERT_TRUE(logo);
+    EXPECT_TRUE(logo->hasNoMenu);
+    EXPECT_TRUE(logo->image());
 
     core().recorder().clear();
     render("remote");
