@@ -297,20 +297,9 @@ void KLPTSearchMessageTextView::addGiphyMessage(const KLMessageAdapter* message)
 {
     if (!message)
         return;
-    auto data = ns::make<KLPTGiphyData>();
-    data->guid = message->m_msgID;
-    data->giphyID = message->m_giphyID;
-    data->msgSessionID = message->sessionID;
-    if (!data->giphyID.empty())
-        updateGiphyCellContent(data.get());
-    if (!data->imageLocalPath.empty()) {
-        data->downloadStatus = 2;
-    } else {
-        data->imageLocalPath = KXBundleHelper::resBundlePathForResource("image_placeholder", "png");
-        // A download that could not start stays failed (3), not waiting.
-        if (data->downloadStatus != 3)
-            data->downloadStatus = 1;
-    }
+    // A download that could not start stays failed (3), not waiting.
+    const ns::Ref<KLPTGiphyData> data =
+        KLGiphyInfo::dataForMessage(*message, [this](KLPTGiphyData* d) { updateGiphyCellContent(d); }, true);
     auto header = ns::make<KLPTGiphyHeaderCell>();
     header->giphyData = data;
     data->headerCell = ns::weakRef(header.get());

@@ -508,18 +508,8 @@ void KLChatMsgItemTextView::setGiphyMessage(KLMessageAdapter* message)
     if (!message)
         return;
     UIType_ = kUITypeGiphy;
-    auto data = ns::make<KLPTGiphyData>();
-    data->guid = message->m_msgID;
-    data->giphyID = message->m_giphyID;
-    data->msgSessionID = message->sessionID;
-    if (!data->giphyID.empty())
-        updateGiphyCellContent(data.get());
-    if (!data->imageLocalPath.empty()) {
-        data->downloadStatus = 2;
-    } else {
-        data->imageLocalPath = KXBundleHelper::resBundlePathForResource("image_placeholder", "png");
-        data->downloadStatus = 1;
-    }
+    const ns::Ref<KLPTGiphyData> data =
+        KLGiphyInfo::dataForMessage(*message, [this](KLPTGiphyData* d) { updateGiphyCellContent(d); }, false);
     auto header = ns::make<KLPTGiphyHeaderCell>();
     header->giphyData = data;
     data->headerCell = ns::weakRef(header.get());

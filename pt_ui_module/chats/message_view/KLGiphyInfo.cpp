@@ -1,6 +1,9 @@
 #include "chats/message_view/KLGiphyInfo.h"
 
+#include "im_bridge/KLMessageAdapter.h"
+
 #include "KCommonUI/KLPTBaseTextAttachmentCell.h"
+#include "KCommonUI/KXBundleHelper.h"
 
 #include <cmath>
 
@@ -46,4 +49,23 @@ void KLGiphyInfo::apply(KLPTGiphyData& data, const ns::Dict& info, const std::fu
         if (!startDownload())
             data.downloadStatus = 3;
     }
+}
+
+ns::Ref<KLPTGiphyData> KLGiphyInfo::dataForMessage(const KLMessageAdapter& message,
+                                                   const std::function<void(KLPTGiphyData*)>& fill, bool keepFailed)
+{
+    auto data = ns::make<KLPTGiphyData>();
+    data->guid = message.m_msgID;
+    data->giphyID = message.m_giphyID;
+    data->msgSessionID = message.sessionID;
+    if (!data->giphyID.empty())
+        fill(data.get());
+    if (!data->imageLocalPath.empty()) {
+        data->downloadStatus = 2;
+    } else {
+        data->imageLocalPath = KXBundleHelper::resBundlePathForResource("image_placeholder", "png");
+        if (!keepFailed || data->downloadStatus != 3)
+            data->downloadStatus = 1;
+    }
+    return data;
 }

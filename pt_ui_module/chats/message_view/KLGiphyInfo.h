@@ -6,14 +6,21 @@
 // else the small one while the large downloads, else a download (status 3
 // when it cannot start). Stateless.
 
+#include "ns/Object.h"
 #include "ns/Value.h"
 
 #include <functional>
 #include <string>
 
+class KLMessageAdapter;
 class KLPTGiphyData;
 
 struct KLGiphyInfo {
     static void apply(KLPTGiphyData& data, const ns::Dict& info, const std::function<bool(const std::string&)>& isPicture,
                       const std::function<bool()>& startDownload);
+    // The data of a message's image: its ids, filled (fill) when it names an
+    // image; without a picture then, the placeholder picture and status 1
+    // (waiting), or with keepFailed a failed download's 3 kept.
+    static ns::Ref<KLPTGiphyData> dataForMessage(const KLMessageAdapter& message,
+                                                 const std::function<void(KLPTGiphyData*)>& fill, bool keepFailed);
 };
