@@ -13,6 +13,7 @@
 #include "ns/View.h"
 
 class KLChatsInputContainerViewCtrl;
+class KLGiphyMgr;
 class KLSysEmojiMgr;
 namespace ns {
 class Window;
@@ -77,10 +78,13 @@ public:
     // Off its parent, detached from the composer, closed.
     void close();
     void closeEmojiWnd() { close(); }
+    // The animated-image manager of the picker, made on first use.
+    KLGiphyMgr* giphyMgr();
 
 private:
     KLChatsInputContainerViewCtrl* chatInputViewCtrl_ = nullptr;
     ns::Ref<KLSysEmojiMgr> sysEmojiMgr_;
+    ns::Ref<KLGiphyMgr> giphyMgr_;
     ns::Ref<ns::Window> window_;
     ns::Ref<KLChatEmojiListView> contentView_;
     bool isFromEditView_ = false;

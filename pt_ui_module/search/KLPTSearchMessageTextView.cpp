@@ -139,6 +139,8 @@ void KLPTSearchMessageTextView::addTextMessageContent(const KLMessageAdapter* me
 {
     if (!message)
         return;
+    if (addMessageOfOtherKind(message))
+        return;
     if (message->getMessageType() == KLMessageAdapter::kTypeRobot) {
         // A bot's XML body reads as its message or its card's lines; the
         // hit positions count in the raw body, so they mark only a body

@@ -21,8 +21,12 @@
 #include <vector>
 
 namespace ns {
+class Image;
 class ParagraphStyle;
+class TextAttachment;
 }
+class KLPTGiphyData;
+class KLPTGiphyHeaderCell;
 class KLChatSearchMessageInfo;
 class KLChatXMLMessageBody;
 class KLCommonAppData;
@@ -57,6 +61,52 @@ public:
     void appendBlock(const std::string& text, ns::Dict attributes);
 
     // --- Context of other kinds (pictures, files, calls, snippets, voice, animated images, apps) ---
+    // A message of a kind other than text, appended as its kind shows it:
+    // pictures (1, 5, 6), files (10), bot cards (11), app cards (14),
+    // calls (50 to 55), snippets (13), voice (2), animated images (12).
+    // NO when the message is to be shown as text: another kind, a bot body
+    // that does not parse or is a plain message, an app card with no text.
+    bool addMessageOfOtherKind(const KLMessageAdapter* message);
+    void addImageMessage(const KLMessageAdapter* message);
+    void addFileMessage(const KLMessageAdapter* message);
+    void addMissCallMessage(const KLMessageAdapter* message);
+    void addCodeSnippetMessage(const KLMessageAdapter* message);
+    void addAudioMessage(const KLMessageAdapter* message);
+    void addGiphyMessage(const KLMessageAdapter* message);
+    // A bot card: its summary and fields as the card's body.
+    void setWebHookMessage(const KLMessageAdapter* message, const KLChatXMLMessageBody& body);
+    // The app card's text and U+2029; empty when the card has none.
+    ns::Ref<ns::AttributedString> contentStringFromCommonAppMessage(const KLMessageAdapter* message);
+    // The attachment and U+2029, in the context style.
+    void addTextMessageContentWithAttachment(ns::Ref<ns::TextAttachment> attachment);
+    // The parts of an animated-image block; a blank line without a header
+    // or message id.
+    ns::Ref<ns::AttributedString> giphyImgAttributedString(KLPTGiphyHeaderCell* header, const std::string& msgId);
+    ns::Ref<ns::AttributedString> giphyPlaceHolderAttributeString(KLPTGiphyHeaderCell* header, const std::string& msgId);
+    ns::Ref<ns::AttributedString> giphyLogoAttributedString(KLPTGiphyHeaderCell* header, const std::string& msgId);
+    // Fills the data from the messenger's information on its image.
+    void updateGiphyCellContent(KLPTGiphyData* data);
+    // The information's tag, image, address and size ("_tag", "_bigLocalPath",
+    // "_localPath", "_webUrl", "_bigPcSize", "_pcSize"; a value of another
+    // type reads as empty or 0): status 2 with a picture, else a download
+    // (status 3 when it cannot start).
+    void applyGiphyInfo(KLPTGiphyData* data, const ns::Dict& info);
+    // Through the emoji picker's animated-image manager; YES when started.
+    virtual bool downloadGiphy(KLPTGiphyData* data);
+    // A space and U+2029 in the default attributes.
+    static ns::Ref<ns::AttributedString> blankAttribuledString();
+    // System 13 in #232333.
+    static ns::Dict defaultAttributes();
+    // The picture in a file, only when it decodes within the size limits:
+    // a file of at most 16 MiB whose declared size the codecs accept
+    // (known from its header before any decode) and whose pixels decode.
+    static ns::Ref<ns::Image> pictureWithinLimit(const std::string& path);
+    // Web links only (http, https): other addresses in a card stay text.
+    static bool isWebLink(const std::string& url);
+    // Adds the cells the text shows, by what they read (cells="a|b"), so
+    // that a reader sees a file card's name, a call's text, a card's title.
+    std::string dumpSummary() const override;
+
 
     // --- Drawing ---------------------------------------------------------------------------------
     // Behind the glyphs: the name lines' avatars, then the app card's side bars.

@@ -146,6 +146,9 @@ public:
                                                                   const std::string& msgId);
     ns::Ref<ns::AttributedString> giphyLogoAttributedString(KLPTGiphyHeaderCell* header, const std::string& msgId);
     static ns::Ref<ns::AttributedString> blankAttribuledString();
+    // The animated-image logo (the resource "giphy", bundle image and PNG),
+    // taking no click; null when either is missing.
+    static ns::Ref<KLPTIMImageCell> giphyLogoCell(const std::string& msgId);
     void updateGiphyCellContent(KLPTGiphyData* data);
     // YES when the download was started.
     // Least form: NO: the emoji picker has no GIF manager to download with yet.
@@ -181,6 +184,9 @@ public:
         const char* textKey;
     };
     static CallRecordLook callRecordLook(int32_t type);
+    // A call record's cell: its look, time and, when the call history knows
+    // its meeting, the join address.
+    static ns::Ref<KLPTMissCallCell> callRecordCell(const KLMessageAdapter& message);
 
     // --- Pointer ----------------------------------------------------------------------------
     void onMouseUpAtPoint(ns::Point point) override;

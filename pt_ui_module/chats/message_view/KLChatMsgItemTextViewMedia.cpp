@@ -6,6 +6,7 @@
 #include "adapters/KLMessengerAdapter.h"
 #include "adapters/KXPTAppInterfaceAdapter.h"
 #include "chats/KLChatsMgr.h"
+#include "chats/message_view/KLAppIntegrationBody.h"
 #include "chats/message_view/KLChatMessageOpener.h"
 #include "chats/message_view/KLChatMsgItemInfo.h"
 #include "chats/message_view/KLChatMsgItemView.h"
@@ -36,38 +37,8 @@
 
 namespace media {
 
-constexpr char16_t kParagraphSeparator = u'\u2029';
 // The largest a downloaded picture kind 6 is shown.
 constexpr ns::Size kMaxPictureSize{200, 150};
-
-bool nonEmpty(const ns::Dict& item, const char* key)
-{
-    const auto it = item.find(key);
-    return it != item.end() && !it->second.toString().empty();
-}
-
-bool flag(const ns::Dict& item, const char* key)
-{
-    const auto it = item.find(key);
-    return it != item.end() && it->second.toBool();
-}
-
-ns::Value linkEntry(ns::Range range, const std::string& url)
-{
-    return ns::Value(ns::Dict{{"range", ns::Value(ns::Dict{{"location", ns::Value(int64_t(range.location))},
-                                                           {"length", ns::Value(int64_t(range.length))}})},
-                              {"url", ns::Value(url)}});
-}
-
-// A style entry of the card's body: what it sets over its range.
-struct CardStyle {
-    ns::Range range{0, 0};
-    ns::Value url;
-    ns::Value color;
-    ns::Ref<ns::Font> font;
-    bool isFooter = false;
-    bool empty() const { return url.isNil() && color.isNil() && !font && !isFooter; }
-};
 
 bool isHttpsAddress(const std::string& url)
 {
@@ -362,26 +333,31 @@ KLChatMsgItemTextView::CallRecordLook KLChatMsgItemTextView::callRecordLook(int3
     }
 }
 
+ns::Ref<KLPTMissCallCell> KLChatMsgItemTextView::callRecordCell(const KLMessageAdapter& message)
+{
+    const CallRecordLook look = callRecordLook(message.m_msgType);
+    auto cell = ns::make<KLPTMissCallCell>();
+    cell->setImage(message.m_msgType == 50 ? KXBundleHelper::getImageByName(look.icon)
+                                           : KXBundleHelper::resBundleImageForResource(look.icon, "png"));
+    cell->iconName = look.icon;
+    cell->isDeclined = message.m_msgType == 52;
+    cell->message = *look.textKey ? KXBundleHelper::localizedString(look.textKey) : std::string();
+    cell->time = message.m_timeStamp;
+    KXLoader* loader = KXLoader::sharedInstance();
+    KLCallHistoryHelper* history = loader ? loader->callHistoryHelper() : nullptr;
+    const std::string meeting = history ? history->getCallHistoryMeetingIDByID(message.m_XMPPGuid) : std::string();
+    if (!meeting.empty())
+        cell->url = KLNewCommonAPI::getJoinMeetingURL(meeting).value_or(std::string());
+    return cell;
+}
+
 void KLChatMsgItemTextView::setMissCallMessage(KLMessageAdapter* message)
 {
     if (!message)
         return;
     UIType_ = kUITypeCallRecord;
-    const CallRecordLook look = callRecordLook(message->m_msgType);
-    auto cell = ns::make<KLPTMissCallCell>();
-    cell->setImage(message->m_msgType == 50 ? KXBundleHelper::getImageByName(look.icon)
-                                            : KXBundleHelper::resBundleImageForResource(look.icon, "png"));
-    cell->iconName = look.icon;
-    cell->isDeclined = message->m_msgType == 52;
-    cell->message = *look.textKey ? KXBundleHelper::localizedString(look.textKey) : std::string();
-    cell->time = message->m_timeStamp;
-    KXLoader* loader = KXLoader::sharedInstance();
-    KLCallHistoryHelper* history = loader ? loader->callHistoryHelper() : nullptr;
-    const std::string meeting = history ? history->getCallHistoryMeetingIDByID(message->m_XMPPGuid) : std::string();
-    if (!meeting.empty())
-        cell->url = KLNewCommonAPI::getJoinMeetingURL(meeting).value_or(std::string());
     auto attachment = ns::make<ns::TextAttachment>();
-    attachment->setAttachmentCell(cell);
+    attachment->setAttachmentCell(callRecordCell(*message));
     showAttachment(attachment, false);
 }
 
@@ -404,102 +380,9 @@ void KLChatMsgItemTextView::setWebHookMessage(KLMessageAdapter* message, const K
     if (!message || message->m_msgBody.empty())
         return;
     UIType_ = kUITypeAppMessage;
-    ns::AttributedString text;
-    ns::Array links;
-    std::vector<CardStyle> styles;
-    const std::u16string separator(1, kParagraphSeparator);
-
-    // Summary: the values in grey 0.2 at 14 pt, each with its own look.
-    std::u16string summary;
-    if (const std::optional<ns::Array>& items = body.summmaryArray()) {
-        for (const ns::Value& entry : *items) {
-            if (!entry.isDict())
-                continue;
-            const ns::Dict& item = entry.dictValue();
-            const std::u16string value = ns::str::toUtf16(ns::valueFor(item, "value").toString());
-            if (value.empty())
-                continue;
-            summary += value;
-            CardStyle style;
-            style.range = ns::Range{summary.size() - value.size(), value.size()};
-            if (nonEmpty(item, "url")) {
-                style.url = ns::valueFor(item, "url");
-                links.push_back(linkEntry(style.range, style.url.toString()));
-            }
-            if (item.count("color"))
-                style.color = ns::valueFor(item, "color");
-            if (flag(item, "isBold"))
-                style.font = ns::Font::boldSystemFont(14);
-            if (!style.empty())
-                styles.push_back(style);
-        }
-    }
-    if (!summary.empty())
-        text.append(ns::AttributedString(ns::str::fromUtf16(summary + separator),
-                                         ns::Dict{{ns::ForegroundColorAttributeName, ns::Value(ns::Color::deviceWhite(0.2, 1))},
-                                                  {ns::FontAttributeName, ns::Value(ns::Font::systemFont(14))}}));
-
-    // Body: items up to the end of the footer; #919191 at 13 pt.
-    std::u16string bodyText;
-    bool inFooter = false;
-    if (const std::optional<ns::Array>& items = body.buddyArray()) {
-        for (const ns::Value& entry : *items) {
-            if (!entry.isDict())
-                continue;
-            const ns::Dict& item = entry.dictValue();
-            CardStyle style;
-            if (flag(item, "isFooter")) {
-                style.isFooter = true;
-                if (!inFooter)
-                    bodyText += separator;
-                inFooter = true;
-            } else if (inFooter) {
-                break;
-            }
-            const std::u16string value = ns::str::toUtf16(ns::valueFor(item, "value").toString());
-            if (value.empty())
-                continue;
-            bodyText += value;
-            style.range = ns::Range{text.length() + bodyText.size() - value.size(), value.size()};
-            if (nonEmpty(item, "url")) {
-                style.url = ns::valueFor(item, "url");
-                links.push_back(linkEntry(style.range, style.url.toString()));
-            }
-            if (item.count("color"))
-                style.color = ns::valueFor(item, "color");
-            else if (style.isFooter)
-                style.color = ns::Value(ns::Color::deviceRGB(58.0 / 255, 60.0 / 255, 62.0 / 255, 1));
-            if (style.isFooter)
-                style.font = flag(item, "isBold") ? ns::Font::boldSystemFont(12) : ns::Font::systemFont(12);
-            else if (flag(item, "isBold"))
-                style.font = ns::Font::boldSystemFont(13);
-            if (!style.empty())
-                styles.push_back(style);
-        }
-    }
-    if (!bodyText.empty())
-        text.append(ns::AttributedString(
-            ns::str::fromUtf16(bodyText + separator),
-            ns::Dict{{ns::ForegroundColorAttributeName, ns::Value(ns::Color::deviceWhite(145.0 / 255, 1))},
-                     {ns::FontAttributeName, ns::Value(ns::Font::systemFont(13))}}));
-
-    for (const CardStyle& style : styles) {
-        if (style.range.end() > text.length())
-            continue;
-        if (style.font)
-            text.addAttribute(ns::FontAttributeName, ns::Value(style.font), style.range);
-        if (!style.color.isNil())
-            text.addAttribute(ns::ForegroundColorAttributeName, style.color, style.range);
-        else if (!style.url.isNil())
-            text.addAttribute(ns::ForegroundColorAttributeName,
-                              ns::Value(ns::Color::deviceRGB(45.0 / 255, 140.0 / 255, 1.0, 1)), style.range);
-    }
-    if (text.length() > 0) {
-        auto paragraph = ns::ParagraphStyle::defaultStyle();
-        paragraph->paragraphSpacingBefore = 0;
-        paragraph->paragraphSpacing = 10;
-        text.addAttribute(ns::ParagraphStyleAttributeName, ns::Value(paragraph), ns::Range{0, text.length()});
-    }
+    const KLAppIntegrationBody built = KLAppIntegrationBody::fromXMLBody(body);
+    const ns::AttributedString& text = *built.text;
+    const ns::Array& links = built.links;
 
     auto cell = ns::make<KLPTAppIntegrationCell>();
     cell->appType = appTypeForTemplateID(body.tmpID());

@@ -3,6 +3,7 @@
 // files, downloads into Downloads, pause, resume, cancel and retry of
 // transfers, and animated images (their parts, download status, collapse).
 #include "chats/message_view/KLChatMsgItemTextView.h"
+#include "chats/message_view/KLGiphyInfo.h"
 
 #include "adapters/KLMessengerAdapter.h"
 #include "adapters/KXPTAppInterfaceAdapter.h"
@@ -507,18 +508,8 @@ void KLChatMsgItemTextView::setGiphyMessage(KLMessageAdapter* message)
     if (!message)
         return;
     UIType_ = kUITypeGiphy;
-    auto data = ns::make<KLPTGiphyData>();
-    data->guid = message->m_msgID;
-    data->giphyID = message->m_giphyID;
-    data->msgSessionID = message->sessionID;
-    if (!data->giphyID.empty())
-        updateGiphyCellContent(data.get());
-    if (!data->imageLocalPath.empty()) {
-        data->downloadStatus = 2;
-    } else {
-        data->imageLocalPath = KXBundleHelper::resBundlePathForResource("image_placeholder", "png");
-        data->downloadStatus = 1;
-    }
+    const ns::Ref<KLPTGiphyData> data =
+        KLGiphyInfo::dataForMessage(*message, [this](KLPTGiphyData* d) { updateGiphyCellContent(d); }, false);
     auto header = ns::make<KLPTGiphyHeaderCell>();
     header->giphyData = data;
     data->headerCell = ns::weakRef(header.get());
@@ -589,13 +580,12 @@ ns::Ref<ns::AttributedString> KLChatMsgItemTextView::giphyPlaceHolderAttributeSt
     return framedPart(attachment);
 }
 
-ns::Ref<ns::AttributedString> KLChatMsgItemTextView::giphyLogoAttributedString(KLPTGiphyHeaderCell* /*header*/,
-                                                                               const std::string& msgId)
+ns::Ref<KLPTIMImageCell> KLChatMsgItemTextView::giphyLogoCell(const std::string& msgId)
 {
     ns::Ref<ns::Image> image = KXBundleHelper::getImageByName("giphy");
     const std::string path = KXBundleHelper::resBundlePathForResource("giphy", "png");
     if (!image || path.empty())
-        return blankAttribuledString();
+        return nullptr;
     auto cell = ns::make<KLPTIMImageCell>();
     cell->setImage(image);
     cell->setCellSize({60, 20});
@@ -607,6 +597,15 @@ ns::Ref<ns::AttributedString> KLChatMsgItemTextView::giphyLogoAttributedString(K
     cell->isMySend = true;
     // A click on the logo does nothing.
     cell->hasNoMenu = true;
+    return cell;
+}
+
+ns::Ref<ns::AttributedString> KLChatMsgItemTextView::giphyLogoAttributedString(KLPTGiphyHeaderCell* /*header*/,
+                                                                               const std::string& msgId)
+{
+    ns::Ref<KLPTIMImageCell> cell = giphyLogoCell(msgId);
+    if (!cell)
+        return blankAttribuledString();
     auto attachment = ns::make<ns::TextAttachment>();
     attachment->setAttachmentCell(cell);
     return ns::AttributedString::withAttachment(attachment);
@@ -620,26 +619,7 @@ void KLChatMsgItemTextView::updateGiphyCellContent(KLPTGiphyData* data)
     const std::optional<ns::Dict> info = messenger->getGiphyInfo(data->giphyID);
     if (!info)
         return;
-    const std::string tag = ns::valueFor(*info, "_tag").toString();
-    data->setGiphyString(tag.empty() ? "Giphy" : tag);
-    const std::string big = ns::valueFor(*info, "_bigLocalPath").toString();
-    const std::string small = ns::valueFor(*info, "_localPath").toString();
-    if (KLNewCommonAPI::isValidImage(big)) {
-        data->imageLocalPath = big;
-        data->setGiphyUrl(ns::valueFor(*info, "_webUrl").toString());
-        data->setSize(integer(*info, "_bigPcSize"));
-        data->downloadStatus = 2;
-    } else if (KLNewCommonAPI::isValidImage(small)) {
-        data->imageLocalPath = small;
-        data->setGiphyUrl(ns::valueFor(*info, "_webUrl").toString());
-        data->setSize(integer(*info, "_pcSize"));
-        data->downloadStatus = 2;
-        downloadGiphy(data);
-    } else {
-        data->setSize(integer(*info, "_bigPcSize"));
-        if (!downloadGiphy(data))
-            data->downloadStatus = 3;
-    }
+    KLGiphyInfo::apply(*data, *info, KLNewCommonAPI::isValidImage, [&] { return downloadGiphy(data); });
 }
 
 void KLChatMsgItemTextView::onGiphyCellAtPoint(ns::Point point, ns::TextAttachmentCell* cell, long index)

@@ -7,6 +7,7 @@
 #include "chats/message_view/KLChatXMLMessageBody.h"
 #include "im_bridge/KLMessageAdapter.h"
 #include "search/KLPTSearchMessageTextView.h"
+#include "search/KLSearchCells.h"
 
 #include "KCommonUI/KLUtil.h"
 
@@ -228,7 +229,6 @@ TEST(MessageXMLBodyTest, SearchResultsShowBotBodiesAsTheirText)
     };
     const std::vector<Case> cases = {
         {"<m><message>Deploy done</message></m>", "Deploy done", false},
-        {"<m><title>CI</title><summary><p>a<br/>b</p></summary><body><p>ok</p></body></m>", "CI\u2028a\u2028b\u2028ok", false},
         {"<m><title>oops", "<m><title>oops", true},
     };
     for (const Case& c : cases) {
@@ -245,6 +245,17 @@ TEST(MessageXMLBodyTest, SearchResultsShowBotBodiesAsTheirText)
         EXPECT_EQ(shown, c.shown);
         EXPECT_EQ(!view->textStorage().attributeAt(ns::BackgroundColorAttributeName, 0).isNil(), c.marked);
     }
+    // A card shows as its card, its title and summary in it.
+    auto card = ns::make<KLMessageAdapter>();
+    card->m_msgType = KLMessageAdapter::kTypeRobot;
+    card->m_msgBody = "<m><title>CI</title><summary><p>a<br/>b</p></summary><body><p>ok</p></body></m>";
+    auto view = ns::make<KLPTSearchMessageTextView>(ns::Rect{0, 0, 300, 100});
+    view->addTextMessageContent(card.get(), {ns::Range{0, 2}});
+    const auto attachment = view->textStorage().attributeAt(ns::AttachmentAttributeName, 0).objectAs<ns::TextAttachment>();
+    auto* cell = attachment ? dynamic_cast<KLSearchAppIntegrationCell*>(attachment->attachmentCell().get()) : nullptr;
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->stringValue(), "CI a\rb ok");
+    EXPECT_TRUE(view->textStorage().attributeAt(ns::BackgroundColorAttributeName, 0).isNil());
 }
 
 } // namespace

@@ -1,0 +1,31 @@
+#include "chats/KLGiphyMgr.h"
+
+#include "adapters/KLMessengerAdapter.h"
+#include "adapters/KXPTAppInterfaceAdapter.h"
+#include "chats/KLChatEmojiWindowController.h"
+
+KLGiphyMgr* KLChatEmojiWindowController::giphyMgr()
+{
+    if (!giphyMgr_)
+        giphyMgr_ = ns::make<KLGiphyMgr>();
+    return giphyMgr_.get();
+}
+
+bool KLGiphyMgr::downloadGiphy(const std::string& giphyId, const std::string& messageGuid, const std::string& sessionId)
+{
+    KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
+    if (giphyId.empty() || messageGuid.empty() || !messenger)
+        return false;
+    const std::optional<ns::Dict> info = messenger->getGiphyInfo(giphyId);
+    if (!info)
+        return false;
+    const ns::Value& big = ns::valueFor(*info, "_bigUrl");
+    const ns::Value& small = ns::valueFor(*info, "_url");
+    const bool isBig = big.isString() && !big.stringValue().empty();
+    const std::string url = isBig ? big.stringValue() : small.isString() ? small.stringValue() : std::string();
+    if (url.empty())
+        return false;
+    const ns::Dict request{{"_giphy_id", ns::Value(giphyId)}, {"_url", ns::Value(url)}, {"_session_id", ns::Value(sessionId)}};
+    std::string requestId;
+    return messenger->downloadGIFFromGiphyByUrl(&request, &requestId, isBig);
+}
