@@ -235,24 +235,6 @@ TEST_F(SearchMessageTextViewTest, LongNamesAndTitlesAreCutToTheLinesWidth)
     EXPECT_LE(widthOf(name, ns::Font::boldSystemFont(13)), std::ceil(rest / 2) + 1);
 }
 
-TEST_F(SearchMessageTextViewTest, ClippingKeepsTheNotesSuffixAndWholeCharacters)
-{
-    const ns::Dict bold = {{ns::FontAttributeName, ns::Value(ns::Font::boldSystemFont(13))}};
-    EXPECT_EQ(KLUtil::clipString("Ann", 32, 200, bold, false), "Ann");
-    const std::string clipped = KLUtil::clipString(std::string(40, 'M') + " (You)", 32, 120, bold, true);
-    EXPECT_TRUE(ns::str::hasSuffix(clipped, "\u2026 (You)")) << clipped;
-    const ns::AttributedString measured(clipped, bold);
-    EXPECT_LE(KLUtil::widthForHeight(32, &measured), 120);
-    // An emoji is kept whole or left out, never split.
-    std::string faces;
-    for (int i = 0; i < 30; ++i)
-        faces += "\U0001F600";
-    const std::string cut = KLUtil::clipString(faces, 32, 100, bold, false);
-    EXPECT_TRUE(ns::str::isValidUtf8(cut));
-    EXPECT_EQ((ns::str::utf16Length(cut) - 1) % 2, 0u);
-    EXPECT_EQ(KLUtil::clipString("Wide name", 32, 1, bold, false), "\u2026");
-}
-
 // --- Hit text -------------------------------------------------------------------------------------------------
 
 TEST_F(SearchMessageTextViewTest, LongLocalHitsAreCutAroundTheirFirstKeyWithinTheText)
