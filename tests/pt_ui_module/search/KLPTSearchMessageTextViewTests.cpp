@@ -177,6 +177,14 @@ TEST_F(SearchMessageTextViewTest, AGroupHitNamesItsSessionAsALinkAndDatesReadWit
     EXPECT_EQ(fontAt(dateAt)->pointSize(), 11);
     EXPECT_FALSE(fontAt(dateAt)->isBold());
 
+    // A session of a terminated account keeps its title, unlinked.
+    imSetRefreshed({"buddy", kTeam, "account=2"});
+    view_->clear();
+    view_->addnameWithSenderJID(kAnn, kTeam, old, std::string("Team"), true, false);
+    ASSERT_EQ(shown().substr(0, head.size()), head);
+    EXPECT_TRUE(text().attributeAt(ns::LinkAttributeName, title).isNil());
+    EXPECT_TRUE(fontAt(title)->isBold());
+
     // Today: the time and "Today"; in context the title is left out.
     view_->clear();
     view_->addnameWithSenderJID(kAnn, kTeam, ns::Date::now(), std::string("Team"), true, true);
