@@ -7,6 +7,7 @@
 #include "ns/Font.h"
 #include "ns/Image.h"
 #include "ns/String.h"
+#include "ns/TextBoundary.h"
 #include "ns/Color.h"
 #include "ns/Locale.h"
 #include "ns/ProcessInfo.h"
@@ -324,6 +325,40 @@ double KLUtil::heightForWidth(double width, const ns::AttributedString* text)
     if (!text || text->length() == 0 || width <= 0)
         return 0;
     return std::ceil(text->boundingRect(ns::Size(width, 0), ns::StringDrawingUsesLineFragmentOrigin).size.height);
+}
+
+std::string KLUtil::clipString(const std::string& text, double limitHeight, double limitWidth,
+                               const ns::Dict& attributes, bool isMyNote)
+{
+    const auto widthOf = [&](const std::u16string& shown) {
+        const ns::AttributedString measured(shown, attributes);
+        return widthForHeight(limitHeight, &measured);
+    };
+    std::u16string whole = ns::str::toUtf16(text);
+    if (whole.empty() || widthOf(whole) <= limitWidth)
+        return text;
+    // A notes title keeps its bracketed tail: the name is what varies.
+    std::u16string kept;
+    if (isMyNote) {
+        const size_t open = whole.rfind(u" (");
+        if (open != std::u16string::npos && open > 0 && whole.back() == u')') {
+            kept = whole.substr(open);
+            whole.resize(open);
+        }
+    }
+    static const std::u16string kEllipsis = u"\u2026";
+    const std::vector<size_t> ends = ns::text_boundary::characterEnds(whole);
+    // The longest run of whole characters that fits with the ellipsis.
+    size_t low = 0, high = ends.size();
+    while (low < high) {
+        const size_t mid = low + (high - low + 1) / 2;
+        if (widthOf(whole.substr(0, ends[mid - 1]) + kEllipsis + kept) <= limitWidth)
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    const size_t length = low == 0 ? 0 : ends[low - 1];
+    return ns::str::fromUtf16(whole.substr(0, length) + kEllipsis + kept);
 }
 
 ns::Ref<ns::Color> klBackgroundColor()

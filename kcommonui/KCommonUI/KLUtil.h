@@ -6,6 +6,7 @@
 
 #include "ns/Geometry.h"
 #include "ns/Object.h"
+#include "ns/Value.h"
 
 #include <cstdint>
 #include <string>
@@ -67,6 +68,15 @@ public:
     // The height of the text wrapped at the given width (its lines stacked),
     // rounded up; 0 for no text or no width.
     static double heightForWidth(double width, const ns::AttributedString* text);
+    // The text cut at its end so that it, with an ellipsis, is at most
+    // limitWidth wide laid out in limitHeight with those attributes
+    // (widthForHeight); a text that fits comes back as it is. For a notes
+    // title ("Name (You)", isMyNote) the name is cut and the bracketed part
+    // kept. Cuts fall between characters (never inside a surrogate pair or
+    // an emoji sequence); when nothing of the text fits, the ellipsis (and
+    // the kept part) alone. Logarithmic in the text's characters.
+    static std::string clipString(const std::string& text, double limitHeight, double limitWidth,
+                                  const ns::Dict& attributes, bool isMyNote);
     // The small preview an end-to-end encrypted picture is resent with: the
     // picture at the path shrunk to fit kPicPreviewPixels a side, as TIFF
     // bytes; empty when the path holds no readable picture.

@@ -85,19 +85,6 @@ std::string lastComponent(const std::string& path)
 
 // --- Shared pieces ------------------------------------------------------------------------------
 
-ns::Dict KLPTSearchMessageTextView::defaultAttributes()
-{
-    return ns::Dict{{ns::FontAttributeName, ns::Value(ns::Font::systemFont(13))},
-                    {ns::ForegroundColorAttributeName, ns::Value(ns::Color::fromHex(kTextColor))}};
-}
-
-ns::Ref<ns::AttributedString> KLPTSearchMessageTextView::blankAttribuledString()
-{
-    auto blank = ns::make<ns::AttributedString>(" ");
-    blank->append(*separatorString(defaultAttributes()));
-    return blank;
-}
-
 ns::Ref<ns::Image> KLPTSearchMessageTextView::pictureWithinLimit(const std::string& path)
 {
     std::error_code ec;
@@ -431,24 +418,6 @@ ns::Ref<ns::AttributedString> KLPTSearchMessageTextView::contentStringFromCommon
 void KLPTSearchMessageTextView::setCommonAppData(ns::Ref<KLCommonAppData> data)
 {
     commonAppData_ = std::move(data);
-}
-
-std::string KLPTSearchMessageTextView::dumpSummary() const
-{
-    std::string summary = ns::TextView::dumpSummary();
-    const ns::TextStorage& text = textStorage();
-    std::vector<std::string> cells;
-    for (size_t i = 0; i < text.length(); ++i) {
-        if (text.utf16()[i] != ns::AttachmentCharacter)
-            continue;
-        const auto attachment = text.attributeAt(ns::AttachmentAttributeName, i).objectAs<ns::TextAttachment>();
-        const ns::TextAttachmentCell* cell = attachment ? attachment->attachmentCell().get() : nullptr;
-        if (cell && !cell->stringValue().empty())
-            cells.push_back(cell->stringValue());
-    }
-    if (!cells.empty())
-        summary += " cells=" + ns::dumpQuoted(ns::str::join(cells, "|"));
-    return summary;
 }
 
 // --- Side bars ----------------------------------------------------------------------------------

@@ -1,16 +1,21 @@
-// String checks, colours, safe distances, frame fitting and layout policies.
+// String checks, colours, safe distances, frame fitting, layout policies and
+// clipping text to a width.
 #include "KCommonUI/KLUtil.h"
 
 #include "ns/Appearance.h"
+#include "ns/AttributedString.h"
 #include "ns/Color.h"
+#include "ns/Font.h"
 #include "ns/Locale.h"
 #include "ns/Screen.h"
+#include "ns/String.h"
 #include "ns/View.h"
 #include "ns/Window.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <utility>
 
 namespace {
@@ -200,6 +205,24 @@ TEST(KLUtilTest, VersionsCompareByNumberedParts)
         EXPECT_EQ(KLUtil::compareVersionString(c.first, c.second), c.answer);
         EXPECT_EQ(KLUtil::compareVersionString(c.second, c.first), -c.answer);
     }
+}
+
+TEST(KLUtilTest, ClippingCutsWholeCharactersAndKeepsTheNotesSuffix)
+{
+    const ns::Dict bold = {{ns::FontAttributeName, ns::Value(ns::Font::boldSystemFont(13))}};
+    EXPECT_EQ(KLUtil::clipString("Ann", 32, 200, bold, false), "Ann");
+    const std::string clipped = KLUtil::clipString(std::string(40, 'M') + " (You)", 32, 120, bold, true);
+    EXPECT_TRUE(ns::str::hasSuffix(clipped, "\u2026 (You)")) << clipped;
+    const ns::AttributedString measured(clipped, bold);
+    EXPECT_LE(KLUtil::widthForHeight(32, &measured), 120);
+    // An emoji is kept whole or left out, never split.
+    std::string faces;
+    for (int i = 0; i < 30; ++i)
+        faces += "\U0001F600";
+    const std::string cut = KLUtil::clipString(faces, 32, 100, bold, false);
+    EXPECT_TRUE(ns::str::isValidUtf8(cut));
+    EXPECT_EQ((ns::str::utf16Length(cut) - 1) % 2, 0u);
+    EXPECT_EQ(KLUtil::clipString("Wide name", 32, 1, bold, false), "\u2026");
 }
 
 } // namespace

@@ -655,6 +655,34 @@ TEST_F(TextViewClickTest, ALinkClickGoesToTheDelegateElseTheWorkspace)
     EXPECT_EQ(recorder->openedURLs(), (std::vector<std::string>{"https://a.test/"}));
 }
 
+// A subclass that narrows what it opens sees every link click first.
+class LinkNarrowingTextView : public ns::TextView {
+public:
+    using ns::TextView::TextView;
+    void clickedOnLink(const ns::Value& link, size_t charIndex) override
+    {
+        clicked.push_back(link.toString() + " " + std::to_string(charIndex));
+    }
+    std::vector<std::string> clicked;
+};
+
+TEST_F(TextViewClickTest, ASubclassTakesLinkClicksInsteadOfTheDelegateAndTheWorkspace)
+{
+    auto recorder = std::dynamic_pointer_cast<ns::RecordingWorkspaceBackend>(ns::Workspace::shared().backend());
+    ASSERT_NE(recorder, nullptr);
+    auto narrow = ns::make<LinkNarrowingTextView>(view->frame());
+    view->superview()->addSubview(narrow);
+    narrow->setDelegate(delegate.get());
+    narrow->textStorage().setAttributedString(view->textStorage());
+    // Laid over the fixture's view, at its place: the clicks reach it.
+    delegate->handleLinks = false;
+    const ns::Point onLink = ns::center(narrow->boundingRectForRange(Range{6, 1}));
+    clickAt(onLink);
+    EXPECT_EQ(narrow->clicked, (std::vector<std::string>{"https://a.test/ 6"}));
+    EXPECT_EQ(take(), Log{});
+    EXPECT_TRUE(recorder->openedURLs().empty());
+}
+
 
 namespace {
 

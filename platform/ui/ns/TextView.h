@@ -517,6 +517,10 @@ public:
 
     // The caret position nearest a point in the view's coordinates.
     size_t characterIndexForInsertionAtPoint(Point point);
+    // A click on a link: the delegate first (textViewClickedOnLink), then,
+    // when it did not take it, the workspace opens a link given as text.
+    // Overridable, for a view that narrows what it opens.
+    virtual void clickedOnLink(const Value& link, size_t charIndex);
 
     // Drawing: the view's background (drawViewBackgroundInRect), then the
     // selection, the text (or bullets) and the caret when first responder.

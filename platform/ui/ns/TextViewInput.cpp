@@ -143,11 +143,17 @@ bool TextView::clickOnAttachmentOrLink(Event& event, Point point)
     const Value link = storage_->attributeAt(LinkAttributeName, index);
     if (link.isNil() || !pointInRect(point, boundingRectForRange(Range{index, 1})))
         return false;
-    if (auto d = ns::protect(delegate_); d && d->textViewClickedOnLink(this, link, index))
-        return true;
+    clickedOnLink(link, index);
+    return true;
+}
+
+void TextView::clickedOnLink(const Value& link, size_t charIndex)
+{
+    auto protect = ns::protect(this);
+    if (auto d = ns::protect(delegate_); d && d->textViewClickedOnLink(this, link, charIndex))
+        return;
     if (link.isString())
         Workspace::shared().openURL(link.toString());
-    return true;
 }
 
 void TextView::mouseDown(Event& event)

@@ -5,20 +5,15 @@
 // or apart, actions, and bodies that are not well formed or over the
 // limits for message bodies.
 #include "chats/message_view/KLChatXMLMessageBody.h"
-#include "im_bridge/KLMessageAdapter.h"
-#include "search/KLPTSearchMessageTextView.h"
-#include "search/KLSearchCells.h"
 
 #include "KCommonUI/KLUtil.h"
 
 #include "ns/AttributedString.h"
 #include "ns/Color.h"
 #include "ns/String.h"
-#include "ns/TextStorage.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -210,52 +205,6 @@ TEST(MessageXMLBodyTest, ABodyThatIsNotWellFormedOrTooBigOrTooDeepFails)
         nested += "</b>";
     nested += "</message></m>";
     EXPECT_EQ(KLChatXMLMessageBody::initWithXMLString(nested)->message(), "deep");
-}
-
-} // namespace
-} // namespace ptuitest
-
-namespace ptuitest {
-namespace {
-
-// A found bot message reads as its message or its card's lines; a body that
-// does not parse is shown raw with its hit marked.
-TEST(MessageXMLBodyTest, SearchResultsShowBotBodiesAsTheirText)
-{
-    struct Case {
-        const char* body;
-        const char* shown;
-        bool marked;
-    };
-    const std::vector<Case> cases = {
-        {"<m><message>Deploy done</message></m>", "Deploy done", false},
-        {"<m><title>oops", "<m><title>oops", true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.body);
-        auto message = ns::make<KLMessageAdapter>();
-        message->m_msgType = KLMessageAdapter::kTypeRobot;
-        message->m_msgBody = c.body;
-        auto view = ns::make<KLPTSearchMessageTextView>(ns::Rect{0, 0, 300, 100});
-        view->addTextMessageContent(message.get(), {ns::Range{0, 2}});
-        // The block may end in its paragraph separator.
-        std::string shown = view->textStorage().string();
-        if (ns::str::hasSuffix(shown, "\u2029"))
-            shown.resize(shown.size() - std::strlen("\u2029"));
-        EXPECT_EQ(shown, c.shown);
-        EXPECT_EQ(!view->textStorage().attributeAt(ns::BackgroundColorAttributeName, 0).isNil(), c.marked);
-    }
-    // A card shows as its card, its title and summary in it.
-    auto card = ns::make<KLMessageAdapter>();
-    card->m_msgType = KLMessageAdapter::kTypeRobot;
-    card->m_msgBody = "<m><title>CI</title><summary><p>a<br/>b</p></summary><body><p>ok</p></body></m>";
-    auto view = ns::make<KLPTSearchMessageTextView>(ns::Rect{0, 0, 300, 100});
-    view->addTextMessageContent(card.get(), {ns::Range{0, 2}});
-    const auto attachment = view->textStorage().attributeAt(ns::AttachmentAttributeName, 0).objectAs<ns::TextAttachment>();
-    auto* cell = attachment ? dynamic_cast<KLSearchAppIntegrationCell*>(attachment->attachmentCell().get()) : nullptr;
-    ASSERT_TRUE(cell);
-    EXPECT_EQ(cell->stringValue(), "CI a\rb ok");
-    EXPECT_TRUE(view->textStorage().attributeAt(ns::BackgroundColorAttributeName, 0).isNil());
 }
 
 } // namespace

@@ -323,9 +323,10 @@ TEST_F(SearchResultsTest, FailuresWithoutRowsAndStaleAnswersUseTheInformationLin
 
 TEST_F(SearchResultsTest, RowHeightsAreMeasuredOnceAt513PointsWithTheirFloors)
 {
+    // A local hit shows at most 80 characters: these are many lines.
     std::string longText;
     for (int i = 0; i < 40; ++i)
-        longText += "deck words that wrap ";
+        longText += "deck\n";
     fire("im-set", {"message", kResultsPeer, "m1", "body=deck", std::string("sender=") + kResultsPeer, "guid=m1"});
     fire("im-set",
          {"message", kResultsPeer, "m2", "body=" + longText, std::string("sender=") + kResultsPeer, "guid=m2"});
