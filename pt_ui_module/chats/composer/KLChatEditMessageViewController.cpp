@@ -438,6 +438,7 @@ void KLChatEditMessageViewController::textDidChange(const ns::Notification& /*no
 {
     if (!textView_ || textLength() == 0)
         return;
+    textView_->scheduleEmojiParsing();
     ns::TextStorage& storage = textView_->textStorage();
     storage.beginEditing();
     storage.addAttributes(editTextAttributes(), ns::Range{0, storage.length()});

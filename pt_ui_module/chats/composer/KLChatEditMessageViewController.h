@@ -11,9 +11,6 @@
 //
 // In a group chat an "@" opens the shared mention list (session mode) over
 // the typed key, and the chosen member goes in as a mention.
-//
-// Least form: emoji shortcodes typed in the editor are not parsed; the
-// text is sent as the user wrote it.
 
 #include "chats/composer/KLChatInputBaseTextView.h"
 #include "chats/composer/KLChatsAtListWindowCtrl.h"
