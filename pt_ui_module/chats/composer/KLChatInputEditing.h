@@ -134,6 +134,22 @@ public:
         chat_input::parseEmojiUsingEmojiCode(view(), View::kEmojiFamily);
         setShouldParseEmoji(false);
     }
+    // Backspace right after a built-in emoji cell that was not picked from
+    // the panel (a restored one): it becomes its shortcode text again,
+    // with shortcode parsing off meanwhile, as one user edit. Nil when no
+    // such cell is there; else whether the text system allowed the change.
+    std::optional<bool> giveEmojiCodeBackBeforeCaret()
+    {
+        const std::optional<std::pair<size_t, std::string>> cell = chat_input::typedEmojiCellBeforeCaret(view());
+        if (!cell)
+            return std::nullopt;
+        auto protect = ns::protect(&view());
+        const bool parse = shouldParseEmoji_;
+        shouldParseEmoji_ = false;
+        const bool made = changeTextInRange(ns::Range{cell->first, 1}, cell->second);
+        shouldParseEmoji_ = parse;
+        return made;
+    }
     // After a text change: a paste's private codes, or else a typed
     // shortcode while shouldParseEmoji is set, are parsed 0.1 s later.
     void scheduleEmojiParsing()

@@ -195,6 +195,22 @@ ParseFlag parseEmoji(ns::TextView& view, const KLEmojiUnicodeData::KeyToEmojiDic
     return replaceWithEmoji(view, candidate, chosen, family);
 }
 
+std::optional<std::pair<size_t, std::string>> typedEmojiCellBeforeCaret(const ns::TextView& view)
+{
+    const ns::Range selected = view.selectedRange();
+    const ns::TextStorage& storage = view.textStorage();
+    if (selected.location == ns::NotFound || selected.location == 0 || selected.location > storage.length())
+        return std::nullopt;
+    const size_t at = selected.location - 1;
+    if (storage.utf16()[at] != ns::AttachmentCharacter)
+        return std::nullopt;
+    auto attachment = storage.attributeAt(ns::AttachmentAttributeName, at).objectAs<ns::TextAttachment>();
+    auto cell = attachment ? std::dynamic_pointer_cast<KLPTEmojiCell>(attachment->attachmentCell()) : nullptr;
+    if (!cell || cell->addByPanel())
+        return std::nullopt;
+    return std::pair{at, cell->name()};
+}
+
 ns::Ref<ns::Image> builtInEmojiImage(uint32_t index, EmojiFamily family)
 {
     const char* name = KLNewCommonAPI::builtInEmojiImageName(index);

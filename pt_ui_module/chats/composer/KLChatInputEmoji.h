@@ -11,7 +11,9 @@
 #include "ns/Value.h"
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace ns {
 class TextView;
@@ -61,6 +63,10 @@ ParseFlag parseEmoji(ns::TextView& view, const KLEmojiUnicodeData::KeyToEmojiDic
 // replacement the text system refuses is left as it is. How many were
 // replaced.
 size_t parseEmojiUsingEmojiCode(ns::TextView& view, EmojiFamily family);
+// The built-in emoji cell just before the first selected range that was
+// not picked from the panel (one restored with a draft): its place and
+// shortcode; nil otherwise.
+std::optional<std::pair<size_t, std::string>> typedEmojiCellBeforeCaret(const ns::TextView& view);
 // The picture of built-in emoji i as the family takes it; null when missing.
 ns::Ref<ns::Image> builtInEmojiImage(uint32_t index, EmojiFamily family);
 

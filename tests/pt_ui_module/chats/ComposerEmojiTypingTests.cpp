@@ -22,6 +22,7 @@
 #include "ns/UserDefaults.h"
 #include "ns/Window.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -248,6 +249,19 @@ TEST_F(ComposerEmojiTypingTest, TheEditorsTextViewParsesTheSameWay)
     auto cell = attachment ? std::dynamic_pointer_cast<KLPTEmojiCell>(attachment->attachmentCell()) : nullptr;
     ASSERT_TRUE(cell);
     EXPECT_EQ(cell->name(), ":angry:");
+
+    // Backspace after a restored cell gives its code back, parsing off
+    // meanwhile; after a parsed one (from the panel) it does not.
+    editor->setSelectedRange(ns::Range{1, 0});
+    EXPECT_FALSE(editor->giveEmojiCodeBackBeforeCaret());
+    cell->setAddByPanel(false);
+    editor->setShouldParseEmoji(true);
+    editor->setEditable(false);
+    EXPECT_EQ(editor->giveEmojiCodeBackBeforeCaret(), std::optional<bool>(false));
+    editor->setEditable(true);
+    EXPECT_EQ(editor->giveEmojiCodeBackBeforeCaret(), std::optional<bool>(true));
+    EXPECT_EQ(editor->string(), ":angry:!");
+    EXPECT_TRUE(editor->shouldParseEmoji());
 }
 
 } // namespace
