@@ -7,6 +7,8 @@
 // units long and every piece is white space, an emoji of the emoji face or
 // an emoji cell; exactly the emoji get the chosen font; the emoji cells'
 // big flag is the answer.
+#include "chats/KLChatEmojiWindowController.h"
+#include "chats/KLCustomEmojiMgr.h"
 #include "chats/KLPTEmojiCell.h"
 #include "chats/KLSysEmojiMgr.h"
 #include "frame/CCVPTUIModuleClient.h"
@@ -87,7 +89,9 @@ void checkText(const uint8_t* data, size_t size)
     if (emojiOnly)
         check(units.size() <= KLNewCommonAPI::kEmojiOnlyMaxLength);
 
-    KLSysEmojiMgr table;
+    KLChatEmojiWindowController* picker = KLCustomEmojiMgr::sharedInstance()->emojiWindowController();
+    check(picker && picker->sysEmojiMgr());
+    const KLSysEmojiMgr& table = *picker->sysEmojiMgr();
     for (size_t start = 0; start < units.size();) {
         const size_t end = std::max(ns::text_boundary::nextCharacter(units, start), start + 1);
         const std::string piece = ns::str::fromUtf16(std::u16string_view(units).substr(start, end - start));

@@ -1,7 +1,44 @@
 #include "chats/KLSysEmojiMgr.h"
 
+#include "chats/KLEmojiUnicodeData.h"
+#include "chats/KLSkinTone.h"
+
 #include "ns/Font.h"
+#include "ns/NotificationCenter.h"
 #include "ns/String.h"
+#include "ns/UserDefaults.h"
+
+KLSysEmojiMgr::KLSysEmojiMgr() : emojiUnicodeData_(ns::make<KLEmojiUnicodeData>())
+{
+    emojiUnicodeData_->getFrequentMutableArray();
+    // The stored tone is outside data: anything but 0-5 counts as no tone.
+    const int64_t stored = ns::UserDefaults::standardUserDefaults()->integerForKey(KLSkinTone::kSkinToneDefaultsKey);
+    KLSkinTone::setCurrentSkinTone(stored >= 0 && stored <= KLSkinTone::kMaxSkinTone ? int(stored) : 0);
+    ns::NotificationCenter::defaultCenter().addObserver(this, KLSkinTone::kSkinToneChangedNotification, nullptr,
+                                                        [this](const ns::Notification&) { skinToneChanged(); });
+}
+
+KLSysEmojiMgr::~KLSysEmojiMgr()
+{
+    cleanUp();
+}
+
+void KLSysEmojiMgr::cleanUp()
+{
+    ns::NotificationCenter::defaultCenter().removeObserver(this);
+    if (emojiUnicodeData_) {
+        emojiUnicodeData_->cleanUp();
+        emojiUnicodeData_ = nullptr;
+    }
+}
+
+void KLSysEmojiMgr::skinToneChanged()
+{
+    ns::Ref<ns::UserDefaults> defaults = ns::UserDefaults::standardUserDefaults();
+    defaults->setInteger(KLSkinTone::currentSkinTone(), KLSkinTone::kSkinToneDefaultsKey);
+    defaults->synchronize();
+    // Least form: the picker's grid is not reloaded in the new tone; that joins with the picker.
+}
 
 bool KLSysEmojiMgr::isInEmojiFont(std::string_view text) const
 {

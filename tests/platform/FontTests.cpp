@@ -189,6 +189,8 @@ TEST_F(FontTest, EmojiQueriesAreAnsweredFromTheInstalledFaces)
         {u"\U0001F44D\U0001F3FD", true, false, 1, 20},                         // a toned thumb
         {u"1\uFE0F\u20E3", true, true, 1, 12},                                // a keycap
         {u"\U0001F1EB\U0001F1F7\U0001F1E9", true, false, 2, 40},               // a flag and a lone indicator
+        {u"\u2B50", true, true, 1, 11},                                       // an emoji outside the emoji ranges
+        {u"\u2194\uFE0F", true, true, 1, 11},
         {u"ab", false, true, 2, 20},
         {u"a\U0001F600", false, false, 2, 30},
         {u"", true, true, 0, 0},
@@ -204,6 +206,14 @@ TEST_F(FontTest, EmojiQueriesAreAnsweredFromTheInstalledFaces)
     const std::u16string broken{char16_t(0xD83D), u'a'};
     EXPECT_FALSE(emoji->hasGlyphsForString(broken));
     EXPECT_FALSE(text->hasGlyphsForString(broken));
+
+    // An older face without some code points; the reset gives them back.
+    ns::Font::markEmojiCodePointsMissingForTesting({0x1F600, 0x200D});
+    EXPECT_FALSE(emoji->hasGlyphsForString(u"\U0001F600"));
+    EXPECT_FALSE(emoji->hasGlyphsForString(u"\U0001F468\u200D\U0001F469"));
+    EXPECT_TRUE(emoji->hasGlyphsForString(u"\U0001F44D\U0001F3FD"));
+    ns::Font::resetFacesForTesting();
+    EXPECT_TRUE(emoji->hasGlyphsForString(u"\U0001F600"));
 
     // A machine without the emoji face.
     ns::Font::removeFaceForTesting(ns::Font::EmojiFontName);

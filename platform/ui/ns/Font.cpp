@@ -9,6 +9,7 @@
 #include <map>
 #include <mutex>
 #include <tuple>
+#include <utility>
 
 namespace ns {
 
@@ -217,6 +218,13 @@ bool isZeroWidthCodePoint(char32_t c)
         || c == 0x2028 || c == 0x2029 || c == 0x2060 || (c >= 0xFE00 && c <= 0xFE0F) || c == 0xFEFF;
 }
 
+// Code points the emoji face lacks for a test.
+std::vector<char32_t>& missingEmojiCodePoints()
+{
+    static std::vector<char32_t> missing;
+    return missing;
+}
+
 bool isEmojiCodePoint(char32_t c)
 {
     return (c >= 0x2600 && c <= 0x27BF) || (c >= 0x1F000 && c <= 0x1FAFF);
@@ -405,6 +413,7 @@ void Font::registerFace(FontFace face)
 void Font::resetFacesForTesting()
 {
     installedFontFaces() = builtInFontFaceList();
+    missingEmojiCodePoints().clear();
 }
 
 Ref<Font> Font::withSize(double size) const
@@ -545,11 +554,26 @@ const char* const Font::EmojiFontName = "AppleColorEmoji";
 
 namespace {
 
+// Emoji of the standard emoji list outside the model's emoji ranges; they
+// measure as the text they sit in, but the emoji face draws them.
+constexpr std::pair<char32_t, char32_t> kOtherEmojiRanges[] = {
+    {0x203C, 0x203C}, {0x2049, 0x2049}, {0x2122, 0x2122}, {0x2139, 0x2139}, {0x2194, 0x2199},
+    {0x21A9, 0x21AA}, {0x231A, 0x231B}, {0x2328, 0x2328}, {0x23CF, 0x23CF}, {0x23E9, 0x23F3},
+    {0x23F8, 0x23FA}, {0x24C2, 0x24C2}, {0x25AA, 0x25AB}, {0x25B6, 0x25B6}, {0x25C0, 0x25C0},
+    {0x25FB, 0x25FE}, {0x2934, 0x2935}, {0x2B05, 0x2B07}, {0x2B1B, 0x2B1C}, {0x2B50, 0x2B50},
+    {0x2B55, 0x2B55}, {0x3030, 0x3030}, {0x303D, 0x303D}, {0x3297, 0x3297}, {0x3299, 0x3299},
+};
+
 // What the emoji face draws besides emoji: the marks that join or modify
 // them and the bases of keycaps.
 bool emojiFaceCovers(char32_t c)
 {
-    return isEmojiCodePoint(c) || extendsCluster(c) || c == 0x20E3 || (c >= '0' && c <= '9') || c == '#'
+    const auto& missing = missingEmojiCodePoints();
+    if (!missing.empty() && std::find(missing.begin(), missing.end(), c) != missing.end())
+        return false;
+    const bool other = std::any_of(std::begin(kOtherEmojiRanges), std::end(kOtherEmojiRanges),
+                                   [c](const auto& r) { return c >= r.first && c <= r.second; });
+    return other || isEmojiCodePoint(c) || extendsCluster(c) || c == 0x20E3 || (c >= '0' && c <= '9') || c == '#'
         || c == '*' || c == 0xA9 || c == 0xAE;
 }
 
@@ -561,6 +585,11 @@ void Font::removeFaceForTesting(std::string_view postScriptName)
     faces.erase(std::remove_if(faces.begin(), faces.end(),
                                [&](const FontFace& f) { return f.postScriptName == postScriptName; }),
                 faces.end());
+}
+
+void Font::markEmojiCodePointsMissingForTesting(std::vector<char32_t> codePoints)
+{
+    missingEmojiCodePoints() = std::move(codePoints);
 }
 
 Ref<Font> Font::emojiFont(double size)

@@ -159,6 +159,9 @@ public:
     static void resetFacesForTesting();
     // Takes a face out of the registry, as a machine without it would be.
     static void removeFaceForTesting(std::string_view postScriptName);
+    // The emoji face loses its glyphs for these code points, as an older
+    // face would (resetFacesForTesting gives them back).
+    static void markEmojiCodePointsMissingForTesting(std::vector<char32_t> codePoints);
 
     // ---- Emoji (answered from the registry of installed faces) ----
     // The colour emoji face's PostScript name.
@@ -170,8 +173,10 @@ public:
     // Whether this font has a glyph for every UTF-16 unit of the text (true
     // for empty text): the emoji face for emoji and what joins or marks
     // them (joiners, variation selectors, skin tones, tags, keycap bases
-    // and the keycap mark), every other face for everything but emoji. An
-    // unpaired surrogate never has one.
+    // and the keycap mark, and the emoji outside the model's emoji ranges:
+    // arrows, clocks, squares, stars, the trade, copyright and registered
+    // marks ...), every other face for everything but emoji. An unpaired
+    // surrogate never has one.
     bool hasGlyphsForString(std::u16string_view text) const;
     // How many glyphs the text draws: one per cluster of the model, so a
     // joined sequence, a flag and a skin-toned emoji are one each.

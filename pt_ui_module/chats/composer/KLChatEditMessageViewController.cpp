@@ -441,6 +441,7 @@ void KLChatEditMessageViewController::textDidChange(const ns::Notification& /*no
 {
     if (!textView_ || textLength() == 0)
         return;
+    textView_->scheduleEmojiParsing();
     ns::TextStorage& storage = textView_->textStorage();
     storage.beginEditing();
     storage.addAttributes(editTextAttributes(), ns::Range{0, storage.length()});
@@ -512,7 +513,7 @@ bool KLChatEditMessageViewController::textViewDoCommandBySelector(ns::TextView* 
         return true;
     }
     if (selector == "deleteBackward:")
-        return giveBackEmojiShortcode();
+        return textView_->giveEmojiCodeBackBeforeCaret().value_or(false);
     if (selector == "insertTab:") {
         ns::View* next = view_ ? view_->nextKeyView() : nullptr;
         ns::Window* window = view_ ? view_->window() : nullptr;
@@ -522,29 +523,6 @@ bool KLChatEditMessageViewController::textViewDoCommandBySelector(ns::TextView* 
         return true;
     }
     return false;
-}
-
-bool KLChatEditMessageViewController::giveBackEmojiShortcode()
-{
-    const ns::Range selected = textView_->selectedRange();
-    const ns::TextStorage& storage = textView_->textStorage();
-    if (selected.location == 0 || selected.location > storage.length())
-        return false;
-    const size_t at = selected.location - 1;
-    if (storage.utf16()[at] != ns::AttachmentCharacter)
-        return false;
-    auto attachment = storage.attributeAt(ns::AttachmentAttributeName, at).objectAs<ns::TextAttachment>();
-    auto cell = attachment ? std::dynamic_pointer_cast<KLPTEmojiCell>(attachment->attachmentCell()) : nullptr;
-    // A picked emoji goes whole, as any other attachment does.
-    if (!cell || cell->addByPanel())
-        return false;
-    // The shortcode comes back to be edited, not to turn into the picture
-    // again: no parsing until its change notice is out.
-    const bool parse = textView_->shouldParseEmoji();
-    textView_->setShouldParseEmoji(false);
-    const bool replaced = textView_->changeTextInRange(ns::Range{at, 1}, cell->name());
-    textView_->setShouldParseEmoji(parse);
-    return replaced;
 }
 
 // --- Mention list ---------------------------------------------------------------------------------

@@ -11,9 +11,6 @@
 //
 // In a group chat an "@" opens the shared mention list (session mode) over
 // the typed key, and the chosen member goes in as a mention.
-//
-// Least form: emoji shortcodes typed in the editor are not parsed; the
-// text is sent as the user wrote it.
 
 #include "chats/composer/KLChatInputBaseTextView.h"
 #include "chats/composer/KLChatsAtListWindowCtrl.h"
@@ -153,9 +150,6 @@ private:
     // The text's length as the limit counts it.
     size_t textLength() const;
     void closeMentionList();
-    // Backspace just after a built-in emoji that was not picked gives its
-    // shortcode back as text; NO when the key is left to the text view.
-    bool giveBackEmojiShortcode();
 
     KLChatEditMessageViewDelegate* delegate_ = nullptr;
     bool isGroup_ = false;

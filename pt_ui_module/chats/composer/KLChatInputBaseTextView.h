@@ -59,6 +59,10 @@ public:
     // The state a view description leaves: no mention being typed, no key.
     void awakeFromNib();
 
+    // Typed shortcodes and private emoji codes become emoji: parseEmoji and
+    // parseEmojiUsingEmojiCode (KLChatInputEditing).
+    static constexpr chat_input::EmojiFamily kEmojiFamily = chat_input::EmojiFamily::Editor;
+
     // --- Editing primitives (the rest are KLChatInputEditing's) -------------------------
     // Empties the text as one user edit; the mention and emoji state stay.
     void clearContent() { clearText(); }

@@ -9,14 +9,17 @@
 // View is the text view class that mixes this in. Main thread only.
 
 #include "chats/composer/KLChatInputClipboard.h"
+#include "chats/composer/KLChatInputEmoji.h"
 
 #include "ns/AttributedString.h"
 #include "ns/Pasteboard.h"
+#include "ns/Perform.h"
 #include "ns/Range.h"
 #include "ns/TextView.h"
 #include "ns/Value.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -108,12 +111,70 @@ public:
     }
     // Puts the chosen member {"jid", "name"} where the mention is typed.
     void atGroupUser(const ns::Dict& member) { chat_input::insertMention(view(), keyRange_, member); }
-    // An emoji the picker chose ({"UnicodeEmoji"} or {"image", "name", "index"}).
-    // Least form: kept in addedEmoji, not put into the text yet.
-    void addEmoji(const ns::Dict& emoji) { addedEmoji_.push_back(emoji); }
-    const std::vector<ns::Dict>& addedEmoji() const { return addedEmoji_; }
-    // Shortcodes to emoji, fetched once and kept.
-    const ns::Dict& key2EmojiDict() const { return key2EmojiDict_; }
+
+    // --- Emoji (KLChatInputEmoji.h) -----------------------------------------------------
+    // An emoji the picker chose: {"isFromUnicode": YES, "UnicodeEmoji"} as
+    // text, {"image", "name", "index"} as a built-in emoji cell; over the
+    // selection, scrolled into view.
+    void addEmoji(const ns::Dict& emoji) { chat_input::addEmoji(view(), emoji); }
+    void addUnicodeEmoji(const std::string& emoji) { chat_input::addUnicodeEmoji(view(), emoji); }
+    // A shortcode closed by ":" at the caret, or an emoticon just typed,
+    // becomes its emoji; shouldParseEmoji is cleared once done (the
+    // composer keeps it while its change is refused).
+    void parseEmoji()
+    {
+        const KLEmojiUnicodeData::KeyToEmojiDict* dict = key2EmojiDict().get();
+        if (chat_input::parseEmoji(view(), dict, longestKey_, View::kEmojiFamily) == chat_input::ParseFlag::Clear)
+            setShouldParseEmoji(false);
+    }
+    // The private codes of built-in emoji become their cells; clears
+    // shouldParseEmoji.
+    void parseEmojiUsingEmojiCode()
+    {
+        chat_input::parseEmojiUsingEmojiCode(view(), View::kEmojiFamily);
+        setShouldParseEmoji(false);
+    }
+    // Backspace right after a built-in emoji cell that was not picked from
+    // the panel (a restored one): it becomes its shortcode text again,
+    // with shortcode parsing off meanwhile, as one user edit. Nil when no
+    // such cell is there; else whether the text system allowed the change.
+    std::optional<bool> giveEmojiCodeBackBeforeCaret()
+    {
+        const std::optional<std::pair<size_t, std::string>> cell = chat_input::typedEmojiCellBeforeCaret(view());
+        if (!cell)
+            return std::nullopt;
+        auto protect = ns::protect(&view());
+        const bool parse = shouldParseEmoji_;
+        shouldParseEmoji_ = false;
+        const bool made = changeTextInRange(ns::Range{cell->first, 1}, cell->second);
+        shouldParseEmoji_ = parse;
+        return made;
+    }
+    // After a text change: a paste's private codes, or else a typed
+    // shortcode while shouldParseEmoji is set, are parsed 0.1 s later.
+    void scheduleEmojiParsing()
+    {
+        const char* parser = isPaste_ ? "parseEmojiUsingEmojiCode" : shouldParseEmoji_ ? "parseEmoji" : nullptr;
+        if (!parser)
+            return;
+        ns::Weak<View> weak = ns::protect(&view());
+        const bool codes = isPaste_;
+        ns::cancelPerforms(&view(), parser);
+        ns::perform(&view(), parser, chat_input::kEmojiParseDelay, [weak, codes] {
+            if (auto text = weak.lock())
+                codes ? text->parseEmojiUsingEmojiCode() : text->parseEmoji();
+        });
+    }
+    // Shortcodes to emoji, fetched from the picker's tables when first
+    // needed and kept once obtained; null while they cannot be reached.
+    const std::shared_ptr<const KLEmojiUnicodeData::KeyToEmojiDict>& key2EmojiDict()
+    {
+        if (!key2EmojiDict_) {
+            key2EmojiDict_ = chat_input::pickerKey2EmojiDict();
+            longestKey_ = key2EmojiDict_ ? chat_input::longestShortcode(*key2EmojiDict_) : 0;
+        }
+        return key2EmojiDict_;
+    }
 
     // --- Editing primitives -------------------------------------------------------------
     bool changeTextInRange(ns::Range range, const std::string& text)
@@ -179,8 +240,8 @@ private:
     View& view() { return static_cast<View&>(*this); }
     const View& view() const { return static_cast<const View&>(*this); }
 
-    ns::Dict key2EmojiDict_;
-    std::vector<ns::Dict> addedEmoji_;
+    std::shared_ptr<const KLEmojiUnicodeData::KeyToEmojiDict> key2EmojiDict_;
+    size_t longestKey_ = 0;
     ns::Range keyRange_;
     int64_t atLocation_ = -1;
     bool isPaste_ = false;

@@ -829,26 +829,8 @@ bool KLChatsInputContainerViewCtrl::textViewDoCommandBySelector(ns::TextView* vi
             window->selectNextKeyView();
         return true;
     }
-    if (selector == "deleteBackward:") {
-        const ns::Range selected = inputTextView_->selectedRange();
-        if (selected.location == 0 || selected.location > inputTextView_->length())
-            return false;
-        const size_t at = selected.location - 1;
-        if (inputTextView_->textStorage().utf16()[at] != ns::AttachmentCharacter)
-            return false;
-        auto attachment =
-            inputTextView_->textStorage().attributeAt(ns::AttachmentAttributeName, at).objectAs<ns::TextAttachment>();
-        auto cell = attachment ? std::dynamic_pointer_cast<KLPTEmojiCell>(attachment->attachmentCell()) : nullptr;
-        if (!cell || cell->addByPanel())
-            return false;
-        // A restored emoji gives its shortcode back for editing; no emoji
-        // parsing turns it into a picture again meanwhile.
-        const bool parse = inputTextView_->shouldParseEmoji();
-        inputTextView_->setShouldParseEmoji(false);
-        inputTextView_->changeTextInRange(ns::Range{at, 1}, cell->name());
-        inputTextView_->setShouldParseEmoji(parse);
-        return true;
-    }
+    if (selector == "deleteBackward:")
+        return inputTextView_->giveEmojiCodeBackBeforeCaret().has_value();
     if (selector == "moveDown:" || selector == "moveUp:") {
         const bool down = selector == "moveDown:";
         if (atListShown) {

@@ -70,15 +70,6 @@ void KLChatsInputTextView::cleanUp()
     ns::NotificationCenter::defaultCenter().removeObserver(this);
 }
 
-// --- Mentions, commands and emoji (their own work joins later) ---------------------------------
-
-void KLChatsInputTextView::parseEmoji()
-{
-    setShouldParseEmoji(false);
-}
-
-void KLChatsInputTextView::parseEmojiUsingEmojiCode() {}
-
 // --- View ---------------------------------------------------------------------------------------
 
 void KLChatsInputTextView::keyDown(ns::Event& event)

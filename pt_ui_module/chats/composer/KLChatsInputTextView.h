@@ -10,9 +10,6 @@
 //
 // Its drafts (the text as a session keeps it, restored and previewed) are
 // in KLChatsInputTextViewDraft.cpp.
-//
-// Least form: typed shortcodes and private emoji codes are not turned
-// into emoji yet.
 
 #include "chats/composer/KLChatInputEditing.h"
 
@@ -125,10 +122,9 @@ public:
     // Return, Tab, Left or Right becomes a command attachment and a space.
     ns::Range rangeForUserCompletion() const override;
     void insertCompletion(const std::string& word, ns::Range charRange, int movement, bool isFinal) override;
-    // Typed shortcodes become emoji. Least form: only clears shouldParseEmoji.
-    void parseEmoji();
-    // Private emoji codes become emoji cells. Least form: nothing is converted.
-    void parseEmojiUsingEmojiCode();
+    // Typed shortcodes and private emoji codes become emoji: parseEmoji and
+    // parseEmojiUsingEmojiCode (KLChatInputEditing).
+    static constexpr chat_input::EmojiFamily kEmojiFamily = chat_input::EmojiFamily::Composer;
 
     // --- View ---------------------------------------------------------------------------
     void keyDown(ns::Event& event) override;

@@ -7,6 +7,7 @@
 
 #include "channels/KLChannelModule.h"
 #include "chats/KLChatsMgr.h"
+#include "chats/KLCustomEmojiMgr.h"
 #include "chats/composer/KLChatsInputContainerViewCtrl.h"
 #include "chats/list/KLChatsMainListViewController.h"
 #include "chats/list/KLChatsSessionHeadInfo.h"
@@ -404,6 +405,9 @@ TEST_F(ChatsTabControllerTest, TheEditFailedToastNamesTheSenderAndStays)
 
 TEST_F(ChatsTabControllerTest, AfterCleanUpNothingReachesTheController)
 {
+    // The emoji picker (and its tone observer) is the module's, not the
+    // tab's: it outlives the tab, so it is made before counting.
+    ASSERT_TRUE(KLCustomEmojiMgr::sharedInstance()->emojiWindowController());
     auto& distributed = ns::DistributedNotificationCenter::defaultCenter();
     const size_t observersBefore = ns::NotificationCenter::defaultCenter().observerCount();
     const size_t distributedBefore = distributed.observerCount();

@@ -257,9 +257,7 @@ TEST_F(ComposerEmojiPickerTest, AChosenEmojiGoesIntoTheTextAndTheKeyboardComesBa
     const ns::Dict smile{{"UnicodeEmoji", ns::Value("\xF0\x9F\x98\x80")}, {"isFromUnicode", ns::Value(true)},
                          {"isFromEdit", ns::Value(false)}};
     composer->addEmoji(smile);
-    ASSERT_EQ(composer->inputTextView()->addedEmoji().size(), 1u);
-    EXPECT_EQ(ns::valueFor(composer->inputTextView()->addedEmoji()[0], "UnicodeEmoji").toString(),
-              "\xF0\x9F\x98\x80");
+    EXPECT_EQ(composer->inputTextView()->string(), "\xF0\x9F\x98\x80");
     EXPECT_EQ(window->firstResponder(), composer->inputTextView());
 }
 

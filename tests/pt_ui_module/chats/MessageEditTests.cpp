@@ -393,11 +393,11 @@ TEST_F(MessageEditTest, TheEmojiButtonOpensTheComposersEmojiWindowAndThePointerL
     ASSERT_TRUE(picker->isWindowVisible());
     EXPECT_TRUE(picker->isFromEditView());
     EXPECT_EQ(picker->chatViewController(), composer_);
-    const ns::Dict fromEdit{{"UnicodeEmoji", ns::Value("\xF0\x9F\x98\x81")}, {"isFromEdit", ns::Value(true)}};
+    const ns::Dict fromEdit{{"UnicodeEmoji", ns::Value("\xF0\x9F\x98\x81")}, {"isFromUnicode", ns::Value(true)},
+                            {"isFromEdit", ns::Value(true)}};
     composer_->addEmoji(fromEdit);
-    ASSERT_EQ(editor->textView()->addedEmoji().size(), 1u);
-    EXPECT_EQ(ns::valueFor(editor->textView()->addedEmoji()[0], "UnicodeEmoji").toString(), "\xF0\x9F\x98\x81");
-    EXPECT_TRUE(composer_->inputTextView()->addedEmoji().empty());
+    EXPECT_NE(editor->textView()->string().find("\xF0\x9F\x98\x81"), std::string::npos);
+    EXPECT_EQ(composer_->inputTextView()->string().find("\xF0\x9F\x98\x81"), std::string::npos);
     picker->close();
 }
 

@@ -14,6 +14,7 @@
 
 #include "KCommonUI/KLHMenu.h"
 #include "KCommonUI/KLPopupAlertViewController.h"
+#include "KCommonUI/KLTextView.h"
 
 #include "ns/Application.h"
 #include "ns/Button.h"
