@@ -34,6 +34,9 @@
 namespace ptuitest {
 namespace {
 
+// The character the retention notice's clock picture stands on (U+FFFC).
+const std::string kClock = "\xEF\xBF\xBC";
+
 class GlobalNotifyBarTest : public MainWindowTest {
 protected:
     void SetUp() override
@@ -140,7 +143,8 @@ TEST_F(GlobalNotifyBarTest, ATimedChatRequestWaitsBehindTheStorageWarningAndShow
     const std::string sentence =
         ns::str::formatv(KXBundleHelper::localizedString(KLChatTopBanner::kMessagesRemovedKey),
                          KXBundleHelper::localizedString("LN_1_Month_33477"));
-    EXPECT_EQ(banner()->textField()->stringValue(), sentence + "  ");
+    // The clock, then the notice.
+    EXPECT_EQ(banner()->textField()->stringValue(), kClock + sentence + "  ");
 
     // Closed by the user, it does not come back; a waiting one of a closed
     // kind leaves the stack without showing.
@@ -217,7 +221,7 @@ TEST_F(GlobalNotifyBarTest, TheTimedChatNoticeBelongsToTheChatTabOfTheFullForm)
     EXPECT_FALSE(item->available()(2, true));
     EXPECT_FALSE(item->available()(1, false));
     EXPECT_EQ(banner()->textField()->stringValue(),
-              ns::str::formatv(KXBundleHelper::localizedString(KLChatTopBanner::kMessagesRemovedKey),
+              kClock + ns::str::formatv(KXBundleHelper::localizedString(KLChatTopBanner::kMessagesRemovedKey),
                                KXBundleHelper::localizedString("LN_24_Hours_33477")) +
                   "  ");
     // The storage warning shows on every tab and form.
