@@ -8,6 +8,7 @@
 #include "chats/message_view/KLChatsNewMessageReminderButton.h"
 #include "chats/message_view/KLChatsSessionViewCtrl.h"
 #include "chats/message_view/KLJumpToBtn.h"
+#include "chats/message_view/KLPTMessagesScrollView.h"
 #include "im_bridge/KLIMMsgSinkWrapper.h"
 #include "im_bridge/KLMessageAdapter.h"
 #include "im_bridge/KLMessageSessionAdapter.h"
@@ -270,6 +271,10 @@ void KLChatSessionSearchViewCtrl::onMessageContextBack(const ns::Dict& userInfo)
         return;
     if (isJumpTop_)
         visible.origin.y = (outline->frame().origin.y + outline->frame().size.height) - visible.origin.y;
+    // Rows added at the end make the list follow its end, pinned there for
+    // a moment: the pin would keep the rows in view from their place.
+    if (KLPTMessagesClipView* clip = messagesClipView())
+        clip->resetShoulKeepBottom();
     outline->scrollRectToVisible(visible);
 }
 

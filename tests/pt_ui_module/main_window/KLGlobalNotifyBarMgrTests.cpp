@@ -240,10 +240,10 @@ TEST_F(GlobalNotifyBarTest, ABannerItemWithoutHeightTakesItsViewsHeight)
     EXPECT_EQ(item->description(), "KLBannerItem with priority:3");
 }
 
-TEST_F(GlobalNotifyBarTest, ClicksOnTheBannersLinkedWordsOpenOnlyWebLinks)
+TEST_F(GlobalNotifyBarTest, ClicksOnTheBannersLinkedWordsOpenThroughTheGuardedOpener)
 {
     ns::Workspace::shared().resetForTesting();
-    auto text = ns::AttributedString::create("Low space: read more here or open settings now");
+    auto text = ns::AttributedString::create("Low space: read more here or open settings now, docs");
     const std::string whole = text->string();
     const auto linkWords = [&](const std::string& words, const std::string& link) {
         text->addAttribute(KLChatTopBannerTextField::kLinkAttribute, ns::Value(link), ns::str::rangeOf(whole, words));
@@ -251,6 +251,8 @@ TEST_F(GlobalNotifyBarTest, ClicksOnTheBannersLinkedWordsOpenOnlyWebLinks)
     linkWords("read more", "https://help.corvane.example/storage");
     linkWords("open settings", "file:///etc/passwd");
     linkWords("now", "");
+    linkWords("here", "corvane-app://run");
+    linkWords("docs", "javascript:alert(1)");
     bar()->showGlobalNotifyBarWithContent(text);
     runUntilIdle();
     auto* field = dynamic_cast<KLChatTopBannerTextField*>(banner()->textField());
@@ -274,9 +276,12 @@ TEST_F(GlobalNotifyBarTest, ClicksOnTheBannersLinkedWordsOpenOnlyWebLinks)
     clickOn("Low space");
     clickOn("now");
     EXPECT_TRUE(recorder->openedURLs().empty());
-    // Only the web address opens; the file link is no web page.
+    // Only the web address opens: a file, a custom scheme or a script from
+    // outside never does.
     clickOn("read more");
     clickOn("open settings");
+    clickOn("here");
+    clickOn("docs");
     EXPECT_EQ(recorder->openedURLs(), std::vector<std::string>{"https://help.corvane.example/storage"});
     EXPECT_TRUE(recorder->openedFiles().empty());
     // Past the end of the text: no word.
