@@ -6,6 +6,7 @@
 // visible rectangle and one scroll, whatever N. The view runs in the
 // signed-in main-window module over the simulated core, in virtual time,
 // without its window. Each size runs 5 times; read the median.
+#include "ChatHistoryMessages.h"
 #include "PTBenchModule.h"
 
 #include "chats/message_view/KLChatMessageItemInfo.h"
@@ -27,37 +28,13 @@
 namespace {
 
 constexpr const char* kPeer = "ann@xmpp.corvane.example";
-constexpr int64_t kStart = 1600000000000;  // ms
-constexpr int64_t kSpacingMs = 86400000 / 50;
-
-std::string messageId(size_t i)
-{
-    return "m" + std::to_string(i);
-}
-
-std::string messageGuid(size_t i)
-{
-    return "g" + std::to_string(i);
-}
-
-int64_t messageTime(size_t i)
-{
-    return kStart + int64_t(i) * kSpacingMs;
-}
+using chatbench::messageGuid;
+using chatbench::messageId;
+using chatbench::messageTime;
 
 ns::Ref<KLMessageAdapter> makeMessage(size_t i)
 {
-    auto message = ns::make<KLMessageAdapter>();
-    message->m_msgID = messageId(i);
-    message->m_XMPPGuid = messageGuid(i);
-    message->m_msgType = KLMessageAdapter::kTypeText;
-    message->m_isSupportedMessage = true;
-    message->m_senderID = kPeer;
-    message->sessionID = kPeer;
-    message->svrSideTime = uint64_t(messageTime(i));
-    message->internalTimeValue = messageTime(i);
-    message->m_timeStamp = ns::Date::dateWithTimeIntervalSince1970(double(messageTime(i) / 1000));
-    return message;
+    return chatbench::makeMessage(i, kPeer);
 }
 
 class SearchViewBench : public PTBenchModule {

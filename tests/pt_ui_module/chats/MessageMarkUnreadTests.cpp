@@ -42,10 +42,7 @@ protected:
     void SetUp() override
     {
         ChatsTabTest::SetUp();
-        fire("app-event", {"0", "0"});
-        fire("im-connect", {"0"});
-        window_->makeKeyAndOrderFront();
-        window_->makeMainWindow();
+        connectWithWindowInFront();
         observer_ = ns::NotificationCenter::defaultCenter().addObserverForName(
             "kIM_UpdateSessionTab", nullptr, [this](const ns::Notification& n) {
                 if (n["isMarkUnread"].isNumber() && n["isMarkUnread"].toBool())

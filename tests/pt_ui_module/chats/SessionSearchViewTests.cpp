@@ -52,10 +52,7 @@ protected:
     void SetUp() override
     {
         ChatsTabTest::SetUp();
-        fire("app-event", {"0", "0"});
-        fire("im-connect", {"0"});
-        window_->makeKeyAndOrderFront();
-        window_->makeMainWindow();
+        connectWithWindowInFront();
         fire("im-set", {"buddy", kFindAnn, "name=Ann Lee"});
         fire("im-set", {"session", kFindAnn, "peer=" + std::string(kFindAnn)});
         // Messages 1 to 60, a minute apart; the newest page of the list
