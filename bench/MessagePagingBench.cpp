@@ -6,6 +6,7 @@
 // both). The list runs in the signed-in main-window module over the
 // simulated core, in virtual time; the opening makes its view, the others
 // do not. Each size runs 5 times; read the median.
+#include "ChatHistoryMessages.h"
 #include "PTBenchModule.h"
 
 #include "chats/message_view/KLChatSessionContentViewCtrl.h"
@@ -26,33 +27,12 @@
 namespace {
 
 constexpr const char* kPeer = "ann@xmpp.corvane.example";
-constexpr int64_t kStart = 1600000000000;  // ms
-// Fifty a day, as a busy chat's history spreads over its days.
-constexpr int64_t kSpacingMs = 86400000 / 50;
-
-std::string messageId(size_t i)
-{
-    return "m" + std::to_string(i);
-}
-
-int64_t messageTime(size_t i)
-{
-    return kStart + int64_t(i) * kSpacingMs;
-}
+using chatbench::messageId;
+using chatbench::messageTime;
 
 ns::Ref<KLMessageAdapter> makeMessage(size_t i)
 {
-    auto message = ns::make<KLMessageAdapter>();
-    message->m_msgID = messageId(i);
-    message->m_XMPPGuid = "g" + std::to_string(i);
-    message->m_msgType = KLMessageAdapter::kTypeText;
-    message->m_isSupportedMessage = true;
-    message->m_senderID = kPeer;
-    message->sessionID = kPeer;
-    message->svrSideTime = uint64_t(messageTime(i));
-    message->internalTimeValue = messageTime(i);
-    message->m_timeStamp = ns::Date::dateWithTimeIntervalSince1970(double(messageTime(i) / 1000));
-    return message;
+    return chatbench::makeMessage(i, kPeer);
 }
 
 class PagingBench : public PTBenchModule {
@@ -74,7 +54,7 @@ public:
         simcore::SimMessage& message = session.message(messageId(i));
         message.data.sender = Rnx::CStringT<char>(kPeer);
         message.data.senderName = Rnx::CStringT<char>("Ann Lee");
-        message.data.guid = Rnx::CStringT<char>("g" + std::to_string(i));
+        message.data.guid = Rnx::CStringT<char>(chatbench::messageGuid(i));
         message.data.body = Rnx::CStringT<char>("Message " + std::to_string(i));
         message.data.localTime = messageTime(i);
         message.data.serverTime = uint64_t(messageTime(i));

@@ -7,12 +7,14 @@
 #include "main_window/KLMainTabsMgr.h"
 #include "main_window/KLPTMainWindowMgr.h"
 
+#include "KCommonUI/KLPTCenterImageAttachmentCell.h"
 #include "KCommonUI/KXBundleHelper.h"
 #include "ns/AttributedString.h"
 #include "ns/Button.h"
 #include "ns/Color.h"
 #include "ns/Font.h"
 #include "ns/Format.h"
+#include "ns/Image.h"
 #include "ns/ImageView.h"
 #include "ns/String.h"
 #include "ns/TextField.h"
@@ -176,8 +178,11 @@ void KLChatTopBanner::updateUIToStorageIssue()
 
 void KLChatTopBanner::updateUIToTimedChat()
 {
-    // Built afresh each time, so a second notice never adds to the first.
+    // Built afresh each time, so a second notice never adds to the first:
+    // the clock, when there is its picture, then the notice.
     content_ = ns::AttributedString::create("");
+    if (ns::Ref<ns::Image> clock = KXBundleHelper::getImageByName("timed"))
+        content_ = KLPTCenterImageAttachmentCell::attachmentStringWithImage(std::move(clock), kTopBannerFontSize);
     KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
     const std::string period = messenger ? messenger->localStorageTimeString() : std::string();
     if (period.empty())

@@ -1,24 +1,12 @@
 #include "chats/KLChatTopBannerTextField.h"
 
+#include "KCommonUI/KLGuardedOpener.h"
+
 #include "ns/AttributedString.h"
 #include "ns/Color.h"
 #include "ns/Event.h"
-#include "ns/String.h"
 #include "ns/TextFieldCell.h"
 #include "ns/TextLayout.h"
-#include "ns/Workspace.h"
-
-namespace {
-
-// Only web pages open from the banner: a link never starts a program or
-// opens a file.
-bool bannerLinkIsWebAddress(const std::string& link)
-{
-    const std::string lower = ns::str::lowercase(link);
-    return lower.rfind("https://", 0) == 0 || lower.rfind("http://", 0) == 0;
-}
-
-} // namespace
 
 KLChatTopBannerTextField::KLChatTopBannerTextField(ns::Rect frame) : ns::TextField(frame)
 {
@@ -60,7 +48,10 @@ void KLChatTopBannerTextField::mouseDown(ns::Event& event)
 {
     ns::TextField::mouseDown(event);
     const std::string link = linkAtPoint(convertPointFromView(event.locationInWindow(), nullptr));
-    if (link.empty() || !bannerLinkIsWebAddress(link))
+    if (link.empty())
         return;
-    ns::Workspace::shared().openURL(link);
+    // The banner's texts come from outside: its links open as a message's
+    // link from someone else does, never a program or a file.
+    KLGuardedOpener opener;
+    opener.openURL(link, true);
 }

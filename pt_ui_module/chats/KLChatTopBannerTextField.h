@@ -1,8 +1,8 @@
 #pragma once
 // KLChatTopBannerTextField: the warning banner's text. Words of the text
-// that carry a "url" attribute are links: a click on one opens its web
-// address (http or https only) in the default browser; a click on a word
-// whose link is empty, or elsewhere, does nothing more than a label does.
+// that carry a "url" attribute are links: a click on one opens it through
+// the guarded opener, as someone else's message link would open; a click on
+// a word whose link is empty, or elsewhere, does nothing more than a label does.
 
 #include "ns/TextField.h"
 

@@ -45,6 +45,9 @@ public:
     ns::ProgressIndicator* indicator() const { return indicator_.get(); }
 
     ns::View* hitTest(ns::Point pointInSuperview) override;
+    // The row keeps the press, so that its release comes back to it and
+    // opens the hit (the table would take the release for its selection).
+    void mouseDown(ns::Event& /*event*/) override {}
     void mouseUp(ns::Event& event) override;
     void resizeSubviewsWithOldSize(ns::Size oldSize) override;
     std::string className() const override { return "KLPTSearchMessageItemView"; }

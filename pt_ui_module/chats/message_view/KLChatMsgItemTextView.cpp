@@ -525,6 +525,20 @@ std::string KLChatMsgItemTextView::dumpSummary() const
         summary += " mentions=" + quoted(ns::str::join(mentions, ","));
     if (!highlighted.empty())
         summary += " highlighted=" + quoted(ns::str::join(highlighted, ","));
+    // The searched words, as the search view marks them.
+    std::vector<std::string> searched;
+    std::u16string word;
+    for (size_t i = 0; i <= text.length(); ++i) {
+        const bool marked = i < text.length() && !text.attributeAt(ns::BackgroundColorAttributeName, i).isNil();
+        if (marked) {
+            word.push_back(text.utf16()[i]);
+        } else if (!word.empty()) {
+            searched.push_back(ns::str::fromUtf16(word));
+            word.clear();
+        }
+    }
+    if (!searched.empty())
+        summary += " searched=" + quoted(ns::str::join(searched, ","));
     if (auto* call = dynamic_cast<KLPTMissCallCell*>(currentTextAttachmentCell()); call && call->image())
         summary += " icon=" + call->iconName;
     // A voice clip's wave: moving while it plays, else still.

@@ -153,7 +153,7 @@ public:
     // The session was shown: the picker takes the keyboard focus again.
     void viewDidShow();
     // Teardown before release, in order (see the source).
-    void cleanUp();
+    virtual void cleanUp();
     bool isCleanedUp() const { return cleanedUp_; }
 
     // --- Queries ------------------------------------------------------------------------
@@ -447,7 +447,7 @@ public:
     // The first load: the newest page by the unread count, the failed sends
     // in their group, the bottom kept unless the list opens at its first
     // unread message.
-    void initMessages();
+    virtual void initMessages();
     // The newest page again (after being offline, or when reloads wait);
     // NO while offline or while a request is pending.
     bool reqestNewPageAfterOnlineAgain();
@@ -514,11 +514,11 @@ public:
 
     // --- New-message reminder -------------------------------------------------------------
     // Shows or hides the reminder 0.1 s later.
-    void checkRemindInfoView();
+    virtual void checkRemindInfoView();
     void checkRemindInfoViewVisible();
     // The kind of mention out of view (0 none, 1 me, 2 all); *up: above it.
     uint64_t checkUnvisableAtMessagesWithDirection(bool* up);
-    void reminderButtonClicked(ns::Object* sender);
+    virtual void reminderButtonClicked(ns::Object* sender);
     void setReminderButtonToVisible(bool visible);
     void cleanUpUnreadMessages();
     void markAllMsgRead();

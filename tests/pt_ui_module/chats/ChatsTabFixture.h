@@ -47,6 +47,14 @@ protected:
         window_ = KLPTMainWindowMgr::sharedMgr()->masterWindow();
         ASSERT_TRUE(window_);
     }
+    // The messaging link connected, the main window key and main.
+    void connectWithWindowInFront()
+    {
+        fire("app-event", {"0", "0"});
+        fire("im-connect", {"0"});
+        window_->makeKeyAndOrderFront();
+        window_->makeMainWindow();
+    }
     // A buddy named by its JID and a one-to-one chat with it, for each JID.
     void addPeers(std::initializer_list<const char*> jids)
     {

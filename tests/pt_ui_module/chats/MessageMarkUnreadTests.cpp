@@ -42,10 +42,7 @@ protected:
     void SetUp() override
     {
         ChatsTabTest::SetUp();
-        fire("app-event", {"0", "0"});
-        fire("im-connect", {"0"});
-        window_->makeKeyAndOrderFront();
-        window_->makeMainWindow();
+        connectWithWindowInFront();
         observer_ = ns::NotificationCenter::defaultCenter().addObserverForName(
             "kIM_UpdateSessionTab", nullptr, [this](const ns::Notification& n) {
                 if (n["isMarkUnread"].isNumber() && n["isMarkUnread"].toBool())
@@ -373,7 +370,15 @@ TEST_F(MessageMarkUnreadTest, AMarkNotHeldHereIsReachedThroughTheSearchViewWhich
     KLChatsSessionViewCtrl* ctrl = chats_->getSessionCtrlByID(kMarkAnn);
     ASSERT_TRUE(ctrl);
     EXPECT_TRUE(ctrl->isSearchMode());
-    // The search view clears it by its server time two seconds later.
+    // Neither the server nor local storage has messages around it; the
+    // search view then clears it by its server time two seconds later.
+    KLChatSessionSearchViewCtrl* search = ctrl->searchMsgViewCtrl();
+    ASSERT_TRUE(search);
+    ASSERT_FALSE(search->jumpToRequestID().empty());
+    fire("im-callback", {"118", search->jumpToRequestID(), kMarkAnn});
+    ASSERT_FALSE(search->jumpToRequestID().empty()) << "local storage is asked next";
+    fire("im-callback", {"168", search->jumpToRequestID()});
+    EXPECT_TRUE(search->jumpToRequestID().empty());
     runFor(1.9);
     EXPECT_EQ(marks().size(), 1u);
     runFor(0.2);
@@ -381,10 +386,8 @@ TEST_F(MessageMarkUnreadTest, AMarkNotHeldHereIsReachedThroughTheSearchViewWhich
     EXPECT_TRUE(list->calls().contains("onJumpToSearchMarkUnreadMsgWithSvrSideTime(" + std::to_string(absent) + ")"));
     EXPECT_FALSE(tabUpdates_.empty());
 
-    // The search view, which holds no rows of its own yet, counts a new
-    // mark a second after it came, in full with the arrow up.
-    KLChatSessionSearchViewCtrl* search = ctrl->searchMsgViewCtrl();
-    ASSERT_TRUE(search);
+    // The search view, which holds no rows, counts a new mark a second
+    // after it came, in full with the arrow up.
     runFor(1.2);
     ASSERT_EQ(pill(search), "hidden");
     markElsewhere({at(5)});

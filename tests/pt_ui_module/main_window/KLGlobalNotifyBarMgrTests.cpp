@@ -34,6 +34,9 @@
 namespace ptuitest {
 namespace {
 
+// The character the retention notice's clock picture stands on (U+FFFC).
+const std::string kClock = "\xEF\xBF\xBC";
+
 class GlobalNotifyBarTest : public MainWindowTest {
 protected:
     void SetUp() override
@@ -140,7 +143,8 @@ TEST_F(GlobalNotifyBarTest, ATimedChatRequestWaitsBehindTheStorageWarningAndShow
     const std::string sentence =
         ns::str::formatv(KXBundleHelper::localizedString(KLChatTopBanner::kMessagesRemovedKey),
                          KXBundleHelper::localizedString("LN_1_Month_33477"));
-    EXPECT_EQ(banner()->textField()->stringValue(), sentence + "  ");
+    // The clock, then the notice.
+    EXPECT_EQ(banner()->textField()->stringValue(), kClock + sentence + "  ");
 
     // Closed by the user, it does not come back; a waiting one of a closed
     // kind leaves the stack without showing.
@@ -217,7 +221,7 @@ TEST_F(GlobalNotifyBarTest, TheTimedChatNoticeBelongsToTheChatTabOfTheFullForm)
     EXPECT_FALSE(item->available()(2, true));
     EXPECT_FALSE(item->available()(1, false));
     EXPECT_EQ(banner()->textField()->stringValue(),
-              ns::str::formatv(KXBundleHelper::localizedString(KLChatTopBanner::kMessagesRemovedKey),
+              kClock + ns::str::formatv(KXBundleHelper::localizedString(KLChatTopBanner::kMessagesRemovedKey),
                                KXBundleHelper::localizedString("LN_24_Hours_33477")) +
                   "  ");
     // The storage warning shows on every tab and form.
@@ -236,10 +240,10 @@ TEST_F(GlobalNotifyBarTest, ABannerItemWithoutHeightTakesItsViewsHeight)
     EXPECT_EQ(item->description(), "KLBannerItem with priority:3");
 }
 
-TEST_F(GlobalNotifyBarTest, ClicksOnTheBannersLinkedWordsOpenOnlyWebLinks)
+TEST_F(GlobalNotifyBarTest, ClicksOnTheBannersLinkedWordsOpenThroughTheGuardedOpener)
 {
     ns::Workspace::shared().resetForTesting();
-    auto text = ns::AttributedString::create("Low space: read more here or open settings now");
+    auto text = ns::AttributedString::create("Low space: read more here or open settings now, docs");
     const std::string whole = text->string();
     const auto linkWords = [&](const std::string& words, const std::string& link) {
         text->addAttribute(KLChatTopBannerTextField::kLinkAttribute, ns::Value(link), ns::str::rangeOf(whole, words));
@@ -247,6 +251,8 @@ TEST_F(GlobalNotifyBarTest, ClicksOnTheBannersLinkedWordsOpenOnlyWebLinks)
     linkWords("read more", "https://help.corvane.example/storage");
     linkWords("open settings", "file:///etc/passwd");
     linkWords("now", "");
+    linkWords("here", "corvane-app://run");
+    linkWords("docs", "javascript:alert(1)");
     bar()->showGlobalNotifyBarWithContent(text);
     runUntilIdle();
     auto* field = dynamic_cast<KLChatTopBannerTextField*>(banner()->textField());
@@ -270,9 +276,12 @@ TEST_F(GlobalNotifyBarTest, ClicksOnTheBannersLinkedWordsOpenOnlyWebLinks)
     clickOn("Low space");
     clickOn("now");
     EXPECT_TRUE(recorder->openedURLs().empty());
-    // Only the web address opens; the file link is no web page.
+    // Only the web address opens: a file, a custom scheme or a script from
+    // outside never does.
     clickOn("read more");
     clickOn("open settings");
+    clickOn("here");
+    clickOn("docs");
     EXPECT_EQ(recorder->openedURLs(), std::vector<std::string>{"https://help.corvane.example/storage"});
     EXPECT_TRUE(recorder->openedFiles().empty());
     // Past the end of the text: no word.
