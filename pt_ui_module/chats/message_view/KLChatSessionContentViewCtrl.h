@@ -654,6 +654,10 @@ public:
     KLTipViewMgr* tipViewMgr() const { return tipViewMgr_.get(); }
     // Makes the tip of that type once; later calls keep the first type.
     void initTipView(uint64_t tipType);
+    void showSayHiView();
+    bool isSayHiViewVisible() const;
+    void showNoteTipView();
+    void showStarTipView();
     void closeNotifyViewWithType(uint64_t type);
     // The starred page's row of that session and server time goes (its
     // day's row too when it was the last).
@@ -937,10 +941,6 @@ private:
     void initStarredMessages();
     // The starred-messages view's older page.
     bool scrollToShowMoreStarredMessages();
-    void showSayHiView();
-    bool isSayHiViewVisible() const;
-    void showNoteTipView();
-    void showStarTipView();
     bool jumpToBtnCanVisible() const;
     void updateJumpToBtnPositionAfterScroll();
     void updateJumpToBtnVisible(bool visible);

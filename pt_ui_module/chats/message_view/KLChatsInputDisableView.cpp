@@ -62,6 +62,7 @@ KLChatsInputDisableView::KLChatsInputDisableView(ns::Rect frame)
     : ns::View(frame), textView_(ns::make<KLChatNoMouseActionTextView>(ns::Rect{0, 0, 100, 100}))
 {
     setIdentifier("chatInputDisableView");
+    textView_->setHidden(true);
 }
 
 KLChatsInputDisableView::~KLChatsInputDisableView()
