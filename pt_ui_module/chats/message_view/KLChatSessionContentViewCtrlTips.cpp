@@ -26,7 +26,7 @@ void KLChatSessionContentViewCtrl::initTipView(uint64_t tipType)
         return;
     const double height = tipType == KLTipViewMgr::kTipTypeSayHi ? kSayHiTipHeight : kWelcomeTipHeight;
     tipViewMgr_ = ns::make<KLTipViewMgr>(ns::Rect{0, 0, view_->bounds().size.width, height}, tipType, sessionId_,
-                                         sessionName_);
+                                         sessionName());
     ns::View* tip = tipViewMgr_->tipView();
     if (!tip)
         return;

@@ -28,6 +28,7 @@ ns::Ref<ns::TextField> makeLabel(ns::View& view, double top, LabelKind kind, con
     label->setTextColor(ns::Color::fromHex(title ? kTitleColor : kDetailColor));
     label->setFont(title ? ns::Font::boldSystemFont(kTitleSize) : ns::Font::systemFont(kDetailSize));
     label->setAlignment(ns::TextAlignment::Center);
+    label->setIdentifier(title ? "welcomeTitle" : "welcomeDetail");
     label->setStringValue(KXBundleHelper::localizedString(key));
     view.addSubview(label);
     return label;
