@@ -117,20 +117,19 @@ void BM_StarredOlderPage(benchmark::State& state)
     state.SetComplexityN(state.range(0));
 }
 
-// Starred elsewhere, in the middle of the page (undone outside the timing).
-void BM_StarredElsewhere(benchmark::State& state)
+// One change to a page of `shown` rows per iteration, on the row `i` in the
+// middle of the page; `undo` puts the page back outside the timing.
+template <class Change, class Undo>
+void timeChanges(benchmark::State& state, Change change, Undo undo)
 {
     const auto shown = size_t(state.range(0));
     StarredPage page(shown, 0);
     size_t step = 0;
     for (auto _ : state) {
-        state.PauseTiming();
         const size_t i = shown / 2 + step++ % 64;
-        const KLStarredMessages one{makeMessage(shown + i, messageTime(i) + 1)};
-        state.ResumeTiming();
-        page.list_->messagesStarred(one);
+        change(*page.list_, shown, i);
         state.PauseTiming();
-        page.list_->removeMessageWithGroupID(one[0]->sessionID, int64_t(one[0]->svrSideTime));
+        undo(*page.list_, shown, i);
         state.ResumeTiming();
     }
     if (!page.intact(int64_t(shown)))
@@ -138,26 +137,30 @@ void BM_StarredElsewhere(benchmark::State& state)
     state.SetComplexityN(state.range(0));
 }
 
-// Unstarred elsewhere, by session and server time (put back outside the timing).
+// Starred elsewhere, just after row i's time.
+void BM_StarredElsewhere(benchmark::State& state)
+{
+    timeChanges(
+        state,
+        [](KLChatSessionContentViewCtrl& list, size_t shown, size_t i) {
+            list.messagesStarred(KLStarredMessages{makeMessage(shown + i, messageTime(i) + 1)});
+        },
+        [](KLChatSessionContentViewCtrl& list, size_t shown, size_t i) {
+            list.removeMessageWithGroupID(sessionOf(shown + i), messageTime(i) + 1);
+        });
+}
+
+// Row i unstarred elsewhere, found by session and server time.
 void BM_StarredUnstar(benchmark::State& state)
 {
-    const auto shown = size_t(state.range(0));
-    StarredPage page(shown, 0);
-    size_t step = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        const size_t i = shown / 2 + step++ % 64;
-        const ns::Ref<KLMessageAdapter> message = makeMessage(i, messageTime(i));
-        const ns::Array entries = StarredPage::unstarred(*message);
-        state.ResumeTiming();
-        page.list_->messagesUnstarred(entries);
-        state.PauseTiming();
-        page.list_->insertMessageUnderItsDay(message, false);
-        state.ResumeTiming();
-    }
-    if (!page.intact(int64_t(shown)))
-        state.SkipWithError("rows were lost");
-    state.SetComplexityN(state.range(0));
+    timeChanges(
+        state,
+        [](KLChatSessionContentViewCtrl& list, size_t /*shown*/, size_t i) {
+            list.messagesUnstarred(StarredPage::unstarred(*makeMessage(i, messageTime(i))));
+        },
+        [](KLChatSessionContentViewCtrl& list, size_t /*shown*/, size_t i) {
+            list.insertMessageUnderItsDay(makeMessage(i, messageTime(i)), false);
+        });
 }
 
 // A starred message changed: its row is found and read again.
