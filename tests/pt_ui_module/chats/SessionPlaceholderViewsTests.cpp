@@ -31,6 +31,7 @@
 #include "ns/RunLoop.h"
 #include "ns/TextField.h"
 #include "ns/TextStorage.h"
+#include "ns/UserDefaults.h"
 #include "ns/Window.h"
 
 #include <gtest/gtest.h>
@@ -255,7 +256,7 @@ TEST_F(SessionPlaceholderViewsTest, TheRoomsButtonIsInviteInAMeetingAndStartsWit
         EXPECT_EQ(view->sessionID(), "");
     }
     EXPECT_NE(starts[0], starts[1]) << "with and without video differ";
-    KLStartMeetingHelper::setDefaultMeetStartWithVideo(true);
+    ns::UserDefaults::standardUserDefaults()->removeObjectForKey(kKLUserDefaultMeetingStartWithVideo);
 }
 
 // --- The say-hi tip ---------------------------------------------------------------------
