@@ -5,8 +5,8 @@
 // keeping the rows in view in place around a page is a constant step
 // (growth at most N^0.2 for all). The page runs in the signed-in
 // main-window module over the simulated core, in virtual time, without its
-// view (an outline on screen reloads the rows it shows, as any list's
-// paging does). Each size runs 5 times; read the median and compare sizes:
+// view, and for the older page also on screen (its rows go into the
+// outline one by one). Each size runs 5 times; read the median and compare sizes:
 // exponent = log(t2 / t1) / log(N2 / N1).
 #include "PTBenchModule.h"
 
@@ -117,6 +117,28 @@ void BM_StarredOlderPage(benchmark::State& state)
     state.SetComplexityN(state.range(0));
 }
 
+// The same page on screen: the rows in view are kept in place around it.
+void BM_StarredOlderPageOnScreen(benchmark::State& state)
+{
+    const auto shown = size_t(state.range(0));
+    StarredPage page(kPage + shown, kPage);
+    ns::View* view = page.list_->view();
+    view->setFrame(ns::Rect{0, 0, 600, 800});
+    KLStarredMessages older;
+    for (size_t i = kPage; i > 0; --i)
+        older.push_back(makeMessage(i - 1, messageTime(i - 1)));
+    for (auto _ : state) {
+        page.list_->loadMoreStarredMessages(older);
+        state.PauseTiming();
+        for (const auto& m : older)
+            page.list_->removeMessageWithGroupID(m->sessionID, int64_t(m->svrSideTime));
+        state.ResumeTiming();
+    }
+    if (page.list_->getMessageCount() < int64_t(shown))
+        state.SkipWithError("rows were lost");
+    state.SetComplexityN(state.range(0));
+}
+
 // One change to a page of `shown` rows per iteration, on the row `i` in the
 // middle of the page; `undo` puts the page back outside the timing.
 template <class Change, class Undo>
@@ -184,6 +206,7 @@ void BM_StarredChange(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_StarredOlderPage)->ArgName("shown")->Arg(1000)->Arg(10000)->Arg(100000)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_StarredOlderPageOnScreen)->ArgName("shown")->Arg(1000)->Arg(10000)->Arg(100000)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_StarredElsewhere)->ArgName("shown")->Arg(1000)->Arg(10000)->Arg(100000)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_StarredUnstar)->ArgName("shown")->Arg(1000)->Arg(10000)->Arg(100000)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_StarredChange)->ArgName("shown")->Arg(1000)->Arg(10000)->Arg(100000)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -103,7 +103,16 @@ void KLChatSessionContentViewCtrl::loadMoreStarredMessages(const KLStarredMessag
     const ns::Rect visibleBefore = outline_ ? outline_->visibleRect() : ns::Rect{};
     const double fromBottom =
         outline_ ? outline_->frame().origin.y + outline_->frame().size.height - visibleBefore.origin.y : 0;
-    loadMoreMessages(messages);
+    // Row by row into the outline: a reload of the whole list would cost
+    // every starred message shown for each page.
+    for (const ns::Ref<KLMessageAdapter>& message : messages) {
+        if (message && !message->isSendErrorMessage() && !getNodeByMessage(message.get()))
+            insertMessageUnderItsDay(message, true);
+    }
+    if (recoverLastSelectedRow_ && outline_) {
+        const auto recover = recoverLastSelectedRow_;
+        recover(outline_->numberOfRows());
+    }
     // What the user looked at stays where it was, though rows came above it.
     if (outline_ && clip && scrollView_) {
         const ns::Rect frame = outline_->frame();

@@ -118,8 +118,13 @@ TEST_F(StarredMessagesPageTest, TheFirstPageShowsTheNewestTwentyNewestAtTheBotto
         << "no welcome over messages";
 
     // Scrolled to the top: the next 20, then the last 5; the rows in view stay put.
+    list->view()->setFrame(ns::Rect{0, 0, 500, 400});
+    runFor(0.1);
     KLPTMessagesOutlineView* outline = list->messagesOutlineView();
     outline->scrollRowToVisible(outline->numberOfRows() - 1);
+    ASSERT_GT(outline->frame().size.height, outline->visibleRect().size.height + 100) << "the list scrolls";
+    const long bottomRow = outline->rowAtPoint(ns::Point{10, outline->visibleRect().origin.y + 5});
+    const auto* bottomItem = outline->itemAtRow(bottomRow);
     const auto fromBottom = [&] {
         return outline->frame().origin.y + outline->frame().size.height - outline->visibleRect().origin.y;
     };
@@ -127,6 +132,8 @@ TEST_F(StarredMessagesPageTest, TheFirstPageShowsTheNewestTwentyNewestAtTheBotto
     EXPECT_FALSE(list->scrollToShowMoreMessages()) << "held pages come at once";
     EXPECT_EQ(messageRows(list), 40u);
     EXPECT_DOUBLE_EQ(fromBottom(), before);
+    EXPECT_EQ(outline->itemAtRow(outline->rowAtPoint(ns::Point{10, outline->visibleRect().origin.y + 5})), bottomItem)
+        << "the row in view stays in view";
     EXPECT_FALSE(list->scrollToShowMoreMessages());
     EXPECT_EQ(messageRows(list), 45u);
     EXPECT_EQ(rows(list).rfind("| " + idOf(kStarA, kNoon), 0), 0u);
