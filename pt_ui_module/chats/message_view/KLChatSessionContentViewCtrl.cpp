@@ -608,8 +608,6 @@ bool KLChatSessionContentViewCtrl::openPeerChat(const std::string& userId)
 // Least form: each records its call, so that the order of set-up and
 // teardown shows; menus, reminders and tips join with their features.
 
-void KLChatSessionContentViewCtrl::removeStarMessageListening() { steps_.record("removeStarMessageListening"); }
-void KLChatSessionContentViewCtrl::cleanUpTipView() { steps_.record("cleanUpTipView"); }
 void KLChatSessionContentViewCtrl::cleanUpJumpToBtn()
 {
     steps_.record("cleanUpJumpToBtn");
@@ -725,22 +723,9 @@ void KLChatSessionContentViewCtrl::updateAnimationCellMsg(const std::string& mes
     const bool searchView = dynamic_cast<const KLChatSessionSearchViewCtrl*>(this) != nullptr;
     KLIMCellAnimationMgr::sharedInstance()->removeImageCellTimerWithMsgID(messageId, sessionId_, searchView, false);
 }
-void KLChatSessionContentViewCtrl::deleteStarredMessageWithMesssageID(const std::string& messageId,
-                                                                      const std::string& sessionId)
-{
-    calls_.record("deleteStarredMessageWithMesssageID", {messageId, sessionId});
-}
 void KLChatSessionContentViewCtrl::updateStarredMessage(const ns::Dict& /*info*/)
 {
     calls_.record("updateStarredMessage");
-}
-void KLChatSessionContentViewCtrl::updateStarredMessage(const KLMessageAdapter* message)
-{
-    calls_.record("updateStarredMessage", {message ? message->m_msgID : std::string("nil")});
-}
-void KLChatSessionContentViewCtrl::loadMoreStarredMessages(const ns::Array& messages)
-{
-    calls_.record("loadMoreStarredMessages", {Log::number(int64_t(messages.size()))});
 }
 void KLChatSessionContentViewCtrl::sendFiles(const std::vector<std::string>& paths, const std::string& sessionId)
 {

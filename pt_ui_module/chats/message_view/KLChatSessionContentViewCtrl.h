@@ -18,6 +18,7 @@
 // the sender's name and the message's text.
 
 #include "chats/KLChatCallLog.h"
+#include "chats/KLChatsStarredMessageMgr.h"
 #include "chats/message_view/KLChatAtMessageList.h"
 #include "chats/composer/KLChatEditMessageViewController.h"
 #include "chats/message_view/KLChatSessionHeaderBar.h"
@@ -62,6 +63,7 @@ class KLJumpToBtn;
 class KLIMPresenceView;
 class KLIsTypingView;
 class KLStackView;
+class KLTipViewMgr;
 class KLMessageAdapter;
 class KLNotifyBanner;
 namespace ns {
@@ -105,7 +107,9 @@ class KLChatSessionContentViewCtrl : public ns::Object,
                                      public ns::OutlineViewDelegate,
                                      public KLPTMessagesScrollViewDelegate,
                                      public KLPTMessagesOutlineViewDelegate,
-                                     public KLChatEditMessageViewDelegate {
+                                     public KLChatEditMessageViewDelegate,
+                                     public KLChatsStarredMessageCallBack,
+                                     public KLChatsStarredAllMessageCallBack {
 public:
     // Bits of iChatViewFlag: refreshes waiting until the list is shown.
     static constexpr int64_t kFlagReloadHistory = 0x1;
@@ -632,9 +636,40 @@ public:
     // The starred-messages page's list.
     void deleteStarredMessageWithMesssageID(const std::string& messageId, const std::string& sessionId);
     void updateStarredMessage(const ns::Dict& info);
-    // The starred page's row of the message, redrawn whole.
-    void updateStarredMessage(const KLMessageAdapter* message);
-    void loadMoreStarredMessages(const ns::Array& messages);
+    // The starred page's row of the message, read again and redrawn; NO
+    // when the page does not show it.
+    bool updateStarredMessage(const KLMessageAdapter* message);
+
+    // --- Tips, notices and the starred page (KLChatSessionContentViewCtrlTips.cpp,
+    //     KLChatSessionContentViewCtrlStarred.cpp) ------------------------------------------
+    // The tip over an empty list is 10 inside the view's sides and centred
+    // on it; the say-hi tip is 100 high, the welcomes 300.
+    static constexpr double kTipSideInset = 10;
+    static constexpr double kSayHiTipHeight = 100;
+    static constexpr double kWelcomeTipHeight = 300;
+    // A pending starred page shows its load-more row this long at most.
+    static constexpr double kStarredLoadMoreTimeout = 15;
+    static constexpr const char* kCloseNotifyViewPerform = "closeNotifyView";
+    static constexpr const char* kStopLoadMorePerform = "stopLoadMoreAnimation";
+    KLTipViewMgr* tipViewMgr() const { return tipViewMgr_.get(); }
+    // Makes the tip of that type once; later calls keep the first type.
+    void initTipView(uint64_t tipType);
+    void showSayHiView();
+    bool isSayHiViewVisible() const;
+    void showNoteTipView();
+    void showStarTipView();
+    void closeNotifyViewWithType(uint64_t type);
+    // The starred page's row of that session and server time goes (its
+    // day's row too when it was the last).
+    void removeMessageWithGroupID(const std::string& sessionId, int64_t serverTime);
+    bool isMessageExistedWithSessionID(const std::string& sessionId, int64_t serverTime);
+    // The starred-messages manager's calls.
+    void messagesUnstarred(const ns::Array& entries) override;
+    void starredMesagesUpdate(const ns::Array& allEntries) override;
+    void messagesStarred(const KLStarredMessages& messages) override;
+    void starredMessagesSyncFailed(const std::string& requestId, int32_t result) override;
+    void loadMoreStarredMessages(const KLStarredMessages& messages) override;
+    void loadMoreStarredMessagesFailed(int32_t result) override;
     // Files dropped on the list, after a message was deleted, after the
     // start-with-video default changed, the cell's cancel button (which
     // the chats controller then handles for every view of the message).
@@ -906,10 +941,6 @@ private:
     void initStarredMessages();
     // The starred-messages view's older page.
     bool scrollToShowMoreStarredMessages();
-    void showSayHiView();
-    bool isSayHiViewVisible() const;
-    void showNoteTipView();
-    void showStarTipView();
     bool jumpToBtnCanVisible() const;
     void updateJumpToBtnPositionAfterScroll();
     void updateJumpToBtnVisible(bool visible);
@@ -1045,6 +1076,13 @@ private:
     uint64_t preEvtType_ = 0;
     ns::Ref<ns::ProgressIndicator> loadingIndicator_;
     ns::Ref<KLNotifyBanner> notifyBanner_;
+    ns::Ref<KLTipViewMgr> tipViewMgr_;
+    // The starred page's row of the message of that session and server time
+    // under the day's row; null when there is none.
+    ns::TreeNode* starredRowInDay(const std::string& sessionId, int64_t serverTime, ns::TreeNode* day) const;
+    ns::TreeNode* starredDayOf(int64_t serverTime);
+    // Every row of the message id, in no particular order.
+    std::vector<ns::TreeNode*> getNodesWithMessageID(const std::string& messageId) const;
     ns::Ref<KLChatsNewMessageReminderButton> reminderButton_;
     ns::Ref<KLJumpToBtn> jumpToBtn_;
     bool jumpToBtnCanVisible_ = false;

@@ -31,12 +31,6 @@ void KLChatSessionContentViewCtrl::checkAutoScroll()
         scrollToEndOfDocument();
 }
 
-// Least form: the say-hi tip is not built, so there is nothing to redraw.
-void KLChatSessionContentViewCtrl::updateTipView()
-{
-    steps_.record("updateTipView");
-}
-
 void KLChatSessionContentViewCtrl::updateUIForBlock(bool blocked)
 {
     steps_.record("updateUIForBlock", {KLChatCallLog::flag(blocked)});

@@ -10,7 +10,6 @@
 #include "chats/message_view/KLChatMsgItemInfo.h"
 #include "im_bridge/KLMessageAdapter.h"
 #include "im_bridge/KLMessageSessionAdapter.h"
-#include "main_window/widgets/KLNotifyBanner.h"
 
 #include "ns/Perform.h"
 #include "ns/TreeNode.h"
@@ -110,33 +109,4 @@ void KLChatSessionContentViewCtrl::decodeWhenSomeoneOnline()
     calls_.record("decodeWhenSomeoneOnline");
     if (shoudDecodeWhenSomeoneOnline_)
         decodeVisableUndecodedMessages();
-}
-
-// --- The banner -------------------------------------------------------------------------------
-
-// Least form: the notice is set on the banner (its kind and parameter) but
-// not shown, placed or hidden after a delay; that joins with the notices.
-void KLChatSessionContentViewCtrl::showNotifyViewWithType(int32_t type, const ns::Value& param, bool autoHide,
-                                                          double second)
-{
-    calls_.record("showNotifyViewWithType",
-                  {DecodingLog::number(type), DecodingLog::flag(autoHide), DecodingLog::number(static_cast<int64_t>(second))});
-    if (!notifyBanner_ || type < 0)
-        return;
-    notifyBanner_->setFileName(param.isString() ? param.stringValue() : std::string());
-    notifyBanner_->setNotifyType(static_cast<unsigned long>(type));
-}
-
-void KLChatSessionContentViewCtrl::closeNotifyView()
-{
-    calls_.record("closeNotifyView");
-    if (!notifyBanner_)
-        return;
-    // Whoever closes an encryption notice, it does not come back.
-    const unsigned long type = notifyBanner_->notifyType();
-    if (type == kDecodingBannerCannotDecrypt || type == kDecodingBannerNeedsPeer)
-        e2eNotiType_ = kE2EBannerClosed;
-    if (!notifyBanner_->isHidden())
-        notifyBanner_->setHidden(true);
-    updateMarkUnreadReminderViewPosition();
 }

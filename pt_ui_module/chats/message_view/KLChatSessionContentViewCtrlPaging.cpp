@@ -684,12 +684,3 @@ void KLChatSessionContentViewCtrl::onMsgCountChanged()
     }
 }
 
-// --- Steps of later features that loading reaches ---------------------------------------------------------
-
-void KLChatSessionContentViewCtrl::initStarredMessages() { reached_.record("initStarredMessages"); }
-void KLChatSessionContentViewCtrl::showSayHiView() { reached_.record("showSayHiView"); }
-// Least form: answers NO (no say-hi view) until the tips are built.
-bool KLChatSessionContentViewCtrl::isSayHiViewVisible() const { return false; }
-void KLChatSessionContentViewCtrl::closeTipView() { reached_.record("closeTipView"); }
-void KLChatSessionContentViewCtrl::showNoteTipView() { reached_.record("showNoteTipView"); }
-void KLChatSessionContentViewCtrl::showStarTipView() { reached_.record("showStarTipView"); }

@@ -38,13 +38,6 @@ void KLChatSessionContentViewCtrl::keyCodeUpToShowMoreMessages()
         lastTime_ = ns::Date::now();
 }
 
-// Least form: answers NO; the starred-messages view pages with its own list.
-bool KLChatSessionContentViewCtrl::scrollToShowMoreStarredMessages()
-{
-    reached_.record("scrollToShowMoreStarredMessages");
-    return false;
-}
-
 // --- Timed-chat line -------------------------------------------------------------------------
 
 ns::TreeNode* KLChatSessionContentViewCtrl::timedChatNode() const

@@ -938,3 +938,49 @@ void KLChatSessionContentViewCtrl::noteHeightOfRowsWithIndexesChangedWithoutAnim
     outline_->noteHeightOfRowsWithIndexesChanged(rows);
     ns::AnimationContext::endGrouping();
 }
+
+// --- The starred page's rows, by session and server time -----------------------------------------
+
+ns::TreeNode* KLChatSessionContentViewCtrl::starredDayOf(int64_t serverTime)
+{
+    const auto seconds = double(serverTime / 1000);
+    return getNodeWithDate(ns::Date::dateWithTimeIntervalSince1970(seconds), false, false);
+}
+
+ns::TreeNode* KLChatSessionContentViewCtrl::starredRowInDay(const std::string& sessionId, int64_t serverTime,
+                                                            ns::TreeNode* day) const
+{
+    if (!day || !tree_)
+        return nullptr;
+    const auto matches = [&](const ns::TreeNode* node) {
+        const Item* item = itemOf(node);
+        const KLMessageAdapter* m = item ? item->messageInfo().get() : nullptr;
+        return m && node->parentNode() == day && int64_t(m->svrSideTime) == serverTime && m->sessionID == sessionId;
+    };
+    // A stamped row is listed under its server time: the candidates are the
+    // few rows of that time, not the day.
+    if (serverTime != 0) {
+        auto found = tree_->bySortKey.find(serverTime);
+        if (found == tree_->bySortKey.end())
+            return nullptr;
+        ns::TreeNode* first = nullptr;
+        for (ns::TreeNode* node : found->second) {
+            if (matches(node) && (!first || day->indexOfChild(node) < day->indexOfChild(first)))
+                first = node;
+        }
+        return first;
+    }
+    for (ns::TreeNode* node : day->childNodes()) {
+        if (matches(node))
+            return node;
+    }
+    return nullptr;
+}
+
+std::vector<ns::TreeNode*> KLChatSessionContentViewCtrl::getNodesWithMessageID(const std::string& messageId) const
+{
+    if (!tree_)
+        return {};
+    auto found = tree_->byMessageID.find(messageId);
+    return found == tree_->byMessageID.end() ? std::vector<ns::TreeNode*>{} : found->second;
+}

@@ -10,6 +10,7 @@
 #include "chats/composer/KLChatsInputContainerViewCtrl.h"
 #include "chats/message_view/KLChatSessionContentViewCtrl.h"
 #include "chats/message_view/KLChatsColorDividerSplitView.h"
+#include "chats/message_view/KLChatNoMouseActionTextView.h"
 #include "chats/message_view/KLChatsInputDisableView.h"
 #include "chats/message_view/KLChatsSessionViewCtrl.h"
 #include "chats/message_view/KLDisabledChatView.h"
@@ -152,8 +153,8 @@ TEST_F(ChatSessionContainerTest, ABlockedPeerGetsTheBlockTabAndADeactivatedOneTh
     EXPECT_EQ(block->status(), KLChatsInputDisableView::kStatusBlocked);
     EXPECT_EQ(block->text(), "You have already blocked Ann Lee and cannot send or receive messages from that "
                              "person. You can unblock Ann Lee from Settings");
-    EXPECT_FALSE(block->textField()->isHidden());
-    EXPECT_GT(block->textField()->frame().size.height, 0);
+    EXPECT_FALSE(block->textView()->isHidden());
+    EXPECT_GT(block->textView()->frame().size.height, 0);
 
     // Deactivated on top of blocked: the deactivated tab wins.
     fire("im-buddy", {kPeer, "account=1"});
