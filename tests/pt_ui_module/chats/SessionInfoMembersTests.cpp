@@ -13,6 +13,10 @@
 #include "chats/message_view/KLChatMsgItemTextView.h"
 #include "chats/session_info/cells/KLChatsStarredMessageCellView.h"
 #include "im_bridge/KLMessageAdapter.h"
+#include "main_window/widgets/KLIMOnlyImageButton.h"
+
+#include "KCommonUI/KLStackView.h"
+
 #include "simcore/CallRecorder.h"
 #include "simcore/SimCore.h"
 
