@@ -46,6 +46,9 @@ void KLInviteContentCollectionView::setCardSize(ns::Size size)
 void KLInviteContentCollectionView::setEntries(std::vector<ns::Ref<ns::Object>> entries)
 {
     entries_ = std::move(entries);
+    shownEntries_.clear();
+    for (const ns::Ref<ns::Object>& entry : entries_)
+        shownEntries_.insert(entry.get());
     reloadData();
 }
 
@@ -81,8 +84,22 @@ ns::Ref<ns::CollectionViewItem> KLInviteContentCollectionView::itemForRepresente
 
 ns::Ref<ns::CollectionViewItem> KLInviteContentCollectionView::newItemForRepresentedObject(const ns::Value& object)
 {
-    ns::Ref<ns::CollectionViewItem> made =
-        makeItemWithIdentifier(KLInviteContentCollectionViewItem::kInterfaceName, ns::IndexPath::forItem(0, 0));
+    // Each typed key shows the grid afresh, mostly with the candidates it
+    // showed, in other places once the list narrows: a candidate gets back
+    // the card that showed it, else one whose candidate has gone, so that
+    // fewer cards are filled with another title (which is measured anew).
+    const std::string kind = KLInviteContentCollectionViewItem::kInterfaceName;
+    const ns::Object* wanted = object.objectValue().get();
+    auto shownObject = [](const ns::CollectionViewItem& item) { return item.representedObject().objectValue().get(); };
+    ns::Ref<ns::CollectionViewItem> made;
+    if (wanted)
+        made = takePooledItem(kind, [&](const ns::CollectionViewItem& item) { return shownObject(item) == wanted; });
+    if (!made)
+        made = takePooledItem(kind, [&](const ns::CollectionViewItem& item) {
+            return shownEntries_.count(shownObject(item)) == 0;
+        });
+    if (!made)
+        made = makeItemWithIdentifier(kind, ns::IndexPath::forItem(0, 0));
     auto* card = dynamic_cast<KLInviteContentCollectionViewItem*>(made.get());
     if (!card)
         return nullptr;

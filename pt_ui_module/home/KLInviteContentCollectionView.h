@@ -11,6 +11,7 @@
 #include "ns/Delegate.h"
 
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace ns {
@@ -55,5 +56,7 @@ private:
     unsigned long type_ = 1;
     ns::WeakDelegate<KLInviteContentCollectionViewItemDelegate> itemDelegate_;
     std::vector<ns::Ref<ns::Object>> entries_;
+    // entries_, to find a pooled card whose candidate is no longer shown.
+    std::unordered_set<const ns::Object*> shownEntries_;
     ns::Ref<ns::CollectionViewFlowLayout> cardLayout_;
 };

@@ -512,9 +512,13 @@ void KLMeetingListBriefViewController::reloadListView()
         outline_->setFrameSize(ns::Size(width, outline_->frame().size.height));
     }
     outline_->reloadData();
+    const ns::TabViewItem* page = tabView_ ? tabView_->selectedTabViewItem() : nullptr;
     showListOrEmptyPage();
     const ns::Point origin = outline_->visibleRect().origin;
-    outline_->reloadData();
+    // The list's rows are loaded again once it is on the page shown; on the
+    // same page, the load above already did.
+    if (!tabView_ || tabView_->selectedTabViewItem() != page)
+        outline_->reloadData();
     outline_->setAllowsEmptySelection(false);
     outline_->expandItem(nullptr, true);
     scroll_->contentView()->scrollToPoint(ns::Point(0, origin.y));

@@ -175,7 +175,10 @@ void KLTimeZoneList::buildKept(const std::string& text, const ns::TimeZone& loca
     std::optional<KeptTimeZoneList>& kept = keptTimeZoneList();
     if (kept && kept->text == text && kept->local && *kept->local == local && !(at < kept->from) &&
         (!kept->until || at < *kept->until)) {
-        rows = kept->rows;
+        // Mostly the form's rows from its last opening: comparing them
+        // costs less than copying the list again, and stops at a change.
+        if (rows != kept->rows)
+            rows = kept->rows;
         return;
     }
     kept.reset();

@@ -514,6 +514,39 @@ TEST_F(CollectionViewTest, SidewaysFlowTurnsTheArrowKeys)
     }
 }
 
+// A source may take back the pooled item it wants (prepared for reuse, out
+// of the pool), or none; an unknown identifier has none.
+TEST_F(CollectionViewTest, APooledItemIsTakenBackByWhatItShowed)
+{
+    load({3});
+    std::map<std::string, ns::CollectionViewItem*> shown;
+    for (ns::CollectionViewItem* item : collection->visibleItems())
+        shown[item->representedObject().toString()] = item;
+    ASSERT_EQ(shown.size(), 3u);
+    const std::string second = IndexPath{0, 1}.toString();
+    ASSERT_TRUE(shown.count(second));
+    load({0});
+    ASSERT_EQ(collection->pooledItemCount(), 3u);
+    auto showing = [](const std::string& text) {
+        return [text](const ns::CollectionViewItem& item) { return item.representedObject().toString() == text; };
+    };
+    EXPECT_EQ(collection->takePooledItem("cell", showing(IndexPath{0, 9}.toString())), nullptr);
+    EXPECT_EQ(collection->takePooledItem("other", showing(second)), nullptr);
+    EXPECT_EQ(collection->pooledItemCount(), 3u);
+    const int reusedBefore = static_cast<CountingItem*>(shown[second])->reused;
+    ns::Ref<ns::CollectionViewItem> taken = collection->takePooledItem("cell", showing(second));
+    EXPECT_EQ(taken.get(), shown[second]);
+    EXPECT_EQ(static_cast<CountingItem*>(taken.get())->reused, reusedBefore + 1);
+    EXPECT_EQ(collection->pooledItemCount(), 2u);
+    EXPECT_EQ(collection->takePooledItem("cell", showing(second)), nullptr) << "taken once";
+    // The others still come out of the pool, the last put back first.
+    ns::Ref<ns::CollectionViewItem> next = collection->makeItemWithIdentifier("cell", {0, 0});
+    const ns::CollectionViewItem* first = shown[IndexPath{0, 0}.toString()];
+    const ns::CollectionViewItem* third = shown[IndexPath{0, 2}.toString()];
+    EXPECT_TRUE(next.get() == first || next.get() == third);
+    EXPECT_EQ(collection->pooledItemCount(), 1u);
+}
+
 TEST_F(CollectionViewTest, ReloadsMakeItemsAfreshFromThePool)
 {
     load({30});

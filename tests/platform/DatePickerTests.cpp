@@ -128,6 +128,43 @@ TEST_F(DatePickerTest, TheElementMaskChoosesWhatTheFieldShowsInItsZone)
     }
 }
 
+// The calendar shows the month of the value in the picker's zone: at each
+// month's edges, after a change of zone, and back from a browsed month.
+TEST_F(DatePickerTest, TheShownMonthIsTheValuesMonthInThePickersZone)
+{
+    auto picker = calendarPicker();
+    ns::DatePickerCell* cell = picker->datePickerCell();
+    const ns::TimeZone tokyo = *ns::TimeZone::withName("Asia/Tokyo");  // UTC+9, no daylight saving
+    struct Case {
+        ns::Date value;
+        std::optional<ns::TimeZone> zone;  // set before the value; else kept
+        ns::Date month;                    // the first moment of the shown month
+    };
+    const Case cases[] = {
+        {at(2026, 12, 14, 10, 30), std::nullopt, at(2026, 12, 1)},
+        {at(2026, 12, 31, 23, 59, 59), std::nullopt, at(2026, 12, 1)},
+        {at(2027, 1, 1), std::nullopt, at(2027, 1, 1)},
+        {at(2026, 12, 1), std::nullopt, at(2026, 12, 1)},
+        {at(2026, 11, 30, 23, 59, 59), std::nullopt, at(2026, 11, 1)},
+        // 08:59:59 on 1 December in Tokyo: December there.
+        {at(2026, 11, 30, 23, 59, 59), tokyo, at(2026, 11, 30, 15)},
+        // 23:59:59 on 30 November in Tokyo.
+        {at(2026, 11, 30, 14, 59, 59), std::nullopt, at(2026, 10, 31, 15)},
+        {at(2026, 11, 30, 15), std::nullopt, at(2026, 11, 30, 15)},
+        {at(2026, 11, 30, 15), utc(), at(2026, 11, 1)},
+    };
+    for (const Case& c : cases) {
+        if (c.zone)
+            picker->setTimeZone(*c.zone);
+        picker->setDateValue(c.value);
+        EXPECT_EQ(cell->displayedMonth(), c.month) << c.value.timeIntervalSince1970();
+    }
+    cell->setDisplayedMonth(at(2027, 5, 20));
+    EXPECT_EQ(cell->displayedMonth(), at(2027, 5, 1));
+    picker->setDateValue(at(2026, 11, 30, 15));
+    EXPECT_EQ(cell->displayedMonth(), at(2026, 11, 1));
+}
+
 TEST_F(DatePickerTest, TheDelegateIsAskedForEveryNewValueAndMayChangeIt)
 {
     auto picker = textPicker(ns::DatePickerElementFlagYearMonthDay);

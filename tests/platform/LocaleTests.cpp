@@ -100,6 +100,12 @@ TEST_F(LocaleTest, CurrentLocaleComesFromOverrideThenLcAllThenLang)
     ns::Locale::setCurrent(std::nullopt);
     ::unsetenv("LC_ALL");
     EXPECT_EQ(ns::Locale::current().identifier(), "fr_CA");
+    // A value set again after another is seen too, though the environment
+    // may hand back the text it made for it the first time.
+    ::setenv("LANG", "de_DE.UTF-8", 1);
+    EXPECT_EQ(ns::Locale::current().identifier(), "de_DE");
+    ::setenv("LANG", "fr_CA.UTF-8", 1);
+    EXPECT_EQ(ns::Locale::current().identifier(), "fr_CA");
 }
 
 TEST_F(LocaleTest, PreferredLanguagesComeFromOverrideThenLanguageListThenLocale)

@@ -35,6 +35,10 @@ struct Overrides {
     // The environment's entries as last walked (see preferredLanguagesStamp).
     bool environmentSeen = false;
     uint64_t environmentPrint = 0;
+    // current()'s last answer and the stamp it was made at: every date
+    // shown asks for it, and reading the variables costs more than a stamp.
+    std::optional<Locale> lastCurrent;
+    uint64_t lastCurrentStamp = 0;
 };
 
 Overrides& overrides()
@@ -98,19 +102,25 @@ std::optional<std::string> nonEcho(const icu::UnicodeString& name, std::string_v
     return text;
 }
 
+// The stamp preferredLanguagesStamp() answers, with o's mutex held.
+uint64_t stampLocked(Overrides& o);
+
 } // namespace locale_detail
 
 Locale::Locale(std::string_view identifier) : identifier_(locale_detail::canonicalIdentifier(identifier)) {}
 
 Locale Locale::current()
 {
-    {
-        auto& o = locale_detail::overrides();
-        std::lock_guard<std::mutex> lock(o.mutex);
-        if (o.current)
-            return *o.current;
+    auto& o = locale_detail::overrides();
+    std::lock_guard<std::mutex> lock(o.mutex);
+    if (o.current)
+        return *o.current;
+    const uint64_t stamp = locale_detail::stampLocked(o);
+    if (!o.lastCurrent || o.lastCurrentStamp != stamp) {
+        o.lastCurrent = system();
+        o.lastCurrentStamp = stamp;
     }
-    return system();
+    return *o.lastCurrent;
 }
 
 void Locale::setCurrent(std::optional<Locale> locale)
@@ -125,6 +135,13 @@ uint64_t Locale::preferredLanguagesStamp()
 {
     auto& o = locale_detail::overrides();
     std::lock_guard<std::mutex> lock(o.mutex);
+    return locale_detail::stampLocked(o);
+}
+
+namespace locale_detail {
+
+uint64_t stampLocked(Overrides& o)
+{
     // setenv and unsetenv put a new entry in the environment or move the
     // others: while the same entries stand in the same places, no variable
     // was set, changed or removed. Only a caller writing into the text it
@@ -160,6 +177,8 @@ uint64_t Locale::preferredLanguagesStamp()
     }
     return o.stamp;
 }
+
+} // namespace locale_detail
 
 Locale Locale::system()
 {

@@ -7,10 +7,10 @@
 // environment (LC_ALL, else LANG; "de_DE.UTF-8" reads as de_DE), else en_US.
 // preferredLanguages() lists the user's languages as BCP 47 tags, most
 // preferred first, from setPreferredLanguages(), else the environment's
-// LANGUAGE list, else the current locale's language. Both are read on every
-// call, so a change takes effect at once. preferredLanguagesStamp() changes
-// whenever their answer may have, for callers that keep what they made from
-// them.
+// LANGUAGE list, else the current locale's language. A change takes effect
+// at the next call: current() keeps its answer only while
+// preferredLanguagesStamp() stays, which changes whenever either answer may
+// have, for callers that keep what they made from them.
 
 #include <cstdint>
 #include <optional>

@@ -185,6 +185,24 @@ Ref<CollectionViewItem> CollectionView::makeItemWithIdentifier(const std::string
     return item;
 }
 
+Ref<CollectionViewItem> CollectionView::takePooledItem(const std::string& identifier,
+                                                       const std::function<bool(const CollectionViewItem&)>& wanted)
+{
+    const auto found = itemPool_.find(identifier);
+    if (found == itemPool_.end() || !wanted)
+        return nullptr;
+    auto& pool = found->second;
+    for (auto it = pool.rbegin(); it != pool.rend(); ++it) {
+        if (!*it || !wanted(**it))
+            continue;
+        Ref<CollectionViewItem> item = std::move(*it);
+        pool.erase(std::next(it).base());
+        item->prepareForReuse();
+        return item;
+    }
+    return nullptr;
+}
+
 Ref<View> CollectionView::makeSupplementaryViewOfKind(const std::string& kind, const std::string& identifier,
                                                       const IndexPath& path)
 {

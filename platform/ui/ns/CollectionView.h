@@ -101,6 +101,12 @@ public:
     // An item from the pool (after prepareForReuse) or a new one from the
     // factory; null (and an error logged) for an unknown identifier.
     Ref<CollectionViewItem> makeItemWithIdentifier(const std::string& identifier, const IndexPath& path);
+    // The pooled item of that identifier that `wanted` picks (after
+    // prepareForReuse), the last put back first; null when it picks none.
+    // For a source whose items cost more to fill with another object: it
+    // can take back the item that last showed the same one.
+    Ref<CollectionViewItem> takePooledItem(const std::string& identifier,
+                                           const std::function<bool(const CollectionViewItem&)>& wanted);
     Ref<View> makeSupplementaryViewOfKind(const std::string& kind, const std::string& identifier,
                                           const IndexPath& path);
     // Items waiting in the pool, over every identifier.

@@ -223,9 +223,20 @@ void DatePickerCell::followValue()
 void DatePickerCell::setDisplayedMonth(Date date)
 {
     const Calendar calendar = effectiveCalendar();
-    DateComponents first = calendar.components(CalendarUnit::Year | CalendarUnit::Month, date);
-    first.day = 1;
-    month_ = calendar.dateFromComponents(first).value_or(calendar.startOfDayForDate(date));
+    const bool inShownMonth = monthSpan_ && !(date < month_) && date < monthSpan_->end &&
+                              monthSpan_->zone == calendar.timeZone() &&
+                              monthSpan_->locale == calendar.locale().identifier();
+    if (!inShownMonth) {
+        DateComponents first = calendar.components(CalendarUnit::Year | CalendarUnit::Month, date);
+        first.day = 1;
+        const std::optional<Date> start = calendar.dateFromComponents(first);
+        month_ = start.value_or(calendar.startOfDayForDate(date));
+        monthSpan_.reset();
+        if (start) {
+            if (const std::optional<Date> end = calendar.dateByAddingUnit(CalendarUnit::Month, 1, *start))
+                monthSpan_ = MonthSpan{*end, calendar.timeZone(), calendar.locale().identifier()};
+        }
+    }
     updateControlView();
 }
 

@@ -173,6 +173,15 @@ private:
     DatePickerElementFlags elements_ = DatePickerElementFlagYearMonthDay | DatePickerElementFlagHourMinuteSecond;
     Date date_;
     Date month_;
+    // The moments month_ stands for (up to the next month's first) and the
+    // zone and locale it was worked out in: every new value inside them
+    // shows the same month, and the form sets its values again and again.
+    struct MonthSpan {
+        Date end;
+        TimeZone zone;
+        std::string locale;
+    };
+    std::optional<MonthSpan> monthSpan_;
     double interval_ = 0;
     std::optional<Date> min_;
     std::optional<Date> max_;

@@ -359,6 +359,39 @@ TEST_F(InviteWindowTest, TypingFiltersLocallyAndSearchesTheWebHalfASecondAfterTh
     EXPECT_EQ(shown(contacts()).size(), 2u);
 }
 
+// Each key shows the cards afresh: a person still listed is shown by the card
+// that showed them, wherever it now stands, with their name and chosen state.
+TEST_F(InviteWindowTest, APersonStillListedAfterAKeyKeepsTheirCard)
+{
+    person("abcde@x", "Abcde");
+    person("abq@x", "Abq");
+    person("zed@x", "Zed");
+    open();
+    select(KLInviteMgr::kContactsTab);
+    card(contacts(), "Abq")->box()->performClick();
+    type("ab");
+    ASSERT_EQ(shown(contacts()), (std::vector<std::string>{"Abcde", "Abq"}));
+    KLInviteContentCollectionViewItem* abq = card(contacts(), "Abq");
+    ASSERT_NE(abq, nullptr);
+    type("q");
+    ASSERT_EQ(shown(contacts()), (std::vector<std::string>{"Abq"}));
+    EXPECT_EQ(contacts()->collectionView()->cardAtIndex(0), abq);
+    EXPECT_EQ(abq->txtTitle()->stringValue(), "Abq");
+    EXPECT_TRUE(abq->isSelected());
+    // Widened again, every card shows its own person.
+    ns::Application::shared().postKeyEvent(ns::EventType::KeyDown, ns::KeyCode::Delete, "\x7f");
+    ns::Application::shared().postKeyEvent(ns::EventType::KeyUp, ns::KeyCode::Delete, "\x7f");
+    runFor(0);
+    ASSERT_EQ(shown(contacts()), (std::vector<std::string>{"Abcde", "Abq"}));
+    EXPECT_EQ(card(contacts(), "Abq"), abq);
+    for (const char* name : {"Abcde", "Abq"}) {
+        KLInviteContentCollectionViewItem* shownCard = card(contacts(), name);
+        ASSERT_NE(shownCard, nullptr) << name;
+        EXPECT_EQ(shownCard->txtTitle()->stringValue(), name);
+        EXPECT_EQ(shownCard->isSelected(), std::string(name) == "Abq") << name;
+    }
+}
+
 TEST_F(InviteWindowTest, AWebResultForAnOlderKeyIsDropped)
 {
     person("abcde@x", "Abcde");

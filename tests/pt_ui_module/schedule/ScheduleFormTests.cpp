@@ -667,6 +667,25 @@ TEST(TimeZoneListTest, TheKeptListIsBuiltAgainForAnotherTextZoneOrOffset)
     EXPECT_EQ(build(text, kolkata, saturday), winter);
     EXPECT_EQ(build(text, kolkata, ns::Date(1774699200 + 3600)), winter);
     EXPECT_EQ(inserted, 1);
+    // Rows already holding the list, or the list changed since by their
+    // holder (row 0 retitled, a row added), are given the kept list.
+    const auto titles = [](const std::vector<ns::Dict>& rows) {
+        std::vector<std::string> out;
+        for (const ns::Dict& row : rows)
+            out.push_back(row.begin()->first);
+        return out;
+    };
+    std::vector<ns::Dict> held;
+    KLTimeZoneList::buildKept(text, kolkata, saturday, held, insert);
+    KLTimeZoneList::buildKept(text, kolkata, saturday, held, insert);
+    EXPECT_EQ(titles(held), winter);
+    held.front() = ns::Dict{{"(GMT+05:30) Retitled", ns::Value("Asia/Kolkata")}};
+    KLTimeZoneList::buildKept(text, kolkata, saturday, held, insert);
+    EXPECT_EQ(titles(held), winter);
+    held.push_back(ns::Dict{{"(GMT+00:00) Added", ns::Value("UTC")}});
+    KLTimeZoneList::buildKept(text, kolkata, saturday, held, insert);
+    EXPECT_EQ(titles(held), winter);
+    EXPECT_EQ(inserted, 1);
     // Past the change of offset, before it again, another zone, another text.
     EXPECT_EQ(build(text, kolkata, monday),
               (std::vector<std::string>{"(GMT+05:30) Asia/Kolkata", "(GMT+02:00) Paris", "(GMT+09:00) Tokyo"}));
