@@ -228,6 +228,10 @@ TEST(CellTest, AKeptMeasureFollowsEveryChangeOfATextFieldCell)
     counting.setStringValue("Hello!");
     EXPECT_GT(counting.cellSize().width, first.width);
     EXPECT_EQ(counting.built, 2);
+    // The same text again keeps the measure.
+    counting.setStringValue("Hello!");
+    (void)counting.cellSize();
+    EXPECT_EQ(counting.built, 2);
 }
 
 TEST(CellTest, DrawsItsBorderAndTextIntoTheCurrentContext)

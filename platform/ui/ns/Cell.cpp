@@ -68,9 +68,16 @@ void Cell::setObjectValue(Value value)
 {
     if (auto text = value.objectAs<AttributedString>())
         value = Value(text->copy());
+    // The same text again measures as it did (a row filled again with the
+    // request it showed).
+    const bool sameText = !formatter_ && !invalidText_ && value.type() == Value::Type::String &&
+                          value_.type() == Value::Type::String && value.stringValue() == value_.stringValue();
     value_ = std::move(value);
     invalidText_ = false;
-    updateControlView();
+    if (sameText)
+        redrawControlView();
+    else
+        updateControlView();
 }
 
 void Cell::setFormatter(Ref<Formatter> formatter)
@@ -304,6 +311,11 @@ void Cell::setControlSize(ControlSize size)
 void Cell::updateControlView() const
 {
     forgetMeasuredSize();
+    redrawControlView();
+}
+
+void Cell::redrawControlView() const
+{
     if (controlView_)
         controlView_->setNeedsDisplay(true);
 }

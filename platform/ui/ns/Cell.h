@@ -296,6 +296,8 @@ protected:
     // After a change: forgets the kept measures and asks the control view
     // to redraw.
     void updateControlView() const;
+    // Asks the control view to redraw, the measures kept.
+    void redrawControlView() const;
     void forgetMeasuredSize() const
     {
         measuredSize_.reset();
