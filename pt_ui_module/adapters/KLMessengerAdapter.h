@@ -312,6 +312,10 @@ public:
     // A new adapter around the core's request (an empty one for none); nil
     // only without a messenger.
     ns::Ref<KLSubscribeRequestAdapter> getSubscribeRequestAt(int64_t index);
+    // The request with the latest time (the first of equal ones), read in
+    // full; nil without a messenger or any request. Only the times of the
+    // others are asked.
+    ns::Ref<KLSubscribeRequestAdapter> getNewestSubscribeRequest();
     // The read flag of the request carrying that index; YES without a
     // messenger or when no request carries it.
     bool isSubscribeRequestIsReadByIndex(int64_t index);

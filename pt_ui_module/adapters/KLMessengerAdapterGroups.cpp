@@ -193,6 +193,32 @@ ns::Ref<KLSubscribeRequestAdapter> KLMessengerAdapter::getSubscribeRequestAt(int
     return adapter;
 }
 
+ns::Ref<KLSubscribeRequestAdapter> KLMessengerAdapter::getNewestSubscribeRequest()
+{
+    IKeloMessenger* messenger = getMessenger();
+    if (!messenger)
+        return nullptr;
+    IKeloSubscribeRequest* newest = nullptr;
+    double newestTime = 0;
+    const uint32_t count = messenger->GetSubscribeRequestCount();
+    for (uint32_t i = 0; i < count; ++i) {
+        IKeloSubscribeRequest* request = messenger->GetSubscribeRequestAt(i);
+        if (!request)
+            continue;
+        // As the adapter's date holds it.
+        const double time = static_cast<double>(request->GetTimeStamp());
+        if (!newest || time > newestTime) {
+            newest = request;
+            newestTime = time;
+        }
+    }
+    if (!newest)
+        return nullptr;
+    auto adapter = ns::make<KLSubscribeRequestAdapter>();
+    adapter->initWithKeloSubscribeRequest(newest);
+    return adapter;
+}
+
 bool KLMessengerAdapter::isSubscribeRequestIsReadByIndex(int64_t index)
 {
     IKeloMessenger* messenger = getMessenger();

@@ -6,8 +6,14 @@
 #include "ns/Control.h"
 #include "ns/Font.h"
 #include "ns/Image.h"
+#include "ns/NumberFormatter.h"
+#include "ns/SecureTextFieldCell.h"
+#include "ns/TextFieldCell.h"
 
+#include <functional>
+#include <string>
 #include <variant>
+#include <vector>
 
 namespace {
 
@@ -138,6 +144,94 @@ TEST(CellTest, SizesAddTheBorderAndPaddingToTheText)
     EXPECT_EQ(image.type(), ns::CellType::Image);
     EXPECT_EQ(image.cellSize(), (ns::Size{24, 12}));
     EXPECT_EQ(image.imageRectForBounds(Rect(0, 0, 48, 48)), Rect(12, 18, 24, 12));
+}
+
+// A text field cell measured with its kept measure turned off: the oracle of
+// what the cell measures now.
+template <class Base>
+struct MeasuredAfresh : Base {
+    bool keepsMeasuredSize() const override { return false; }
+};
+
+// Counts the texts a cell builds to measure.
+struct CountingCell : ns::TextFieldCell {
+    mutable int built = 0;
+    ns::Ref<ns::AttributedString> attributedStringForSizing() const override
+    {
+        ++built;
+        return ns::TextFieldCell::attributedStringForSizing();
+    }
+};
+
+TEST(CellTest, AKeptMeasureFollowsEveryChangeOfATextFieldCell)
+{
+    // Each change goes to a cell measured just before it and to one that
+    // measures afresh: both must answer alike, for cellSize and wrapped at
+    // two widths, after every step.
+    auto formatter = ns::make<ns::NumberFormatter>();
+    formatter->setNumberStyle(ns::NumberFormatterStyle::Decimal);
+    auto attributed = ns::AttributedString::create("Wide attributed text", {{ns::FontAttributeName, Value(ns::Font::boldSystemFont(22))}});
+    const std::vector<std::function<void(ns::TextFieldCell&)>> steps = {
+        [](auto& c) { c.setStringValue("Hello"); },
+        [](auto& c) { c.setStringValue("Hello, a longer line of text"); },
+        [](auto& c) { c.setControlSize(ns::ControlSize::Mini); },
+        [](auto& c) { c.setFont(ns::Font::boldSystemFont(20)); },
+        [](auto& c) { c.setBordered(true); },
+        [](auto& c) { c.setBezeled(true); },
+        [](auto& c) { c.setLineBreakMode(ns::LineBreakMode::WordWrapping); },
+        [](auto& c) { c.setMaximumNumberOfLines(1); },
+        [](auto& c) { c.setMaximumNumberOfLines(0); },
+        [](auto& c) { c.setUsesSingleLineMode(true); },
+        [](auto& c) { c.setUsesSingleLineMode(false); },
+        [](auto& c) { c.setStringValue(""); },
+        [](auto& c) { c.setPlaceholderString("Type a name here"); },
+        [&](auto& c) { c.setPlaceholderAttributedString(attributed); },
+        [&](auto& c) { c.setAttributedStringValue(attributed); },
+        [](auto& c) { c.setIntValue(1234567); },
+        [&](auto& c) { c.setFormatter(formatter); },
+        [&](auto&) { formatter->setNumberStyle(ns::NumberFormatterStyle::Percent); },
+        [](auto& c) { c.setFormatter(nullptr); },
+        [](auto& c) { c.setType(ns::CellType::Null); },
+        [](auto& c) { c.setType(ns::CellType::Text); },
+        [](auto& c) { c.setWraps(false); },
+    };
+    ns::TextFieldCell kept;
+    MeasuredAfresh<ns::TextFieldCell> fresh;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE("step " + std::to_string(i));
+        (void)kept.cellSize();
+        (void)kept.cellSizeForBounds(Rect(0, 0, 60, 1e7));
+        steps[i](kept);
+        steps[i](fresh);
+        EXPECT_EQ(kept.cellSize(), fresh.cellSize());
+        EXPECT_EQ(kept.cellSizeForBounds(Rect(0, 0, 60, 1e7)), fresh.cellSizeForBounds(Rect(0, 0, 60, 1e7)));
+        EXPECT_EQ(kept.cellSizeForBounds(Rect(0, 0, 200, 1e7)), fresh.cellSizeForBounds(Rect(0, 0, 200, 1e7)));
+    }
+
+    // A secure cell measures its bullets, or its text once it shows it.
+    ns::SecureTextFieldCell secure;
+    MeasuredAfresh<ns::SecureTextFieldCell> secureFresh;
+    for (auto* c : {static_cast<ns::SecureTextFieldCell*>(&secure), static_cast<ns::SecureTextFieldCell*>(&secureFresh)})
+        c->setStringValue("WWWWWWWW");
+    (void)secure.cellSize();
+    secure.setEchosBullets(false);
+    secureFresh.setEchosBullets(false);
+    EXPECT_EQ(secure.cellSize(), secureFresh.cellSize());
+
+    // Unchanged, the cell answers from its measure, and measures again after
+    // a change.
+    CountingCell counting;
+    counting.setStringValue("Hello");
+    const ns::Size first = counting.cellSize();
+    EXPECT_EQ(counting.cellSize(), first);
+    EXPECT_EQ(counting.built, 1);
+    counting.setStringValue("Hello!");
+    EXPECT_GT(counting.cellSize().width, first.width);
+    EXPECT_EQ(counting.built, 2);
+    // The same text again keeps the measure.
+    counting.setStringValue("Hello!");
+    (void)counting.cellSize();
+    EXPECT_EQ(counting.built, 2);
 }
 
 TEST(CellTest, DrawsItsBorderAndTextIntoTheCurrentContext)

@@ -68,9 +68,16 @@ void Cell::setObjectValue(Value value)
 {
     if (auto text = value.objectAs<AttributedString>())
         value = Value(text->copy());
+    // The same text again measures as it did (a row filled again with the
+    // request it showed).
+    const bool sameText = !formatter_ && !invalidText_ && value.type() == Value::Type::String &&
+                          value_.type() == Value::Type::String && value.stringValue() == value_.stringValue();
     value_ = std::move(value);
     invalidText_ = false;
-    updateControlView();
+    if (sameText)
+        redrawControlView();
+    else
+        updateControlView();
 }
 
 void Cell::setFormatter(Ref<Formatter> formatter)
@@ -303,6 +310,12 @@ void Cell::setControlSize(ControlSize size)
 
 void Cell::updateControlView() const
 {
+    forgetMeasuredSize();
+    redrawControlView();
+}
+
+void Cell::redrawControlView() const
+{
     if (controlView_)
         controlView_->setNeedsDisplay(true);
 }
@@ -329,17 +342,26 @@ Size Cell::cellSize() const
     case CellType::Text:
         break;
     }
+    const bool keeps = keepsMeasuredSize();
+    if (keeps && measuredSize_)
+        return *measuredSize_;
     auto text = attributedStringForSizing();
     TextLayout::Options options;
     options.maximumNumberOfLines = maximumNumberOfLinesForSizing();
     Size size = text->length() > 0 ? TextLayout::measuredSize(*text, options) : Size{0, font()->lineHeight()};
-    return {std::ceil(size.width) + 2 * (inset + kTextPadding), std::ceil(size.height) + 2 * inset};
+    const Size measured{std::ceil(size.width) + 2 * (inset + kTextPadding), std::ceil(size.height) + 2 * inset};
+    if (keeps)
+        measuredSize_ = measured;
+    return measured;
 }
 
 Size Cell::cellSizeForBounds(Rect bounds) const
 {
     if (type_ != CellType::Text || !wraps() || singleLine_)
         return cellSize();
+    const bool keeps = keepsMeasuredSize();
+    if (keeps && measuredSizeForWidth_ && measuredWidth_ == bounds.size.width)
+        return *measuredSizeForWidth_;
     const double inset = borderInset();
     const double room = bounds.size.width - 2 * (inset + kTextPadding);
     auto text = attributedStringForSizing();
@@ -347,7 +369,12 @@ Size Cell::cellSizeForBounds(Rect bounds) const
     options.width = std::max(room, 1.0);
     options.maximumNumberOfLines = maximumNumberOfLinesForSizing();
     Size used = text->length() > 0 ? TextLayout::measuredSize(*text, options) : Size{0, font()->lineHeight()};
-    return {std::ceil(used.width) + 2 * (inset + kTextPadding), std::ceil(used.height) + 2 * inset};
+    const Size measured{std::ceil(used.width) + 2 * (inset + kTextPadding), std::ceil(used.height) + 2 * inset};
+    if (keeps) {
+        measuredSizeForWidth_ = measured;
+        measuredWidth_ = bounds.size.width;
+    }
+    return measured;
 }
 
 Rect Cell::drawingRectForBounds(Rect bounds) const

@@ -26,6 +26,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace ns {
@@ -86,7 +87,11 @@ public:
     ~Cell() override;
 
     CellType type() const { return type_; }
-    void setType(CellType type) { type_ = type; }
+    void setType(CellType type)
+    {
+        type_ = type;
+        forgetMeasuredSize();
+    }
 
     // Value -------------------------------------------------------------------
     // The value as set: nil, a string, a number, an AttributedString object
@@ -281,10 +286,23 @@ protected:
     // when empty) and the most lines it may take (0: no limit).
     virtual Ref<AttributedString> attributedStringForSizing() const { return attributedStringValue(); }
     virtual size_t maximumNumberOfLinesForSizing() const { return 0; }
+    // Whether cellSize and cellSizeForBounds may answer from the last
+    // measure until the cell changes: only where what is measured comes from
+    // the cell's own state, which every setter changes through
+    // updateControlView. Off here; text field cells turn it on.
+    virtual bool keepsMeasuredSize() const { return false; }
     // Left and right padding of text inside the drawing rect.
     static constexpr double kTextPadding = 2;
-    // Asks the control view to redraw after a change.
+    // After a change: forgets the kept measures and asks the control view
+    // to redraw.
     void updateControlView() const;
+    // Asks the control view to redraw, the measures kept.
+    void redrawControlView() const;
+    void forgetMeasuredSize() const
+    {
+        measuredSize_.reset();
+        measuredSizeForWidth_.reset();
+    }
     void drawTextInRect(const AttributedString& text, Rect rect) const;
 
 private:
@@ -319,6 +337,11 @@ private:
     int64_t tag_ = 0;
     Value representedObject_;
     View* controlView_ = nullptr;
+    // The last measures while keepsMeasuredSize (a table row measures its
+    // labels at every layout): cellSize, and cellSizeForBounds at one width.
+    mutable std::optional<Size> measuredSize_;
+    mutable std::optional<Size> measuredSizeForWidth_;
+    mutable double measuredWidth_ = 0;
 };
 
 } // namespace ns

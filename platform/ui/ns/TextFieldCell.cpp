@@ -109,6 +109,14 @@ Ref<AttributedString> TextFieldCell::attributedStringForSizing() const
     return attributedStringForDisplay();
 }
 
+bool TextFieldCell::keepsMeasuredSize() const
+{
+    if (formatter())
+        return false;
+    const Value value = objectValue();
+    return value.type() != Value::Type::Object || value.objectAs<AttributedString>() != nullptr;
+}
+
 bool TextFieldCell::acceptsFirstResponder() const
 {
     return isEnabled() && isSelectable() && !refusesFirstResponder();

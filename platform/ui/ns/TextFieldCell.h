@@ -60,6 +60,11 @@ protected:
     Ref<Color> textColorForDrawing() const override;
     Ref<AttributedString> attributedStringForSizing() const override;
     size_t maximumNumberOfLinesForSizing() const override { return maximumNumberOfLines_; }
+    // Not through a formatter (its text may follow its locale or the time
+    // zone) nor for an object other than text (it describes itself as it
+    // likes). A subclass that measures from state of its own calls
+    // updateControlView when that state changes.
+    bool keepsMeasuredSize() const override;
     // True while view edits this cell's text in the field editor.
     static bool isEditingIn(View* view);
 

@@ -117,15 +117,8 @@ bool KLChatsSessionHeadInfo::loadFixedRow()
     hasUnread = unread > 0;
     unreadMessageCount = unread;
     // The newest request dates the row and gives its text.
-    ns::Ref<KLSubscribeRequestAdapter> newest;
-    if (KLMessengerAdapter* messenger = headInfoMessenger()) {
-        const uint32_t count = messenger->getSubscribeRequestCount();
-        for (uint32_t i = 0; i < count; ++i) {
-            ns::Ref<KLSubscribeRequestAdapter> request = messenger->getSubscribeRequestAt(i);
-            if (request && request->timeStamp && (!newest || *request->timeStamp > *newest->timeStamp))
-                newest = request;
-        }
-    }
+    KLMessengerAdapter* messenger = headInfoMessenger();
+    const ns::Ref<KLSubscribeRequestAdapter> newest = messenger ? messenger->getNewestSubscribeRequest() : nullptr;
     lastMessageDate = newest ? newest->timeStamp : std::nullopt;
     lastMessageBody = newest ? std::optional<std::string>(newest->requestMsg) : std::nullopt;
     return true;

@@ -24,6 +24,7 @@
 #include "simcore/SimSubscribeRequest.h"
 
 #include <functional>
+#include <limits>
 
 namespace ptuitest {
 namespace {
@@ -191,6 +192,33 @@ TEST_F(MessengerGroupsTest, ARequestsReadFlagIsYesWhenNoIndexMatches)
     EXPECT_TRUE(messenger()->isSubscribeRequestIsReadByIndex(0));
     core().setAnswer(kAppAPI, 1, 20, ns::Value(false));
     EXPECT_TRUE(messenger()->isSubscribeRequestIsReadByIndex(1));
+}
+
+TEST_F(MessengerGroupsTest, TheNewestRequestIsTheFirstOfTheLatestTime)
+{
+    SimMessenger& m = core().messenger();
+    EXPECT_EQ(messenger()->getNewestSubscribeRequest(), nullptr);
+    const auto add = [&](const char* jid, int64_t time, const char* text) {
+        simcore::SimSubscribeRequest& request = m.addSubscribeRequest(jid);
+        request.timeStamp = time;
+        request.message = text;
+    };
+    add("cy@x", 100, "first");
+    add("dee@x", 300, "second");
+    add("eve@x", 300, "third");
+    add("fay@x", -5, "fourth");
+    ns::Ref<KLSubscribeRequestAdapter> newest = messenger()->getNewestSubscribeRequest();
+    ASSERT_NE(newest, nullptr);
+    EXPECT_EQ(newest->requestID, "dee@x");
+    EXPECT_EQ(newest->requestMsg, "second");
+    EXPECT_EQ(newest->index, 1);
+    EXPECT_EQ(newest->timeStamp, ns::Date::dateWithTimeIntervalSince1970(300));
+    add("gus@x", std::numeric_limits<int64_t>::max(), "last");
+    newest = messenger()->getNewestSubscribeRequest();
+    ASSERT_NE(newest, nullptr);
+    EXPECT_EQ(newest->requestID, "gus@x");
+    core().setAnswer(kAppAPI, 1, 20, ns::Value(false));
+    EXPECT_EQ(messenger()->getNewestSubscribeRequest(), nullptr);
 }
 
 TEST_F(MessengerGroupsTest, PendingRequestsAreAnEmptyArrayAndRoomGroupsNilWhenNone)
