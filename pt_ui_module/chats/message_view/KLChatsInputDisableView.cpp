@@ -128,8 +128,8 @@ std::string KLChatsInputDisableView::textForStatus(uint64_t status)
     }
     case kStatusDeactivated: {
         const std::string& name = shortenName();
-        return ns::str::formatv(
-            disableViewLocalized(endsInS(name) ? kDisableDeactivatedFormatEndingInS : kDisableDeactivatedFormat), name);
+        const char* format = endsInS(name) ? kDisableDeactivatedFormatEndingInS : kDisableDeactivatedFormat;
+        return ns::str::formatv(disableViewLocalized(format), name);
     }
     default:
         return {};
