@@ -735,8 +735,9 @@ bool scenarioKeys(ns::Window& window, const std::string& keys, std::string& erro
     return true;
 }
 
-bool scenarioType(ns::View& view, const std::string& text, bool marked, std::string& error)
+bool scenarioType(ns::View& view, const std::string& text, ScenarioTyping how, std::string& error)
 {
+    const bool marked = how == ScenarioTyping::Marked;
     auto protect = ns::protect(&view);
     // Marked text needs an input method to compose it: checked before
     // anything is typed, so a wrong scenario changes nothing.
@@ -746,11 +747,16 @@ bool scenarioType(ns::View& view, const std::string& text, bool marked, std::str
                 " composes no marked text; switch to an input method first (input-source ID)";
         return false;
     }
-    if (!scenarioClick(view, ScenarioClick::Left, error))
+    // A click lands in the middle of what shows: in a text of several
+    // lines it would move the caret there. At the caret, typing goes on
+    // where the user left it, as without a click.
+    const bool clicked = how != ScenarioTyping::AtCaret;
+    if (clicked && !scenarioClick(view, ScenarioClick::Left, error))
         return false;
     ns::Window* window = view.window();
     if (!window || !window->isKeyWindow() || !viewHasFocus(view)) {
-        error = describeScenarioView(view) + " did not take the keyboard focus when clicked";
+        error = describeScenarioView(view) +
+                (clicked ? " did not take the keyboard focus when clicked" : " does not have the keyboard focus to type at its caret");
         return false;
     }
     for (size_t i = 0; i < text.size();) {

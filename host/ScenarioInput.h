@@ -76,9 +76,13 @@ bool scenarioWindowButtonIsValid(const std::string& which, std::string& error);
 bool scenarioKeys(ns::Window& window, const std::string& keys, std::string& error);
 // Whether KEYS reads as keys; false with the reason.
 bool scenarioKeysAreValid(const std::string& keys, std::string& error);
-// Clicks the view, checks that it took the keyboard focus and types the
-// text one character at a time.
-bool scenarioType(ns::View& view, const std::string& text, bool marked, std::string& error);
+// How the type step reaches the view: clicked first; clicked first and the
+// text left as a marked composition; or not clicked, typed at the caret of
+// a view that already has the keyboard.
+enum class ScenarioTyping { Clicked, Marked, AtCaret };
+// Clicks the view (unless AtCaret), checks that it has the keyboard focus
+// and types the text one character at a time.
+bool scenarioType(ns::View& view, const std::string& text, ScenarioTyping how, std::string& error);
 
 // PATH: titles from the main menu's top ("Corvane/Sign Out"). The top
 // menu opens as a click in the menu bar opens it (its delegate fills it,

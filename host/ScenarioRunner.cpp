@@ -270,8 +270,9 @@ const std::vector<ScenarioRunner::Step>& ScenarioRunner::steps()
          "drop files on the view as the desktop does, which it is offered and refuses"},
         {"drag-promised-files", 3, -1, "drag-promised-files WINDOW TARGET PATH...",
          "drop files another application writes only when the view asks (copies of PATH...)"},
-        {"type", 3, 4, "type WINDOW TARGET TEXT [marked]",
-         "click the view and type the text (marked: as an input method's composition, left marked)"},
+        {"type", 3, 4, "type WINDOW TARGET TEXT [marked|at-caret]",
+         "click the view and type the text (marked: as an input method's composition, left marked; "
+         "at-caret: no click, at the caret of the view that has the keyboard)"},
         {"key", 2, 2, "key WINDOW KEYS", "press keys in the window: cmd+w, esc, shift+tab, \"cmd+a delete\""},
         {"menu", 1, 1, "menu PATH", "choose a main-menu item: menu \"Corvane/Sign Out\""},
         {"status-item", 0, 0, "status-item",
@@ -740,8 +741,8 @@ bool ScenarioRunner::runAction(const std::vector<std::string>& words, std::strin
     const std::vector<std::string> pageWords(words.begin() + std::min<size_t>(3, words.size()), words.end());
     if (name == "web-page" && !scenarioWebPageIsValid(pageWords, error))
         return false;
-    if (name == "type" && words.size() == 5 && words[4] != "marked") {
-        error = "type takes \"marked\" after the text, not " + quoteScenarioWord(words[4]);
+    if (name == "type" && words.size() == 5 && words[4] != "marked" && words[4] != "at-caret") {
+        error = "type takes \"marked\" or \"at-caret\" after the text, not " + quoteScenarioWord(words[4]);
         return false;
     }
     std::vector<std::string> files;
@@ -785,7 +786,11 @@ bool ScenarioRunner::runAction(const std::vector<std::string>& words, std::strin
     if (name == "scroll")
         return scenarioScroll(*view, dx, dy, error);
     if (name == "type")
-        return scenarioType(*view, words[3], words.size() == 5, error);
+        return scenarioType(*view, words[3],
+                            words.size() < 5           ? ScenarioTyping::Clicked
+                            : words[4] == "marked" ? ScenarioTyping::Marked
+                                                   : ScenarioTyping::AtCaret,
+                            error);
     if (name == "drag-files")
         return scenarioDropFiles(*view, files, error);
     if (name == "drag-files-refused")

@@ -642,6 +642,35 @@ TEST_F(ScenarioRunnerTest, KeyStepsTypeThroughTheFirstResponder)
     EXPECT_NE(error_.find("did not take the keyboard focus when clicked"), std::string::npos) << error_;
 }
 
+// A second run typed into a text of several lines: clicked, it goes where
+// the click in the middle put the caret; at-caret, it goes on at the end.
+TEST_F(ScenarioRunnerTest, TypeAtCaretGoesOnWhereTheLastTypingStopped)
+{
+    ScenarioPanel panel;
+    auto text = ns::make<ns::TextView>(ns::Rect(220, 60, 170, 52));
+    text->setAccessibilityLabel("notes");
+    text->setTextContainerInset(ns::Size(9, 10));
+    panel.window->contentView()->addSubview(text);
+    const std::string words = "ab cd ef gh ij kl mn op qr st uv wx yz ab cd ef gh ij kl mn op ";
+    ASSERT_TRUE(step("type \"Test Panel\" notes \"" + words + "\"")) << error_;
+    ASSERT_GT(text->boundingRectForRange(ns::Range{text->length() - 1, 1}).origin.y, 26)
+        << "the middle of the view is inside the text";
+    ASSERT_TRUE(step("type \"Test Panel\" notes ! at-caret")) << error_;
+    EXPECT_EQ(text->string(), words + "!");
+    EXPECT_EQ(text->selectedRange(), (ns::Range{words.size() + 1, 0}));
+    ASSERT_TRUE(step("type \"Test Panel\" notes ?")) << error_;
+    EXPECT_EQ(text->length(), words.size() + 2);
+    EXPECT_NE(text->string(), words + "!?") << "clicked in the middle first, typed where the click put the caret";
+
+    // At the caret needs the keyboard there already.
+    ASSERT_TRUE(step("type \"Test Panel\" name x")) << error_;
+    EXPECT_FALSE(step("type \"Test Panel\" notes y at-caret"));
+    EXPECT_NE(error_.find("does not have the keyboard focus to type at its caret"), std::string::npos) << error_;
+    EXPECT_EQ(text->length(), words.size() + 2);
+    EXPECT_FALSE(step("type \"Test Panel\" notes y at-end"));
+    EXPECT_EQ(error_, "type takes \"marked\" or \"at-caret\" after the text, not at-end");
+}
+
 TEST_F(ScenarioRunnerTest, ExpectStepsPrintWhatWasExpectedAndWhatWasFound)
 {
     ScenarioPanel panel;

@@ -883,6 +883,38 @@ TEST_F(MessageEditEmojiTest, BackspaceAfterAnEmojiPictureGivesItsShortcodeBackUn
     EXPECT_EQ(edits()[0], std::make_pair(std::string("g-smiled"), std::string(":smile ok")));
 }
 
+// Typed key by key past the lines the editor shows: every key lands at the
+// end, the text grows under the scroll view and the caret stays in view.
+TEST_F(MessageEditEmojiTest, TypingPastTheShownLinesKeepsTheCaretAtTheEndAndInView)
+{
+    KLChatEditMessageViewController* editor = edit("mine");
+    ASSERT_TRUE(editor);
+    KLChatInputBaseTextView* text = editor->textView();
+    ASSERT_EQ(window_->firstResponder(), text);
+    key(0, "a", ns::EventModifier::Command);
+    key(ns::KeyCode::Delete, "\x7f");
+    ASSERT_EQ(text->string(), "");
+    const double shownHeight = text->visibleRect().size.height;
+    std::string typed;
+    for (int run = 0; run < 6; ++run)
+        typed += "ab cd ef gh ij kl mn op qr st uv wx yz ";
+    typed += "!";
+    for (size_t i = 0; i < typed.size(); ++i) {
+        const std::string character = typed.substr(i, 1);
+        key(character == " " ? ns::KeyCode::Space : 0, character.c_str());
+        ASSERT_EQ(text->selectedRange(), (ns::Range{i + 1, 0})) << "after " << i + 1 << " keys";
+    }
+    EXPECT_EQ(text->string(), typed);
+    EXPECT_GT(text->frame().size.height, shownHeight) << "the text grew past what shows";
+    const ns::Rect caret = text->boundingRectForRange(ns::Range{typed.size() - 1, 1});
+    const ns::Rect shown = text->visibleRect();
+    EXPECT_GE(caret.origin.y, shown.origin.y);
+    EXPECT_LE(caret.origin.y + caret.size.height, shown.origin.y + shown.size.height + 0.5) << "the end is in view";
+    editor->saveButton()->performClick(nullptr);
+    ASSERT_EQ(edits().size(), 1u);
+    EXPECT_EQ(edits()[0], std::make_pair(std::string("g-mine"), typed));
+}
+
 TEST_F(MessageEditEmojiTest, ShiftReturnBreaksTheLineAndReturnSavesWhatTheEditorHolds)
 {
     KLChatEditMessageViewController* editor = edit("mine");
