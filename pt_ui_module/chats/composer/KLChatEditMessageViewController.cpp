@@ -283,6 +283,10 @@ void KLChatEditMessageViewController::layoutViews()
 void KLChatEditMessageViewController::cleanUp()
 {
     ns::cancelPerforms(this);
+    // A parse the text view has waiting would keep it (and the module's
+    // code) alive past unloading.
+    if (textView_)
+        ns::cancelPerforms(textView_.get());
     // The shared list outlives the editor: it forgets it.
     if (KLChatsAtListWindowCtrl* list = KLChatsAtListWindowCtrl::existingWindowController();
         list && list->delegate() == this) {

@@ -38,6 +38,7 @@
 
 #include "ca/Layer.h"
 
+#include "ns/Perform.h"
 #include "ns/Application.h"
 #include "ns/Bundle.h"
 #include "ns/FileManager.h"
@@ -913,6 +914,20 @@ TEST_F(MessageEditEmojiTest, TypingPastTheShownLinesKeepsTheCaretAtTheEndAndInVi
     editor->saveButton()->performClick(nullptr);
     ASSERT_EQ(edits().size(), 1u);
     EXPECT_EQ(edits()[0], std::make_pair(std::string("g-mine"), typed));
+}
+
+// A shortcode parse still waiting when the editor is cleaned up (the
+// module going away) is withdrawn: it would keep the text view alive.
+TEST_F(MessageEditEmojiTest, CleanUpWithdrawsAWaitingShortcodeParse)
+{
+    KLChatEditMessageViewController* editor = edit("mine");
+    ASSERT_TRUE(editor);
+    KLChatInputBaseTextView* text = editor->textView();
+    key(ns::KeyCode::Space, " ");
+    key(0, ":");
+    ASSERT_GT(ns::pendingPerformCount(text), 0u) << "typing a colon waits to parse";
+    editor->cleanUp();
+    EXPECT_EQ(ns::pendingPerformCount(text), 0u);
 }
 
 TEST_F(MessageEditEmojiTest, ShiftReturnBreaksTheLineAndReturnSavesWhatTheEditorHolds)
