@@ -381,8 +381,10 @@ void KLPTSearchMessageTextView::addPlainTextMessage(const KLMessageAdapter& mess
     if (body.empty() || !messenger)
         return;
     auto protect = ns::protect(this);
-    const size_t bodyLength = ns::str::utf16Length(body);
     std::u16string characters = ns::str::toUtf16(body);
+    // Counted on the converted text: a body that is not valid UTF-8 may
+    // convert to fewer units than its bytes suggest.
+    const size_t bodyLength = characters.size();
     characters.push_back(kParagraphSeparator);
     ns::AttributedString text(std::move(characters));
     for (const ns::Range& range : positions) {
@@ -394,10 +396,14 @@ void KLPTSearchMessageTextView::addPlainTextMessage(const KLMessageAdapter& mess
     // still count in the body.
     if (const std::optional<KLMessageExtension> extension = message.messageExtention()) {
         const std::vector<KLMessageEmojiRange>& runs = extension->emojiRanges;
+        // Runs from outside may overlap or come unsorted: each is checked
+        // against the body as the runs before it left it, so none reaches
+        // the separator.
+        size_t remaining = bodyLength;
         for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
-            if (!(run->start < run->end) || run->end > bodyLength || run->end > text.length() ||
-                run->emojiIndex > kMaxEmojiIndex)
+            if (!(run->start < run->end) || run->end > remaining || run->emojiIndex > kMaxEmojiIndex)
                 continue;
+            remaining -= run->end - run->start - 1;
             auto cell = ns::make<KLPTEmojiCell>();
             cell->setName(KLNewCommonAPI::builtInEmojiShortcode(run->emojiIndex));
             cell->setIndex(run->emojiIndex);
@@ -416,6 +422,9 @@ void KLPTSearchMessageTextView::addPlainTextMessage(const KLMessageAdapter& mess
             cell->setJid(jid);
             if (filled)
                 cell->setBackgroundColor(ns::Color::fromHex(kMentionColor));
+            // A name from outside may hold the separator: the pill stays in the body.
+            if (at + length >= text.length())
+                return;
             text.replaceCharacters(ns::Range{at, length}, *searchAttachmentString(cell));
         };
         KLUserModule* users = KLUserModule::shareInstance();

@@ -314,6 +314,19 @@ TEST_F(SearchMessageTextViewTest, ContextMessagesShowEmojiLastFirstAndMentionPil
     EXPECT_EQ(highlights(), (std::vector<ns::Range>{{2, 2}}));  // "hi", moved with the emoji
     EXPECT_EQ(spacingBeforeAt(0), 4);
 
+    // Runs that overlap, unsorted, up to the body's end: the block still
+    // ends with its separator.
+    view_->clear();
+    fire("im-set", {"message", kTeam, "e2", "body=abcdefgh", std::string("sender=") + kAnn, "guid=e2",
+                    "emoji=0:8:0,5:8:1"});
+    ns::RunLoop::main().runFor(0.1);
+    auto overlapping = message(kTeam, "e2");
+    ASSERT_TRUE(overlapping);
+    view_->addTextMessageContent(overlapping.get(), {});
+    ASSERT_FALSE(text().utf16().empty());
+    EXPECT_EQ(text().utf16().back(), u'\u2029');
+    EXPECT_EQ(text().utf16(), u"abcde\uFFFC\u2029");
+
     view_->clear();
     auto mentions = message(kTeam, "a1");
     ASSERT_TRUE(mentions);
