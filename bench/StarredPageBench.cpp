@@ -98,10 +98,10 @@ public:
     ns::Ref<KLChatSessionContentViewCtrl> list_;
 };
 
-void BM_StarredOlderPage(benchmark::State& state)
+// Loads the page of older messages in each round and takes it out again
+// untimed, so every round starts from the same list.
+void timeOlderPages(benchmark::State& state, StarredPage& page)
 {
-    const auto shown = size_t(state.range(0));
-    StarredPage page(kPage + shown, kPage);
     KLStarredMessages older;
     for (size_t i = kPage; i > 0; --i)
         older.push_back(makeMessage(i - 1, messageTime(i - 1)));
@@ -112,6 +112,13 @@ void BM_StarredOlderPage(benchmark::State& state)
             page.list_->removeMessageWithGroupID(m->sessionID, int64_t(m->svrSideTime));
         state.ResumeTiming();
     }
+}
+
+void BM_StarredOlderPage(benchmark::State& state)
+{
+    const auto shown = size_t(state.range(0));
+    StarredPage page(kPage + shown, kPage);
+    timeOlderPages(state, page);
     if (!page.intact(int64_t(shown)))
         state.SkipWithError("rows were lost");
     state.SetComplexityN(state.range(0));
@@ -124,16 +131,7 @@ void BM_StarredOlderPageOnScreen(benchmark::State& state)
     StarredPage page(kPage + shown, kPage);
     ns::View* view = page.list_->view();
     view->setFrame(ns::Rect{0, 0, 600, 800});
-    KLStarredMessages older;
-    for (size_t i = kPage; i > 0; --i)
-        older.push_back(makeMessage(i - 1, messageTime(i - 1)));
-    for (auto _ : state) {
-        page.list_->loadMoreStarredMessages(older);
-        state.PauseTiming();
-        for (const auto& m : older)
-            page.list_->removeMessageWithGroupID(m->sessionID, int64_t(m->svrSideTime));
-        state.ResumeTiming();
-    }
+    timeOlderPages(state, page);
     if (page.list_->getMessageCount() < int64_t(shown))
         state.SkipWithError("rows were lost");
     state.SetComplexityN(state.range(0));

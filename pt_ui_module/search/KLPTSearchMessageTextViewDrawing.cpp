@@ -7,20 +7,33 @@
 #include "ns/TextContainer.h"
 #include "ns/TextStorage.h"
 
-void KLPTSearchMessageTextView::drawViewBackgroundInRect(ns::Rect rect)
+#include <optional>
+
+namespace {
+
+// The characters a rectangle of the view shows; none while the layout is
+// behind the text (an edit under way).
+std::optional<ns::Range> charactersShownIn(KLPTSearchMessageTextView& view, ns::Rect rect)
 {
-    ns::TextView::drawViewBackgroundInRect(rect);
-    ns::LayoutManager* layout = layoutManager();
-    ns::TextContainer* container = textContainer();
+    ns::LayoutManager* layout = view.layoutManager();
+    ns::TextContainer* container = view.textContainer();
     if (!layout || !container)
-        return;
-    // What the rectangle shows; a layout behind the text (an edit under
-    // way) draws nothing more this time.
-    const ns::Point origin = textContainerOrigin();
+        return std::nullopt;
+    const ns::Point origin = view.textContainerOrigin();
     const ns::Rect inContainer(rect.origin.x - origin.x, rect.origin.y - origin.y, rect.size.width, rect.size.height);
     const ns::Range characters =
         layout->characterRangeForGlyphRange(layout->glyphRangeForBoundingRect(inContainer, container));
-    if (characters.location + characters.length > textStorage().length())
+    if (characters.location + characters.length > view.textStorage().length())
+        return std::nullopt;
+    return characters;
+}
+
+} // namespace
+
+void KLPTSearchMessageTextView::drawViewBackgroundInRect(ns::Rect rect)
+{
+    ns::TextView::drawViewBackgroundInRect(rect);
+    if (!charactersShownIn(*this, rect))
         return;
     drawAvatarsInRect(rect);
     drawSideBarsInRect(rect);
@@ -28,21 +41,16 @@ void KLPTSearchMessageTextView::drawViewBackgroundInRect(ns::Rect rect)
 
 void KLPTSearchMessageTextView::drawAvatarsInRect(ns::Rect rect)
 {
-    ns::LayoutManager* layout = layoutManager();
-    ns::TextContainer* container = textContainer();
-    if (!layout || !container)
+    const std::optional<ns::Range> characters = charactersShownIn(*this, rect);
+    if (!characters)
         return;
+    ns::LayoutManager* layout = layoutManager();
     const ns::Point origin = textContainerOrigin();
-    const ns::Rect inContainer(rect.origin.x - origin.x, rect.origin.y - origin.y, rect.size.width, rect.size.height);
-    const ns::Range characters =
-        layout->characterRangeForGlyphRange(layout->glyphRangeForBoundingRect(inContainer, container));
     const ns::TextStorage& text = textStorage();
     const std::u16string& units = text.utf16();
-    const size_t end = characters.location + characters.length;
-    if (end > units.size())
-        return;
+    const size_t end = characters->location + characters->length;
     // Back to the start of the paragraph the range begins in.
-    size_t start = characters.location;
+    size_t start = characters->location;
     while (start > 0 && units[start - 1] != kParagraphSeparator && units[start - 1] != u'\n' &&
            units[start - 1] != u'\r')
         --start;
