@@ -3,12 +3,22 @@
 #include "adapters/KLMessengerAdapter.h"
 #include "adapters/KXPTAppInterfaceAdapter.h"
 #include "chats/KLChatEmojiWindowController.h"
+#include "chats/KLCustomEmojiMgr.h"
+
+#include "KCommonUI/KLPTBaseTextAttachmentCell.h"
 
 KLGiphyMgr* KLChatEmojiWindowController::giphyMgr()
 {
     if (!giphyMgr_)
         giphyMgr_ = ns::make<KLGiphyMgr>();
     return giphyMgr_.get();
+}
+
+bool KLGiphyMgr::downloadForMessage(const KLPTGiphyData* data)
+{
+    KLChatEmojiWindowController* picker = data ? KLCustomEmojiMgr::sharedInstance()->emojiWindowController() : nullptr;
+    KLGiphyMgr* giphy = picker ? picker->giphyMgr() : nullptr;
+    return giphy && giphy->downloadGiphy(data->giphyID, data->guid, data->msgSessionID);
 }
 
 bool KLGiphyMgr::downloadGiphy(const std::string& giphyId, const std::string& messageGuid, const std::string& sessionId)

@@ -9,8 +9,14 @@
 
 #include <string>
 
+class KLPTGiphyData;
+
 class KLGiphyMgr : public ns::Object {
 public:
+    // The download of a message's image through the picker's manager
+    // (made with the picker on first use); NO without data or when the
+    // manager refuses it.
+    static bool downloadForMessage(const KLPTGiphyData* data);
     // Starts the download of the image's large file for the message; YES
     // when the core took it. NO for an empty id, without a messenger, or
     // for an image the core does not know or has no address for.

@@ -319,9 +319,7 @@ void KLPTSearchMessageTextView::applyGiphyInfo(KLPTGiphyData* data, const ns::Di
 
 bool KLPTSearchMessageTextView::downloadGiphy(KLPTGiphyData* data)
 {
-    KLChatEmojiWindowController* picker = data ? KLCustomEmojiMgr::sharedInstance()->emojiWindowController() : nullptr;
-    KLGiphyMgr* giphy = picker ? picker->giphyMgr() : nullptr;
-    return giphy && giphy->downloadGiphy(data->giphyID, data->guid, data->msgSessionID);
+    return KLGiphyMgr::downloadForMessage(data);
 }
 
 ns::Ref<ns::AttributedString> KLPTSearchMessageTextView::giphyImgAttributedString(KLPTGiphyHeaderCell* header,

@@ -150,9 +150,9 @@ public:
     // taking no click; null when either is missing.
     static ns::Ref<KLPTIMImageCell> giphyLogoCell(const std::string& msgId);
     void updateGiphyCellContent(KLPTGiphyData* data);
-    // YES when the download was started.
-    // Least form: NO: the emoji picker has no GIF manager to download with yet.
-    virtual bool downloadGiphy(KLPTGiphyData* /*data*/) { return false; }
+    // YES when the download was started (through the emoji picker's
+    // animated-image manager).
+    virtual bool downloadGiphy(KLPTGiphyData* data);
     void updateGiphyUI(KLPTGiphyHeaderCell* header, int64_t status);
     void expandOrCollapseGiphyImg(KLPTGiphyHeaderCell* header) override;
     void updateGiphyCellWithDict(const ns::Dict& changes, ns::TextAttachmentCell* cell);

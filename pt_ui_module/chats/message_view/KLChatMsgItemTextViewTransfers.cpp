@@ -3,6 +3,7 @@
 // files, downloads into Downloads, pause, resume, cancel and retry of
 // transfers, and animated images (their parts, download status, collapse).
 #include "chats/message_view/KLChatMsgItemTextView.h"
+#include "chats/KLGiphyMgr.h"
 #include "chats/message_view/KLGiphyInfo.h"
 
 #include "adapters/KLMessengerAdapter.h"
@@ -726,4 +727,9 @@ void KLChatMsgItemTextView::updateGiphyCellWithDict(const ns::Dict& changes, ns:
     }
     header->giphyData->downloadStatus = 3;
     updateGiphyUI(header, 3);
+}
+
+bool KLChatMsgItemTextView::downloadGiphy(KLPTGiphyData* data)
+{
+    return KLGiphyMgr::downloadForMessage(data);
 }
