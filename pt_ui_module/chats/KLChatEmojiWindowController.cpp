@@ -1,26 +1,33 @@
 #include "chats/KLChatEmojiWindowController.h"
 
+#include "chats/KLChatEmojiToolbarView.h"
+#include "chats/KLCustomEmojiMgr.h"
+#include "chats/KLGiphyMgr.h"
+#include "chats/KLKeloEmojiDataSrcMgr.h"
 #include "chats/KLSysEmojiMgr.h"
+#include "chats/composer/KLChatsInputContainerViewCtrl.h"
 
 #include "ns/BezierPath.h"
 #include "ns/Color.h"
+#include "ns/Event.h"
 #include "ns/Perform.h"
-#include "ns/Window.h"
+#include "ns/TrackingArea.h"
 
 #include <algorithm>
 
-namespace {
+KLChatEmojiListWindow::KLChatEmojiListWindow(ns::Rect frame, KLChatEmojiWindowController* controller)
+    : ns::Window(frame, ns::WindowStyleMask::Borderless), controller_(controller)
+{
+}
 
-// Borderless, yet it takes the keyboard (its pages and Escape).
-class KLChatEmojiWindow : public ns::Window {
-public:
-    using ns::Window::Window;
-    bool canBecomeKeyWindow() const override { return true; }
-};
-
-} // namespace
+void KLChatEmojiListWindow::keyDown(ns::Event& event)
+{
+    ns::Window::keyDown(event);
+}
 
 KLChatEmojiListView::KLChatEmojiListView(ns::Rect frame) : ns::View(frame) {}
+
+KLChatEmojiListView::~KLChatEmojiListView() = default;
 
 void KLChatEmojiListView::drawRect(ns::Rect dirtyRect)
 {
@@ -33,18 +40,45 @@ void KLChatEmojiListView::drawRect(ns::Rect dirtyRect)
     ns::BezierPath::withPolygon({{tip - kArrowBand, kArrowBand}, {tip, 0}, {tip + kArrowBand, kArrowBand}})->fill();
 }
 
+void KLChatEmojiListView::updateTrackingAreas() {}
+void KLChatEmojiListView::viewWillMoveToWindow(ns::Window* window)
+{
+    ns::View::viewWillMoveToWindow(window);
+}
+void KLChatEmojiListView::viewDidMoveToWindow()
+{
+    ns::View::viewDidMoveToWindow();
+}
+void KLChatEmojiListView::mouseEntered(ns::Event& event)
+{
+    ns::View::mouseEntered(event);
+}
+void KLChatEmojiListView::mouseExited(ns::Event& event)
+{
+    ns::View::mouseExited(event);
+}
+void KLChatEmojiListView::rebuildTrackingArea() {}
+void KLChatEmojiListView::removeTrackingArea() {}
+
 KLChatEmojiWindowController::KLChatEmojiWindowController() : sysEmojiMgr_(ns::make<KLSysEmojiMgr>()) {}
 
 KLChatEmojiWindowController::~KLChatEmojiWindowController()
 {
     ns::cancelPerforms(this);
+    if (window_)
+        window_->forgetController();
+}
+
+void KLChatEmojiWindowController::cleanUp()
+{
+    ns::cancelPerforms(this);
+    chatInputViewCtrl_.reset();
 }
 
 ns::Window* KLChatEmojiWindowController::window()
 {
     if (!window_) {
-        window_ = ns::make<KLChatEmojiWindow>(ns::Rect{0, 0, kWindowWidth, kWindowHeight}, ns::WindowStyleMask::Borderless);
-        window_->setClassName("KLChatEmojiWindow");
+        window_ = ns::make<KLChatEmojiListWindow>(ns::Rect{0, 0, kWindowWidth, kWindowHeight}, this);
         window_->setBackgroundColor(ns::Color::clear());
         window_->setOpaque(false);
         window_->setHasShadow(true);
@@ -52,9 +86,12 @@ ns::Window* KLChatEmojiWindowController::window()
         contentView_->setIdentifier("emojiPicker");
         contentView_->setAngleLocation(float(kWindowWidth / 2));
         window_->setContentView(contentView_);
+        windowDidLoad();
     }
     return window_.get();
 }
+
+void KLChatEmojiWindowController::windowDidLoad() {}
 
 KLChatEmojiListView* KLChatEmojiWindowController::contentView()
 {
@@ -65,6 +102,22 @@ KLChatEmojiListView* KLChatEmojiWindowController::contentView()
 bool KLChatEmojiWindowController::isWindowVisible() const
 {
     return window_ && window_->isVisible();
+}
+
+void KLChatEmojiWindowController::attached2ChatWindowController(KLChatsInputContainerViewCtrl* composer)
+{
+    chatInputViewCtrl_ = ns::protect(composer);
+}
+
+void KLChatEmojiWindowController::setChatInputViewCtrl(KLChatsInputContainerViewCtrl* composer)
+{
+    chatInputViewCtrl_ = ns::protect(composer);
+}
+
+void KLChatEmojiWindowController::setIsCustomEmojiEnabled(bool enabled, bool isE2ESession)
+{
+    isCustomEmojiEnabled_ = enabled;
+    isE2ESession_ = isE2ESession;
 }
 
 void KLChatEmojiWindowController::showAsChildWindow(ns::Window* parent)
@@ -89,6 +142,11 @@ void KLChatEmojiWindowController::exitedView(ns::Object* /*sender*/)
     });
 }
 
+void KLChatEmojiWindowController::enteredView(ns::Object* /*sender*/)
+{
+    cancel2CloseEmojiWnd();
+}
+
 void KLChatEmojiWindowController::cancel2CloseEmojiWnd()
 {
     ns::cancelPerforms(this, "closeEmojiWnd");
@@ -97,7 +155,7 @@ void KLChatEmojiWindowController::cancel2CloseEmojiWnd()
 void KLChatEmojiWindowController::close()
 {
     cancel2CloseEmojiWnd();
-    chatInputViewCtrl_ = nullptr;
+    chatInputViewCtrl_.reset();
     if (!window_)
         return;
     if (ns::Window* parent = window_->parentWindow())
@@ -108,3 +166,47 @@ void KLChatEmojiWindowController::close()
     }
     window_->orderOut();
 }
+
+bool KLChatEmojiWindowController::isEditMode() const
+{
+    return toolbar_ && toolbar_->isEditMode();
+}
+
+void KLChatEmojiWindowController::handleMouseDownOutside(const ns::Event& /*event*/) {}
+
+void KLChatEmojiWindowController::buttonClicked(int /*tag*/) {}
+
+bool KLChatEmojiWindowController::isGiphyNormalView() const
+{
+    return true;
+}
+
+void KLChatEmojiWindowController::updateGiphyView(unsigned /*state*/) {}
+
+void KLChatEmojiWindowController::clickedUnicodeEmojiItem(const std::string& /*item*/) {}
+
+void KLChatEmojiWindowController::gridViewDidClickItem(KLCollectionView* /*grid*/, size_t /*index*/,
+                                                       const std::string& /*itemString*/, KLEmojiItemData* /*itemData*/,
+                                                       size_t /*section*/)
+{
+}
+
+bool KLChatEmojiWindowController::controlTextViewDoCommandBySelector(ns::Control* /*control*/,
+                                                                     ns::TextView* /*textView*/,
+                                                                     const std::string& /*selector*/)
+{
+    return false;
+}
+
+void KLChatEmojiWindowController::controlTextDidChange(const ns::Notification& /*notification*/) {}
+
+int KLChatEmojiWindowController::selectedPage() const
+{
+    return -1;
+}
+
+void KLChatEmojiWindowController::selectPage(int /*page*/) {}
+void KLChatEmojiWindowController::loadTexts() {}
+void KLChatEmojiWindowController::loadBuiltInPage() {}
+void KLChatEmojiWindowController::loadSystemPage() {}
+void KLChatEmojiWindowController::loadGiphyPage() {}

@@ -26,6 +26,12 @@ std::string textValue(const ns::Dict& info, const char* key)
 
 } // namespace
 
+KLGiphyInfo::KLGiphyInfo(const ns::Dict& info)
+    : gifID_(textValue(info, "_id")), url_(textValue(info, "_url")), localPath_(textValue(info, "_localPath")),
+      size_(uint64_t(sizeValue(info, "_pcSize")))
+{
+}
+
 void KLGiphyInfo::apply(KLPTGiphyData& data, const ns::Dict& info, const std::function<bool(const std::string&)>& isPicture,
                         const std::function<bool()>& startDownload)
 {
