@@ -5,6 +5,7 @@
 #include "chats/composer/KLChatsInputContainerViewCtrl.h"
 #include "chats/composer/KLChatsInputTextView.h"
 #include "chats/message_view/KLChatSessionContentViewCtrl.h"
+#include "chats/message_view/KLChatSessionSearchViewCtrl.h"
 #include "chats/message_view/KLChatsColorDividerSplitView.h"
 #include "chats/message_view/KLChatsInputDisableView.h"
 #include "chats/message_view/KLDisabledChatView.h"
@@ -475,8 +476,8 @@ void KLChatsSessionViewCtrl::applyBlockState(bool tellList)
         msgContentViewCtrl_->updateTipView();
         msgContentViewCtrl_->updateUIForBlock(blocked);
     }
-    if (isSearchMode_)
-        calls_.record("searchResults.updateUIForBlock", {KLChatCallLog::flag(blocked)});
+    if (searchMsgViewCtrl_)
+        searchMsgViewCtrl_->updateUIForBlock(blocked);
 }
 
 // --- Information panel ------------------------------------------------------------------------
@@ -548,8 +549,8 @@ void KLChatsSessionViewCtrl::setSessionInfoPageHide(bool hide)
     // A page that takes no input (the starred messages) offers no panel.
     if (msgContentViewCtrl_)
         msgContentViewCtrl_->setButtonHidden(!hide || isDisabledInputFeature());
-    if (isSearchMode_)
-        calls_.record("searchResults.setButtonHidden", {KLChatCallLog::flag(!hide)});
+    if (searchMsgViewCtrl_)
+        searchMsgViewCtrl_->setButtonHidden(!hide);
 }
 
 void KLChatsSessionViewCtrl::onWindowResizing(const ns::Notification& notification)

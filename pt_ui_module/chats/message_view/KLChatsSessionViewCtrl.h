@@ -25,9 +25,6 @@
 // and remembers the old width, which the panel's own close gives back.
 // Narrowing the window to 902 or less hides the panel without resizing
 // back; widening past 902 shows it again only after such a hide.
-//
-// Least form: the search-hit view is not built; calls it would take are
-// kept in calls().
 
 #include "chats/KLChatCallLog.h"
 

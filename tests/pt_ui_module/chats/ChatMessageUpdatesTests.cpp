@@ -10,6 +10,7 @@
 #include "chats/message_view/KLChatSessionSearchViewCtrl.h"
 #include "chats/message_view/KLChatsSessionViewCtrl.h"
 #include "im_bridge/KLMessageAdapter.h"
+#include "main_window/widgets/KLIMOnlyImageButton.h"
 #include "search/KLChatSearchMessageInfo.h"
 
 #include "ns/BitmapImageRep.h"
@@ -386,6 +387,14 @@ TEST_F(ChatMessageUpdatesTest, SearchModeSwapsTheListsOrJumpsTwiceToAHitInTheLis
     runFor(0.1);
     EXPECT_TRUE(search->calls().contains("deleteMessageWithID(m1)"));
     EXPECT_EQ(rows(list), "m2 m3");
+    // The blocked state and the panel button follow on the search view as on the list.
+    ctrl->updateUIForBlock();
+    EXPECT_TRUE(search->steps().contains("updateUIForBlock(NO)"));
+    ASSERT_TRUE(search->showSessionInfoButton());
+    ctrl->setSessionInfoPageHide(false);
+    EXPECT_TRUE(search->showSessionInfoButton()->isHidden());
+    ctrl->setSessionInfoPageHide(true);
+    EXPECT_FALSE(search->showSessionInfoButton()->isHidden());
 
     // A hit in the list while searching jumps and leaves search mode.
     ctrl->updateToSearchMode(true, "m3", ns::Value());
