@@ -84,6 +84,27 @@ ns::Ref<ns::Font> emojiFaceAtSize(double size)
     return ns::Font::withName(wanted, size);
 }
 
+// Shortcode to emoji for every piece of the entries; a later piece of the
+// same shortcode wins.
+void addShortcodePairs(KLEmojiUnicodeData::KeyToEmojiDict& dict, const std::vector<std::string>& entries)
+{
+    for (const std::string& entry : entries) {
+        for (std::string_view piece : splitEntry(entry)) {
+            const size_t eq = piece.find('=');
+            if (eq == std::string_view::npos)
+                continue;
+            const std::string_view code = piece.substr(0, eq);
+            const std::string_view emoji = piece.substr(eq + 1, piece.find('=', eq + 1) - eq - 1);
+            if (code.empty() || emoji.empty())
+                continue;
+            if (auto it = dict.lower_bound(code); it != dict.end() && it->first == code)
+                it->second.assign(emoji);
+            else
+                dict.emplace_hint(it, code, emoji);
+        }
+    }
+}
+
 std::string middleFingerEntry()
 {
     return KLEmojiUnicodeData::entryString(KLEmojiTable::Row{":middle_finger:", "\U0001F595", true});
@@ -188,11 +209,15 @@ KLEmojiUnicodeData::KLEmojiUnicodeData()
 {
     for (KLEmojiTable::Category c : KLEmojiTable::kDisplayOrder)
         categoryArray_.push_back(KXBundleHelper::localizedString(KLEmojiTable::categoryKey(c)));
+    // One dictionary filled in place: no caller holds it yet, so the copy
+    // addHotKeyAndEmojiPairArray makes for its holders is not needed here.
+    auto dict = std::make_shared<KeyToEmojiDict>();
     for (KLEmojiTable::Category c : kBuildOrder) {
         std::vector<std::string> drawable = filterNotSupportEmoji(catalogueEntries(c));
-        addHotKeyAndEmojiPairArray(drawable);
+        addShortcodePairs(*dict, drawable);
         mutableDict_[categoryArray_[size_t(c)]] = std::move(drawable);
     }
+    key2EmojiDict_ = std::move(dict);
 }
 
 KLEmojiUnicodeData::~KLEmojiUnicodeData()
@@ -228,7 +253,7 @@ std::vector<std::string> KLEmojiUnicodeData::filterNotSupportEmoji(const std::ve
     std::vector<std::string> kept;
     for (const std::string& entry : entries) {
         // Only the base is tested: its tones follow it.
-        const std::string_view base = splitEntry(entry).front();
+        const std::string_view base = std::string_view(entry).substr(0, entry.find(';'));
         const size_t eq = base.find('=');
         if (eq == std::string_view::npos)
             continue;
@@ -241,18 +266,9 @@ std::vector<std::string> KLEmojiUnicodeData::filterNotSupportEmoji(const std::ve
 
 void KLEmojiUnicodeData::addHotKeyAndEmojiPairArray(const std::vector<std::string>& entries)
 {
+    // A new object: a caller may hold the one handed out before.
     auto dict = key2EmojiDict_ ? std::make_shared<KeyToEmojiDict>(*key2EmojiDict_) : std::make_shared<KeyToEmojiDict>();
-    for (const std::string& entry : entries) {
-        for (std::string_view piece : splitEntry(entry)) {
-            const size_t eq = piece.find('=');
-            if (eq == std::string_view::npos)
-                continue;
-            const std::string_view code = piece.substr(0, eq);
-            const std::string_view emoji = piece.substr(eq + 1, piece.find('=', eq + 1) - eq - 1);
-            if (!code.empty() && !emoji.empty())
-                (*dict)[std::string(code)] = std::string(emoji);
-        }
-    }
+    addShortcodePairs(*dict, entries);
     key2EmojiDict_ = std::move(dict);
 }
 
