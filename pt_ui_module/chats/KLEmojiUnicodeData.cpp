@@ -3,6 +3,7 @@
 #include "KCommonUI/KXBundleHelper.h"
 
 #include "ns/Font.h"
+#include "ns/FontFacesStamp.h"
 #include "ns/Perform.h"
 #include "ns/String.h"
 #include "ns/UserDefaults.h"
@@ -103,6 +104,24 @@ void addShortcodePairs(KLEmojiUnicodeData::KeyToEmojiDict& dict, const std::vect
                 dict.emplace_hint(it, code, emoji);
         }
     }
+}
+
+// What the constructor works out from the catalogue and the emoji face: the
+// drawable entries of each category and their shortcodes. Kept for the
+// process while the installed faces stand (their stamp), since every
+// instance filtered the whole catalogue through the face again. Shared,
+// never changed: an instance hands out the dictionary and replaces it with
+// a new object on a change (addHotKeyAndEmojiPairArray, setKey2EmojiDict).
+struct DrawableTables {
+    uint64_t facesStamp = 0;
+    std::array<std::shared_ptr<const std::vector<std::string>>, std::size(KLEmojiTable::kDisplayOrder)> lists;
+    std::shared_ptr<const KLEmojiUnicodeData::KeyToEmojiDict> shortcodes;
+};
+
+DrawableTables& keptDrawableTables()
+{
+    static DrawableTables kept;
+    return kept;
 }
 
 std::string middleFingerEntry()
@@ -209,15 +228,26 @@ KLEmojiUnicodeData::KLEmojiUnicodeData()
 {
     for (KLEmojiTable::Category c : KLEmojiTable::kDisplayOrder)
         categoryArray_.push_back(KXBundleHelper::localizedString(KLEmojiTable::categoryKey(c)));
-    // One dictionary filled in place: no caller holds it yet, so the copy
-    // addHotKeyAndEmojiPairArray makes for its holders is not needed here.
-    auto dict = std::make_shared<KeyToEmojiDict>();
-    for (KLEmojiTable::Category c : kBuildOrder) {
-        std::vector<std::string> drawable = filterNotSupportEmoji(catalogueEntries(c));
-        addShortcodePairs(*dict, drawable);
-        mutableDict_[categoryArray_[size_t(c)]] = std::move(drawable);
+    DrawableTables& kept = keptDrawableTables();
+    if (kept.facesStamp != ns::fontFacesStamp()) {
+        // One dictionary filled in place: no caller holds it yet, so the
+        // copy addHotKeyAndEmojiPairArray makes for its holders is not
+        // needed here.
+        auto dict = std::make_shared<KeyToEmojiDict>();
+        for (KLEmojiTable::Category c : kBuildOrder) {
+            auto drawable = std::make_shared<const std::vector<std::string>>(filterNotSupportEmoji(catalogueEntries(c)));
+            addShortcodePairs(*dict, *drawable);
+            kept.lists[size_t(c)] = std::move(drawable);
+        }
+        kept.shortcodes = std::move(dict);
+        kept.facesStamp = ns::fontFacesStamp();
+    } else if (!emojiFontRef_) {
+        // The face the font questions use, as the filtering would have found it.
+        emojiFontRef_ = emojiFaceAtSize(kGlyphTestFontSize);
     }
-    key2EmojiDict_ = std::move(dict);
+    for (KLEmojiTable::Category c : kBuildOrder)
+        mutableDict_[categoryArray_[size_t(c)]] = kept.lists[size_t(c)];
+    key2EmojiDict_ = kept.shortcodes;
 }
 
 KLEmojiUnicodeData::~KLEmojiUnicodeData()
@@ -245,7 +275,7 @@ const std::vector<std::string>* KLEmojiUnicodeData::getEmojiArrayByCategory(std:
     if (name.empty())
         return nullptr;
     const auto it = mutableDict_.find(name);
-    return it == mutableDict_.end() ? nullptr : &it->second;
+    return it == mutableDict_.end() ? nullptr : it->second.get();
 }
 
 std::vector<std::string> KLEmojiUnicodeData::filterNotSupportEmoji(const std::vector<std::string>& entries)
