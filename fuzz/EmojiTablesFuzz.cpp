@@ -8,6 +8,7 @@
 #include "chats/KLEmojiUnicodeData.h"
 
 #include "FuzzBytes.h"
+#include "FuzzFiles.h"
 
 #include "ns/String.h"
 #include "ns/UserDefaults.h"
@@ -96,6 +97,12 @@ void checkFavourites(fuzzbytes::FuzzBytes& in)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    // The favourites are stored in this process's own data folder, in
+    // memory: every input saves them twice, and the user's data folder on
+    // disk made each save wait for the disk and shared the file with every
+    // other process using it.
+    static const bool ownDataFolder = (fuzzfiles::dataFolder(), true);
+    (void)ownDataFolder;
     fuzzbytes::FuzzBytes in(data, size);
     const std::string text = pieceText(in, in.byte() % 40);
     checkEntry(text);

@@ -88,11 +88,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const modulefuzz::LifeStart start = modulefuzz::confLifeStart();
     modulefuzz::runInLife(modulefuzz::confModule(), start, [&](simcore::SimCore& core, Rnx::IRnxMessageQueueClient*) {
         std::string reason;
-        // The meeting and Ann's share are set up once a life, and again now
-        // and then (the events then find them there): the other inputs go on
-        // viewing the share, as a person would.
+        // The meeting is readied once a life, and Ann's share is started
+        // then and again now and then (its events then find it there): the
+        // other inputs go on viewing the share, as a person would. No step
+        // below changes the meeting or its users, so readying it again only
+        // rebuilt the meeting's windows for an unchanged meeting (most of an
+        // input's time, since most inputs start with such a byte).
         const bool again = in.byte() % 8 == 0;
-        if (modulefuzz::meetingSetUpDue() || again)
+        if (modulefuzz::meetingSetUpDue())
             modulefuzz::readyMeetingWith(core, 7, "Ann");
         if (!imeFuzzContent() || again) {
             core.fireEvent("share", {"7", "on", "2"}, reason);

@@ -3,6 +3,7 @@
 #include "KCommonUI/KXBundleHelper.h"
 
 #include "ns/Font.h"
+#include "ns/FontFacesStamp.h"
 #include "ns/Perform.h"
 #include "ns/String.h"
 #include "ns/UserDefaults.h"
@@ -82,6 +83,45 @@ ns::Ref<ns::Font> emojiFaceAtSize(double size)
             return ns::Font::withName(family, size);
     }
     return ns::Font::withName(wanted, size);
+}
+
+// Shortcode to emoji for every piece of the entries; a later piece of the
+// same shortcode wins.
+void addShortcodePairs(KLEmojiUnicodeData::KeyToEmojiDict& dict, const std::vector<std::string>& entries)
+{
+    for (const std::string& entry : entries) {
+        for (std::string_view piece : splitEntry(entry)) {
+            const size_t eq = piece.find('=');
+            if (eq == std::string_view::npos)
+                continue;
+            const std::string_view code = piece.substr(0, eq);
+            const std::string_view emoji = piece.substr(eq + 1, piece.find('=', eq + 1) - eq - 1);
+            if (code.empty() || emoji.empty())
+                continue;
+            if (auto it = dict.lower_bound(code); it != dict.end() && it->first == code)
+                it->second.assign(emoji);
+            else
+                dict.emplace_hint(it, code, emoji);
+        }
+    }
+}
+
+// What the constructor works out from the catalogue and the emoji face: the
+// drawable entries of each category and their shortcodes. Kept for the
+// process while the installed faces stand (their stamp), since every
+// instance filtered the whole catalogue through the face again. Shared,
+// never changed: an instance hands out the dictionary and replaces it with
+// a new object on a change (addHotKeyAndEmojiPairArray, setKey2EmojiDict).
+struct DrawableTables {
+    uint64_t facesStamp = 0;
+    std::array<std::shared_ptr<const std::vector<std::string>>, std::size(KLEmojiTable::kDisplayOrder)> lists;
+    std::shared_ptr<const KLEmojiUnicodeData::KeyToEmojiDict> shortcodes;
+};
+
+DrawableTables& keptDrawableTables()
+{
+    static DrawableTables kept;
+    return kept;
 }
 
 std::string middleFingerEntry()
@@ -188,11 +228,26 @@ KLEmojiUnicodeData::KLEmojiUnicodeData()
 {
     for (KLEmojiTable::Category c : KLEmojiTable::kDisplayOrder)
         categoryArray_.push_back(KXBundleHelper::localizedString(KLEmojiTable::categoryKey(c)));
-    for (KLEmojiTable::Category c : kBuildOrder) {
-        std::vector<std::string> drawable = filterNotSupportEmoji(catalogueEntries(c));
-        addHotKeyAndEmojiPairArray(drawable);
-        mutableDict_[categoryArray_[size_t(c)]] = std::move(drawable);
+    DrawableTables& kept = keptDrawableTables();
+    if (kept.facesStamp != ns::fontFacesStamp()) {
+        // One dictionary filled in place: no caller holds it yet, so the
+        // copy addHotKeyAndEmojiPairArray makes for its holders is not
+        // needed here.
+        auto dict = std::make_shared<KeyToEmojiDict>();
+        for (KLEmojiTable::Category c : kBuildOrder) {
+            auto drawable = std::make_shared<const std::vector<std::string>>(filterNotSupportEmoji(catalogueEntries(c)));
+            addShortcodePairs(*dict, *drawable);
+            kept.lists[size_t(c)] = std::move(drawable);
+        }
+        kept.shortcodes = std::move(dict);
+        kept.facesStamp = ns::fontFacesStamp();
+    } else if (!emojiFontRef_) {
+        // The face the font questions use, as the filtering would have found it.
+        emojiFontRef_ = emojiFaceAtSize(kGlyphTestFontSize);
     }
+    for (KLEmojiTable::Category c : kBuildOrder)
+        mutableDict_[categoryArray_[size_t(c)]] = kept.lists[size_t(c)];
+    key2EmojiDict_ = kept.shortcodes;
 }
 
 KLEmojiUnicodeData::~KLEmojiUnicodeData()
@@ -220,7 +275,7 @@ const std::vector<std::string>* KLEmojiUnicodeData::getEmojiArrayByCategory(std:
     if (name.empty())
         return nullptr;
     const auto it = mutableDict_.find(name);
-    return it == mutableDict_.end() ? nullptr : &it->second;
+    return it == mutableDict_.end() ? nullptr : it->second.get();
 }
 
 std::vector<std::string> KLEmojiUnicodeData::filterNotSupportEmoji(const std::vector<std::string>& entries)
@@ -228,7 +283,7 @@ std::vector<std::string> KLEmojiUnicodeData::filterNotSupportEmoji(const std::ve
     std::vector<std::string> kept;
     for (const std::string& entry : entries) {
         // Only the base is tested: its tones follow it.
-        const std::string_view base = splitEntry(entry).front();
+        const std::string_view base = std::string_view(entry).substr(0, entry.find(';'));
         const size_t eq = base.find('=');
         if (eq == std::string_view::npos)
             continue;
@@ -241,18 +296,9 @@ std::vector<std::string> KLEmojiUnicodeData::filterNotSupportEmoji(const std::ve
 
 void KLEmojiUnicodeData::addHotKeyAndEmojiPairArray(const std::vector<std::string>& entries)
 {
+    // A new object: a caller may hold the one handed out before.
     auto dict = key2EmojiDict_ ? std::make_shared<KeyToEmojiDict>(*key2EmojiDict_) : std::make_shared<KeyToEmojiDict>();
-    for (const std::string& entry : entries) {
-        for (std::string_view piece : splitEntry(entry)) {
-            const size_t eq = piece.find('=');
-            if (eq == std::string_view::npos)
-                continue;
-            const std::string_view code = piece.substr(0, eq);
-            const std::string_view emoji = piece.substr(eq + 1, piece.find('=', eq + 1) - eq - 1);
-            if (!code.empty() && !emoji.empty())
-                (*dict)[std::string(code)] = std::string(emoji);
-        }
-    }
+    addShortcodePairs(*dict, entries);
     key2EmojiDict_ = std::move(dict);
 }
 

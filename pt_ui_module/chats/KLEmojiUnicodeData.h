@@ -115,7 +115,8 @@ public:
 
 private:
     std::vector<std::string> categoryArray_;
-    std::map<std::string, std::vector<std::string>, std::less<>> mutableDict_;
+    // Shared with every instance made while the installed font faces stood.
+    std::map<std::string, std::shared_ptr<const std::vector<std::string>>, std::less<>> mutableDict_;
     std::optional<std::vector<std::string>> frequentArray_;
     ns::Ref<ns::Font> emojiFontRef_;
     std::unique_ptr<std::array<char16_t, kMaxTestedUnits>> pEmojiCharacterArray_;

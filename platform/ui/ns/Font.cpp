@@ -1,5 +1,6 @@
 #include "ns/Font.h"
 
+#include "ns/FontFacesStamp.h"
 #include "ns/String.h"
 #include "ns/TextLayout.h"
 
@@ -100,6 +101,13 @@ std::vector<FontFace> builtInFontFaceList()
     for (const auto& f : kBuiltInFontFaces)
         faces.push_back({f.postScriptName, f.family, f.displayName, f.weight, f.italic, f.fixedPitch});
     return faces;
+}
+
+// Moved by every change of the faces or of the emoji face's missing code points.
+uint64_t& facesStamp()
+{
+    static uint64_t stamp = 1;
+    return stamp;
 }
 
 std::vector<FontFace>& installedFontFaces()
@@ -408,12 +416,14 @@ void Font::registerFace(FontFace face)
     auto same = [&face](const FontFace& f) { return f.postScriptName == face.postScriptName; };
     faces.erase(std::remove_if(faces.begin(), faces.end(), same), faces.end());
     faces.push_back(std::move(face));
+    ++facesStamp();
 }
 
 void Font::resetFacesForTesting()
 {
     installedFontFaces() = builtInFontFaceList();
     missingEmojiCodePoints().clear();
+    ++facesStamp();
 }
 
 Ref<Font> Font::withSize(double size) const
@@ -585,11 +595,18 @@ void Font::removeFaceForTesting(std::string_view postScriptName)
     faces.erase(std::remove_if(faces.begin(), faces.end(),
                                [&](const FontFace& f) { return f.postScriptName == postScriptName; }),
                 faces.end());
+    ++facesStamp();
 }
 
 void Font::markEmojiCodePointsMissingForTesting(std::vector<char32_t> codePoints)
 {
     missingEmojiCodePoints() = std::move(codePoints);
+    ++facesStamp();
+}
+
+uint64_t fontFacesStamp()
+{
+    return facesStamp();
 }
 
 Ref<Font> Font::emojiFont(double size)

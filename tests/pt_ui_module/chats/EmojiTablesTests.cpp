@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -140,6 +141,68 @@ TEST_F(EmojiTablesTest, WhatTheFaceDrawsMakesTheCategoriesAndShortcodes)
         EXPECT_EQ(data->key2EmojiDict()->size(), c.keys);
         // Tones follow their base.
         EXPECT_EQ(data->key2EmojiDict()->count(":thumbsup_tone3:"), c.keys == 1610 ? 1u : 0u);
+    }
+}
+
+// The tables an instance starts with are kept for the next instances while
+// the faces stand: after each change of the faces, a new instance holds
+// what filtering the catalogue through the face gives at that moment, and
+// instances made before keep what they had.
+TEST_F(EmojiTablesTest, KeptTablesFollowEveryChangeOfTheFaces)
+{
+    const ns::FontFace otherFace{"Futura-Medium", "Futura", "Futura Medium", ns::FontWeight::Regular, false, false};
+    const ns::FontFace emojiFace{ns::Font::EmojiFontName, "Apple Color Emoji", "Apple Color Emoji",
+                                 ns::FontWeight::Regular, false, false};
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        size_t keys;
+    };
+    const Step steps[] = {
+        {"built-in faces", [] { ns::Font::resetFacesForTesting(); }, 1610},
+        {"no change", [] {}, 1610},
+        {"thumbs up missing", [] { ns::Font::markEmojiCodePointsMissingForTesting({0x1F44D}); }, 1610 - 6},
+        {"the joiner missing instead", [] { ns::Font::markEmojiCodePointsMissingForTesting({0x200D}); }, 1610 - 21},
+        {"another face registered", [&] { ns::Font::registerFace(otherFace); }, 1610 - 21},
+        {"the emoji face removed", [] { ns::Font::removeFaceForTesting(ns::Font::EmojiFontName); }, 0},
+        {"the emoji face registered again", [&] { ns::Font::registerFace(emojiFace); }, 1610 - 21},
+        {"reset", [] { ns::Font::resetFacesForTesting(); }, 1610},
+    };
+    std::vector<ns::Ref<KLEmojiUnicodeData>> earlier;
+    std::vector<std::pair<std::vector<size_t>, std::shared_ptr<const KLEmojiUnicodeData::KeyToEmojiDict>>> had;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        auto data = ns::make<KLEmojiUnicodeData>();
+        // What filtering gives now, worked out by a fresh dictionary.
+        auto fresh = ns::make<KLEmojiUnicodeData>();
+        fresh->setKey2EmojiDict(nullptr);
+        for (Category c : KLEmojiTable::kDisplayOrder) {
+            const std::vector<std::string> drawable = fresh->filterNotSupportEmoji(KLEmojiUnicodeData::catalogueEntries(c));
+            fresh->addHotKeyAndEmojiPairArray(drawable);
+            const std::vector<std::string>* kept = data->getEmojiArrayByCategory(data->categoryArray()[size_t(c)]);
+            ASSERT_TRUE(kept);
+            EXPECT_EQ(*kept, drawable) << KLEmojiTable::categoryKey(c);
+        }
+        ASSERT_TRUE(data->key2EmojiDict());
+        EXPECT_EQ(*data->key2EmojiDict(), *fresh->key2EmojiDict());
+        EXPECT_EQ(data->key2EmojiDict()->size(), step.keys);
+        // A dictionary handed out stays as it was when its holder's instance changes its own.
+        const auto handedOut = data->key2EmojiDict();
+        const KLEmojiUnicodeData::KeyToEmojiDict copy = *handedOut;
+        data->addHotKeyAndEmojiPairArray({":zz_kept_test:=z"});
+        EXPECT_EQ(*handedOut, copy);
+        EXPECT_EQ(data->key2EmojiDict()->count(":zz_kept_test:"), 1u);
+        earlier.push_back(data);
+        had.emplace_back(categorySizes(*data), handedOut);
+        fresh->cleanUp();
+    }
+    for (size_t i = 0; i < earlier.size(); ++i) {
+        SCOPED_TRACE(steps[i].what);
+        EXPECT_EQ(categorySizes(*earlier[i]), had[i].first);
+        EXPECT_EQ(had[i].second->size(), steps[i].keys);
+        EXPECT_EQ(earlier[i]->key2EmojiDict()->size(), steps[i].keys + 1);
+        earlier[i]->cleanUp();
     }
 }
 
