@@ -426,20 +426,25 @@ void KLChatEmojiToolbarView::initMenu()
     }
     auto menu = ns::make<ns::Menu>(std::string());
     menu->setDelegate(this);
-    const ns::Weak<KLChatEmojiToolbarView> weak = ns::weakRef(this);
     for (const auto& [tag, title] : {std::pair{kUploadEmojiMenuTag, kUploadEmojiTitle},
                                      std::pair{kDeleteEmojiMenuTag, kDeleteEmojiTitle}}) {
         auto item = ns::make<ns::MenuItem>(emoji_bar::localized(title));
         item->setTag(tag);
-        item->setTarget(this);
-        item->setAction(emoji_bar::kMenuAction);
-        item->setActionHandler([weak](ns::Object* sender) {
-            if (auto self = weak.lock())
-                self->onSettingMenuClicked(dynamic_cast<ns::MenuItem*>(sender));
-        });
+        targetMenuItem(*item);
         menu->addItem(item);
     }
     settingMenu_ = menu;
+}
+
+void KLChatEmojiToolbarView::targetMenuItem(ns::MenuItem& item)
+{
+    item.setTarget(this);
+    item.setAction(emoji_bar::kMenuAction);
+    const ns::Weak<KLChatEmojiToolbarView> weak = ns::weakRef(this);
+    item.setActionHandler([weak](ns::Object* sender) {
+        if (auto self = weak.lock())
+            self->onSettingMenuClicked(dynamic_cast<ns::MenuItem*>(sender));
+    });
 }
 
 void KLChatEmojiToolbarView::updateSettingMenu()
@@ -450,13 +455,7 @@ void KLChatEmojiToolbarView::updateSettingMenu()
     const bool enabled = askControllerNeedShowDeleteMenuItem();
     item->setEnabled(enabled);
     if (enabled) {
-        item->setTarget(this);
-        item->setAction(emoji_bar::kMenuAction);
-        const ns::Weak<KLChatEmojiToolbarView> weak = ns::weakRef(this);
-        item->setActionHandler([weak](ns::Object* sender) {
-            if (auto self = weak.lock())
-                self->onSettingMenuClicked(dynamic_cast<ns::MenuItem*>(sender));
-        });
+        targetMenuItem(*item);
     } else {
         // Without an action the menu keeps the item disabled when it validates.
         item->setTarget(nullptr);

@@ -121,6 +121,8 @@ private:
     void makeDeleteButton();
     // Target the bar, action buttonClicked:.
     void targetButton(KLButton& button);
+    // Target the bar, action onSettingMenuClicked:.
+    void targetMenuItem(ns::MenuItem& item);
     // A page button at rest or selected.
     void showPageButton(int tag, bool selected);
     // The picker holding the bar is told (when the bar sits in its window).
