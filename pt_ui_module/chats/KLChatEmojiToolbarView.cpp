@@ -367,9 +367,12 @@ void KLChatEmojiToolbarView::setCustomEmojiBtnEnabled(bool savedEnabled, bool gi
     isGiphyEmojiBtnEnabled_ = giphyEnabled;
     if (isCanEditable_)
         return;
-    for (int tag : {kSavedEmojiTag, kEditTag})
-        if (KLButton* button = buttonWithTag(tag))
-            button->setHidden(!savedEnabled);
+    if (KLButton* saved = buttonWithTag(kSavedEmojiTag))
+        saved->setHidden(!savedEnabled);
+    // Edit belongs to the saved page only: shown elsewhere it would cover
+    // the skin-tone control.
+    if (KLButton* edit = buttonWithTag(kEditTag))
+        edit->setHidden(!savedEnabled || currentBtnTag_ != kSavedEmojiTag);
     if (KLButton* giphy = buttonWithTag(kGiphyTag))
         giphy->setHidden(!giphyEnabled);
     updateBtnPostion();

@@ -305,6 +305,13 @@ TEST_F(EmojiToolbarTest, ThePageButtonsPackFromTheCommonOne)
         EXPECT_EQ(button(101)->frame(), ns::Rect(c.savedX, 6, 36, 28));
         EXPECT_EQ(button(101)->isHidden(), !c.saved);
         EXPECT_EQ(button(102)->isHidden(), !c.giphy);
+        EXPECT_TRUE(button(103)->isHidden()) << "Edit stays off the common page";
+    }
+    // On the saved page Edit comes and goes with the saved emoji.
+    clickTag(101);
+    for (bool saved : {false, true}) {
+        bar->setCustomEmojiBtnEnabled(saved, true);
+        EXPECT_EQ(button(103)->isHidden(), !saved);
     }
 }
 
