@@ -54,11 +54,24 @@ ns::Ref<ns::Color> KLBOLeftIconButton::displayBorderColor() const
     return leftIconStateColor(*this, borderNormal_, borderHover_, borderPress_, borderDisabled_);
 }
 
+double KLBOLeftIconButton::iconWidth() const
+{
+    if (iconType_ == kIconTypeArrowRight || iconType_ == kIconTypeArrowLeft)
+        return kLeftIconSide;
+    return iconType_ == kIconTypeDropArrow ? kDropArrowWidth : 0;
+}
+
 ns::Rect KLBOLeftIconButton::iconRect() const
 {
+    const ns::Rect b = bounds();
+    if (iconType_ == kIconTypeDropArrow) {
+        if (isDropDown())
+            return {};
+        const double x = flippedToRight_ ? b.size.width - iconRightMargin_ - kDropArrowWidth : iconLeftMargin_;
+        return ns::Rect(x, std::floor((b.size.height - kDropArrowHeight) / 2), kDropArrowWidth, kDropArrowHeight);
+    }
     if (iconType_ != kIconTypeArrowRight && iconType_ != kIconTypeArrowLeft)
         return {};
-    const ns::Rect b = bounds();
     const double titleWidth = title().empty() ? 0 : std::ceil(displayTitle()->size().width);
     const double gap = titleWidth > 0 ? kLeftIconGap : 0;
     const double x = std::floor((b.size.width - kLeftIconSide - gap - titleWidth) / 2);
@@ -75,6 +88,10 @@ void KLBOLeftIconButton::drawRect(ns::Rect)
         path->stroke();
     }
     const ns::Rect icon = iconRect();
+    if (iconType_ == kIconTypeDropArrow) {
+        drawDropArrowAndTitle(icon);
+        return;
+    }
     if (icon.size.width > 0) {
         if (auto color = displayIconColor())
             color->setStroke();
@@ -97,4 +114,36 @@ void KLBOLeftIconButton::drawRect(ns::Rect)
     const double x = icon.size.width > 0 ? icon.origin.x + icon.size.width + kLeftIconGap
                                          : (bounds().size.width - titleWidth) / 2;
     displayTitle()->drawInRect(ns::Rect(x, (bounds().size.height - 17) / 2, titleWidth, 17));
+}
+
+void KLBOLeftIconButton::drawDropArrowAndTitle(ns::Rect icon)
+{
+    if (icon.size.width > 0) {
+        if (auto color = displayIconColor())
+            color->setFill();
+        const bool flipped = isFlipped();
+        // Down on the screen whichever way the view counts y.
+        const bool pointsDown = downState_ == flipped;
+        const double tipY = pointsDown ? icon.origin.y + icon.size.height : icon.origin.y;
+        const double baseY = pointsDown ? icon.origin.y : icon.origin.y + icon.size.height;
+        ns::BezierPath::withPolygon({{icon.origin.x, baseY},
+                                     {icon.origin.x + icon.size.width, baseY},
+                                     {icon.origin.x + icon.size.width / 2, tipY}})
+            ->fill();
+    }
+    if (title().empty())
+        return;
+    // The title is centred in the room the icon and its margins leave.
+    const ns::Rect b = bounds();
+    double left = 0;
+    double right = b.size.width;
+    if (icon.size.width > 0) {
+        if (flippedToRight_)
+            right = icon.origin.x - iconLeftMargin_;
+        else
+            left = icon.origin.x + icon.size.width + iconRightMargin_;
+    }
+    const double titleWidth = std::ceil(displayTitle()->size().width);
+    const double x = left + (right - left - titleWidth) / 2;
+    displayTitle()->drawInRect(ns::Rect(x, (b.size.height - 17) / 2, titleWidth, 17));
 }

@@ -1,7 +1,8 @@
 #pragma once
 // KLBOLeftIconButton: a KLButton that draws a small arrow icon left of its
-// title: icon type 16 points right, 17 points left, any other draws no
-// icon. The icon takes its colour from the state (disabled, pressed,
+// title: icon type 16 points right, 17 points left; type 1 is a drop arrow
+// (down while downState, else up) beside the title, after it when flipped
+// to the right, between the icon margins; any other draws no icon. The icon takes its colour from the state (disabled, pressed,
 // hovered, normal; an unset one falls back to the normal colour), and the
 // border likewise. Owned by its superview; main thread only.
 
@@ -11,6 +12,10 @@ class KLBOLeftIconButton : public KLButton {
 public:
     static constexpr int kIconTypeArrowRight = 16;
     static constexpr int kIconTypeArrowLeft = 17;
+    static constexpr int kIconTypeDropArrow = 1;
+    // The drop arrow's size.
+    static constexpr double kDropArrowWidth = 8;
+    static constexpr double kDropArrowHeight = 5;
 
     explicit KLBOLeftIconButton(ns::Rect frame = {}) : KLButton(frame) {}
 
@@ -40,12 +45,17 @@ public:
     ns::Ref<ns::Color> displayIconColor() const;
     // The border's colour for the state now.
     ns::Ref<ns::Color> displayBorderColor() const;
-    // The arrow's rectangle, left of the title; empty without an icon.
+    // The arrow's rectangle; empty without an icon. A drop arrow is not
+    // drawn on a button that draws its drop-down arrow already.
     ns::Rect iconRect() const;
+    // The width the icon type takes (0 for none), as a fitted width counts it.
+    double iconWidth() const;
 
     void drawRect(ns::Rect dirtyRect) override;
 
 private:
+    void drawDropArrowAndTitle(ns::Rect icon);
+
     int iconType_ = 0;
     double titleRightMargin_ = 0;
     double iconLeftMargin_ = 0;
