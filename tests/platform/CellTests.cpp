@@ -254,7 +254,8 @@ TEST(CellTest, AKeptTitleMeasureFollowsEveryChangeOfAButtonCell)
     auto image = ns::make<ns::Image>(ns::Size{16, 12});
     auto other = ns::make<ns::Image>(ns::Size{30, 30});
     auto formatter = ns::make<ns::NumberFormatter>();
-    auto bold = ns::AttributedString::create("Bold title", {{ns::FontAttributeName, Value(ns::Font::boldSystemFont(22))}});
+    auto bold =
+        ns::AttributedString::create("Bold title", {{ns::FontAttributeName, Value(ns::Font::boldSystemFont(22))}});
     ns::ButtonCell kept;
     MeasuredAfresh<ns::ButtonCell> fresh;
     const std::vector<std::function<void(ns::ButtonCell&)>> steps = {

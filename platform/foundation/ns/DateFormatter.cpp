@@ -196,8 +196,8 @@ struct BuiltFormat {
     std::shared_ptr<const SharedFormat> format;
 };
 
-std::shared_ptr<const SharedFormat> buildFormat(const std::string& pattern, const Locale& locale,
-                                                         const TimeZone& zone, bool lenient)
+std::shared_ptr<const SharedFormat> buildFormat(const std::string& pattern, const Locale& locale, const TimeZone& zone,
+                                                bool lenient)
 {
     static std::mutex lock;
     static std::vector<BuiltFormat> built;  // the latest last
