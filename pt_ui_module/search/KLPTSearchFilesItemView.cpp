@@ -181,6 +181,12 @@ void KLPTSearchFilesItemView::updateUIFromFileItem()
     if (!file)
         return;
     auto protect = ns::protect(this);
+    // Each step below lays the row out again for what it changed; the parts
+    // are placed when all of them are done. Only the tools' frames are read
+    // on the way (for the line ends), and they follow the row's width
+    // alone: they are placed first, then the line ends are found again and
+    // the lines placed.
+    filling_ = true;
     // A cloud file whose record the core has not filled yet is read again.
     if (file->isFileIntegrationType() && file->fileIntegrationType == 0)
         file->update();
@@ -195,6 +201,11 @@ void KLPTSearchFilesItemView::updateUIFromFileItem()
     updateUIWhenStyleChanged();
     updateDownloadButton();
     applySelectionLook();
+    filling_ = false;
+    placeViews();
+    // With the answer of the last tools update (the selection look's).
+    updateToolsLeft();
+    placeViews();
 }
 
 void KLPTSearchFilesItemView::relayoutUI()
@@ -326,6 +337,8 @@ void KLPTSearchFilesItemView::updateLayout()
 
 void KLPTSearchFilesItemView::placeViews()
 {
+    if (filling_)
+        return;
     const double width = cellWidth();
     const double height = bounds().size.height > 0 ? bounds().size.height : kRowHeightBeforeLayout;
     const double image = fileImageSize();
@@ -381,7 +394,15 @@ void KLPTSearchFilesItemView::updateButtonsStateToHide(bool hide)
     if (transferAllowed && !KLNewCommonAPI::isCopyDisable())
         shareButton->setHidden(hide);
     moreButton->setHidden(hide);
+    toolsTransferAllowed_ = transferAllowed;
+    updateToolsLeft();
+    placeViews();
+}
+
+void KLPTSearchFilesItemView::updateToolsLeft()
+{
     // The name and time lines end before the leftmost visible tool.
+    const bool transferAllowed = toolsTransferAllowed_;
     const double width = cellWidth();
     double x = width - contentTrialingConstant();
     for (ns::Button* button : {openButton.get(), downloadButton.get(), shareButton.get(), moreButton.get()}) {
@@ -391,7 +412,6 @@ void KLPTSearchFilesItemView::updateButtonsStateToHide(bool hide)
             x = button->frame().origin.x;
     }
     toolsLeft_ = x;
-    placeViews();
 }
 
 void KLPTSearchFilesItemView::updateDownloadButton()

@@ -158,12 +158,19 @@ public:
 
 private:
     void applySelectionLook();
+    // Places the parts for the row's width; held while a fill is under way
+    // (it ends with one placing of the whole row).
     void placeViews();
+    // Where the leftmost visible tool starts, from the tools' frames and
+    // whether sharing was offered at the last tools update.
+    void updateToolsLeft();
     double textWidth(const ns::TextField& field) const;
     double sizeLineWidth_ = 100;
     double sharedInWidth_ = 60;
     // Where the leftmost visible tool starts; 0 before the first layout.
     double toolsLeft_ = 0;
+    bool filling_ = false;
+    bool toolsTransferAllowed_ = true;
     bool selected_ = false;
     bool hoverSelected_ = false;
     int addEmojiCount_ = 0;

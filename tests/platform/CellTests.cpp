@@ -2,7 +2,9 @@
 
 #include "ns/ActionCell.h"
 #include "ns/AttributedString.h"
+#include "ns/ButtonCell.h"
 #include "ns/Cell.h"
+#include "ns/Color.h"
 #include "ns/Control.h"
 #include "ns/Font.h"
 #include "ns/Image.h"
@@ -232,6 +234,114 @@ TEST(CellTest, AKeptMeasureFollowsEveryChangeOfATextFieldCell)
     counting.setStringValue("Hello!");
     (void)counting.cellSize();
     EXPECT_EQ(counting.built, 2);
+}
+
+// Counts the titles a button cell builds (each through its attributes).
+struct CountingButtonCell : ns::ButtonCell {
+    mutable int built = 0;
+    ns::Dict textAttributes() const override
+    {
+        ++built;
+        return ns::ButtonCell::textAttributes();
+    }
+};
+
+TEST(CellTest, AKeptTitleMeasureFollowsEveryChangeOfAButtonCell)
+{
+    // As for text field cells: each change goes to a cell measured just
+    // before it and to one that measures afresh; size, title and image
+    // rects must agree after every step.
+    auto image = ns::make<ns::Image>(ns::Size{16, 12});
+    auto other = ns::make<ns::Image>(ns::Size{30, 30});
+    auto formatter = ns::make<ns::NumberFormatter>();
+    auto bold =
+        ns::AttributedString::create("Bold title", {{ns::FontAttributeName, Value(ns::Font::boldSystemFont(22))}});
+    ns::ButtonCell kept;
+    MeasuredAfresh<ns::ButtonCell> fresh;
+    const std::vector<std::function<void(ns::ButtonCell&)>> steps = {
+        [](auto& c) { c.setTitle("OK"); },
+        [](auto& c) { c.setTitle("A much longer title"); },
+        [&](auto& c) { c.setAttributedTitle(bold); },
+        [](auto& c) { c.setTitle("Plain again"); },
+        [](auto& c) { c.setAlternateTitle("The alternate, longer than the title"); },
+        [](auto& c) { c.setButtonType(ns::ButtonType::Toggle); },
+        [](auto& c) { c.setState(State::On); },
+        [&](auto& c) { c.setAttributedAlternateTitle(bold); },
+        [](auto& c) { c.setShowsStateBy(ns::CellMask::None); },
+        [](auto& c) { c.setShowsStateBy(ns::CellMask::Contents); },
+        [](auto& c) { c.setState(State::Off); },
+        [](auto& c) { c.setButtonType(ns::ButtonType::MomentaryChange); },
+        [](auto& c) { c.setHighlighted(true); },
+        [](auto& c) { c.setHighlightsBy(ns::CellMask::None); },
+        [](auto& c) { c.setHighlightsBy(ns::CellMask::Contents); },
+        [](auto& c) { c.setAlternateTitle(""); },
+        [](auto& c) { c.setHighlighted(false); },
+        [](auto& c) { c.setStringValue("1"); },
+        [](auto& c) { c.setObjectValue(Value(int64_t(0))); },
+        [](auto& c) { c.setFont(ns::Font::boldSystemFont(20)); },
+        [](auto& c) { c.setControlSize(ns::ControlSize::Small); },
+        [](auto& c) { c.setFont(nullptr); },
+        [](auto& c) { c.setControlSize(ns::ControlSize::Mini); },
+        [](auto& c) { c.setAlignment(ns::TextAlignment::Left); },
+        [](auto& c) { c.setLineBreakMode(ns::LineBreakMode::WordWrapping); },
+        [](auto& c) { c.setUsesSingleLineMode(true); },
+        [](auto& c) { c.setEnabled(false); },
+        [](auto& c) { c.setKeyEquivalent("\r"); },
+        [](auto& c) { c.setContentTintColor(ns::Color::red()); },
+        [&](auto& c) { c.setImage(image); },
+        [](auto& c) { c.setImagePosition(ns::CellImagePosition::ImageAbove); },
+        // Both cells show this image: it is resized once, behind their backs.
+        [&](auto& c) {
+            if (&c == &kept)
+                image->setSize({40, 8});
+        },
+        [](auto& c) { c.setImageTitleSpacing(10); },
+        [](auto& c) { c.setImageScaling(ns::ImageScaling::None); },
+        [](auto& c) { c.setButtonType(ns::ButtonType::Toggle); },
+        [&](auto& c) { c.setAlternateImage(other); },
+        [](auto& c) { c.setState(State::On); },
+        [](auto& c) { c.setBezelStyle(ns::BezelStyle::SmallSquare); },
+        [](auto& c) { c.setBordered(false); },
+        [](auto& c) { c.setTransparent(true); },
+        [](auto& c) { c.setButtonType(ns::ButtonType::Switch); },
+        [](auto& c) { c.setButtonType(ns::ButtonType::Radio); },
+        [](auto& c) { c.setImage(nullptr); },
+        [&](auto& c) { c.setFormatter(formatter); },
+        [](auto& c) { c.setTitle("Through a formatter"); },
+        [](auto& c) { c.setFormatter(nullptr); },
+        [](auto& c) { c.setType(ns::CellType::Null); },
+        [](auto& c) { c.setType(ns::CellType::Text); },
+    };
+    const Rect frame(0, 0, 180, 40);
+    for (size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE("step " + std::to_string(i));
+        (void)kept.cellSize();
+        steps[i](kept);
+        steps[i](fresh);
+        EXPECT_EQ(kept.cellSize(), fresh.cellSize());
+        EXPECT_EQ(kept.titleRectForBounds(frame), fresh.titleRectForBounds(frame));
+        EXPECT_EQ(kept.imageRectForBounds(frame), fresh.imageRectForBounds(frame));
+    }
+
+    // Unchanged, the cell answers from its measure, and builds its title
+    // again after a change or when the other title is shown.
+    CountingButtonCell counting;
+    counting.setTitle("Hello");
+    counting.setAlternateTitle("Hello again");
+    counting.setButtonType(ns::ButtonType::Toggle);
+    const int before = counting.built;
+    const ns::Size first = counting.cellSize();
+    EXPECT_EQ(counting.cellSize(), first);
+    (void)counting.titleRectForBounds(frame);
+    EXPECT_EQ(counting.built, before + 1);
+    counting.setTitle("Hello!");
+    EXPECT_GT(counting.cellSize().width, first.width);
+    EXPECT_EQ(counting.built, before + 2);
+    counting.setShowsStateBy(ns::CellMask::None);
+    counting.setState(State::On);
+    counting.setShowsStateBy(ns::CellMask::Contents);
+    EXPECT_GT(counting.cellSize().width, first.width + 10);
+    EXPECT_EQ(counting.built, before + 3);
 }
 
 TEST(CellTest, DrawsItsBorderAndTextIntoTheCurrentContext)

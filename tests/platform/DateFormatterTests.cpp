@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -164,6 +165,35 @@ TEST_F(DateFormatterTest, FormattersMadeInTurnEachKeepTheirOwnSettings)
     EXPECT_EQ(f->stringFromDate(ns::Date(kFormatterMoment)), "2026-01-05 18:00");
     f->setDateFormat("HH:mm");
     EXPECT_EQ(f->stringFromDate(ns::Date(kFormatterMoment)), "18:00");
+}
+
+TEST_F(DateFormatterTest, ADateAskedAgainGivesTheTextOfItsFormat)
+{
+    // Formats keep the texts they gave lately: more dates than they keep,
+    // asked forwards and then backwards, give each time what a format of its
+    // own (a lenient one, built apart) gives, and the zone's own text.
+    auto strict = formatterFor("yyyy-MM-dd HH:mm zzz", "en_US", "America/New_York");
+    auto apart = formatterFor("yyyy-MM-dd HH:mm zzz", "en_US", "America/New_York");
+    apart->setLenient(true);
+    auto tokyo = formatterFor("yyyy-MM-dd HH:mm zzz", "en_US", "Asia/Tokyo");
+    std::vector<ns::Date> dates;
+    for (int i = -300; i < 300; ++i)
+        dates.emplace_back(kFormatterSpringForward + i * 1799.5);
+    for (int pass = 0; pass < 2; ++pass) {
+        for (size_t k = 0; k < dates.size(); ++k) {
+            const ns::Date date = dates[pass == 0 ? k : dates.size() - 1 - k];
+            const std::string text = strict->stringFromDate(date);
+            ASSERT_EQ(text, apart->stringFromDate(date)) << date.timeIntervalSince1970();
+            ASSERT_NE(text, tokyo->stringFromDate(date));
+        }
+    }
+    EXPECT_EQ(strict->stringFromDate(ns::Date(kFormatterSpringForward - 1)), "2026-03-08 01:59 EST");
+    EXPECT_EQ(strict->stringFromDate(ns::Date(kFormatterSpringForward)), "2026-03-08 03:00 EDT");
+    EXPECT_EQ(tokyo->stringFromDate(ns::Date(kFormatterSpringForward)), "2026-03-08 16:00 GMT+9");
+    // A date that is not a number is formatted each time, alike.
+    const ns::Date nan(std::nan(""));
+    EXPECT_EQ(strict->stringFromDate(nan), apart->stringFromDate(nan));
+    EXPECT_EQ(strict->stringFromDate(nan), strict->stringFromDate(nan));
 }
 
 TEST_F(DateFormatterTest, NewFormattersUseTheCurrentLocaleAndDefaultZone)

@@ -8,17 +8,57 @@
 #include <unicode/smpdtfmt.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <mutex>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 namespace ns {
 
+namespace dateformatter_detail {
+
+// A built format and the texts it gave lately. The text of a date depends
+// only on the format (pattern, locale, zone), and lists give every row's
+// date again at each refresh.
+struct SharedFormat {
+    explicit SharedFormat(std::unique_ptr<icu::SimpleDateFormat> built) : format(std::move(built)) {}
+
+    std::string text(double udate) const
+    {
+        // Not finite (no key equals itself): formatted each time.
+        const bool keep = std::isfinite(udate);
+        if (keep) {
+            const std::lock_guard<std::mutex> hold(lock);
+            if (const auto found = texts.find(udate); found != texts.end())
+                return found->second;
+        }
+        icu::UnicodeString formatted;
+        format->format(udate, formatted);
+        std::string text = icu_detail::toUtf8(formatted);
+        if (keep) {
+            const std::lock_guard<std::mutex> hold(lock);
+            constexpr size_t kKept = 256;
+            if (texts.size() >= kKept)
+                texts.clear();
+            texts.emplace(udate, text);
+        }
+        return text;
+    }
+
+    // Never changed once built.
+    const std::unique_ptr<const icu::SimpleDateFormat> format;
+    mutable std::mutex lock;
+    mutable std::unordered_map<double, std::string> texts;
+};
+
+} // namespace dateformatter_detail
+
 struct DateFormatter::Cache {
-    // Null when the pattern is empty or invalid. Never changed once built,
-    // so formatters of the same pattern, locale, zone and leniency share it.
-    std::shared_ptr<const icu::SimpleDateFormat> format;
+    // Null when the pattern is empty or invalid. Formatters of the same
+    // pattern, locale, zone and leniency share it.
+    std::shared_ptr<const dateformatter_detail::SharedFormat> format;
 };
 
 namespace dateformatter_detail {
@@ -153,11 +193,11 @@ struct BuiltFormat {
     Locale locale;
     TimeZone zone;
     bool lenient = false;
-    std::shared_ptr<const icu::SimpleDateFormat> format;
+    std::shared_ptr<const SharedFormat> format;
 };
 
-std::shared_ptr<const icu::SimpleDateFormat> buildFormat(const std::string& pattern, const Locale& locale,
-                                                         const TimeZone& zone, bool lenient)
+std::shared_ptr<const SharedFormat> buildFormat(const std::string& pattern, const Locale& locale, const TimeZone& zone,
+                                                bool lenient)
 {
     static std::mutex lock;
     static std::vector<BuiltFormat> built;  // the latest last
@@ -173,7 +213,7 @@ std::shared_ptr<const icu::SimpleDateFormat> buildFormat(const std::string& patt
     }
     UErrorCode status = U_ZERO_ERROR;
     const icu::Locale icuLocale = icu_detail::toIcu(locale);
-    auto format = std::make_shared<icu::SimpleDateFormat>(icu_detail::toUnicode(pattern), icuLocale, status);
+    auto icuFormat = std::make_unique<icu::SimpleDateFormat>(icu_detail::toUnicode(pattern), icuLocale, status);
     if (U_FAILURE(status))
         return nullptr;
     auto* calendar = new icu::GregorianCalendar(zone.impl().zone->clone(), icuLocale, status);
@@ -181,8 +221,9 @@ std::shared_ptr<const icu::SimpleDateFormat> buildFormat(const std::string& patt
         delete calendar;
         return nullptr;
     }
-    format->adoptCalendar(calendar);
-    format->setLenient(lenient);
+    icuFormat->adoptCalendar(calendar);
+    icuFormat->setLenient(lenient);
+    auto format = std::make_shared<const SharedFormat>(std::move(icuFormat));
     const std::lock_guard<std::mutex> hold(lock);
     constexpr size_t kKept = 32;
     if (built.size() >= kKept)
@@ -208,9 +249,7 @@ std::string DateFormatter::stringFromDate(Date date) const
     const Cache& c = cache();
     if (!c.format)
         return {};
-    icu::UnicodeString text;
-    c.format->format(icu_detail::toUDate(date.timeIntervalSince1970()), text);
-    return icu_detail::toUtf8(text);
+    return c.format->text(icu_detail::toUDate(date.timeIntervalSince1970()));
 }
 
 std::optional<Date> DateFormatter::dateFromString(std::string_view text) const
@@ -219,11 +258,12 @@ std::optional<Date> DateFormatter::dateFromString(std::string_view text) const
     if (!c.format)
         return std::nullopt;
     const icu::UnicodeString input = icu_detail::toUnicode(text);
-    std::unique_ptr<icu::Calendar> calendar(c.format->getCalendar()->clone());
+    const icu::SimpleDateFormat& format = *c.format->format;
+    std::unique_ptr<icu::Calendar> calendar(format.getCalendar()->clone());
     calendar->clear();
     calendar->set(UCAL_YEAR, dateformatter_detail::kParseDefaultYear);
     icu::ParsePosition position(0);
-    c.format->parse(input, *calendar, position);
+    format.parse(input, *calendar, position);
     if (position.getErrorIndex() >= 0 || position.getIndex() != input.length() || input.isEmpty())
         return std::nullopt;
     UErrorCode status = U_ZERO_ERROR;

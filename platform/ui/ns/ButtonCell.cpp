@@ -258,13 +258,37 @@ CellImagePosition ButtonCell::effectiveImagePosition() const
     return title().empty() ? CellImagePosition::ImageOnly : CellImagePosition::ImageLeft;
 }
 
-Ref<AttributedString> ButtonCell::titleToDraw() const
+bool ButtonCell::showsAlternateTitle() const
 {
     const bool alternate = ((showsStateBy_ & CellMask::Contents) && state() == ControlStateValue::On) ||
                            ((highlightsBy_ & CellMask::Contents) && isHighlighted());
-    if (alternate && !isCheckOrRadio() && !alternateTitle().empty())
-        return attributedAlternateTitle();
-    return attributedTitle();
+    return alternate && !isCheckOrRadio() && !alternateTitle().empty();
+}
+
+Ref<AttributedString> ButtonCell::titleToDraw() const
+{
+    return showsAlternateTitle() ? attributedAlternateTitle() : attributedTitle();
+}
+
+Size ButtonCell::titleSizeToDraw() const
+{
+    const bool alternate = showsAlternateTitle();
+    const bool keeps = keepsMeasuredSize();
+    if (keeps && measuredTitleSize_ && measuredAlternateTitle_ == alternate)
+        return *measuredTitleSize_;
+    auto title = alternate ? attributedAlternateTitle() : attributedTitle();
+    const Size size = title->length() > 0 ? buttonCeilSize(title->size()) : Size{};
+    if (keeps) {
+        measuredTitleSize_ = size;
+        measuredAlternateTitle_ = alternate;
+    }
+    return size;
+}
+
+void ButtonCell::forgetMeasuredSize() const
+{
+    ActionCell::forgetMeasuredSize();
+    measuredTitleSize_.reset();
 }
 
 Ref<Image> ButtonCell::imageToDraw() const
@@ -324,8 +348,7 @@ double ButtonCell::borderInset() const
 
 Size ButtonCell::cellSize() const
 {
-    auto title = titleToDraw();
-    const Size titleSize = title->length() > 0 ? buttonCeilSize(title->size()) : Size{};
+    const Size titleSize = titleSizeToDraw();
     if (isCheckOrRadio()) {
         auto custom = imageToDraw();
         const Size mark = custom ? custom->size() : Size{markSize(), markSize()};
@@ -380,8 +403,7 @@ Rect ButtonCell::drawingRectForBounds(Rect bounds) const
 void ButtonCell::layoutContent(Rect bounds, Rect* imageRect, Rect* titleRect) const
 {
     const Rect inner = drawingRectForBounds(bounds);
-    auto title = titleToDraw();
-    const Size titleSize = title->length() > 0 ? buttonCeilSize(title->size()) : Size{};
+    const Size titleSize = titleSizeToDraw();
     const bool flipped = buttonViewIsFlipped(controlView());
     *imageRect = Rect(inner.origin, Size{});
     *titleRect = inner;

@@ -19,6 +19,7 @@
 #include "ns/ActionCell.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace ns {
@@ -185,10 +186,23 @@ protected:
     Ref<Color> textColorForDrawing() const override;
     double borderInset() const override;
     bool isCheckOrRadio() const { return type_ == ButtonType::Switch || type_ == ButtonType::Radio; }
+    // Whether the alternate title is shown now (by state or highlight).
+    bool showsAlternateTitle() const;
     // The title and image shown now (alternates by state or highlight).
     Ref<AttributedString> titleToDraw() const;
     Ref<Image> imageToDraw() const;
     double markSize() const;
+    // The size of titleToDraw, each side rounded up; zero for no title.
+    // Kept until the cell changes while keepsMeasuredSize (a list lays its
+    // row buttons out at every reload), for the title or the alternate one
+    // shown now.
+    Size titleSizeToDraw() const;
+    // What the title measures from (its texts, the font, alignment, line
+    // breaking and state) changes through updateControlView; not through a
+    // formatter. A subclass whose textAttributes follow state of its own
+    // calls updateControlView when that state changes.
+    bool keepsMeasuredSize() const override { return formatter() == nullptr; }
+    void forgetMeasuredSize() const override;
     // Where the image (or mark) and the title go inside bounds.
     void layoutContent(Rect bounds, Rect* imageRect, Rect* titleRect) const;
 
@@ -214,6 +228,9 @@ private:
     double imageTitleSpacing_ = 4;
     std::string keyEquivalent_;
     uint64_t keyModifiers_ = 0;
+    mutable std::optional<Size> measuredTitleSize_;
+    // Whether measuredTitleSize_ is the alternate title's.
+    mutable bool measuredAlternateTitle_ = false;
 };
 
 } // namespace ns

@@ -298,7 +298,9 @@ protected:
     void updateControlView() const;
     // Asks the control view to redraw, the measures kept.
     void redrawControlView() const;
-    void forgetMeasuredSize() const
+    // A subclass keeping measures of its own forgets them too, and calls
+    // this.
+    virtual void forgetMeasuredSize() const
     {
         measuredSize_.reset();
         measuredSizeForWidth_.reset();

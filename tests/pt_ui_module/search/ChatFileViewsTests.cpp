@@ -234,6 +234,50 @@ TEST_F(ChatFileViewsTest, TheFilesPageListsMyFilesAndAllFilesNewestFirstAndAddsT
     page->cleanUp();
 }
 
+TEST_F(ChatFileViewsTest, AFilledRowIsPlacedAsLayingOutEachStepPlacesIt)
+{
+    // A fill places the row's parts once, at its end; laying the row out
+    // again step by step (the selection look) must move nothing, whatever
+    // the width, the selection, the shares or the file the row showed.
+    auto row = ns::make<KLPTSearchFilesItemView>();
+    const auto frames = [&] {
+        std::vector<std::string> placed;
+        for (const auto& sub : row->subviews())
+            placed.push_back(sub->identifier() + " " + ns::toString(sub->frame()) + (sub->isHidden() ? " hidden" : ""));
+        return placed;
+    };
+    struct Case {
+        double width;
+        bool selected;
+        int shares;
+        const char* name;
+    };
+    const Case cases[] = {
+        {600, false, 1, "a.txt"},
+        {600, true, 3, "a much longer name of a file that runs under the tools.pdf"},
+        {420, true, 1, "b.png"},
+        {820, false, 3, "c.zip"},
+        {820, true, 0, "d.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        row->setFrame(ns::Rect(0, 0, c.width, 64));
+        row->setSelected(c.selected);
+        auto info = ns::make<KLChatFileItemInfo>();
+        info->fileItem = ns::make<KLChatFileItem>();
+        info->fileItem->webID = c.name;
+        info->fileItem->fileName = c.name;
+        info->fileItem->fileSize = 123456;
+        for (int i = 0; i < c.shares; ++i)
+            info->fileItem->shareActions.push_back(share("s" + std::to_string(i), i + 1));
+        row->itemInfo = info;
+        row->updateUIFromFileItem();
+        const std::vector<std::string> filled = frames();
+        row->updateUI();
+        EXPECT_EQ(frames(), filled);
+    }
+}
+
 TEST_F(ChatFileViewsTest, AFileRowDeletesEverywhereOrOutOfItsConversation)
 {
     struct Row : KLPTSearchFilesItemView {

@@ -3,6 +3,8 @@
 // title.
 #include "WidgetsFixture.h"
 
+#include "main_window/widgets/KLAccessibilityButtonCell.h"
+#include "main_window/widgets/KLAccessibilityIgnoreButtonCell.h"
 #include "main_window/widgets/KLHBadgeView.h"
 #include "main_window/widgets/KLRadioButton.h"
 #include "main_window/widgets/KLRadioButtonCell.h"
@@ -21,6 +23,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -198,6 +203,94 @@ TEST_F(FormCellsTest, PopUpCellNamesTheSelectedItemAndTheOwnersPrefix)
     EXPECT_EQ(cell->accessibilityValue(), plain->accessibilityValue()) << "the platform's value without a prefix";
     cell->setAccessibilityProfix("Camera");
     EXPECT_EQ(cell->accessibilityValue().toString(), "Camera");
+}
+
+// A cell of the same class that measures its title afresh each time: the
+// oracle of what a cell with a kept title measure must answer.
+template <class Cell>
+struct MeasuredAfresh : Cell {
+    bool keepsMeasuredSize() const override { return false; }
+};
+
+// Applies each change to a cell measured just before it and to a fresh
+// measurer; size and title and image rects must agree after every step.
+template <class Cell>
+void expectKeptMeasureFollows(const std::vector<std::function<void(Cell&)>>& own)
+{
+    auto image = ns::make<ns::Image>(ns::Size{16, 16});
+    std::vector<std::function<void(Cell&)>> steps = {
+        [](Cell& c) { c.setTitle("Allow participants to join"); },
+        [](Cell& c) { c.setFont(ns::Font::boldSystemFont(18)); },
+        [](Cell& c) { c.setState(ns::ControlStateValue::On); },
+        [](Cell& c) { c.setControlSize(ns::ControlSize::Small); },
+        [&](Cell& c) { c.setImage(image); },
+        [](Cell& c) { c.setImagePosition(ns::CellImagePosition::ImageLeft); },
+        [](Cell& c) { c.setTitle("Allow"); },
+        [](Cell& c) { c.setEnabled(false); },
+        [](Cell& c) { c.setState(ns::ControlStateValue::Off); },
+    };
+    steps.insert(steps.end(), own.begin(), own.end());
+    Cell kept;
+    MeasuredAfresh<Cell> fresh;
+    const ns::Rect frame(0, 0, 120, 40);
+    for (size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE("step " + std::to_string(i));
+        (void)kept.cellSize();
+        (void)kept.titleRectForBounds(frame);
+        steps[i](kept);
+        steps[i](fresh);
+        EXPECT_EQ(kept.titleRectForBounds(frame), fresh.titleRectForBounds(frame));
+        EXPECT_EQ(kept.imageRectForBounds(frame), fresh.imageRectForBounds(frame));
+        EXPECT_EQ(kept.cellSize(), fresh.cellSize());
+    }
+}
+
+TEST_F(FormCellsTest, EveryButtonCellOfTheModuleMeasuresAfterEachChangeAsAFreshOne)
+{
+    {
+        SCOPED_TRACE("KLCheckButtonCell");
+        expectKeptMeasureFollows<KLCheckButtonCell>({});
+    }
+    {
+        SCOPED_TRACE("KLWarpButtonCell");
+        // Its height follows the title as laid out last.
+        expectKeptMeasureFollows<KLWarpButtonCell>({
+            [](auto& c) { c.setTitle("Play a sound when a new message arrives in any chat or channel"); },
+            [](auto& c) { (void)c.titleRectForBounds(ns::Rect(0, 0, 60, 40)); },
+            [](auto& c) { c.setTitle("Short"); },
+        });
+    }
+    {
+        SCOPED_TRACE("KLRadioButtonCell");
+        expectKeptMeasureFollows<KLRadioButtonCell>({
+            [](auto& c) { c.setCheckImageSize({24, 24}); },
+            [](auto& c) { c.setTitle("Another choice"); },
+        });
+    }
+    {
+        SCOPED_TRACE("NSButtonPositionCell");
+        expectKeptMeasureFollows<NSButtonPositionCell>({
+            [](auto& c) { c.setTitleOrigin({30, 0}); },
+            [](auto& c) { c.setPanddingX(6); },
+            [](auto& c) { c.setImageOrigin({4, 2}); },
+            [](auto& c) { c.setTitle("A title long enough to be pulled back from the edge"); },
+            [](auto& c) { c.setImagePosition(ns::CellImagePosition::ImageAbove); },
+        });
+    }
+    {
+        SCOPED_TRACE("KLAccessibilityButtonCell");
+        expectKeptMeasureFollows<KLAccessibilityButtonCell>({});
+    }
+    {
+        SCOPED_TRACE("KLAccessibilityIgnoreButtonCell");
+        expectKeptMeasureFollows<KLAccessibilityIgnoreButtonCell>({});
+    }
+    {
+        SCOPED_TRACE("KLPopUpButtonCell");
+        expectKeptMeasureFollows<KLPopUpButtonCell>({
+            [](auto& c) { c.setAccessibilityProfix("Camera"); },
+        });
+    }
 }
 
 } // namespace
