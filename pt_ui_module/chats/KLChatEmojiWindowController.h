@@ -16,6 +16,7 @@
 
 #include "ns/Object.h"
 #include "ns/TextField.h"
+#include "ns/Value.h"
 #include "ns/View.h"
 #include "ns/Window.h"
 
@@ -43,6 +44,8 @@ class TrackingArea;
 // windows, able to become key; Escape closes the picker.
 class KLChatEmojiListWindow : public ns::Window {
 public:
+    static constexpr int kLevel = ns::WindowLevel::Normal + 1;
+    static constexpr uint16_t kEscapeKeyCode = 53;
     KLChatEmojiListWindow(ns::Rect frame, KLChatEmojiWindowController* controller);
     // The picker that owns the window (not retained).
     KLChatEmojiWindowController* controller() const { return controller_; }
@@ -68,6 +71,8 @@ public:
     float angleLocation() const { return angleLocation_; }
     void setAngleLocation(float location) { angleLocation_ = location; }
     void setController(KLChatEmojiWindowController* controller) { controller_ = controller; }
+    // Over the bounds: entered and exited, always active, also while dragging.
+    ns::TrackingArea* trackingArea() const { return area_.get(); }
     void drawRect(ns::Rect dirtyRect) override;
     void updateTrackingAreas() override;
     void viewWillMoveToWindow(ns::Window* window) override;
@@ -231,9 +236,20 @@ public:
     ns::TextField* syncEmojiTip() const { return syncEmojiTip_.get(); }
     ns::ProgressIndicator* syncProgressIndicator() const { return syncProgressIndicator_.get(); }
 
+    // The bar's height along the bottom of the card.
+    static constexpr double kToolbarHeight = 40;
+    // Whether the system emoji page is the common page: the face is
+    // installed and the page was made.
+    bool hasSystemPage() const;
+
 private:
+    // The window's views: the card, the pages with their views, the bar.
+    void layoutWindow();
     // What loading the window builds (texts, pages, grids, managers, monitor).
     void windowDidLoad();
+    void installMouseDownMonitor();
+    // The attached composer inserts the choice (a system or built-in emoji).
+    void addEmojiToComposer(const ns::Dict& emoji);
     void loadTexts();
     void loadBuiltInPage();
     void loadCustomPage();
@@ -271,4 +287,5 @@ private:
     bool isE2ESession_ = false;
     bool isCanCloseEmojiWhenClickOutside_ = true;
     bool isCanCloseEmojiWhenExitWnd_ = true;
+    bool destroying_ = false;
 };
