@@ -31,6 +31,7 @@ class KLKeloEmojiDataSrcMgr;
 class KLSysEmojiMgr;
 class KLChatEmojiWindowController;
 namespace ns {
+class Color;
 class EventMonitor;
 class ProgressIndicator;
 class ScrollView;
@@ -70,6 +71,9 @@ public:
     ~KLChatEmojiListView() override;
     float angleLocation() const { return angleLocation_; }
     void setAngleLocation(float location) { angleLocation_ = location; }
+    // Kept for whoever places the card; the drawing does not use it.
+    ns::Ref<ns::Color> triangleBackgroundColor() const { return triangleBackgroundColor_; }
+    void setTriangleBackgroundColor(ns::Ref<ns::Color> colour) { triangleBackgroundColor_ = std::move(colour); }
     void setController(KLChatEmojiWindowController* controller) { controller_ = controller; }
     // Over the bounds: entered and exited, always active, also while dragging.
     ns::TrackingArea* trackingArea() const { return area_.get(); }
@@ -87,6 +91,7 @@ private:
 
     ns::Ref<ns::TrackingArea> area_;
     KLChatEmojiWindowController* controller_ = nullptr;
+    ns::Ref<ns::Color> triangleBackgroundColor_;
     float angleLocation_ = 0;
 };
 

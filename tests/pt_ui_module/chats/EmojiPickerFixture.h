@@ -14,6 +14,7 @@
 
 #include "KCommonUI/KLAXHelper.h"
 #include "KCommonUI/KLInvisiblePlainWindow.h"
+#include "ns/Application.h"
 #include "ns/Event.h"
 #include "ns/Font.h"
 #include "ns/Window.h"
@@ -34,11 +35,13 @@ protected:
         fire("im-set", {"buddy", "bob@x", "name=Bob Ray"});
         fire("im-set", {"session", "bob@x", "peer=bob@x"});
         core().recorder().clear();
+        pointerBefore_ = ns::Application::shared().mouseLocation();
     }
     void TearDown() override
     {
         KLAXHelper::setVoiceOverOn(false);
         ns::Font::resetFacesForTesting();
+        ns::Application::shared().setMouseLocation(pointerBefore_);
         if (KLChatEmojiWindowController* emoji = picker())
             emoji->close();
         for (auto& window : windows_)
@@ -86,6 +89,7 @@ protected:
     }
 
     std::vector<ns::Ref<KLInvisiblePlainWindow>> windows_;
+    ns::Point pointerBefore_;
 };
 
 } // namespace ptuitest
