@@ -52,6 +52,7 @@ public:
     KLChatEmojiWindowController* controller() const { return controller_; }
     void forgetController() { controller_ = nullptr; }
     bool canBecomeKeyWindow() const override { return true; }
+    bool acceptsFirstResponder() const override { return true; }
     void keyDown(ns::Event& event) override;
     // Marks the composer's floating windows for remote control.
     void invisibleInSharing() {}

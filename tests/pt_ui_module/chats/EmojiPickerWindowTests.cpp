@@ -80,6 +80,7 @@ TEST_F(EmojiPickerWindowTest, ABorderlessKeyWindowOneLevelUpWithATrackingAreaOve
     EXPECT_EQ(window->level(), ns::WindowLevel::Normal + 1);
     EXPECT_FALSE(window->isOpaque());
     EXPECT_TRUE(window->canBecomeKeyWindow());
+    EXPECT_TRUE(window->acceptsFirstResponder());
     EXPECT_TRUE(window->isKeyWindow());
     EXPECT_EQ(window->frame().size, (ns::Size{340, 380}));
     EXPECT_EQ(window->controller(), picker());
