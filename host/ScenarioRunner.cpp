@@ -17,6 +17,7 @@
 #include "ns/Control.h"
 #include "ns/DisplayCycleHold.h"
 #include "ns/FileManager.h"
+#include "ns/Font.h"
 #include "ns/MenuItem.h"
 #include "ns/ModalResponder.h"
 #include "ns/NotificationCenter.h"
@@ -228,6 +229,8 @@ const std::vector<ScenarioRunner::Step>& ScenarioRunner::steps()
          "the network answers requests for URL with the file's bytes, in chunks (1024 bytes unless given)"},
         {"pictures", 1, 1, "pictures DIR", "save a PNG picture of every visible window into DIR now"},
         {"screen-reader", 1, 1, "screen-reader on|off", "start or stop the screen reader"},
+        {"font-face", 1, 2, "font-face remove NAME | font-face reset",
+         "take a font face (by PostScript name) off the machine, as one without it; reset puts every one back"},
         {"keyboard-navigation", 1, 1, "keyboard-navigation on|off",
          "the machine's setting that lets Tab reach every control (buttons, choices), not only text"},
         {"restart", 0, 0, "restart",
@@ -545,6 +548,8 @@ bool ScenarioRunner::runWords(const std::vector<std::string>& words, const std::
             return false;
         }
         ns::ScreenReader::shared().setRunning(words[1] == "on");
+    } else if (name == "font-face") {
+        return changeFontFaces(words, error);
     } else if (name == "keyboard-navigation") {
         if (words[1] != "on" && words[1] != "off") {
             error = "keyboard-navigation takes on or off, not " + quoteScenarioWord(words[1]);
@@ -702,6 +707,25 @@ bool ScenarioRunner::switchInputSource(const std::vector<std::string>& words, st
         error = "input source " + quoteScenarioWord(words[1]) + " is not enabled";
         return false;
     }
+    return true;
+}
+
+bool ScenarioRunner::changeFontFaces(const std::vector<std::string>& words, std::string& error)
+{
+    if (words[1] == "reset" && words.size() == 2) {
+        ns::Font::resetFacesForTesting();
+        return true;
+    }
+    if (words[1] != "remove" || words.size() != 3) {
+        error = "font-face takes remove and a face's PostScript name, or reset";
+        return false;
+    }
+    const ns::Ref<ns::Font> face = ns::Font::withName(words[2], 0);
+    if (!face || face->fontName() != words[2]) {
+        error = "no font face " + quoteScenarioWord(words[2]) + " is installed";
+        return false;
+    }
+    ns::Font::removeFaceForTesting(words[2]);
     return true;
 }
 

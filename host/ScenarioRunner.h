@@ -287,6 +287,8 @@ private:
     bool blockDataPath(const std::string& what, const std::string& path, std::string& error);
     bool makeDataFile(const std::string& fileName, const std::string& bytes, std::string& error);
     bool switchInputSource(const std::vector<std::string>& words, std::string& error);
+    // "font-face remove NAME" and "font-face reset".
+    bool changeFontFaces(const std::vector<std::string>& words, std::string& error);
     // The user-action steps (click, type, key, menu, ...).
     bool runAction(const std::vector<std::string>& words, std::string& error);
     // "panel WINDOW folder|select|name ...".

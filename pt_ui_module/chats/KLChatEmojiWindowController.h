@@ -16,6 +16,7 @@
 
 #include "ns/Object.h"
 #include "ns/TextField.h"
+#include "ns/Value.h"
 #include "ns/View.h"
 #include "ns/Window.h"
 
@@ -30,6 +31,7 @@ class KLKeloEmojiDataSrcMgr;
 class KLSysEmojiMgr;
 class KLChatEmojiWindowController;
 namespace ns {
+class Color;
 class EventMonitor;
 class ProgressIndicator;
 class ScrollView;
@@ -43,11 +45,14 @@ class TrackingArea;
 // windows, able to become key; Escape closes the picker.
 class KLChatEmojiListWindow : public ns::Window {
 public:
+    static constexpr int kLevel = ns::WindowLevel::Normal + 1;
+    static constexpr uint16_t kEscapeKeyCode = 53;
     KLChatEmojiListWindow(ns::Rect frame, KLChatEmojiWindowController* controller);
     // The picker that owns the window (not retained).
     KLChatEmojiWindowController* controller() const { return controller_; }
     void forgetController() { controller_ = nullptr; }
     bool canBecomeKeyWindow() const override { return true; }
+    bool acceptsFirstResponder() const override { return true; }
     void keyDown(ns::Event& event) override;
     // Marks the composer's floating windows for remote control.
     void invisibleInSharing() {}
@@ -67,7 +72,12 @@ public:
     ~KLChatEmojiListView() override;
     float angleLocation() const { return angleLocation_; }
     void setAngleLocation(float location) { angleLocation_ = location; }
+    // Kept for whoever places the card; the drawing does not use it.
+    ns::Ref<ns::Color> triangleBackgroundColor() const { return triangleBackgroundColor_; }
+    void setTriangleBackgroundColor(ns::Ref<ns::Color> colour) { triangleBackgroundColor_ = std::move(colour); }
     void setController(KLChatEmojiWindowController* controller) { controller_ = controller; }
+    // Over the bounds: entered and exited, always active, also while dragging.
+    ns::TrackingArea* trackingArea() const { return area_.get(); }
     void drawRect(ns::Rect dirtyRect) override;
     void updateTrackingAreas() override;
     void viewWillMoveToWindow(ns::Window* window) override;
@@ -82,6 +92,7 @@ private:
 
     ns::Ref<ns::TrackingArea> area_;
     KLChatEmojiWindowController* controller_ = nullptr;
+    ns::Ref<ns::Color> triangleBackgroundColor_;
     float angleLocation_ = 0;
 };
 
@@ -231,9 +242,20 @@ public:
     ns::TextField* syncEmojiTip() const { return syncEmojiTip_.get(); }
     ns::ProgressIndicator* syncProgressIndicator() const { return syncProgressIndicator_.get(); }
 
+    // The bar's height along the bottom of the card.
+    static constexpr double kToolbarHeight = 40;
+    // Whether the system emoji page is the common page: the face is
+    // installed and the page was made.
+    bool hasSystemPage() const;
+
 private:
+    // The window's views: the card, the pages with their views, the bar.
+    void layoutWindow();
     // What loading the window builds (texts, pages, grids, managers, monitor).
     void windowDidLoad();
+    void installMouseDownMonitor();
+    // The attached composer inserts the choice (a system or built-in emoji).
+    void addEmojiToComposer(const ns::Dict& emoji);
     void loadTexts();
     void loadBuiltInPage();
     void loadCustomPage();
@@ -271,4 +293,5 @@ private:
     bool isE2ESession_ = false;
     bool isCanCloseEmojiWhenClickOutside_ = true;
     bool isCanCloseEmojiWhenExitWnd_ = true;
+    bool destroying_ = false;
 };

@@ -3,7 +3,11 @@
 #include "adapters/KLMessengerAdapter.h"
 #include "adapters/KXPTAppInterfaceAdapter.h"
 #include "chats/KLChatEmojiWindowController.h"
+#include "chats/KLChatsMgr.h"
 #include "chats/KLCustomEmojiMgr.h"
+#include "chats/composer/KLChatsInputContainerViewCtrl.h"
+#include "chats/message_view/KLChatsSessionViewCtrl.h"
+#include "im_bridge/KLNewCommonAPI.h"
 
 #include "KCommonUI/KLPTBaseTextAttachmentCell.h"
 
@@ -38,4 +42,26 @@ bool KLGiphyMgr::downloadGiphy(const std::string& giphyId, const std::string& me
     const ns::Dict request{{"_giphy_id", ns::Value(giphyId)}, {"_url", ns::Value(url)}, {"_session_id", ns::Value(sessionId)}};
     std::string requestId;
     return messenger->downloadGIFFromGiphyByUrl(&request, &requestId, isBig);
+}
+
+void KLGiphyMgr::initDefaultHotEmojis() {}
+
+bool KLGiphyMgr::loadGiphyDataByString(const std::string& /*text*/, unsigned /*count*/)
+{
+    return false;
+}
+
+void KLGiphyMgr::sendGiphyInSession(const std::string& sessionId, const std::string& giphyId)
+{
+    if (sessionId.empty() || giphyId.empty())
+        return;
+    KLChatsMgr* chats = KLNewCommonAPI::chatMgr();
+    KLChatsSessionViewCtrl* session = chats ? chats->getSessionCtrlByID(sessionId) : nullptr;
+    if (KLChatsInputContainerViewCtrl* composer = session ? session->inputViewCtrl() : nullptr)
+        composer->sendGiphyMessageGiphyID(giphyId);
+}
+
+void KLGiphyMgr::cleanUp()
+{
+    gridView_ = nullptr;
 }

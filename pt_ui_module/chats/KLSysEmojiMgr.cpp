@@ -7,6 +7,7 @@
 #include "ns/NotificationCenter.h"
 #include "ns/String.h"
 #include "ns/UserDefaults.h"
+#include "ns/View.h"
 
 KLSysEmojiMgr::KLSysEmojiMgr() : emojiUnicodeData_(ns::make<KLEmojiUnicodeData>())
 {
@@ -47,3 +48,12 @@ bool KLSysEmojiMgr::isInEmojiFont(std::string_view text) const
     const ns::Ref<ns::Font> face = ns::Font::emojiFont(0);
     return face && ns::Font::glyphCountOfString(text) == 1 && face->hasGlyphsForString(ns::str::toUtf16(text));
 }
+
+ns::Ref<ns::View> KLSysEmojiMgr::getUnicodeEmojiView(ns::Rect frame)
+{
+    return ns::make<ns::View>(frame);
+}
+
+void KLSysEmojiMgr::reloadSysEmojiData() {}
+void KLSysEmojiMgr::resetEmojiView() {}
+void KLSysEmojiMgr::makeSearchFiledFirstResponder() {}

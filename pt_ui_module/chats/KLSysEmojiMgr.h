@@ -7,11 +7,15 @@
 // is one emoji that the system's colour emoji face draws. Held by the
 // emoji window controller; main thread only.
 
+#include "ns/Geometry.h"
 #include "ns/Object.h"
 
 #include <string_view>
 
 class KLEmojiUnicodeData;
+namespace ns {
+class View;
+}
 
 class KLSysEmojiMgr : public ns::Object {
 public:
@@ -30,6 +34,16 @@ public:
     // flag or a skin-toned emoji counts as one); NO for empty text and
     // while the face is not installed.
     bool isInEmojiFont(std::string_view text) const;
+
+    // --- The picker's system emoji page ---------------------------------------------------
+    // Least form: a plain view of that frame; the emoji view with its search, categories and grid comes later.
+    ns::Ref<ns::View> getUnicodeEmojiView(ns::Rect frame);
+    // Least form: the page has no emoji view to reload yet.
+    void reloadSysEmojiData();
+    // Least form: the page has no scroll position or search to reset yet.
+    void resetEmojiView();
+    // Least form: the page has no search field to focus yet.
+    void makeSearchFiledFirstResponder();
 
 private:
     // A tone was chosen: it becomes the stored one.

@@ -13,6 +13,7 @@
 #include "ns/Button.h"
 #include "ns/DraggingSession.h"
 #include "ns/Event.h"
+#include "ns/Font.h"
 #include "ns/Menu.h"
 #include "ns/MenuItem.h"
 #include "ns/NotificationCenter.h"
@@ -1127,6 +1128,27 @@ TEST_F(ScenarioRunnerTest, WaitForRunsTheLoopUntilTheCheckHoldsOrGivesUp)
               "wait-for gave up after 0.1 s: wait-for \"Test Panel\" name text Bob 0.1\n"
               "  expected: Bob\n"
               "  last seen: \"\"");
+}
+
+TEST_F(ScenarioRunnerTest, FontFaceStepsTakeAFaceOffTheMachineAndPutEveryOneBack)
+{
+    struct Reset {
+        ~Reset() { ns::Font::resetFacesForTesting(); }
+    } reset;
+    ASSERT_TRUE(ns::Font::emojiFontExists(16));
+    ASSERT_TRUE(step("font-face remove AppleColorEmoji"));
+    EXPECT_FALSE(ns::Font::emojiFontExists(16));
+    // Gone, it cannot go again; a display name is not a PostScript name.
+    EXPECT_FALSE(step("font-face remove AppleColorEmoji"));
+    EXPECT_EQ(error_, "no font face AppleColorEmoji is installed");
+    EXPECT_FALSE(step("font-face remove \"Helvetica Neue\""));
+    EXPECT_TRUE(ns::Font::isAvailable("Helvetica Neue"));
+    for (const char* line : {"font-face reset now", "font-face remove", "font-face add Menlo"}) {
+        EXPECT_FALSE(step(line)) << line;
+        EXPECT_EQ(error_, "font-face takes remove and a face's PostScript name, or reset") << line;
+    }
+    ASSERT_TRUE(step("font-face reset"));
+    EXPECT_TRUE(ns::Font::emojiFontExists(16));
 }
 
 TEST_F(ScenarioRunnerTest, HelpListsTheStepsAndAMisspeltTargetListsTheNearestFirst)
