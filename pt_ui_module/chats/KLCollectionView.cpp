@@ -15,7 +15,6 @@ bool KLAcceptFirstMouseImageView::acceptsFirstMouse(ns::Event* /*event*/) const
 KLGridViewItem::KLGridViewItem(ns::Rect frame)
     : ns::View(frame), imageView_(ns::make<KLAcceptFirstMouseImageView>(ns::Rect{0, 0, frame.size.width, frame.size.height}))
 {
-    addSubview(imageView_);
 }
 
 KLGridViewItem::~KLGridViewItem() = default;
@@ -74,6 +73,7 @@ KLCollectionViewItem::KLCollectionViewItem() : KLCollectionViewItem(ns::Rect{0, 
 
 KLCollectionViewItem::KLCollectionViewItem(ns::Rect bounds) : itemView_(ns::make<KLGridViewItem>(bounds))
 {
+    itemView_->addSubview(ns::protect(itemView_->imageView()));
     setView(itemView_);
 }
 

@@ -1,7 +1,10 @@
 #include "chats/KLSysEmojiMgr.h"
 
+#include "chats/KLChatEmojiWindowController.h"
+#include "chats/KLCustomEmojiMgr.h"
 #include "chats/KLEmojiUnicodeData.h"
 #include "chats/KLSkinTone.h"
+#include "chats/KLSysEmojCollectionView.h"
 
 #include "ns/Font.h"
 #include "ns/NotificationCenter.h"
@@ -57,3 +60,11 @@ ns::Ref<ns::View> KLSysEmojiMgr::getUnicodeEmojiView(ns::Rect frame)
 void KLSysEmojiMgr::reloadSysEmojiData() {}
 void KLSysEmojiMgr::resetEmojiView() {}
 void KLSysEmojiMgr::makeSearchFiledFirstResponder() {}
+
+void KLSysEmojiMgr::clickedItem(const std::string& entry)
+{
+    const std::optional<KLSysEmojiEntryFace> face = KLSysEmojiEntryFace::parse(entry, KLSkinTone::currentSkinTone());
+    KLCustomEmojiMgr* custom = face ? KLCustomEmojiMgr::sharedInstance() : nullptr;
+    if (KLChatEmojiWindowController* picker = custom ? custom->emojiWindowController() : nullptr)
+        picker->clickedUnicodeEmojiItem(face->emoji);
+}

@@ -10,6 +10,7 @@
 #include "ns/Geometry.h"
 #include "ns/Object.h"
 
+#include <string>
 #include <string_view>
 
 class KLEmojiUnicodeData;
@@ -44,6 +45,10 @@ public:
     void resetEmojiView();
     // Least form: the page has no search field to focus yet.
     void makeSearchFiledFirstResponder();
+    // The user chose this entry (a grid click or Space): its emoji of the
+    // current tone goes to the picker, the entry becomes the newest favourite.
+    // Least form: the emoji goes to the picker; the favourites are not kept yet.
+    void clickedItem(const std::string& entry);
 
 private:
     // A tone was chosen: it becomes the stored one.

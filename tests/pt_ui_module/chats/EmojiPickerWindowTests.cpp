@@ -282,6 +282,8 @@ TEST_F(EmojiPickerWindowTest, TheCommonPageIsTheSystemPageWithTheEmojiFaceAndThe
 
 TEST_F(EmojiPickerWindowTest, ItOpensOnThePageLastChosenAndTheBarsMenuCommandsActOnIt)
 {
+    // Animated images offered, so that their page may be the one it opens on.
+    fire("im-set", {"messenger", "giphy=1"});
     ns::Font::removeFaceForTesting(ns::Font::EmojiFontName);
     KLChatsInputContainerViewCtrl* composer = openPicker();
     ASSERT_TRUE(composer);
