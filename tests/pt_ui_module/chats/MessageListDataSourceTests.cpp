@@ -12,6 +12,7 @@
 #include "chats/message_view/KLChatSessionContentViewCtrl.h"
 #include "chats/message_view/KLPTMessagesOutlineView.h"
 #include "im_bridge/KLMessageAdapter.h"
+#include "main_window/widgets/KLIMOnlyImageButton.h"
 
 #include "KCommonUI/KLUtil.h"
 
