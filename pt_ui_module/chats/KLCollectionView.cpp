@@ -533,6 +533,26 @@ ns::Ref<ns::CollectionViewItem> KLCollectionView::newItemForRepresentedObject(co
     return item;
 }
 
+ns::View* KLCollectionView::hitTest(ns::Point pointInSuperview)
+{
+    ns::View* parent = superview();
+    // Anything but cells among the subviews: the platform's walk.
+    if (!parent || isHidden() || subviews().size() > gridItemCount())
+        return ns::CollectionView::hitTest(pointInSuperview);
+    if (!ns::pointInRect(pointInSuperview, frame()))
+        return nullptr;
+    const ns::Point local = convertPointFromView(pointInSuperview, parent);
+    if (const std::optional<ns::IndexPath> path = indexPathForItemAtPoint(local)) {
+        ns::CollectionViewItem* item = itemAtIndexPath(*path);
+        ns::View* cell = item && item->isViewLoaded() ? item->view() : nullptr;
+        if (cell && cell->superview() == this) {
+            if (ns::View* hit = cell->hitTest(local))
+                return hit;
+        }
+    }
+    return this;
+}
+
 bool KLCollectionView::becomeFirstResponder()
 {
     if (!ns::CollectionView::becomeFirstResponder())

@@ -183,6 +183,9 @@ public:
 
     // --- View -------------------------------------------------------------------------------
     ns::Ref<ns::CollectionViewItem> newItemForRepresentedObject(const ns::Value& object) override;
+    // The cell under the point from the grid's rows and columns (the cells
+    // are its only subviews and never overlap), not a walk over every cell.
+    ns::View* hitTest(ns::Point pointInSuperview) override;
     bool acceptsFirstResponder() const override { return true; }
     bool becomeFirstResponder() override;
     bool canBecomeKeyView() const override { return true; }

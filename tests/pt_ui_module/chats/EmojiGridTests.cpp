@@ -361,13 +361,20 @@ TEST_F(EmojiGridTest, TheItemAtAPointIsTheFirstWhoseFrameHoldsIt)
         EXPECT_EQ(got, c.index) << ns::toString(c.inGrid);
         EXPECT_EQ(got, scan(c.inGrid)) << ns::toString(c.inGrid);
     }
-    // A sweep on a fine lattice agrees with the scan everywhere.
+    // A sweep on a fine lattice agrees with the scan everywhere, and the
+    // view a click lands on with the platform's walk over every cell.
+    ns::ClipView* clip = grid->enclosingScrollView()->contentView();
     size_t checked = 0;
-    for (double y = -3; y < 190; y += 0.75)
-        for (double x = -3; x < 305; x += 0.75, ++checked)
+    for (double y = -3; y < 190; y += 0.75) {
+        for (double x = -3; x < 305; x += 0.75, ++checked) {
             ASSERT_EQ(grid->indexAtLocation(grid->convertPointToView(ns::Point(x, y), nullptr)), scan({x, y}))
                 << x << ", " << y;
+            const ns::Point inClip = grid->convertPointToView(ns::Point(x, y), clip);
+            ASSERT_EQ(grid->hitTest(inClip), grid->ns::CollectionView::hitTest(inClip)) << x << ", " << y;
+        }
+    }
     EXPECT_GT(checked, 90000u);
+    EXPECT_EQ(grid->hitTest(grid->convertPointToView(ns::Point(30, 30), clip)), grid->gridItemAtIndex(0)->imageView());
 }
 
 // --- Hover ----------------------------------------------------------------------------------
