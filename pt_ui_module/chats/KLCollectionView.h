@@ -55,8 +55,12 @@ public:
 // spinner of a loading animated image, the hover and selection highlight.
 class KLGridViewItem : public ns::View {
 public:
+    // Use create(): the picture and the spinner join the cell in init().
     explicit KLGridViewItem(ns::Rect frame);
     ~KLGridViewItem() override;
+    static ns::Ref<KLGridViewItem> create(ns::Rect frame);
+    // Adds the picture and, below it, the spinner.
+    void init();
 
     KLEmojiItemData* itemData() const { return itemData_.get(); }
     // Shows the data's picture and tool tip and follows the picker window
@@ -79,10 +83,23 @@ public:
     KLAcceptFirstMouseImageView* imageView() const { return imageView_.get(); }
     ns::ProgressIndicator* loadingSpin() const { return loadingSpin_.get(); }
 
+    // --- View -------------------------------------------------------------------------------
     bool isFlipped() const override { return true; }
+    // Lays the picture out inside the data's content insets.
+    void setFrame(ns::Rect frame) override;
+    // A loading cell: only its grey placeholder; else the hover or selection highlight.
+    void drawRect(ns::Rect dirtyRect) override;
+    // An always-animating picture starts as the cell goes into a window.
+    void viewWillMoveToWindow(ns::Window* newWindow) override;
     std::string className() const override { return "KLGridViewItem"; }
 
 private:
+    void layoutImageView();
+    // The picker window's will-close stops an always-animating picture,
+    // its did-become-key starts it; only a picker window already made.
+    void observePickerWindow();
+    bool isLoading() const;
+
     ns::Ref<KLAcceptFirstMouseImageView> imageView_;
     ns::Ref<ns::ProgressIndicator> loadingSpin_;
     ns::Ref<KLEmojiItemData> itemData_;
@@ -102,6 +119,8 @@ public:
     ~KLCollectionViewItem() override;
 
     KLGridViewItem* itemView() const { return itemView_.get(); }
+    // The cell is the item's view.
+    void loadView() override;
     // Stored; item data also goes to the cell.
     void setRepresentedObject(const ns::Value& object) override;
 
@@ -164,6 +183,9 @@ public:
 
     // --- View -------------------------------------------------------------------------------
     ns::Ref<ns::CollectionViewItem> newItemForRepresentedObject(const ns::Value& object) override;
+    // The cell under the point from the grid's rows and columns (the cells
+    // are its only subviews and never overlap), not a walk over every cell.
+    ns::View* hitTest(ns::Point pointInSuperview) override;
     bool acceptsFirstResponder() const override { return true; }
     bool becomeFirstResponder() override;
     bool canBecomeKeyView() const override { return true; }
@@ -179,6 +201,8 @@ public:
 private:
     // Reports a click on the item (by mouse or Space) when its data allows one.
     void reportClick(size_t index);
+    void setHovered(uint64_t index, bool hovered);
+    void removeArea();
 
     KLGridViewDelegate* gridDelegate_ = nullptr;
     ns::Ref<ns::Object> gridDelegateKeepAlive_;

@@ -4,6 +4,7 @@
 #include "chats/message_view/KLGiphyInfo.h"
 #include "main_window/widgets/KLGridViewItemProperty.h"
 
+#include "ns/Format.h"
 #include "ns/Image.h"
 
 KLEmojiItemData::KLEmojiItemData() = default;
@@ -59,8 +60,8 @@ std::string KLCustomEmojiItemData::stickerFiledId() const
 
 std::string KLCustomEmojiItemData::keyString() const
 {
-    // Least form: the date's standard description joins with the custom emoji.
-    return std::string(itemDate_ ? "date" : "(null)") + "-" + stickerFiledId();
+    const ns::Value date = itemDate_ ? ns::Value(itemDate_->description()) : ns::Value();
+    return ns::str::formatv("%@-%@", date, stickerFiledId());
 }
 
 bool KLCustomEmojiItemData::isEqualTo(const ns::Object* other) const

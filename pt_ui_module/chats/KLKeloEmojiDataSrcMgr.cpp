@@ -8,21 +8,27 @@
 
 #include "KCommonUI/KXBundleHelper.h"
 
-#include <cstdio>
+#include "ns/CollectionView.h"
+#include "ns/Format.h"
+#include "ns/Image.h"
+#include "ns/String.h"
 
 KLKeloEmojiDataSrcMgr::KLKeloEmojiDataSrcMgr()
 {
+    emojiArray_.reserve(KLNewCommonAPI::kBuiltInEmojiCount);
     for (uint32_t i = 0; i < KLNewCommonAPI::kBuiltInEmojiCount; ++i) {
         auto item = ns::make<KLCustomEmojiItemData>();
-        char fileId[16];
-        std::snprintf(fileId, sizeof fileId, "%4u", unsigned(i));
-        item->setStickerInfo(ns::make<KLStickerInfo>(fileId));
+        if (!item)
+            continue;
+        // The distinct file ids give the items distinct key strings (they have no date).
+        item->setStickerInfo(ns::make<KLStickerInfo>(ns::str::formatv("%4d", int(i))));
+        item->setHoverProperty(ns::protect(KLGridViewItemProperty::defaultProperty()));
         item->setItemImage(KXBundleHelper::getImageByName(KLNewCommonAPI::builtInEmojiImageName(i)));
         item->setTooltip(KLNewCommonAPI::builtInEmojiShortcode(i));
-        item->setContentInsetX(4);
-        item->setContentInsetY(0);
-        item->setItemInset(ns::Size{6, 10});
-        emojiArray_.push_back(item);
+        item->setContentInsetX(kContentInsetX);
+        item->setContentInsetY(kContentInsetY);
+        item->setItemInset(ns::Size{kItemInsetWidth, kItemInsetHeight});
+        emojiArray_.push_back(std::move(item));
     }
 }
 
@@ -31,17 +37,31 @@ KLKeloEmojiDataSrcMgr::~KLKeloEmojiDataSrcMgr()
     cleanUp();
 }
 
+void KLKeloEmojiDataSrcMgr::attach2GridView(ns::View* grid)
+{
+    gridView_ = ns::weakRef(grid);
+}
+
 void KLKeloEmojiDataSrcMgr::gridViewReloadAllItems()
 {
-    if (gridView_)
-        gridView_->reloadContent(&emojiArray_);
+    ns::Ref<ns::View> grid = gridView_.lock();
+    if (auto* emojiGrid = dynamic_cast<KLCollectionView*>(grid.get())) {
+        emojiGrid->reloadContent(&emojiArray_);
+        return;
+    }
+    if (auto* collection = dynamic_cast<ns::CollectionView*>(grid.get())) {
+        ns::Array content;
+        for (const auto& item : emojiArray_)
+            content.emplace_back(item);
+        collection->setContent(std::move(content));
+    }
 }
 
 KLCustomEmojiItemData* KLKeloEmojiDataSrcMgr::gridItemByKeyString(const std::string& keyString) const
 {
     for (const auto& item : emojiArray_) {
         auto* custom = dynamic_cast<KLCustomEmojiItemData*>(item.get());
-        if (custom && custom->keyString() == keyString)
+        if (custom && ns::str::caseInsensitiveCompare(custom->keyString(), keyString) == ns::OrderedSame)
             return custom;
     }
     return nullptr;
@@ -49,6 +69,6 @@ KLCustomEmojiItemData* KLKeloEmojiDataSrcMgr::gridItemByKeyString(const std::str
 
 void KLKeloEmojiDataSrcMgr::cleanUp()
 {
-    gridView_ = nullptr;
+    gridView_.reset();
     emojiArray_.clear();
 }

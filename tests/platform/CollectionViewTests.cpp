@@ -16,7 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <limits>
+#include <optional>
 #include <map>
 #include <random>
 #include <string>
@@ -705,6 +708,68 @@ TEST_F(CollectionViewTest, ContentGridMakesAnItemPerObjectInColumnsFromTheItemSi
     grid->setContent({});
     EXPECT_TRUE(grid->visibleItems().empty());
     EXPECT_TRUE(grid->selectionIndexes().empty());
+}
+
+} // namespace
+
+namespace {
+
+// The item under a point comes from the grid's row and column, and is the
+// one a scan of every frame finds, at edges, in gaps and outside, whatever
+// the margins, spacings, row limit and sections.
+TEST_F(CollectionViewTest, GridItemAtPointIsTheFirstFrameThatHoldsIt)
+{
+    struct Case {
+        const char* name;
+        ns::EdgeInsets margins;
+        double interitem, line;
+        size_t maxRows;
+        std::vector<size_t> counts;
+    };
+    const Case cases[] = {
+        {"tight", {}, 0, 0, 0, {23}},
+        {"margins and gaps", {7, 5, 3, 9}, 6, 4, 0, {17}},
+        {"a row limit", {2, 2, 2, 2}, 3, 3, 2, {40}},
+        {"sections run on", {0, 4, 0, 0}, 2, 5, 0, {3, 0, 8}},
+        {"overlapping rows", {}, 0, -5, 0, {9}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto grid = ns::make<ns::CollectionViewGridLayout>();
+        grid->setMinimumItemSize({40, 30});
+        grid->setMaximumItemSize({44, 30});
+        grid->setMargins(c.margins);
+        grid->setMinimumInteritemSpacing(c.interitem);
+        grid->setMinimumLineSpacing(c.line);
+        grid->setMaximumNumberOfRows(c.maxRows);
+        collection->setCollectionViewLayout(grid);
+        load(c.counts);
+        std::vector<std::pair<IndexPath, ns::Rect>> frames;
+        for (size_t s = 0; s < c.counts.size(); ++s)
+            for (size_t i = 0; i < c.counts[s]; ++i)
+                if (auto attributes = collection->layoutAttributesForItemAtIndexPath(IndexPath{s, i}))
+                    frames.emplace_back(IndexPath{s, i}, attributes->frame);
+        ASSERT_FALSE(frames.empty());
+        size_t hits = 0;
+        for (double y = -4; y < 260; y += 0.5) {
+            for (double x = -4; x < 310; x += 0.5) {
+                std::optional<IndexPath> scanned;
+                for (const auto& [path, frame] : frames)
+                    if (ns::pointInRect(ns::Point(x, y), frame)) {
+                        scanned = path;
+                        break;
+                    }
+                hits += scanned.has_value();
+                ASSERT_EQ(collection->indexPathForItemAtPoint(ns::Point(x, y)), scanned) << x << ", " << y;
+            }
+        }
+        EXPECT_GT(hits, 0u);
+    }
+    const double far[] = {1e300, -1e300, std::numeric_limits<double>::infinity(), std::nan("")};
+    for (double v : far) {
+        EXPECT_EQ(collection->indexPathForItemAtPoint(ns::Point(v, 10)), std::nullopt);
+        EXPECT_EQ(collection->indexPathForItemAtPoint(ns::Point(10, v)), std::nullopt);
+    }
 }
 
 } // namespace

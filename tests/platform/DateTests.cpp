@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -30,6 +31,29 @@ TEST(DateTest, ConvertsBetweenEpochsAndOrders)
     EXPECT_GT(ns::Date::distantFuture(), ns::Date(1e10));
     EXPECT_LT(ns::Date(1), ns::Date(2));
     EXPECT_EQ(ns::Date(), ns::Date::dateWithTimeIntervalSince1970(0));
+}
+
+TEST(DateTest, DescribesItselfInUtcToTheSecond)
+{
+    struct Case {
+        double seconds;
+        const char* text;
+    };
+    const Case cases[] = {
+        {1797764400, "2026-12-20 11:00:00 +0000"},
+        {1797764400.999, "2026-12-20 11:00:00 +0000"},  // rounded down
+        {0, "1970-01-01 00:00:00 +0000"},
+        {-0.5, "1969-12-31 23:59:59 +0000"},
+        {951782400, "2000-02-29 00:00:00 +0000"},  // a leap day
+        {978307199, "2000-12-31 23:59:59 +0000"},
+        {-62135596800, "0001-01-01 00:00:00 +0000"},
+        {253402300799, "9999-12-31 23:59:59 +0000"},
+        {1e300, "9999-12-31 23:59:59 +0000"},    // clamped
+        {-1e300, "0000-01-01 00:00:00 +0000"},
+        {std::nan(""), "1970-01-01 00:00:00 +0000"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ns::Date(c.seconds).description(), c.text) << c.seconds;
 }
 
 } // namespace

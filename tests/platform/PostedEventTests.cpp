@@ -66,4 +66,33 @@ TEST_F(PostedEventTest, PostedEventsArriveOnTheNextPassInOrderAndAtTheStartWhenA
     app().removeMonitor(monitor.get());
 }
 
+TEST_F(PostedEventTest, APostedEventKeepsItsRecordFields)
+{
+    Log log;
+    add(ns::make<ClickLog>(&log), ns::Rect(10, 10, 100, 40));
+    ns::Ref<ns::Event> press = ns::Event::mouseEvent(ns::EventType::LeftMouseDown, ns::Point(20, 20), window.get(), 0, 1);
+    EXPECT_EQ(press->eventNumber(), 0);
+    EXPECT_EQ(press->pressure(), 0);
+    press->setTimestamp(1.0);
+    press->setEventNumber(1);
+    press->setPressure(0.25f);
+    std::vector<ns::Ref<ns::Event>> seen;
+    auto monitor = app().addLocalMonitorForEvents(ns::EventMask::LeftMouseDown, [&](ns::Ref<ns::Event> event) {
+        seen.push_back(event);
+        return event;
+    });
+    app().postEvent(press);
+    runFor(0);
+    app().removeMonitor(monitor.get());
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0]->timestamp(), 1.0);
+    EXPECT_EQ(seen[0]->eventNumber(), 1);
+    EXPECT_EQ(seen[0]->pressure(), 0.25f);
+    EXPECT_EQ(log, Log{"down 1 at 10"});
+    // Copies made on the way keep them too.
+    ns::Ref<ns::Event> moved = press->copyWithLocation(ns::Point(1, 1), window.get());
+    EXPECT_EQ(moved->eventNumber(), 1);
+    EXPECT_EQ(moved->pressure(), 0.25f);
+}
+
 } // namespace

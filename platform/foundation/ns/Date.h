@@ -6,6 +6,7 @@
 // clock (ns::Clock), so it moves only with the virtual clock in tests.
 
 #include <compare>
+#include <string>
 
 namespace ns {
 
@@ -37,6 +38,11 @@ public:
     constexpr Date dateByAddingTimeInterval(double seconds) const { return Date(seconds_ + seconds); }
 
     constexpr auto operator<=>(const Date&) const = default;
+
+    // The standard description, in UTC to the whole second (rounded down):
+    // "2026-12-20 11:00:00 +0000". A date that is no number describes the
+    // reference of 1970; one beyond the years 0 to 9999 is clamped to them.
+    std::string description() const;
 
 private:
     double seconds_ = 0;

@@ -754,11 +754,7 @@ std::optional<IndexPath> CollectionView::indexPathForItem(const CollectionViewIt
 std::optional<IndexPath> CollectionView::indexPathForItemAtPoint(Point point)
 {
     ensureLayout();
-    for (const auto& attributes : layout_->layoutAttributesForElementsInRect(Rect(point, Size(1, 1)))) {
-        if (attributes.category == CollectionElementCategory::Item && pointInRect(point, attributes.frame))
-            return attributes.indexPath;
-    }
-    return std::nullopt;
+    return layout_->indexPathForItemAtPoint(point);
 }
 
 std::optional<CollectionViewLayoutAttributes> CollectionView::layoutAttributesForItemAtIndexPath(const IndexPath& path)

@@ -149,6 +149,32 @@ std::optional<CollectionViewLayoutAttributes> CollectionViewGridLayout::layoutAt
     return CollectionViewLayoutAttributes{path, CollectionElementCategory::Item, {}, frameAt(*flat)};
 }
 
+std::optional<IndexPath> CollectionViewGridLayout::indexPathForItemAtPoint(Point point) const
+{
+    if (shown_ == 0 || !std::isfinite(point.x) || !std::isfinite(point.y))
+        return std::nullopt;
+    const double step = tile_.height + lineSpacing_;
+    const double rowGuess = step > 0 ? std::floor((point.y - margins_.top) / step) : 0;
+    const double columnGuess = pitch_ > 0 ? std::floor((point.x - margins_.left) / pitch_) : 0;
+    const double rows = double((shown_ + columns_ - 1) / columns_);
+    if (rowGuess < -1 || rowGuess > rows || columnGuess < -1 || columnGuess > double(columns_))
+        return std::nullopt;  // far outside (and the loops below stay short)
+    // The guessed tile and its neighbours (rounding at an edge, tiles wider
+    // than their pitch), in index order so the first that holds it wins.
+    for (double row = rowGuess - 1; row <= rowGuess + 1; ++row) {
+        if (row < 0 || row >= rows)
+            continue;
+        for (double column = columnGuess - 1; column <= columnGuess + 1; ++column) {
+            if (column < 0 || column >= double(columns_))
+                continue;
+            const size_t flat = size_t(row) * columns_ + size_t(column);
+            if (flat < shown_ && pointInRect(point, frameAt(flat)))
+                return pathOf(flat);
+        }
+    }
+    return std::nullopt;
+}
+
 bool CollectionViewGridLayout::shouldInvalidateLayoutForBoundsChange(Rect newBounds) const
 {
     return newBounds.size.width != preparedFor().width;

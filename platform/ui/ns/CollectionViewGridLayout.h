@@ -44,6 +44,9 @@ public:
     Size collectionViewContentSize() const override { return content_; }
     std::vector<CollectionViewLayoutAttributes> layoutAttributesForElementsInRect(Rect rect) const override;
     std::optional<CollectionViewLayoutAttributes> layoutAttributesForItemAtIndexPath(const IndexPath& path) const override;
+    // From the row and column under the point: a constant number of frames
+    // is looked at, however many items there are.
+    std::optional<IndexPath> indexPathForItemAtPoint(Point point) const override;
     // Only a change of width calls for a new layout.
     bool shouldInvalidateLayoutForBoundsChange(Rect newBounds) const override;
 

@@ -18,6 +18,15 @@ void CollectionViewLayout::setCollectionView(CollectionView* view)
     invalidateLayout();
 }
 
+std::optional<IndexPath> CollectionViewLayout::indexPathForItemAtPoint(Point point) const
+{
+    for (const auto& attributes : layoutAttributesForElementsInRect(Rect(point, Size(1, 1)))) {
+        if (attributes.category == CollectionElementCategory::Item && pointInRect(point, attributes.frame))
+            return attributes.indexPath;
+    }
+    return std::nullopt;
+}
+
 bool CollectionViewLayout::shouldInvalidateLayoutForBoundsChange(Rect newBounds) const
 {
     return newBounds.size != preparedFor_;

@@ -56,6 +56,9 @@ public:
         (void)path;
         return std::nullopt;
     }
+    // The first item, in index-path order, whose frame holds the point (half
+    // open, as pointInRect); by default from the rect query around it.
+    virtual std::optional<IndexPath> indexPathForItemAtPoint(Point point) const;
     virtual std::optional<CollectionViewLayoutAttributes> layoutAttributesForSupplementaryViewOfKind(
         const std::string& kind, const IndexPath& path) const
     {

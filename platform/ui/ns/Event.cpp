@@ -211,6 +211,8 @@ Ref<Event> Event::clone() const
     e->charactersIgnoringModifiers_ = charactersIgnoringModifiers_;
     e->repeat_ = repeat_;
     e->timestamp_ = timestamp_;
+    e->eventNumber_ = eventNumber_;
+    e->pressure_ = pressure_;
     e->trackingArea_ = trackingArea_;
     e->source_ = source_;
     return e;

@@ -191,6 +191,10 @@ public:
     }
     bool isARepeat() const { return repeat_; }
     double timestamp() const { return timestamp_; }
+    // The window server's running number of the event (0 unless set), and
+    // a mouse event's pressure, 0 to 1 (0 unless set).
+    int64_t eventNumber() const { return eventNumber_; }
+    float pressure() const { return pressure_; }
     // The area of an entered/exited/moved/cursor-update event made by the
     // pointer tracking; null for other events.
     TrackingArea* trackingArea() const;
@@ -211,6 +215,8 @@ public:
     void setMomentumPhase(EventPhase phase) { momentumPhase_ = phase; }
     void setButtonNumber(int button) { button_ = button; }
     void setTimestamp(double seconds) { timestamp_ = seconds; }
+    void setEventNumber(int64_t number) { eventNumber_ = number; }
+    void setPressure(float pressure) { pressure_ = pressure; }
     void setSource(EventSource source) { source_ = source; }
 
     std::string description() const override;
@@ -245,6 +251,8 @@ private:
     std::string charactersIgnoringModifiers_;
     bool repeat_ = false;
     double timestamp_ = 0;
+    int64_t eventNumber_ = 0;
+    float pressure_ = 0;
     Weak<TrackingArea> trackingArea_;
     EventSource source_;
 };

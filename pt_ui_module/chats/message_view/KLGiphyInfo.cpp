@@ -24,11 +24,21 @@ std::string textValue(const ns::Dict& info, const char* key)
     return value.isString() ? value.stringValue() : std::string();
 }
 
+// A byte count as the record's unsigned number, exact over the whole
+// unsigned range; anything else (no number, none above 0) is 0.
+uint64_t byteCount(const ns::Dict& info, const char* key)
+{
+    const ns::Value& value = ns::valueFor(info, key);
+    if (!value.isNumber() || !(value.toDouble() > 0))
+        return 0;
+    return value.toUInt64();
+}
+
 } // namespace
 
 KLGiphyInfo::KLGiphyInfo(const ns::Dict& info)
     : gifID_(textValue(info, "_id")), url_(textValue(info, "_url")), localPath_(textValue(info, "_localPath")),
-      size_(uint64_t(sizeValue(info, "_pcSize")))
+      size_(byteCount(info, "_pcSize"))
 {
 }
 
