@@ -7,7 +7,9 @@
 #include "chats/KLCutomEmojiDataSrcMgr.h"
 #include "chats/composer/KLChatsInputContainerViewCtrl.h"
 
+#include "ns/Error.h"
 #include "ns/Image.h"
+#include "ns/ImageCodec.h"
 #include "ns/Perform.h"
 #include "ns/ProcessInfo.h"
 #include "ns/ProgressIndicator.h"
@@ -251,15 +253,22 @@ std::string KLChatEmojiWindowController::checkCustomEmojiFile(const std::string&
         return kTooLarge;
     if (!std::ifstream(path, std::ios::binary))
         return "cannot be read";
-    // Decoded in full: a picture that only starts well is no picture.
-    const ns::Ref<ns::Image> picture = ns::Image::fromFile(path);
-    if (!picture || !picture->frames())
-        return "is not a picture";
-    if (ns::ProcessInfo::processInfo().isOperatingSystemAtLeastVersion(kPictureSideCheckSince)) {
+    const bool checksSides = ns::ProcessInfo::processInfo().isOperatingSystemAtLeastVersion(kPictureSideCheckSince);
+    ns::Error refused;
+    const ns::Ref<ns::Image> picture = ns::Image::fromFile(path, &refused);
+    if (!picture) {
+        // Sides past what the codecs take are past 1500 points too.
+        const bool hugeSides = refused.code == int64_t(ns::ImageCodecErrorCode::TooLarge);
+        return checksSides && hugeSides ? kTooLarge : "is not a picture";
+    }
+    if (checksSides) {
         const ns::Size side = picture->size();
         if (side.width >= kCustomEmojiMaxSide || side.height >= kCustomEmojiMaxSide)
             return kTooLarge;
     }
+    // Decoded in full: a picture that only starts well is no picture.
+    if (!picture->frames())
+        return "is not a picture";
     return {};
 }
 

@@ -64,6 +64,17 @@ std::string pngOf(int width, int height)
     return ns::ImageCodec::encodePNG(ns::PixelBuffer(width, height, ns::Rgba{10, 20, 30, 255}));
 }
 
+// A PNG whose header declares sides past what the codecs decode.
+std::string pngDeclaring(uint32_t side)
+{
+    std::string png = pngOf(1, 1);
+    for (int i = 0; i < 4; ++i) {
+        png[size_t(16 + i)] = char((side >> (24 - 8 * i)) & 0xFF);
+        png[size_t(20 + i)] = char((side >> (24 - 8 * i)) & 0xFF);
+    }
+    return png;
+}
+
 class CustomEmojiPageTest : public NewCommonAPITest {
 protected:
     void SetUp() override
@@ -431,6 +442,7 @@ TEST_F(CustomEmojiPageTest, AChosenPictureIsCheckedForItsSizeAndOnNewerSystemsIt
         {"1500 high", folder_.write("high.png", pngOf(10, 1500)), {11, 0, 0}, false},
         {"1500 wide, older system", folder_ / "wide.png", {10, 14, 6}, true},
         {"1499 by 1499", folder_.write("fits.png", pngOf(1499, 1499)), {10, 15, 0}, true},
+        {"sides past the codecs'", folder_.write("huge.png", pngDeclaring(100000)), {10, 15, 0}, false},
     };
     show();
     for (const Case& c : cases) {
@@ -486,6 +498,10 @@ TEST_F(CustomEmojiPageTest, AFileThatIsNoPictureIsRefusedWithAnAlertOnEverySyste
             KLChatAlertWindowController::sharedAlert()->leaveButton()->performClick(nullptr);
         }
     }
+    // Sides past the codecs' on an older system, which does not look at
+    // sides: still no picture it can decode.
+    ns::ProcessInfo::processInfo().setOperatingSystemVersion({10, 14, 0});
+    EXPECT_EQ(Picker::checkCustomEmojiFile(folder_.write("huge.png", pngDeclaring(100000))), "is not a picture");
     EXPECT_EQ(Picker::checkCustomEmojiFile(folder_ / "missing.png"), "cannot be read");
     EXPECT_EQ(Picker::checkCustomEmojiFile(folder_.path()), "cannot be read");
 }
