@@ -18,6 +18,7 @@
 #include "chats/composer/KLChatsInputContainerViewCtrl.h"
 #include "chats/message_view/KLChatsSessionViewCtrl.h"
 #include "im_bridge/KLNewCommonAPI.h"
+#include "main_window/widgets/KLIMOnlyImageButton.h"
 
 #include "KCommonUI/KLAnotherChatButton.h"
 #include "KCommonUI/KLInvisiblePlainWindow.h"
