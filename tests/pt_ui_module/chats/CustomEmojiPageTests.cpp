@@ -174,6 +174,63 @@ protected:
     ns::OperatingSystemVersion version_;
 };
 
+// --- The grid's data ----------------------------------------------------------------------------
+
+TEST_F(CustomEmojiPageTest, AnEmojiIsAddedOnceFromAFileThatExistsAndAGifOfAnyCaseMoves)
+{
+    KLCutomEmojiDataSrcMgr* data = source();
+    const std::string still = folder_.write("still.png", pngOf(4, 4));
+    const std::string moving = folder_.write("moving.GIF", ns::ImageCodec::encodeGIF(ns::PixelBuffer(4, 4)));
+    auto first = ns::make<KLStickerInfo>("f1");
+    data->addCustomEmoji(still, nullptr, std::nullopt);
+    data->addCustomEmoji(folder_ / "gone.png", first.get(), std::nullopt);
+    data->addCustomEmoji("", first.get(), std::nullopt);
+    EXPECT_EQ(data->itemDataCount(), 0u);
+    const ns::Date before = ns::Date::now();
+    data->addCustomEmoji(still, first.get(), std::nullopt);
+    data->addCustomEmoji(moving, ns::make<KLStickerInfo>("f1").get(), std::nullopt);
+    ASSERT_EQ(data->itemDataCount(), 1u) << "one item per file id";
+    EXPECT_TRUE(data->isHasExisted(first.get()));
+    data->addCustomEmoji(moving, ns::make<KLStickerInfo>("f2").get(), ns::Date::dateWithTimeIntervalSince1970(10));
+    ASSERT_EQ(data->itemDataCount(), 2u);
+    auto item = [data](const std::string& id) -> KLCustomEmojiItemData* {
+        for (const auto& entry : data->emojiItemArray())
+            if (auto* custom = dynamic_cast<KLCustomEmojiItemData*>(entry.get()); custom && custom->stickerFiledId() == id)
+                return custom;
+        return nullptr;
+    };
+    KLCustomEmojiItemData* added = item("f1");
+    KLCustomEmojiItemData* gif = item("f2");
+    ASSERT_TRUE(added && gif);
+    EXPECT_FALSE(added->isGifImage());
+    EXPECT_TRUE(added->itemImage());
+    EXPECT_GE(*added->itemDate(), before) << "dated now without a date";
+    EXPECT_TRUE(gif->isGifImage());
+    EXPECT_EQ(*gif->itemDate(), ns::Date::dateWithTimeIntervalSince1970(10));
+    // Signing in again starts from an empty grid.
+    stickers_->onPrepareRegister();
+    EXPECT_EQ(data->itemDataCount(), 0u);
+    EXPECT_FALSE(stickers_->isUISinkEnabled());
+}
+
+TEST_F(CustomEmojiPageTest, TheGridShowsTheEmojiOldestFirst)
+{
+    show();
+    if (!pagesBuilt())
+        GTEST_SKIP() << "the picker's pages come with its window's load";
+    for (const auto& [id, seconds] : std::vector<std::pair<std::string, double>>{{"b", 20}, {"c", 30}, {"a", 10}})
+        source()->addCustomEmoji(folder_.write(id + ".png", pngOf(2, 2)), ns::make<KLStickerInfo>(id).get(),
+                                 ns::Date::dateWithTimeIntervalSince1970(seconds));
+    KLCollectionView* grid = picker()->customEmojiGridView();
+    EXPECT_EQ(grid->gridItemCount(), 0u) << "handed over in a later turn";
+    runFor(0.01);
+    ASSERT_EQ(grid->gridItemCount(), 3u);
+    std::string order;
+    for (size_t i = 0; i < 3; ++i)
+        order += dynamic_cast<KLCustomEmojiItemData*>(grid->itemDataAtIndex(i))->stickerFiledId();
+    EXPECT_EQ(order, "abc");
+}
+
 // --- Which page ---------------------------------------------------------------------------------
 
 TEST_F(CustomEmojiPageTest, TheCountsChooseTheGridTheSyncingPageOrTheEmptyPage)
