@@ -282,7 +282,8 @@ const std::vector<ScenarioRunner::Step>& ScenarioRunner::steps()
          "click the newest status item of the menu bar; the menu it opens stays open for the next steps"},
         {"choose", 1, 1, "choose ITEM", "choose an item of the open status menu, which closes it"},
         {"panel", 3, -1, "panel WINDOW folder PATH|select PATH...|name NAME",
-         "browse a shown open or save panel as its user: go to a folder, select files there, type a name"},
+         "browse a shown open or save panel as its user: go to a folder, select files there ($DATA/...: in the data "
+         "folder), type a name"},
         {"dismiss", 0, 0, "dismiss", "close the open status menu, choosing nothing"},
         {"click-menu", 2, 2, "click-menu WINDOW TARGET",
          "click a view that pops a menu up; the menu stays open for the next steps, up to choose or dismiss"},
@@ -862,7 +863,11 @@ bool ScenarioRunner::browsePanel(const std::vector<std::string>& words, std::str
         for (size_t i = 3; i < words.size(); ++i) {
             const std::string& path = words[i];
             std::error_code failure;
-            auto canonical = std::filesystem::canonical(resolvePath(path), failure);
+            // "$DATA/...": a file of the data folder (make-file makes them).
+            std::string given = path;
+            if (given.rfind("$DATA/", 0) == 0)
+                given = ns::FileManager::dataDirectory() + given.substr(5);
+            auto canonical = std::filesystem::canonical(resolvePath(given), failure);
             if (path.empty() || path.find('\0') != std::string::npos || failure) {
                 error = "no file or folder " + quoteScenarioWord(path) + " for the panel";
                 return false;

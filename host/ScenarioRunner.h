@@ -143,7 +143,8 @@
 //                               open panel; the panel moves there first),
 //   panel WINDOW name NAME      or type the save panel's file name; a
 //                               relative PATH is found beside the scenario
-//                               file; what the panel refuses fails the step
+//                               file, $DATA/... in the data folder; what
+//                               the panel refuses fails the step
 //
 // Checking what a user sees (a failing check prints what was expected, what
 // was found and the window's dump; see "Failures" below):

@@ -2,48 +2,38 @@
 
 #include "chats/KLChatAlertWindowController.h"
 #include "chats/KLChatEmojiWindowController.h"
-#include "main_window/KLPTMainWindowMgr.h"
+#include "chats/KLCutomEmojiDataSrcMgr.h"
+#include "chats/KLEmojiItemData.h"
+#include "chats/KLStickerInfo.h"
 
-#include "KCommonUI/KLHostActions.h"
+#include "KCommonUI/KXBundleHelper.h"
 #include "ns/Window.h"
-
-#include <charconv>
-#include <vector>
 
 namespace {
 
 constexpr uintmax_t kCustomEmojiBytesPerMB = uintmax_t{1024} * 1024;
-
-// The picker's size check on a file of the given size (a decimal number of
-// bytes), as its upload will run it.
-bool pickCustomEmojiForHost(const std::vector<std::string>& arguments, std::string& error)
-{
-    uintmax_t bytes = 0;
-    const std::string& word = arguments.empty() ? std::string() : arguments[0];
-    const auto parsed = std::from_chars(word.data(), word.data() + word.size(), bytes);
-    if (arguments.size() != 1 || word.empty() || parsed.ec != std::errc() || parsed.ptr != word.data() + word.size()) {
-        error = std::string(kHostActionCustomEmojiPick) + " takes the picked file's size in bytes";
-        return false;
-    }
-    if (KLCustomEmojiMgr::isFileSizeAllowed(bytes)) {
-        KLHostActions::shared()->report("within the limit");
-        return true;
-    }
-    KLPTMainWindowMgr* main = KLPTMainWindowMgr::sharedMgr();
-    ns::Window* window = main ? main->window() : nullptr;
-    if (!window) {
-        error = "no main window to show the alert on";
-        return false;
-    }
-    KLCustomEmojiMgr::sharedInstance()->showCustomEmojiFileSizeExceed4MAlert(window);
-    KLHostActions::shared()->report("over the limit");
-    return true;
-}
+constexpr const char* kFileUnusableTitle = "This file is not a picture that can be added as an emoji.";
 
 ns::Ref<KLCustomEmojiMgr>& sharedEmojiMgrRef()
 {
     static ns::Ref<KLCustomEmojiMgr> shared;
     return shared;
+}
+
+// The shared one-button alert of that kind as a sheet on the window.
+void showChatAlertSheet(ns::Window* window, uint64_t type, const std::string& title)
+{
+    if (!window)
+        return;
+    KLChatAlertWindowController* alert = KLChatAlertWindowController::sharedAlert();
+    alert->setDelegate(nullptr);
+    alert->setAlertType(type);
+    if (!title.empty()) {
+        alert->setTitle(title);
+        alert->updateUI();
+    }
+    if (ns::Window* sheet = alert->window())
+        window->beginSheet(ns::refOf(sheet), nullptr);
 }
 
 } // namespace
@@ -61,14 +51,16 @@ void KLCustomEmojiMgr::releaseShared()
     sharedEmojiMgrRef().reset();
 }
 
-KLCustomEmojiMgr::KLCustomEmojiMgr()
+void KLCustomEmojiMgr::replaceSharedForTesting(ns::Ref<KLCustomEmojiMgr> manager)
 {
-    KLHostActions::shared()->setAction(kHostActionCustomEmojiPick, pickCustomEmojiForHost);
+    sharedEmojiMgrRef() = std::move(manager);
 }
+
+KLCustomEmojiMgr::KLCustomEmojiMgr() : customEmojiDataSrcMgr_(ns::make<KLCutomEmojiDataSrcMgr>()) {}
 
 KLCustomEmojiMgr::~KLCustomEmojiMgr()
 {
-    KLHostActions::shared()->removeAction(kHostActionCustomEmojiPick);
+    customEmojiDataSrcMgr_->cleanUp();
 }
 
 std::string KLCustomEmojiMgr::fileSizeLimitText()
@@ -78,25 +70,28 @@ std::string KLCustomEmojiMgr::fileSizeLimitText()
 
 void KLCustomEmojiMgr::showCustomEmojiFileSizeExceed4MAlert(ns::Window* window)
 {
-    if (!window)
-        return;
-    KLChatAlertWindowController* alert = KLChatAlertWindowController::sharedAlert();
-    alert->setDelegate(nullptr);
-    alert->setAlertType(KLChatAlertWindowController::kTypeImageTooLarge);
-    alert->updateUI();
-    if (ns::Window* sheet = alert->window())
-        window->beginSheet(ns::refOf(sheet), nullptr);
+    showChatAlertSheet(window, KLChatAlertWindowController::kTypeImageTooLarge, {});
+}
+
+void KLCustomEmojiMgr::showCustomEmojiFileUnusableAlert(ns::Window* window)
+{
+    showChatAlertSheet(window, KLChatAlertWindowController::kTypeNotice,
+                       KXBundleHelper::localizedString(kFileUnusableTitle));
 }
 
 void KLCustomEmojiMgr::onPrepareRegister()
 {
     ++prepares_;
     registered_ = true;
+    isUISinkEnabled_ = false;
+    customEmojiDataSrcMgr_->removeAllItems();
 }
 
 void KLCustomEmojiMgr::onUnregistered()
 {
     registered_ = false;
+    isUISinkEnabled_ = false;
+    customEmojiDataSrcMgr_->removeAllItems();
 }
 
 KLChatEmojiWindowController* KLCustomEmojiMgr::emojiWindowController()
@@ -104,6 +99,47 @@ KLChatEmojiWindowController* KLCustomEmojiMgr::emojiWindowController()
     if (!emojiWindowController_)
         emojiWindowController_ = ns::make<KLChatEmojiWindowController>();
     return emojiWindowController_.get();
+}
+
+unsigned KLCustomEmojiMgr::expectCustomEmojiItemCount()
+{
+    return 0;
+}
+
+unsigned KLCustomEmojiMgr::requstDownloadItemCount()
+{
+    return 0;
+}
+
+void KLCustomEmojiMgr::checkNotDownloadedItems()
+{
+    isUISinkEnabled_ = true;
+}
+
+void KLCustomEmojiMgr::downloadStatusChanged()
+{
+    if (emojiWindowController_)
+        emojiWindowController_->updateSyncServerProgress(
+            expectCustomEmojiItemCount(), unsigned(customEmojiDataSrcMgr_->itemDataCount()), requstDownloadItemCount());
+}
+
+void KLCustomEmojiMgr::downloadFailedStatusChanged()
+{
+    if (emojiWindowController_)
+        emojiWindowController_->updateSyncServerProgressWhenDownloadFailed(
+            expectCustomEmojiItemCount(), unsigned(customEmojiDataSrcMgr_->itemDataCount()), requstDownloadItemCount());
+}
+
+bool KLCustomEmojiMgr::discardMultiEmoji(const std::vector<ns::Ref<KLEmojiItemData>>& items)
+{
+    lastDiscardCount_ = items.size();
+    return false;
+}
+
+void KLCustomEmojiMgr::sendEmoji(KLStickerInfo* info, const std::string& sessionId)
+{
+    if (info)
+        lastSentEmoji_ = {info->fileId(), sessionId};
 }
 
 void KLCustomEmojiMgr::makePrivateStickerByMsgWebFileID(const std::string& webFileId, const std::string& sessionId,
@@ -115,8 +151,11 @@ void KLCustomEmojiMgr::makePrivateStickerByMsgWebFileID(const std::string& webFi
     ++stickerRequests_;
 }
 
-void KLCustomEmojiMgr::uploadAndMakeEmoji(const std::string& imagePath, const std::string& /*sessionId*/)
+void KLCustomEmojiMgr::uploadAndMakeEmoji(const std::string& imagePath, const std::string& sessionId)
 {
-    if (!imagePath.empty())
-        lastEmojiUploadPath_ = imagePath;
+    if (imagePath.empty())
+        return;
+    lastEmojiUploadPath_ = imagePath;
+    lastEmojiUploadSession_ = sessionId;
+    ++emojiUploads_;
 }

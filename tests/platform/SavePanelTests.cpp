@@ -105,6 +105,34 @@ TEST_F(PanelTest, AnOpenPanelSelectsOnlyWhatItAllowsAndAnswersAsASheet)
     EXPECT_EQ(panel->URLs(), std::vector<std::string>{photo});
 }
 
+TEST_F(PanelTest, ASelectedAliasStandsForTheFileItLeadsToUnlessAliasesAreKept)
+{
+    testsupport::TempFolder folder;
+    std::filesystem::create_directory(folder / "real");
+    const std::string photo = folder.write("real/photo.png", "x");
+    const std::string notes = folder.write("real/notes.txt", "x");
+    const std::string toPhoto = folder / "holiday.png";
+    const std::string toNotes = folder / "notes.png";
+    std::filesystem::create_symlink(photo, toPhoto);
+    std::filesystem::create_symlink(notes, toNotes);
+    std::filesystem::create_symlink(folder / "gone.png", folder / "dangling.png");
+    auto panel = ns::OpenPanel::openPanel();
+    panel->setAllowedFileTypes({"png"});
+    ASSERT_TRUE(panel->resolvesAliases());
+    // Judged and named by the target; the browser still marks the alias.
+    ASSERT_TRUE(panel->selectPaths({toPhoto}));
+    EXPECT_EQ(panel->URLs(), std::vector<std::string>{std::filesystem::canonical(photo).string()});
+    EXPECT_EQ(panel->URL(), std::filesystem::canonical(photo).string());
+    EXPECT_EQ(panel->directory(), folder.path());
+    EXPECT_FALSE(panel->selectPaths({toNotes})) << "leads to a type not allowed";
+    EXPECT_FALSE(panel->selectPaths({folder / "dangling.png"}));
+    EXPECT_TRUE(panel->URLs().empty());
+    // Kept as aliases: the link itself, by its own name.
+    panel->setResolvesAliases(false);
+    ASSERT_TRUE(panel->selectPaths({toNotes}));
+    EXPECT_EQ(panel->URL(), toNotes);
+}
+
 TEST_F(PanelTest, TheHostsDefaultAnswerConfirmsOnlyAChoiceAndModelessPanelsAnswerLater)
 {
     ns::ModalResponder::Scope scope(ns::ModalResponder::answerDefault());

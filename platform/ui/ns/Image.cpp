@@ -262,6 +262,11 @@ Ref<Image> Image::withSize(Size size, bool flipped, DrawingHandler handler)
     return image;
 }
 
+std::vector<std::string> Image::imageTypes()
+{
+    return {"png", "jpg", "jpeg", "gif", "tif", "tiff"};
+}
+
 Ref<Image> Image::fromData(std::string_view bytes, Error* error)
 {
     // Refused before the decoder allocates anything for it.

@@ -69,6 +69,9 @@ public:
     // pixel, photos upright; null (error filled) for anything the codecs
     // refuse.
     static Ref<Image> fromData(std::string_view bytes, Error* error = nullptr);
+    // The file extensions of every picture format the codecs read (lower
+    // case, no dot), as an open panel's allowed types.
+    static std::vector<std::string> imageTypes();
     // An image showing these pixels (null for an empty buffer), or these
     // frames.
     static Ref<Image> withPixels(PixelBuffer pixels);

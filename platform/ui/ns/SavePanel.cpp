@@ -486,6 +486,7 @@ bool OpenPanel::selectPaths(const std::vector<std::string>& paths)
 {
     const std::vector<std::string> previous = selection_;
     bool ok = !paths.empty() && (allowsMultipleSelection_ || paths.size() == 1);
+    std::vector<std::string> resolved;
     for (const auto& path : paths) {
         bool isDirectory = false;
         // One folder's entries, as a browser shows them.
@@ -495,12 +496,23 @@ bool OpenPanel::selectPaths(const std::vector<std::string>& paths)
             ok = false;
             break;
         }
+        // An alias is judged by what it leads to (fileExists followed it already).
+        std::string target = path;
+        std::error_code linkError;
+        if (resolvesAliases_ && std::filesystem::is_symlink(path, linkError)) {
+            target = std::filesystem::canonical(path, linkError).string();
+            if (linkError) {
+                ok = false;
+                break;
+            }
+        }
+        resolved.push_back(target);
         if (isDirectory ? !canChooseDirectories_ : !canChooseFiles_) {
             ok = false;
             break;
         }
         if (!isDirectory && !allowedFileTypes().empty()) {
-            auto ext = extensionOf(path);
+            auto ext = extensionOf(target);
             if (std::none_of(allowedFileTypes().begin(), allowedFileTypes().end(),
                              [&ext](const std::string& t) { return lowercased(t) == ext; })) {
                 ok = false;
@@ -513,6 +525,9 @@ bool OpenPanel::selectPaths(const std::vector<std::string>& paths)
     if (ok) {
         setDirectory(panelParentFolder(paths.front()));
         selection_ = paths;
+        resolved_ = std::move(resolved);
+    } else {
+        resolved_.clear();
     }
     if (selection_ != previous)
         selectionDidChange();
@@ -529,7 +544,17 @@ bool OpenPanel::isSelected(const std::string& path) const
 void OpenPanel::directoryDidChange()
 {
     const size_t before = selection_.size();
-    std::erase_if(selection_, [this](const std::string& path) { return panelParentFolder(path) != directory(); });
+    std::vector<std::string> kept;
+    std::vector<std::string> keptResolved;
+    for (size_t i = 0; i < selection_.size(); ++i) {
+        if (panelParentFolder(selection_[i]) != directory())
+            continue;
+        kept.push_back(selection_[i]);
+        if (i < resolved_.size())
+            keptResolved.push_back(resolved_[i]);
+    }
+    selection_ = std::move(kept);
+    resolved_ = std::move(keptResolved);
     if (selection_.size() != before)
         selectionDidChange();
 }

@@ -167,14 +167,19 @@ public:
     void setCanChooseDirectories(bool on) { canChooseDirectories_ = on; }
     bool allowsMultipleSelection() const { return allowsMultipleSelection_; }
     void setAllowsMultipleSelection(bool on) { allowsMultipleSelection_ = on; }
+    // A selected alias (a symbolic link) stands for the file it leads to:
+    // its kind and type are the target's, and URLs() names the target. On
+    // unless turned off.
+    bool resolvesAliases() const { return resolvesAliases_; }
+    void setResolvesAliases(bool on) { resolvesAliases_ = on; }
 
     // What the user selects: false, selecting nothing, when a path is not
     // an existing absolute path of an allowed kind and type, or when more
     // than one is given without multiple selection.
     bool selectPaths(const std::vector<std::string>& paths);
-    const std::vector<std::string>& URLs() const { return selection_; }
+    const std::vector<std::string>& URLs() const { return resolvesAliases_ ? resolved_ : selection_; }
     // The first selected path.
-    std::string URL() const override { return selection_.empty() ? std::string() : selection_.front(); }
+    std::string URL() const override { return URLs().empty() ? std::string() : URLs().front(); }
 
 protected:
     bool hasChoice() const override { return !selection_.empty(); }
@@ -186,7 +191,10 @@ private:
     bool canChooseFiles_ = true;
     bool canChooseDirectories_ = false;
     bool allowsMultipleSelection_ = false;
+    bool resolvesAliases_ = true;
     std::vector<std::string> selection_;
+    // The selection with aliases resolved, path for path.
+    std::vector<std::string> resolved_;
 };
 
 } // namespace ns

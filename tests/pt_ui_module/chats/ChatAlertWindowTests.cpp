@@ -476,20 +476,6 @@ TEST_F(ChatAlertWindowTest, TheImageTooLargeAlertNamesTheLimitTheCustomEmojiChec
     EXPECT_TRUE(answers->answers.empty());
     emoji->showCustomEmojiFileSizeExceed4MAlert(nullptr);
     EXPECT_FALSE(sheet()->isVisible());
-
-    // The picker's check as the host drives it: over the limit the alert
-    // shows on the main window; at the limit nothing shows.
-    std::string error;
-    ns::Window* main = KLPTMainWindowMgr::sharedMgr()->window();
-    ASSERT_TRUE(main);
-    ASSERT_TRUE(KLHostActions::shared()->run(kHostActionCustomEmojiPick, {std::to_string(limit)}, error)) << error;
-    EXPECT_EQ(KLHostActions::shared()->lastReport(), std::vector<std::string>{"within the limit"});
-    EXPECT_EQ(main->attachedSheet(), nullptr);
-    ASSERT_TRUE(KLHostActions::shared()->run(kHostActionCustomEmojiPick, {std::to_string(limit + 1)}, error)) << error;
-    EXPECT_EQ(main->attachedSheet(), sheet());
-    EXPECT_EQ(alert()->alertType(), Alert::kTypeImageTooLarge);
-    for (const char* bad : {"", "-1", "8MB", "99999999999999999999999"})
-        EXPECT_FALSE(KLHostActions::shared()->run(kHostActionCustomEmojiPick, {bad}, error)) << bad;
 }
 
 } // namespace
