@@ -165,6 +165,8 @@ void KLChatEmojiToolbarView::makePageButton(int tag, double x, const char* image
     if (pressImage)
         button->setPressImage(emoji_bar::imageNamed(pressImage));
     button->setToolTip(emoji_bar::localized(toolTip));
+    // An image-only button is known to the screen reader by what its tool tip says.
+    button->setAccessibilityLabel(emoji_bar::localized(toolTip));
     targetButton(*button);
     addSubview(button);
 }

@@ -5,6 +5,7 @@
 #include "adapters/KXPTAppInterfaceAdapter.h"
 #include "chats/KLChatEmojiToolbarView.h"
 #include "chats/KLCustomEmojiMgr.h"
+#include "chats/KLCutomEmojiDataSrcMgr.h"
 #include "chats/KLEmojiItemData.h"
 #include "chats/KLGiphyMgr.h"
 #include "chats/KLKeloEmojiDataSrcMgr.h"
@@ -39,32 +40,6 @@ namespace {
 constexpr const char* kPickerBuiltInEmojiPrefix = "kl_";
 // Results asked of a search typed into the animated-image page.
 constexpr unsigned kPickerGiphySearchCount = 8;
-
-// The custom emoji manager's deleting and sending of saved emoji come with
-// that manager's own change; until both are in one build these compile to
-// nothing, so that neither change waits for the other.
-template <class Mgr>
-void discardCustomEmoji(Mgr* mgr, const std::vector<ns::Ref<KLEmojiItemData>>& items)
-{
-    if constexpr (requires(Mgr* m) { m->discardMultiEmoji(items); })
-        mgr->discardMultiEmoji(items);
-}
-
-template <class Mgr>
-void sendCustomEmoji(Mgr* mgr, KLStickerInfo* info, const std::string& sessionId)
-{
-    if constexpr (requires(Mgr* m) { m->sendEmoji(info, sessionId); })
-        mgr->sendEmoji(info, sessionId);
-}
-
-template <class Mgr>
-void detachCustomDataSource(Mgr* mgr)
-{
-    if constexpr (requires(Mgr* m) { m->customEmojiDataSrcMgr()->attach2GridView(nullptr); }) {
-        if (auto* source = mgr->customEmojiDataSrcMgr())
-            source->attach2GridView(nullptr);
-    }
-}
 
 ns::Ref<ns::TextField> makePickerLabel(ns::Rect frame)
 {
@@ -230,8 +205,9 @@ void KLChatEmojiWindowController::cleanUp()
     }
     if (auto grid = std::move(customEmojiGridView_)) {
         // Released with its manager, the picker leaves the source to it.
-        if (!destroying_)
-            detachCustomDataSource(customEmojiMgr());
+        KLCutomEmojiDataSrcMgr* source = destroying_ ? nullptr : customEmojiMgr()->customEmojiDataSrcMgr();
+        if (source)
+            source->attach2GridView(nullptr);
         grid->removeFromSuperview();
         if (customEmojiScrollView_)
             customEmojiScrollView_->setDocumentView(nullptr);
@@ -625,7 +601,7 @@ void KLChatEmojiWindowController::buttonClicked(int tag)
         if (items.empty())
             break;
         customEmojiGridView_->deSelectAllItems();
-        discardCustomEmoji(customEmojiMgr(), items);
+        customEmojiMgr()->discardMultiEmoji(items);
         toolbar_->updateEditMode(false);
         break;
     }
@@ -743,7 +719,7 @@ void KLChatEmojiWindowController::gridViewDidClickItem(KLCollectionView* grid, s
     const std::string sessionId = chatInputViewCtrl_ ? chatInputViewCtrl_->sessionID() : std::string();
     if (grid && grid == customEmojiGridView_.get()) {
         if (auto* custom = dynamic_cast<KLCustomEmojiItemData*>(itemData))
-            sendCustomEmoji(customEmojiMgr(), custom->stickerInfo(), sessionId);
+            customEmojiMgr()->sendEmoji(custom->stickerInfo(), sessionId);
     } else if (grid && grid == keloEmojiGridView_.get()) {
         KLCustomEmojiItemData* item = keloEmojiDataSrcMgr_ ? keloEmojiDataSrcMgr_->gridItemByKeyString(itemString) : nullptr;
         if (item)
