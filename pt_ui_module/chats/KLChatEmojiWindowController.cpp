@@ -189,6 +189,12 @@ KLChatEmojiWindowController::~KLChatEmojiWindowController()
     }
 }
 
+void KLChatEmojiWindowController::cleanUpAsOwnerGoes()
+{
+    destroying_ = true;
+    cleanUp();
+}
+
 void KLChatEmojiWindowController::cleanUp()
 {
     ns::cancelPerforms(this);

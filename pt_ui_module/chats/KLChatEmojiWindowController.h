@@ -136,6 +136,8 @@ public:
     ~KLChatEmojiWindowController() override;
     // Cancels what is pending, detaches everything and empties the window.
     void cleanUp();
+    // The same, as its owner goes: the owner's custom-emoji source is left to it.
+    void cleanUpAsOwnerGoes();
 
     // --- Window ---------------------------------------------------------------------------
     // The panel, loaded on first use (texts, pages, grids, managers, the

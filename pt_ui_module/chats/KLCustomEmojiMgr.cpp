@@ -60,6 +60,9 @@ KLCustomEmojiMgr::KLCustomEmojiMgr() : customEmojiDataSrcMgr_(ns::make<KLCutomEm
 
 KLCustomEmojiMgr::~KLCustomEmojiMgr()
 {
+    // A delayed call still aimed at the picker would keep it past this.
+    if (auto picker = std::move(emojiWindowController_))
+        picker->cleanUpAsOwnerGoes();
     customEmojiDataSrcMgr_->cleanUp();
 }
 

@@ -587,5 +587,20 @@ TEST_F(CustomEmojiPageTest, WhileThePanelShowsNeitherRuleClosesThePickerAndLeavi
     EXPECT_TRUE(picker()->isCanCloseEmojiWhenClickOutside());
 }
 
+TEST_F(CustomEmojiPageTest, TheManagerGoingWithinThreeSecondsOfAnUploadTakesThePickerWithIt)
+{
+    show();
+    upload(folder_.write("p.png", pngOf(16, 16)));
+    const ns::Weak<KLChatEmojiWindowController> weak = ns::weakRef(picker());
+    ASSERT_FALSE(picker()->isCanCloseEmojiWhenExitWnd());
+    // The re-arming of the exit rule is still pending.
+    KLCustomEmojiMgr::releaseShared();
+    stickers_.reset();
+    EXPECT_TRUE(weak.expired());
+    // A manager for the fixture's tear-down.
+    stickers_ = ns::make<StickerCounts>();
+    KLCustomEmojiMgr::replaceSharedForTesting(stickers_);
+}
+
 } // namespace
 } // namespace ptuitest
