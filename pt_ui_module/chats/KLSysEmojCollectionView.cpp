@@ -15,6 +15,7 @@
 #include "ns/FocusRingType.h"
 #include "ns/GraphicsContext.h"
 #include "ns/Image.h"
+#include "ns/String.h"
 #include "ns/Window.h"
 
 #include <cmath>
@@ -28,18 +29,6 @@ constexpr double kEmojiPointSize = 22;
 constexpr double kHoveredEmojiPointSize = 32;
 constexpr double kFallbackPointSize = 20;
 
-std::vector<std::string_view> split(std::string_view text, char separator)
-{
-    std::vector<std::string_view> parts;
-    size_t start = 0;
-    for (size_t at = text.find(separator); at != std::string_view::npos; at = text.find(separator, start)) {
-        parts.push_back(text.substr(start, at - start));
-        start = at + 1;
-    }
-    parts.push_back(text.substr(start));
-    return parts;
-}
-
 // The picker's system emoji manager; null while there is no picker.
 KLSysEmojiMgr* sysEmojiMgr()
 {
@@ -52,15 +41,15 @@ KLSysEmojiMgr* sysEmojiMgr()
 
 std::optional<KLSysEmojiEntryFace> KLSysEmojiEntryFace::parse(std::string_view entry, int skinTone)
 {
-    const std::vector<std::string_view> pieces = split(entry, ';');
+    const std::vector<std::string> pieces = ns::str::split(entry, ";");
     const int64_t chosen = pieces.size() == 6 ? skinTone : 0;
     if (chosen < 0 || size_t(chosen) >= pieces.size())
         return std::nullopt;
-    const std::vector<std::string_view> parts = split(pieces[size_t(chosen)], '=');
+    const std::vector<std::string> parts = ns::str::split(pieces[size_t(chosen)], "=");
     if (parts.size() != 2)
         return std::nullopt;
     // A toned variant still shows the default shortcode as its tip.
-    return KLSysEmojiEntryFace{std::string(parts.back()), std::string(split(pieces[0], '=').front())};
+    return KLSysEmojiEntryFace{parts.back(), ns::str::split(pieces[0], "=").front()};
 }
 
 // KLSysEmojiItemView --------------------------------------------------------------------------------
@@ -194,10 +183,8 @@ void KLSysEmojCollectionView::hoverItemViewByIndex(int64_t index, bool hovered)
 {
     if (index == kNotFound || index < 0 || size_t(index) >= content().size())
         return;
-    if (KLSysEmojiItemView* view = itemViewAtIndex(index)) {
+    if (KLSysEmojiItemView* view = itemViewAtIndex(index))
         view->setIsHovered(hovered);
-        view->setNeedsDisplay(true);
-    }
     if (hovered)
         hoverIndex_ = index;
 }
@@ -205,10 +192,8 @@ void KLSysEmojCollectionView::hoverItemViewByIndex(int64_t index, bool hovered)
 void KLSysEmojCollectionView::resetAllItemHoverStatus()
 {
     for (size_t i = 0; i < content().size(); ++i)
-        if (KLSysEmojiItemView* view = itemViewAtIndex(int64_t(i))) {
+        if (KLSysEmojiItemView* view = itemViewAtIndex(int64_t(i)))
             view->setIsHovered(false);
-            view->setNeedsDisplay(true);
-        }
 }
 
 void KLSysEmojCollectionView::mouseIsMoving()
