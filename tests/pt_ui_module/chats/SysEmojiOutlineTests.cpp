@@ -13,8 +13,11 @@
 #include "chats/composer/KLChatsInputTextView.h"
 
 #include "KCommonUI/KLAXHelper.h"
+#include "KCommonUI/KLExtensions.h"
 
 #include "ns/AttributedString.h"
+#include "ns/BezierPath.h"
+#include "ns/Color.h"
 #include "ns/Font.h"
 #include "ns/GraphicsContext.h"
 #include "ns/Image.h"
@@ -24,10 +27,13 @@
 
 #include "render/WindowPicture.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ptuitest {
