@@ -46,6 +46,12 @@ public:
     std::string className() const override { return "KLOutlineView"; }
 
 private:
+    // One move of the keyboard highlight (its row and index) for an arrow
+    // key, within a grid of count items in an outline of rows rows.
+    void moveKeyHighlight(unsigned short keyCode, int64_t count, int64_t rows);
+    void rebuildTrackingArea();
+    void dropTrackingArea();
+
     ns::Ref<ns::TrackingArea> area_;
     uint64_t hoveredLineNum_ = kNotFound;
     bool isNoFirstKeyOp_ = false;

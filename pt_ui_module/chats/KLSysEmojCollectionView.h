@@ -79,11 +79,16 @@ public:
     void mouseExisted();
     // The entry at an index of the content; nil outside it.
     std::optional<std::string> entryAtIndex(int64_t index) const;
+    // The system emoji manager is told of the entry at that index (the
+    // user chose it); nothing outside the content or without a picker.
+    void chooseEntryAtIndex(int64_t index);
 
     void mouseDown(ns::Event& event) override;
     ns::Ref<ns::CollectionViewItem> newItemForRepresentedObject(const ns::Value& object) override;
     std::string className() const override { return "KLSysEmojCollectionView"; }
 
 private:
+    KLSysEmojiItemView* itemViewAtIndex(int64_t index) const;
+
     int64_t hoverIndex_ = kNotFound;
 };
