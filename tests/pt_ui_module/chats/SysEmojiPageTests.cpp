@@ -175,8 +175,18 @@ TEST_F(SysEmojiPageTest, FavouritesKeepTheNewestFirstOnceAndAtMostSixteenWithOne
     const ns::Value saved = ns::UserDefaults::standardUserDefaults()->objectForKey(KLEmojiUnicodeData::kFavoritesDefaultsKey);
     ASSERT_EQ(saved.arrayValue().size(), 10u);
     EXPECT_EQ(saved.arrayValue()[0].stringValue(), ":g8:=y");
-    // Nil is ignored.
-    mgr_->addFavorite("");
+    // Without the group (a tree made while the list was empty), a choice
+    // brings it back at the top, open.
+    favorites().clear();
+    mgr_->outlineNodes()->removeChildAtIndex(0);
+    mgr_->reloadSysEmojiData();
+    ASSERT_EQ(outline()->numberOfRows(), 16);
+    mgr_->addFavorite(grinning);
+    ASSERT_EQ(outline()->numberOfRows(), 18);
+    auto* title = dynamic_cast<KLSysEmojiHeaderCellView*>(outline()->viewAtColumn(0, 0, true));
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->cellHeaderString(), "Frequently Used");
+    EXPECT_EQ(favorites(), std::vector<std::string>{grinning});
 }
 
 TEST_F(SysEmojiPageTest, TheSearchFieldFindsCaseSensitiveSubstringsInCategoryOrderAndEmptyReturnsToTheTop)
