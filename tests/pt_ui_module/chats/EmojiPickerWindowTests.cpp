@@ -7,8 +7,10 @@
 
 #include "chats/KLChatEmojiToolbarView.h"
 #include "chats/KLEmojiItemData.h"
+#include "chats/KLEmojiView.h"
 #include "chats/KLGiphyMgr.h"
 #include "chats/KLKeloEmojiDataSrcMgr.h"
+#include "chats/KLSysEmojiMgr.h"
 #include "chats/composer/KLChatsInputTextView.h"
 
 #include "KCommonUI/KXBundleHelper.h"
@@ -197,6 +199,11 @@ TEST_F(EmojiPickerWindowTest, EscapeClosesItAndOtherKeysLeaveItOpen)
     ASSERT_TRUE(composer);
     postKey(0, "a");
     EXPECT_TRUE(shownFor(composer));
+    // The system page's search field has the focus: a first Escape empties it.
+    ASSERT_EQ(picker()->window()->firstResponder(), picker()->sysEmojiMgr()->emojiView()->searchField()->currentEditor());
+    postKey(KLChatEmojiListWindow::kEscapeKeyCode, "\x1b");
+    EXPECT_TRUE(shownFor(composer));
+    EXPECT_EQ(picker()->sysEmojiMgr()->emojiView()->searchField()->stringValue(), "");
     postKey(KLChatEmojiListWindow::kEscapeKeyCode, "\x1b");
     EXPECT_FALSE(picker()->isWindowVisible());
     EXPECT_FALSE(picker()->chatViewController());
@@ -260,7 +267,7 @@ TEST_F(EmojiPickerWindowTest, TheCommonPageIsTheSystemPageWithTheEmojiFaceAndThe
         EXPECT_EQ(picker()->toolbar()->currentBtnTag(), KLChatEmojiToolbarView::kCommonEmojiTag);
         ns::View* page = picker()->tabView()->selectedTabViewItem()->view();
         ASSERT_TRUE(page);
-        EXPECT_TRUE(page->subviews().empty() != (c.common == KLChatEmojiWindowController::kBuiltInPage));
+        EXPECT_FALSE(page->subviews().empty());
         // The built-in page's grid: the 20 emoji, 52 × 60, five a row, nothing selectable.
         KLCollectionView* grid = picker()->keloEmojiGridView();
         ASSERT_TRUE(grid);
