@@ -320,6 +320,10 @@ void KLChatEmojiToolbarView::updateEditMode(bool editable)
     hide(kEditTag, editable || !isCustomEmojiBtnEnabled_);
     hide(kGiphyTag, editable || !isGiphyEmojiBtnEnabled_);
     hide(kCommonEmojiTag, editable);
+    // Offers changed during edit mode were only stored: pack for them now,
+    // or the saved button would keep the animated one's gap.
+    if (!editable)
+        updateBtnPostion();
     if (editable) {
         updateDeleteBtnText(0);
     } else {

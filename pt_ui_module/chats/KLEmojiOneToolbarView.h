@@ -6,6 +6,7 @@
 // the bar is one switch whose value is the category's name. Made and
 // cleaned up by the system emoji view; main thread only.
 
+#include "ns/Value.h"
 #include "ns/View.h"
 
 #include <string>
@@ -44,14 +45,44 @@ public:
     void updateSelectedBtnBackgroundColor(unsigned tag);
     void onBtnClicked(ns::Object* sender);
 
+    // A category button of the bar, not yet added: images set only when
+    // named, the tool tip (localised) only when given.
+    ns::Ref<KLEmojiBtn> getKLButton(ns::Rect frame, const std::string& normalIcon, const std::string& hoverIcon,
+                                    const std::string& pressedIcon, const std::string& toolTip, unsigned tag);
+    KLEmojiBtn* buttonWithTag(int tag) const;
+
     static const std::vector<std::string>& iconNameArray();
     static const std::vector<std::string>& hoverIconNameArray();
     static const std::vector<std::string>& tooltipArray();
 
+    // Space and Right move right, Left left; other keys go on.
+    void keyDown(ns::Event& event) override;
+    // With full keyboard access the bar, not its buttons, takes the focus.
+    bool acceptsFirstResponder() const override;
+    bool canBecomeKeyView() const override;
+    ns::Rect focusRingMaskBounds() const override;
+    void drawFocusRingMask() const override;
+
+    // One switch: never ignored, no children of its own to assistive
+    // technology, the category's name as value and its place as label.
+    bool isAccessibilityElement() const override { return true; }
+    std::string accessibilityRole() const override;
+    std::string accessibilitySubrole() const override;
+    std::string accessibilityRoleDescription() const override;
+    std::string accessibilityLabel() const override;
+    ns::Value accessibilityValue() const override;
+    std::vector<ns::Ref<ns::Object>> accessibilityChildren() const override;
+    bool accessibilityPerformPress() override;
+
+    void drawRect(ns::Rect dirtyRect) override;
     bool isFlipped() const override { return true; }
     std::string className() const override { return "KLEmojiOneToolbarView"; }
 
 private:
+    // Stores the chosen tag, refreshes the images and lets a screen reader
+    // hear the new value.
+    void selectTag(int tag);
+
     KLEmojiOneToolbarDelegate* actionDelegate_ = nullptr;
     int selectedTag_ = 0;
 };

@@ -277,6 +277,15 @@ TEST_F(EmojiToolbarTest, WhatShowsFollowsThePageTheModeAndWhatIsOffered)
     EXPECT_EQ(shown(), (Tags{"104", "105"}));
     bar->updateEditMode(false);
     EXPECT_EQ(shown(), (Tags{"100", "101", "103"}));
+    // Packed once edit mode ends: saved 37 after common, no gap where the
+    // animated button was.
+    EXPECT_EQ(button(101)->frame(), ns::Rect(52, 6, 36, 28));
+    // And back behind the animated one when it is offered again in edit mode.
+    bar->updateEditMode(true);
+    bar->setCustomEmojiBtnEnabled(true, true);
+    bar->updateEditMode(false);
+    EXPECT_EQ(button(102)->frame(), ns::Rect(52, 6, 36, 28));
+    EXPECT_EQ(button(101)->frame(), ns::Rect(89, 6, 36, 28));
 }
 
 TEST_F(EmojiToolbarTest, ThePageButtonsPackFromTheCommonOne)
