@@ -16,7 +16,7 @@ constexpr unsigned short kRightKey = 124;
 constexpr unsigned short kDownKey = 125;
 constexpr unsigned short kUpKey = 126;
 constexpr unsigned short kSpaceKey = 49;
-constexpr int64_t kColumns = 8;
+constexpr int64_t kLine = int64_t(KLSysEmojiCellView::kEmojiPerLine);
 // Scrolling to a highlighted item shows this much below it, so that the
 // next category's title and first line come into view (only rows in view
 // have grids to walk into).
@@ -109,27 +109,27 @@ void KLOutlineView::moveKeyHighlight(unsigned short keyCode, int64_t count, int6
         }
         break;
     case kDownKey:
-        if (keyEmojiIdx_ + kColumns < count) {
-            keyEmojiIdx_ += kColumns;
+        if (keyEmojiIdx_ + kLine < count) {
+            keyEmojiIdx_ += kLine;
         } else if (keyRowIdx_ + 2 < rows) {
             keyRowIdx_ += 2;
-            keyEmojiIdx_ %= kColumns;
+            keyEmojiIdx_ %= kLine;
         } else {
             keyRowIdx_ = 1;
             keyEmojiIdx_ = 0;
         }
         break;
     case kUpKey:
-        if (keyEmojiIdx_ > kColumns - 1) {
-            keyEmojiIdx_ -= kColumns;
+        if (keyEmojiIdx_ > kLine - 1) {
+            keyEmojiIdx_ -= kLine;
         } else {
-            const int64_t column = keyEmojiIdx_ % kColumns;
+            const int64_t column = keyEmojiIdx_ % kLine;
             keyRowIdx_ = rowAbove();
             // The lowest line of the grid above that has this column.
             const int64_t above = itemCount(emojiCountOnRow(keyRowIdx_));
-            const int64_t fullLines = above / kColumns;
-            keyEmojiIdx_ = column >= above % kColumns ? column + kColumns * (fullLines - 1)
-                                                      : column + kColumns * fullLines;
+            const int64_t fullLines = above / kLine;
+            keyEmojiIdx_ = column >= above % kLine ? column + kLine * (fullLines - 1)
+                                                      : column + kLine * fullLines;
         }
         break;
     default:
@@ -151,6 +151,11 @@ void KLOutlineView::resetKeyAccessibiltyProperty()
     isNoFirstKeyOp_ = false;
     keyRowIdx_ = 0;
     keyEmojiIdx_ = 0;
+}
+
+ns::Rect KLOutlineView::frameOfOutlineCellAtRow(long /*row*/) const
+{
+    return {};
 }
 
 bool KLOutlineView::becomeFirstResponder()

@@ -35,6 +35,9 @@ public:
     int64_t keyRowIdx() const { return keyRowIdx_; }
     int64_t keyEmojiIdx() const { return keyEmojiIdx_; }
 
+    // No disclosure triangles: the groups never collapse, and a triangle
+    // would sit over the title (the indentation is 0).
+    ns::Rect frameOfOutlineCellAtRow(long row) const override;
     bool becomeFirstResponder() override;
     void keyDown(ns::Event& event) override;
     void keyUp(ns::Event& event) override;

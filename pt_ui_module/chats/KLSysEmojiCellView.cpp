@@ -12,7 +12,6 @@
 namespace {
 
 constexpr double kTitlePointSize = 12;
-constexpr size_t kColumns = 8;
 
 } // namespace
 
@@ -60,7 +59,7 @@ void KLSysEmojiCellView::updateUI(const std::vector<std::string>* entries)
         const ns::Size side{KLSysEmojiCollectionViewItem::kSide, KLSysEmojiCollectionViewItem::kSide};
         cellView_->setMinItemSize(side);
         cellView_->setMaxItemSize(side);
-        cellView_->setMaxNumberOfColumns(kColumns);
+        cellView_->setMaxNumberOfColumns(kEmojiPerLine);
         cellView_->setSelectable(true);
     }
     cellView_->setContent({});

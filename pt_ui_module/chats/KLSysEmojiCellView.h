@@ -6,6 +6,7 @@
 
 #include "ns/TableCellView.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,8 @@ private:
 class KLSysEmojiCellView : public ns::TableCellView {
 public:
     static constexpr const char* kIdentifier = "id_emoji_content_cellView";
+    // The grid's emoji a line, each line 34 points high.
+    static constexpr size_t kEmojiPerLine = 8;
     explicit KLSysEmojiCellView(ns::Rect frame);
     ~KLSysEmojiCellView() override;
 

@@ -387,7 +387,7 @@ double KLSysEmojiMgr::heightOfRowByItem(ns::OutlineView* /*outline*/, ns::Object
         return kHeaderRowHeight;
     if (const KLSysEmojiEntryList* list = entryListOf(node)) {
         const size_t count = list->entries() ? list->entries()->size() : 0;
-        const size_t lines = (count + kEmojiPerLine - 1) / kEmojiPerLine;
+        const size_t lines = (count + KLSysEmojiCellView::kEmojiPerLine - 1) / KLSysEmojiCellView::kEmojiPerLine;
         return std::max(kEmojiLineHeight, kEmojiLineHeight * double(lines));
     }
     return kOtherRowHeight;

@@ -48,7 +48,6 @@ public:
     static constexpr double kHeaderRowHeight = 16;
     static constexpr double kOtherRowHeight = 20;
     static constexpr double kEmojiLineHeight = 34;
-    static constexpr size_t kEmojiPerLine = 8;
     static constexpr const char* kFrequentlyTitleKey = "LN_Emoji_Cagegory_Frequently_Label_23623";
     static constexpr const char* kSearchTitleKey = "LN_Emoji_Search_Result_Label_23623";
 

@@ -218,8 +218,10 @@ TEST_F(EmojiPickerWindowTest, AMouseDownOutsideThePickerItsChildrenAndTheButtonC
     auto child = ns::make<ns::Window>(ns::Rect{600, 400, 40, 40}, ns::WindowStyleMask::Borderless);
     picker()->window()->addChildWindow(child, ns::WindowOrderingMode::Above);
     child->orderFront();
-    // Within the picker, its child window and the emoji button: it stays.
-    postMouseDown(ns::EventType::LeftMouseDown, picker()->window(), kOnPicker);
+    // Within the picker (on its bar, between the buttons, where a click
+    // chooses nothing), its child window and the emoji button: it stays.
+    const ns::Rect card = picker()->window()->frame();
+    postMouseDown(ns::EventType::LeftMouseDown, picker()->window(), ns::Point{card.origin.x + 200, card.origin.y + 30});
     postMouseDown(ns::EventType::RightMouseDown, child.get(), ns::Point{610, 410});
     postMouseDown(ns::EventType::LeftMouseDown, composerWindow, kOnButton);
     EXPECT_TRUE(shownFor(composer));
