@@ -11,6 +11,7 @@
 #include "chats/KLCutomEmojiDataSrcMgr.h"
 #include "chats/KLStickerInfo.h"
 #include "chats/composer/KLChatsInputContainerViewCtrl.h"
+#include "chats/message_view/KLChatSessionContentViewCtrl.h"
 #include "chats/message_view/KLChatsSessionViewCtrl.h"
 #include "im_bridge/KLNewCommonAPI.h"
 #include "main_window/widgets/KLChatToolTipView.h"
@@ -129,10 +130,34 @@ TEST_F(CustomEmojiMgrTest, TheSinksSlotsReachTheManagerWithTheirStringsAndRecord
                                                      "downloaded req-2 5061", "reload"}));
     // The core's update lets the list show.
     EXPECT_TRUE(emoji_->isUISinkEnabled());
-    // The sent sticker's answer and its message need no list; a session no
-    // composer shows is no harm.
+    // The sent sticker's answer needs no list.
     sticker(5, {"0", "ann@x", "guid-1"});
-    sticker(8, {"nobody@x", "m1"});
+}
+
+TEST_F(CustomEmojiMgrTest, ASentStickersMessageJoinsTheSessionThePickerIsAttachedToAtOnce)
+{
+    fire("im-set", {"message", "ann@x", "s1", "type=0", "sender=me@x"});
+    KLChatSessionContentViewCtrl* list = composer_->sessionCtrl()->msgContentViewCtrl();
+    ASSERT_TRUE(list);
+    auto received = [list] {
+        std::vector<std::string> out;
+        for (const std::string& line : list->calls().lines())
+            if (line.rfind("receiveMessage", 0) == 0)
+                out.push_back(line);
+        return out;
+    };
+    // Before the picker was attached to a composer nothing is handed on.
+    sticker(8, {"ann@x", "s1"});
+    EXPECT_TRUE(received().empty());
+    composer_->emoji(composer_->emojiButton());
+    ns::RunLoop::main().runFor(0.05);
+    ASSERT_EQ(emoji_->emojiWindowController()->chatViewController(), composer_);
+    sticker(8, {"ann@x", "s1"});
+    ASSERT_EQ(received().size(), 1u);
+    EXPECT_NE(received()[0].find("s1"), std::string::npos);
+    // An unknown message is no harm.
+    sticker(8, {"ann@x", "nope"});
+    EXPECT_EQ(received().size(), 1u);
 }
 
 TEST_F(CustomEmojiMgrTest, ASavedEmojiGoesThroughTheCoreOrWhileItUploadsAsItsFile)
