@@ -706,6 +706,18 @@ bool readSticker(const Words& words, size_t first, kStickerInfo& info, std::stri
     return true;
 }
 
+// The sticker sink, with the result at resultAt and the record after it;
+// null (and the error) when either is missing.
+ns_kelo_messager::PrivateStickerUICallBack* stickerAnswer(SimCore& core, const Words& words, size_t resultAt,
+                                                          int32_t& result, kStickerInfo& info, std::string& error)
+{
+    auto* sink = core.messenger().stickerMgr().uiSink();
+    if (!withSink(sink, error) || !readInt32(words[resultAt], result, error) ||
+        !readSticker(words, resultAt + 1, info, error))
+        return nullptr;
+    return sink;
+}
+
 #define SIM_BARE_SERVICE_SLOT(name, accessor, type, n) \
     {name, n, "", 0, [](SimCore& core, const Words&, std::string& error) { \
          type* sink = core.messenger().accessor.uiSink(); \
@@ -749,30 +761,30 @@ const ServiceSlot kServiceSlots[] = {
     SIM_BARE_SERVICE_SLOT("common-app", commonAppService(), ns_kelo_messager::CommonAppUICallback, 4),
     {"sticker", 2, "REQUEST RESULT STATUS FILE-ID UPLOADING-PATH", 5,
      [](SimCore& core, const Words& w, std::string& error) {
-         auto* sink = core.messenger().stickerMgr().uiSink();
          int32_t result = 0;
          kStickerInfo info;
-         if (!withSink(sink, error) || !readInt32(w[1], result, error) || !readSticker(w, 2, info, error))
+         auto* sink = stickerAnswer(core, w, 1, result, info, error);
+         if (!sink)
              return false;
          sink->OnNewStickerUploaded(Rnx::CStringT<char>(textWord(w[0])), result, info);
          return true;
      }},
     {"sticker", 3, "RESULT STATUS FILE-ID UPLOADING-PATH", 4,
      [](SimCore& core, const Words& w, std::string& error) {
-         auto* sink = core.messenger().stickerMgr().uiSink();
          int32_t result = 0;
          kStickerInfo info;
-         if (!withSink(sink, error) || !readInt32(w[0], result, error) || !readSticker(w, 1, info, error))
+         auto* sink = stickerAnswer(core, w, 0, result, info, error);
+         if (!sink)
              return false;
          sink->OnMakePrivateSticker(result, 0, info);
          return true;
      }},
     {"sticker", 4, "RESULT STATUS FILE-ID UPLOADING-PATH", 4,
      [](SimCore& core, const Words& w, std::string& error) {
-         auto* sink = core.messenger().stickerMgr().uiSink();
          int32_t result = 0;
          kStickerInfo info;
-         if (!withSink(sink, error) || !readInt32(w[0], result, error) || !readSticker(w, 1, info, error))
+         auto* sink = stickerAnswer(core, w, 0, result, info, error);
+         if (!sink)
              return false;
          sink->OnDiscardPrivateSticker(result, info);
          return true;

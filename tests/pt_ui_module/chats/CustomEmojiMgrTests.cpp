@@ -2,7 +2,7 @@
 // core: the sticker sink's slots reaching it, sending a saved emoji (its
 // local file while it uploads, the core's send, a refusal's note) and the
 // tip that confirms an added emoji at the composer's emoji button.
-#include "pt_ui_module/im_bridge/NewCommonAPIFixture.h"
+#include "pt_ui_module/chats/EmojiPickerFixture.h"
 #include "pt_ui_module/chats/ComposerTextFixture.h"
 
 #include "chats/KLChatEmojiWindowController.h"
@@ -56,34 +56,25 @@ public:
     std::vector<std::string> log;
 };
 
-class CustomEmojiMgrTest : public NewCommonAPITest {
+class CustomEmojiMgrTest : public EmojiPickerTest {
 protected:
     void SetUp() override
     {
-        NewCommonAPITest::SetUp();
-        fire("im-set", {"messenger", "connected=1"});
-        fire("im-set", {"buddy", "ann@x", "name=Ann Lee"});
-        fire("im-set", {"session", "ann@x", "peer=ann@x"});
+        EmojiPickerTest::SetUp();
         emoji_ = ns::make<SinkLog>();
         KLCustomEmojiMgr::replaceSharedForTesting(emoji_);
-        KLChatsSessionViewCtrl* ctrl = KLNewCommonAPI::chatMgr()->openSessionCtrl("ann@x");
-        composer_ = ctrl ? ctrl->inputViewCtrl() : nullptr;
+        composer_ = open("ann@x");
         ASSERT_TRUE(composer_);
-        window_ = ns::make<KLInvisiblePlainWindow>(ns::Rect{100, 200, 480, 152});
-        composer_->view()->setFrame(ns::Rect{0, 0, 480, 152});
-        window_->contentView()->addSubview(ns::protect(composer_->view()));
-        window_->orderFront();
+        window_ = composer_->view()->window();
         core().recorder().clear();
     }
     void TearDown() override
     {
         emoji_->closeTipWindow();
-        emoji_->emojiWindowController()->close();
-        window_->orderOut();
+        KLChatToolTipWindowCtrl::resetForTesting();
+        EmojiPickerTest::TearDown();
         KLCustomEmojiMgr::releaseShared();
         emoji_.reset();
-        KLChatToolTipWindowCtrl::resetForTesting();
-        NewCommonAPITest::TearDown();
     }
     void sticker(int slot, std::vector<std::string> words)
     {
@@ -114,7 +105,7 @@ protected:
 
     ns::Ref<SinkLog> emoji_;
     KLChatsInputContainerViewCtrl* composer_ = nullptr;
-    ns::Ref<ns::Window> window_;
+    ns::Window* window_ = nullptr;
     testsupport::TempFolder folder_;
 };
 
@@ -149,7 +140,7 @@ TEST_F(CustomEmojiMgrTest, ASentStickersMessageJoinsTheSessionThePickerIsAttache
     // Before the picker was attached to a composer nothing is handed on.
     sticker(8, {"ann@x", "s1"});
     EXPECT_TRUE(received().empty());
-    composer_->emoji(composer_->emojiButton());
+    click(composer_);
     ns::RunLoop::main().runFor(0.05);
     ASSERT_EQ(emoji_->emojiWindowController()->chatViewController(), composer_);
     sticker(8, {"ann@x", "s1"});
@@ -224,7 +215,7 @@ TEST_F(CustomEmojiMgrTest, AnAddedEmojiIsConfirmedAtTheEmojiButtonByItsResult)
         emoji_->closeTipWindow();
         core().recorder().clear();
         core().setAnswer("IPrivateStickerMgr", 0, 5, ns::Value(int64_t{c.result}));
-        emoji_->makePrivateStickerByMsgWebFileID("w1", "ann@x", window_.get());
+        emoji_->makePrivateStickerByMsgWebFileID("w1", "ann@x", window_);
         ASSERT_EQ(madeFrom().size(), 1u);
         EXPECT_EQ(madeFrom()[0].toString(), "w1");
         EXPECT_EQ(tip(), c.tip);
@@ -242,24 +233,24 @@ TEST_F(CustomEmojiMgrTest, AnAddedEmojiIsConfirmedAtTheEmojiButtonByItsResult)
     // The tip stands at the top centre of the emoji button.
     emoji_->closeTipWindow();
     core().setAnswer("IPrivateStickerMgr", 0, 5, ns::Value(int64_t{1}));
-    emoji_->makePrivateStickerByMsgWebFileID("w1", "ann@x", window_.get());
+    emoji_->makePrivateStickerByMsgWebFileID("w1", "ann@x", window_);
     const ns::Rect button = composer_->emojiButtonFrame();
     ASSERT_NE(button, ns::Rect{});
     const ns::Rect bubble = KLChatToolTipWindowCtrl::sharedController()->window()->frame();
     EXPECT_NEAR(bubble.origin.x + bubble.size.width / 2, button.origin.x + button.size.width / 2, 1.0);
     EXPECT_NEAR(bubble.origin.y, button.origin.y + button.size.height + KLChatToolTipWindowCtrl::kGapAbovePoint, 1.0);
-    EXPECT_EQ(KLChatToolTipWindowCtrl::sharedController()->window()->parentWindow(), window_.get());
+    EXPECT_EQ(KLChatToolTipWindowCtrl::sharedController()->window()->parentWindow(), window_);
 }
 
 TEST_F(CustomEmojiMgrTest, OneTipAtATimeClosedByAClickOrAfterTwoSecondsAndNoneOverThePicker)
 {
     core().setAnswer("IPrivateStickerMgr", 0, 5, ns::Value(int64_t{1}));
-    emoji_->makePrivateStickerByMsgWebFileID("w1", "ann@x", window_.get());
+    emoji_->makePrivateStickerByMsgWebFileID("w1", "ann@x", window_);
     // The tip's click monitor is one of these.
     const size_t monitors = ns::Application::shared().monitorCount() - 1;
     ns::RunLoop::main().runFor(1.5);
     core().setAnswer("IPrivateStickerMgr", 0, 5, ns::Value(int64_t{2}));
-    emoji_->makePrivateStickerByMsgWebFileID("w2", "ann@x", window_.get());
+    emoji_->makePrivateStickerByMsgWebFileID("w2", "ann@x", window_);
     EXPECT_EQ(tip(), "This emoji already exists.") << "the second replaces the first";
     EXPECT_EQ(ns::Application::shared().monitorCount(), monitors + 1) << "one click monitor";
     ns::RunLoop::main().runFor(1.0);
@@ -269,21 +260,21 @@ TEST_F(CustomEmojiMgrTest, OneTipAtATimeClosedByAClickOrAfterTwoSecondsAndNoneOv
     EXPECT_EQ(ns::Application::shared().monitorCount(), monitors);
 
     // A click anywhere closes it and is passed on.
-    emoji_->makePrivateStickerByMsgWebFileID("w3", "ann@x", window_.get());
+    emoji_->makePrivateStickerByMsgWebFileID("w3", "ann@x", window_);
     ASSERT_EQ(tip(), "This emoji already exists.");
-    ns::Ref<ns::Event> click = ns::Event::mouseEvent(ns::EventType::RightMouseDown, {5, 5}, window_.get());
-    ns::Application::shared().sendEvent(*click);
+    ns::Ref<ns::Event> press = ns::Event::mouseEvent(ns::EventType::RightMouseDown, {5, 5}, window_);
+    ns::Application::shared().sendEvent(*press);
     EXPECT_EQ(tip(), "");
     EXPECT_EQ(ns::Application::shared().monitorCount(), monitors);
 
     // Never while the picker shows, nor without the composer's button.
-    composer_->emoji(composer_->emojiButton());
+    click(composer_);
     ns::RunLoop::main().runFor(0.05);
     ASSERT_TRUE(emoji_->emojiWindowController()->isWindowVisible());
-    emoji_->makePrivateStickerByMsgWebFileID("w4", "ann@x", window_.get());
+    emoji_->makePrivateStickerByMsgWebFileID("w4", "ann@x", window_);
     EXPECT_EQ(tip(), "");
     emoji_->emojiWindowController()->close();
-    emoji_->makePrivateStickerByMsgWebFileID("w5", "nobody@x", window_.get());
+    emoji_->makePrivateStickerByMsgWebFileID("w5", "nobody@x", window_);
     EXPECT_EQ(tip(), "");
     EXPECT_EQ(madeFrom().size(), 5u) << "the core makes the emoji either way";
 }
