@@ -7,10 +7,12 @@
 // withdrawn. Made on first use, released at module shutdown; main thread
 // only.
 //
-// Least form: the core's sticker list, its downloads, uploads, sends and
-// discards join with the custom emoji; the operations the picker calls
-// answer as with an empty list (each says what it lacks).
+// Adding and sending reach the core's private-sticker manager; adding is
+// confirmed by a tip at the session composer's emoji button. The
+// sticker list, its downloads and discards are least forms (each says
+// what it lacks).
 
+#include "ns/Geometry.h"
 #include "ns/Object.h"
 
 #include <cstddef>
@@ -19,8 +21,11 @@
 #include <vector>
 
 namespace ns {
+class EventMonitor;
 class Window;
 }
+class IPrivateStickerMgr;
+class KLChatsInputContainerViewCtrl;
 class KLChatEmojiWindowController;
 class KLCutomEmojiDataSrcMgr;
 class KLEmojiItemData;
@@ -87,36 +92,56 @@ public:
     // Least form: the core's discard is not reached; nothing is removed and it answers NO.
     virtual bool discardMultiEmoji(const std::vector<ns::Ref<KLEmojiItemData>>& items);
     size_t lastDiscardCount() const { return lastDiscardCount_; }
-    // Sends the custom emoji into the session.
-    // Least form: the core's send is not reached; the sticker's file id and the session are kept (lastSentEmoji).
-    virtual void sendEmoji(KLStickerInfo* info, const std::string& sessionId);
-    struct SentEmoji {
-        std::string fileId;
-        std::string sessionId;
-    };
-    const SentEmoji& lastSentEmoji() const { return lastSentEmoji_; }
+    // Sends the custom emoji into the session through its composer: one
+    // still uploading (status 1) as its local file in a file message, any
+    // other through the core; a refusal tells the composer. Nothing
+    // without a sticker or the session's composer.
+    void sendEmoji(KLStickerInfo* info, const std::string& sessionId);
     int prepareCount() const { return prepares_; }
 
-    // Starts saving a shared picture (its web file id, in that session) as
-    // one of the user's custom emoji, its dialogs anchored at the window.
-    // Least form: the sticker upload joins with the chat composer's emoji
-    // picker; the request is kept (lastStickerRequest) and goes no further.
+    // The core makes one of the user's emoji of a shared picture (its web
+    // file id); the tip shows at that session composer's emoji button over
+    // the window.
     void makePrivateStickerByMsgWebFileID(const std::string& webFileId, const std::string& sessionId,
                                           ns::Window* parentWindow);
-    struct StickerRequest {
-        std::string webFileId;
-        std::string sessionId;
-        ns::Window* parentWindow = nullptr;
-    };
-    const StickerRequest& lastStickerRequest() const { return lastStickerRequest_; }
-    // A picture file (a message's animated picture, or one the picker's
-    // Upload chose and checked) made one of the user's emoji.
-    // Least form: the core's upload is not reached; the picture's path and the session are kept (lastEmojiUploadPath).
-    virtual void uploadAndMakeEmoji(const std::string& imagePath, const std::string& sessionId);
-    const std::string& lastEmojiUploadPath() const { return lastEmojiUploadPath_; }
-    const std::string& lastEmojiUploadSession() const { return lastEmojiUploadSession_; }
-    int emojiUploadCount() const { return emojiUploads_; }
-    int stickerRequestCount() const { return stickerRequests_; }
+    // The same with the tip at that screen rectangle (none for the zero one).
+    void makePrivateStickerByMsgWebFileID(const std::string& webFileId, ns::Rect tipFrame, ns::Window* parentWindow);
+    // The core uploads a picture file (a message's animated picture, or one
+    // the picker's Upload chose and checked) and makes an emoji of it; the
+    // tip shows at the session composer's emoji button, and a new one is
+    // scrolled to in the grid.
+    void uploadAndMakeEmoji(const std::string& imagePath, const std::string& sessionId);
+
+    // --- The tip ("Added", "This emoji already exists.") -------------------------------
+    // Nothing while the picker shows or at the zero rectangle; otherwise the
+    // shared chat tooltip at the rectangle's top centre over the window,
+    // closed by the next mouse-down anywhere or after kTipSeconds.
+    static constexpr double kTipSeconds = 2.0;
+    void showAddEmojiTip(ns::Rect frame, ns::Window* parentWindow);
+    void showAlreadyExistedEmojiTip(ns::Rect frame, ns::Window* parentWindow);
+    void try2ShowAddEmojiTip(const std::string& sessionId);
+    void try2ShowAlreadyExistedEmojiTip(const std::string& sessionId);
+    void closeTipWindow();
+
+    // --- The sticker sink's calls (KLIMStickerUISink) -----------------------------------
+    // Least form: the new sticker is not added to the grid yet.
+    virtual void onNewStickerUploaded(const std::string& requestId, int32_t result, KLStickerInfo* info);
+    // Least form: the made sticker is not added to the grid yet.
+    virtual void onMakePrivateSticker(int32_t result, KLStickerInfo* info);
+    // Nothing: a discard's result is known from its answer.
+    void onDiscardPrivateSticker(int32_t result, KLStickerInfo* info);
+    // The sent sticker's confirmation, as for any sent message.
+    void onSendPrivateSticker(int32_t result, const std::string& sessionId, const std::string& messageGuid);
+    // The list may show; it is filled again (reloadAllEmoji).
+    void onPrivateStickersUpdated();
+    // Least form: no download is remembered, so none ends here.
+    virtual void onStickerDownloaded(const std::string& requestId, int32_t result);
+    // The sent sticker's message joins the session the picker is attached to at once.
+    void onSendStickerMsgAppended(const std::string& sessionId, const std::string& messageId);
+    // Fills the grid from the core's list while the list may show.
+    // Least form: the grid is not filled from the core's list yet.
+    virtual void reloadAllEmoji();
+    int stickerUpdates() const { return stickerUpdates_; }
 
 private:
     ns::Ref<KLChatEmojiWindowController> emojiWindowController_;
@@ -124,11 +149,16 @@ private:
     bool registered_ = false;
     bool isUISinkEnabled_ = false;
     int prepares_ = 0;
-    StickerRequest lastStickerRequest_;
-    int stickerRequests_ = 0;
-    std::string lastEmojiUploadPath_;
-    std::string lastEmojiUploadSession_;
-    int emojiUploads_ = 0;
     size_t lastDiscardCount_ = 0;
-    SentEmoji lastSentEmoji_;
+    int stickerUpdates_ = 0;
+    ns::Ref<ns::EventMonitor> tipMonitor_;
+
+    static IPrivateStickerMgr* stickerMgr();
+    static KLChatsInputContainerViewCtrl* composerOf(const std::string& sessionId);
+    // The tip for a make or upload result: 1 added, 2 or 4 exists already;
+    // others none. True for 1.
+    bool showResultTip(int32_t result, ns::Rect frame, ns::Window* parentWindow);
+    void showTip(const std::string& text, ns::Rect frame, ns::Window* parentWindow);
+    void schedule2CloseTipWindow();
+    void removeTipMonitor();
 };

@@ -695,6 +695,29 @@ bool withSink(Sink* sink, std::string& error)
     return sink != nullptr;
 }
 
+// A sticker record from three words from first on: status, file id,
+// uploading path ("-" empty).
+bool readSticker(const Words& words, size_t first, kStickerInfo& info, std::string& error)
+{
+    if (!readInt32(words[first], info._status, error))
+        return false;
+    info._file_id = Rnx::CStringT<char>(textWord(words[first + 1]));
+    info._uploading_path = Rnx::CStringT<char>(textWord(words[first + 2]));
+    return true;
+}
+
+// The sticker sink, with the result at resultAt and the record after it;
+// null (and the error) when either is missing.
+ns_kelo_messager::PrivateStickerUICallBack* stickerAnswer(SimCore& core, const Words& words, size_t resultAt,
+                                                          int32_t& result, kStickerInfo& info, std::string& error)
+{
+    auto* sink = core.messenger().stickerMgr().uiSink();
+    if (!withSink(sink, error) || !readInt32(words[resultAt], result, error) ||
+        !readSticker(words, resultAt + 1, info, error))
+        return nullptr;
+    return sink;
+}
+
 #define SIM_BARE_SERVICE_SLOT(name, accessor, type, n) \
     {name, n, "", 0, [](SimCore& core, const Words&, std::string& error) { \
          type* sink = core.messenger().accessor.uiSink(); \
@@ -736,13 +759,73 @@ const ServiceSlot kServiceSlots[] = {
     SIM_BARE_SERVICE_SLOT("common-app", commonAppService(), ns_kelo_messager::CommonAppUICallback, 1),
     SIM_BARE_SERVICE_SLOT("common-app", commonAppService(), ns_kelo_messager::CommonAppUICallback, 2),
     SIM_BARE_SERVICE_SLOT("common-app", commonAppService(), ns_kelo_messager::CommonAppUICallback, 4),
-    SIM_BARE_SERVICE_SLOT("sticker", stickerMgr(), ns_kelo_messager::PrivateStickerUICallBack, 2),
-    SIM_BARE_SERVICE_SLOT("sticker", stickerMgr(), ns_kelo_messager::PrivateStickerUICallBack, 3),
-    SIM_BARE_SERVICE_SLOT("sticker", stickerMgr(), ns_kelo_messager::PrivateStickerUICallBack, 4),
-    SIM_BARE_SERVICE_SLOT("sticker", stickerMgr(), ns_kelo_messager::PrivateStickerUICallBack, 5),
-    SIM_BARE_SERVICE_SLOT("sticker", stickerMgr(), ns_kelo_messager::PrivateStickerUICallBack, 6),
-    SIM_BARE_SERVICE_SLOT("sticker", stickerMgr(), ns_kelo_messager::PrivateStickerUICallBack, 7),
-    SIM_BARE_SERVICE_SLOT("sticker", stickerMgr(), ns_kelo_messager::PrivateStickerUICallBack, 8),
+    {"sticker", 2, "REQUEST RESULT STATUS FILE-ID UPLOADING-PATH", 5,
+     [](SimCore& core, const Words& w, std::string& error) {
+         int32_t result = 0;
+         kStickerInfo info;
+         auto* sink = stickerAnswer(core, w, 1, result, info, error);
+         if (!sink)
+             return false;
+         sink->OnNewStickerUploaded(Rnx::CStringT<char>(textWord(w[0])), result, info);
+         return true;
+     }},
+    {"sticker", 3, "RESULT STATUS FILE-ID UPLOADING-PATH", 4,
+     [](SimCore& core, const Words& w, std::string& error) {
+         int32_t result = 0;
+         kStickerInfo info;
+         auto* sink = stickerAnswer(core, w, 0, result, info, error);
+         if (!sink)
+             return false;
+         sink->OnMakePrivateSticker(result, 0, info);
+         return true;
+     }},
+    {"sticker", 4, "RESULT STATUS FILE-ID UPLOADING-PATH", 4,
+     [](SimCore& core, const Words& w, std::string& error) {
+         int32_t result = 0;
+         kStickerInfo info;
+         auto* sink = stickerAnswer(core, w, 0, result, info, error);
+         if (!sink)
+             return false;
+         sink->OnDiscardPrivateSticker(result, info);
+         return true;
+     }},
+    {"sticker", 5, "RESULT SESSION GUID", 3,
+     [](SimCore& core, const Words& w, std::string& error) {
+         auto* sink = core.messenger().stickerMgr().uiSink();
+         int32_t result = 0;
+         if (!withSink(sink, error) || !readInt32(w[0], result, error))
+             return false;
+         kStickerSentInfo sent;
+         sent._session_id = Rnx::CStringT<char>(textWord(w[1]));
+         sent._msg_guid = Rnx::CStringT<char>(textWord(w[2]));
+         sink->OnSendPrivateSticker(Rnx::CStringT<char>(), result, sent);
+         return true;
+     }},
+    {"sticker", 6, "", 0,
+     [](SimCore& core, const Words&, std::string& error) {
+         auto* sink = core.messenger().stickerMgr().uiSink();
+         if (!withSink(sink, error))
+             return false;
+         sink->OnPrivateStickersUpdated();
+         return true;
+     }},
+    {"sticker", 7, "REQUEST RESULT", 2,
+     [](SimCore& core, const Words& w, std::string& error) {
+         auto* sink = core.messenger().stickerMgr().uiSink();
+         int32_t result = 0;
+         if (!withSink(sink, error) || !readInt32(w[1], result, error))
+             return false;
+         sink->OnStickerDownloaded(Rnx::CStringT<char>(textWord(w[0])), result);
+         return true;
+     }},
+    {"sticker", 8, "SESSION MESSAGE", 2,
+     [](SimCore& core, const Words& w, std::string& error) {
+         auto* sink = core.messenger().stickerMgr().uiSink();
+         if (!withSink(sink, error))
+             return false;
+         sink->OnSendStickerMsgAppended(Rnx::CStringT<char>(textWord(w[0])), Rnx::CStringT<char>(textWord(w[1])));
+         return true;
+     }},
 };
 #undef SIM_BARE_SERVICE_SLOT
 

@@ -127,6 +127,65 @@ void SimPrivateStickerMgr::SetUISink(ns_kelo_messager::PrivateStickerUICallBack*
     sink_ = sink;
 }
 
+namespace {
+
+ns::Value stickerValue(const kStickerInfo& info)
+{
+    return ns::Value(ns::Array{ns::Value(int64_t{info._status}), ns::Value(std::string(info._file_id)),
+                               ns::Value(std::string(info._uploading_path))});
+}
+
+} // namespace
+
+int32_t SimPrivateStickerMgr::answer(int slot, int32_t fallback) const
+{
+    return int32_t(core_.answerFor(kInterface, 0, slot, ns::Value(int64_t{fallback})).toInt64());
+}
+
+int32_t SimPrivateStickerMgr::GetAllStickers(std::vector<kStickerInfo>& list)
+{
+    core_.recorder().recordNamed(kInterface, 0, 3, "GetAllStickers", {});
+    const int32_t result = answer(3, 1);
+    if (result == 1)
+        list = stickers;
+    return result;
+}
+
+int32_t SimPrivateStickerMgr::UploadAndMakeSticker(const Rnx::CStringT<char>& path, Rnx::CStringT<char>&)
+{
+    core_.recorder().recordNamed(kInterface, 0, 4, "UploadAndMakeSticker", {std::string(path)});
+    return answer(4, 1);
+}
+
+int32_t SimPrivateStickerMgr::MakePrivateSticker(const Rnx::CStringT<char>& webFileId)
+{
+    core_.recorder().recordNamed(kInterface, 0, 5, "MakePrivateSticker", {std::string(webFileId)});
+    return answer(5, 1);
+}
+
+int32_t SimPrivateStickerMgr::DiscardSticker(const kStickerInfo& info)
+{
+    core_.recorder().recordNamed(kInterface, 0, 6, "DiscardSticker", {stickerValue(info)});
+    return answer(6, 1);
+}
+
+int32_t SimPrivateStickerMgr::DownloadSticker(const kStickerInfo& info, const Rnx::CStringT<char>& path,
+                                              Rnx::CStringT<char>& requestId)
+{
+    core_.recorder().recordNamed(kInterface, 0, 7, "DownloadSticker", {stickerValue(info), std::string(path)});
+    const int32_t result = answer(7, 1);
+    if (result == 1)
+        requestId = Rnx::CStringT<char>("sticker-download-" + std::to_string(++downloads_));
+    return result;
+}
+
+int32_t SimPrivateStickerMgr::SendSticker(const kStickerInfo& info, const Rnx::CStringT<char>& sessionId,
+                                          Rnx::CStringT<char>&)
+{
+    core_.recorder().recordNamed(kInterface, 0, 9, "SendSticker", {stickerValue(info), std::string(sessionId)});
+    return answer(9, 1);
+}
+
 void SimPublicRoomSearch::SetSearchSink(ns_kelo_messager::IKeloPublicRoomSearchSink* sink)
 {
     core_.recorder().recordNamed(kInterface, 0, 0, "SetSearchSink", {sinkValue(sink, "IKeloPublicRoomSearchSink")});

@@ -152,16 +152,34 @@ private:
     std::vector<std::unique_ptr<SimMessageTemplate>> replaced_;
 };
 
+// Each call is recorded (a record as [status, file id, uploading path]).
+// The list (slot 3) answers 1 with the stickers a test or a scenario set;
+// uploads and makes answer 1 (made), discards 1, sends 1 and downloads 1
+// with a new request id, unless the answer table says otherwise. Their
+// callbacks come later, when a test or a scenario line calls them.
 class SimPrivateStickerMgr final : public IPrivateStickerMgr {
 public:
     static constexpr const char* kInterface = "IPrivateStickerMgr";
     explicit SimPrivateStickerMgr(SimCore& core) : core_(core) {}
     void SetUISink(ns_kelo_messager::PrivateStickerUICallBack* sink) override;
+    int32_t GetAllStickers(std::vector<kStickerInfo>& stickers) override;
+    int32_t UploadAndMakeSticker(const Rnx::CStringT<char>& path, Rnx::CStringT<char>& out) override;
+    int32_t MakePrivateSticker(const Rnx::CStringT<char>& webFileId) override;
+    int32_t DiscardSticker(const kStickerInfo& info) override;
+    int32_t DownloadSticker(const kStickerInfo& info, const Rnx::CStringT<char>& path,
+                            Rnx::CStringT<char>& requestId) override;
+    int32_t SendSticker(const kStickerInfo& info, const Rnx::CStringT<char>& sessionId,
+                        Rnx::CStringT<char>& out) override;
     ns_kelo_messager::PrivateStickerUICallBack* uiSink() const { return sink_; }
 
+    std::vector<kStickerInfo> stickers;
+
 private:
+    int32_t answer(int slot, int32_t fallback) const;
+
     SimCore& core_;
     ns_kelo_messager::PrivateStickerUICallBack* sink_ = nullptr;
+    uint64_t downloads_ = 0;
 };
 
 // The public-channel search: a search or a next page is accepted (true)

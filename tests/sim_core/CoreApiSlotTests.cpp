@@ -13,6 +13,7 @@
 #include "core/IKeloPublicRoomSearch.h"
 #include "core/IKeloPublicRoomSearchSink.h"
 #include "core/IPrivateStickerMgr.h"
+#include "core/PrivateStickerUICallBack.h"
 #include "core/ISIPCallAPI.h"
 #include "core/ISearchMgr.h"
 #include "core/LinkCrawler.h"
@@ -211,6 +212,19 @@ TEST(CoreApiSlotTest, MessengerContactsAndPresence)
         RNX_EXPECTED_SLOT(ns_kelo_messager::IMessageTemplateSubBody, GetMarkdownTexts, 9),
         RNX_EXPECTED_SLOT(ISearchMgr, RegisterUISink, 11),
         RNX_EXPECTED_SLOT(IPrivateStickerMgr, SetUISink, 2),
+        RNX_EXPECTED_SLOT(IPrivateStickerMgr, GetAllStickers, 3),
+        RNX_EXPECTED_SLOT(IPrivateStickerMgr, UploadAndMakeSticker, 4),
+        RNX_EXPECTED_SLOT(IPrivateStickerMgr, MakePrivateSticker, 5),
+        RNX_EXPECTED_SLOT(IPrivateStickerMgr, DiscardSticker, 6),
+        RNX_EXPECTED_SLOT(IPrivateStickerMgr, DownloadSticker, 7),
+        RNX_EXPECTED_SLOT(IPrivateStickerMgr, SendSticker, 9),
+        RNX_EXPECTED_SLOT(ns_kelo_messager::PrivateStickerUICallBack, OnNewStickerUploaded, 2),
+        RNX_EXPECTED_SLOT(ns_kelo_messager::PrivateStickerUICallBack, OnMakePrivateSticker, 3),
+        RNX_EXPECTED_SLOT(ns_kelo_messager::PrivateStickerUICallBack, OnDiscardPrivateSticker, 4),
+        RNX_EXPECTED_SLOT(ns_kelo_messager::PrivateStickerUICallBack, OnSendPrivateSticker, 5),
+        RNX_EXPECTED_SLOT(ns_kelo_messager::PrivateStickerUICallBack, OnPrivateStickersUpdated, 6),
+        RNX_EXPECTED_SLOT(ns_kelo_messager::PrivateStickerUICallBack, OnStickerDownloaded, 7),
+        RNX_EXPECTED_SLOT(ns_kelo_messager::PrivateStickerUICallBack, OnSendStickerMsgAppended, 8),
         RNX_EXPECTED_SLOT(IKeloPublicRoomSearch, SetSearchSink, 0),
         RNX_EXPECTED_SLOT(IKeloPublicRoomSearch, Search, 1),
         RNX_EXPECTED_SLOT(IKeloPublicRoomSearch, GetNextPage, 2),

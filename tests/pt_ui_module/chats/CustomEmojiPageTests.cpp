@@ -78,6 +78,13 @@ std::string pngDeclaring(uint32_t side)
 
 class CustomEmojiPageTest : public NewCommonAPITest {
 protected:
+    // The pictures the core was asked to upload and make emoji of.
+    int emojiUploadCount() { return int(calls("IPrivateStickerMgr", 0, 4)); }
+    std::string lastEmojiUploadPath()
+    {
+        const auto uploads = core().recorder().callsTo("IPrivateStickerMgr", 0, 4);
+        return uploads.empty() ? std::string() : uploads.back().arguments[0].toString();
+    }
     void SetUp() override
     {
         NewCommonAPITest::SetUp();
@@ -461,9 +468,8 @@ TEST_F(CustomEmojiPageTest, TheUploadPanelTakesOnePictureFileAsASheetOnTheCompos
     EXPECT_TRUE(panel_->resolvesAliases());
     EXPECT_EQ(panel_->allowedFileTypes(), ns::Image::imageTypes());
     // The alias's picture goes, by the file it leads to.
-    EXPECT_EQ(stickers_->emojiUploadCount(), 1);
-    EXPECT_EQ(stickers_->lastEmojiUploadPath(), std::filesystem::canonical(real).string());
-    EXPECT_EQ(stickers_->lastEmojiUploadSession(), "ann@x");
+    EXPECT_EQ(emojiUploadCount(), 1);
+    EXPECT_EQ(lastEmojiUploadPath(), std::filesystem::canonical(real).string());
     EXPECT_FALSE(alertSheet());
     // Back over its button and key again.
     EXPECT_TRUE(picker()->isWindowVisible());
@@ -471,7 +477,7 @@ TEST_F(CustomEmojiPageTest, TheUploadPanelTakesOnePictureFileAsASheetOnTheCompos
 
     // Cancelled: nothing goes.
     upload("");
-    EXPECT_EQ(stickers_->emojiUploadCount(), 1);
+    EXPECT_EQ(emojiUploadCount(), 1);
     // No composer attached: no panel.
     panel_.reset();
     picker()->close();
@@ -506,11 +512,11 @@ TEST_F(CustomEmojiPageTest, AChosenPictureIsCheckedForItsSizeAndOnNewerSystemsIt
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ns::ProcessInfo::processInfo().setOperatingSystemVersion(c.system);
-        const int before = stickers_->emojiUploadCount();
+        const int before = emojiUploadCount();
         upload(c.path);
-        EXPECT_EQ(stickers_->emojiUploadCount(), before + (c.uploads ? 1 : 0));
+        EXPECT_EQ(emojiUploadCount(), before + (c.uploads ? 1 : 0));
         if (c.uploads) {
-            EXPECT_EQ(stickers_->lastEmojiUploadPath(), c.path);
+            EXPECT_EQ(lastEmojiUploadPath(), c.path);
             EXPECT_FALSE(alertSheet());
         } else {
             ASSERT_TRUE(alertSheet());
@@ -549,7 +555,7 @@ TEST_F(CustomEmojiPageTest, AFileThatIsNoPictureIsRefusedWithAnAlertOnEverySyste
             EXPECT_FALSE(problem.empty());
             EXPECT_NE(problem, Picker::kTooLarge);
             upload(path);
-            EXPECT_EQ(stickers_->emojiUploadCount(), 0);
+            EXPECT_EQ(emojiUploadCount(), 0);
             ASSERT_TRUE(alertSheet());
             EXPECT_EQ(alertTitle(), "This file is not a picture that can be added as an emoji.");
             EXPECT_TRUE(KLChatAlertWindowController::sharedAlert()->cancelButton()->isHidden());

@@ -914,14 +914,11 @@ TEST_F(SessionInfoCellsTest, AFileRowHasThePanelsMetricsAndRemovesFromThisSessio
     EXPECT_TRUE(cell->isShareIndicatorShown());
 
     // "Add to Emoji" asks for a sticker of the file in the row's session.
-    KLCustomEmojiMgr* emoji = KLCustomEmojiMgr::sharedInstance();
-    ASSERT_TRUE(emoji);
-    const int before = emoji->stickerRequestCount();
+    core().recorder().clear();
     cell->addEmoji(nullptr);
-    EXPECT_EQ(emoji->stickerRequestCount(), before + 1);
-    EXPECT_EQ(emoji->lastStickerRequest().webFileId, "w2");
-    EXPECT_EQ(emoji->lastStickerRequest().sessionId, kGroupChat);
-    EXPECT_EQ(emoji->lastStickerRequest().parentWindow, window_.get());
+    const auto made = core().recorder().callsTo("IPrivateStickerMgr", 0, 5);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0].arguments[0].toString(), "w2");
 }
 
 TEST_F(SessionInfoCellsTest, AFileRowDrawsTheSelectionItsListGives)
