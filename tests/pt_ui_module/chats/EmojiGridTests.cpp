@@ -130,6 +130,9 @@ protected:
         grids_.clear();
         windows_.clear();
         KLAXHelper::setVoiceOverOn(false);
+        // A picker made here (its system emoji tables follow the skin tone)
+        // must not outlive the test.
+        KLCustomEmojiMgr::releaseShared();
         VirtualTimeTest::TearDown();
     }
 
