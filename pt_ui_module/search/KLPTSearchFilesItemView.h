@@ -112,7 +112,7 @@ public:
     // when the file is no longer shared there).
     virtual void deleteConfirmed();
     // "Add to Emoji": the picture becomes one of the user's stickers.
-    // Least form: the custom-emoji manager's sticker making is not built;
+    // Least form: the picture is not handed to the custom-emoji manager yet;
     // the request is counted.
     virtual void addEmoji(ns::Object* sender);
     int addEmojiCount() const { return addEmojiCount_; }

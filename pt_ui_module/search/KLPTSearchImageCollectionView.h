@@ -76,7 +76,7 @@ public:
     // After the view is loaded; subclasses set their thumbnail's look.
     virtual void customViewDidLoad() {}
     void deleteConfirmed();
-    // Least form: the custom-emoji manager's sticker making is not built;
+    // Least form: the picture is not handed to the custom-emoji manager yet;
     // the request is counted.
     virtual void addEmoji(ns::Object* sender);
     int addEmojiCount() const { return addEmojiCount_; }
