@@ -305,7 +305,7 @@ void KLCustomEmojiMgr::try2AddEmojiWhenStickerNotReady(KLStickerInfo* info, KLCh
 
 ns::Ref<KLChatFileItem> KLCustomEmojiMgr::fileItemByStickerInfo(const KLStickerInfo* info)
 {
-    FileContentMgr* files = info ? fileContentMgr() : nullptr;
+    FileContentMgr* files = info && !info->fileId().empty() ? fileContentMgr() : nullptr;
     if (!files)
         return nullptr;
     IKeloFileInterface* record = files->GetFileByWebFileID(Rnx::CStringT<char>(info->fileId()));
