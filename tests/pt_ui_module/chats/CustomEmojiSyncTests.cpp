@@ -15,6 +15,7 @@
 
 #include "ns/ImageCodec.h"
 #include "ns/PixelBuffer.h"
+#include "ns/ScrollView.h"
 #include "simcore/SimFileContentMgr.h"
 #include "simcore/SimMessengerServices.h"
 #include "support/TempFolder.h"
@@ -264,7 +265,7 @@ TEST_F(CustomEmojiSyncTest, TheDownloadAnswersEndTheRequestAndOnlyZeroShowsTheSt
     }
 }
 
-TEST_F(CustomEmojiSyncTest, AMadeOrUploadedStickerIsFetchedOnceAndTheGridScrollsToIt)
+TEST_F(CustomEmojiSyncTest, AMadeOrUploadedStickerIsShownOrFetchedOnce)
 {
     sticker(6, {});
     for (const char* id : {"m1", "u1", "u2"})
@@ -288,6 +289,23 @@ TEST_F(CustomEmojiSyncTest, AMadeOrUploadedStickerIsFetchedOnceAndTheGridScrolls
     sticker(2, {"req", "1", "0", "shown", "-"});
     EXPECT_EQ(source()->itemDataCount(), 1u);
     EXPECT_EQ(downloads().size(), 2u);
+
+    // With more emoji than the page shows, an upload scrolls the grid to its end.
+    for (int i = 0; i < 40; ++i)
+        downloaded("g" + std::to_string(i), i);
+    sticker(6, {});
+    runFor(0.01);
+    KLCollectionView* grid = picker()->customEmojiGridView();
+    ns::ScrollView* scroll = grid->enclosingScrollView();
+    ASSERT_TRUE(scroll);
+    ASSERT_GT(grid->frame().size.height, scroll->documentVisibleRect().size.height);
+    grid->scrollPoint({0, 0});
+    ASSERT_EQ(scroll->documentVisibleRect().origin.y, 0);
+    web("u2").downloaded = true;
+    web("u2").localPath = picture("u2.png");
+    sticker(2, {"req", "1", "0", "u2", "-"});
+    EXPECT_TRUE(item("u2"));
+    EXPECT_GT(scroll->documentVisibleRect().origin.y, 0);
 }
 
 TEST_F(CustomEmojiSyncTest, DeletingThreeOfWhichTheCoreRefusesOneRemovesTwoInOneReload)
