@@ -601,16 +601,9 @@ void KLChatEmojiWindowController::buttonClicked(int tag)
         if (giphySearchField_->stringValue().empty())
             giphyMgr()->initDefaultHotEmojis();
         break;
-    case KLChatEmojiToolbarView::kDeleteSelectedTag: {
-        std::vector<ns::Ref<KLEmojiItemData>> items =
-            customEmojiGridView_ ? customEmojiGridView_->selectedItems() : std::vector<ns::Ref<KLEmojiItemData>>{};
-        if (items.empty())
-            break;
-        customEmojiGridView_->deSelectAllItems();
-        customEmojiMgr()->discardMultiEmoji(items);
-        toolbar_->updateEditMode(false);
+    case KLChatEmojiToolbarView::kDeleteSelectedTag:
+        deleteSelectedCustomEmoji();
         break;
-    }
     case KLChatEmojiToolbarView::kUploadEmojiMenuTag:
         if (selectedPage() == kBuiltInPage)
             toolbar_->setBtnSelectedWithTag(KLChatEmojiToolbarView::kSavedEmojiTag);

@@ -192,6 +192,10 @@ public:
 
     // --- Saved emoji page ----------------------------------------------------------------------
     void customEmojiViewScrollBottom();
+    // "Delete Selected": the grid's chosen emoji are discarded. Edit mode
+    // ends when every one went; when the core kept some, it stays, so that
+    // those still shown can be chosen again.
+    void deleteSelectedCustomEmoji();
     // Chooses syncing, empty or grid from the counts.
     void updateCustomEmojiTabViews();
     void updateCustomEmojiUI(int state);

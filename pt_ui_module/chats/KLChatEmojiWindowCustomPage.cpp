@@ -5,6 +5,7 @@
 #include "chats/KLChatEmojiToolbarView.h"
 #include "chats/KLCustomEmojiMgr.h"
 #include "chats/KLCutomEmojiDataSrcMgr.h"
+#include "chats/KLEmojiItemData.h"
 #include "chats/composer/KLChatsInputContainerViewCtrl.h"
 
 #include "ns/Error.h"
@@ -74,6 +75,19 @@ void KLChatEmojiWindowController::customEmojiViewScrollBottom()
 {
     if (customEmojiGridView_)
         customEmojiGridView_->scrollToEnd();
+}
+
+void KLChatEmojiWindowController::deleteSelectedCustomEmoji()
+{
+    const std::vector<ns::Ref<KLEmojiItemData>> items =
+        customEmojiGridView_ ? customEmojiGridView_->selectedItems() : std::vector<ns::Ref<KLEmojiItemData>>{};
+    if (items.empty())
+        return;
+    auto protect = ns::protect(this);
+    customEmojiGridView_->deSelectAllItems();
+    const bool allDiscarded = customEmojiMgr()->discardMultiEmoji(items);
+    if (allDiscarded && toolbar_)
+        toolbar_->updateEditMode(false);
 }
 
 // --- Which page -------------------------------------------------------------------------------

@@ -7,10 +7,12 @@
 // withdrawn. Made on first use, released at module shutdown; main thread
 // only.
 //
-// Adding and sending reach the core's private-sticker manager; adding is
-// confirmed by a tip at the session composer's emoji button. The
-// sticker list, its downloads and discards are least forms (each says
-// what it lacks).
+// The grid is filled from the core's private-sticker manager: a sticker
+// whose file is downloaded shows at once, one being downloaded is left to
+// its download, any other is downloaded into the user's private sticker
+// folder (its picture meanwhile, when there is one). Adding and sending
+// reach the same manager; adding is confirmed by a tip at the session
+// composer's emoji button, deleting discards the stickers there.
 
 #include "ns/Geometry.h"
 #include "ns/Object.h"
@@ -18,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace ns {
@@ -25,6 +28,7 @@ class EventMonitor;
 class Window;
 }
 class IPrivateStickerMgr;
+class KLChatFileItem;
 class KLChatsInputContainerViewCtrl;
 class KLChatEmojiWindowController;
 class KLCutomEmojiDataSrcMgr;
@@ -38,14 +42,15 @@ public:
     // names a limit other than the one enforced.
     static constexpr uintmax_t kCustomEmojiMaxFileBytes = uintmax_t{8} * 1024 * 1024;
 
+    // The manager, made on first use.
     static KLCustomEmojiMgr* sharedInstance();
     static void releaseShared();
-    // Makes that manager the shared one (a test's, whose least forms it
-    // answers itself); the one before is released.
-    static void replaceSharedForTesting(ns::Ref<KLCustomEmojiMgr> manager);
 
     KLCustomEmojiMgr();
     ~KLCustomEmojiMgr() override;
+    // Drops delayed calls aimed at it, the grid data, the picker (closed
+    // first), the download requests and the tip's click monitor.
+    void cleanUp();
 
     // True when a picture file of that many bytes may become a custom emoji.
     static bool isFileSizeAllowed(uintmax_t bytes) { return bytes <= kCustomEmojiMaxFileBytes; }
@@ -72,26 +77,50 @@ public:
     // The data of the picker's saved-emoji grid.
     KLCutomEmojiDataSrcMgr* customEmojiDataSrcMgr() const { return customEmojiDataSrcMgr_.get(); }
 
-    // --- The saved-emoji list, as the picker's pages read it -------------------------------
-    // How many stickers the core holds, read afresh on every call.
-    // Least form: the core's sticker list is not read; answers 0.
-    virtual unsigned expectCustomEmojiItemCount();
+    // --- The saved-emoji list ---------------------------------------------------------------
+    // How many stickers the core holds, read afresh on every call (0 when
+    // the list cannot be read).
+    unsigned expectCustomEmojiItemCount();
     // Sticker downloads in progress.
-    // Least form: no sticker download starts yet; answers 0.
-    virtual unsigned requstDownloadItemCount();
-    // Asks for the stickers the grid lacks (the picker holds fewer than expected).
-    // Least form: only lets the list show; the missing stickers are not asked for.
-    virtual void checkNotDownloadedItems();
+    unsigned requstDownloadItemCount() const { return unsigned(reqestCustomEmojiDownloadDict_.size()); }
+    // Fills the grid afresh from the core's list, in one reload, while the
+    // list may show.
+    void reloadAllEmoji();
+    // Asks for the stickers the grid lacks (the picker holds other than
+    // expected); the first call lets the list show and fills it.
+    void checkNotDownloadedItems();
+    // One sticker of the core's list: shown when its file is downloaded,
+    // left to its download while one runs, else downloaded (its picture
+    // meanwhile, when there is one). Nothing while the core deletes its file.
+    void try2RequestDownload(KLStickerInfo* info);
     // The sync progress (expected, present, pending) goes to the picker's
-    // syncing page, as it is or as a failed download.
+    // syncing page, as it is or as a failed download. Reported once a turn
+    // of the main loop with the numbers then, however many changes the
+    // turn made.
     void downloadStatusChanged();
     void downloadFailedStatusChanged();
 
+    // The sticker's file record as the core's file manager has it; nil for
+    // nil, an unknown file or without the core. The core's object is given
+    // back before this returns.
+    static ns::Ref<KLChatFileItem> fileItemByStickerInfo(const KLStickerInfo* info);
+    // A new path in the user's private sticker folder for a downloaded
+    // sticker: "<GUID>.jpg" for type 1, ".gif" for 5, else ".png". Empty
+    // when the folder cannot be made or is not the user's alone.
+    static std::string customEmojiSavePath(int32_t fileType);
+    // The user's sticker folder, "stickerInfo" in the hex-named folder of
+    // the user's JID in the data folder, made 0700; empty when it cannot be
+    // made or an existing one is open to others or not the user's.
+    static std::string customEmojiFolder();
+    // 1 for "jpg", 4 for "png", 5 for anything else, ignoring case.
+    static int32_t fileTypeByFileExtention(const std::string& extension);
+
     // --- What the picker sends ---------------------------------------------------------------
-    // Discards the items' stickers and removes those discarded from the grid data.
-    // Least form: the core's discard is not reached; nothing is removed and it answers NO.
-    virtual bool discardMultiEmoji(const std::vector<ns::Ref<KLEmojiItemData>>& items);
-    size_t lastDiscardCount() const { return lastDiscardCount_; }
+    // Asks the core to discard the sticker; YES when it did.
+    bool discardEmoji(KLStickerInfo* info);
+    // Discards the items' stickers and removes those discarded from the
+    // grid data in one reload; YES when every discard succeeded.
+    bool discardMultiEmoji(const std::vector<ns::Ref<KLEmojiItemData>>& items);
     // Sends the custom emoji into the session through its composer: one
     // still uploading (status 1) as its local file in a file message, any
     // other through the core; a refusal tells the composer. Nothing
@@ -124,36 +153,45 @@ public:
     void closeTipWindow();
 
     // --- The sticker sink's calls (KLIMStickerUISink) -----------------------------------
-    // Least form: the new sticker is not added to the grid yet.
-    virtual void onNewStickerUploaded(const std::string& requestId, int32_t result, KLStickerInfo* info);
-    // Least form: the made sticker is not added to the grid yet.
-    virtual void onMakePrivateSticker(int32_t result, KLStickerInfo* info);
+    // An uploaded sticker (with its file id) not shown yet is shown or
+    // downloaded, and the grid scrolls to its end.
+    void onNewStickerUploaded(const std::string& requestId, int32_t result, KLStickerInfo* info);
+    // A made sticker (result 0, with its file id) is shown or downloaded.
+    void onMakePrivateSticker(int32_t result, KLStickerInfo* info);
     // Nothing: a discard's result is known from its answer.
     void onDiscardPrivateSticker(int32_t result, KLStickerInfo* info);
     // The sent sticker's confirmation, as for any sent message.
     void onSendPrivateSticker(int32_t result, const std::string& sessionId, const std::string& messageGuid);
     // The list may show; it is filled again (reloadAllEmoji).
     void onPrivateStickersUpdated();
-    // Least form: no download is remembered, so none ends here.
-    virtual void onStickerDownloaded(const std::string& requestId, int32_t result);
+    // An awaited download ended: 0 shows the sticker, 5061 tells the
+    // syncing page it failed, any other answer only ends it.
+    void onStickerDownloaded(const std::string& requestId, int32_t result);
     // The sent sticker's message joins the session the picker is attached to at once.
     void onSendStickerMsgAppended(const std::string& sessionId, const std::string& messageId);
-    // Fills the grid from the core's list while the list may show.
-    // Least form: the grid is not filled from the core's list yet.
-    virtual void reloadAllEmoji();
     int stickerUpdates() const { return stickerUpdates_; }
 
 private:
     ns::Ref<KLChatEmojiWindowController> emojiWindowController_;
     ns::Ref<KLCutomEmojiDataSrcMgr> customEmojiDataSrcMgr_;
+    // Request id of a sticker download -> its sticker.
+    std::unordered_map<std::string, ns::Ref<KLStickerInfo>> reqestCustomEmojiDownloadDict_;
     bool registered_ = false;
     bool isUISinkEnabled_ = false;
     int prepares_ = 0;
-    size_t lastDiscardCount_ = 0;
     int stickerUpdates_ = 0;
+    bool progressQueued_ = false;
+    bool failedProgressQueued_ = false;
     ns::Ref<ns::EventMonitor> tipMonitor_;
 
     static IPrivateStickerMgr* stickerMgr();
+    // The download step: YES when the sticker is shown or its file is on
+    // its way (or there is no core to ask).
+    bool try2RequestDownload(KLStickerInfo* info, KLChatFileItem* file);
+    // What picture there is while the sticker's file is not downloaded.
+    void try2AddEmojiWhenStickerNotReady(KLStickerInfo* info, KLChatFileItem* file);
+    void reportProgressLater(bool& which);
+    void reportProgressNow();
     static KLChatsInputContainerViewCtrl* composerOf(const std::string& sessionId);
     // The tip for a make or upload result: 1 added, 2 or 4 exists already;
     // others none. True for 1.

@@ -4,7 +4,9 @@
 
 #include "simcore/CallRecorder.h"
 #include "simcore/SimCore.h"
+#include "simcore/SimFileContentMgr.h"
 #include "simcore/SimMessageTemplate.h"
+#include "simcore/SimMessenger.h"
 
 namespace simcore {
 
@@ -166,7 +168,11 @@ int32_t SimPrivateStickerMgr::MakePrivateSticker(const Rnx::CStringT<char>& webF
 int32_t SimPrivateStickerMgr::DiscardSticker(const kStickerInfo& info)
 {
     core_.recorder().recordNamed(kInterface, 0, 6, "DiscardSticker", {stickerValue(info)});
-    return answer(6, 1);
+    const std::string fileId(info._file_id);
+    const int32_t result = refusedDiscards.contains(fileId) ? 0 : answer(6, 1);
+    if (result == 1 && !fileId.empty())
+        std::erase_if(stickers, [&fileId](const kStickerInfo& kept) { return std::string(kept._file_id) == fileId; });
+    return result;
 }
 
 int32_t SimPrivateStickerMgr::DownloadSticker(const kStickerInfo& info, const Rnx::CStringT<char>& path,
@@ -174,8 +180,18 @@ int32_t SimPrivateStickerMgr::DownloadSticker(const kStickerInfo& info, const Rn
 {
     core_.recorder().recordNamed(kInterface, 0, 7, "DownloadSticker", {stickerValue(info), std::string(path)});
     const int32_t result = answer(7, 1);
-    if (result == 1)
-        requestId = Rnx::CStringT<char>("sticker-download-" + std::to_string(++downloads_));
+    if (result != 1)
+        return result;
+    requestId = Rnx::CStringT<char>("sticker-download-" + std::to_string(++downloads_));
+    downloadRequests.emplace_back(requestId);
+    // The sticker's web file is on its way to that path; a later
+    // "im-file set ... downloaded=1" and the callback complete it.
+    if (SimWebFile* file = info._file_id.empty() ? nullptr
+                                                 : core_.messenger().fileContentMgr().findFile(info._file_id)) {
+        file->data.downloading = true;
+        file->data.downloaded = false;
+        file->data.localPath = path;
+    }
     return result;
 }
 

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -155,8 +156,12 @@ private:
 // Each call is recorded (a record as [status, file id, uploading path]).
 // The list (slot 3) answers 1 with the stickers a test or a scenario set;
 // uploads and makes answer 1 (made), discards 1, sends 1 and downloads 1
-// with a new request id, unless the answer table says otherwise. Their
-// callbacks come later, when a test or a scenario line calls them.
+// with a new request id ("sticker-download-N"), unless the answer table
+// says otherwise. A download taken makes the sticker's web file (when the
+// file manager knows it) downloading, with the target as its local path;
+// a discard taken takes the sticker (by file id) out of the list, and one
+// of a file id in refusedDiscards answers 0. Their callbacks come later,
+// when a test or a scenario line calls them.
 class SimPrivateStickerMgr final : public IPrivateStickerMgr {
 public:
     static constexpr const char* kInterface = "IPrivateStickerMgr";
@@ -173,6 +178,10 @@ public:
     ns_kelo_messager::PrivateStickerUICallBack* uiSink() const { return sink_; }
 
     std::vector<kStickerInfo> stickers;
+    // File ids whose discard the core refuses.
+    std::set<std::string> refusedDiscards;
+    // The request ids downloads were given, oldest first.
+    std::vector<std::string> downloadRequests;
 
 private:
     int32_t answer(int slot, int32_t fallback) const;

@@ -5,6 +5,7 @@
 #include "im_bridge/KLMessageAdapter.h"
 #include "im_bridge/KLMessageSessionAdapter.h"
 #include "search/KLChatFileItem.h"
+#include "utility/KLPrivateFolder.h"
 
 #include "KCommonUI/KLDownloadNames.h"
 
@@ -90,35 +91,11 @@ bool isPlainSnippetName(const std::string& name)
     return clean && *clean == name;
 }
 
-// An id from outside names a folder only hex-encoded: never a path, a way up
-// or a name that differs from another id's only in letter case.
-std::string hexFolderName(const std::string& id)
-{
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string hex;
-    hex.reserve(id.size() * 2);
-    for (const unsigned char c : id) {
-        hex += kDigits[c >> 4];
-        hex += kDigits[c & 0xf];
-    }
-    return hex;
-}
-
-// A snippet folder is ours alone: made 0700, and an existing one is used only
-// when it is a real folder (no link) of this user that no one else may write.
-bool isPrivateFolder(const std::string& path)
-{
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() &&
-           (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
-}
-
-bool makePrivateFolder(const std::string& path)
-{
-    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
-        return false;
-    return isPrivateFolder(path);
-}
+// Ids from outside name folders only hex-encoded, and snippet folders are
+// ours alone (see KLPrivateFolder.h).
+using kl_private_folder::hexFolderName;
+using kl_private_folder::isPrivateFolder;
+using kl_private_folder::makePrivateFolder;
 
 constexpr const char* kTimeoutSeparator = "[#####]";
 constexpr const char* kTimeoutSelector = "downloadTimeout";

@@ -25,6 +25,8 @@
 #include "ns/RunLoop.h"
 #include "ns/View.h"
 #include "ns/Window.h"
+#include "simcore/SimFileContentMgr.h"
+#include "simcore/SimMessengerServices.h"
 #include "support/TempFolder.h"
 
 #include <string>
@@ -33,36 +35,12 @@
 namespace ptuitest {
 namespace {
 
-// What the sink handed on, where the manager's handlers are still least forms.
-class SinkLog : public KLCustomEmojiMgr {
-public:
-    void onNewStickerUploaded(const std::string& requestId, int32_t result, KLStickerInfo* info) override
-    {
-        log.push_back("uploaded " + requestId + " " + std::to_string(result) + " " + describe(info));
-    }
-    void onMakePrivateSticker(int32_t result, KLStickerInfo* info) override
-    {
-        log.push_back("made " + std::to_string(result) + " " + describe(info));
-    }
-    void onStickerDownloaded(const std::string& requestId, int32_t result) override
-    {
-        log.push_back("downloaded " + requestId + " " + std::to_string(result));
-    }
-    void reloadAllEmoji() override { log.push_back("reload"); }
-    static std::string describe(KLStickerInfo* info)
-    {
-        return info ? std::to_string(info->status()) + ":" + info->fileId() + ":" + info->uploadingPath() : "null";
-    }
-    std::vector<std::string> log;
-};
-
 class CustomEmojiMgrTest : public EmojiPickerTest {
 protected:
     void SetUp() override
     {
         EmojiPickerTest::SetUp();
-        emoji_ = ns::make<SinkLog>();
-        KLCustomEmojiMgr::replaceSharedForTesting(emoji_);
+        emoji_ = KLCustomEmojiMgr::sharedInstance();
         composer_ = open("ann@x");
         ASSERT_TRUE(composer_);
         window_ = composer_->view()->window();
@@ -74,7 +52,6 @@ protected:
         KLChatToolTipWindowCtrl::resetForTesting();
         EmojiPickerTest::TearDown();
         KLCustomEmojiMgr::releaseShared();
-        emoji_.reset();
     }
     void sticker(int slot, std::vector<std::string> words)
     {
@@ -103,7 +80,7 @@ protected:
         return out;
     }
 
-    ns::Ref<SinkLog> emoji_;
+    KLCustomEmojiMgr* emoji_ = nullptr;
     KLChatsInputContainerViewCtrl* composer_ = nullptr;
     ns::Window* window_ = nullptr;
     testsupport::TempFolder folder_;
@@ -111,16 +88,28 @@ protected:
 
 TEST_F(CustomEmojiMgrTest, TheSinksSlotsReachTheManagerWithTheirStringsAndRecords)
 {
-    sticker(2, {"req-1", "3", "1", "f1", "/tmp/a.png"});
-    sticker(3, {"0", "0", "f2", "-"});
-    sticker(4, {"1", "0", "f3", "-"});
-    sticker(7, {"req-2", "5061"});
+    auto& files = core().messenger().fileContentMgr();
+    for (const char* id : {"f1", "f2"})
+        files.file(id).data.type = 4;
+    auto downloadsOf = [this] {
+        std::vector<std::string> out;
+        for (const simcore::RecordedCall& call : core().recorder().callsTo("IPrivateStickerMgr", 0, 7))
+            out.push_back(call.arguments[0].at(1).toString());
+        return out;
+    };
+    // Before the core's update the list may not show.
     EXPECT_FALSE(emoji_->isUISinkEnabled());
     sticker(6, {});
-    EXPECT_EQ(emoji_->log, (std::vector<std::string>{"uploaded req-1 3 1:f1:/tmp/a.png", "made 0 0:f2:",
-                                                     "downloaded req-2 5061", "reload"}));
-    // The core's update lets the list show.
     EXPECT_TRUE(emoji_->isUISinkEnabled());
+    EXPECT_EQ(core().recorder().callsTo("IPrivateStickerMgr", 0, 3).size(), 1u) << "the list is read";
+    // An uploaded sticker (its request id, its record) and a made one are fetched.
+    sticker(2, {"req-1", "3", "1", "f1", "/tmp/a.png"});
+    sticker(3, {"0", "0", "f2", "-"});
+    EXPECT_EQ(downloadsOf(), (std::vector<std::string>{"f1", "f2"}));
+    EXPECT_EQ(emoji_->requstDownloadItemCount(), 2u);
+    // The first download's answer ends it.
+    sticker(7, {"sticker-download-1", "5061"});
+    EXPECT_EQ(emoji_->requstDownloadItemCount(), 1u);
     // The sent sticker's answer needs no list.
     sticker(5, {"0", "ann@x", "guid-1"});
 }

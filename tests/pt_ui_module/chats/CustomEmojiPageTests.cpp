@@ -33,6 +33,8 @@
 #include "ns/TabView.h"
 #include "ns/TextField.h"
 #include "ns/Window.h"
+#include "simcore/SimFileContentMgr.h"
+#include "simcore/SimMessengerServices.h"
 #include "support/TempFolder.h"
 
 #include <sys/stat.h>
@@ -46,19 +48,6 @@ namespace ptuitest {
 namespace {
 
 using Picker = KLChatEmojiWindowController;
-
-// The core's sticker counts as the test sets them, in place of the least
-// forms that answer as with an empty list.
-class StickerCounts : public KLCustomEmojiMgr {
-public:
-    unsigned expectCustomEmojiItemCount() override { return expected; }
-    unsigned requstDownloadItemCount() override { return pending; }
-    void checkNotDownloadedItems() override { ++missingAsked; }
-
-    unsigned expected = 0;
-    unsigned pending = 0;
-    int missingAsked = 0;
-};
 
 std::string pngOf(int width, int height)
 {
@@ -91,8 +80,7 @@ protected:
         fire("im-set", {"messenger", "connected=1"});
         fire("im-set", {"buddy", "ann@x", "name=Ann Lee"});
         fire("im-set", {"session", "ann@x", "peer=ann@x"});
-        stickers_ = ns::make<StickerCounts>();
-        KLCustomEmojiMgr::replaceSharedForTesting(stickers_);
+        stickers_ = KLCustomEmojiMgr::sharedInstance();
         composer_ = open("ann@x");
         ASSERT_TRUE(composer_);
         picker()->window();
@@ -106,7 +94,7 @@ protected:
         if (window_)
             window_->orderOut();
         KLCustomEmojiMgr::releaseShared();
-        stickers_.reset();
+        stickers_ = nullptr;
         NewCommonAPITest::TearDown();
     }
     Picker* picker() const { return stickers_->emojiWindowController(); }
@@ -145,6 +133,39 @@ protected:
         }
         runFor(0.01);
     }
+    // The core holds `expected` stickers, the first `pending` of them with
+    // a file still to download, the others with no picture yet; the list
+    // is filled afresh, so the manager asks for those downloads.
+    void coreHolds(unsigned expected, unsigned pending)
+    {
+        auto& sim = core().messenger().stickerMgr();
+        auto& files = core().messenger().fileContentMgr();
+        sim.stickers.clear();
+        for (unsigned i = 0; i < expected; ++i) {
+            const std::string id = "core" + std::to_string(i);
+            sim.stickers.push_back(kStickerInfo{0, id, ""});
+            if (i < pending)
+                files.file(id).data = simcore::SimWebFileData{};
+            else
+                files.removeFile(id);
+        }
+        stickers_->onPrepareRegister();
+        stickers_->checkNotDownloadedItems();
+        ASSERT_EQ(stickers_->requstDownloadItemCount(), pending);
+    }
+    // The core answers the oldest n downloads still awaited with result.
+    void endDownloads(unsigned n, int result)
+    {
+        for (const std::string& request : core().messenger().stickerMgr().downloadRequests) {
+            if (n == 0)
+                break;
+            const unsigned before = stickers_->requstDownloadItemCount();
+            stickers_->onStickerDownloaded(request, result);
+            if (stickers_->requstDownloadItemCount() < before)
+                --n;
+        }
+        runFor(0.01);
+    }
     double progress() const { return picker()->syncProgressIndicator()->doubleValue(); }
     ns::Window* alertSheet() const { return composer_->view()->window()->attachedSheet(); }
     std::string alertTitle() const
@@ -171,7 +192,7 @@ protected:
         runFor(0.01);
     }
 
-    ns::Ref<StickerCounts> stickers_;
+    KLCustomEmojiMgr* stickers_ = nullptr;
     KLChatsInputContainerViewCtrl* composer_ = nullptr;
     ns::Ref<KLInvisiblePlainWindow> window_;
     testsupport::TempFolder folder_;
@@ -250,28 +271,27 @@ TEST_F(CustomEmojiPageTest, TheCountsChooseTheGridTheSyncingPageOrTheEmptyPage)
         int shown;
         unsigned expected;
         unsigned pending;
+        // The core's list then empties, the downloads still counted.
+        bool listGone;
         int page;
-        bool asksForMissing;
     };
     const Case cases[] = {
-        {"emoji shown, all there", 2, 2, 0, Picker::kCustomPage, false},
-        {"emoji shown, more coming", 2, 5, 3, Picker::kCustomPage, true},
-        {"none shown, some downloading", 0, 5, 1, Picker::kSyncingPage, true},
-        {"none shown, none downloading", 0, 5, 0, Picker::kEmptyCustomPage, true},
-        {"nothing expected, downloads counted", 0, 0, 3, Picker::kEmptyCustomPage, false},
-        {"nothing at all", 0, 0, 0, Picker::kEmptyCustomPage, false},
+        {"emoji shown, all there", 2, 2, 0, false, Picker::kCustomPage},
+        {"emoji shown, more coming", 2, 5, 3, false, Picker::kCustomPage},
+        {"none shown, some downloading", 0, 5, 1, false, Picker::kSyncingPage},
+        {"none shown, none downloading", 0, 5, 0, false, Picker::kEmptyCustomPage},
+        {"nothing expected, downloads counted", 0, 3, 3, true, Picker::kEmptyCustomPage},
+        {"nothing at all", 0, 0, 0, false, Picker::kEmptyCustomPage},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        source()->removeAllItems();
+        coreHolds(c.expected, c.pending);
+        if (c.listGone)
+            core().messenger().stickerMgr().stickers.clear();
         runFor(0.01);
         addEmoji(c.shown);
-        stickers_->expected = c.expected;
-        stickers_->pending = c.pending;
-        stickers_->missingAsked = 0;
         picker()->updateCustomEmojiTabViews();
         EXPECT_EQ(picker()->selectedPage(), c.page);
-        EXPECT_EQ(stickers_->missingAsked > 0, c.asksForMissing);
         EXPECT_EQ(picker()->isNeedShowDeleteMenuItem(), c.shown > 0);
     }
 }
@@ -295,25 +315,21 @@ TEST_F(CustomEmojiPageTest, TheSyncingPageFollowsTheDownloadsUntilAllArePresent)
     show();
     if (!pagesBuilt())
         GTEST_SKIP() << "the picker's pages come with its window's load";
-    stickers_->expected = 100;
-    stickers_->pending = 4;
+    coreHolds(100, 4);
     picker()->updateCustomEmojiTabViews();
     ASSERT_EQ(picker()->selectedPage(), Picker::kSyncingPage);
     EXPECT_FALSE(picker()->syncProgressIndicator()->isHidden());
-    EXPECT_DOUBLE_EQ(progress(), 5);
-    // Downloads arriving: the data holds them before the grid shows them.
-    for (int i = 0; i < 3; ++i)
-        source()->addCustomEmoji(folder_.write("d" + std::to_string(i) + ".png", pngOf(3, 3)),
-                                 ns::make<KLStickerInfo>("d" + std::to_string(i)).get(), std::nullopt);
-    stickers_->downloadStatusChanged();
     EXPECT_DOUBLE_EQ(progress(), 5);
     picker()->updateSyncServerProgress(100, 50, 2);
     EXPECT_DOUBLE_EQ(progress(), 49);
     EXPECT_EQ(picker()->selectedPage(), Picker::kSyncingPage);
     // All there: the page is chosen again, the grid once it shows them.
-    stickers_->pending = 0;
+    endDownloads(4, 7);
+    for (int i = 0; i < 3; ++i)
+        source()->addCustomEmoji(folder_.write("d" + std::to_string(i) + ".png", pngOf(3, 3)),
+                                 ns::make<KLStickerInfo>("d" + std::to_string(i)).get(), std::nullopt);
     picker()->updateSyncServerProgress(100, 100, 0);
-    EXPECT_EQ(picker()->selectedPage(), Picker::kEmptyCustomPage);
+    EXPECT_EQ(picker()->selectedPage(), Picker::kEmptyCustomPage) << "the grid does not show them yet";
     runFor(0.01);
     picker()->updateCustomEmojiTabViews();
     EXPECT_EQ(picker()->selectedPage(), Picker::kCustomPage);
@@ -327,30 +343,30 @@ TEST_F(CustomEmojiPageTest, TheSyncingPageLooksAgainThirtySecondsLater)
     show();
     if (!pagesBuilt())
         GTEST_SKIP() << "the picker's pages come with its window's load";
-    stickers_->expected = 6;
-    stickers_->pending = 2;
+    coreHolds(6, 2);
     picker()->updateCustomEmojiTabViews();
     ASSERT_EQ(picker()->selectedPage(), Picker::kSyncingPage);
-    // The downloads end without a word; the page stays until the check.
-    stickers_->pending = 0;
+    // The downloads end with answers the page is not told of; it stays
+    // until the check.
+    endDownloads(2, 7);
     runFor(20);
     // Chosen again meanwhile: the check moves to 30 s from now.
     picker()->updateCustomEmojiTabViews();
     EXPECT_EQ(picker()->selectedPage(), Picker::kEmptyCustomPage);
-    stickers_->pending = 2;
+    coreHolds(6, 2);
     picker()->updateCustomEmojiTabViews();
     ASSERT_EQ(picker()->selectedPage(), Picker::kSyncingPage);
-    stickers_->pending = 0;
-    runFor(29.9);
+    endDownloads(2, 7);
+    runFor(29.9 - 0.01);
     EXPECT_EQ(picker()->selectedPage(), Picker::kSyncingPage);
     runFor(0.2);
     EXPECT_EQ(picker()->selectedPage(), Picker::kEmptyCustomPage);
 
     // Closed meanwhile: the check finds nothing to do.
-    stickers_->pending = 2;
+    coreHolds(6, 2);
     picker()->updateCustomEmojiTabViews();
     picker()->close();
-    stickers_->pending = 0;
+    endDownloads(2, 7);
     runFor(31);
     EXPECT_EQ(picker()->selectedPage(), Picker::kSyncingPage);
 }
@@ -360,24 +376,21 @@ TEST_F(CustomEmojiPageTest, AFailedDownloadEndsTheSyncingPageOnceNoneIsPending)
     show();
     if (!pagesBuilt())
         GTEST_SKIP() << "the picker's pages come with its window's load";
-    stickers_->expected = 4;
-    stickers_->pending = 2;
+    coreHolds(4, 2);
     picker()->updateCustomEmojiTabViews();
     ASSERT_EQ(picker()->selectedPage(), Picker::kSyncingPage);
-    stickers_->pending = 1;
-    stickers_->downloadFailedStatusChanged();
+    endDownloads(1, 5061);
+    EXPECT_EQ(stickers_->requstDownloadItemCount(), 1u) << "the failed request is forgotten";
     EXPECT_EQ(picker()->selectedPage(), Picker::kSyncingPage) << "one still downloading";
-    stickers_->pending = 0;
-    stickers_->downloadFailedStatusChanged();
+    endDownloads(1, 5061);
     EXPECT_EQ(picker()->selectedPage(), Picker::kEmptyCustomPage) << "nothing arrived";
 
     // Some arrived before the last one failed: the grid.
-    stickers_->pending = 1;
+    coreHolds(4, 1);
     picker()->updateCustomEmojiTabViews();
     ASSERT_EQ(picker()->selectedPage(), Picker::kSyncingPage);
     addEmoji(2);
-    stickers_->pending = 0;
-    picker()->updateSyncServerProgressWhenDownloadFailed(4, 2, 0);
+    endDownloads(1, 5061);
     EXPECT_EQ(picker()->selectedPage(), Picker::kCustomPage);
 }
 
@@ -389,6 +402,8 @@ TEST_F(CustomEmojiPageTest, TheGridsCountMovesThePageInAndOutOfEditMode)
     if (!pagesBuilt() || !picker()->toolbar())
         GTEST_SKIP() << "the picker's pages and bar come with its window's load";
     KLChatEmojiToolbarView* bar = picker()->toolbar();
+    // The core's (empty) list has been read.
+    coreHolds(0, 0);
     // Emoji arriving on the empty page bring the grid.
     picker()->updateCustomEmojiTabViews();
     ASSERT_EQ(picker()->selectedPage(), Picker::kEmptyCustomPage);
@@ -404,14 +419,14 @@ TEST_F(CustomEmojiPageTest, TheGridsCountMovesThePageInAndOutOfEditMode)
     ASSERT_EQ(picker()->selectedPage(), Picker::kCustomPage);
     bar->updateEditMode(true);
     ASSERT_TRUE(picker()->isEditMode());
-    stickers_->expected = 2;
+    coreHolds(2, 0);
     source()->removeAllItems();
     runFor(0.01);
     EXPECT_EQ(picker()->selectedPage(), Picker::kCustomPage);
     EXPECT_TRUE(picker()->isEditMode());
     // ... and edit mode ends once none is.
     addEmoji(1);
-    stickers_->expected = 0;
+    coreHolds(0, 0);
     source()->removeAllItems();
     runFor(0.01);
     EXPECT_FALSE(picker()->isEditMode());
@@ -601,11 +616,9 @@ TEST_F(CustomEmojiPageTest, TheManagerGoingWithinThreeSecondsOfAnUploadTakesTheP
     ASSERT_FALSE(picker()->isCanCloseEmojiWhenExitWnd());
     // The re-arming of the exit rule is still pending.
     KLCustomEmojiMgr::releaseShared();
-    stickers_.reset();
     EXPECT_TRUE(weak.expired());
     // A manager for the fixture's tear-down.
-    stickers_ = ns::make<StickerCounts>();
-    KLCustomEmojiMgr::replaceSharedForTesting(stickers_);
+    stickers_ = KLCustomEmojiMgr::sharedInstance();
 }
 
 } // namespace

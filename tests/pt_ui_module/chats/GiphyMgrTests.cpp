@@ -4,6 +4,7 @@
 
 #include "pt_ui_module/chats/EmojiPickerFixture.h"
 
+#include "chats/KLChatEmojiToolbarView.h"
 #include "chats/KLCollectionView.h"
 #include "chats/KLEmojiItemData.h"
 #include "chats/KLGiphyMgr.h"
