@@ -254,6 +254,15 @@ TEST(CallRecorderTest, CountsAndLookUpsAnswerForTheCallsKept)
     EXPECT_EQ(recorder.count("IKeloMessenger", 0, 9), 0u);
     recordSome(35);
     expectAnswersMatchTheRecord();
+    // Pending calls over several of the record's blocks (a thousand calls
+    // each): counted and looked up across them, then read in order.
+    recordSome(2600);
+    expectAnswersMatchTheRecord();
+    ASSERT_EQ(recorder.calls().size(), 2635u);
+    recorder.clear();
+    recordSome(1100);
+    expectAnswersMatchTheRecord();
+    EXPECT_EQ(recorder.calls().size(), 1100u);
 }
 
 TEST(CallRecorderTest, NamesReadAsTheyWereWhenRecordedInTheOrderOfRecording)
