@@ -98,9 +98,8 @@ void CallRecorder::record(RecordedCall call)
         keep(std::move(call));
         return;
     }
-    pending_.push_back(
-        {&*names_.insert(call.interface).first, &*names_.insert(call.name).first, call.base, call.slot,
-         std::move(call.arguments)});
+    pending_.add(&*names_.insert(call.interface).first, &*names_.insert(call.name).first, call.base, call.slot,
+                 std::move(call.arguments));
 }
 
 size_t CallRecorder::PendingKeyHash::operator()(const PendingKey& key) const
@@ -128,7 +127,7 @@ void CallRecorder::recordNamed(const char* interface, int base, int slot, const 
         record({interface, base, slot, name, std::move(arguments)});
         return;
     }
-    pending_.push_back({intern(interface), intern(name), base, slot, std::move(arguments)});
+    pending_.add(intern(interface), intern(name), base, slot, std::move(arguments));
 }
 
 void CallRecorder::recordKept(const std::string* interface, int base, int slot, const char* name,
@@ -138,7 +137,7 @@ void CallRecorder::recordKept(const std::string* interface, int base, int slot, 
         record({*interface, base, slot, name, std::move(arguments)});
         return;
     }
-    pending_.push_back({interface, intern(name), base, slot, std::move(arguments)});
+    pending_.add(interface, intern(name), base, slot, std::move(arguments));
 }
 
 const std::string* CallRecorder::intern(const char* text)
@@ -153,12 +152,13 @@ const std::string* CallRecorder::intern(const char* text)
 
 void CallRecorder::settlePending() const
 {
-    std::deque<PendingCall> pending;
+    PendingLog pending;
     pending.swap(pending_);
     pendingPlaces_.clear();
     pendingIndexed_ = 0;
-    for (PendingCall& call : pending)
+    pending.forEach([this](PendingCall& call) {
         keep({*call.interface, call.base, call.slot, *call.name, std::move(call.arguments)});
+    });
 }
 
 void CallRecorder::keep(RecordedCall call) const

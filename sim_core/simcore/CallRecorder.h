@@ -24,6 +24,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace simcore {
@@ -145,6 +146,11 @@ public:
 private:
     // A call recorded and not yet read, its names kept once per recorder.
     struct PendingCall {
+        PendingCall(const std::string* interface, const std::string* name, int base, int slot, ns::Array&& arguments)
+            : interface(interface), name(name), base(base), slot(slot), arguments(std::move(arguments))
+        {
+        }
+
         const std::string* interface;
         const std::string* name;
         int base;
@@ -178,9 +184,49 @@ private:
     mutable Calls calls_{this};
     // By base and slot; the few operations sharing both apart by interface.
     mutable std::unordered_map<uint64_t, std::vector<Operation>> operations_;
-    // A deque: a life of a fuzz target records calls by the hundred
-    // thousand and reads none, and a vector doubling moved them all again.
-    mutable std::deque<PendingCall> pending_;
+    // The pending calls in blocks of many: a life of a fuzz target records
+    // calls by the hundred thousand and reads none. A vector doubling moved
+    // them all again, and a deque's small blocks cost an allocation for every
+    // ten calls; a block here holds a thousand, and growing moves none.
+    class PendingLog {
+    public:
+        static constexpr size_t kBlock = 1024;
+
+        bool empty() const { return size_ == 0; }
+        size_t size() const { return size_; }
+        PendingCall& operator[](size_t index) { return blocks_[index / kBlock][index % kBlock]; }
+        void add(const std::string* interface, const std::string* name, int base, int slot, ns::Array&& arguments)
+        {
+            if (size_ % kBlock == 0) {
+                blocks_.emplace_back();
+                blocks_.back().reserve(kBlock);
+            }
+            blocks_.back().emplace_back(interface, name, base, slot, std::move(arguments));
+            ++size_;
+        }
+        void clear()
+        {
+            blocks_.clear();
+            size_ = 0;
+        }
+        void swap(PendingLog& other) noexcept
+        {
+            blocks_.swap(other.blocks_);
+            std::swap(size_, other.size_);
+        }
+        template <class Visit>
+        void forEach(Visit&& visit)
+        {
+            for (std::vector<PendingCall>& block : blocks_)
+                for (PendingCall& call : block)
+                    visit(call);
+        }
+
+    private:
+        std::vector<std::vector<PendingCall>> blocks_;
+        size_t size_ = 0;
+    };
+    mutable PendingLog pending_;
     // The places in pending_ of each operation's calls, oldest first, for
     // the calls up to pendingIndexed_: a harness counting one operation
     // after every step reads only its own calls and the ones recorded since

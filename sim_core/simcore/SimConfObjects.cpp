@@ -24,7 +24,7 @@ void SimAnswerSite::record(int slot, const char* name, ns::Array arguments) cons
 {
     CallRecorder& recorder = core_.recorder();
     if (!keptInterface_)
-        keptInterface_ = recorder.keptName(interface_);
+        keptInterface_ = recorder.keptName(interface_.data());
     recorder.recordKept(keptInterface_, base_, slot, name, std::move(arguments));
 }
 
@@ -36,7 +36,14 @@ ns::Value SimAnswerSite::answer(int slot, const ns::Value& fallback) const
 int SimAnswerSite::answerInt(int slot, const char* name, ns::Array arguments, int fallback) const
 {
     record(slot, name, std::move(arguments));
-    return answer(slot, fallback).toInt32();
+    const ns::Value* given = core_.findAnswer(interface_, base_, slot);
+    return given ? given->toInt32() : fallback;
+}
+
+bool SimAnswerSite::answerBool(int slot, bool fallback) const
+{
+    const ns::Value* given = core_.findAnswer(interface_, base_, slot);
+    return given ? given->toBool() : fallback;
 }
 
 namespace {

@@ -43,6 +43,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -67,14 +68,18 @@ public:
     T* answerObject(int slot, const char* name, T* object, ns::Array arguments = {}) const
     {
         record(slot, name, std::move(arguments));
-        return answer(slot, true).toBool() ? object : nullptr;
+        return answerBool(slot, true) ? object : nullptr;
     }
 
     SimCore& core() const { return core_; }
 
 private:
+    // The table's answer read as a flag, else `fallback`, copying nothing.
+    bool answerBool(int slot, bool fallback) const;
+
     SimCore& core_;
-    const char* interface_;
+    // Measured once: every answer looks the interface up by it.
+    std::string_view interface_;
     int base_;
     // The recorder's copy of interface_, found at the first call.
     mutable const std::string* keptInterface_ = nullptr;

@@ -204,15 +204,21 @@ void SimCore::clearAnswers()
 
 ns::Value SimCore::answerFor(std::string_view interface, int base, int slot, const ns::Value& fallback) const
 {
+    const ns::Value* answer = findAnswer(interface, base, slot);
+    return answer ? *answer : fallback;
+}
+
+const ns::Value* SimCore::findAnswer(std::string_view interface, int base, int slot) const
+{
     if (answers_.empty())
-        return fallback;
+        return nullptr;
     const auto found = answers_.find(answerKey(base, slot));
     if (found == answers_.end())
-        return fallback;
+        return nullptr;
     for (const auto& [name, answer] : found->second)
         if (name == interface)
-            return answer;
-    return fallback;
+            return &answer;
+    return nullptr;
 }
 
 ICVPTAppAPI* SimCore::appAPI()

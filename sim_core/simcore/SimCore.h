@@ -90,6 +90,10 @@ public:
     void setAnswer(const std::string& interface, int base, int slot, ns::Value answer);
     void clearAnswers();
     ns::Value answerFor(std::string_view interface, int base, int slot, const ns::Value& fallback) const;
+    // The entry itself, null when there is none: the simulated core asks
+    // thousands of times per fuzz input, and most answers are read as a
+    // number or a flag, which needs no copy of the value.
+    const ns::Value* findAnswer(std::string_view interface, int base, int slot) const;
 
     // --- Interfaces -------------------------------------------------------------
 

@@ -254,6 +254,15 @@ TEST(CallRecorderTest, CountsAndLookUpsAnswerForTheCallsKept)
     EXPECT_EQ(recorder.count("IKeloMessenger", 0, 9), 0u);
     recordSome(35);
     expectAnswersMatchTheRecord();
+    // Pending calls over several of the record's blocks (a thousand calls
+    // each): counted and looked up across them, then read in order.
+    recordSome(2600);
+    expectAnswersMatchTheRecord();
+    ASSERT_EQ(recorder.calls().size(), 2635u);
+    recorder.clear();
+    recordSome(1100);
+    expectAnswersMatchTheRecord();
+    EXPECT_EQ(recorder.calls().size(), 1100u);
 }
 
 TEST(CallRecorderTest, NamesReadAsTheyWereWhenRecordedInTheOrderOfRecording)
@@ -308,6 +317,31 @@ TEST_F(SimCoreTest, AnswersFallBackUntilSet)
     core_.clearAnswers();
     EXPECT_EQ(core_.answerFor("ICVPTAppAPI", 1, 67, ns::Value(0)), ns::Value(0));
     EXPECT_EQ(core_.answerFor("IKeloMessenger", 1, 67, ns::Value(0)), ns::Value(0));
+}
+
+TEST_F(SimCoreTest, NumbersAndObjectsAnswerAsTheTableReadsThem)
+{
+    // The meeting core reads a number or a flag in place: every kind of
+    // value answers as the table's value read as one, and no entry as the
+    // default.
+    simcore::SimRnxConfMgrAPI& conf = core_.confApp();
+    const ns::Value values[] = {ns::Value(int64_t(-5)), ns::Value(true), ns::Value(false), ns::Value("12"),
+                                ns::Value("no"),        ns::Value(2.7),  ns::Value(uint64_t(1) << 40), ns::Value()};
+    EXPECT_EQ(conf.IsViewOnlyClient(), 0);
+    EXPECT_NE(conf.GetShareAPI(), nullptr);
+    for (const ns::Value& value : values) {
+        core_.setAnswer("IRnxConfMgrAPI", 0, 34, value);
+        core_.setAnswer("IRnxConfMgrAPI", 0, 79, value);
+        EXPECT_EQ(conf.IsViewOnlyClient(), value.toInt32()) << value.description();
+        EXPECT_EQ(conf.GetShareAPI() != nullptr, value.toBool()) << value.description();
+    }
+    // Another interface's entry for the same slot answers nothing here.
+    core_.clearAnswers();
+    core_.setAnswer("IRnxConfStatus", 0, 34, ns::Value(9));
+    core_.setAnswer("IRnxConfStatus", 0, 79, ns::Value(false));
+    EXPECT_EQ(conf.IsViewOnlyClient(), 0);
+    EXPECT_NE(conf.GetShareAPI(), nullptr);
+    EXPECT_EQ(core_.recorder().count("IRnxConfMgrAPI", 0, 34), 10u);
 }
 
 TEST_F(SimCoreTest, EventsRunByName)
