@@ -321,8 +321,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             case 6: // the core refuses requests, or takes them again
                 core.setAnswer("IKeloMessenger", 0, 239 + int(in.byte() % 4), ns::Value(int64_t(in.byte() % 3)));
                 break;
-            case 7: // the grid's coalesced redraw, a message's time-out
-                modulefuzz::passTime(in.byte() % 2 ? 0.25 : 31.0);
+            case 7: // the grid's coalesced redraw, or past a message's time-out
+                if (in.byte() % 2)
+                    modulefuzz::passTime(0.25);
+                else
+                    modulefuzz::waitPast(31.0);
                 break;
             default:
                 page.giphy->cancelDownload();
