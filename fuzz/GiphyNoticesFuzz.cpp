@@ -55,18 +55,7 @@ constexpr const char* kIds[] = {"cat", "dog", "owl", "", "cat/../x", "e", "f", "
 std::string fuzzPath(fuzzbytes::FuzzBytes& in)
 {
     static const fuzzpictures::PictureFolder files = fuzzpictures::makePictureFolder("giphy-fuzz", "p.gif");
-    switch (in.byte() % 5) {
-    case 0:
-        return files.picture;
-    case 1:
-        return files.junk;
-    case 2:
-        return files.folder;
-    case 3:
-        return std::string();
-    default:
-        return in.text();
-    }
+    return files.anyPath(in);
 }
 
 std::string fuzzId(fuzzbytes::FuzzBytes& in)

@@ -68,18 +68,7 @@ std::string fuzzFileId(fuzzbytes::FuzzBytes& in)
 std::string fuzzUploadingPath(fuzzbytes::FuzzBytes& in)
 {
     static const fuzzpictures::PictureFolder files = fuzzpictures::makePictureFolder("sticker-fuzz", "up.png");
-    switch (in.byte() % 5) {
-    case 0:
-        return files.picture;
-    case 1:
-        return files.junk;
-    case 2:
-        return std::string();
-    case 3:
-        return files.folder + "/../sticker-fuzz/up.png";
-    default:
-        return in.text();
-    }
+    return files.anyPath(in);
 }
 
 // A word of a scenario line: "-" is an empty text there.
