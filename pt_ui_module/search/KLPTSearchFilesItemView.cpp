@@ -7,6 +7,7 @@
 #include "contacts/KLUserModule.h"
 #include "im_bridge/KLNewCommonAPI.h"
 #include "main_window/widgets/KLBaseTableCellView.h"
+#include "search/KLChatFileEmoji.h"
 #include "search/KLChatFileItem.h"
 #include "search/KLFileImageView.h"
 
@@ -519,7 +520,8 @@ void KLPTSearchFilesItemView::deleteConfirmed()
 
 void KLPTSearchFilesItemView::addEmoji(ns::Object* /*sender*/)
 {
-    ++addEmojiCount_;
+    auto protect = ns::protect(this);
+    addChatFileToEmoji(itemInfo.get(), window());
 }
 
 void KLPTSearchFilesItemView::openShareSession(const std::string& sessionId)

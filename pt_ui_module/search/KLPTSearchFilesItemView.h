@@ -111,11 +111,9 @@ public:
     // web id), or out of the current session (deleteFromUI with the web id
     // when the file is no longer shared there).
     virtual void deleteConfirmed();
-    // "Add to Emoji": the picture becomes one of the user's stickers.
-    // Least form: the picture is not handed to the custom-emoji manager yet;
-    // the request is counted.
+    // "Add to Emoji": the picture becomes one of the user's emoji; the tip
+    // shows at the row's conversation's composer over this row's window.
     virtual void addEmoji(ns::Object* sender);
-    int addEmojiCount() const { return addEmojiCount_; }
     // A share indicator's click opens that session.
     void openShareSession(const std::string& sessionId);
 
@@ -173,6 +171,5 @@ private:
     bool toolsTransferAllowed_ = true;
     bool selected_ = false;
     bool hoverSelected_ = false;
-    int addEmojiCount_ = 0;
     int openFileCount_ = 0;
 };

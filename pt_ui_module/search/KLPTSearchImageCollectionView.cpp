@@ -4,6 +4,7 @@
 #include "adapters/KXPTAppInterfaceAdapter.h"
 #include "chats/KLShareManager.h"
 #include "im_bridge/KLNewCommonAPI.h"
+#include "search/KLChatFileEmoji.h"
 #include "search/KLChatFileItem.h"
 
 #include "KCommonUI/KLExtensions.h"
@@ -89,7 +90,8 @@ void KLPTSearchImageCollectionItem::deleteConfirmed()
 
 void KLPTSearchImageCollectionItem::addEmoji(ns::Object* /*sender*/)
 {
-    ++addEmojiCount_;
+    auto protect = ns::protect(this);
+    addChatFileToEmoji(itemInfo.get(), window());
 }
 
 void KLPTSearchImageCollectionView::reloadWithItems(const std::vector<ns::Ref<KLChatFileItemInfo>>& rows)

@@ -76,14 +76,12 @@ public:
     // After the view is loaded; subclasses set their thumbnail's look.
     virtual void customViewDidLoad() {}
     void deleteConfirmed();
-    // Least form: the picture is not handed to the custom-emoji manager yet;
-    // the request is counted.
+    // "Add to Emoji": the picture becomes one of the user's emoji; the tip
+    // shows at the row's conversation's composer over this item's window.
     virtual void addEmoji(ns::Object* sender);
-    int addEmojiCount() const { return addEmojiCount_; }
 
 private:
     bool hovered_ = false;
-    int addEmojiCount_ = 0;
 };
 
 class KLPTSearchImageCollectionView : public ns::View {

@@ -5,7 +5,8 @@
 //
 //   im-content giphy ID FIELD=VALUE...   what slot 243 answers of an image:
 //                                        url, big-url, web-url, path,
-//                                        big-path, size, big-size and tags
+//                                        big-path (beside the scenario when
+//                                        relative), size, big-size and tags
 //                                        (separated by ":")
 //   im-content hot-giphies [ID...]       the trending images slot 246 keeps
 //   im-content emoji TEXT                the emoji data set ("-": none)
@@ -77,7 +78,8 @@ std::vector<Rnx::CStringT<char>> contentColonList(const std::string& word)
     return parts;
 }
 
-bool setGiphyLine(SimMessenger& m, const ContentWords& w, std::string& error)
+// A relative path= or big-path= names a file beside the scenario.
+bool setGiphyLine(SimMessenger& m, const ContentWords& w, const std::string& folder, std::string& error)
 {
     const std::string id = w.size() > 1 ? imwords::textWord(w[1]) : std::string();
     std::vector<std::pair<std::string, std::string>> pairs;
@@ -90,7 +92,9 @@ bool setGiphyLine(SimMessenger& m, const ContentWords& w, std::string& error)
     ns_kelo_messager::GiphyInfo_s info = m.giphies.count(id) ? m.giphies[id] : ns_kelo_messager::GiphyInfo_s{};
     info.strID = id;
     for (const auto& [key, value] : pairs) {
-        const std::string text = imwords::textWord(value);
+        std::string text = imwords::textWord(value);
+        if ((key == "path" || key == "big-path") && !text.empty() && text[0] != '/' && !folder.empty())
+            text = folder + "/" + text;
         if (key == "url")
             info.strUrl = text;
         else if (key == "big-url")
@@ -162,7 +166,7 @@ bool imContent(SimCore& core, const ContentWords& w, std::string& error)
     SimMessenger& m = core.messenger();
     const std::string family = w.empty() ? std::string() : w[0];
     if (family == "giphy")
-        return setGiphyLine(m, w, error);
+        return setGiphyLine(m, w, core.fileFolder(), error);
     if (family == "commands")
         return setCommandsLine(m, w, error);
     if (family == "last-command")

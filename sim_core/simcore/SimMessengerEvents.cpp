@@ -829,6 +829,32 @@ const ServiceSlot kServiceSlots[] = {
 };
 #undef SIM_BARE_SERVICE_SLOT
 
+// im-sticker add STATUS FILE-ID UPLOADING-PATH appends a record to the
+// private-sticker manager's list (what slot 3 answers); a relative
+// uploading path names a file beside the scenario. im-sticker clear
+// empties the list. The module hears of neither until a line calls its
+// sink (im-service-callback sticker 6).
+bool imSticker(SimCore& core, const Words& words, std::string& error)
+{
+    std::vector<kStickerInfo>& list = core.messenger().stickerMgr().stickers;
+    if (words.size() == 1 && words[0] == "clear") {
+        list.clear();
+        return true;
+    }
+    if (words.size() != 4 || words[0] != "add") {
+        error = "expected \"im-sticker add STATUS FILE-ID UPLOADING-PATH\" or \"im-sticker clear\"";
+        return false;
+    }
+    Words record(words.begin() + 1, words.end());
+    if (!record[2].empty() && record[2] != "-" && record[2][0] != '/' && !core.fileFolder().empty())
+        record[2] = core.fileFolder() + "/" + record[2];
+    kStickerInfo info;
+    if (!readSticker(record, 0, info, error))
+        return false;
+    list.push_back(info);
+    return true;
+}
+
 bool imServiceCallback(SimCore& core, const Words& words, std::string& error)
 {
     int32_t slot = 0;
@@ -947,6 +973,7 @@ void installMessengerEvents(SimCore& core)
     core.addEvent("im-picture", &imPicture);
     core.addEvent("im-callback", &imCallback);
     core.addEvent("im-service-callback", &imServiceCallback);
+    core.addEvent("im-sticker", &imSticker);
     installChatEvents(core);
     installPeopleEvents(core);
     installFileEvents(core);
@@ -971,6 +998,8 @@ std::vector<std::string> messengerEventUsage()
     std::vector<std::string> lines = {"im-buddy JID FIELD=VALUE... (" + SimMessenger::fieldNames() + ")",
             "im-callback SLOT [ARGUMENT...]",
             "im-service-callback SERVICE SLOT [ARGUMENT...]",
+            "im-sticker add STATUS FILE-ID UPLOADING-PATH (- empty; relative: beside the scenario) | im-sticker clear "
+            "(the private-sticker manager's list)",
             "im-connect CODE",
             "im-presence JID PRESENCE [SUB-STATUS]",
             "im-set buddy JID FIELD=VALUE... (" + SimMessenger::fieldNames() + ")",

@@ -1153,3 +1153,39 @@ TEST_F(SimMessengerTest, AnAddressWithWebContentIsWrittenWhereItsDownloadGoes)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SimMessengerTest, StickerLinesSetTheListTheManagerAnswersWith)
+{
+    core_.setFileFolder("/scenarios/here");
+    ASSERT_TRUE(fire("im-sticker", {"add", "0", "f1", "-"})) << error_;
+    ASSERT_TRUE(fire("im-sticker", {"add", "1", "-", "up/a.png"})) << error_;
+    ASSERT_TRUE(fire("im-sticker", {"add", "-3", "f/../3", "/abs/b.gif"})) << error_;
+    std::vector<kStickerInfo> list;
+    ASSERT_EQ(messenger().stickerMgr().GetAllStickers(list), 1);
+    ASSERT_EQ(list.size(), 3u);
+    const struct {
+        int32_t status;
+        const char* fileId;
+        const char* uploading;
+    } expected[] = {{0, "f1", ""}, {1, "", "/scenarios/here/up/a.png"}, {-3, "f/../3", "/abs/b.gif"}};
+    for (size_t i = 0; i < list.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(list[i]._status, expected[i].status);
+        EXPECT_EQ(std::string(list[i]._file_id), expected[i].fileId);
+        EXPECT_EQ(std::string(list[i]._uploading_path), expected[i].uploading);
+    }
+    for (const std::vector<std::string>& bad :
+         {std::vector<std::string>{"add", "x", "f", "-"}, std::vector<std::string>{"add", "0", "f"},
+          std::vector<std::string>{"remove", "f1"}, std::vector<std::string>{"clear", "f1"}}) {
+        EXPECT_FALSE(fire("im-sticker", bad));
+        EXPECT_FALSE(error_.empty());
+    }
+    EXPECT_EQ(messenger().stickerMgr().stickers.size(), 3u) << "a bad line changes nothing";
+    ASSERT_TRUE(fire("im-sticker", {"clear"}));
+    EXPECT_EQ(messenger().stickerMgr().GetAllStickers(list), 1);
+    EXPECT_TRUE(list.empty());
+}
+
+} // namespace

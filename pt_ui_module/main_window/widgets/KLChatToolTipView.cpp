@@ -3,6 +3,7 @@
 #include "ns/AttributedString.h"
 #include "ns/BezierPath.h"
 #include "ns/Color.h"
+#include "ns/Control.h"
 #include "ns/Font.h"
 
 namespace {
@@ -48,4 +49,9 @@ void KLChatToolTipView::drawRect(ns::Rect)
     auto text = ns::AttributedString::create(string_, std::move(attributes));
     const ns::Size s = text->size();
     text->drawAtPoint({(w - s.width) / 2, kArrowHeight + (h - kArrowHeight - s.height) / 2});
+}
+
+std::string KLChatToolTipView::dumpSummary() const
+{
+    return ns::dumpQuoted(string_);
 }

@@ -24,6 +24,8 @@ public:
     // either end of the bubble.
     static double arrowBaseLeft(double arrowTip, double width);
     void drawRect(ns::Rect dirtyRect) override;
+    // Its text, as the window tree shows it.
+    std::string dumpSummary() const override;
 
 private:
     std::string string_;

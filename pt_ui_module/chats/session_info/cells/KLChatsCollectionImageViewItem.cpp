@@ -1,8 +1,5 @@
 #include "chats/session_info/cells/KLChatsCollectionImageViewItem.h"
 
-#include "chats/KLCustomEmojiMgr.h"
-#include "search/KLChatFileItem.h"
-
 KLChatsCollectionImageViewItem::KLChatsCollectionImageViewItem() = default;
 
 KLChatsCollectionImageViewItem::~KLChatsCollectionImageViewItem() = default;
@@ -20,13 +17,4 @@ void KLChatsCollectionImageViewItem::customViewDidLoad()
         return;
     avatarView->setInset(kThumbnailInset, kThumbnailInset);
     avatarView->setRadius(kThumbnailRadius);
-}
-
-void KLChatsCollectionImageViewItem::addEmoji(ns::Object* /*sender*/)
-{
-    const KLChatFileItem* file = itemInfo ? itemInfo->fileItem.get() : nullptr;
-    if (!file)
-        return;
-    if (KLCustomEmojiMgr* emoji = KLCustomEmojiMgr::sharedInstance())
-        emoji->makePrivateStickerByMsgWebFileID(file->webID, itemInfo->currentSession, window());
 }

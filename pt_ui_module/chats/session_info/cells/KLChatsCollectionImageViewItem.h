@@ -19,7 +19,5 @@ public:
     void customViewDidLoad() override;
     bool needDeleteFileAction() const override { return true; }
     bool needDeleteAllAction() const override { return false; }
-    // "Add to Emoji": a sticker from the picture, for its session.
-    void addEmoji(ns::Object* sender) override;
     std::string className() const override { return "KLChatsCollectionImageViewItem"; }
 };

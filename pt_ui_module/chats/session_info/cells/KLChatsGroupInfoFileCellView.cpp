@@ -1,8 +1,5 @@
 #include "chats/session_info/cells/KLChatsGroupInfoFileCellView.h"
 
-#include "chats/KLCustomEmojiMgr.h"
-#include "search/KLChatFileItem.h"
-
 #include "ca/Layer.h"
 #include "ns/Button.h"
 #include "ns/Font.h"
@@ -35,13 +32,4 @@ void KLChatsGroupInfoFileCellView::updateUI()
         cancelButton->setFont(ns::Font::systemFont(11));
     if (fileName)
         fileName->setFont(ns::Font::boldSystemFont(12));
-}
-
-void KLChatsGroupInfoFileCellView::addEmoji(ns::Object* /*sender*/)
-{
-    const KLChatFileItem* file = itemInfo ? itemInfo->fileItem.get() : nullptr;
-    if (!file)
-        return;
-    if (KLCustomEmojiMgr* emoji = KLCustomEmojiMgr::sharedInstance())
-        emoji->makePrivateStickerByMsgWebFileID(file->webID, itemInfo->currentSession, window());
 }

@@ -39,8 +39,6 @@ public:
     void updateUI() override;
     // Nothing: the panel sets the selection and hover backgrounds the base draws.
     void updateUIWhenSelectionChange(bool /*selected*/) override {}
-    // "Add to Emoji": a sticker from the file, for the row's session.
-    void addEmoji(ns::Object* sender) override;
 
     std::string className() const override { return "KLChatsGroupInfoFileCellView"; }
 
