@@ -117,6 +117,9 @@ public:
     virtual FileIntegrationInfo_s GetFileIntegrationInfo() = 0;
     // Slot 42: the file is a screenshot.
     virtual bool IsScreenShot() = 0;
+    // Slot 43: a deletion of the file was asked for and the server has not
+    // confirmed it yet.
+    virtual bool IsDeletePending() = 0;
 
 protected:
     ~IKeloFileInterface() = default;

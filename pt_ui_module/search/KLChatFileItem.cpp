@@ -119,6 +119,11 @@ bool KLChatFileItem::isFileDownloading() const
     });
 }
 
+bool KLChatFileItem::isDeletePending() const
+{
+    return askCoreFile(webID, false, [](IKeloFileInterface& file) { return file.IsDeletePending(); });
+}
+
 bool KLChatFileItem::isFileExisted() const
 {
     return isFileDownloaded() && fileOnDisk(filePath());

@@ -70,8 +70,7 @@ public:
     bool isFileDownloaded() const;
     bool isFileDownloading() const;
     // The core is deleting the file; what shows it waits for that to end.
-    // Least form: the core's file reports no pending deletion; answers NO.
-    bool isDeletePending() const { return false; }
+    bool isDeletePending() const;
     // Downloaded, with a copy on disk where the core says.
     bool isFileExisted() const;
     // The preview the snapshot names is downloaded and on disk.

@@ -680,6 +680,12 @@ bool SimMessage::IsScreenShot()
     return data.screenShot;
 }
 
+bool SimMessage::IsDeletePending()
+{
+    core_.recorder().recordNamed(kFileInterface, 0, 43, "IsDeletePending", {});
+    return false;
+}
+
 // --- SimChatSession -------------------------------------------------------------------------
 
 SimChatSession::SimChatSession(SimCore& core, std::string identifier) : id(std::move(identifier)), core_(core) {}

@@ -178,6 +178,7 @@ public:
     IKeloShareActionList* GetShareActionList() override { return nullptr; }
     FileIntegrationInfo_s GetFileIntegrationInfo() override;
     bool IsScreenShot() override;
+    bool IsDeletePending() override;
 
 private:
     template <class T>

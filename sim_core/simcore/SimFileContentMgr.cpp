@@ -141,6 +141,12 @@ bool SimWebFile::IsScreenShot()
     return data.screenShot;
 }
 
+bool SimWebFile::IsDeletePending()
+{
+    core_.recorder().recordNamed(kInterface, 0, 43, "IsDeletePending", {fileText(id)});
+    return data.deletePending;
+}
+
 // --- The model ------------------------------------------------------------------------------
 
 SimFileContentMgr::SimFileContentMgr(SimCore& core) : core_(core) {}

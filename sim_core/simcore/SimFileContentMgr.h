@@ -43,6 +43,8 @@ struct SimWebFileData {
     // Milliseconds since 1970; queries find files at or before their time stamp.
     int64_t time = 0;
     bool screenShot = false;
+    // Its deletion is asked for and not confirmed yet.
+    bool deletePending = false;
     // The conversations it is shared in, each with the message carrying it,
     // in the order shared.
     std::vector<std::pair<std::string, std::string>> shares;
@@ -106,6 +108,7 @@ public:
     IKeloShareActionList* GetShareActionList() override;
     FileIntegrationInfo_s GetFileIntegrationInfo() override;
     bool IsScreenShot() override;
+    bool IsDeletePending() override;
 
 private:
     SimCore& core_;

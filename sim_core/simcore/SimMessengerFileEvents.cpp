@@ -276,7 +276,7 @@ const std::vector<MessengerCallbackSlot> kFileSlots = {
 
 const char* const kFileFieldNames = "owner, name, type, state, image, screenshot, size, time, shares (SESSION:MSGID,...), "
                                     "local-path, preview (paths beside the scenario when relative), downloaded, "
-                                    "preview-downloaded, downloading";
+                                    "preview-downloaded, downloading, delete-pending";
 
 bool setFileFields(SimWebFileData& data, const std::vector<std::pair<std::string, std::string>>& pairs,
                    std::string& error)
@@ -291,11 +291,14 @@ bool setFileFields(SimWebFileData& data, const std::vector<std::pair<std::string
             data.localPath = CoreText(textWord(value));
         } else if (field == "preview") {
             data.previewPath = CoreText(textWord(value));
-        } else if (field == "downloaded" || field == "preview-downloaded" || field == "downloading") {
+        } else if (field == "downloaded" || field == "preview-downloaded" || field == "downloading" ||
+                   field == "delete-pending") {
             if (!readInt64(value, number, error))
                 return false;
-            (field == "downloaded" ? data.downloaded
-                                   : field == "downloading" ? data.downloading : data.previewDownloaded) = number != 0;
+            (field == "downloaded"            ? data.downloaded
+             : field == "downloading"         ? data.downloading
+             : field == "preview-downloaded" ? data.previewDownloaded
+                                              : data.deletePending) = number != 0;
         } else if (field == "shares") {
             std::map<CoreText, CoreText> map;
             if (!readFileMessageMapText(value, map, error))
@@ -341,7 +344,7 @@ void resolveFilePaths(const SimCore& core, std::vector<std::pair<std::string, st
 
 const char* const kSetFileFieldNames =
     "owner, name, type, state, size, time, image, screenshot, sessions (SESSION[/MS],...), local-path, preview, "
-    "downloaded, preview-downloaded, downloading";
+    "downloaded, preview-downloaded, downloading, delete-pending";
 
 bool isImageKind(int32_t type)
 {
@@ -360,7 +363,8 @@ bool setFileLineFields(SimFileContentMgr& files, const std::string& webFileId,
     std::vector<std::pair<std::string, std::string>> rest;
     static const std::set<std::string> known = {"owner", "name",  "type",       "state",    "size",
                                                 "time",  "image", "screenshot", "sessions", "local-path",
-                                                "preview", "downloaded", "preview-downloaded", "downloading"};
+                                                "preview", "downloaded", "preview-downloaded", "downloading",
+                                                "delete-pending"};
     for (const auto& [field, value] : pairs) {
         if (!known.count(field)) {
             error = "no file field \"" + field + "\" (" + kSetFileFieldNames + ")";

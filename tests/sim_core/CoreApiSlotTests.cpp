@@ -465,6 +465,7 @@ TEST(CoreApiSlotTest, WebFilesConversationListsAndStars)
         RNX_EXPECTED_SLOT(IKeloShareAction, GetSharee, 1),
         RNX_EXPECTED_SLOT(IKeloShareAction, GetWebFileID, 2),
         RNX_EXPECTED_SLOT(IKeloFileInterface, IsScreenShot, 42),
+        RNX_EXPECTED_SLOT(IKeloFileInterface, IsDeletePending, 43),
         RNX_EXPECTED_SLOT(IKeloBuddyGroup, ContainsBuddy, 9),
         RNX_EXPECTED_SLOT(IKeloMessenger, SortSessionsForDisplay, 72),
         RNX_EXPECTED_SLOT(IKeloMessenger, SortLastOpenedSessions, 73),

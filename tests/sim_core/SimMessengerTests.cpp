@@ -798,6 +798,9 @@ TEST_F(SimMessengerTest, WebFileLinesKeepTheModelAndReportAnotherUsersDeletion)
     EXPECT_FALSE(downloaded);
     EXPECT_TRUE(downloading);
     EXPECT_FALSE(fire("im-file", {"set", "f1", "downloaded=yes"}));
+    EXPECT_FALSE(file->IsDeletePending());
+    EXPECT_TRUE(fire("im-file", {"set", "f1", "delete-pending=1"})) << error_;
+    EXPECT_TRUE(file->IsDeletePending());
     files.ReleaseFile(file);
 
     EXPECT_TRUE(fire("im-file", {"delete", "f1", "bo@x", "time=5"})) << error_;

@@ -199,6 +199,20 @@ TEST_F(CustomEmojiSyncTest, WithADownloadRefusedTheStickersPreviewShows)
     EXPECT_EQ(emoji_->requstDownloadItemCount(), 0u);
 }
 
+TEST_F(CustomEmojiSyncTest, AStickerWhoseFileIsBeingDeletedIsNeitherShownNorFetched)
+{
+    downloaded("kept", 10);
+    downloaded("going", 20);
+    web("going").deletePending = true;
+    remote("gone");
+    web("gone").deletePending = true;
+    web("gone").previewPath = picture("gone-preview.png");
+    sticker(6, {});
+    EXPECT_EQ(shown(), (std::vector<std::string>{"kept"}));
+    EXPECT_TRUE(downloads().empty());
+    EXPECT_EQ(core().recorder().callsTo("IKeloFileInterface", 0, 43).size(), 3u) << "each sticker's file is asked";
+}
+
 TEST_F(CustomEmojiSyncTest, TwelveInTheCoreAndTenShownAsksForTheTwoMissingOnce)
 {
     for (int i = 0; i < 10; ++i)
