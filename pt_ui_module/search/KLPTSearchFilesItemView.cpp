@@ -216,9 +216,13 @@ void KLPTSearchFilesItemView::relayoutUI()
 
 void KLPTSearchFilesItemView::setFrame(ns::Rect newFrame)
 {
+    const ns::Size old = bounds().size;
     const bool changed = newFrame.size.width != frame().size.width;
     ns::View::setFrame(newFrame);
-    placeViews();
+    // Every change of what the row shows places its parts; a move alone
+    // (a list placing its rows again) leaves them where they are.
+    if (bounds().size != old)
+        placeViews();
     if (changed && itemInfo && itemInfo->fileItem)
         relayoutUI();
 }

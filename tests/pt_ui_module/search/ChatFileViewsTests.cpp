@@ -278,6 +278,77 @@ TEST_F(ChatFileViewsTest, AFilledRowIsPlacedAsLayingOutEachStepPlacesIt)
     }
 }
 
+TEST_F(ChatFileViewsTest, ARowMovedWithoutResizingHasItsPartsWhereAPlacingPutsThem)
+{
+    // A list places its rows again and again; a row only moved keeps its
+    // parts as they are. After every change of what it shows (its file,
+    // the selection, the transfer look, its size) and a move, its parts
+    // must sit where placing them again (a resize there and back) puts them.
+    const auto frames = [](KLPTSearchFilesItemView& row) {
+        std::vector<std::string> placed;
+        for (const auto& sub : row.subviews())
+            placed.push_back(sub->identifier() + " " + ns::toString(sub->frame()) + (sub->isHidden() ? " hidden" : ""));
+        return placed;
+    };
+    const auto file = [&](const char* name, int shares) {
+        auto info = ns::make<KLChatFileItemInfo>();
+        info->fileItem = ns::make<KLChatFileItem>();
+        info->fileItem->webID = name;
+        info->fileItem->fileName = name;
+        info->fileItem->fileSize = 2048;
+        for (int i = 0; i < shares; ++i)
+            info->fileItem->shareActions.push_back(share("s" + std::to_string(i), i + 1));
+        return info;
+    };
+    struct Step {
+        const char* what;
+        double width;
+        double height;
+        bool selected;
+        uint64_t style;
+        const char* name;  // a new file to fill, or null
+        int shares;
+    };
+    const uint64_t idle = KLChatFileItemInfo::kFileStyleIdle;
+    const uint64_t failed = KLChatFileItemInfo::kFileStyleDownloadFailed;
+    const Step steps[] = {
+        {"first fill", 600, 64, false, idle, "a.txt", 1},
+        {"selected", 600, 64, true, idle, nullptr, 0},
+        {"downloading", 600, 64, true, KLChatFileItemInfo::kFileStyleDownloading, nullptr, 0},
+        {"another file", 600, 64, true, idle, "a much longer name of a file that runs under the tools.pdf", 3},
+        {"unselected", 600, 64, false, idle, nullptr, 0},
+        {"narrower", 420, 64, false, idle, nullptr, 0},
+        {"taller", 420, 80, false, idle, nullptr, 0},
+        {"download failed", 420, 80, false, failed, nullptr, 0},
+        {"selected while failed", 420, 80, true, failed, nullptr, 0},
+        {"no shares", 420, 80, true, idle, "b.png", 0},
+        {"wider", 820, 80, false, idle, nullptr, 0},
+    };
+    auto row = ns::make<KLPTSearchFilesItemView>();
+    ns::Ref<KLChatFileItemInfo> info;
+    double y = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        row->setFrame(ns::Rect(0, y, step.width, step.height));
+        row->setSelected(step.selected);
+        if (step.name) {
+            info = file(step.name, step.shares);
+            row->itemInfo = info;
+            row->updateUIFromFileItem();
+        }
+        if (info->fileStyle != step.style) {
+            info->fileStyle = step.style;
+            row->updateUIWhenStyleChanged();
+        }
+        y += step.height;
+        row->setFrame(ns::Rect(0, y, step.width, step.height));
+        const std::vector<std::string> moved = frames(*row);
+        row->setFrame(ns::Rect(0, y, step.width + 1, step.height));
+        row->setFrame(ns::Rect(0, y, step.width, step.height));
+        EXPECT_EQ(moved, frames(*row));
+    }
+}
+
 TEST_F(ChatFileViewsTest, AFileRowDeletesEverywhereOrOutOfItsConversation)
 {
     struct Row : KLPTSearchFilesItemView {
