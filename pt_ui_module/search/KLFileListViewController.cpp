@@ -207,6 +207,8 @@ KLPTSearchImageCollectionView* KLFileListViewController::imageCollectionView()
         imageCollectionView_->setMinItemSize({smallest, height});
         imageCollectionView_->setMaxNumberOfColumns(3);
         imageCollectionView_->fitsHeightToItems = true;
+        // Each reload and tab switch shows the grid's rows anew.
+        imageCollectionView_->reusesItems = true;
         imageCollectionView_->setAutoresizingMask(ns::AutoresizingMask::WidthSizable);
         const ns::Weak<ns::Object> weak = weak_from_this();
         auto self = [weak] { return std::static_pointer_cast<KLFileListViewController>(weak.lock()); };

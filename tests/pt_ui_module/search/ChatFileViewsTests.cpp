@@ -25,6 +25,8 @@
 #include "simcore/SimFileContentMgr.h"
 #include "simcore/SimMessenger.h"
 
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -347,6 +349,98 @@ TEST_F(ChatFileViewsTest, ARowMovedWithoutResizingHasItsPartsWhereAPlacingPutsTh
         row->setFrame(ns::Rect(0, y, step.width, step.height));
         EXPECT_EQ(moved, frames(*row));
     }
+}
+
+TEST_F(ChatFileViewsTest, AGridReusingItsItemsShowsEveryChangeAsAGridMakingThemAnew)
+{
+    // Two grids get the same changes: one makes every item anew, the other
+    // shows its spare items over other rows. After every change their items
+    // must look and answer the same, and the reusing grid must really reuse.
+    const auto row = [](const std::string& name) {
+        auto info = ns::make<KLChatFileItemInfo>();
+        info->fileItem = ns::make<KLChatFileItem>();
+        info->fileItem->webID = name;
+        info->fileItem->fileName = name;
+        return info;
+    };
+    const auto describe = [](const KLPTSearchImageCollectionView& grid) {
+        std::vector<std::string> seen;
+        for (const auto& sub : grid.subviews()) {
+            auto* item = dynamic_cast<KLPTSearchImageCollectionItem*>(sub.get());
+            if (!item || !item->nameLabel) {
+                seen.push_back("plain " + ns::toString(sub->frame()));
+                continue;
+            }
+            seen.push_back(ns::toString(item->frame()) + " info " +
+                           (item->itemInfo ? item->itemInfo->fileItem->fileName : std::string("none")) + " label " +
+                           item->nameLabel->stringValue() + " " + ns::toString(item->nameLabel->frame()) + " picture " +
+                           ns::toString(item->avatarView->frame()) + " alpha " +
+                           std::to_string(item->avatarView->alphaValue()) + " share " +
+                           ns::toString(item->shareButton->frame()) + (item->shareButton->isHidden() ? " hidden" : "") +
+                           (item->isHovered() ? " hovered" : "") + " emoji " + std::to_string(item->addEmojiCount()) +
+                           (item->deleteFile && item->deleteFromUI && item->willShowMenu ? " handled" : " unhandled"));
+        }
+        return seen;
+    };
+    auto fresh = ns::make<KLPTSearchImageCollectionView>(ns::Rect{0, 0, 512, 300});
+    auto reusing = ns::make<KLPTSearchImageCollectionView>(ns::Rect{0, 0, 512, 300});
+    reusing->reusesItems = true;
+    for (auto* grid : {fresh.get(), reusing.get()}) {
+        grid->setMaxItemSize({170, 114});
+        grid->setMinItemSize({160, 114});
+        grid->setMaxNumberOfColumns(3);
+        grid->deleteFile = [](const std::string&) {};
+        grid->deleteFromUI = [](const std::string&) {};
+        grid->willShowMenu = [](bool) {};
+    }
+    const std::vector<ns::Ref<KLChatFileItemInfo>> rows = {row("a.png"), row("a much longer picture name.png"),
+                                                          row("c.jpg"), row("d.gif"), row("e.png")};
+    ns::Ref<ns::Event> entered = ns::Event::mouseEvent(ns::EventType::MouseEntered, {10, 10}, nullptr);
+    struct Step {
+        const char* what;
+        std::function<void(KLPTSearchImageCollectionView&)> change;
+    };
+    const Step steps[] = {
+        {"three rows", [&](auto& grid) { grid.reloadWithItems({rows[0], rows[1], rows[2]}); }},
+        {"the second hovered, the first made a sticker",
+         [&](auto& grid) {
+             grid.itemAtIndex(1)->mouseEntered(*entered);
+             grid.itemAtIndex(0)->addEmoji(nullptr);
+         }},
+        {"emptied", [&](auto& grid) { grid.reloadWithItems({}); }},
+        {"other rows", [&](auto& grid) { grid.reloadWithItems({rows[3], rows[1]}); }},
+        {"one put in", [&](auto& grid) { grid.insertItemWithRow(rows[4], 1); }},
+        {"the first taken away", [&](auto& grid) { grid.removeItemAtIndex(0); }},
+        {"narrower", [&](auto& grid) { grid.setFrame({0, 0, 481, 300}); }},
+        {"all five", [&](auto& grid) { grid.reloadWithItems(rows); }},
+        {"hovered again", [&](auto& grid) { grid.itemAtIndex(4)->mouseEntered(*entered); }},
+        {"two rows over the hovered one", [&](auto& grid) { grid.reloadWithItems({rows[2], rows[0]}); }},
+        {"wider, a null row", [&](auto& grid) {
+             grid.setFrame({0, 0, 512, 300});
+             grid.reloadWithItems({rows[4], nullptr, rows[3]});
+         }},
+    };
+    std::set<const KLPTSearchImageCollectionItem*> made;
+    size_t reused = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change(*fresh);
+        step.change(*reusing);
+        EXPECT_EQ(describe(*reusing), describe(*fresh));
+        for (const auto& item : reusing->items())
+            if (!made.insert(item.get()).second)
+                ++reused;
+        EXPECT_LE(reusing->spareItemCount(), KLPTSearchImageCollectionView::kSpareItems);
+    }
+    EXPECT_GT(reused, 10u);
+    // An item still held elsewhere keeps its row when the grid lets it go,
+    // and a plain item (of the null row) is not kept: only the third is.
+    ns::Ref<KLPTSearchImageCollectionItem> held = reusing->items()[0];
+    const size_t spare = reusing->spareItemCount();
+    reusing->reloadWithItems({});
+    EXPECT_EQ(reusing->spareItemCount(), spare + 1);
+    EXPECT_EQ(held->itemInfo, rows[4]);
+    EXPECT_EQ(held->superview(), nullptr);
 }
 
 TEST_F(ChatFileViewsTest, AFileRowDeletesEverywhereOrOutOfItsConversation)
