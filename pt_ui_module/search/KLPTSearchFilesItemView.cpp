@@ -202,8 +202,9 @@ void KLPTSearchFilesItemView::updateUIFromFileItem()
     updateDownloadButton();
     applySelectionLook();
     filling_ = false;
-    placeViews();
-    // With the answer of the last tools update (the selection look's).
+    // The tools first, for where the lines end (with the answer of the last
+    // tools update, the selection look's), then the whole row.
+    placeTools();
     updateToolsLeft();
     placeViews();
 }
@@ -366,6 +367,15 @@ void KLPTSearchFilesItemView::placeViews()
     const double noteX = afterSize + (shareActionButton->isHidden() ? 0 : sharedInWidth_ + 4);
     otherInfo->setFrame(ns::Rect(noteX, sizeY, std::max(0.0, cancelX - 5 - noteX), kSizeLineHeight));
     progress->setFrame(ns::Rect(noteX, sizeY + 4, std::max(0.0, cancelX - 5 - noteX), kSizeLineHeight - 8));
+    placeTools();
+}
+
+void KLPTSearchFilesItemView::placeTools()
+{
+    const double width = cellWidth();
+    const double height = bounds().size.height > 0 ? bounds().size.height : kRowHeightBeforeLayout;
+    const double image = fileImageSize();
+    const double imageY = height / 2 + fileImageCenterYConstant() - image / 2;
     const double tool = toolButtonSize();
     const double toolY = imageY + image / 2 - tool / 2;
     double right = width - contentTrialingConstant();
