@@ -224,8 +224,13 @@ void KLPTSearchFilesItemView::setFrame(ns::Rect newFrame)
     // (a list placing its rows again) leaves them where they are.
     if (bounds().size != old)
         placeViews();
-    if (changed && itemInfo && itemInfo->fileItem)
-        relayoutUI();
+    if (!changed || !itemInfo || !itemInfo->fileItem)
+        return;
+    relayoutUI();
+    // The tools moved with the width: the lines end before them again.
+    placeTools();
+    updateToolsLeft();
+    placeViews();
 }
 
 void KLPTSearchFilesItemView::updateImage()

@@ -351,6 +351,58 @@ TEST_F(ChatFileViewsTest, ARowMovedWithoutResizingHasItsPartsWhereAPlacingPutsTh
     }
 }
 
+TEST_F(ChatFileViewsTest, ARowGivenANewWidthShowsWhatARowFilledAtThatWidthShows)
+{
+    // Lists fill a row, then may give it another width (a scroller shows or
+    // hides, the window is resized): the lines, their texts and where they
+    // end before the tools must then be those of a row filled at the new width.
+    const auto shown = [](KLPTSearchFilesItemView& row) {
+        std::vector<std::string> seen{row.fileName->stringValue(), row.dateInfo->stringValue(),
+                                      row.myTextView->stringValue()};
+        for (const auto& sub : row.subviews())
+            seen.push_back(sub->identifier() + " " + ns::toString(sub->frame()) + (sub->isHidden() ? " hidden" : ""));
+        return seen;
+    };
+    struct Case {
+        double from;
+        double to;
+        bool selected;
+        int shares;
+        const char* name;
+    };
+    const Case cases[] = {
+        {600, 420, true, 1, "a much longer name of a file that runs under the tools.pdf"},
+        {420, 820, false, 1, "a much longer name of a file that runs under the tools.pdf"},
+        {820, 600, true, 3, "c.zip"},
+        {911, 920, true, 0, "a name long enough to reach the tools of a wide row of the list.txt"},
+        {920, 911, false, 3, "a name long enough to reach the tools of a wide row of the list.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.from)) + " to " + std::to_string(int(c.to)));
+        auto info = ns::make<KLChatFileItemInfo>();
+        info->fileItem = ns::make<KLChatFileItem>();
+        info->fileItem->webID = c.name;
+        info->fileItem->fileName = c.name;
+        info->fileItem->owner = "ann@x";
+        info->fileItem->fileSize = 123456;
+        for (int i = 0; i < c.shares; ++i)
+            info->fileItem->shareActions.push_back(share("s" + std::to_string(i), i + 1));
+        auto row = ns::make<KLPTSearchFilesItemView>();
+        row->setFrame(ns::Rect(0, 0, c.from, 64));
+        row->setSelected(c.selected);
+        row->itemInfo = info;
+        row->updateUIFromFileItem();
+        row->setFrame(ns::Rect(0, 0, c.to, 64));
+
+        auto fresh = ns::make<KLPTSearchFilesItemView>();
+        fresh->setFrame(ns::Rect(0, 0, c.to, 64));
+        fresh->setSelected(c.selected);
+        fresh->itemInfo = info;
+        fresh->updateUIFromFileItem();
+        EXPECT_EQ(shown(*row), shown(*fresh));
+    }
+}
+
 TEST_F(ChatFileViewsTest, AGridReusingItsItemsShowsEveryChangeAsAGridMakingThemAnew)
 {
     // Two grids get the same changes: one makes every item anew, the other
