@@ -277,7 +277,7 @@ void KLPTSearchFilesItemView::updateDateInfo()
     std::string when;
     if (formatter->stringFromDate(date) == formatter->stringFromDate(ns::Date::now())) {
         formatter->setDateFormat("hh:mm a");
-        when = ns::str::formatv("%@ %@", rowText("Today"), formatter->stringFromDate(date));
+        when = rowText("Today") + " " + formatter->stringFromDate(date);
     } else {
         // The calendar year: the week-based one would date the last days
         // of December a year ahead.
@@ -291,7 +291,8 @@ void KLPTSearchFilesItemView::updateDateInfo()
         dateInfo->setToolTip(owner);
         owner = clipToWidth(owner, std::max(0.0, room), *font);
     }
-    dateInfo->setStringValue(ns::str::formatv("%@, %@", owner, when));
+    // Joined as "%@, %@" would join them, without a format to read per row.
+    dateInfo->setStringValue(owner + ", " + when);
 }
 
 std::string KLPTSearchFilesItemView::getIntegrationTypeString() const

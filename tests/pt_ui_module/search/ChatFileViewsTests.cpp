@@ -18,6 +18,8 @@
 
 #include "KCommonUI/KLInvisiblePlainWindow.h"
 #include "ns/Button.h"
+#include "ns/Date.h"
+#include "ns/DateFormatter.h"
 #include "ns/Event.h"
 #include "ns/TextField.h"
 #include "ns/View.h"
@@ -348,6 +350,42 @@ TEST_F(ChatFileViewsTest, ARowMovedWithoutResizingHasItsPartsWhereAPlacingPutsTh
         row->setFrame(ns::Rect(0, y, step.width + 1, step.height));
         row->setFrame(ns::Rect(0, y, step.width, step.height));
         EXPECT_EQ(moved, frames(*row));
+    }
+}
+
+TEST_F(ChatFileViewsTest, TheOwnerAndTimeLineIsTheOwnerThenTodaysTimeOrTheDate)
+{
+    const auto text = [](const char* pattern, int64_t seconds) {
+        auto formatter = ns::make<ns::DateFormatter>();
+        formatter->setDateFormat(pattern);
+        return formatter->stringFromDate(ns::Date::dateWithTimeIntervalSince1970(double(seconds)));
+    };
+    const int64_t now = int64_t(ns::Date::now().timeIntervalSince1970());
+    struct Case {
+        const char* what;
+        bool mine;
+        int64_t shared;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"mine, long ago", true, 1700000000, "You, " + text("MM/dd/yyyy hh:mm a", 1700000000)},
+        {"Ann's, long ago", false, 1600000000, "Ann, " + text("MM/dd/yyyy hh:mm a", 1600000000)},
+        {"Ann's, just now", false, now, "Ann, Today " + text("hh:mm a", now)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto info = ns::make<KLChatFileItemInfo>();
+        info->fileItem = ns::make<KLChatFileItem>();
+        info->fileItem->webID = "w";
+        info->fileItem->fileName = "a.txt";
+        info->fileItem->owner = "ann@x";
+        info->fileItem->isMyFile = c.mine;
+        info->fileItem->shareActions.push_back(share("s1", c.shared));
+        auto row = ns::make<KLPTSearchFilesItemView>();
+        row->setFrame(ns::Rect(0, 0, 600, 64));
+        row->itemInfo = info;
+        row->updateUIFromFileItem();
+        EXPECT_EQ(row->dateInfo->stringValue(), c.line);
     }
 }
 
