@@ -77,8 +77,13 @@ void KLPTSearchImageCollectionItem::reuseWithFileInfo(ns::Ref<KLChatFileItemInfo
     shareButton->setFrame(imageItemShareFrame());
     itemInfo = std::move(info);
     const KLChatFileItem* file = itemInfo ? itemInfo->fileItem.get() : nullptr;
-    nameLabel->setStringValue(file ? file->fileName : std::string());
-    nameLabel->sizeToFit();
+    // The label is sized to its name whenever the name changes, and nothing
+    // else sizes it.
+    const std::string name = file ? file->fileName : std::string();
+    if (nameLabel->stringValue() != name) {
+        nameLabel->setStringValue(name);
+        nameLabel->sizeToFit();
+    }
     hovered_ = false;
     avatarView->setAlphaValue(1.0);
     shareButton->setHidden(true);
@@ -133,10 +138,12 @@ void KLPTSearchImageCollectionView::reloadWithItems(const std::vector<ns::Ref<KL
     }
     std::vector<ns::Ref<KLPTSearchImageCollectionItem>> old = std::move(items_);
     items_.clear();
-    for (auto& item : old) {
+    for (auto& item : old)
         item->removeFromSuperview();
-        keepSpare(std::move(item));
-    }
+    // Kept last first, so the first row takes the first item back: a reload
+    // of the same rows finds each item's label already showing its name.
+    for (auto it = old.rbegin(); it != old.rend(); ++it)
+        keepSpare(std::move(*it));
     old.clear();
     for (const auto& row : rows) {
         ns::Ref<KLPTSearchImageCollectionItem> item = row ? itemForRow(row) : newItemForRepresentedObject(row);
