@@ -207,6 +207,8 @@ KLPTSearchImageCollectionView* KLFileListViewController::imageCollectionView()
         imageCollectionView_->setMinItemSize({smallest, height});
         imageCollectionView_->setMaxNumberOfColumns(3);
         imageCollectionView_->fitsHeightToItems = true;
+        // Each reload and tab switch shows the grid's rows anew.
+        imageCollectionView_->reusesItems = true;
         imageCollectionView_->setAutoresizingMask(ns::AutoresizingMask::WidthSizable);
         const ns::Weak<ns::Object> weak = weak_from_this();
         auto self = [weak] { return std::static_pointer_cast<KLFileListViewController>(weak.lock()); };
@@ -837,7 +839,7 @@ long KLFileListViewController::numberOfRowsInTableView(ns::TableView*)
     return long(fileDatas_.size());
 }
 
-ns::Ref<ns::View> KLFileListViewController::viewForTableColumn(ns::TableView* table, ns::TableColumn*, long row)
+ns::Ref<ns::View> KLFileListViewController::viewForTableColumn(ns::TableView* table, ns::TableColumn* column, long row)
 {
     KLChatFileItemInfo* info = row >= 0 ? fileDatas_.at(size_t(row)) : nullptr;
     if (!table || !info)
@@ -869,6 +871,15 @@ ns::Ref<ns::View> KLFileListViewController::viewForTableColumn(ns::TableView* ta
             if (auto me = self())
                 me->stopForMenuPopup(shown);
         };
+    }
+    // The row is filled at the size it is shown at: a pooled row still has
+    // the size of its last place, a new one none. Without its old file it
+    // only moves its parts.
+    const long columnIndex = column ? table->columnWithIdentifier(column->identifier()) : -1;
+    const ns::Size shown = table->frameOfCellAtColumn(columnIndex, row).size;
+    if (shown.width > 0 && cell->frame().size != shown) {
+        cell->itemInfo = nullptr;
+        cell->setFrame(ns::Rect(cell->frame().origin, shown));
     }
     cell->itemInfo = ns::refOf(info);
     cell->updateUIFromFileItem();

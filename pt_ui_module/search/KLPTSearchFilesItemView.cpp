@@ -203,8 +203,9 @@ void KLPTSearchFilesItemView::updateUIFromFileItem()
     updateDownloadButton();
     applySelectionLook();
     filling_ = false;
-    placeViews();
-    // With the answer of the last tools update (the selection look's).
+    // The tools first, for where the lines end (with the answer of the last
+    // tools update, the selection look's), then the whole row.
+    placeTools();
     updateToolsLeft();
     placeViews();
 }
@@ -217,11 +218,20 @@ void KLPTSearchFilesItemView::relayoutUI()
 
 void KLPTSearchFilesItemView::setFrame(ns::Rect newFrame)
 {
+    const ns::Size old = bounds().size;
     const bool changed = newFrame.size.width != frame().size.width;
     ns::View::setFrame(newFrame);
+    // Every change of what the row shows places its parts; a move alone
+    // (a list placing its rows again) leaves them where they are.
+    if (bounds().size != old)
+        placeViews();
+    if (!changed || !itemInfo || !itemInfo->fileItem)
+        return;
+    relayoutUI();
+    // The tools moved with the width: the lines end before them again.
+    placeTools();
+    updateToolsLeft();
     placeViews();
-    if (changed && itemInfo && itemInfo->fileItem)
-        relayoutUI();
 }
 
 void KLPTSearchFilesItemView::updateImage()
@@ -268,7 +278,7 @@ void KLPTSearchFilesItemView::updateDateInfo()
     std::string when;
     if (formatter->stringFromDate(date) == formatter->stringFromDate(ns::Date::now())) {
         formatter->setDateFormat("hh:mm a");
-        when = ns::str::formatv("%@ %@", rowText("Today"), formatter->stringFromDate(date));
+        when = rowText("Today") + " " + formatter->stringFromDate(date);
     } else {
         // The calendar year: the week-based one would date the last days
         // of December a year ahead.
@@ -282,7 +292,8 @@ void KLPTSearchFilesItemView::updateDateInfo()
         dateInfo->setToolTip(owner);
         owner = clipToWidth(owner, std::max(0.0, room), *font);
     }
-    dateInfo->setStringValue(ns::str::formatv("%@, %@", owner, when));
+    // Joined as "%@, %@" would join them, without a format to read per row.
+    dateInfo->setStringValue(owner + ", " + when);
 }
 
 std::string KLPTSearchFilesItemView::getIntegrationTypeString() const
@@ -363,6 +374,15 @@ void KLPTSearchFilesItemView::placeViews()
     const double noteX = afterSize + (shareActionButton->isHidden() ? 0 : sharedInWidth_ + 4);
     otherInfo->setFrame(ns::Rect(noteX, sizeY, std::max(0.0, cancelX - 5 - noteX), kSizeLineHeight));
     progress->setFrame(ns::Rect(noteX, sizeY + 4, std::max(0.0, cancelX - 5 - noteX), kSizeLineHeight - 8));
+    placeTools();
+}
+
+void KLPTSearchFilesItemView::placeTools()
+{
+    const double width = cellWidth();
+    const double height = bounds().size.height > 0 ? bounds().size.height : kRowHeightBeforeLayout;
+    const double image = fileImageSize();
+    const double imageY = height / 2 + fileImageCenterYConstant() - image / 2;
     const double tool = toolButtonSize();
     const double toolY = imageY + image / 2 - tool / 2;
     double right = width - contentTrialingConstant();

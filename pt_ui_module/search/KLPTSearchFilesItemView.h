@@ -159,6 +159,8 @@ private:
     // Places the parts for the row's width; held while a fill is under way
     // (it ends with one placing of the whole row).
     void placeViews();
+    // The tool buttons alone (their frames follow the row's size only).
+    void placeTools();
     // Where the leftmost visible tool starts, from the tools' frames and
     // whether sharing was offered at the last tools update.
     void updateToolsLeft();

@@ -14,6 +14,7 @@
 #include "ns/TextField.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 
 ns::Ref<KLPTSearchImageCollectionItem> KLPTSearchImageCollectionItem::initWithFileInfo(
@@ -24,11 +25,25 @@ ns::Ref<KLPTSearchImageCollectionItem> KLPTSearchImageCollectionItem::initWithFi
     return item;
 }
 
+namespace {
+
+ns::Rect imageItemFrame()
+{
+    return {0, 0, KLPTSearchImageCollectionItem::kItemSize, KLPTSearchImageCollectionItem::kItemSize};
+}
+
+ns::Rect imageItemShareFrame()
+{
+    return {KLPTSearchImageCollectionItem::kItemSize - 28, 4, 24, 24};
+}
+
+} // namespace
+
 void KLPTSearchImageCollectionItem::loadViewWithFileInfo(ns::Ref<KLChatFileItemInfo> info)
 {
-    setFrame({0, 0, kItemSize, kItemSize});
+    setFrame(imageItemFrame());
     itemInfo = std::move(info);
-    avatarView = ns::make<KLPTSearchImageThumbnailView>(ns::Rect{0, 0, kItemSize, kItemSize});
+    avatarView = ns::make<KLPTSearchImageThumbnailView>(imageItemFrame());
     avatarView->setAutoresizingMask(ns::AutoresizingMask::WidthSizable | ns::AutoresizingMask::HeightSizable);
     avatarView->setInset(4, 4);
     avatarView->setRadius(4);
@@ -42,7 +57,7 @@ void KLPTSearchImageCollectionItem::loadViewWithFileInfo(ns::Ref<KLChatFileItemI
     shareButton->setToolTip(KXBundleHelper::localizedString("LN_Search_Share_File_NewIM"));
     shareButton->setImage(kl_string::resourceImage("NewUI_Search_share"));
     shareButton->setImagePosition(ns::CellImagePosition::ImageOnly);
-    shareButton->setFrame({kItemSize - 28, 4, 24, 24});
+    shareButton->setFrame(imageItemShareFrame());
     shareButton->setAutoresizingMask(ns::AutoresizingMask::MinXMargin);
     shareButton->setHidden(true);
     const ns::Weak<KLPTSearchImageCollectionItem> weak = ns::weakRef(this);
@@ -52,6 +67,28 @@ void KLPTSearchImageCollectionItem::loadViewWithFileInfo(ns::Ref<KLChatFileItemI
     });
     addSubview(shareButton);
     customViewDidLoad();
+}
+
+void KLPTSearchImageCollectionItem::reuseWithFileInfo(ns::Ref<KLChatFileItemInfo> info)
+{
+    // The parts' frames are set again rather than sized back: sizing a
+    // fractional width there and back need not give the same numbers.
+    setFrame(imageItemFrame());
+    avatarView->setFrame(imageItemFrame());
+    shareButton->setFrame(imageItemShareFrame());
+    itemInfo = std::move(info);
+    const KLChatFileItem* file = itemInfo ? itemInfo->fileItem.get() : nullptr;
+    // The label is sized to its name whenever the name changes, and nothing
+    // else sizes it.
+    const std::string name = file ? file->fileName : std::string();
+    if (nameLabel->stringValue() != name) {
+        nameLabel->setStringValue(name);
+        nameLabel->sizeToFit();
+    }
+    hovered_ = false;
+    avatarView->setAlphaValue(1.0);
+    shareButton->setHidden(true);
+    addEmojiCount_ = 0;
 }
 
 void KLPTSearchImageCollectionItem::mouseEntered(ns::Event& /*event*/)
@@ -96,8 +133,56 @@ void KLPTSearchImageCollectionItem::addEmoji(ns::Object* /*sender*/)
 
 void KLPTSearchImageCollectionView::reloadWithItems(const std::vector<ns::Ref<KLChatFileItemInfo>>& rows)
 {
-    std::vector<ns::Ref<ns::Object>> objects(rows.begin(), rows.end());
-    setContent(objects);
+    if (!reusesItems) {
+        std::vector<ns::Ref<ns::Object>> objects(rows.begin(), rows.end());
+        setContent(objects);
+        return;
+    }
+    std::vector<ns::Ref<KLPTSearchImageCollectionItem>> old = std::move(items_);
+    items_.clear();
+    for (auto& item : old)
+        item->removeFromSuperview();
+    // Kept last first, so the first row takes the first item back: a reload
+    // of the same rows finds each item's label already showing its name.
+    for (auto it = old.rbegin(); it != old.rend(); ++it)
+        keepSpare(std::move(*it));
+    old.clear();
+    for (const auto& row : rows) {
+        ns::Ref<KLPTSearchImageCollectionItem> item = row ? itemForRow(row) : newItemForRepresentedObject(row);
+        if (!item)
+            continue;
+        prepareItem(*item);
+        items_.push_back(std::move(item));
+    }
+    tile();
+}
+
+ns::Ref<KLPTSearchImageCollectionItem> KLPTSearchImageCollectionView::itemForRow(ns::Ref<KLChatFileItemInfo> row)
+{
+    if (!reusesItems || spareItems_.empty())
+        return makeItem(std::move(row));
+    ns::Ref<KLPTSearchImageCollectionItem> item = std::move(spareItems_.back());
+    spareItems_.pop_back();
+    item->reuseWithFileInfo(std::move(row));
+    return item;
+}
+
+void KLPTSearchImageCollectionView::keepSpare(ns::Ref<KLPTSearchImageCollectionItem> item)
+{
+    // An item someone still holds (a menu, the pointer) keeps its row; a
+    // kind of item the grid did not make could not show another.
+    if (!reusesItems || spareItems_.size() >= kSpareItems || !item || item.use_count() != 1)
+        return;
+    const KLPTSearchImageCollectionItem& kept = *item;
+    if (typeid(kept) != typeid(KLPTSearchImageCollectionItem) || !kept.nameLabel || !kept.avatarView ||
+        !kept.shareButton)
+        return;
+    item->itemInfo = nullptr;
+    item->willShowMenu = nullptr;
+    item->chatToSession = nullptr;
+    item->deleteFile = nullptr;
+    item->deleteFromUI = nullptr;
+    spareItems_.push_back(std::move(item));
 }
 
 ns::Ref<KLPTSearchImageCollectionItem> KLPTSearchImageCollectionView::newItemForRepresentedObject(
@@ -134,7 +219,7 @@ void KLPTSearchImageCollectionView::prepareItem(KLPTSearchImageCollectionItem& i
 
 void KLPTSearchImageCollectionView::insertItemWithRow(ns::Ref<KLChatFileItemInfo> row, size_t index)
 {
-    ns::Ref<KLPTSearchImageCollectionItem> item = makeItem(std::move(row));
+    ns::Ref<KLPTSearchImageCollectionItem> item = itemForRow(std::move(row));
     if (!item)
         return;
     index = std::min(index, items_.size());
@@ -147,8 +232,10 @@ void KLPTSearchImageCollectionView::removeItemAtIndex(size_t index)
 {
     if (index >= items_.size())
         return;
-    items_[index]->removeFromSuperview();
+    ns::Ref<KLPTSearchImageCollectionItem> item = items_[index];
+    item->removeFromSuperview();
     items_.erase(items_.begin() + std::ptrdiff_t(index));
+    keepSpare(std::move(item));
     tileFrom(index);
 }
 

@@ -68,6 +68,9 @@ public:
 
     // Builds the item's view over the row model, then customViewDidLoad.
     void loadViewWithFileInfo(ns::Ref<KLChatFileItemInfo> info);
+    // A loaded item over another row model, showing it as a new item over
+    // that row shows it (not hovered, at the item size until laid out).
+    void reuseWithFileInfo(ns::Ref<KLChatFileItemInfo> info);
 
     // Hover look of the thumbnail.
     void mouseEntered(ns::Event& event) override;
@@ -96,6 +99,13 @@ public:
 
     // One item per row model, in order.
     void reloadWithItems(const std::vector<ns::Ref<KLChatFileItemInfo>>& rows);
+    // The rows' items (reloadWithItems, insertItemWithRow) taken away are
+    // kept, up to kSpareItems, and shown again over other rows rather than
+    // made anew. Only plain items nothing else holds are kept; for a grid
+    // that makes its own kind of item it stays off.
+    static constexpr size_t kSpareItems = 64;
+    bool reusesItems = false;
+    size_t spareItemCount() const { return spareItems_.size(); }
     // One item for the row at index (the items after it move along), or
     // the item at index taken away; only the items from index on are laid
     // out again.
@@ -150,9 +160,12 @@ protected:
 
 private:
     void prepareItem(KLPTSearchImageCollectionItem& item);
+    ns::Ref<KLPTSearchImageCollectionItem> itemForRow(ns::Ref<KLChatFileItemInfo> row);
+    void keepSpare(ns::Ref<KLPTSearchImageCollectionItem> item);
     void tileFrom(size_t first);
     size_t columnCount() const;
     double itemWidth(size_t columns) const;
 
     std::vector<ns::Ref<KLPTSearchImageCollectionItem>> items_;
+    std::vector<ns::Ref<KLPTSearchImageCollectionItem>> spareItems_;
 };

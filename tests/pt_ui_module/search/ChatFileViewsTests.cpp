@@ -18,6 +18,8 @@
 
 #include "KCommonUI/KLInvisiblePlainWindow.h"
 #include "ns/Button.h"
+#include "ns/Date.h"
+#include "ns/DateFormatter.h"
 #include "ns/Event.h"
 #include "ns/TextField.h"
 #include "ns/View.h"
@@ -25,6 +27,8 @@
 #include "simcore/SimFileContentMgr.h"
 #include "simcore/SimMessenger.h"
 
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -276,6 +280,257 @@ TEST_F(ChatFileViewsTest, AFilledRowIsPlacedAsLayingOutEachStepPlacesIt)
         row->updateUI();
         EXPECT_EQ(frames(), filled);
     }
+}
+
+TEST_F(ChatFileViewsTest, ARowMovedWithoutResizingHasItsPartsWhereAPlacingPutsThem)
+{
+    // A list places its rows again and again; a row only moved keeps its
+    // parts as they are. After every change of what it shows (its file,
+    // the selection, the transfer look, its size) and a move, its parts
+    // must sit where placing them again (a resize there and back) puts them.
+    const auto frames = [](KLPTSearchFilesItemView& row) {
+        std::vector<std::string> placed;
+        for (const auto& sub : row.subviews())
+            placed.push_back(sub->identifier() + " " + ns::toString(sub->frame()) + (sub->isHidden() ? " hidden" : ""));
+        return placed;
+    };
+    const auto file = [&](const char* name, int shares) {
+        auto info = ns::make<KLChatFileItemInfo>();
+        info->fileItem = ns::make<KLChatFileItem>();
+        info->fileItem->webID = name;
+        info->fileItem->fileName = name;
+        info->fileItem->fileSize = 2048;
+        for (int i = 0; i < shares; ++i)
+            info->fileItem->shareActions.push_back(share("s" + std::to_string(i), i + 1));
+        return info;
+    };
+    struct Step {
+        const char* what;
+        double width;
+        double height;
+        bool selected;
+        uint64_t style;
+        const char* name;  // a new file to fill, or null
+        int shares;
+    };
+    const uint64_t idle = KLChatFileItemInfo::kFileStyleIdle;
+    const uint64_t failed = KLChatFileItemInfo::kFileStyleDownloadFailed;
+    const Step steps[] = {
+        {"first fill", 600, 64, false, idle, "a.txt", 1},
+        {"selected", 600, 64, true, idle, nullptr, 0},
+        {"downloading", 600, 64, true, KLChatFileItemInfo::kFileStyleDownloading, nullptr, 0},
+        {"another file", 600, 64, true, idle, "a much longer name of a file that runs under the tools.pdf", 3},
+        {"unselected", 600, 64, false, idle, nullptr, 0},
+        {"narrower", 420, 64, false, idle, nullptr, 0},
+        {"taller", 420, 80, false, idle, nullptr, 0},
+        {"download failed", 420, 80, false, failed, nullptr, 0},
+        {"selected while failed", 420, 80, true, failed, nullptr, 0},
+        {"no shares", 420, 80, true, idle, "b.png", 0},
+        {"wider", 820, 80, false, idle, nullptr, 0},
+    };
+    auto row = ns::make<KLPTSearchFilesItemView>();
+    ns::Ref<KLChatFileItemInfo> info;
+    double y = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        row->setFrame(ns::Rect(0, y, step.width, step.height));
+        row->setSelected(step.selected);
+        if (step.name) {
+            info = file(step.name, step.shares);
+            row->itemInfo = info;
+            row->updateUIFromFileItem();
+        }
+        if (info->fileStyle != step.style) {
+            info->fileStyle = step.style;
+            row->updateUIWhenStyleChanged();
+        }
+        y += step.height;
+        row->setFrame(ns::Rect(0, y, step.width, step.height));
+        const std::vector<std::string> moved = frames(*row);
+        row->setFrame(ns::Rect(0, y, step.width + 1, step.height));
+        row->setFrame(ns::Rect(0, y, step.width, step.height));
+        EXPECT_EQ(moved, frames(*row));
+    }
+}
+
+TEST_F(ChatFileViewsTest, TheOwnerAndTimeLineIsTheOwnerThenTodaysTimeOrTheDate)
+{
+    const auto text = [](const char* pattern, int64_t seconds) {
+        auto formatter = ns::make<ns::DateFormatter>();
+        formatter->setDateFormat(pattern);
+        return formatter->stringFromDate(ns::Date::dateWithTimeIntervalSince1970(double(seconds)));
+    };
+    const int64_t now = int64_t(ns::Date::now().timeIntervalSince1970());
+    struct Case {
+        const char* what;
+        bool mine;
+        int64_t shared;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"mine, long ago", true, 1700000000, "You, " + text("MM/dd/yyyy hh:mm a", 1700000000)},
+        {"Ann's, long ago", false, 1600000000, "Ann, " + text("MM/dd/yyyy hh:mm a", 1600000000)},
+        {"Ann's, just now", false, now, "Ann, Today " + text("hh:mm a", now)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto info = ns::make<KLChatFileItemInfo>();
+        info->fileItem = ns::make<KLChatFileItem>();
+        info->fileItem->webID = "w";
+        info->fileItem->fileName = "a.txt";
+        info->fileItem->owner = "ann@x";
+        info->fileItem->isMyFile = c.mine;
+        info->fileItem->shareActions.push_back(share("s1", c.shared));
+        auto row = ns::make<KLPTSearchFilesItemView>();
+        row->setFrame(ns::Rect(0, 0, 600, 64));
+        row->itemInfo = info;
+        row->updateUIFromFileItem();
+        EXPECT_EQ(row->dateInfo->stringValue(), c.line);
+    }
+}
+
+TEST_F(ChatFileViewsTest, ARowGivenANewWidthShowsWhatARowFilledAtThatWidthShows)
+{
+    // Lists fill a row, then may give it another width (a scroller shows or
+    // hides, the window is resized): the lines, their texts and where they
+    // end before the tools must then be those of a row filled at the new width.
+    const auto shown = [](KLPTSearchFilesItemView& row) {
+        std::vector<std::string> seen{row.fileName->stringValue(), row.dateInfo->stringValue(),
+                                      row.myTextView->stringValue()};
+        for (const auto& sub : row.subviews())
+            seen.push_back(sub->identifier() + " " + ns::toString(sub->frame()) + (sub->isHidden() ? " hidden" : ""));
+        return seen;
+    };
+    struct Case {
+        double from;
+        double to;
+        bool selected;
+        int shares;
+        const char* name;
+    };
+    const Case cases[] = {
+        {600, 420, true, 1, "a much longer name of a file that runs under the tools.pdf"},
+        {420, 820, false, 1, "a much longer name of a file that runs under the tools.pdf"},
+        {820, 600, true, 3, "c.zip"},
+        {911, 920, true, 0, "a name long enough to reach the tools of a wide row of the list.txt"},
+        {920, 911, false, 3, "a name long enough to reach the tools of a wide row of the list.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.from)) + " to " + std::to_string(int(c.to)));
+        auto info = ns::make<KLChatFileItemInfo>();
+        info->fileItem = ns::make<KLChatFileItem>();
+        info->fileItem->webID = c.name;
+        info->fileItem->fileName = c.name;
+        info->fileItem->owner = "ann@x";
+        info->fileItem->fileSize = 123456;
+        for (int i = 0; i < c.shares; ++i)
+            info->fileItem->shareActions.push_back(share("s" + std::to_string(i), i + 1));
+        auto row = ns::make<KLPTSearchFilesItemView>();
+        row->setFrame(ns::Rect(0, 0, c.from, 64));
+        row->setSelected(c.selected);
+        row->itemInfo = info;
+        row->updateUIFromFileItem();
+        row->setFrame(ns::Rect(0, 0, c.to, 64));
+
+        auto fresh = ns::make<KLPTSearchFilesItemView>();
+        fresh->setFrame(ns::Rect(0, 0, c.to, 64));
+        fresh->setSelected(c.selected);
+        fresh->itemInfo = info;
+        fresh->updateUIFromFileItem();
+        EXPECT_EQ(shown(*row), shown(*fresh));
+    }
+}
+
+TEST_F(ChatFileViewsTest, AGridReusingItsItemsShowsEveryChangeAsAGridMakingThemAnew)
+{
+    // Two grids get the same changes: one makes every item anew, the other
+    // shows its spare items over other rows. After every change their items
+    // must look and answer the same, and the reusing grid must really reuse.
+    const auto row = [](const std::string& name) {
+        auto info = ns::make<KLChatFileItemInfo>();
+        info->fileItem = ns::make<KLChatFileItem>();
+        info->fileItem->webID = name;
+        info->fileItem->fileName = name;
+        return info;
+    };
+    const auto describe = [](const KLPTSearchImageCollectionView& grid) {
+        std::vector<std::string> seen;
+        for (const auto& sub : grid.subviews()) {
+            auto* item = dynamic_cast<KLPTSearchImageCollectionItem*>(sub.get());
+            if (!item || !item->nameLabel) {
+                seen.push_back("plain " + ns::toString(sub->frame()));
+                continue;
+            }
+            seen.push_back(ns::toString(item->frame()) + " info " +
+                           (item->itemInfo ? item->itemInfo->fileItem->fileName : std::string("none")) + " label " +
+                           item->nameLabel->stringValue() + " " + ns::toString(item->nameLabel->frame()) + " picture " +
+                           ns::toString(item->avatarView->frame()) + " alpha " +
+                           std::to_string(item->avatarView->alphaValue()) + " share " +
+                           ns::toString(item->shareButton->frame()) + (item->shareButton->isHidden() ? " hidden" : "") +
+                           (item->isHovered() ? " hovered" : "") + " emoji " + std::to_string(item->addEmojiCount()) +
+                           (item->deleteFile && item->deleteFromUI && item->willShowMenu ? " handled" : " unhandled"));
+        }
+        return seen;
+    };
+    auto fresh = ns::make<KLPTSearchImageCollectionView>(ns::Rect{0, 0, 512, 300});
+    auto reusing = ns::make<KLPTSearchImageCollectionView>(ns::Rect{0, 0, 512, 300});
+    reusing->reusesItems = true;
+    for (auto* grid : {fresh.get(), reusing.get()}) {
+        grid->setMaxItemSize({170, 114});
+        grid->setMinItemSize({160, 114});
+        grid->setMaxNumberOfColumns(3);
+        grid->deleteFile = [](const std::string&) {};
+        grid->deleteFromUI = [](const std::string&) {};
+        grid->willShowMenu = [](bool) {};
+    }
+    const std::vector<ns::Ref<KLChatFileItemInfo>> rows = {row("a.png"), row("a much longer picture name.png"),
+                                                          row("c.jpg"), row("d.gif"), row("e.png")};
+    ns::Ref<ns::Event> entered = ns::Event::mouseEvent(ns::EventType::MouseEntered, {10, 10}, nullptr);
+    struct Step {
+        const char* what;
+        std::function<void(KLPTSearchImageCollectionView&)> change;
+    };
+    const Step steps[] = {
+        {"three rows", [&](auto& grid) { grid.reloadWithItems({rows[0], rows[1], rows[2]}); }},
+        {"the second hovered, the first made a sticker",
+         [&](auto& grid) {
+             grid.itemAtIndex(1)->mouseEntered(*entered);
+             grid.itemAtIndex(0)->addEmoji(nullptr);
+         }},
+        {"emptied", [&](auto& grid) { grid.reloadWithItems({}); }},
+        {"other rows", [&](auto& grid) { grid.reloadWithItems({rows[3], rows[1]}); }},
+        {"one put in", [&](auto& grid) { grid.insertItemWithRow(rows[4], 1); }},
+        {"the first taken away", [&](auto& grid) { grid.removeItemAtIndex(0); }},
+        {"narrower", [&](auto& grid) { grid.setFrame({0, 0, 481, 300}); }},
+        {"all five", [&](auto& grid) { grid.reloadWithItems(rows); }},
+        {"hovered again", [&](auto& grid) { grid.itemAtIndex(4)->mouseEntered(*entered); }},
+        {"two rows over the hovered one", [&](auto& grid) { grid.reloadWithItems({rows[2], rows[0]}); }},
+        {"wider, a null row", [&](auto& grid) {
+             grid.setFrame({0, 0, 512, 300});
+             grid.reloadWithItems({rows[4], nullptr, rows[3]});
+         }},
+    };
+    std::set<const KLPTSearchImageCollectionItem*> made;
+    size_t reused = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change(*fresh);
+        step.change(*reusing);
+        EXPECT_EQ(describe(*reusing), describe(*fresh));
+        for (const auto& item : reusing->items())
+            if (!made.insert(item.get()).second)
+                ++reused;
+        EXPECT_LE(reusing->spareItemCount(), KLPTSearchImageCollectionView::kSpareItems);
+    }
+    EXPECT_GT(reused, 10u);
+    // An item still held elsewhere keeps its row when the grid lets it go,
+    // and a plain item (of the null row) is not kept: only the third is.
+    ns::Ref<KLPTSearchImageCollectionItem> held = reusing->items()[0];
+    const size_t spare = reusing->spareItemCount();
+    reusing->reloadWithItems({});
+    EXPECT_EQ(reusing->spareItemCount(), spare + 1);
+    EXPECT_EQ(held->itemInfo, rows[4]);
+    EXPECT_EQ(held->superview(), nullptr);
 }
 
 TEST_F(ChatFileViewsTest, AFileRowDeletesEverywhereOrOutOfItsConversation)

@@ -37,6 +37,8 @@
 #include "simcore/SimMessenger.h"
 #include "simcore/SimMessengerServices.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -180,6 +182,55 @@ TEST_F(FileListPanelTest, TheGridHoldsThreeItemsOf168To170By114AndRowsAre64High)
     EXPECT_EQ(cell->contentTrialingConstant(), 24);
     EXPECT_TRUE(cell->needDeleteFileAction());
     EXPECT_FALSE(cell->needDeleteAllAction());
+}
+
+TEST_F(FileListPanelTest, EveryShownRowIsFilledAtItsOwnWidthAndItsLinesRunToItsEnd)
+{
+    // Rows new to the table and rows from its pool (last shown at another
+    // width, with or without the scroller) show what a row filled at their
+    // width shows: the lines end at the row's end, not where the first
+    // width's would.
+    const std::string longName(160, 'n');
+    for (int i = 0; i < 12; ++i)
+        teamFile(longName + std::to_string(i), 1000 + i);
+    teamFile("short", 5000);
+    KLFileListViewController* panel = open(false);
+    const auto check = [&](const char* when, long rows) {
+        SCOPED_TRACE(when);
+        ns::TableView* table = panel->fileTableView();
+        long checked = 0;
+        table->enumerateAvailableRowViews([&](ns::TableRowView* rowView, long row) {
+            auto* cell = dynamic_cast<KLFileListCellView*>(rowView->viewAtColumn(0));
+            ASSERT_NE(cell, nullptr);
+            auto fresh = ns::make<KLFileListCellView>();
+            fresh->setFrame(ns::Rect({0, 0}, cell->frame().size));
+            fresh->itemInfo = cell->itemInfo;
+            fresh->updateUIFromFileItem();
+            EXPECT_EQ(ns::toString(cell->fileName->frame()), ns::toString(fresh->fileName->frame())) << row;
+            EXPECT_EQ(ns::toString(cell->dateInfo->frame()), ns::toString(fresh->dateInfo->frame())) << row;
+            EXPECT_EQ(cell->dateInfo->stringValue(), fresh->dateInfo->stringValue()) << row;
+            EXPECT_EQ(ns::maxX(cell->fileName->frame()), cell->frame().size.width - cell->contentTrialingConstant())
+                << row;
+            ++checked;
+        });
+        EXPECT_GE(checked, std::min(rows, panel->fileTableView()->numberOfRows()));
+    };
+    // At least the rows the list's height shows.
+    const long shown = long(std::ceil(panel->fileScrollView()->contentView()->bounds().size.height /
+                                      KLFileListViewController::kRowHeight));
+    check("first showing", shown);
+    // The other tab and back: the rows come from the pool.
+    for (int i = 0; i < 2; ++i) {
+        panel->segmentView()->setSelectedIndex(panel->showImage() ? 1 : 0);
+        panel->onSegmented(panel->segmentView());
+    }
+    check("back on the files", shown);
+    // A key narrows the list to one row (no scroller), then spaces show all again.
+    type(panel, "short");
+    answerSearch(lastSearchRequest(), {"short"});
+    check("one row", 1);
+    type(panel, "  ");
+    check("all rows again", shown);
 }
 
 TEST_F(FileListPanelTest, RecentPagesEndWithTheRetentionNoticeOnlyForTheServersLastPageWithLocalStorage)
