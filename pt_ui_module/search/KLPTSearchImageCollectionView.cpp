@@ -88,7 +88,6 @@ void KLPTSearchImageCollectionItem::reuseWithFileInfo(ns::Ref<KLChatFileItemInfo
     hovered_ = false;
     avatarView->setAlphaValue(1.0);
     shareButton->setHidden(true);
-    addEmojiCount_ = 0;
 }
 
 void KLPTSearchImageCollectionItem::mouseEntered(ns::Event& /*event*/)

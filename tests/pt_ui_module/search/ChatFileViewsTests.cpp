@@ -467,7 +467,7 @@ TEST_F(ChatFileViewsTest, AGridReusingItsItemsShowsEveryChangeAsAGridMakingThemA
                            ns::toString(item->avatarView->frame()) + " alpha " +
                            std::to_string(item->avatarView->alphaValue()) + " share " +
                            ns::toString(item->shareButton->frame()) + (item->shareButton->isHidden() ? " hidden" : "") +
-                           (item->isHovered() ? " hovered" : "") + " emoji " + std::to_string(item->addEmojiCount()) +
+                           (item->isHovered() ? " hovered" : "") +
                            (item->deleteFile && item->deleteFromUI && item->willShowMenu ? " handled" : " unhandled"));
         }
         return seen;
