@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -300,6 +301,45 @@ TEST_F(CalendarTest, OperationsInTurnAnswerAsEachAlone)
     }
     // Week 1 of 2026 is its first with four days in it (Jan 4 to 10), from Sunday.
     EXPECT_EQ(fourDays.dateFromComponents(week), fourDays.dateFromComponents(ymdhm(2026, 1, 11)));
+}
+
+TEST_F(CalendarTest, EachZoneInTurnAnswersAsAFreshCalendarDoes)
+{
+    // The same zone object again, a copy, another object of the same zone,
+    // other zones, and other locales and week settings in between: each
+    // answer is the one a thread that never asked before gives.
+    const ns::TimeZone paris = calendarZone("Europe/Paris");
+    const ns::TimeZone parisAgain = calendarZone("Europe/Paris");
+    const ns::TimeZone newYork = calendarZone("America/New_York");
+    const ns::TimeZone newYorkCopy = newYork;
+    const ns::TimeZone kolkata = calendarZone("Asia/Kolkata");
+    struct Step {
+        const ns::TimeZone* zone;
+        const char* locale;
+        int minimumDays;
+    };
+    const Step steps[] = {
+        {&paris, "en_US", 0},  {&paris, "en_US", 0},      {&parisAgain, "en_US", 0}, {&newYork, "en_US", 0},
+        {&paris, "en_US", 0},  {&newYorkCopy, "en_US", 0}, {&kolkata, "de_DE", 0},    {&kolkata, "en_US", 4},
+        {&paris, "de_DE", 0},  {&parisAgain, "en_US", 4}, {&newYork, "en_US", 4},    {&paris, "en_US", 0},
+    };
+    // Across the spring change in Paris and New York.
+    const ns::Date moments[] = {ns::Date(1774747800.0), ns::Date(1773036000.0), now_};
+    auto answer = [&](const Step& step, ns::Date at) {
+        ns::Calendar calendar(*step.zone, ns::Locale(step.locale));
+        if (step.minimumDays)
+            calendar.setMinimumDaysInFirstWeek(step.minimumDays);
+        const ns::DateComponents c = calendar.components(at);
+        return std::vector<int64_t>{*c.day, *c.hour, *c.minute, *c.weekOfYear,
+                                    int64_t(calendar.startOfDayForDate(at).timeIntervalSince1970())};
+    };
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        for (const ns::Date at : moments) {
+            std::vector<int64_t> fresh;
+            std::thread([&] { fresh = answer(steps[i], at); }).join();
+            EXPECT_EQ(answer(steps[i], at), fresh) << "step " << i << " at " << at.timeIntervalSince1970();
+        }
+    }
 }
 
 TEST_F(CalendarTest, CurrentUsesTheDefaultZoneAndCurrentLocale)

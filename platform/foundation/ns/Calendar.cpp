@@ -88,17 +88,24 @@ icu::GregorianCalendar& makeCalendarForNs(const TimeZone& zone, const Locale& lo
         std::optional<int> firstWeekday;
         std::optional<int> minimumDays;
         std::unique_ptr<icu::GregorianCalendar> calendar;
+        // The zone last asked for; held, so that its shared, immutable ICU
+        // zone stays the same object while kept (comparing two zones' rules
+        // cost more than the operations that ask).
+        std::optional<TimeZone> zone;
     };
     thread_local Kept kept;
     const icu::TimeZone& wanted = *zone.impl().zone;
     const bool same = kept.calendar && kept.locale == locale.identifier() && kept.firstWeekday == firstWeekday &&
-                      kept.minimumDays == minimumDays && kept.calendar->getTimeZone() == wanted;
+                      kept.minimumDays == minimumDays &&
+                      ((kept.zone && &kept.zone->impl() == &zone.impl()) || kept.calendar->getTimeZone() == wanted);
     if (!same) {
         kept.calendar = buildCalendarForNs(zone, locale, firstWeekday, minimumDays);
         kept.locale = locale.identifier();
         kept.firstWeekday = firstWeekday;
         kept.minimumDays = minimumDays;
     }
+    if (!kept.zone || &kept.zone->impl() != &zone.impl())
+        kept.zone = zone;
     return *kept.calendar;
 }
 
