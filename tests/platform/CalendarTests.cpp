@@ -342,6 +342,42 @@ TEST_F(CalendarTest, EachZoneInTurnAnswersAsAFreshCalendarDoes)
     }
 }
 
+TEST_F(CalendarTest, InstantsReadAgainAnswerAsReadFirst)
+{
+    // Six instants in turn, more than are kept, each asked for several
+    // unit sets between other operations and other calendars: every answer
+    // is a fresh thread's.
+    ns::Calendar paris(calendarZone("Europe/Paris"), ns::Locale("en_US"));
+    ns::Calendar tokyoFourDays(calendarZone("Asia/Tokyo"), ns::Locale("en_US"));
+    tokyoFourDays.setMinimumDaysInFirstWeek(4);
+    std::vector<ns::Date> instants;
+    for (int i = 0; i < 6; ++i)
+        instants.push_back(ns::Date(now_.timeIntervalSince1970() + i * 86400.0 * 61 + i * 1800.25));
+    const ns::CalendarUnit unitSets[] = {
+        ns::CalendarUnit::Year | ns::CalendarUnit::Month | ns::CalendarUnit::Day,
+        ns::CalendarUnit::Hour | ns::CalendarUnit::Minute | ns::CalendarUnit::Second | ns::CalendarUnit::Nanosecond,
+        ns::CalendarUnit::WeekOfYear | ns::CalendarUnit::YearForWeekOfYear | ns::CalendarUnit::Weekday,
+    };
+    auto read = [](const ns::Calendar& calendar, ns::CalendarUnit units, ns::Date at) {
+        const ns::DateComponents c = calendar.components(units, at);
+        return std::vector<std::optional<int64_t>>{c.year,   c.month,  c.day,        c.hour,
+                                                   c.minute, c.second, c.nanosecond, c.weekOfYear,
+                                                   c.yearForWeekOfYear, c.weekday};
+    };
+    for (int round = 0; round < 3; ++round) {
+        for (size_t i = 0; i < instants.size(); ++i) {
+            for (const ns::Calendar* calendar : {&paris, &tokyoFourDays, &paris}) {
+                for (ns::CalendarUnit units : unitSets) {
+                    std::vector<std::optional<int64_t>> fresh;
+                    std::thread([&] { fresh = read(*calendar, units, instants[i]); }).join();
+                    EXPECT_EQ(read(*calendar, units, instants[i]), fresh) << round << " " << i;
+                    (void)calendar->startOfDayForDate(instants[(i + 1) % instants.size()]);
+                }
+            }
+        }
+    }
+}
+
 TEST_F(CalendarTest, CurrentUsesTheDefaultZoneAndCurrentLocale)
 {
     ns::TimeZone::setDefault(calendarZone("Asia/Tokyo"));
