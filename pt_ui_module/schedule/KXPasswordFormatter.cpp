@@ -18,6 +18,18 @@ std::string KXPasswordFormatter::stripNonDigits(const std::string& text)
     std::string kept;
     kept.reserve(text.size());
     for (size_t i = 0; i < text.size();) {
+        // Asked of the field's text at every drawing and sizing: an ASCII
+        // byte is its own character, and the only ASCII alphanumerics are
+        // the letters and digits.
+        const unsigned char byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x80) {
+            const bool alphanumeric =
+                (byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z');
+            if (alphanumeric || byte == '_' || byte == '-' || byte == '@' || byte == '*')
+                kept.push_back(char(byte));
+            ++i;
+            continue;
+        }
         const char32_t c = ns::str::decodeUtf8(text, i);
         if (isAvailableCharacter(c))
             ns::str::appendUtf8(kept, c);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -300,6 +301,81 @@ TEST_F(CalendarTest, OperationsInTurnAnswerAsEachAlone)
     }
     // Week 1 of 2026 is its first with four days in it (Jan 4 to 10), from Sunday.
     EXPECT_EQ(fourDays.dateFromComponents(week), fourDays.dateFromComponents(ymdhm(2026, 1, 11)));
+}
+
+TEST_F(CalendarTest, EachZoneInTurnAnswersAsAFreshCalendarDoes)
+{
+    // The same zone object again, a copy, another object of the same zone,
+    // other zones, and other locales and week settings in between: each
+    // answer is the one a thread that never asked before gives.
+    const ns::TimeZone paris = calendarZone("Europe/Paris");
+    const ns::TimeZone parisAgain = calendarZone("Europe/Paris");
+    const ns::TimeZone newYork = calendarZone("America/New_York");
+    const ns::TimeZone newYorkCopy = newYork;
+    const ns::TimeZone kolkata = calendarZone("Asia/Kolkata");
+    struct Step {
+        const ns::TimeZone* zone;
+        const char* locale;
+        int minimumDays;
+    };
+    const Step steps[] = {
+        {&paris, "en_US", 0},  {&paris, "en_US", 0},      {&parisAgain, "en_US", 0}, {&newYork, "en_US", 0},
+        {&paris, "en_US", 0},  {&newYorkCopy, "en_US", 0}, {&kolkata, "de_DE", 0},    {&kolkata, "en_US", 4},
+        {&paris, "de_DE", 0},  {&parisAgain, "en_US", 4}, {&newYork, "en_US", 4},    {&paris, "en_US", 0},
+    };
+    // Across the spring change in Paris and New York.
+    const ns::Date moments[] = {ns::Date(1774747800.0), ns::Date(1773036000.0), now_};
+    auto answer = [&](const Step& step, ns::Date at) {
+        ns::Calendar calendar(*step.zone, ns::Locale(step.locale));
+        if (step.minimumDays)
+            calendar.setMinimumDaysInFirstWeek(step.minimumDays);
+        const ns::DateComponents c = calendar.components(at);
+        return std::vector<int64_t>{*c.day, *c.hour, *c.minute, *c.weekOfYear,
+                                    int64_t(calendar.startOfDayForDate(at).timeIntervalSince1970())};
+    };
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        for (const ns::Date at : moments) {
+            std::vector<int64_t> fresh;
+            std::thread([&] { fresh = answer(steps[i], at); }).join();
+            EXPECT_EQ(answer(steps[i], at), fresh) << "step " << i << " at " << at.timeIntervalSince1970();
+        }
+    }
+}
+
+TEST_F(CalendarTest, InstantsReadAgainAnswerAsReadFirst)
+{
+    // Six instants in turn, more than are kept, each asked for several
+    // unit sets between other operations and other calendars: every answer
+    // is a fresh thread's.
+    ns::Calendar paris(calendarZone("Europe/Paris"), ns::Locale("en_US"));
+    ns::Calendar tokyoFourDays(calendarZone("Asia/Tokyo"), ns::Locale("en_US"));
+    tokyoFourDays.setMinimumDaysInFirstWeek(4);
+    std::vector<ns::Date> instants;
+    for (int i = 0; i < 6; ++i)
+        instants.push_back(ns::Date(now_.timeIntervalSince1970() + i * 86400.0 * 61 + i * 1800.25));
+    const ns::CalendarUnit unitSets[] = {
+        ns::CalendarUnit::Year | ns::CalendarUnit::Month | ns::CalendarUnit::Day,
+        ns::CalendarUnit::Hour | ns::CalendarUnit::Minute | ns::CalendarUnit::Second | ns::CalendarUnit::Nanosecond,
+        ns::CalendarUnit::WeekOfYear | ns::CalendarUnit::YearForWeekOfYear | ns::CalendarUnit::Weekday,
+    };
+    auto read = [](const ns::Calendar& calendar, ns::CalendarUnit units, ns::Date at) {
+        const ns::DateComponents c = calendar.components(units, at);
+        return std::vector<std::optional<int64_t>>{c.year,   c.month,  c.day,        c.hour,
+                                                   c.minute, c.second, c.nanosecond, c.weekOfYear,
+                                                   c.yearForWeekOfYear, c.weekday};
+    };
+    for (int round = 0; round < 3; ++round) {
+        for (size_t i = 0; i < instants.size(); ++i) {
+            for (const ns::Calendar* calendar : {&paris, &tokyoFourDays, &paris}) {
+                for (ns::CalendarUnit units : unitSets) {
+                    std::vector<std::optional<int64_t>> fresh;
+                    std::thread([&] { fresh = read(*calendar, units, instants[i]); }).join();
+                    EXPECT_EQ(read(*calendar, units, instants[i]), fresh) << round << " " << i;
+                    (void)calendar->startOfDayForDate(instants[(i + 1) % instants.size()]);
+                }
+            }
+        }
+    }
 }
 
 TEST_F(CalendarTest, CurrentUsesTheDefaultZoneAndCurrentLocale)

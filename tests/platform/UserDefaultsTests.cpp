@@ -5,6 +5,8 @@
 #include "ns/Json.h"
 #include "ns/Log.h"
 #include "ns/NotificationCenter.h"
+#include "ns/RunLoop.h"
+#include "ns/Thread.h"
 #include "support/ProcessState.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +19,7 @@
 #include <limits>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -252,6 +255,7 @@ TEST_F(UserDefaultsTest, RegisteredDefaultsAreTheFallbackOfEverySuiteAndAreNotSt
     d->removeObjectForKey("startWithVideo");
     EXPECT_TRUE(d->boolForKey("startWithVideo"));
     d->setInteger(3, "stored");
+    ns::RunLoop::main().runFor(0);
 
     ns::Value file;
     ASSERT_TRUE(ns::json::read(defaultsReadFile(d->filePath()), file));
@@ -340,10 +344,12 @@ TEST_F(UserDefaultsTest, AFailedWriteNeverReplacesTheLastGoodFile)
         ns::UserDefaults::resetForTesting();
         auto d = ns::UserDefaults::suite("example.atomic");
         d->setObject("good", "key");
+        ns::RunLoop::main().runFor(0);
         const std::string good = defaultsReadFile(d->filePath());
 
         ns::UserDefaults::setFileOpsForTesting(std::make_shared<FailingDefaultsFileOps>(step));
         d->setObject(std::string(10000, 'n'), "key");
+        ns::RunLoop::main().runFor(0);
         EXPECT_EQ(defaultsReadFile(d->filePath()), good);
         EXPECT_EQ(prefsFiles(), (std::vector<std::string>{"example.atomic.json"}));  // no temporary left
         EXPECT_EQ(d->objectForKey("key"), ns::Value(std::string(10000, 'n')));
@@ -355,6 +361,84 @@ TEST_F(UserDefaultsTest, AFailedWriteNeverReplacesTheLastGoodFile)
         EXPECT_EQ(reopen("example.atomic")->objectForKey("key"), ns::Value(std::string(10000, 'n')));
         ns::UserDefaults::suite("example.atomic")->setObject("good", "key");
     }
+}
+
+// Counts the writes that reach the disk (one flush each).
+class CountingDefaultsFileOps : public ns::UserDefaultsFileOps {
+public:
+    int fsync(int fd) override
+    {
+        ++flushes;
+        return UserDefaultsFileOps::fsync(fd);
+    }
+    int flushes = 0;
+};
+
+TEST_F(UserDefaultsTest, ThePassesChangesAreReadAtOnceAndWrittenOnceAtItsEnd)
+{
+    auto ops = std::make_shared<CountingDefaultsFileOps>();
+    ns::UserDefaults::setFileOpsForTesting(ops);
+    auto d = ns::UserDefaults::suite("example.pass");
+    auto other = ns::UserDefaults::suite("example.passOther");
+    auto fileOf = [](const ns::Ref<ns::UserDefaults>& suite) {
+        ns::Value file;
+        return ns::json::read(defaultsReadFile(suite->filePath()), file) ? file : ns::Value("no file");
+    };
+
+    // One pass: ten changes of one suite, one of another, a removal.
+    for (int i = 0; i < 10; ++i)
+        d->setInteger(i, "k" + std::to_string(i % 4));
+    d->setObject("gone", "removed");
+    d->removeObjectForKey("removed");
+    other->setBool(true, "b");
+    EXPECT_EQ(d->dictionaryRepresentation(), (ns::Dict{{"k0", 8}, {"k1", 9}, {"k2", 6}, {"k3", 7}}));
+    EXPECT_EQ(ops->flushes, 0);
+    EXPECT_EQ(fileOf(d), ns::Value("no file"));
+
+    ns::RunLoop::main().runFor(0);
+    EXPECT_EQ(ops->flushes, 2);
+    EXPECT_EQ(fileOf(d), ns::Value(d->dictionaryRepresentation()));
+    EXPECT_EQ(fileOf(other), ns::Value(ns::Dict{{"b", true}}));
+
+    // A pass without changes, or with only unchanged values, writes nothing.
+    d->setInteger(9, "k1");
+    ns::RunLoop::main().runFor(0);
+    EXPECT_EQ(ops->flushes, 2);
+
+    // synchronize() writes what the pass has not written yet, and the end
+    // of the pass has nothing left to write.
+    d->setInteger(10, "k1");
+    EXPECT_TRUE(d->synchronize());
+    EXPECT_EQ(ops->flushes, 3);
+    EXPECT_EQ(fileOf(d).dictValue().at("k1"), ns::Value(10));
+    ns::RunLoop::main().runFor(0);
+    EXPECT_EQ(ops->flushes, 3);
+
+    // A change on another thread has no pass to wait for.
+    auto previous = ns::Thread::setOffMainThreadHandler([](const char*) {});
+    std::thread([&] { d->setInteger(11, "k1"); }).join();
+    ns::Thread::setOffMainThreadHandler(previous);
+    EXPECT_EQ(ops->flushes, 4);
+    EXPECT_EQ(fileOf(d).dictValue().at("k1"), ns::Value(11));
+
+    // Dropping the instances writes what is waiting, as an exit does.
+    d->setInteger(12, "k1");
+    EXPECT_EQ(reopen("example.pass")->integerForKey("k1"), 12);
+}
+
+TEST_F(UserDefaultsTest, AChangeWaitingForItsPassIsWrittenAtExit)
+{
+    // The child goes on from here, in this test's data folder.
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(
+        {
+            ns::UserDefaults::suite("example.exit")->setObject("kept", "key");
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
+    EXPECT_EQ(reopen("example.exit")->objectForKey("key"), ns::Value("kept"));
 }
 
 TEST_F(UserDefaultsTest, OpeningASuiteRemovesTheTemporariesOfKilledWrites)
@@ -443,6 +527,7 @@ TEST_F(UserDefaultsTest, TheDataFolderDefaultsToTheHomeFolder)
     EXPECT_EQ(ns::UserDefaults::preferencesDirectory(), dataDir_.string() + "/.local/share/corvane/Preferences");
     auto d = ns::UserDefaults::suite("example.home");
     d->setInteger(1, "k");
+    ns::RunLoop::main().runFor(0);
     EXPECT_TRUE(fs::exists(dataDir_ / ".local/share/corvane/Preferences/example.home.json"));
     if (home)
         ::setenv("HOME", savedHome.c_str(), 1);

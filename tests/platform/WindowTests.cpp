@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -407,6 +409,73 @@ TEST_F(WindowTest, PreferredKeyViewsLeadTabThroughAGroupsChosenMember)
     EXPECT_EQ(w->firstResponder(), choices[0].get());
     w->selectNextKeyView();
     EXPECT_EQ(w->firstResponder(), choices[1].get());
+}
+
+TEST_F(WindowTest, TheKeyViewLoopFollowsEachViewsPlaceInTheWindowExactly)
+{
+    // Fields at fractional places inside offset, scaled and flipped boxes,
+    // some on one line through different boxes: the loop must be the order
+    // of their window rectangles (top first, then left, then tree order),
+    // worked out here with the public conversion.
+    auto w = makeWindow(ns::Rect(0, 0, 640, 480));
+    std::vector<ns::Ref<ns::View>> boxes;
+    std::vector<ns::Ref<Field>> fields;
+    uint32_t seed = 7;
+    auto next = [&seed](int range) {
+        seed = seed * 1103515245u + 12345u;
+        return double((seed >> 8) % uint32_t(range));
+    };
+    for (int b = 0; b < 6; ++b) {
+        auto box = ns::make<ns::View>(ns::Rect(next(300) / 3.0, next(300) / 7.0, 300.1, 170.3));
+        box->setFlipped(b % 2 == 1);
+        if (b % 3 == 2)
+            box->setBoundsSize(ns::Size{150.7, 85.1});
+        (b < 3 ? w->contentView() : boxes[size_t(b - 3)].get())->addSubview(box);
+        boxes.push_back(box);
+        for (int f = 0; f < 5; ++f) {
+            // Every third field on a line shared with the box before.
+            const double y = f % 3 == 0 ? 10.1 : next(150) / 9.0;
+            fields.push_back(ns::make<Field>(ns::Rect(next(250) / 11.0, y, 20.3, 13.7)));
+            box->addSubview(fields.back());
+        }
+    }
+    w->recalculateKeyViewLoop();
+
+    struct Placed {
+        double top;
+        double left;
+        size_t index;
+    };
+    std::vector<Placed> expected;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const ns::Rect r = fields[i]->convertRectToView(fields[i]->bounds(), nullptr);
+        expected.push_back({r.origin.y + r.size.height, r.origin.x, i});
+    }
+    // The loop's tree order: depth first, boxes before the fields they hold
+    // only where the tree says so; compare by the walk the window makes.
+    std::vector<ns::View*> walk;
+    std::vector<ns::View*> stack{w->contentView()};
+    while (!stack.empty()) {
+        ns::View* v = stack.back();
+        stack.pop_back();
+        walk.push_back(v);
+        for (auto it = v->subviews().rbegin(); it != v->subviews().rend(); ++it)
+            stack.push_back(it->get());
+    }
+    auto treeIndex = [&](size_t field) {
+        return std::find(walk.begin(), walk.end(), fields[field].get()) - walk.begin();
+    };
+    std::sort(expected.begin(), expected.end(), [&](const Placed& a, const Placed& b) {
+        if (a.top != b.top)
+            return a.top > b.top;
+        if (a.left != b.left)
+            return a.left < b.left;
+        return treeIndex(a.index) < treeIndex(b.index);
+    });
+    for (size_t k = 0; k < expected.size(); ++k) {
+        const size_t following = expected[(k + 1) % expected.size()].index;
+        EXPECT_EQ(fields[expected[k].index]->nextKeyView(), fields[following].get()) << k;
+    }
 }
 
 TEST_F(WindowTest, FirstResponderAndKeyViewLoop)

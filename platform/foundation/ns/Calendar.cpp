@@ -4,7 +4,9 @@
 
 #include <unicode/gregocal.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <string>
@@ -80,26 +82,53 @@ std::unique_ptr<icu::GregorianCalendar> buildCalendarForNs(const TimeZone& zone,
 // afresh (setTime or clear), so none sees what the one before left. An
 // operation takes it only after anything that could ask for another
 // (firstWeekday()), since a different ask rebuilds it.
-icu::GregorianCalendar& makeCalendarForNs(const TimeZone& zone, const Locale& locale, std::optional<int> firstWeekday,
-                                          std::optional<int> minimumDays)
-{
-    struct Kept {
-        std::string locale;
-        std::optional<int> firstWeekday;
-        std::optional<int> minimumDays;
-        std::unique_ptr<icu::GregorianCalendar> calendar;
+struct KeptCalendar {
+    std::string locale;
+    std::optional<int> firstWeekday;
+    std::optional<int> minimumDays;
+    std::unique_ptr<icu::GregorianCalendar> calendar;
+    // The zone last asked for; held, so that its shared, immutable ICU
+    // zone stays the same object while kept (comparing two zones' rules
+    // cost more than the operations that ask).
+    std::optional<TimeZone> zone;
+    // The fields of the last few instants read whole (every unit ICU
+    // answered without failing), for this calendar's settings only: a form
+    // reads the same instant's day and time one after the other.
+    struct Read {
+        double time = 0;
+        int32_t values[std::size(calendar_detail::kUnitFields)] = {};
     };
-    thread_local Kept kept;
+    static constexpr size_t kReads = 4;
+    Read reads[kReads];
+    size_t readCount = 0;
+    size_t nextRead = 0;
+};
+
+KeptCalendar& keptCalendarFor(const TimeZone& zone, const Locale& locale, std::optional<int> firstWeekday,
+                              std::optional<int> minimumDays)
+{
+    thread_local KeptCalendar kept;
     const icu::TimeZone& wanted = *zone.impl().zone;
     const bool same = kept.calendar && kept.locale == locale.identifier() && kept.firstWeekday == firstWeekday &&
-                      kept.minimumDays == minimumDays && kept.calendar->getTimeZone() == wanted;
+                      kept.minimumDays == minimumDays &&
+                      ((kept.zone && &kept.zone->impl() == &zone.impl()) || kept.calendar->getTimeZone() == wanted);
     if (!same) {
         kept.calendar = buildCalendarForNs(zone, locale, firstWeekday, minimumDays);
         kept.locale = locale.identifier();
         kept.firstWeekday = firstWeekday;
         kept.minimumDays = minimumDays;
+        kept.readCount = 0;
+        kept.nextRead = 0;
     }
-    return *kept.calendar;
+    if (!kept.zone || &kept.zone->impl() != &zone.impl())
+        kept.zone = zone;
+    return kept;
+}
+
+icu::GregorianCalendar& makeCalendarForNs(const TimeZone& zone, const Locale& locale, std::optional<int> firstWeekday,
+                                          std::optional<int> minimumDays)
+{
+    return *keptCalendarFor(zone, locale, firstWeekday, minimumDays).calendar;
 }
 
 } // namespace
@@ -139,9 +168,40 @@ void Calendar::setMinimumDaysInFirstWeek(int days)
 DateComponents Calendar::components(CalendarUnit units, Date date) const
 {
     DateComponents result;
-    icu::GregorianCalendar* calendar = &makeCalendarForNs(zone_, locale_, firstWeekday_, minimumDays_);
+    KeptCalendar& kept = keptCalendarFor(zone_, locale_, firstWeekday_, minimumDays_);
+    icu::GregorianCalendar* calendar = kept.calendar.get();
+    const double time = icu_detail::toUDate(date.timeIntervalSince1970());
+    const KeptCalendar::Read* read = nullptr;
+    for (size_t i = 0; i < kept.readCount && !read; ++i)
+        read = kept.reads[i].time == time ? &kept.reads[i] : nullptr;
+    if (!read) {
+        // Read whole once; an instant any field fails for is read as asked.
+        UErrorCode status = U_ZERO_ERROR;
+        calendar->setTime(time, status);
+        KeptCalendar::Read fresh;
+        fresh.time = time;
+        for (size_t i = 0; i < std::size(calendar_detail::kUnitFields); ++i)
+            fresh.values[i] = calendar->get(calendar_detail::kUnitFields[i].field, status);
+        if (U_SUCCESS(status)) {
+            KeptCalendar::Read& slot = kept.reads[kept.nextRead];
+            slot = fresh;
+            kept.nextRead = (kept.nextRead + 1) % KeptCalendar::kReads;
+            kept.readCount = std::min(kept.readCount + 1, KeptCalendar::kReads);
+            read = &slot;
+        }
+    }
+    if (read) {
+        for (size_t i = 0; i < std::size(calendar_detail::kUnitFields); ++i) {
+            const auto& uf = calendar_detail::kUnitFields[i];
+            if (hasUnit(units, uf.unit))
+                result.*uf.member = int64_t(read->values[i]) + uf.offset;
+        }
+        if (hasUnit(units, CalendarUnit::Nanosecond))
+            result.nanosecond = calendar_detail::nanosecondsOf(date.timeIntervalSince1970());
+        return result;
+    }
     UErrorCode status = U_ZERO_ERROR;
-    calendar->setTime(icu_detail::toUDate(date.timeIntervalSince1970()), status);
+    calendar->setTime(time, status);
     for (const auto& uf : calendar_detail::kUnitFields) {
         if (!hasUnit(units, uf.unit))
             continue;

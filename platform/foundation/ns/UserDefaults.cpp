@@ -6,6 +6,8 @@
 #include "ns/Json.h"
 #include "ns/Log.h"
 #include "ns/NotificationCenter.h"
+#include "ns/RunLoop.h"
+#include "ns/Thread.h"
 
 #include <cctype>
 #include <cerrno>
@@ -14,6 +16,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <atomic>
 #include <map>
 
 #include <fcntl.h>
@@ -37,6 +40,13 @@ struct Globals {
     std::shared_ptr<UserDefaultsFileOps> fileOps;
     std::mutex registrationMutex;
     Dict registration;
+    // Suites changed on the main thread since their file was last written,
+    // in the order of their first change (under mutex).
+    std::vector<Ref<UserDefaults>> unsaved;
+    // Set once unsaved holds a suite: the end of every pass reads it.
+    std::atomic<bool> anyUnsaved{false};
+    Ref<Object> endOfPassToken;
+    bool exitHookInstalled = false;
 };
 
 Globals& globals()
@@ -245,6 +255,9 @@ bool UserDefaults::isValidSuiteName(std::string_view name)
 
 void UserDefaults::resetForTesting()
 {
+    // What a process writes at its exit reaches the files before the next
+    // use reads them again.
+    writeUnsaved();
     auto& g = defaults_detail::globals();
     {
         std::lock_guard<std::mutex> lock(g.mutex);
@@ -454,7 +467,7 @@ bool UserDefaults::setObject(const Value& value, std::string_view key)
         if (it != values_.end() && defaults_detail::sameStoredValue(it->second, value))
             return true;
         values_.insert_or_assign(std::string(key), value);
-        persistLocked();
+        persistSoonLocked();
     }
     postChange();
     return true;
@@ -468,7 +481,7 @@ void UserDefaults::removeObjectForKey(std::string_view key)
         if (it == values_.end())
             return;
         values_.erase(it);
-        persistLocked();
+        persistSoonLocked();
     }
     postChange();
 }
@@ -477,6 +490,54 @@ bool UserDefaults::synchronize()
 {
     std::lock_guard<std::mutex> lock(mutex_);
     return !dirty_ || persistLocked();
+}
+
+void UserDefaults::persistSoonLocked()
+{
+    dirty_ = true;
+    // Another thread's change has no end of pass to wait for.
+    if (!Thread::isMainThread()) {
+        persistLocked();
+        return;
+    }
+    auto& g = defaults_detail::globals();
+    std::lock_guard<std::mutex> lock(g.mutex);
+    if (!waitsForSave_) {
+        waitsForSave_ = true;
+        g.unsaved.push_back(std::static_pointer_cast<UserDefaults>(self()));
+    }
+    g.anyUnsaved.store(true, std::memory_order_release);
+    if (!g.endOfPassToken) {
+        // Before the display cycle's flush (1000); a change made while
+        // drawing waits for the next pass or the exit.
+        g.endOfPassToken = RunLoop::main().addObserver(
+            RunLoopActivity::EndOfPass, [](RunLoopActivity) { writeUnsaved(); }, 900);
+    }
+    if (!g.exitHookInstalled) {
+        // Registered after the statics the write uses, so it runs before
+        // they go.
+        g.exitHookInstalled = true;
+        std::atexit([] { writeUnsaved(); });
+    }
+}
+
+void UserDefaults::writeUnsaved()
+{
+    auto& g = defaults_detail::globals();
+    if (!g.anyUnsaved.load(std::memory_order_acquire))
+        return;
+    std::vector<Ref<UserDefaults>> unsaved;
+    {
+        std::lock_guard<std::mutex> lock(g.mutex);
+        unsaved.swap(g.unsaved);
+        g.anyUnsaved.store(false, std::memory_order_release);
+    }
+    for (const auto& suite : unsaved) {
+        std::lock_guard<std::mutex> lock(suite->mutex_);
+        suite->waitsForSave_ = false;
+        if (suite->dirty_)
+            suite->persistLocked();
+    }
 }
 
 bool UserDefaults::persistLocked()

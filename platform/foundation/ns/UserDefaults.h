@@ -10,10 +10,15 @@
 // Each suite is kept in <data>/Preferences/<suite>.json, where <data> is the
 // folder named by the environment variable CORVANE_DATA_DIR, else
 // $HOME/.local/share/corvane. The file is read when the suite is first used
-// and rewritten after every change, atomically (a temporary file in the same
+// and rewritten after changes, atomically (a temporary file in the same
 // folder, written, flushed to disk, renamed over the old one), so a failed
 // write never replaces the last good file; the value stays in memory, the
-// failure is logged, and synchronize() retries and reports it. A file that
+// failure is logged, and synchronize() retries and reports it. A change made
+// on the main thread is written once for its whole run-loop pass, at the
+// pass's end (and at synchronize(), resetForTesting() or the process's
+// exit, whichever comes first), so a window that stores ten choices writes
+// its file once; a change on another thread is written at once. Reads see
+// every change at once either way. A file that
 // is not a JSON object of storable values is renamed aside
 // ("<suite>.json.damaged-<UTC time>[-n]"), never deleted, the failure is
 // logged, and the suite starts empty. When the file cannot be read or moved
@@ -115,12 +120,18 @@ public:
     void setInteger(int64_t value, std::string_view key) { setObject(Value(value), key); }
     void setDouble(double value, std::string_view key) { setObject(Value(value), key); }
     void removeObjectForKey(std::string_view key);
-    // Writes any change a failed write left behind. True when the file holds
-    // every stored value.
+    // Writes any change not written yet (one waiting for the end of the
+    // pass, or left by a failed write). True when the file holds every
+    // stored value.
     bool synchronize();
 
 private:
     void load();
+    // Marks the file out of date and has it written at the end of the main
+    // run loop's pass (at once off the main thread).
+    void persistSoonLocked();
+    // Writes every file a main-thread change left out of date.
+    static void writeUnsaved();
     bool persistLocked();
     void postChange();
 
@@ -129,6 +140,7 @@ private:
     mutable std::mutex mutex_;
     Dict values_;
     bool dirty_ = false;
+    bool waitsForSave_ = false;  // in the list writeUnsaved() writes
     bool blocked_ = false;  // the file on disk could not be read or moved aside
 };
 

@@ -78,7 +78,12 @@ void removePreferKeyViews(View* view)
 
 bool hasPreferredKeyViews(const View* view)
 {
-    return preferredNextKeyView(view) || preferredPreviousKeyView(view);
+    // Asked of every view of a window when its key-view loop is made: one
+    // look-up, none while no view names a neighbour.
+    if (!view || preferredLinks().empty())
+        return false;
+    const PreferredLinks* links = linksOf(view);
+    return links && (!links->next.expired() || !links->previous.expired());
 }
 
 } // namespace ns

@@ -992,8 +992,18 @@ std::vector<View*> Window::keyViewsInLoopOrder(View* root)
     std::vector<Placed> placed;
     placed.reserve(candidates.size());
     for (View* view : candidates) {
-        const Rect r = view->convertRectToView(view->bounds(), nullptr);
-        placed.push_back({r.origin.y + r.size.height, r.origin.x, view});
+        // convertRectToView(bounds, nullptr), with both corners carried up
+        // one walk of the superviews: the same steps on each, so the same
+        // values, which the sort compares exactly.
+        const Rect b = view->bounds();
+        Point a = b.origin;
+        Point c{b.origin.x + b.size.width, b.origin.y + b.size.height};
+        for (const View* v = view; v; v = v->superview()) {
+            a = v->pointToSuperview(a);
+            c = v->pointToSuperview(c);
+        }
+        const double bottom = std::min(a.y, c.y);
+        placed.push_back({bottom + (std::max(a.y, c.y) - bottom), std::min(a.x, c.x), view});
     }
     std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
         if (a.top != b.top)

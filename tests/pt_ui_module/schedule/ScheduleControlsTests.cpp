@@ -22,12 +22,16 @@
 #include "ns/Pasteboard.h"
 #include "ns/ProgressIndicator.h"
 #include "ns/ScrollView.h"
+#include "ns/String.h"
 #include "ns/TextField.h"
 #include "ns/TextView.h"
 #include "ns/Value.h"
 #include "ns/Window.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -116,6 +120,27 @@ TEST(PasswordFormatterTest, ValuesAreTheAllowedCharactersAndTheDefaultMaximumIsF
     ns::Value value;
     EXPECT_TRUE(formatter.getObjectValue(value, "x y", nullptr));
     EXPECT_EQ(value.toString(), "xy");
+}
+
+TEST(PasswordFormatterTest, EveryCharacterIsKeptExactlyWhenItIsAnAllowedOne)
+{
+    // Each ASCII character alone and between non-ASCII ones (a letter, a
+    // digit of another script, a mark, a symbol, an emoji), against the
+    // character rule itself.
+    const std::vector<std::string> others = {"\xC3\xA9", "\xD9\xA3", "\xCC\x81", "\xC2\xA7",
+                                             "\xF0\x9F\x98\x80"};
+    for (int byte = 1; byte < 0x80; ++byte) {
+        const std::string one(1, char(byte));
+        const bool allowed = KXPasswordFormatter::isAvailableCharacter(char32_t(byte));
+        EXPECT_EQ(KXPasswordFormatter::stripNonDigits(one), allowed ? one : "") << byte;
+        for (const std::string& other : others) {
+            size_t at = 0;
+            const bool otherAllowed = KXPasswordFormatter::isAvailableCharacter(ns::str::decodeUtf8(other, at));
+            const std::string kept = otherAllowed ? other : "";
+            EXPECT_EQ(KXPasswordFormatter::stripNonDigits(other + one + other), kept + (allowed ? one : "") + kept)
+                << byte << " " << other;
+        }
+    }
 }
 
 TEST(ScheduleBaseTest, AButtonWiderThanTheMaximumIsCutAndShowsItsTitleAsToolTip)
