@@ -313,11 +313,27 @@ void KLRequstItemView::layoutRow()
     bubbleView_->setFrame(ns::Rect(kNameLeft, ns::maxY(nameField_->frame()) + 8, kBubbleWidth, bubbleHeightNow));
     contentField_->setFrame(ns::Rect(16, 16, kBubbleWidth - 32, std::ceil(contentField_->intrinsicContentSize().height)));
     const double buttonTop = bubbleHeightNow - 16 - kButtonHeight + 6;
-    const double firstWidth = std::ceil(ns::Font::systemFont(13)->sizeOfString(firstButton_->title()).width) + 4;
+    const double firstWidth = buttonTitleWidth(0, firstButton_->title());
     firstButton_->setFrame(ns::Rect(16, buttonTop, firstWidth, kButtonHeight));
-    const double secondWidth = std::ceil(ns::Font::systemFont(13)->sizeOfString(secondButton_->title()).width) + 4;
+    const double secondWidth = buttonTitleWidth(1, secondButton_->title());
     secondButton_->setFrame(ns::Rect(ns::maxX(firstButton_->frame()) + 16, buttonTop, secondWidth, kButtonHeight));
     removeButton_->setFrame(ns::Rect(ns::maxX(bubbleView_->frame()) + 4, ns::minY(bubbleView_->frame()) + 4, 20, 20));
+}
+
+double KLRequstItemView::buttonTitleWidth(size_t button, const std::string& title)
+{
+    // Every fill and every new frame lays the row out again, mostly with the
+    // titles it had ("Accept", "Decline", "Start Chat"): measuring them was
+    // a fifth of a row's refresh. A font's measure of a text depends on that
+    // font alone (its face's metrics at its size), and fonts never change.
+    MeasuredTitle& kept = measuredTitles_[std::min<size_t>(button, std::size(measuredTitles_) - 1)];
+    const ns::Ref<ns::Font> font = ns::Font::systemFont(13);
+    if (!kept.font || kept.title != title || !kept.font->isEqual(font.get())) {
+        kept.title = title;
+        kept.font = font;
+        kept.width = std::ceil(font->sizeOfString(title).width) + 4;
+    }
+    return kept.width;
 }
 
 // --- Highlight and pointer -------------------------------------------------------------------------

@@ -26,6 +26,7 @@
 #include "ns/Notification.h"
 #include "ns/RunLoop.h"
 #include "ns/Clock.h"
+#include "ns/Font.h"
 #include "ns/Format.h"
 #include "ns/Image.h"
 #include "ns/Locale.h"
@@ -151,6 +152,46 @@ TEST_F(KLRequestNotificationTest, DatesFollowTheInjectedZone)
     EXPECT_NE(japanese.find("01:00"), std::string::npos) << japanese;
     EXPECT_EQ(japanese.find("AM"), std::string::npos) << japanese;
     EXPECT_EQ(KLRequstItemView::dateFieldText(zoneMorning), "01:00 AM");
+}
+
+// The buttons' widths are kept for the titles last measured: as a row is
+// filled again with requests whose buttons read differently (or the same),
+// and as titles are measured directly, each width is what a fresh measure
+// of the title says, and the row places its buttons at those widths.
+TEST_F(KLRequestNotificationTest, ButtonWidthsFollowTheTitles)
+{
+    const auto fresh = [](const std::string& title) {
+        return std::ceil(ns::Font::systemFont(13)->sizeOfString(title).width) + 4;
+    };
+    struct Step {
+        const char* what;
+        int32_t type, status;  // the row's request
+        std::string title;     // measured directly in the second button's place
+    };
+    const Step steps[] = {
+        {"pending received", 0, 0, "Accept"},
+        {"again, unchanged", 0, 0, "Accept"},
+        {"accepted: Start Chat alone", 0, 1, "Accept \xF0\x9F\x91\x8D"},
+        {"pending again", 0, 0, "W"},
+        {"declined: no buttons", 0, 2, ""},
+        {"sent and accepted", 1, 1, "Decline"},
+    };
+    auto view = ns::make<KLRequstItemView>(ns::Rect(0, 0, 520, 120));
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        auto item = ns::make<KLRequestItemInfo>();
+        item->requestId = "ann@x";
+        item->requestType = step.type;
+        item->requestStatus = step.status;
+        item->date = ns::Date::now();
+        view->setItem(item);
+        view->updateUI();
+        for (KLButton* button : {view->firstButton(), view->secondButton()})
+            EXPECT_EQ(button->frame().size.width, fresh(button->title())) << button->title();
+        EXPECT_EQ(view->secondButton()->frame().origin.x, ns::maxX(view->firstButton()->frame()) + 16);
+        EXPECT_EQ(view->buttonTitleWidth(1, step.title), fresh(step.title));
+        EXPECT_EQ(view->buttonTitleWidth(0, view->firstButton()->title()), fresh(view->firstButton()->title()));
+    }
 }
 
 TEST_F(KLRequestNotificationTest, ADayThatComesBackGetsItsHeaderAgainAndRowsAreFoundByJid)
