@@ -46,9 +46,28 @@ void showImage(ca::Layer& layer, ns::Ref<ns::Image> image)
         layer.setContents(std::move(image));
 }
 
-ns::Ref<ns::Color> idleFill() { return ns::Color::srgb(243 / 255.0, 245 / 255.0, 249 / 255.0, 0.85); }
-ns::Ref<ns::Color> chosenFill() { return ns::Color::srgb(195 / 255.0, 215 / 255.0, 1.0, 0.85); }
-ns::Ref<ns::Color> hoverBorder() { return ns::Color::srgb(191 / 255.0, 214 / 255.0, 1.0, 1.0); }
+// One object each: the box redraws only for a colour that is not the one it
+// holds, and every refill of a card sets them again.
+const ns::Ref<ns::Color>& idleFill()
+{
+    static const ns::Ref<ns::Color> color = ns::Color::srgb(243 / 255.0, 245 / 255.0, 249 / 255.0, 0.85);
+    return color;
+}
+const ns::Ref<ns::Color>& chosenFill()
+{
+    static const ns::Ref<ns::Color> color = ns::Color::srgb(195 / 255.0, 215 / 255.0, 1.0, 0.85);
+    return color;
+}
+const ns::Ref<ns::Color>& hoverBorder()
+{
+    static const ns::Ref<ns::Color> color = ns::Color::srgb(191 / 255.0, 214 / 255.0, 1.0, 1.0);
+    return color;
+}
+const ns::Ref<ns::Color>& noBorder()
+{
+    static const ns::Ref<ns::Color> color = ns::Color::clear();
+    return color;
+}
 
 } // namespace
 
@@ -180,7 +199,7 @@ void KLInviteContentCollectionViewItem::initial()
         if (!alive)
             return;
         alive->setFillColor(selected ? chosenFill() : idleFill());
-        alive->setBorderColor(hovered ? hoverBorder() : ns::Color::clear());
+        alive->setBorderColor(hovered ? hoverBorder() : noBorder());
     });
     if (pendingSelected_) {
         box_->setSelected(*pendingSelected_);

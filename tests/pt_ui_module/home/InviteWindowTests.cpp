@@ -395,8 +395,9 @@ TEST_F(InviteWindowTest, APersonStillListedAfterAKeyKeepsTheirCard)
 }
 
 // A key that keeps a person listed fills their card again with what it
-// showed: the badge keeps its image and is not drawn again. A change of
-// presence gives the badge another image, drawn at the next pass.
+// showed: the badge keeps its image, and neither it nor the card's box
+// (its fill and border colours the ones it holds) is drawn again. A change
+// of presence gives the badge another image, drawn at the next pass.
 TEST_F(InviteWindowTest, ACardFilledAgainWithTheSameBadgeIsNotDrawnAgain)
 {
     person("abq@x", "Abq");
@@ -410,12 +411,14 @@ TEST_F(InviteWindowTest, ACardFilledAgainWithTheSameBadgeIsNotDrawnAgain)
     const ns::Ref<ns::Image> shownBadge = abq->badgeIconLayer()->contents();
     ASSERT_NE(shownBadge, nullptr);
     const uint64_t draws = badge->drawCount();
+    const uint64_t boxDraws = abq->box()->drawCount();
     type("a");
     runUntilIdle();
     ASSERT_EQ(shown(contacts()), (std::vector<std::string>{"Abq"}));
     ASSERT_EQ(card(contacts(), "Abq"), abq);
     EXPECT_EQ(abq->badgeIconLayer()->contents(), shownBadge);
     EXPECT_EQ(badge->drawCount(), draws);
+    EXPECT_EQ(abq->box()->drawCount(), boxDraws);
 
     fire("im-presence", {"abq@x", "2", "3"});
     runUntilIdle();
