@@ -18,13 +18,19 @@
 #include "ns/Font.h"
 #include "ns/Format.h"
 #include "ns/Image.h"
+#include "ns/Locale.h"
 #include "ca/Layer.h"
 #include "ns/TextField.h"
+#include "ns/TimeZone.h"
 #include "ns/Window.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <iterator>
+#include <limits>
+#include <optional>
+#include <unordered_map>
 
 namespace kl_request_item {
 
@@ -181,15 +187,55 @@ std::string formatRequestDate(ns::Date date, size_t pattern)
     return formatter->stringFromDate(date);
 }
 
-} // namespace
-
-std::string KLRequstItemView::dateFieldText(ns::Date date)
+std::string freshDateFieldText(ns::Date date, const std::string& yesterday)
 {
     if (kl_date::isToday(date))
         return formatRequestDate(date, 0);
     if (kl_date::isYesterday(date))
-        return ns::str::formatv(KXBundleHelper::localizedString("LN_MSG_Date_Yesterday_NewIM"), formatRequestDate(date, 0));
+        return ns::str::formatv(yesterday, formatRequestDate(date, 0));
     return formatRequestDate(date, kl_date::isThisYear(date) ? 1 : 2);
+}
+
+// The texts given during one second of the clock, in one zone, locale and
+// wording: each row's refresh formats its date again (near a third of the
+// refresh), mostly a date it formatted a moment before. Within one second
+// every answer is the same: days begin and zones change their offsets only
+// at whole seconds, which is all that "today", "yesterday" (a day back from
+// now's wall time) and "this year" read of now.
+struct KeptDateTexts {
+    double second = std::numeric_limits<double>::quiet_NaN();
+    std::optional<ns::TimeZone> zone;
+    std::string locale;
+    std::string yesterday;
+    std::unordered_map<uint64_t, std::string> texts;  // by the date's bits
+};
+
+} // namespace
+
+std::string KLRequstItemView::dateFieldText(ns::Date date)
+{
+    thread_local KeptDateTexts kept;
+    const double second = std::floor(ns::Date::now().timeIntervalSince1970());
+    const ns::TimeZone zone = ns::TimeZone::defaultZone();
+    std::string locale = ns::Locale::current().identifier();
+    std::string yesterday = KXBundleHelper::localizedString("LN_MSG_Date_Yesterday_NewIM");
+    if (!(second == kept.second) || !kept.zone || !(*kept.zone == zone) || locale != kept.locale ||
+        yesterday != kept.yesterday) {
+        kept.second = second;
+        kept.zone = zone;
+        kept.locale = std::move(locale);
+        kept.yesterday = std::move(yesterday);
+        kept.texts.clear();
+    }
+    const uint64_t key = std::bit_cast<uint64_t>(date.timeIntervalSince1970());
+    if (const auto found = kept.texts.find(key); found != kept.texts.end())
+        return found->second;
+    std::string text = freshDateFieldText(date, kept.yesterday);
+    // Kept only if the clock stayed in that second while the text was made.
+    constexpr size_t kMostKept = 256;
+    if (std::floor(ns::Date::now().timeIntervalSince1970()) == second && kept.texts.size() < kMostKept)
+        kept.texts.emplace(key, text);
+    return text;
 }
 
 void KLRequstItemView::updateUI()

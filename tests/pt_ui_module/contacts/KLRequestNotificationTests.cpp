@@ -37,6 +37,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace ptuitest {
 namespace {
@@ -192,6 +193,53 @@ TEST_F(KLRequestNotificationTest, ButtonWidthsFollowTheTitles)
         EXPECT_EQ(view->buttonTitleWidth(1, step.title), fresh(step.title));
         EXPECT_EQ(view->buttonTitleWidth(0, view->firstButton()->title()), fresh(view->firstButton()->title()));
     }
+}
+
+// A date's text is kept for the second of the clock it was asked in: the
+// same date asked again after the clock, the zone or the locale moved reads
+// as it does then (today, yesterday, this year, another year).
+TEST_F(KLRequestNotificationTest, ADateAskedAgainReadsAsTheClockZoneAndLocaleSayNow)
+{
+    ns::TimeZone::setDefault(ns::TimeZone::gmt());
+    const auto at = [](double seconds) { return ns::Date::dateWithTimeIntervalSince1970(seconds); };
+    const auto yesterday = [](const char* time) {
+        return ns::str::formatv(text("LN_MSG_Date_Yesterday_NewIM"), std::string(time));
+    };
+    // The fixture's clock starts on Monday 2026-01-05, 09:00 GMT.
+    const double today = std::floor(now() / 86400) * 86400;
+    ASSERT_EQ(today, 1767571200);
+    ASSERT_LT(now() - today, 10 * 3600.0);
+    const ns::Date morning = at(today + 8 * 3600);
+    const ns::Date newYearsEve = at(1798761540);  // 2026-12-31, 23:59 GMT
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        ns::Date date;
+        std::string text;
+    };
+    const Step steps[] = {
+        {"today", [] {}, morning, "08:00 AM"},
+        {"asked again", [] {}, morning, "08:00 AM"},
+        {"past midnight", [&] { clock().advanceTo(today + 86400 + 60); }, morning, yesterday("08:00 AM")},
+        {"a day later", [&] { clock().advanceTo(today + 2 * 86400 + 60); }, morning, "01/05 08:00 AM"},
+        {"ten hours east", [] { ns::TimeZone::setDefault(ns::TimeZone::withSecondsFromGMT(36000)); }, morning,
+         "01/05 06:00 PM"},
+        {"back in GMT", [] { ns::TimeZone::setDefault(ns::TimeZone::gmt()); }, morning, "01/05 08:00 AM"},
+        {"new year's eve, that night", [&] { clock().advanceTo(1798761630); }, newYearsEve, yesterday("11:59 PM")},
+        {"a day into the new year", [&] { clock().advanceBy(86400); }, newYearsEve, "12/31/26 11:59 PM"},
+        {"the morning, a year on", [] {}, morning, "01/05/26 08:00 AM"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        EXPECT_EQ(KLRequstItemView::dateFieldText(step.date), step.text);
+    }
+    // The locale names the half of the day, asked in the same second.
+    ns::Locale::setCurrent(ns::Locale("ja_JP"));
+    const std::string japanese = KLRequstItemView::dateFieldText(morning);
+    ns::Locale::setCurrent(std::nullopt);
+    EXPECT_EQ(japanese.find("AM"), std::string::npos) << japanese;
+    EXPECT_EQ(KLRequstItemView::dateFieldText(morning), "01/05/26 08:00 AM");
 }
 
 TEST_F(KLRequestNotificationTest, ADayThatComesBackGetsItsHeaderAgainAndRowsAreFoundByJid)
