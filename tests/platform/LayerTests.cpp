@@ -380,6 +380,15 @@ TEST_F(LayerTest, KeysThatNeedDisplayAskForItWhenSet)
 
 class LayerLookTest : public LayerTest {
 protected:
+    // A layer-backed 50 by 50 swatch whose layer holds `sublayer` at `frame`.
+    static ns::Ref<ns::View> swatchWithSublayer(const ns::Ref<ca::Layer>& sublayer, ns::Rect frame)
+    {
+        auto view = ns::make<RedSwatchView>(ns::Rect(0, 0, 50, 50));
+        view->setWantsLayer(true);
+        sublayer->setFrame(frame);
+        view->layer()->addSublayer(sublayer);
+        return view;
+    }
     // A window whose content holds `view`; displayed at the end of the pass.
     ns::Ref<ns::Window> showInWindow(const ns::Ref<ns::View>& view)
     {
@@ -437,11 +446,8 @@ TEST_F(LayerLookTest, ALayerBackedViewRecordsBackgroundCornersAndBorderAroundIts
 
 TEST_F(LayerLookTest, ChangingTheLayerRedrawsTheViewAtTheEndOfThePass)
 {
-    auto view = ns::make<RedSwatchView>(ns::Rect(0, 0, 50, 50));
-    view->setWantsLayer(true);
     auto sublayer = ca::Layer::layer();
-    sublayer->setFrame(ns::Rect(5, 5, 10, 10));
-    view->layer()->addSublayer(sublayer);
+    auto view = swatchWithSublayer(sublayer, ns::Rect(5, 5, 10, 10));
     auto window = showInWindow(view);
     uint64_t draws = view->drawCount();
     runUntilIdle();
@@ -483,11 +489,8 @@ TEST_F(LayerLookTest, ChangingTheLayerRedrawsTheViewAtTheEndOfThePass)
 // so setting the same one redraws.
 TEST_F(LayerLookTest, APropertySetToItsOwnValueDoesNotRedrawTheHost)
 {
-    auto view = ns::make<RedSwatchView>(ns::Rect(0, 0, 50, 50));
-    view->setWantsLayer(true);
     auto sublayer = ca::Layer::layer();
-    sublayer->setFrame(ns::Rect(5, 5, 20, 20));
-    view->layer()->addSublayer(sublayer);
+    auto view = swatchWithSublayer(sublayer, ns::Rect(5, 5, 20, 20));
     auto window = showInWindow(view);
     const ns::Ref<ns::Color> blue = ns::Color::fromHex(0x0000FF);
     const ns::Ref<ns::Color> green = ns::Color::fromHex(0x00FF00);
