@@ -18,13 +18,19 @@
 #include "ns/Font.h"
 #include "ns/Format.h"
 #include "ns/Image.h"
+#include "ns/Locale.h"
 #include "ca/Layer.h"
 #include "ns/TextField.h"
+#include "ns/TimeZone.h"
 #include "ns/Window.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <iterator>
+#include <limits>
+#include <optional>
+#include <unordered_map>
 
 namespace kl_request_item {
 
@@ -181,15 +187,55 @@ std::string formatRequestDate(ns::Date date, size_t pattern)
     return formatter->stringFromDate(date);
 }
 
-} // namespace
-
-std::string KLRequstItemView::dateFieldText(ns::Date date)
+std::string freshDateFieldText(ns::Date date, const std::string& yesterday)
 {
     if (kl_date::isToday(date))
         return formatRequestDate(date, 0);
     if (kl_date::isYesterday(date))
-        return ns::str::formatv(KXBundleHelper::localizedString("LN_MSG_Date_Yesterday_NewIM"), formatRequestDate(date, 0));
+        return ns::str::formatv(yesterday, formatRequestDate(date, 0));
     return formatRequestDate(date, kl_date::isThisYear(date) ? 1 : 2);
+}
+
+// The texts given during one second of the clock, in one zone, locale and
+// wording: each row's refresh formats its date again (near a third of the
+// refresh), mostly a date it formatted a moment before. Within one second
+// every answer is the same: days begin and zones change their offsets only
+// at whole seconds, which is all that "today", "yesterday" (a day back from
+// now's wall time) and "this year" read of now.
+struct KeptDateTexts {
+    double second = std::numeric_limits<double>::quiet_NaN();
+    std::optional<ns::TimeZone> zone;
+    std::string locale;
+    std::string yesterday;
+    std::unordered_map<uint64_t, std::string> texts;  // by the date's bits
+};
+
+} // namespace
+
+std::string KLRequstItemView::dateFieldText(ns::Date date)
+{
+    thread_local KeptDateTexts kept;
+    const double second = std::floor(ns::Date::now().timeIntervalSince1970());
+    const ns::TimeZone zone = ns::TimeZone::defaultZone();
+    std::string locale = ns::Locale::current().identifier();
+    std::string yesterday = KXBundleHelper::localizedString("LN_MSG_Date_Yesterday_NewIM");
+    if (!(second == kept.second) || !kept.zone || !(*kept.zone == zone) || locale != kept.locale ||
+        yesterday != kept.yesterday) {
+        kept.second = second;
+        kept.zone = zone;
+        kept.locale = std::move(locale);
+        kept.yesterday = std::move(yesterday);
+        kept.texts.clear();
+    }
+    const uint64_t key = std::bit_cast<uint64_t>(date.timeIntervalSince1970());
+    if (const auto found = kept.texts.find(key); found != kept.texts.end())
+        return found->second;
+    std::string text = freshDateFieldText(date, kept.yesterday);
+    // Kept only if the clock stayed in that second while the text was made.
+    constexpr size_t kMostKept = 256;
+    if (std::floor(ns::Date::now().timeIntervalSince1970()) == second && kept.texts.size() < kMostKept)
+        kept.texts.emplace(key, text);
+    return text;
 }
 
 void KLRequstItemView::updateUI()
@@ -313,11 +359,27 @@ void KLRequstItemView::layoutRow()
     bubbleView_->setFrame(ns::Rect(kNameLeft, ns::maxY(nameField_->frame()) + 8, kBubbleWidth, bubbleHeightNow));
     contentField_->setFrame(ns::Rect(16, 16, kBubbleWidth - 32, std::ceil(contentField_->intrinsicContentSize().height)));
     const double buttonTop = bubbleHeightNow - 16 - kButtonHeight + 6;
-    const double firstWidth = std::ceil(ns::Font::systemFont(13)->sizeOfString(firstButton_->title()).width) + 4;
+    const double firstWidth = buttonTitleWidth(0, firstButton_->title());
     firstButton_->setFrame(ns::Rect(16, buttonTop, firstWidth, kButtonHeight));
-    const double secondWidth = std::ceil(ns::Font::systemFont(13)->sizeOfString(secondButton_->title()).width) + 4;
+    const double secondWidth = buttonTitleWidth(1, secondButton_->title());
     secondButton_->setFrame(ns::Rect(ns::maxX(firstButton_->frame()) + 16, buttonTop, secondWidth, kButtonHeight));
     removeButton_->setFrame(ns::Rect(ns::maxX(bubbleView_->frame()) + 4, ns::minY(bubbleView_->frame()) + 4, 20, 20));
+}
+
+double KLRequstItemView::buttonTitleWidth(size_t button, const std::string& title)
+{
+    // Every fill and every new frame lays the row out again, mostly with the
+    // titles it had ("Accept", "Decline", "Start Chat"): measuring them was
+    // a fifth of a row's refresh. A font's measure of a text depends on that
+    // font alone (its face's metrics at its size), and fonts never change.
+    MeasuredTitle& kept = measuredTitles_[std::min<size_t>(button, std::size(measuredTitles_) - 1)];
+    const ns::Ref<ns::Font> font = ns::Font::systemFont(13);
+    if (!kept.font || kept.title != title || !kept.font->isEqual(font.get())) {
+        kept.title = title;
+        kept.font = font;
+        kept.width = std::ceil(font->sizeOfString(title).width) + 4;
+    }
+    return kept.width;
 }
 
 // --- Highlight and pointer -------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 
 namespace ns {
 class Event;
+class Font;
 } // namespace ns
 class KLBaseView;
 class KLButton;
@@ -90,7 +91,18 @@ public:
 
     void setFrame(ns::Rect frame) override;
 
+    // A button title's width as the row places it (the title measured in
+    // the buttons' font, rounded up, plus 4). Kept for the title last
+    // measured in that font.
+    double buttonTitleWidth(size_t button, const std::string& title);
+
 private:
+    struct MeasuredTitle {
+        std::string title;
+        ns::Ref<ns::Font> font;
+        double width = 0;
+    };
+
     void build();
     void layoutRow();
 
@@ -106,6 +118,7 @@ private:
     ns::Ref<KLButton> removeButton_;
     ns::Ref<KLButton> firstButton_;
     ns::Ref<KLButton> secondButton_;
+    MeasuredTitle measuredTitles_[2];
     bool built_ = false;
     bool isMyContact_ = false;
     bool highlight_ = false;

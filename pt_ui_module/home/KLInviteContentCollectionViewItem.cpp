@@ -36,9 +36,38 @@ const BadgeGeometry kBadges[] = {
 // The phone icon is drawn larger once the presence is refreshed.
 const ns::Rect kRefreshedCallIcon{1, 1, 10, 10};
 
-ns::Ref<ns::Color> idleFill() { return ns::Color::srgb(243 / 255.0, 245 / 255.0, 249 / 255.0, 0.85); }
-ns::Ref<ns::Color> chosenFill() { return ns::Color::srgb(195 / 255.0, 215 / 255.0, 1.0, 0.85); }
-ns::Ref<ns::Color> hoverBorder() { return ns::Color::srgb(191 / 255.0, 214 / 255.0, 1.0, 1.0); }
+// The card's images are the bundle's named ones and the avatar store's,
+// which hand out a new image for new content and never change one handed
+// out: an image the layer already holds shows as it did, and setting it
+// again would only draw the card again (each typed key refills every card).
+void showImage(ca::Layer& layer, ns::Ref<ns::Image> image)
+{
+    if (layer.contents() != image)
+        layer.setContents(std::move(image));
+}
+
+// One object each: the box redraws only for a colour that is not the one it
+// holds, and every refill of a card sets them again.
+const ns::Ref<ns::Color>& idleFill()
+{
+    static const ns::Ref<ns::Color> color = ns::Color::srgb(243 / 255.0, 245 / 255.0, 249 / 255.0, 0.85);
+    return color;
+}
+const ns::Ref<ns::Color>& chosenFill()
+{
+    static const ns::Ref<ns::Color> color = ns::Color::srgb(195 / 255.0, 215 / 255.0, 1.0, 0.85);
+    return color;
+}
+const ns::Ref<ns::Color>& hoverBorder()
+{
+    static const ns::Ref<ns::Color> color = ns::Color::srgb(191 / 255.0, 214 / 255.0, 1.0, 1.0);
+    return color;
+}
+const ns::Ref<ns::Color>& noBorder()
+{
+    static const ns::Ref<ns::Color> color = ns::Color::clear();
+    return color;
+}
 
 } // namespace
 
@@ -156,7 +185,7 @@ void KLInviteContentCollectionViewItem::initial()
         avatarView_->layer()->addSublayer(avatarLayer_);
     }
     const KLInviteModelObject* object = candidate();
-    avatarLayer_->setContents(object ? object->image() : nullptr);
+    showImage(*avatarLayer_, object ? object->image() : nullptr);
     txtTitle_->setStringValue(object ? object->title() : std::string());
     txtTitle_->setTextColor(ns::Color::textColor());
     txtTitle_->setIdentifier(object ? object->identifier() : std::string());
@@ -170,7 +199,7 @@ void KLInviteContentCollectionViewItem::initial()
         if (!alive)
             return;
         alive->setFillColor(selected ? chosenFill() : idleFill());
-        alive->setBorderColor(hovered ? hoverBorder() : ns::Color::clear());
+        alive->setBorderColor(hovered ? hoverBorder() : noBorder());
     });
     if (pendingSelected_) {
         box_->setSelected(*pendingSelected_);
@@ -191,7 +220,7 @@ void KLInviteContentCollectionViewItem::applyBadge(uint64_t status, bool refresh
     badgeBacking_->setFrame(backing);
     badgeBacking_->setCornerRadius(badge.backingRadius);
     badgeIcon_->setFrame(refresh && shown == OnCall ? kRefreshedCallIcon : badge.icon);
-    badgeIcon_->setContents(KXBundleHelper::getImageByName(badge.image));
+    showImage(*badgeIcon_, KXBundleHelper::getImageByName(badge.image));
     badgeIcon_->setName(badge.image);
 }
 

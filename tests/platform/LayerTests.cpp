@@ -19,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <string>
 #include <variant>
 
 namespace {
@@ -378,6 +380,15 @@ TEST_F(LayerTest, KeysThatNeedDisplayAskForItWhenSet)
 
 class LayerLookTest : public LayerTest {
 protected:
+    // A layer-backed 50 by 50 swatch whose layer holds `sublayer` at `frame`.
+    static ns::Ref<ns::View> swatchWithSublayer(const ns::Ref<ca::Layer>& sublayer, ns::Rect frame)
+    {
+        auto view = ns::make<RedSwatchView>(ns::Rect(0, 0, 50, 50));
+        view->setWantsLayer(true);
+        sublayer->setFrame(frame);
+        view->layer()->addSublayer(sublayer);
+        return view;
+    }
     // A window whose content holds `view`; displayed at the end of the pass.
     ns::Ref<ns::Window> showInWindow(const ns::Ref<ns::View>& view)
     {
@@ -435,11 +446,8 @@ TEST_F(LayerLookTest, ALayerBackedViewRecordsBackgroundCornersAndBorderAroundIts
 
 TEST_F(LayerLookTest, ChangingTheLayerRedrawsTheViewAtTheEndOfThePass)
 {
-    auto view = ns::make<RedSwatchView>(ns::Rect(0, 0, 50, 50));
-    view->setWantsLayer(true);
     auto sublayer = ca::Layer::layer();
-    sublayer->setFrame(ns::Rect(5, 5, 10, 10));
-    view->layer()->addSublayer(sublayer);
+    auto view = swatchWithSublayer(sublayer, ns::Rect(5, 5, 10, 10));
     auto window = showInWindow(view);
     uint64_t draws = view->drawCount();
     runUntilIdle();
@@ -473,6 +481,69 @@ TEST_F(LayerLookTest, ChangingTheLayerRedrawsTheViewAtTheEndOfThePass)
     EXPECT_EQ(view->layer(), nullptr);
     runUntilIdle();
     EXPECT_TRUE(layerOpsPainted(*window->backingStore(), ns::DrawOp::Kind::FillPath, "#0000FF").empty());
+}
+
+// A property set to the value it holds leaves the drawing as it is, so the
+// host view is not drawn again; a new value redraws it with what it shows.
+// Contents are the exception: an image can change behind the layer's back,
+// so setting the same one redraws.
+TEST_F(LayerLookTest, APropertySetToItsOwnValueDoesNotRedrawTheHost)
+{
+    auto sublayer = ca::Layer::layer();
+    auto view = swatchWithSublayer(sublayer, ns::Rect(5, 5, 20, 20));
+    auto window = showInWindow(view);
+    const ns::Ref<ns::Color> blue = ns::Color::fromHex(0x0000FF);
+    const ns::Ref<ns::Color> green = ns::Color::fromHex(0x00FF00);
+    struct Setter {
+        const char* what;
+        std::function<void(ca::Layer&, bool second)> set;
+    };
+    const Setter setters[] = {
+        {"name", [](ca::Layer& l, bool b) { l.setName(b ? "b" : "a"); }},
+        {"opacity", [](ca::Layer& l, bool b) { l.setOpacity(b ? 0.5 : 0.75); }},
+        {"masks to bounds", [](ca::Layer& l, bool b) { l.setMasksToBounds(b); }},
+        {"background", [&](ca::Layer& l, bool b) { l.setBackgroundColor(b ? green : blue); }},
+        {"corner radius", [](ca::Layer& l, bool b) { l.setCornerRadius(b ? 4 : 6); }},
+        {"masked corners", [](ca::Layer& l, bool b) { l.setMaskedCorners(b ? ca::LayerMinXMinYCorner : ca::LayerAllCorners); }},
+        {"border width", [](ca::Layer& l, bool b) { l.setBorderWidth(b ? 2 : 1); }},
+        {"border colour", [&](ca::Layer& l, bool b) { l.setBorderColor(b ? blue : green); }},
+        {"shadow colour", [&](ca::Layer& l, bool b) { l.setShadowColor(b ? blue : green); }},
+        {"shadow opacity", [](ca::Layer& l, bool b) { l.setShadowOpacity(b ? 0.5 : 0.25); }},
+        {"shadow offset", [](ca::Layer& l, bool b) { l.setShadowOffset(ns::Size(b ? 2 : 1, -1)); }},
+        {"shadow radius", [](ca::Layer& l, bool b) { l.setShadowRadius(b ? 3 : 2); }},
+        {"contents gravity", [](ca::Layer& l, bool b) { l.setContentsGravity(b ? ca::GravityCenter : ca::GravityTop); }},
+    };
+    for (const Setter& setter : setters) {
+        SCOPED_TRACE(setter.what);
+        for (bool second : {false, true}) {
+            setter.set(*sublayer, second);
+            runUntilIdle();
+            const uint64_t draws = view->drawCount();
+            const std::string shown = window->backingStore()->dump();
+            setter.set(*sublayer, second);
+            EXPECT_FALSE(view->needsDisplay());
+            runUntilIdle();
+            EXPECT_EQ(view->drawCount(), draws);
+            EXPECT_EQ(window->backingStore()->dump(), shown);
+            // The other value is drawn.
+            setter.set(*sublayer, !second);
+            EXPECT_TRUE(view->needsDisplay());
+            runUntilIdle();
+            EXPECT_EQ(view->drawCount(), draws + 1);
+            setter.set(*sublayer, second);
+            runUntilIdle();
+            EXPECT_EQ(window->backingStore()->dump(), shown);
+        }
+    }
+    auto image = ns::make<ns::Image>(ns::Size(8, 8));
+    sublayer->setContents(image);
+    runUntilIdle();
+    const uint64_t draws = view->drawCount();
+    image->setSize(ns::Size(4, 4));
+    sublayer->setContents(image);
+    EXPECT_TRUE(view->needsDisplay());
+    runUntilIdle();
+    EXPECT_EQ(view->drawCount(), draws + 1);
 }
 
 TEST_F(LayerLookTest, SublayersOfAFlippedViewUseItsFlippedCoordinates)

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace ca {
 
@@ -52,6 +53,18 @@ std::vector<const Layer*>& pausedLayerRoots()
 {
     static auto* roots = new std::vector<const Layer*>;
     return *roots;
+}
+
+// Stores a property's new value; false when it already held it (colours
+// compare as the same object), so that the host's drawing, which only reads
+// what the layer holds, stays as it is.
+template <class T, class U>
+bool setIfDiffers(T& held, U&& value)
+{
+    if (held == value)
+        return false;
+    held = std::forward<U>(value);
+    return true;
 }
 
 // Control-point distance of a quarter circle drawn as one cubic.
@@ -439,6 +452,8 @@ void Layer::setMask(ns::Ref<Layer> mask)
 
 void Layer::setName(std::string name)
 {
+    if (name == state_.name)
+        return;
     state_.name = std::move(name);
     didChange();
 }
@@ -457,67 +472,78 @@ void Layer::setHidden(bool hidden)
 
 void Layer::setOpacity(double opacity)
 {
-    state_.opacity = std::clamp(opacity, 0.0, 1.0);
+    if (!setIfDiffers(state_.opacity, std::clamp(opacity, 0.0, 1.0)))
+        return;
     didChange();
 }
 
 void Layer::setMasksToBounds(bool on)
 {
-    state_.masksToBounds = on;
+    if (!setIfDiffers(state_.masksToBounds, on))
+        return;
     didChange();
 }
 
 void Layer::setBackgroundColor(ns::Ref<ns::Color> color)
 {
-    state_.backgroundColor = std::move(color);
+    if (!setIfDiffers(state_.backgroundColor, std::move(color)))
+        return;
     didChange();
 }
 
 void Layer::setCornerRadius(double radius)
 {
-    state_.cornerRadius = radius < 0 ? 0 : radius;
+    if (!setIfDiffers(state_.cornerRadius, radius < 0 ? 0 : radius))
+        return;
     didChange();
 }
 
 void Layer::setMaskedCorners(unsigned corners)
 {
-    state_.maskedCorners = corners & LayerAllCorners;
+    if (!setIfDiffers(state_.maskedCorners, corners & LayerAllCorners))
+        return;
     didChange();
 }
 
 void Layer::setBorderWidth(double width)
 {
-    state_.borderWidth = width < 0 ? 0 : width;
+    if (!setIfDiffers(state_.borderWidth, width < 0 ? 0 : width))
+        return;
     didChange();
 }
 
 void Layer::setBorderColor(ns::Ref<ns::Color> color)
 {
-    state_.borderColor = std::move(color);
+    if (!setIfDiffers(state_.borderColor, std::move(color)))
+        return;
     didChange();
 }
 
 void Layer::setShadowColor(ns::Ref<ns::Color> color)
 {
-    state_.shadowColor = std::move(color);
+    if (!setIfDiffers(state_.shadowColor, std::move(color)))
+        return;
     didChange();
 }
 
 void Layer::setShadowOpacity(double opacity)
 {
-    state_.shadowOpacity = std::clamp(opacity, 0.0, 1.0);
+    if (!setIfDiffers(state_.shadowOpacity, std::clamp(opacity, 0.0, 1.0)))
+        return;
     didChange();
 }
 
 void Layer::setShadowOffset(ns::Size offset)
 {
-    state_.shadowOffset = offset;
+    if (!setIfDiffers(state_.shadowOffset, offset))
+        return;
     didChange();
 }
 
 void Layer::setShadowRadius(double radius)
 {
-    state_.shadowRadius = radius < 0 ? 0 : radius;
+    if (!setIfDiffers(state_.shadowRadius, radius < 0 ? 0 : radius))
+        return;
     didChange();
 }
 
@@ -535,7 +561,8 @@ void Layer::setContents(ns::Ref<ns::Image> image)
 
 void Layer::setContentsGravity(std::string gravity)
 {
-    state_.contentsGravity = std::move(gravity);
+    if (!setIfDiffers(state_.contentsGravity, std::move(gravity)))
+        return;
     didChange();
 }
 

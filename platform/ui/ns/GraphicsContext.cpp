@@ -304,8 +304,12 @@ std::string dumpOps(const std::vector<DrawOp>& ops)
 
 GraphicsContext::GraphicsContext(Size size, bool flipped) : size_(size)
 {
-    state_.fillColor = Color::black();
-    state_.strokeColor = Color::black();
+    // One black for every fresh context (colours never change): a context
+    // is made for each view's drawing. Never destroyed, so that no exit
+    // order matters.
+    static const Ref<Color>& black = *new Ref<Color>(Color::black());
+    state_.fillColor = black;
+    state_.strokeColor = black;
     state_.flipped = flipped;
 }
 

@@ -26,6 +26,7 @@
 #include "ns/Notification.h"
 #include "ns/RunLoop.h"
 #include "ns/Clock.h"
+#include "ns/Font.h"
 #include "ns/Format.h"
 #include "ns/Image.h"
 #include "ns/Locale.h"
@@ -36,6 +37,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace ptuitest {
 namespace {
@@ -151,6 +153,93 @@ TEST_F(KLRequestNotificationTest, DatesFollowTheInjectedZone)
     EXPECT_NE(japanese.find("01:00"), std::string::npos) << japanese;
     EXPECT_EQ(japanese.find("AM"), std::string::npos) << japanese;
     EXPECT_EQ(KLRequstItemView::dateFieldText(zoneMorning), "01:00 AM");
+}
+
+// The buttons' widths are kept for the titles last measured: as a row is
+// filled again with requests whose buttons read differently (or the same),
+// and as titles are measured directly, each width is what a fresh measure
+// of the title says, and the row places its buttons at those widths.
+TEST_F(KLRequestNotificationTest, ButtonWidthsFollowTheTitles)
+{
+    const auto fresh = [](const std::string& title) {
+        return std::ceil(ns::Font::systemFont(13)->sizeOfString(title).width) + 4;
+    };
+    struct Step {
+        const char* what;
+        int32_t type, status;  // the row's request
+        std::string title;     // measured directly in the second button's place
+    };
+    const Step steps[] = {
+        {"pending received", 0, 0, "Accept"},
+        {"again, unchanged", 0, 0, "Accept"},
+        {"accepted: Start Chat alone", 0, 1, "Accept \xF0\x9F\x91\x8D"},
+        {"pending again", 0, 0, "W"},
+        {"declined: no buttons", 0, 2, ""},
+        {"sent and accepted", 1, 1, "Decline"},
+    };
+    auto view = ns::make<KLRequstItemView>(ns::Rect(0, 0, 520, 120));
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        auto item = ns::make<KLRequestItemInfo>();
+        item->requestId = "ann@x";
+        item->requestType = step.type;
+        item->requestStatus = step.status;
+        item->date = ns::Date::now();
+        view->setItem(item);
+        view->updateUI();
+        for (KLButton* button : {view->firstButton(), view->secondButton()})
+            EXPECT_EQ(button->frame().size.width, fresh(button->title())) << button->title();
+        EXPECT_EQ(view->secondButton()->frame().origin.x, ns::maxX(view->firstButton()->frame()) + 16);
+        EXPECT_EQ(view->buttonTitleWidth(1, step.title), fresh(step.title));
+        EXPECT_EQ(view->buttonTitleWidth(0, view->firstButton()->title()), fresh(view->firstButton()->title()));
+    }
+}
+
+// A date's text is kept for the second of the clock it was asked in: the
+// same date asked again after the clock, the zone or the locale moved reads
+// as it does then (today, yesterday, this year, another year).
+TEST_F(KLRequestNotificationTest, ADateAskedAgainReadsAsTheClockZoneAndLocaleSayNow)
+{
+    ns::TimeZone::setDefault(ns::TimeZone::gmt());
+    const auto at = [](double seconds) { return ns::Date::dateWithTimeIntervalSince1970(seconds); };
+    const auto yesterday = [](const char* time) {
+        return ns::str::formatv(text("LN_MSG_Date_Yesterday_NewIM"), std::string(time));
+    };
+    // The fixture's clock starts on Monday 2026-01-05, 09:00 GMT.
+    const double today = std::floor(now() / 86400) * 86400;
+    ASSERT_EQ(today, 1767571200);
+    ASSERT_LT(now() - today, 10 * 3600.0);
+    const ns::Date morning = at(today + 8 * 3600);
+    const ns::Date newYearsEve = at(1798761540);  // 2026-12-31, 23:59 GMT
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        ns::Date date;
+        std::string text;
+    };
+    const Step steps[] = {
+        {"today", [] {}, morning, "08:00 AM"},
+        {"asked again", [] {}, morning, "08:00 AM"},
+        {"past midnight", [&] { clock().advanceTo(today + 86400 + 60); }, morning, yesterday("08:00 AM")},
+        {"a day later", [&] { clock().advanceTo(today + 2 * 86400 + 60); }, morning, "01/05 08:00 AM"},
+        {"ten hours east", [] { ns::TimeZone::setDefault(ns::TimeZone::withSecondsFromGMT(36000)); }, morning,
+         "01/05 06:00 PM"},
+        {"back in GMT", [] { ns::TimeZone::setDefault(ns::TimeZone::gmt()); }, morning, "01/05 08:00 AM"},
+        {"new year's eve, that night", [&] { clock().advanceTo(1798761630); }, newYearsEve, yesterday("11:59 PM")},
+        {"a day into the new year", [&] { clock().advanceBy(86400); }, newYearsEve, "12/31/26 11:59 PM"},
+        {"the morning, a year on", [] {}, morning, "01/05/26 08:00 AM"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        EXPECT_EQ(KLRequstItemView::dateFieldText(step.date), step.text);
+    }
+    // The locale names the half of the day, asked in the same second.
+    ns::Locale::setCurrent(ns::Locale("ja_JP"));
+    const std::string japanese = KLRequstItemView::dateFieldText(morning);
+    ns::Locale::setCurrent(std::nullopt);
+    EXPECT_EQ(japanese.find("AM"), std::string::npos) << japanese;
+    EXPECT_EQ(KLRequstItemView::dateFieldText(morning), "01/05/26 08:00 AM");
 }
 
 TEST_F(KLRequestNotificationTest, ADayThatComesBackGetsItsHeaderAgainAndRowsAreFoundByJid)

@@ -23,6 +23,7 @@
 #include "ns/Color.h"
 #include "ns/Event.h"
 #include "ns/Format.h"
+#include "ns/Image.h"
 #include "ns/NotificationCenter.h"
 #include "ns/Pasteboard.h"
 #include "ns/ProcessInfo.h"
@@ -31,6 +32,7 @@
 #include "ns/String.h"
 #include "ns/TabViewItem.h"
 #include "ns/TextField.h"
+#include "ns/View.h"
 #include "ns/Window.h"
 #include "ns/Workspace.h"
 #include "simcore/SimBuddyGroup.h"
@@ -390,6 +392,40 @@ TEST_F(InviteWindowTest, APersonStillListedAfterAKeyKeepsTheirCard)
         EXPECT_EQ(shownCard->txtTitle()->stringValue(), name);
         EXPECT_EQ(shownCard->isSelected(), std::string(name) == "Abq") << name;
     }
+}
+
+// A key that keeps a person listed fills their card again with what it
+// showed: the badge keeps its image, and neither it nor the card's box
+// (its fill and border colours the ones it holds) is drawn again. A change
+// of presence gives the badge another image, drawn at the next pass.
+TEST_F(InviteWindowTest, ACardFilledAgainWithTheSameBadgeIsNotDrawnAgain)
+{
+    person("abq@x", "Abq");
+    person("zed@x", "Zed");
+    open();
+    select(KLInviteMgr::kContactsTab);
+    KLInviteContentCollectionViewItem* abq = card(contacts(), "Abq");
+    ASSERT_NE(abq, nullptr);
+    runUntilIdle();
+    ns::View* badge = abq->imageView();
+    const ns::Ref<ns::Image> shownBadge = abq->badgeIconLayer()->contents();
+    ASSERT_NE(shownBadge, nullptr);
+    const uint64_t draws = badge->drawCount();
+    const uint64_t boxDraws = abq->box()->drawCount();
+    type("a");
+    runUntilIdle();
+    ASSERT_EQ(shown(contacts()), (std::vector<std::string>{"Abq"}));
+    ASSERT_EQ(card(contacts(), "Abq"), abq);
+    EXPECT_EQ(abq->badgeIconLayer()->contents(), shownBadge);
+    EXPECT_EQ(badge->drawCount(), draws);
+    EXPECT_EQ(abq->box()->drawCount(), boxDraws);
+
+    fire("im-presence", {"abq@x", "2", "3"});
+    runUntilIdle();
+    EXPECT_EQ(abq->badgeStatus(), KLInviteContentCollectionViewItem::OnCall);
+    EXPECT_NE(abq->badgeIconLayer()->contents(), shownBadge);
+    EXPECT_EQ(abq->badgeIconLayer()->contents(), ns::Image::named("NewUI_Chats_Presence_Call_Light"));
+    EXPECT_GT(badge->drawCount(), draws);
 }
 
 TEST_F(InviteWindowTest, AWebResultForAnOlderKeyIsDropped)
