@@ -68,16 +68,15 @@ void Cell::setObjectValue(Value value)
 {
     if (auto text = value.objectAs<AttributedString>())
         value = Value(text->copy());
-    // The same text again measures as it did (a row filled again with the
-    // request it showed).
+    // The same text again measures and draws as it did (a row filled again
+    // with the request it showed, a label set to what it reads).
     const bool sameText = !formatter_ && !invalidText_ && value.type() == Value::Type::String &&
                           value_.type() == Value::Type::String && value.stringValue() == value_.stringValue();
+    if (sameText)
+        return;
     value_ = std::move(value);
     invalidText_ = false;
-    if (sameText)
-        redrawControlView();
-    else
-        updateControlView();
+    updateControlView();
 }
 
 void Cell::setFormatter(Ref<Formatter> formatter)
