@@ -1,5 +1,6 @@
 // KLButton's setters: a value the button shows already asks for no redraw.
 #include "KCommonUIFixture.h"
+#include "support/SameValueSetters.h"
 
 #include "KCommonUI/KLButtons.h"
 #include "KCommonUI/KLUtil.h"
@@ -17,27 +18,14 @@ namespace {
 
 using KLButtonSettersTest = kcommonui_fixture::WindowTest;
 
-std::string drawingOf(ns::View& view)
-{
-    auto context = ns::GraphicsContext::create(view.bounds().size, view.isFlipped());
-    ns::GraphicsContext::Scope scope(context);
-    view.display();
-    return context->dump();
-}
-
 // Each setter given what the button shows (an equal colour made anew, the
-// same image, the badge it shows) leaves it clean and drawn as it was; given
-// another value it marks the button, and the first value draws as before.
+// same image, the badge it shows) leaves it clean and drawn as it was.
 TEST_F(KLButtonSettersTest, ASetterGivenWhatTheButtonShowsAsksForNoRedraw)
 {
     auto image = ns::make<ns::Image>(ns::Size{16, 16});
     auto otherImage = ns::make<ns::Image>(ns::Size{12, 12});
     const auto hex = [](bool other) { return NSColorFromHex(other ? 0xE02828 : 0x0E71EB); };
-    struct Setter {
-        const char* name;
-        std::function<void(KLButton&, bool other)> set;
-    };
-    const std::vector<Setter> setters = {
+    const std::vector<testsupport::SameValueSetter<KLButton>> setters = {
         {"badge number", [](KLButton& b, bool other) { b.showBadgeWithNumber(other ? 4 : 3, false); }},
         {"badge lightened", [](KLButton& b, bool other) { b.showBadgeWithNumber(3, other); }},
         {"badge image", [&](KLButton& b, bool other) { b.showBadgeWithImage(other ? otherImage : image, 9, 5, 5); }},
@@ -80,24 +68,13 @@ TEST_F(KLButtonSettersTest, ASetterGivenWhatTheButtonShowsAsksForNoRedraw)
         {"image", [&](KLButton& b, bool other) { b.setImage(other ? otherImage : image); }},
         {"font", [](KLButton& b, bool other) { b.setFont(ns::Font::systemFont(other ? 13 : 11)); }},
     };
-    for (const auto& setter : setters) {
-        SCOPED_TRACE(setter.name);
+    testsupport::expectSameValueAsksForNoRedraw<KLButton>(setters, [&] {
         auto button = add(ns::make<KLButton>(), ns::Rect(10, 10, 120, 40));
         button->setTitle("Start Video");
         button->setImage(image);
         button->setImagePosition(ns::CellImagePosition::ImageLeft);
-        setter.set(*button, false);
-        const std::string drawn = drawingOf(*button);
-        ASSERT_FALSE(button->needsDisplay());
-        setter.set(*button, false);
-        EXPECT_FALSE(button->needsDisplay());
-        EXPECT_EQ(drawingOf(*button), drawn);
-        setter.set(*button, true);
-        EXPECT_TRUE(button->needsDisplay());
-        setter.set(*button, false);
-        EXPECT_EQ(drawingOf(*button), drawn);
-        button->removeFromSuperview();
-    }
+        return button;
+    });
 }
 
 // The title colour is applied to a title set plain since, though the colour

@@ -1,4 +1,5 @@
 #include "ControlFixture.h"
+#include "support/SameValueSetters.h"
 
 #include "ns/AttributedString.h"
 #include "ns/BezierPath.h"
@@ -531,12 +532,7 @@ TEST_F(ButtonTest, ASetterGivenWhatTheButtonShowsAsksForNoRedraw)
         attributes[ns::ForegroundColorAttributeName] = ns::Value(ns::Color::fromHex(0x0E71EB));
         return ns::AttributedString::create(text, std::move(attributes));
     };
-    struct Setter {
-        const char* name;
-        // Sets the value the button shows (other false) or another one.
-        std::function<void(ns::Button&, bool other)> set;
-    };
-    const std::vector<Setter> setters = {
+    const std::vector<testsupport::SameValueSetter<ns::Button>> setters = {
         {"title", [](ns::Button& b, bool other) { b.setTitle(other ? "Cancel" : "OK"); }},
         {"attributed title", [&](ns::Button& b, bool other) { b.setAttributedTitle(title(other ? "Cancel" : "OK")); }},
         {"alternate title", [](ns::Button& b, bool other) { b.setAlternateTitle(other ? "Off" : "On"); }},
@@ -581,22 +577,11 @@ TEST_F(ButtonTest, ASetterGivenWhatTheButtonShowsAsksForNoRedraw)
         {"control size",
          [](ns::Button& b, bool other) { b.setControlSize(other ? ns::ControlSize::Mini : ns::ControlSize::Small); }},
     };
-    for (const auto& setter : setters) {
-        SCOPED_TRACE(setter.name);
+    testsupport::expectSameValueAsksForNoRedraw<ns::Button>(setters, [&] {
         auto button = addButton("OK", ButtonType::Toggle);
         button->setImage(image);
-        setter.set(*button, false);
-        const std::string drawn = drawingOf(*button);
-        ASSERT_FALSE(button->needsDisplay());
-        setter.set(*button, false);
-        EXPECT_FALSE(button->needsDisplay());
-        EXPECT_EQ(drawingOf(*button), drawn);
-        setter.set(*button, true);
-        EXPECT_TRUE(button->needsDisplay());
-        setter.set(*button, false);
-        EXPECT_EQ(drawingOf(*button), drawn);
-        button->removeFromSuperview();
-    }
+        return button;
+    });
 }
 
 // An empty attributed title still clears a plain one, and a plain title
