@@ -26,6 +26,15 @@ constexpr double kDropDownArrowSize = 6;
 // One line of title text, and the room widthToFit leaves around the content.
 constexpr double kTitleLineHeight = 17;
 constexpr double kFitImageGap = 10;
+
+// A setter given what the button shows already asks for no redraw. Colours
+// compare by value (two made from one hex number are the same); images by
+// identity, as an image changed in place is drawn anew only when set anew
+// as a copy.
+bool sameColor(const ns::Ref<ns::Color>& a, const ns::Ref<ns::Color>& b)
+{
+    return a == b || (a && b && a->isEqual(b.get()));
+}
 } // namespace kcommonui_buttons_detail
 
 KXTrackingButton::KXTrackingButton(ns::Rect frame) : ns::Button(frame)
@@ -127,6 +136,10 @@ void KLButton::showBadgeWithNumber(int number, bool shouldLighten)
         hideBadge();
         return;
     }
+    std::string text = std::to_string(number);
+    if (!badgeImage_ && !badgeBackground_ && !badgeBorder_ && badgeBorderWidth_ == 0 && badgeOffsetX_ == 0 &&
+        badgeOffsetY_ == 0 && badgeCorner_ == 8 && badgeLightened_ == shouldLighten && badge_ == text)
+        return;
     badgeImage_.reset();
     badgeBackground_.reset();
     badgeBorder_.reset();
@@ -135,11 +148,14 @@ void KLButton::showBadgeWithNumber(int number, bool shouldLighten)
     badgeCorner_ = 8;
     badgeLightened_ = shouldLighten;
     badge_.clear();
-    setBadgeString(std::to_string(number));
+    setBadgeString(text);
 }
 
 void KLButton::showBadgeWithImage(ns::Ref<ns::Image> image, int corner, double offsetX, double offsetY)
 {
+    if (badge_.empty() && !badgeBackground_ && !badgeBorder_ && badgeBorderWidth_ == 0 && !badgeLightened_ &&
+        badgeImage_ == image && badgeCorner_ == corner && badgeOffsetX_ == offsetX && badgeOffsetY_ == offsetY)
+        return;
     badge_.clear();
     badgeBackground_.reset();
     badgeBorder_.reset();
@@ -156,6 +172,11 @@ void KLButton::showBadgeWithAttributeString(const std::string& text, ns::Ref<ns:
                                             ns::Ref<ns::Color> borderColor, double borderWidth, int corner,
                                             double offsetX, double offsetY)
 {
+    namespace d = kcommonui_buttons_detail;
+    if (!badgeImage_ && !badgeLightened_ && d::sameColor(badgeBackground_, bgColor) &&
+        d::sameColor(badgeBorder_, borderColor) && badgeBorderWidth_ == std::max(0.0, borderWidth) &&
+        badgeCorner_ == corner && badgeOffsetX_ == offsetX && badgeOffsetY_ == offsetY && badge_ == text)
+        return;
     badgeImage_.reset();
     badgeLightened_ = false;
     badgeBackground_ = std::move(bgColor);
@@ -170,6 +191,8 @@ void KLButton::showBadgeWithAttributeString(const std::string& text, ns::Ref<ns:
 
 void KLButton::hideBadge()
 {
+    if (!badgeImage_ && !badgeBackground_ && !badgeBorder_ && !badgeLightened_ && badge_.empty())
+        return;
     badgeImage_.reset();
     badgeBackground_.reset();
     badgeBorder_.reset();
@@ -180,20 +203,28 @@ void KLButton::hideBadge()
 
 void KLButton::setHorizontalAdjust(double adjust)
 {
+    if (adjust == horizontalAdjust_)
+        return;
     horizontalAdjust_ = adjust;
     setNeedsDisplay(true);
 }
 
 void KLButton::setVerticalAdjust(double adjust)
 {
+    if (adjust == verticalAdjust_)
+        return;
     verticalAdjust_ = adjust;
     setNeedsDisplay(true);
 }
 
 void KLButton::setTitleColor(ns::Ref<ns::Color> color)
 {
+    // The title is applied again either way: it may have been set plain since.
+    const bool changed = !kcommonui_buttons_detail::sameColor(color, titleColor_);
     titleColor_ = std::move(color);
     applyTitleColor();
+    if (changed)
+        setNeedsDisplay(true);
 }
 
 void KLButton::applyTitleColor()
@@ -208,7 +239,6 @@ void KLButton::applyTitleColor()
     ns::Dict attributes;
     attributes[ns::ForegroundColorAttributeName] = ns::Value(colour);
     setAttributedTitle(ns::AttributedString::create(text, std::move(attributes)));
-    setNeedsDisplay(true);
 }
 
 std::string KLButton::dumpSummary() const
@@ -225,42 +255,56 @@ std::string KLButton::dumpSummary() const
 
 void KLButton::setBackgroundColor(ns::Ref<ns::Color> color)
 {
+    if (kcommonui_buttons_detail::sameColor(color, background_))
+        return;
     background_ = std::move(color);
     setNeedsDisplay(true);
 }
 
 void KLButton::setHoverBackgroundColor(ns::Ref<ns::Color> color)
 {
+    if (kcommonui_buttons_detail::sameColor(color, hoverBackground_))
+        return;
     hoverBackground_ = std::move(color);
     setNeedsDisplay(true);
 }
 
 void KLButton::setNormalBackgroundColor(ns::Ref<ns::Color> color)
 {
+    if (kcommonui_buttons_detail::sameColor(color, normalBackground_))
+        return;
     normalBackground_ = std::move(color);
     setNeedsDisplay(true);
 }
 
 void KLButton::setPressBackgoundColor(ns::Ref<ns::Color> color)
 {
+    if (kcommonui_buttons_detail::sameColor(color, pressBackground_))
+        return;
     pressBackground_ = std::move(color);
     setNeedsDisplay(true);
 }
 
 void KLButton::setSelectBackgroundColor(ns::Ref<ns::Color> color)
 {
+    if (kcommonui_buttons_detail::sameColor(color, selectBackground_))
+        return;
     selectBackground_ = std::move(color);
     setNeedsDisplay(true);
 }
 
 void KLButton::setDisableBackgroundColor(ns::Ref<ns::Color> color)
 {
+    if (kcommonui_buttons_detail::sameColor(color, disableBackground_))
+        return;
     disableBackground_ = std::move(color);
     setNeedsDisplay(true);
 }
 
 void KLButton::setDisableTitleColor(ns::Ref<ns::Color> color)
 {
+    if (kcommonui_buttons_detail::sameColor(color, disableTitleColor_))
+        return;
     disableTitleColor_ = std::move(color);
     setNeedsDisplay(true);
 }
@@ -308,6 +352,7 @@ void KLButton::setColorStyle(int style)
         setBorder(nullptr, 0);
     // The title colour last: it re-applies the title with everything above.
     setTitleColor(NSColorFromHex(palette.title));
+    setNeedsDisplay(true);
 }
 
 void KLButton::setSelected(bool selected)
@@ -320,12 +365,16 @@ void KLButton::setSelected(bool selected)
 
 void KLButton::setPressImage(ns::Ref<ns::Image> image)
 {
+    if (image == pressImage_)
+        return;
     pressImage_ = std::move(image);
     setNeedsDisplay(true);
 }
 
 void KLButton::setHoverImage(ns::Ref<ns::Image> image)
 {
+    if (image == hoverImage_)
+        return;
     hoverImage_ = std::move(image);
     setNeedsDisplay(true);
 }
@@ -361,18 +410,25 @@ ns::Ref<ns::Color> KLButton::getDisplayTitleColor() const
 
 void KLButton::setNormalTitleColor(ns::Ref<ns::Color> color)
 {
+    const bool changed = !kcommonui_buttons_detail::sameColor(color, normalTitleColor_);
     normalTitleColor_ = std::move(color);
     applyTitleColor();
+    if (changed)
+        setNeedsDisplay(true);
 }
 
 void KLButton::setHoverTitleColor(ns::Ref<ns::Color> color)
 {
+    if (kcommonui_buttons_detail::sameColor(color, hoverTitleColor_))
+        return;
     hoverTitleColor_ = std::move(color);
     setNeedsDisplay(true);
 }
 
 void KLButton::setPressTitleColor(ns::Ref<ns::Color> color)
 {
+    if (kcommonui_buttons_detail::sameColor(color, pressTitleColor_))
+        return;
     pressTitleColor_ = std::move(color);
     setNeedsDisplay(true);
 }
@@ -421,6 +477,8 @@ double KLButton::imageTitleSpacing() const
 
 void KLButton::setImageTitleSpacing(double spacing)
 {
+    if (imageTitleSpacing_ == std::max(0.0, spacing))
+        return;
     imageTitleSpacing_ = std::max(0.0, spacing);
     if (ns::ButtonCell* cell = buttonCell())
         cell->setImageTitleSpacing(imageTitleSpacing_);
@@ -472,12 +530,16 @@ ns::Size KLButton::intrinsicContentSize() const
 
 void KLButton::setCornerRadius(double radius)
 {
+    if (cornerRadius_ == std::max(0.0, radius))
+        return;
     cornerRadius_ = std::max(0.0, radius);
     setNeedsDisplay(true);
 }
 
 void KLButton::setBorder(ns::Ref<ns::Color> color, double width)
 {
+    if (kcommonui_buttons_detail::sameColor(color, borderColor_) && borderWidth_ == std::max(0.0, width))
+        return;
     borderColor_ = std::move(color);
     borderWidth_ = std::max(0.0, width);
     setNeedsDisplay(true);
@@ -485,6 +547,8 @@ void KLButton::setBorder(ns::Ref<ns::Color> color, double width)
 
 void KLButton::setBadgeColor(ns::Ref<ns::Color> color)
 {
+    if (kcommonui_buttons_detail::sameColor(color, badgeColor_))
+        return;
     badgeColor_ = std::move(color);
     setNeedsDisplay(true);
 }

@@ -148,6 +148,8 @@ public:
     ns::Ref<ns::Image> disableImage() const { return disableImage_; }
     void setDisableImage(ns::Ref<ns::Image> image)
     {
+        if (image == disableImage_)
+            return;
         disableImage_ = std::move(image);
         setNeedsDisplay(true);
     }

@@ -273,6 +273,57 @@ TEST_F(BundleTest, AHeldBundleFollowsEveryChangeOfTheLanguages)
     }
 }
 
+// A held bundle keeps, per table, the tables its look-ups walk. After every
+// change of the user's languages each table answers as a bundle made afresh
+// does, whichever table was asked last and in whatever order.
+TEST_F(BundleTest, EveryTableFollowsALanguageChangeAsAFreshBundleAnswers)
+{
+    writeFile("strings/de/Menu.json", R"({"LN_Hello": "Hallo aus dem Menue"})");
+    auto held = bundle();
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    const std::vector<Step> steps = {
+        {"English", [] { ns::Locale::setPreferredLanguages(std::vector<std::string>{"en"}); }},
+        {"German", [] { ns::Locale::setPreferredLanguages(std::vector<std::string>{"de-DE"}); }},
+        {"Chinese", [] { ns::Locale::setPreferredLanguages(std::vector<std::string>{"zh-Hans"}); }},
+        {"current locale", [] {
+             ns::Locale::setPreferredLanguages(std::nullopt);
+             ns::Locale::setCurrent(ns::Locale("de_AT"));
+         }},
+        {"current locale cleared, German again",
+         [] {
+             ns::Locale::setCurrent(std::nullopt);
+             ns::Locale::setPreferredLanguages(std::vector<std::string>{"de"});
+         }},
+        {"same languages set again", [] { ns::Locale::setPreferredLanguages(std::vector<std::string>{"de"}); }},
+        {"back to English", [] { ns::Locale::setPreferredLanguages(std::vector<std::string>{"en"}); }},
+    };
+    const std::vector<std::pair<std::string, std::string>> asks = {
+        {"LN_Hello", ""}, {"LN_Hello", "Menu"}, {"LN_OnlyEnglish", ""}, {"LN_Hello", "Localizable"},
+        {"LN_Format", "Menu"}, {"LN_Hello", "NoSuchTable"}};
+    for (const auto& step : steps) {
+        step.change();
+        auto fresh = bundle();
+        // Asked in order and in reverse, so each table is asked both after
+        // the change and after another table answered.
+        for (int pass = 0; pass < 2; ++pass) {
+            for (size_t i = 0; i < asks.size(); ++i) {
+                const auto& [key, table] = asks[pass == 0 ? i : asks.size() - 1 - i];
+                EXPECT_EQ(held->localizedString(key, {}, table), fresh->localizedString(key, {}, table))
+                    << step.what << ": " << key << " in " << (table.empty() ? "(default)" : table);
+            }
+        }
+    }
+    ns::Locale::setPreferredLanguages(std::vector<std::string>{"de"});
+    EXPECT_EQ(held->localizedString("LN_Hello", {}, "Menu"), "Hallo aus dem Menue");
+    EXPECT_EQ(held->localizedString("LN_Hello"), "Hallo");
+    ns::Locale::setPreferredLanguages(std::vector<std::string>{"en"});
+    EXPECT_EQ(held->localizedString("LN_Hello", {}, "Menu"), "Hello from the menu table");
+    EXPECT_EQ(held->localizedString("LN_Hello"), "Hello");
+}
+
 TEST_F(BundleTest, StringTableParserIsDefensive)
 {
     const std::vector<std::string> rejected = {"", "[]", "\"text\"", "{", "{\"a\":\"b\" \"c\":\"d\"}",

@@ -1,4 +1,5 @@
 #include "ControlFixture.h"
+#include "support/SameValueSetters.h"
 
 #include "ns/AttributedString.h"
 #include "ns/BezierPath.h"
@@ -516,6 +517,89 @@ TEST_F(ButtonTest, SpaceClicksAFocusedButtonWithFullKeyboardAccess)
     ASSERT_TRUE(window->makeFirstResponder(button.get()));
     key(ns::KeyCode::Space, " ");
     EXPECT_EQ(take(), Log{"Go!"});
+}
+
+// Each setter of what a button shows, given what it shows already (an equal
+// colour, font or attributed title made anew, the same image), leaves the
+// button clean and its drawing as it was; given another value it marks the
+// button for display.
+TEST_F(ButtonTest, ASetterGivenWhatTheButtonShowsAsksForNoRedraw)
+{
+    auto image = ns::make<ns::Image>(ns::Size{16, 16});
+    auto otherImage = ns::make<ns::Image>(ns::Size{12, 12});
+    const auto title = [](const std::string& text) {
+        ns::Dict attributes;
+        attributes[ns::ForegroundColorAttributeName] = ns::Value(ns::Color::fromHex(0x0E71EB));
+        return ns::AttributedString::create(text, std::move(attributes));
+    };
+    const std::vector<testsupport::SameValueSetter<ns::Button>> setters = {
+        {"title", [](ns::Button& b, bool other) { b.setTitle(other ? "Cancel" : "OK"); }},
+        {"attributed title", [&](ns::Button& b, bool other) { b.setAttributedTitle(title(other ? "Cancel" : "OK")); }},
+        {"alternate title", [](ns::Button& b, bool other) { b.setAlternateTitle(other ? "Off" : "On"); }},
+        {"attributed alternate title",
+         [&](ns::Button& b, bool other) { b.buttonCell()->setAttributedAlternateTitle(title(other ? "Off" : "On")); }},
+        {"image", [&](ns::Button& b, bool other) { b.setImage(other ? otherImage : image); }},
+        {"alternate image", [&](ns::Button& b, bool other) { b.setAlternateImage(other ? otherImage : image); }},
+        {"image position",
+         [](ns::Button& b, bool other) {
+             b.setImagePosition(other ? ns::CellImagePosition::ImageRight : ns::CellImagePosition::ImageLeft);
+         }},
+        {"image scaling",
+         [](ns::Button& b, bool other) {
+             b.buttonCell()->setImageScaling(other ? ns::ImageScaling::None : ns::ImageScaling::AxesIndependently);
+         }},
+        {"image title spacing", [](ns::Button& b, bool other) { b.buttonCell()->setImageTitleSpacing(other ? 8 : 6); }},
+        {"bezel style",
+         [](ns::Button& b, bool other) { b.setBezelStyle(other ? ns::BezelStyle::Recessed : ns::BezelStyle::Inline); }},
+        {"transparent", [](ns::Button& b, bool other) { b.buttonCell()->setTransparent(!other); }},
+        {"mouse inside", [](ns::Button& b, bool other) { b.buttonCell()->setMouseInside(!other); }},
+        {"bezel colour",
+         [](ns::Button& b, bool other) { b.buttonCell()->setBezelColor(ns::Color::fromHex(other ? 0xFF0000 : 0x00FF00)); }},
+        {"tint colour",
+         [](ns::Button& b, bool other) {
+             b.buttonCell()->setContentTintColor(ns::Color::fromHex(other ? 0xFF0000 : 0x00FF00));
+         }},
+        {"key equivalent", [](ns::Button& b, bool other) { b.setKeyEquivalent(other ? "\x1b" : "\r"); }},
+        {"font", [](ns::Button& b, bool other) { b.setFont(ns::Font::systemFont(other ? 15 : 11)); }},
+        {"alignment",
+         [](ns::Button& b, bool other) { b.setAlignment(other ? ns::TextAlignment::Right : ns::TextAlignment::Left); }},
+        {"line break mode",
+         [](ns::Button& b, bool other) {
+             b.setLineBreakMode(other ? ns::LineBreakMode::TruncatingHead : ns::LineBreakMode::TruncatingMiddle);
+         }},
+        {"single line", [](ns::Button& b, bool other) { b.buttonCell()->setUsesSingleLineMode(!other); }},
+        {"truncates last line", [](ns::Button& b, bool other) { b.buttonCell()->setTruncatesLastVisibleLine(!other); }},
+        {"enabled", [](ns::Button& b, bool other) { b.setEnabled(!other); }},
+        {"state", [](ns::Button& b, bool other) { b.buttonCell()->setState(other ? State::Off : State::On); }},
+        {"highlighted", [](ns::Button& b, bool other) { b.setHighlighted(!other); }},
+        {"bordered", [](ns::Button& b, bool other) { b.setBordered(other); }},
+        {"bezeled", [](ns::Button& b, bool other) { b.buttonCell()->setBezeled(!other); }},
+        {"control size",
+         [](ns::Button& b, bool other) { b.setControlSize(other ? ns::ControlSize::Mini : ns::ControlSize::Small); }},
+    };
+    testsupport::expectSameValueAsksForNoRedraw<ns::Button>(setters, [&] {
+        auto button = addButton("OK", ButtonType::Toggle);
+        button->setImage(image);
+        return button;
+    });
+}
+
+// An empty attributed title still clears a plain one, and a plain title
+// replaces an attributed one of the same text (its colour goes).
+TEST_F(ButtonTest, AnAttributedTitleAndAPlainOneOfTheSameTextAreNotTheSame)
+{
+    auto button = addButton("OK", ButtonType::MomentaryPushIn);
+    button->setAttributedTitle(nullptr);
+    EXPECT_EQ(button->title(), "");
+    ns::Dict attributes;
+    attributes[ns::ForegroundColorAttributeName] = ns::Value(ns::Color::red());
+    auto red = ns::AttributedString::create("OK", attributes);
+    button->setAttributedTitle(red);
+    EXPECT_TRUE(button->attributedTitle()->isEqual(red.get()));
+    drawingOf(*button);
+    button->setTitle("OK");
+    EXPECT_TRUE(button->needsDisplay());
+    EXPECT_FALSE(button->attributedTitle()->isEqual(red.get()));
 }
 
 } // namespace

@@ -486,12 +486,18 @@ TEST_F(TextFieldTest, TheSameTextAgainKeepsTheSizeAndOtherTextMeasuresAnew)
     holder->layouts = 0;
     label->changes = 0;
 
+    const std::string drawn = drawingOf(*label);
     label->setStringValue("Hello");
+    // It draws as it did, so it asks for no redraw.
+    EXPECT_FALSE(label->needsDisplay());
+    EXPECT_EQ(drawingOf(*label), drawn);
     EXPECT_FALSE(holder->needsLayout());
     EXPECT_EQ(label->changes, 1);
     EXPECT_EQ(label->intrinsicContentSize(), hello);
 
+
     label->setStringValue("Hello, world");
+    EXPECT_TRUE(label->needsDisplay());
     EXPECT_TRUE(holder->needsLayout());
     EXPECT_GT(label->intrinsicContentSize().width, hello.width);
     holder->layoutSubtreeIfNeeded();

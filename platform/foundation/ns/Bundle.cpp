@@ -345,15 +345,41 @@ std::shared_ptr<const Bundle::StringTable> Bundle::table(const std::string& lang
     return table;
 }
 
+std::shared_ptr<const Bundle::LookupChain> Bundle::lookupChain(std::string_view tableName) const
+{
+    // The stamp is read before the languages: should they change in between,
+    // the chain is kept under the older stamp and made again at the next ask.
+    const uint64_t stamp = Locale::preferredLanguagesStamp();
+    const bool isDefault = tableName == kDefaultTable;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (isDefault) {
+            if (defaultChain_ && defaultChain_->stamp == stamp)
+                return defaultChain_;
+        } else if (auto it = chains_.find(tableName); it != chains_.end() && it->second->stamp == stamp) {
+            return it->second;
+        }
+    }
+    auto chain = std::make_shared<LookupChain>();
+    chain->stamp = stamp;
+    const std::string name(tableName);
+    for (const auto& language : *lookupLocalizations())
+        chain->tables.push_back(table(language, name));
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (isDefault)
+        defaultChain_ = chain;
+    else
+        chains_[name] = chain;
+    return chain;
+}
+
 std::string Bundle::localizedString(std::string_view key, std::string_view value, std::string_view tableName) const
 {
-    std::string name = tableName.empty() ? std::string(kDefaultTable) : std::string(tableName);
+    const std::string_view name = tableName.empty() ? std::string_view(kDefaultTable) : tableName;
     if (isPlainTableName(name)) {
-        const std::string lookup(key);
-        const auto languages = lookupLocalizations();
-        for (const auto& language : *languages) {
-            auto strings = table(language, name);
-            auto it = strings->find(lookup);
+        const auto chain = lookupChain(name);
+        for (const auto& strings : chain->tables) {
+            auto it = strings->find(key);
             if (it != strings->end())
                 return it->second;
         }
@@ -367,7 +393,7 @@ std::string Bundle::localizedString(std::string_view key, std::string_view value
         handler = g.missingKeyHandler;
     }
     if (handler && !key.empty())
-        (*handler)(std::string(key), name);
+        (*handler)(std::string(key), std::string(name));
     return std::string(key);
 }
 

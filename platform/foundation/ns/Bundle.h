@@ -50,7 +50,12 @@ inline constexpr const char* kBundleVersionKey = "CFBundleVersion";
 
 class Bundle : public Object {
 public:
-    using StringTable = std::unordered_map<std::string, std::string>;
+    // Looked up by string_view: a key is not copied to be found.
+    struct StringTableHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    using StringTable = std::unordered_map<std::string, std::string, StringTableHash, std::equal_to<>>;
 
     // ---- lifecycle ----
     static Ref<Bundle> mainBundle();
@@ -115,6 +120,13 @@ public:
     static std::optional<StringTable> parseStringsTable(std::string_view text, std::string* error = nullptr);
 
 private:
+    // The tables one look-up in a table name walks, in order, made for the
+    // user's languages as they were at stamp.
+    struct LookupChain {
+        uint64_t stamp = 0;
+        std::vector<std::shared_ptr<const StringTable>> tables;
+    };
+    std::shared_ptr<const LookupChain> lookupChain(std::string_view tableName) const;
     std::shared_ptr<const StringTable> table(const std::string& language, const std::string& table) const;
     // preferredLocalizations(), kept while the user's languages stay the same.
     std::shared_ptr<const std::vector<std::string>> lookupLocalizations() const;
@@ -128,6 +140,10 @@ private:
     mutable std::map<std::pair<std::string, std::string>, std::shared_ptr<const StringTable>> tables_;
     mutable std::shared_ptr<const std::vector<std::string>> chosen_;
     mutable uint64_t chosenStamp_ = 0;
+    // Every label asks, nearly always in the default table: its chain has a
+    // slot of its own, other tables' chains are found by name.
+    mutable std::shared_ptr<const LookupChain> defaultChain_;
+    mutable std::map<std::string, std::shared_ptr<const LookupChain>, std::less<>> chains_;
 };
 
 } // namespace ns

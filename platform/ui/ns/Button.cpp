@@ -177,9 +177,11 @@ const std::string& Button::keyEquivalent() const
 
 void Button::setKeyEquivalent(std::string key)
 {
+    // The cell asks for the redraw when the key changes.
     if (ButtonCell* c = buttonCell())
         c->setKeyEquivalent(std::move(key));
-    setNeedsDisplay(true);
+    else
+        setNeedsDisplay(true);
 }
 
 // State ----------------------------------------------------------------------------------------------------------

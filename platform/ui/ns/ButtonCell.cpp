@@ -97,6 +97,13 @@ bool buttonViewIsFlipped(const View* view)
     return view ? view->isFlipped() : true;
 }
 
+// Setting what a cell shows already changes nothing and asks for no redraw;
+// colours compare by value, as two made from one hex number are the same.
+bool sameColor(const Ref<Color>& a, const Ref<Color>& b)
+{
+    return a == b || (a && b && a->isEqual(b.get()));
+}
+
 } // namespace
 
 ButtonCell::ButtonCell() : ButtonCell(std::string()) {}
@@ -131,30 +138,40 @@ void ButtonCell::setButtonType(ButtonType type)
 
 void ButtonCell::setBezelStyle(BezelStyle style)
 {
+    if (style == bezelStyle_)
+        return;
     bezelStyle_ = style;
     updateControlView();
 }
 
 void ButtonCell::setTransparent(bool on)
 {
+    if (on == transparent_)
+        return;
     transparent_ = on;
     updateControlView();
 }
 
 void ButtonCell::setMouseInside(bool inside)
 {
+    if (inside == mouseInside_)
+        return;
     mouseInside_ = inside;
     updateControlView();
 }
 
 void ButtonCell::setBezelColor(Ref<Color> color)
 {
+    if (sameColor(color, bezelColor_))
+        return;
     bezelColor_ = std::move(color);
     updateControlView();
 }
 
 void ButtonCell::setContentTintColor(Ref<Color> color)
 {
+    if (sameColor(color, tintColor_))
+        return;
     tintColor_ = std::move(color);
     updateControlView();
 }
@@ -173,6 +190,8 @@ std::string ButtonCell::title() const
 
 void ButtonCell::setTitle(std::string title)
 {
+    if (!attributedTitle_ && title == title_)
+        return;
     title_ = std::move(title);
     attributedTitle_.reset();
     updateControlView();
@@ -185,6 +204,8 @@ std::string ButtonCell::alternateTitle() const
 
 void ButtonCell::setAlternateTitle(std::string title)
 {
+    if (!attributedAlternateTitle_ && title == alternateTitle_)
+        return;
     alternateTitle_ = std::move(title);
     attributedAlternateTitle_.reset();
     updateControlView();
@@ -199,6 +220,8 @@ Ref<AttributedString> ButtonCell::attributedTitle() const
 
 void ButtonCell::setAttributedTitle(Ref<AttributedString> title)
 {
+    if (title ? attributedTitle_ && title->isEqual(attributedTitle_.get()) : !attributedTitle_ && title_.empty())
+        return;
     attributedTitle_ = title ? title->copy() : nullptr;
     title_ = attributedTitle_ ? attributedTitle_->string() : std::string();
     updateControlView();
@@ -213,6 +236,9 @@ Ref<AttributedString> ButtonCell::attributedAlternateTitle() const
 
 void ButtonCell::setAttributedAlternateTitle(Ref<AttributedString> title)
 {
+    if (title ? attributedAlternateTitle_ && title->isEqual(attributedAlternateTitle_.get())
+              : !attributedAlternateTitle_ && alternateTitle_.empty())
+        return;
     attributedAlternateTitle_ = title ? title->copy() : nullptr;
     alternateTitle_ = attributedAlternateTitle_ ? attributedAlternateTitle_->string() : std::string();
     updateControlView();
@@ -233,18 +259,24 @@ Ref<Color> ButtonCell::textColorForDrawing() const
 
 void ButtonCell::setAlternateImage(Ref<Image> image)
 {
+    if (image == alternateImage_)
+        return;
     alternateImage_ = std::move(image);
     updateControlView();
 }
 
 void ButtonCell::setImagePosition(CellImagePosition position)
 {
+    if (position == imagePosition_)
+        return;
     imagePosition_ = position;
     updateControlView();
 }
 
 void ButtonCell::setImageScaling(ImageScaling scaling)
 {
+    if (scaling == imageScaling_)
+        return;
     imageScaling_ = scaling;
     updateControlView();
 }
@@ -304,6 +336,8 @@ Ref<Image> ButtonCell::imageToDraw() const
 
 void ButtonCell::setKeyEquivalent(std::string key)
 {
+    if (key == keyEquivalent_)
+        return;
     keyEquivalent_ = std::move(key);
     updateControlView();
 }
@@ -331,6 +365,8 @@ int ButtonCell::nextState() const
 
 void ButtonCell::setImageTitleSpacing(double spacing)
 {
+    if (std::max(0.0, spacing) == imageTitleSpacing_)
+        return;
     imageTitleSpacing_ = std::max(0.0, spacing);
     if (View* view = controlView())
         view->setNeedsDisplay(true);

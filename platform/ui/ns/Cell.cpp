@@ -68,16 +68,15 @@ void Cell::setObjectValue(Value value)
 {
     if (auto text = value.objectAs<AttributedString>())
         value = Value(text->copy());
-    // The same text again measures as it did (a row filled again with the
-    // request it showed).
+    // The same text again measures and draws as it did (a row filled again
+    // with the request it showed, a label set to what it reads).
     const bool sameText = !formatter_ && !invalidText_ && value.type() == Value::Type::String &&
                           value_.type() == Value::Type::String && value.stringValue() == value_.stringValue();
+    if (sameText)
+        return;
     value_ = std::move(value);
     invalidText_ = false;
-    if (sameText)
-        redrawControlView();
-    else
-        updateControlView();
+    updateControlView();
 }
 
 void Cell::setFormatter(Ref<Formatter> formatter)
@@ -154,6 +153,8 @@ void Cell::setAttributedStringValue(Ref<AttributedString> text)
 
 void Cell::setImage(Ref<Image> image)
 {
+    if (image == image_ && !(type_ == CellType::Null && image_))
+        return;
     image_ = std::move(image);
     if (type_ == CellType::Null && image_)
         type_ = CellType::Image;
@@ -169,18 +170,24 @@ Ref<Font> Cell::font() const
 
 void Cell::setFont(Ref<Font> font)
 {
+    if (font == font_ || (font && font_ && font->isEqual(font_.get())))
+        return;
     font_ = std::move(font);
     updateControlView();
 }
 
 void Cell::setAlignment(TextAlignment alignment)
 {
+    if (alignment == alignment_)
+        return;
     alignment_ = alignment;
     updateControlView();
 }
 
 void Cell::setLineBreakMode(LineBreakMode mode)
 {
+    if (mode == lineBreakMode_)
+        return;
     lineBreakMode_ = mode;
     updateControlView();
 }
@@ -199,12 +206,16 @@ void Cell::setWraps(bool wraps)
 
 void Cell::setTruncatesLastVisibleLine(bool on)
 {
+    if (on == truncatesLastVisibleLine_)
+        return;
     truncatesLastVisibleLine_ = on;
     updateControlView();
 }
 
 void Cell::setUsesSingleLineMode(bool on)
 {
+    if (on == singleLine_)
+        return;
     singleLine_ = on;
     updateControlView();
 }
@@ -234,6 +245,8 @@ Ref<Color> Cell::textColorForDrawing() const
 
 void Cell::setEnabled(bool enabled)
 {
+    if (enabled == enabled_)
+        return;
     enabled_ = enabled;
     updateControlView();
 }
@@ -243,6 +256,8 @@ void Cell::setState(int state)
     int value = state < 0 ? ControlStateValue::Mixed : (state > 0 ? ControlStateValue::On : ControlStateValue::Off);
     if (value == ControlStateValue::Mixed && !allowsMixedState_)
         value = ControlStateValue::On;
+    if (value == state_)
+        return;
     state_ = value;
     updateControlView();
 }
@@ -268,6 +283,8 @@ int Cell::nextState() const
 
 void Cell::setHighlighted(bool highlighted)
 {
+    if (highlighted == highlighted_)
+        return;
     highlighted_ = highlighted;
     updateControlView();
 }
@@ -288,6 +305,8 @@ void Cell::setSelectable(bool selectable)
 
 void Cell::setBezeled(bool bezeled)
 {
+    if (bezeled == bezeled_ && (!bezeled || !bordered_))
+        return;
     bezeled_ = bezeled;
     if (bezeled)
         bordered_ = false;
@@ -296,6 +315,8 @@ void Cell::setBezeled(bool bezeled)
 
 void Cell::setBordered(bool bordered)
 {
+    if (bordered == bordered_ && (!bordered || !bezeled_))
+        return;
     bordered_ = bordered;
     if (bordered)
         bezeled_ = false;
@@ -304,6 +325,8 @@ void Cell::setBordered(bool bordered)
 
 void Cell::setControlSize(ControlSize size)
 {
+    if (size == controlSize_)
+        return;
     controlSize_ = size;
     updateControlView();
 }

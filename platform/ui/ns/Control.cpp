@@ -170,9 +170,12 @@ void Control::changeCellValue(const std::function<void()>& change, bool valueMay
     const bool sizeHasReaders = valueMayDiffer && (superview() || (w && w->existingLayoutEngine()));
     const Size before = sizeHasReaders ? intrinsicContentSize() : Size{};
     change();
-    if (TextView* editor = currentEditor())
+    TextView* editor = currentEditor();
+    if (editor)
         editor->setString(cell_->stringValue());
-    setNeedsDisplay(true);
+    // The text shown already draws as it did; the change is still told.
+    if (valueMayDiffer || editor)
+        setNeedsDisplay(true);
     if (sizeHasReaders && intrinsicContentSize() != before)
         invalidateIntrinsicContentSize();
     accessibilityPostNotification(this, AccessibilityValueChangedNotification);
