@@ -557,6 +557,33 @@ TEST_F(TextFieldTest, SizesAfterEachValueAreThoseOfAFreshLabelWithOrWithoutAForm
     }
 }
 
+// A view's drawing group is labelled with its class name, the same at
+// every redraw and for every view of the class, whether the class names
+// itself or takes the name of its type.
+class NamedField : public ns::TextField {
+public:
+    using ns::TextField::TextField;
+    std::string className() const override { return "NamedField"; }
+};
+
+TEST_F(TextFieldTest, DrawingGroupsAreLabelledWithEachViewsClassName)
+{
+    std::vector<ns::Ref<ns::View>> views = {
+        ns::make<ChangeCounter>(Rect(0, 0, 50, 16)), ns::make<NamedField>(Rect(0, 0, 50, 16)),
+        ns::make<ChangeCounter>(Rect(0, 0, 60, 16)), ns::make<ns::TextField>(Rect(0, 0, 50, 16)),
+        ns::make<NamedField>(Rect(0, 0, 40, 16))};
+    const char* names[] = {"(anonymous namespace)::ChangeCounter", "NamedField",
+                           "(anonymous namespace)::ChangeCounter", "ns::TextField", "NamedField"};
+    for (int pass = 0; pass < 2; ++pass) {
+        for (size_t i = 0; i < views.size(); ++i) {
+            EXPECT_EQ(views[i]->className(), names[i]);
+            const std::string drawn = drawingOf(*views[i]);
+            EXPECT_NE(drawn.find("\ngroup " + std::string(names[i]) + " "), std::string::npos)
+                << names[i] << ", pass " << pass << ":\n" << drawn;
+        }
+    }
+}
+
 TEST_F(TextFieldTest, IntrinsicSizesFollowTheTextMetrics)
 {
     // "Hello": H .65, e .5, l .25, l .25, o .5 = 2.15 x 13 = 27.95 → 28,
