@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <optional>
@@ -153,6 +154,61 @@ TEST_F(LocaleTest, TheLanguagesStampMovesOnlyWithWhatTheLanguagesComeFrom)
         EXPECT_TRUE(moved()) << what;
         EXPECT_FALSE(moved()) << what << ", asked again";
     }
+}
+
+// current() keeps its answer between changes; after each way the locale
+// can change it answers as reading the environment afresh does.
+TEST_F(LocaleTest, CurrentFollowsEveryWayTheLocaleChanges)
+{
+    // putenv keeps the caller's text, which the caller may write into.
+    static char putText[] = "LANG=it_IT.UTF-8";
+    ::setenv("CORVANE_LOCALE_TEST_FIRST", "1", 1);
+    ::setenv("LANG", "pt_BR.UTF-8", 1);
+    ::setenv("CORVANE_LOCALE_TEST_LAST", "1", 1);
+    std::optional<ns::Locale> overridden;
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"LANG changed in place", [] { ::setenv("LANG", "de_DE.UTF-8", 1); }},
+        {"LC_ALL added at the end", [] { ::setenv("LC_ALL", "fr_FR.UTF-8", 1); }},
+        {"an earlier variable removed", [] { ::unsetenv("CORVANE_LOCALE_TEST_FIRST"); }},
+        {"LC_ALL removed", [] { ::unsetenv("LC_ALL"); }},
+        {"LANG removed, another added", [] {
+             ::unsetenv("LANG");
+             ::setenv("CORVANE_LOCALE_TEST_FIRST", "2", 1);
+         }},
+        {"LANG given by putenv", [] { ::putenv(putText); }},
+        {"putenv text rewritten", [] { std::memcpy(putText + 5, "es", 2); }},
+        {"LANG set back after putenv", [] { ::setenv("LANG", "de_DE.UTF-8", 1); }},
+        {"LANG set to a value it had", [] { ::setenv("LANG", "pt_BR.UTF-8", 1); }},
+        {"last variable removed", [] { ::unsetenv("CORVANE_LOCALE_TEST_LAST"); }},
+        {"LC_ALL set to C", [] { ::setenv("LC_ALL", "C", 1); }},
+        {"LC_ALL removed again", [] { ::unsetenv("LC_ALL"); }},
+        {"current locale set", [&overridden] {
+             overridden = ns::Locale("ja_JP");
+             ns::Locale::setCurrent(overridden);
+         }},
+        {"LANG changed under the override", [] { ::setenv("LANG", "fr_CA.UTF-8", 1); }},
+        {"current locale cleared", [&overridden] {
+             overridden.reset();
+             ns::Locale::setCurrent(std::nullopt);
+         }},
+        {"languages set", [] { ns::Locale::setPreferredLanguages(std::vector<std::string>{"zh_Hans"}); }},
+    };
+    const char* expected[] = {"de_DE", "fr_FR", "fr_FR", "de_DE", "en_US", "it_IT", "es_IT", "de_DE",
+                              "pt_BR", "pt_BR", "en_US", "pt_BR", "ja_JP", "ja_JP", "fr_CA", "fr_CA"};
+    ASSERT_EQ(std::size(expected), changes.size());
+    for (size_t i = 0; i < changes.size(); ++i) {
+        const auto& [what, change] = changes[i];
+        EXPECT_EQ(ns::Locale::current().identifier(), (overridden ? *overridden : ns::Locale::system()).identifier())
+            << "before: " << what;
+        change();
+        const std::string fresh = (overridden ? *overridden : ns::Locale::system()).identifier();
+        EXPECT_EQ(fresh, expected[i]) << what;
+        EXPECT_EQ(ns::Locale::current().identifier(), fresh) << what;
+        EXPECT_EQ(ns::Locale::current().identifier(), fresh) << what << ", asked again";
+    }
+    ::unsetenv("CORVANE_LOCALE_TEST_FIRST");
+    // The putenv text must not stay in the environment once the test ends.
+    ::unsetenv("LANG");
 }
 
 TEST_F(LocaleTest, DisplayNamesAreInTheLocalesLanguage)

@@ -4,6 +4,8 @@
 #include "ns/Button.h"
 #include "ns/Color.h"
 #include "ns/Font.h"
+#include "ns/Locale.h"
+#include "ns/NumberFormatter.h"
 #include "ns/NotificationCenter.h"
 #include "ns/RecordingWorkspaceBackend.h"
 #include "ns/TextField.h"
@@ -511,6 +513,75 @@ TEST_F(TextFieldTest, TheSameTextAgainKeepsTheSizeAndOtherTextMeasuresAnew)
     EXPECT_FALSE(holder->needsLayout());
     EXPECT_EQ(label->intrinsicContentSize(), large);
     EXPECT_EQ(label->changes, 3);
+}
+
+// Whether or not a formatter reads the text, each value set leaves the
+// label measuring as a label given that value once does, and its holder is
+// asked to lay out again exactly when that measure moved.
+TEST_F(TextFieldTest, SizesAfterEachValueAreThoseOfAFreshLabelWithOrWithoutAFormatter)
+{
+    const char* texts[] = {"12", "12", "12.0", "1234567", "abc", "abc", "", "", "12", "Hello, world", "7"};
+    for (const bool formatted : {false, true}) {
+        auto makeLabel = [formatted] {
+            auto label = ns::make<ChangeCounter>(Rect(0, 0, 100, 16));
+            label->setEditable(false);
+            label->setBezeled(false);
+            if (formatted) {
+                auto formatter = ns::make<ns::NumberFormatter>();
+                formatter->setLocale(ns::Locale("en_US"));
+                formatter->setNumberStyle(ns::NumberFormatterStyle::Decimal);
+                label->setFormatter(formatter);
+            }
+            return label;
+        };
+        auto holder = add(ns::make<LayoutCounter>(), Rect(10, 10, 300, 100));
+        auto label = makeLabel();
+        holder->addSubview(label);
+        holder->layoutSubtreeIfNeeded();
+        for (const char* text : texts) {
+            const ns::Size before = label->intrinsicContentSize();
+            label->setStringValue(text);
+            auto fresh = makeLabel();
+            fresh->setStringValue(text);
+            const std::string what = std::string(formatted ? "formatted " : "plain ") + '"' + text + '"';
+            EXPECT_EQ(label->stringValue(), fresh->stringValue()) << what;
+            EXPECT_EQ(label->intrinsicContentSize(), fresh->intrinsicContentSize()) << what;
+            EXPECT_EQ(holder->needsLayout(), label->intrinsicContentSize() != before) << what;
+            label->sizeToFit();
+            fresh->sizeToFit();
+            EXPECT_EQ(label->frame().size, fresh->frame().size) << what;
+            holder->layoutSubtreeIfNeeded();
+        }
+        EXPECT_EQ(label->changes, int(std::size(texts))) << formatted;
+        holder->removeFromSuperview();
+    }
+}
+
+// A view's drawing group is labelled with its class name, the same at
+// every redraw and for every view of the class, whether the class names
+// itself or takes the name of its type.
+class NamedField : public ns::TextField {
+public:
+    using ns::TextField::TextField;
+    std::string className() const override { return "NamedField"; }
+};
+
+TEST_F(TextFieldTest, DrawingGroupsAreLabelledWithEachViewsClassName)
+{
+    std::vector<ns::Ref<ns::View>> views = {
+        ns::make<ChangeCounter>(Rect(0, 0, 50, 16)), ns::make<NamedField>(Rect(0, 0, 50, 16)),
+        ns::make<ChangeCounter>(Rect(0, 0, 60, 16)), ns::make<ns::TextField>(Rect(0, 0, 50, 16)),
+        ns::make<NamedField>(Rect(0, 0, 40, 16))};
+    const char* names[] = {"(anonymous namespace)::ChangeCounter", "NamedField",
+                           "(anonymous namespace)::ChangeCounter", "ns::TextField", "NamedField"};
+    for (int pass = 0; pass < 2; ++pass) {
+        for (size_t i = 0; i < views.size(); ++i) {
+            EXPECT_EQ(views[i]->className(), names[i]);
+            const std::string drawn = drawingOf(*views[i]);
+            EXPECT_NE(drawn.find("\ngroup " + std::string(names[i]) + " "), std::string::npos)
+                << names[i] << ", pass " << pass << ":\n" << drawn;
+        }
+    }
 }
 
 TEST_F(TextFieldTest, IntrinsicSizesFollowTheTextMetrics)

@@ -32,9 +32,16 @@ struct Overrides {
     // preferredLanguagesStamp(): the variables as last read, and the stamp.
     std::optional<std::string> seen[std::size(kLanguageVariables)];
     uint64_t stamp = 0;
-    // The environment's entries as last walked (see preferredLanguagesStamp).
+    // The environment as last walked (see environmentStandsAsSeen): the
+    // list, its length and last entry, and where each variable stood.
+    static constexpr size_t kAbsent = SIZE_MAX;
     bool environmentSeen = false;
-    uint64_t environmentPrint = 0;
+    char** seenEnvironment = nullptr;
+    size_t seenCount = 0;
+    const char* seenLastEntry = nullptr;
+    size_t seenSlot[std::size(kLanguageVariables)] = {};
+    const char* seenEntry[std::size(kLanguageVariables)] = {};
+    std::string seenText[std::size(kLanguageVariables)];
     // current()'s last answer and the stamp it was made at: every date
     // shown asks for it, and reading the variables costs more than a stamp.
     std::optional<Locale> lastCurrent;
@@ -140,34 +147,62 @@ uint64_t Locale::preferredLanguagesStamp()
 
 namespace locale_detail {
 
+bool environmentStandsAsSeen(const Overrides& o)
+{
+    // setenv of a variable already there replaces its entry in its place;
+    // setenv of a new one adds an entry at the end (the list may move);
+    // unsetenv moves every later entry down one. So while the list stands
+    // where it stood, the entry past its end is still none, its last entry
+    // is the same, and each variable read is the same entry with the same
+    // text, no variable read was set, changed, added or removed. A few
+    // reads, where walking the whole environment costs hundreds.
+    if (!o.environmentSeen || environ != o.seenEnvironment)
+        return false;
+    if (o.seenCount == 0)
+        return !environ || !environ[0];
+    if (environ[o.seenCount] || environ[o.seenCount - 1] != o.seenLastEntry)
+        return false;
+    for (size_t i = 0; i < std::size(kLanguageVariables); ++i) {
+        const size_t slot = o.seenSlot[i];
+        if (slot == Overrides::kAbsent)
+            continue;
+        // The text too: a caller may write into the text it gave putenv.
+        if (environ[slot] != o.seenEntry[i] || std::strcmp(environ[slot], o.seenText[i].c_str()) != 0)
+            return false;
+    }
+    return true;
+}
+
 uint64_t stampLocked(Overrides& o)
 {
-    // setenv and unsetenv put a new entry in the environment or move the
-    // others: while the same entries stand in the same places, no variable
-    // was set, changed or removed. Only a caller writing into the text it
-    // gave putenv would go unseen. One walk over the pointers, where reading
-    // the variables compares names.
-    uint64_t print = reinterpret_cast<uintptr_t>(environ);
-    for (char** entry = environ; entry && *entry; ++entry)
-        print = print * 1099511628211u + reinterpret_cast<uintptr_t>(*entry);
-    if (o.environmentSeen && o.environmentPrint == print)
+    if (environmentStandsAsSeen(o))
         return o.stamp;
-    o.environmentSeen = true;
-    o.environmentPrint = print;
     // A variable set, changed or removed since the last read moves the stamp.
     constexpr size_t count = std::size(locale_detail::kLanguageVariables);
     const char* values[count] = {};
-    for (char** entry = environ; entry && *entry; ++entry) {
+    size_t slots[count];
+    std::fill(std::begin(slots), std::end(slots), Overrides::kAbsent);
+    size_t entries = 0;
+    for (char** entry = environ; entry && *entry; ++entry, ++entries) {
         const char* text = *entry;
         if (text[0] != 'L')
             continue;
         for (size_t i = 0; i < count; ++i) {
             const std::string_view name = locale_detail::kLanguageVariables[i];
-            if (!values[i] && std::strncmp(text, name.data(), name.size()) == 0 && text[name.size()] == '=')
+            if (!values[i] && std::strncmp(text, name.data(), name.size()) == 0 && text[name.size()] == '=') {
                 values[i] = text + name.size() + 1;
+                slots[i] = entries;
+            }
         }
     }
+    o.environmentSeen = true;
+    o.seenEnvironment = environ;
+    o.seenCount = entries;
+    o.seenLastEntry = entries ? environ[entries - 1] : nullptr;
     for (size_t i = 0; i < count; ++i) {
+        o.seenSlot[i] = slots[i];
+        o.seenEntry[i] = slots[i] == Overrides::kAbsent ? nullptr : environ[slots[i]];
+        o.seenText[i] = o.seenEntry[i] ? o.seenEntry[i] : "";
         const char* value = values[i];
         std::optional<std::string>& seen = o.seen[i];
         if (value ? (seen && *seen == value) : !seen)

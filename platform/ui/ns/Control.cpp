@@ -201,6 +201,30 @@ void Control::setFormatter(Ref<Formatter> formatter)
         cell_->setFormatter(std::move(formatter));
 }
 
+namespace {
+
+bool formattedTextDiffers(const Cell& cell, const std::string& text)
+{
+    // The cell shows the formatter's text for the value it reads from the
+    // text, or the text itself when it reads none. The same text shown again,
+    // with the same attributes, measures and draws as it did: a password
+    // field set to what it holds costs two measures otherwise.
+    const Formatter& formatter = *cell.formatter();
+    const Value held = cell.objectValue();
+    if (held.objectAs<AttributedString>())
+        return true;
+    Value read;
+    std::optional<std::string> shown = text;
+    if (formatter.getObjectValue(read, text, nullptr)) {
+        if (read.objectAs<AttributedString>())
+            return true;
+        shown = formatter.stringForObjectValue(read);
+    }
+    return shown.value_or(std::string()) != cell.stringValue();
+}
+
+} // namespace
+
 void Control::setStringValue(std::string text)
 {
     // Through the cell, so that a formatter reads the text. With none, the
@@ -209,6 +233,8 @@ void Control::setStringValue(std::string text)
     if (cell_ && !cell_->formatter()) {
         const Value shown = cell_->objectValue();
         differs = shown.type() != Value::Type::String || shown.stringValue() != text;
+    } else if (cell_) {
+        differs = formattedTextDiffers(*cell_, text);
     }
     changeCellValue([&] { cell_->setStringValue(std::move(text)); }, differs);
 }

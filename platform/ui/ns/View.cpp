@@ -19,6 +19,10 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <map>
+#include <mutex>
+#include <string_view>
+#include <typeinfo>
 
 namespace ns {
 
@@ -917,6 +921,30 @@ RecordingPlacement View::placementInWindow() const
     return placed;
 }
 
+namespace {
+
+// The label of a view's drawing group. Working the name out of the type
+// (demangling it) is the dear part of a small recording, and every view
+// class names itself the same way at every call: the name is kept per
+// class. Keyed by the type's own name, not its type_info, which a module
+// unloaded takes with it.
+const std::string& recordedClassName(const View& view)
+{
+    struct Names {
+        std::mutex mutex;
+        std::map<std::string, std::string, std::less<>> byType;
+    };
+    static Names& names = *new Names;  // never destroyed: views may draw during exit
+    const std::string_view type = typeid(view).name();
+    std::lock_guard<std::mutex> lock(names.mutex);
+    auto found = names.byType.find(type);
+    if (found == names.byType.end())
+        found = names.byType.emplace(std::string(type), view.className()).first;
+    return found->second;
+}
+
+} // namespace
+
 void View::recordOwnDrawing(Rect dirty)
 {
     // In the view's own coordinates: the recording node places it.
@@ -929,7 +957,7 @@ void View::recordOwnDrawing(Rect dirty)
         drawingClipRect_ = bounds_;
     }
     context->clipToUnchangingPath(drawingClip_);
-    context->beginGroup(className());
+    context->beginGroup(recordedClassName(*this));
     {
         GraphicsContext::Scope scope(context);
         ++drawCount_;
