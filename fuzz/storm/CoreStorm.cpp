@@ -71,7 +71,7 @@ const std::set<std::string>& silentCoreForms()
         "participant", "attendee", "hide-no-video", "video-layout", "share", "attendee-hand", "room-device",
         "dialin-countries", "tracking-field", "im-set", "im-alert", "im-star", "im-buddy-group", "im-request",
         "im-content", "im-link", "im-people-found", "im-file set", "im-file query-sent", "im-file integration",
-        "spotlight",
+        "im-sticker", "spotlight",
     };
     return forms;
 }

@@ -998,8 +998,9 @@ std::vector<std::string> messengerEventUsage()
     std::vector<std::string> lines = {"im-buddy JID FIELD=VALUE... (" + SimMessenger::fieldNames() + ")",
             "im-callback SLOT [ARGUMENT...]",
             "im-service-callback SERVICE SLOT [ARGUMENT...]",
-            "im-sticker add STATUS FILE-ID UPLOADING-PATH (- empty; relative: beside the scenario) | im-sticker clear "
-            "(the private-sticker manager's list)",
+            "im-sticker add STATUS FILE-ID UPLOADING-PATH (a record appended to the private-sticker manager's list; "
+            "- empty; relative: beside the scenario)",
+            "im-sticker clear (the private-sticker manager's list emptied)",
             "im-connect CODE",
             "im-presence JID PRESENCE [SUB-STATUS]",
             "im-set buddy JID FIELD=VALUE... (" + SimMessenger::fieldNames() + ")",
