@@ -16,13 +16,17 @@
 //   leaves behind is named by the held check after every input; memory lost
 //   outright is still reported by LeakSanitizer when the run ends, and by
 //   the sanitizer build's replays.
+// -print_funcs=0: naming each newly covered function runs the symbolizer,
+//   and early in a run nearly every input covers new functions of the
+//   module: a third of the wall time of a short run went to it.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     static char entropic[] = "-entropic=0";
     static char leaks[] = "-detect_leaks=0";
+    static char funcs[] = "-print_funcs=0";
     static std::vector<char*> args;
     args.assign(*argv, *argv + *argc);
-    args.insert(args.begin() + (args.empty() ? 0 : 1), {entropic, leaks});
+    args.insert(args.begin() + (args.empty() ? 0 : 1), {entropic, leaks, funcs});
     args.push_back(nullptr);
     *argc = int(args.size()) - 1;
     *argv = args.data();
