@@ -132,11 +132,20 @@ ns::Ref<ns::AttributedString> someMessage(fuzzbytes::FuzzBytes& in)
 void checkHandedOver(const ns::TextStorage& storage, const ns::AttributedString& given)
 {
     check(storage.string() == given.string());
-    for (size_t at = 0; at < storage.length(); ++at) {
-        check(storage.attributeAt(ns::LinkAttributeName, at).isNil());
-        check(storage.attributeAt("KIM_KLLinkAttributeName", at).isNil());
-        auto style = storage.attributeAt(ns::ParagraphStyleAttributeName, at).objectAs<ns::ParagraphStyle>();
+    // Run by run: what holds at a run's start holds over all of it.
+    for (size_t at = 0; at < storage.length();) {
+        ns::Range run;
+        const ns::Dict attributes = storage.attributesAt(at, &run);
+        check(run.location <= at && run.location + run.length > at);
+        const auto find = [&](std::string_view name) {
+            const auto found = attributes.find(name);
+            return found == attributes.end() ? ns::Value() : found->second;
+        };
+        check(find(ns::LinkAttributeName).isNil());
+        check(find("KIM_KLLinkAttributeName").isNil());
+        auto style = find(ns::ParagraphStyleAttributeName).objectAs<ns::ParagraphStyle>();
         check(style && style->firstLineHeadIndent == 0);
+        at = run.location + run.length;
     }
 }
 
