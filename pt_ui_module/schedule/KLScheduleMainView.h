@@ -134,6 +134,9 @@ public:
     // --- Initial state ----------------------------------------------------------------------
     // The default topic for the chosen host; an empty one leaves the topic.
     void initMeetingTitle4Schedule();
+    // The title a new meeting's topic starts with (the core's name for whom
+    // it is scheduled).
+    std::string meetingTitle4Schedule() const;
     // The personal meeting's settings (absent item: boxes off, video on).
     void initPMISetting();
     // The item of the user's personal meeting ID; null without one.

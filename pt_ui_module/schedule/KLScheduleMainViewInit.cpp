@@ -185,9 +185,11 @@ void KLScheduleMainView::initInitialItems()
     initSetOn(meetingScheduleForButton_.get(), false);
 
     recordStep("topic");
+    // The topic is the schedule title, "My Meeting" when there is none: set
+    // once, not the fallback first and the title over it.
+    const std::string title = meetingTitle4Schedule();
     if (subjectField_)
-        subjectField_->setStringValue(initLocalized("My Meeting"));
-    initMeetingTitle4Schedule();
+        subjectField_->setStringValue(title.empty() ? initLocalized("My Meeting") : title);
 
     recordStep("options");
     initSetOn(recurringButton_.get(), false);
@@ -246,11 +248,16 @@ void KLScheduleMainView::initInitialItems()
     relayout();
 }
 
-void KLScheduleMainView::initMeetingTitle4Schedule()
+std::string KLScheduleMainView::meetingTitle4Schedule() const
 {
     KLMeetingScheduleHelper* helper = KLMeetingScheduleHelper::sharedScheduleHelper();
     const int index = isForMyself() ? -1 : optionScheduleForIndexOfSelectedItem();
-    const std::string title = helper->getMeetingTitle4Schedule(index);
+    return helper->getMeetingTitle4Schedule(index);
+}
+
+void KLScheduleMainView::initMeetingTitle4Schedule()
+{
+    const std::string title = meetingTitle4Schedule();
     if (!title.empty() && subjectField_)
         subjectField_->setStringValue(title);
 }

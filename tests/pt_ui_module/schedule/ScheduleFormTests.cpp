@@ -124,6 +124,32 @@ protected:
 
 // --- Construction -------------------------------------------------------------------------------------
 
+TEST_F(ScheduleFormTest, EachOpeningStartsTheTopicAtTheTitleForWhomItIsScheduled)
+{
+    const auto title = [](const char* key, const std::string& name) {
+        return ns::str::formatv(KXBundleHelper::localizedString(key), name);
+    };
+    struct Case {
+        const char* displayName;
+        std::string topic;
+    };
+    const Case cases[] = {{"Ann Lee", title("LN_Meeting_Topic_S_66362", "Ann Lee")},
+                          {"Chris", title("LN_Meeting_Topic_66362", "Chris")},
+                          {"", KXBundleHelper::localizedString("My Meeting")},
+                          {"Ann Lee", title("LN_Meeting_Topic_S_66362", "Ann Lee")}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.displayName);
+        appAnswer(100, ns::Value(c.displayName));
+        KLScheduleMainView* f = open();
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->subjectField()->stringValue(), c.topic);
+        // A typed topic does not outlive the next opening.
+        f->subjectField()->setStringValue("Typed over");
+        ASSERT_EQ(open(), f);
+        EXPECT_EQ(f->subjectField()->stringValue(), c.topic);
+    }
+}
+
 TEST_F(ScheduleFormTest, TheFormIsBuiltWithItsBoxesAndFramesInOrder)
 {
     // As made; the main window then lays it over its whole content.
