@@ -690,8 +690,13 @@ private:
     ns::Ref<KLIMImageButton> meetingTimeZoneImage_;
     ns::Ref<KLCMenu> meetingTimezoneMenu_, meetingStartTimeMenu_, meetingEndTimeMenu_;
     std::vector<ns::Dict> meetingTimeZoneArray_;
-    // The rows the time-zone menu's items were made from.
+    // The kept list's generation the rows were last given (0: none). Only
+    // row 0 is changed after that (retitled for a zone the list lacks).
+    uint64_t timeZoneRowsGeneration_ = 0;
+    // The rows the time-zone menu's items were made from, and their
+    // generation (0: none).
     std::vector<ns::Dict> timeZoneMenuRows_;
+    uint64_t timeZoneMenuGeneration_ = 0;
     std::vector<ns::Date> meetingStartTimeDateArray_, meetingEndTimeDateArray_;
     std::optional<ns::Date> meetingOpenDate_, startDate_, endDate_;
     bool datePickerInitialized_ = false;

@@ -339,10 +339,10 @@ void KLScheduleMainView::initTimeZonesContents()
         path = KXBundleHelper::resBundlePathForResource(kKLTimeZonesResource, kKLTimeZonesResourceType);
     const ns::TimeZone local = ns::TimeZone::defaultZone();
     const std::optional<std::string> text = KLTimeZoneList::readFile(path);
-    KLTimeZoneList::buildKept(text.value_or(std::string()), local, ns::Date::now(), meetingTimeZoneArray_,
-                              [this](std::vector<ns::Dict>& rows, const ns::Dict& row) {
-                                  insertObjectWithArray(rows, row);
-                              });
+    KLTimeZoneList::buildKept(
+        text.value_or(std::string()), local, ns::Date::now(), meetingTimeZoneArray_,
+        [this](std::vector<ns::Dict>& rows, const ns::Dict& row) { insertObjectWithArray(rows, row); },
+        timeZoneRowsGeneration_);
 }
 
 void KLScheduleMainView::initTimeZones()
@@ -351,16 +351,24 @@ void KLScheduleMainView::initTimeZones()
     if (!meetingTimezoneMenu_) {
         meetingTimezoneMenu_ = ns::make<KLCMenu>();
         timeZoneMenuRows_.clear();
+        timeZoneMenuGeneration_ = 0;
     }
     std::vector<ns::Ref<KLCMenuItem>> items;
     const ns::Ref<ns::Color> hover = klBtnPriNormalBgColor();
-    if (!timeZoneMenuRows_.empty() && timeZoneMenuRows_ == meetingTimeZoneArray_ &&
-        meetingTimezoneMenu_->items().size() == timeZoneMenuRows_.size()) {
+    // Rows of the generation the items were made from are those rows again
+    // (the kept list gives them back whole): no need to compare them.
+    const bool sameRows =
+        !timeZoneMenuRows_.empty() && meetingTimezoneMenu_->items().size() == timeZoneMenuRows_.size() &&
+        ((timeZoneMenuGeneration_ != 0 && timeZoneMenuGeneration_ == timeZoneRowsGeneration_) ||
+         timeZoneMenuRows_ == meetingTimeZoneArray_);
+    if (sameRows) {
         // The same rows as last time: their items again, titled afresh (row
         // 0's is retitled for the meeting shown).
         items = meetingTimezoneMenu_->items();
         for (size_t k = 0; k < items.size(); ++k) {
-            items[k]->setTitle(timeZoneMenuRows_[k].begin()->first);
+            const std::string& title = timeZoneMenuRows_[k].begin()->first;
+            if (items[k]->title() != title)
+                items[k]->setTitle(title);
             items[k]->setHoverColor(hover);
         }
     } else {
@@ -379,8 +387,11 @@ void KLScheduleMainView::initTimeZones()
             items.push_back(std::move(item));
         }
         timeZoneMenuRows_.clear();
-        if (items.size() == meetingTimeZoneArray_.size())
+        timeZoneMenuGeneration_ = 0;
+        if (items.size() == meetingTimeZoneArray_.size()) {
             timeZoneMenuRows_ = meetingTimeZoneArray_;
+            timeZoneMenuGeneration_ = timeZoneRowsGeneration_;
+        }
     }
     meetingTimezoneMenu_->setItems(std::move(items));
     meetingTimezoneMenu_->setMaxVisibleItemCount(kTimeZoneVisibleRows);

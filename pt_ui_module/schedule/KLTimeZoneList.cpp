@@ -141,7 +141,15 @@ struct KeptTimeZoneList {
     ns::Date from;
     std::optional<ns::Date> until;
     std::vector<ns::Dict> rows;
+    // Never 0; a new list, a new generation.
+    uint64_t generation = 0;
 };
+
+uint64_t tzNextGeneration()
+{
+    static uint64_t last = 0;
+    return ++last;
+}
 
 std::optional<KeptTimeZoneList>& keptTimeZoneList()
 {
@@ -172,21 +180,36 @@ std::optional<ns::Date> tzNextChange(const ns::TimeZone& local, ns::Date at, con
 void KLTimeZoneList::buildKept(const std::string& text, const ns::TimeZone& local, ns::Date at,
                                std::vector<ns::Dict>& rows, const Insert& insert)
 {
+    uint64_t none = 0;
+    buildKept(text, local, at, rows, insert, none);
+}
+
+void KLTimeZoneList::buildKept(const std::string& text, const ns::TimeZone& local, ns::Date at,
+                               std::vector<ns::Dict>& rows, const Insert& insert, uint64_t& held)
+{
     std::optional<KeptTimeZoneList>& kept = keptTimeZoneList();
     if (kept && kept->text == text && kept->local && *kept->local == local && !(at < kept->from) &&
         (!kept->until || at < *kept->until)) {
-        // Mostly the form's rows from its last opening: comparing them
-        // costs less than copying the list again, and stops at a change.
-        if (rows != kept->rows)
+        if (held == kept->generation && rows.size() == kept->rows.size()) {
+            // The holder's rows of this list: row 0 is all it may have changed.
+            if (!rows.empty() && rows.front() != kept->rows.front())
+                rows.front() = kept->rows.front();
+        } else if (rows != kept->rows) {
+            // Mostly the form's rows from its last opening: comparing them
+            // costs less than copying the list again, and stops at a change.
             rows = kept->rows;
+        }
+        held = kept->generation;
         return;
     }
     kept.reset();
+    held = 0;
     // A text without a usable line leaves the rows as they were: nothing of
     // its own to keep.
     if (!build(text, local, at, rows, insert))
         return;
-    kept = KeptTimeZoneList{text, local, at, tzNextChange(local, at, rows), rows};
+    kept = KeptTimeZoneList{text, local, at, tzNextChange(local, at, rows), rows, tzNextGeneration()};
+    held = kept->generation;
 }
 
 void KLTimeZoneList::forgetKept() { keptTimeZoneList().reset(); }

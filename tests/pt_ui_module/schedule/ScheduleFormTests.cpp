@@ -47,6 +47,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -726,6 +727,66 @@ TEST(TimeZoneListTest, TheKeptListIsBuiltAgainForAnotherTextZoneOrOffset)
     KLTimeZoneList::buildKept("only;\xff", kolkata, saturday, rows, insert);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows.front().begin()->first, "(GMT+00:00) As it was");
+    KLTimeZoneList::forgetKept();
+}
+
+TEST(TimeZoneListTest, RowsHeldWithTheirGenerationAreTheListAFreshBuildGives)
+{
+    KLTimeZoneList::forgetKept();
+    const ns::TimeZone kolkata = *ns::TimeZone::withName("Asia/Kolkata");
+    const ns::TimeZone tokyo = *ns::TimeZone::withName("Asia/Tokyo");
+    const ns::Date saturday(1774699200), monday(1774872000);
+    const std::string text = "x;y\nAsia/Tokyo;(x) Tokyo\nEurope/Paris;(x) Paris\n";
+    const KLTimeZoneList::Insert insert = [](std::vector<ns::Dict>& r, const ns::Dict& row) {
+        r.insert(r.begin() + 1, row);
+    };
+    struct Step {
+        const char* name;
+        std::string text;
+        const ns::TimeZone* local;
+        ns::Date at;
+        // What the holder does to its rows before asking again.
+        std::function<void(std::vector<ns::Dict>&, uint64_t&)> change;
+        bool newGeneration;
+    };
+    const auto retitle = [](std::vector<ns::Dict>& rows, uint64_t&) {
+        rows.front() = ns::Dict{{"(GMT-07:00) Etc/GMT+7", ns::Value("Etc/GMT+7")}};
+    };
+    const std::vector<Step> steps = {
+        {"first", text, &kolkata, saturday, nullptr, true},
+        {"asked again", text, &kolkata, saturday, nullptr, false},
+        {"row 0 retitled", text, &kolkata, saturday, retitle, false},
+        {"an hour on, row 0 retitled", text, &kolkata, ns::Date(1774699200 + 3600), retitle, false},
+        {"rows emptied", text, &kolkata, saturday, [](auto& rows, uint64_t&) { rows.clear(); }, false},
+        {"another generation held",
+         text, &kolkata, saturday, [](auto& rows, uint64_t& held) { rows.pop_back(), held += 1000; }, false},
+        {"no generation held", text, &kolkata, saturday, [](auto& rows, uint64_t& held) { rows.pop_back(), held = 0; },
+         false},
+        {"past Paris's change", text, &kolkata, monday, retitle, true},
+        {"another local zone", text, &tokyo, monday, retitle, true},
+        {"another text", "x;y\nAsia/Tokyo;(x) Tokyo\n", &tokyo, monday, retitle, true},
+        {"the first text again", text, &tokyo, monday, nullptr, true},
+    };
+    std::vector<ns::Dict> rows;
+    uint64_t held = 0;
+    uint64_t generation = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.change)
+            step.change(rows, held);
+        KLTimeZoneList::buildKept(step.text, *step.local, step.at, rows, insert, held);
+        std::vector<ns::Dict> fresh;
+        ASSERT_TRUE(KLTimeZoneList::build(step.text, *step.local, step.at, fresh, insert));
+        EXPECT_EQ(rows, fresh);
+        EXPECT_NE(held, 0u);
+        EXPECT_EQ(held != generation, step.newGeneration);
+        generation = held;
+    }
+    // A text with nothing usable leaves the rows, and they are no list's.
+    const std::vector<ns::Dict> before = rows;
+    KLTimeZoneList::buildKept("only;\xff", kolkata, saturday, rows, insert, held);
+    EXPECT_EQ(rows, before);
+    EXPECT_EQ(held, 0u);
     KLTimeZoneList::forgetKept();
 }
 
