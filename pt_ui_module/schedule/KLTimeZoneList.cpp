@@ -4,9 +4,12 @@
 #include "ns/String.h"
 #include "ns/TimeZone.h"
 
+#include <cerrno>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -38,23 +41,37 @@ ns::Dict tzRow(const std::string& title, const std::string& identifier)
 
 std::optional<std::string> KLTimeZoneList::readFile(const std::string& path)
 {
-    std::error_code ec;
-    if (path.empty() || !std::filesystem::is_regular_file(path, ec))
+    if (path.empty())
         return std::nullopt;
-    const uintmax_t size = std::filesystem::file_size(path, ec);
-    if (ec || size > kMaxFileBytes)
+    // One open, one status and the reads: the form reads the file at every
+    // opening, and the stream library costs more than the file. Opened
+    // without blocking, so that a pipe at the path is refused, not waited on.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
         return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size < 0 ||
+        uintmax_t(status.st_size) > kMaxFileBytes)
         return std::nullopt;
-    // Read whole, not a character at a time: the form reads the file at
-    // every opening. A file that changed size meanwhile reads as far as it
-    // goes, and no further than the limit.
-    std::string text(size_t(size), '\0');
-    in.read(text.data(), std::streamsize(text.size()));
-    if (in.bad())
-        return std::nullopt;
-    text.resize(size_t(in.gcount()));
+    // A file that changed size meanwhile reads as far as it goes, and no
+    // further than its size when opened.
+    std::string text(size_t(status.st_size), '\0');
+    size_t got = 0;
+    while (got < text.size()) {
+        const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            break;
+        got += size_t(n);
+    }
+    text.resize(got);
     return text;
 }
 

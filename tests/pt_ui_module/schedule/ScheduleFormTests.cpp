@@ -46,6 +46,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <functional>
 #include <string>
@@ -667,6 +669,10 @@ TEST(TimeZoneListTest, TheFileReadsWholeUpToItsLimit)
     EXPECT_EQ(KLTimeZoneList::readFile(folder.write("empty.txt", "")), std::string());
     EXPECT_FALSE(KLTimeZoneList::readFile(folder.write("large.txt", std::string(KLTimeZoneList::kMaxFileBytes + 1, 'x'))));
     EXPECT_FALSE(KLTimeZoneList::readFile(folder.path()));
+    // A pipe at the path is refused at once, not waited on for a writer.
+    const std::string pipe = folder.path() + "/pipe.txt";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_FALSE(KLTimeZoneList::readFile(pipe));
 }
 
 TEST(TimeZoneListTest, TheKeptListIsBuiltAgainForAnotherTextZoneOrOffset)
