@@ -447,6 +447,9 @@ public:
     // Makes Schedule the window's default button (Return schedules).
     void viewDidMoveToWindow() override;
     void klScheduleRecalculateKeyViewLoop();
+    // Sizes Schedule and Cancel to their titles, right-aligned 32 from the
+    // edge with 16 between them.
+    void relayout();
     // While a fill holds the key-view loop, its many relayouts recalculate
     // the loop once, when the outermost hold ends.
     class KeyViewLoopHold {
@@ -618,7 +621,6 @@ private:
     void removeCalendarButtonsPreferKeyViews();
     // Layout and scrolling.
     void adjustMeetingOptionBoxForRearrangeSubItems();
-    void relayout();
     void rearrangeMeetingCalendarSubItems();
     // Countries, tracking fields, interpreters.
     void updateSelectedCountriesDesField();

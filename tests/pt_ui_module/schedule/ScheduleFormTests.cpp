@@ -127,6 +127,56 @@ protected:
 
 // --- Construction -------------------------------------------------------------------------------------
 
+TEST_F(ScheduleFormTest, TheButtonsAreWhereFittingThemToTheirTitlesAndThenPlacingThemPutsThem)
+{
+    ns::Ref<KLScheduleMainView> made = KLScheduleMainView::create();
+    KLScheduleMainView* f = made.get();
+    f->initFields();
+    // Titles shorter and longer than the least width, none, and an image
+    // beside a title: each pair of frames must be what sizeToFit and the
+    // placing after it give.
+    struct Case {
+        const char* schedule;
+        const char* cancel;
+        bool image;
+    };
+    const Case cases[] = {{"Schedule", "Cancel", false},
+                          {"Save", "Cancel", false},
+                          {"A much longer schedule title than fits", "Cancel that long request as well", false},
+                          {"", "", false},
+                          {"OK", "", false},
+                          {"Schedule", "Cancel", true},
+                          {"Schedule", "Cancel", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.schedule) + " / " + c.cancel + (c.image ? " with an image" : ""));
+        f->scheduleButton()->setTitle(c.schedule);
+        f->cancelButton()->setTitle(c.cancel);
+        f->scheduleButton()->setImage(c.image ? KXBundleHelper::getImageByName("NewUI_Drop_Down") : nullptr);
+        f->scheduleButton()->setImagePosition(ns::CellImagePosition::ImageLeft);
+        // The expected frames, from the buttons' frames before the placing.
+        const auto expect = [](ns::Control& button, ns::Rect from) {
+            const ns::Rect kept = button.frame();
+            button.setFrame(from);
+            button.sizeToFit();
+            const ns::Rect fitted = button.frame();
+            button.setFrame(kept);
+            return fitted;
+        };
+        const ns::Rect scheduleFrom = f->scheduleButton()->frame();
+        const ns::Rect cancelFrom = f->cancelButton()->frame();
+        ns::Rect schedule = expect(*f->scheduleButton(), scheduleFrom);
+        schedule.size.width = std::max(100.0, schedule.size.width);
+        schedule.size.height = 32;
+        schedule.origin.x = f->scheduleButton()->superview()->bounds().size.width - 32 - schedule.size.width;
+        ns::Rect cancel = expect(*f->cancelButton(), cancelFrom);
+        cancel.size.height = 32;
+        cancel.origin.x = schedule.origin.x - 16 - cancel.size.width;
+        f->relayout();
+        EXPECT_EQ(f->scheduleButton()->frame(), schedule);
+        EXPECT_EQ(f->cancelButton()->frame(), cancel);
+    }
+}
+
 TEST_F(ScheduleFormTest, EachOpeningStartsTheTopicAtTheTitleForWhomItIsScheduled)
 {
     const auto title = [](const char* key, const std::string& name) {
