@@ -64,7 +64,11 @@ ns::Date KLScheduleMainView::extractDayFromDate(ns::Date date, const ns::Calenda
     day.year = all.year;
     day.month = all.month;
     day.day = all.day;
-    return calendar.dateFromComponents(day).value_or(calendar.startOfDayForDate(date));
+    // The day's first moment is worked out only when the components do not
+    // make a date: value_or would work it out every time.
+    if (const std::optional<ns::Date> first = calendar.dateFromComponents(day))
+        return *first;
+    return calendar.startOfDayForDate(date);
 }
 
 ns::Date KLScheduleMainView::extractTimeFromDate(ns::Date date, const ns::Calendar& calendar)

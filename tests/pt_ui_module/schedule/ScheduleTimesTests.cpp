@@ -70,6 +70,30 @@ std::vector<std::string> titles(const KLCMenu* menu)
     return out;
 }
 
+TEST(ScheduleTimeListsTest, ADaysValueIsItsMidnightOrItsFirstMomentWhereMidnightIsSkipped)
+{
+    struct Case {
+        const char* moment;
+        const char* zone;
+        const char* day;
+    };
+    const Case cases[] = {
+        {"2026-06-01 10:17:42", "UTC", "2026-06-01 00:00:00"},
+        {"2026-06-01 00:00:00", "UTC", "2026-06-01 00:00:00"},
+        {"2026-06-01 23:59:59", "Asia/Kolkata", "2026-06-01 00:00:00"},
+        {"2026-03-29 15:00:00", "Europe/Paris", "2026-03-29 00:00:00"},
+        // Sao Paulo's clocks went from 23:59:59 to 01:00 on 4 November 2018.
+        {"2018-11-04 12:00:00", "America/Sao_Paulo", "2018-11-04 01:00:00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.moment) + " " + c.zone);
+        const ns::Calendar calendar = calendarIn(c.zone);
+        const ns::Date day = KLScheduleMainView::extractDayFromDate(at(c.moment, c.zone), calendar);
+        EXPECT_EQ(day, at(c.day, c.zone));
+        EXPECT_EQ(day, calendar.startOfDayForDate(at(c.moment, c.zone)));
+    }
+}
+
 TEST(ScheduleTimeListsTest, RestOfDayAndAllDayListsInTheCalendarsZone)
 {
     struct Case {
