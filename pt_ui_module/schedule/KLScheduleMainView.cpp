@@ -192,7 +192,9 @@ void KLScheduleMainView::init()
     meetingStartTimeDateArray_.clear();
     meetingEndTimeDateArray_.clear();
     meetingTimeZoneArray_.clear();
+    timeZoneRowsGeneration_ = 0;
     timeZoneMenuRows_.clear();
+    timeZoneMenuGeneration_ = 0;
     trackingFieldsController_ = ns::make<klTrackingFieldsController>();
     editCountriesWindowController_.reset();
 
@@ -995,7 +997,9 @@ void KLScheduleMainView::cleanUp()
     meetingStartTimeDateArray_.clear();
     meetingEndTimeDateArray_.clear();
     meetingTimeZoneArray_.clear();
+    timeZoneRowsGeneration_ = 0;
     timeZoneMenuRows_.clear();
+    timeZoneMenuGeneration_ = 0;
     mainErrorTextField_.reset();
     scheduleForPMICallBackBlock_ = nullptr;
     scheduleForPMIMeetingDetailsArray_.clear();

@@ -134,6 +134,9 @@ public:
     // --- Initial state ----------------------------------------------------------------------
     // The default topic for the chosen host; an empty one leaves the topic.
     void initMeetingTitle4Schedule();
+    // The title a new meeting's topic starts with (the core's name for whom
+    // it is scheduled).
+    std::string meetingTitle4Schedule() const;
     // The personal meeting's settings (absent item: boxes off, video on).
     void initPMISetting();
     // The item of the user's personal meeting ID; null without one.
@@ -444,6 +447,9 @@ public:
     // Makes Schedule the window's default button (Return schedules).
     void viewDidMoveToWindow() override;
     void klScheduleRecalculateKeyViewLoop();
+    // Sizes Schedule and Cancel to their titles, right-aligned 32 from the
+    // edge with 16 between them.
+    void relayout();
     // While a fill holds the key-view loop, its many relayouts recalculate
     // the loop once, when the outermost hold ends.
     class KeyViewLoopHold {
@@ -615,7 +621,6 @@ private:
     void removeCalendarButtonsPreferKeyViews();
     // Layout and scrolling.
     void adjustMeetingOptionBoxForRearrangeSubItems();
-    void relayout();
     void rearrangeMeetingCalendarSubItems();
     // Countries, tracking fields, interpreters.
     void updateSelectedCountriesDesField();
@@ -687,8 +692,13 @@ private:
     ns::Ref<KLIMImageButton> meetingTimeZoneImage_;
     ns::Ref<KLCMenu> meetingTimezoneMenu_, meetingStartTimeMenu_, meetingEndTimeMenu_;
     std::vector<ns::Dict> meetingTimeZoneArray_;
-    // The rows the time-zone menu's items were made from.
+    // The kept list's generation the rows were last given (0: none). Only
+    // row 0 is changed after that (retitled for a zone the list lacks).
+    uint64_t timeZoneRowsGeneration_ = 0;
+    // The rows the time-zone menu's items were made from, and their
+    // generation (0: none).
     std::vector<ns::Dict> timeZoneMenuRows_;
+    uint64_t timeZoneMenuGeneration_ = 0;
     std::vector<ns::Date> meetingStartTimeDateArray_, meetingEndTimeDateArray_;
     std::optional<ns::Date> meetingOpenDate_, startDate_, endDate_;
     bool datePickerInitialized_ = false;

@@ -64,7 +64,11 @@ ns::Date KLScheduleMainView::extractDayFromDate(ns::Date date, const ns::Calenda
     day.year = all.year;
     day.month = all.month;
     day.day = all.day;
-    return calendar.dateFromComponents(day).value_or(calendar.startOfDayForDate(date));
+    // The day's first moment is worked out only when the components do not
+    // make a date: value_or would work it out every time.
+    if (const std::optional<ns::Date> first = calendar.dateFromComponents(day))
+        return *first;
+    return calendar.startOfDayForDate(date);
 }
 
 ns::Date KLScheduleMainView::extractTimeFromDate(ns::Date date, const ns::Calendar& calendar)
@@ -143,9 +147,36 @@ void makeDataArrayBeforMidnight(ns::Date date, const ns::Calendar& calendar, std
     }
 }
 
+// The moments a list is the same for. An all-day list is one moment's. A
+// rest-of-day list depends on its moment only through the half hour it
+// falls in: its day, hour and which half of the hour on the wall clock,
+// and the zone's offset then (an hour repeated when clocks go back is two
+// such halves). Every step of the list is that moment moved by whole
+// minutes to a half hour and from there, so two moments of one half hour
+// give the same instants but for the fraction of a second, which a time
+// of day drops.
+struct TimesKey {
+    ns::Date from;
+    std::array<int64_t, 6> slot{};
+
+    bool operator==(const TimesKey&) const = default;
+};
+
+TimesKey timesKey(TimesKind kind, ns::Date from, const ns::Calendar& calendar)
+{
+    if (kind != TimesKind::BeforeMidnight)
+        return TimesKey{from, {}};
+    const ns::DateComponents of = calendar.components(from);
+    if (!of.year || !of.month || !of.day || !of.hour || !of.minute)
+        return TimesKey{from, {}};
+    return TimesKey{ns::Date(0),
+                    {*of.year, *of.month, *of.day, *of.hour, *of.minute <= 29 ? 0 : 1,
+                     int64_t(calendar.timeZone().secondsFromGMT(from))}};
+}
+
 struct KeptTimes {
     TimesKind kind;
-    ns::Date from;
+    TimesKey key;
     ns::TimeZone zone;
     ns::Locale locale;
     int firstWeekday;
@@ -161,8 +192,9 @@ void keptTimes(TimesKind kind, ns::Date from, const ns::Calendar& calendar, std:
     static size_t next = 0;
     const int firstWeekday = calendar.firstWeekday();
     const int minimumDays = calendar.minimumDaysInFirstWeek();
+    const TimesKey key = timesKey(kind, from, calendar);
     for (const auto& entry : kept) {
-        if (entry && entry->kind == kind && entry->from == from && entry->zone == calendar.timeZone() &&
+        if (entry && entry->kind == kind && entry->key == key && entry->zone == calendar.timeZone() &&
             entry->locale == calendar.locale() && entry->firstWeekday == firstWeekday &&
             entry->minimumDays == minimumDays) {
             array = entry->times;
@@ -172,7 +204,7 @@ void keptTimes(TimesKind kind, ns::Date from, const ns::Calendar& calendar, std:
     array.clear();
     make();
     kept[next++ % kept.size()] =
-        KeptTimes{kind, from, calendar.timeZone(), calendar.locale(), firstWeekday, minimumDays, array};
+        KeptTimes{kind, key, calendar.timeZone(), calendar.locale(), firstWeekday, minimumDays, array};
 }
 
 } // namespace

@@ -185,9 +185,11 @@ void KLScheduleMainView::initInitialItems()
     initSetOn(meetingScheduleForButton_.get(), false);
 
     recordStep("topic");
+    // The topic is the schedule title, "My Meeting" when there is none: set
+    // once, not the fallback first and the title over it.
+    const std::string title = meetingTitle4Schedule();
     if (subjectField_)
-        subjectField_->setStringValue(initLocalized("My Meeting"));
-    initMeetingTitle4Schedule();
+        subjectField_->setStringValue(title.empty() ? initLocalized("My Meeting") : title);
 
     recordStep("options");
     initSetOn(recurringButton_.get(), false);
@@ -246,11 +248,16 @@ void KLScheduleMainView::initInitialItems()
     relayout();
 }
 
-void KLScheduleMainView::initMeetingTitle4Schedule()
+std::string KLScheduleMainView::meetingTitle4Schedule() const
 {
     KLMeetingScheduleHelper* helper = KLMeetingScheduleHelper::sharedScheduleHelper();
     const int index = isForMyself() ? -1 : optionScheduleForIndexOfSelectedItem();
-    const std::string title = helper->getMeetingTitle4Schedule(index);
+    return helper->getMeetingTitle4Schedule(index);
+}
+
+void KLScheduleMainView::initMeetingTitle4Schedule()
+{
+    const std::string title = meetingTitle4Schedule();
     if (!title.empty() && subjectField_)
         subjectField_->setStringValue(title);
 }
@@ -332,10 +339,10 @@ void KLScheduleMainView::initTimeZonesContents()
         path = KXBundleHelper::resBundlePathForResource(kKLTimeZonesResource, kKLTimeZonesResourceType);
     const ns::TimeZone local = ns::TimeZone::defaultZone();
     const std::optional<std::string> text = KLTimeZoneList::readFile(path);
-    KLTimeZoneList::buildKept(text.value_or(std::string()), local, ns::Date::now(), meetingTimeZoneArray_,
-                              [this](std::vector<ns::Dict>& rows, const ns::Dict& row) {
-                                  insertObjectWithArray(rows, row);
-                              });
+    KLTimeZoneList::buildKept(
+        text.value_or(std::string()), local, ns::Date::now(), meetingTimeZoneArray_,
+        [this](std::vector<ns::Dict>& rows, const ns::Dict& row) { insertObjectWithArray(rows, row); },
+        timeZoneRowsGeneration_);
 }
 
 void KLScheduleMainView::initTimeZones()
@@ -344,16 +351,24 @@ void KLScheduleMainView::initTimeZones()
     if (!meetingTimezoneMenu_) {
         meetingTimezoneMenu_ = ns::make<KLCMenu>();
         timeZoneMenuRows_.clear();
+        timeZoneMenuGeneration_ = 0;
     }
     std::vector<ns::Ref<KLCMenuItem>> items;
     const ns::Ref<ns::Color> hover = klBtnPriNormalBgColor();
-    if (!timeZoneMenuRows_.empty() && timeZoneMenuRows_ == meetingTimeZoneArray_ &&
-        meetingTimezoneMenu_->items().size() == timeZoneMenuRows_.size()) {
+    // Rows of the generation the items were made from are those rows again
+    // (the kept list gives them back whole): no need to compare them.
+    const bool sameRows =
+        !timeZoneMenuRows_.empty() && meetingTimezoneMenu_->items().size() == timeZoneMenuRows_.size() &&
+        ((timeZoneMenuGeneration_ != 0 && timeZoneMenuGeneration_ == timeZoneRowsGeneration_) ||
+         timeZoneMenuRows_ == meetingTimeZoneArray_);
+    if (sameRows) {
         // The same rows as last time: their items again, titled afresh (row
         // 0's is retitled for the meeting shown).
         items = meetingTimezoneMenu_->items();
         for (size_t k = 0; k < items.size(); ++k) {
-            items[k]->setTitle(timeZoneMenuRows_[k].begin()->first);
+            const std::string& title = timeZoneMenuRows_[k].begin()->first;
+            if (items[k]->title() != title)
+                items[k]->setTitle(title);
             items[k]->setHoverColor(hover);
         }
     } else {
@@ -372,8 +387,11 @@ void KLScheduleMainView::initTimeZones()
             items.push_back(std::move(item));
         }
         timeZoneMenuRows_.clear();
-        if (items.size() == meetingTimeZoneArray_.size())
+        timeZoneMenuGeneration_ = 0;
+        if (items.size() == meetingTimeZoneArray_.size()) {
             timeZoneMenuRows_ = meetingTimeZoneArray_;
+            timeZoneMenuGeneration_ = timeZoneRowsGeneration_;
+        }
     }
     meetingTimezoneMenu_->setItems(std::move(items));
     meetingTimezoneMenu_->setMaxVisibleItemCount(kTimeZoneVisibleRows);

@@ -205,14 +205,21 @@ void KLScheduleMainView::relayout()
 {
     if (!scheduleButton_ || !cancelButton_ || !scheduleButton_->superview())
         return;
-    scheduleButton_->sizeToFit();
+    // Each button's frame goes straight to where the fitted size puts it:
+    // fitted first and then placed, it would change twice, and lay out and
+    // draw for the size between.
+    const auto fitted = [](const ns::Control& control) {
+        const ns::Size size = control.intrinsicContentSize();
+        return size.width < 0 || size.height < 0 ? control.frame().size : size;
+    };
     ns::Rect schedule = scheduleButton_->frame();
+    schedule.size = fitted(*scheduleButton_);
     schedule.size.width = std::max(100.0, schedule.size.width);
     schedule.size.height = 32;
     schedule.origin.x = scheduleButton_->superview()->bounds().size.width - 32 - schedule.size.width;
     scheduleButton_->setFrame(schedule);
-    cancelButton_->sizeToFit();
     ns::Rect cancel = cancelButton_->frame();
+    cancel.size = fitted(*cancelButton_);
     cancel.size.height = 32;
     cancel.origin.x = schedule.origin.x - 16 - cancel.size.width;
     cancelButton_->setFrame(cancel);

@@ -4,9 +4,12 @@
 #include "ns/String.h"
 #include "ns/TimeZone.h"
 
+#include <cerrno>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -38,23 +41,37 @@ ns::Dict tzRow(const std::string& title, const std::string& identifier)
 
 std::optional<std::string> KLTimeZoneList::readFile(const std::string& path)
 {
-    std::error_code ec;
-    if (path.empty() || !std::filesystem::is_regular_file(path, ec))
+    if (path.empty())
         return std::nullopt;
-    const uintmax_t size = std::filesystem::file_size(path, ec);
-    if (ec || size > kMaxFileBytes)
+    // One open, one status and the reads: the form reads the file at every
+    // opening, and the stream library costs more than the file. Opened
+    // without blocking, so that a pipe at the path is refused, not waited on.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
         return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size < 0 ||
+        uintmax_t(status.st_size) > kMaxFileBytes)
         return std::nullopt;
-    // Read whole, not a character at a time: the form reads the file at
-    // every opening. A file that changed size meanwhile reads as far as it
-    // goes, and no further than the limit.
-    std::string text(size_t(size), '\0');
-    in.read(text.data(), std::streamsize(text.size()));
-    if (in.bad())
-        return std::nullopt;
-    text.resize(size_t(in.gcount()));
+    // A file that changed size meanwhile reads as far as it goes, and no
+    // further than its size when opened.
+    std::string text(size_t(status.st_size), '\0');
+    size_t got = 0;
+    while (got < text.size()) {
+        const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            break;
+        got += size_t(n);
+    }
+    text.resize(got);
     return text;
 }
 
@@ -141,7 +158,15 @@ struct KeptTimeZoneList {
     ns::Date from;
     std::optional<ns::Date> until;
     std::vector<ns::Dict> rows;
+    // Never 0; a new list, a new generation.
+    uint64_t generation = 0;
 };
+
+uint64_t tzNextGeneration()
+{
+    static uint64_t last = 0;
+    return ++last;
+}
 
 std::optional<KeptTimeZoneList>& keptTimeZoneList()
 {
@@ -172,21 +197,36 @@ std::optional<ns::Date> tzNextChange(const ns::TimeZone& local, ns::Date at, con
 void KLTimeZoneList::buildKept(const std::string& text, const ns::TimeZone& local, ns::Date at,
                                std::vector<ns::Dict>& rows, const Insert& insert)
 {
+    uint64_t none = 0;
+    buildKept(text, local, at, rows, insert, none);
+}
+
+void KLTimeZoneList::buildKept(const std::string& text, const ns::TimeZone& local, ns::Date at,
+                               std::vector<ns::Dict>& rows, const Insert& insert, uint64_t& held)
+{
     std::optional<KeptTimeZoneList>& kept = keptTimeZoneList();
     if (kept && kept->text == text && kept->local && *kept->local == local && !(at < kept->from) &&
         (!kept->until || at < *kept->until)) {
-        // Mostly the form's rows from its last opening: comparing them
-        // costs less than copying the list again, and stops at a change.
-        if (rows != kept->rows)
+        if (held == kept->generation && rows.size() == kept->rows.size()) {
+            // The holder's rows of this list: row 0 is all it may have changed.
+            if (!rows.empty() && rows.front() != kept->rows.front())
+                rows.front() = kept->rows.front();
+        } else if (rows != kept->rows) {
+            // Mostly the form's rows from its last opening: comparing them
+            // costs less than copying the list again, and stops at a change.
             rows = kept->rows;
+        }
+        held = kept->generation;
         return;
     }
     kept.reset();
+    held = 0;
     // A text without a usable line leaves the rows as they were: nothing of
     // its own to keep.
     if (!build(text, local, at, rows, insert))
         return;
-    kept = KeptTimeZoneList{text, local, at, tzNextChange(local, at, rows), rows};
+    kept = KeptTimeZoneList{text, local, at, tzNextChange(local, at, rows), rows, tzNextGeneration()};
+    held = kept->generation;
 }
 
 void KLTimeZoneList::forgetKept() { keptTimeZoneList().reset(); }

@@ -12,6 +12,7 @@
 #include "ns/Date.h"
 #include "ns/Value.h"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -50,6 +51,13 @@ public:
     // rows and the offsets. Main thread only.
     static void buildKept(const std::string& text, const ns::TimeZone& local, ns::Date at,
                           std::vector<ns::Dict>& rows, const Insert& insert);
+    // As above for a holder that keeps the generation its rows were given
+    // (held; 0 for none) and changes at most their row 0 after that: rows of
+    // the kept list's generation have only row 0 set again, not the whole
+    // list compared. held is then the rows' generation (0: not the kept
+    // list's rows).
+    static void buildKept(const std::string& text, const ns::TimeZone& local, ns::Date at,
+                          std::vector<ns::Dict>& rows, const Insert& insert, uint64_t& held);
     // Lets go of the kept list (module unload, tests).
     static void forgetKept();
 };

@@ -46,7 +46,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -123,6 +126,82 @@ protected:
 };
 
 // --- Construction -------------------------------------------------------------------------------------
+
+TEST_F(ScheduleFormTest, TheButtonsAreWhereFittingThemToTheirTitlesAndThenPlacingThemPutsThem)
+{
+    ns::Ref<KLScheduleMainView> made = KLScheduleMainView::create();
+    KLScheduleMainView* f = made.get();
+    f->initFields();
+    // Titles shorter and longer than the least width, none, and an image
+    // beside a title: each pair of frames must be what sizeToFit and the
+    // placing after it give.
+    struct Case {
+        const char* schedule;
+        const char* cancel;
+        bool image;
+    };
+    const Case cases[] = {{"Schedule", "Cancel", false},
+                          {"Save", "Cancel", false},
+                          {"A much longer schedule title than fits", "Cancel that long request as well", false},
+                          {"", "", false},
+                          {"OK", "", false},
+                          {"Schedule", "Cancel", true},
+                          {"Schedule", "Cancel", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.schedule) + " / " + c.cancel + (c.image ? " with an image" : ""));
+        f->scheduleButton()->setTitle(c.schedule);
+        f->cancelButton()->setTitle(c.cancel);
+        f->scheduleButton()->setImage(c.image ? KXBundleHelper::getImageByName("NewUI_Drop_Down") : nullptr);
+        f->scheduleButton()->setImagePosition(ns::CellImagePosition::ImageLeft);
+        // The expected frames, from the buttons' frames before the placing.
+        const auto expect = [](ns::Control& button, ns::Rect from) {
+            const ns::Rect kept = button.frame();
+            button.setFrame(from);
+            button.sizeToFit();
+            const ns::Rect fitted = button.frame();
+            button.setFrame(kept);
+            return fitted;
+        };
+        const ns::Rect scheduleFrom = f->scheduleButton()->frame();
+        const ns::Rect cancelFrom = f->cancelButton()->frame();
+        ns::Rect schedule = expect(*f->scheduleButton(), scheduleFrom);
+        schedule.size.width = std::max(100.0, schedule.size.width);
+        schedule.size.height = 32;
+        schedule.origin.x = f->scheduleButton()->superview()->bounds().size.width - 32 - schedule.size.width;
+        ns::Rect cancel = expect(*f->cancelButton(), cancelFrom);
+        cancel.size.height = 32;
+        cancel.origin.x = schedule.origin.x - 16 - cancel.size.width;
+        f->relayout();
+        EXPECT_EQ(f->scheduleButton()->frame(), schedule);
+        EXPECT_EQ(f->cancelButton()->frame(), cancel);
+    }
+}
+
+TEST_F(ScheduleFormTest, EachOpeningStartsTheTopicAtTheTitleForWhomItIsScheduled)
+{
+    const auto title = [](const char* key, const std::string& name) {
+        return ns::str::formatv(KXBundleHelper::localizedString(key), name);
+    };
+    struct Case {
+        const char* displayName;
+        std::string topic;
+    };
+    const Case cases[] = {{"Ann Lee", title("LN_Meeting_Topic_S_66362", "Ann Lee")},
+                          {"Chris", title("LN_Meeting_Topic_66362", "Chris")},
+                          {"", KXBundleHelper::localizedString("My Meeting")},
+                          {"Ann Lee", title("LN_Meeting_Topic_S_66362", "Ann Lee")}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.displayName);
+        appAnswer(100, ns::Value(c.displayName));
+        KLScheduleMainView* f = open();
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->subjectField()->stringValue(), c.topic);
+        // A typed topic does not outlive the next opening.
+        f->subjectField()->setStringValue("Typed over");
+        ASSERT_EQ(open(), f);
+        EXPECT_EQ(f->subjectField()->stringValue(), c.topic);
+    }
+}
 
 TEST_F(ScheduleFormTest, TheFormIsBuiltWithItsBoxesAndFramesInOrder)
 {
@@ -640,6 +719,10 @@ TEST(TimeZoneListTest, TheFileReadsWholeUpToItsLimit)
     EXPECT_EQ(KLTimeZoneList::readFile(folder.write("empty.txt", "")), std::string());
     EXPECT_FALSE(KLTimeZoneList::readFile(folder.write("large.txt", std::string(KLTimeZoneList::kMaxFileBytes + 1, 'x'))));
     EXPECT_FALSE(KLTimeZoneList::readFile(folder.path()));
+    // A pipe at the path is refused at once, not waited on for a writer.
+    const std::string pipe = folder.path() + "/pipe.txt";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_FALSE(KLTimeZoneList::readFile(pipe));
 }
 
 TEST(TimeZoneListTest, TheKeptListIsBuiltAgainForAnotherTextZoneOrOffset)
@@ -700,6 +783,66 @@ TEST(TimeZoneListTest, TheKeptListIsBuiltAgainForAnotherTextZoneOrOffset)
     KLTimeZoneList::buildKept("only;\xff", kolkata, saturday, rows, insert);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows.front().begin()->first, "(GMT+00:00) As it was");
+    KLTimeZoneList::forgetKept();
+}
+
+TEST(TimeZoneListTest, RowsHeldWithTheirGenerationAreTheListAFreshBuildGives)
+{
+    KLTimeZoneList::forgetKept();
+    const ns::TimeZone kolkata = *ns::TimeZone::withName("Asia/Kolkata");
+    const ns::TimeZone tokyo = *ns::TimeZone::withName("Asia/Tokyo");
+    const ns::Date saturday(1774699200), monday(1774872000);
+    const std::string text = "x;y\nAsia/Tokyo;(x) Tokyo\nEurope/Paris;(x) Paris\n";
+    const KLTimeZoneList::Insert insert = [](std::vector<ns::Dict>& r, const ns::Dict& row) {
+        r.insert(r.begin() + 1, row);
+    };
+    struct Step {
+        const char* name;
+        std::string text;
+        const ns::TimeZone* local;
+        ns::Date at;
+        // What the holder does to its rows before asking again.
+        std::function<void(std::vector<ns::Dict>&, uint64_t&)> change;
+        bool newGeneration;
+    };
+    const auto retitle = [](std::vector<ns::Dict>& rows, uint64_t&) {
+        rows.front() = ns::Dict{{"(GMT-07:00) Etc/GMT+7", ns::Value("Etc/GMT+7")}};
+    };
+    const std::vector<Step> steps = {
+        {"first", text, &kolkata, saturday, nullptr, true},
+        {"asked again", text, &kolkata, saturday, nullptr, false},
+        {"row 0 retitled", text, &kolkata, saturday, retitle, false},
+        {"an hour on, row 0 retitled", text, &kolkata, ns::Date(1774699200 + 3600), retitle, false},
+        {"rows emptied", text, &kolkata, saturday, [](auto& rows, uint64_t&) { rows.clear(); }, false},
+        {"another generation held",
+         text, &kolkata, saturday, [](auto& rows, uint64_t& held) { rows.pop_back(), held += 1000; }, false},
+        {"no generation held", text, &kolkata, saturday, [](auto& rows, uint64_t& held) { rows.pop_back(), held = 0; },
+         false},
+        {"past Paris's change", text, &kolkata, monday, retitle, true},
+        {"another local zone", text, &tokyo, monday, retitle, true},
+        {"another text", "x;y\nAsia/Tokyo;(x) Tokyo\n", &tokyo, monday, retitle, true},
+        {"the first text again", text, &tokyo, monday, nullptr, true},
+    };
+    std::vector<ns::Dict> rows;
+    uint64_t held = 0;
+    uint64_t generation = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.change)
+            step.change(rows, held);
+        KLTimeZoneList::buildKept(step.text, *step.local, step.at, rows, insert, held);
+        std::vector<ns::Dict> fresh;
+        ASSERT_TRUE(KLTimeZoneList::build(step.text, *step.local, step.at, fresh, insert));
+        EXPECT_EQ(rows, fresh);
+        EXPECT_NE(held, 0u);
+        EXPECT_EQ(held != generation, step.newGeneration);
+        generation = held;
+    }
+    // A text with nothing usable leaves the rows, and they are no list's.
+    const std::vector<ns::Dict> before = rows;
+    KLTimeZoneList::buildKept("only;\xff", kolkata, saturday, rows, insert, held);
+    EXPECT_EQ(rows, before);
+    EXPECT_EQ(held, 0u);
     KLTimeZoneList::forgetKept();
 }
 

@@ -70,6 +70,75 @@ std::vector<std::string> titles(const KLCMenu* menu)
     return out;
 }
 
+TEST(ScheduleTimeListsTest, ADaysValueIsItsMidnightOrItsFirstMomentWhereMidnightIsSkipped)
+{
+    struct Case {
+        const char* moment;
+        const char* zone;
+        const char* day;
+    };
+    const Case cases[] = {
+        {"2026-06-01 10:17:42", "UTC", "2026-06-01 00:00:00"},
+        {"2026-06-01 00:00:00", "UTC", "2026-06-01 00:00:00"},
+        {"2026-06-01 23:59:59", "Asia/Kolkata", "2026-06-01 00:00:00"},
+        {"2026-03-29 15:00:00", "Europe/Paris", "2026-03-29 00:00:00"},
+        // Sao Paulo's clocks went from 23:59:59 to 01:00 on 4 November 2018.
+        {"2018-11-04 12:00:00", "America/Sao_Paulo", "2018-11-04 01:00:00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.moment) + " " + c.zone);
+        const ns::Calendar calendar = calendarIn(c.zone);
+        const ns::Date day = KLScheduleMainView::extractDayFromDate(at(c.moment, c.zone), calendar);
+        EXPECT_EQ(day, at(c.day, c.zone));
+        EXPECT_EQ(day, calendar.startOfDayForDate(at(c.moment, c.zone)));
+    }
+}
+
+TEST(ScheduleTimeListsTest, ARestOfDayListKeptForItsHalfHourIsTheListMadeAfresh)
+{
+    // Moments in turn, many in the half hour of the one before; each list
+    // must equal one made afresh (a calendar of week settings no list was
+    // kept for: they do not change the times).
+    struct Case {
+        const char* moment;
+        const char* zone;
+    };
+    const Case cases[] = {
+        {"2026-06-01 10:00:00", "UTC"},          {"2026-06-01 10:17:42", "UTC"},
+        {"2026-06-01 10:29:59", "UTC"},          {"2026-06-01 10:30:00", "UTC"},
+        {"2026-06-01 10:45:10", "UTC"},          {"2026-06-01 22:59:59", "UTC"},
+        {"2026-06-01 23:10:00", "UTC"},          {"2026-06-01 23:40:00", "UTC"},
+        {"2026-06-01 10:10:00", "Asia/Kolkata"}, {"2026-06-01 10:20:00", "Asia/Kathmandu"},
+        {"2026-06-01 10:40:00", "Asia/Kathmandu"},
+        // Paris's 02:10 twice on 25 October 2026, before and after the clocks go back.
+        {"2026-10-25 00:10:00", "Europe/Paris"}, {"2026-10-25 01:10:00", "Europe/Paris"},
+        {"2026-10-25 00:20:00", "Europe/Paris"},
+        // Lord Howe goes back half an hour at 02:00 on 5 April 2026: 01:40 twice.
+        {"2026-04-04 14:40:00", "Australia/Lord_Howe"}, {"2026-04-04 15:10:00", "Australia/Lord_Howe"},
+        {"2026-06-01 10:05:00", "UTC"},
+    };
+    int fresh = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.moment) + " " + c.zone);
+        // The moments are UTC wall times, listed in the zone's calendar.
+        for (double fraction : {0.0, 0.25, 0.75}) {
+            const ns::Date moment = at(c.moment).dateByAddingTimeInterval(fraction);
+            std::vector<ns::Date> kept;
+            KLScheduleMainView::getDataArrayBeforMidnight(moment, calendarIn(c.zone), kept);
+            ns::Calendar other = calendarIn(c.zone);
+            other.setFirstWeekday(1 + fresh % 7);
+            other.setMinimumDaysInFirstWeek(1 + (fresh / 7) % 7);
+            ++fresh;
+            if (other.firstWeekday() == calendarIn(c.zone).firstWeekday() &&
+                other.minimumDaysInFirstWeek() == calendarIn(c.zone).minimumDaysInFirstWeek())
+                other.setFirstWeekday(other.firstWeekday() % 7 + 1);
+            std::vector<ns::Date> made;
+            KLScheduleMainView::getDataArrayBeforMidnight(moment, other, made);
+            EXPECT_EQ(kept, made) << fraction;
+        }
+    }
+}
+
 TEST(ScheduleTimeListsTest, RestOfDayAndAllDayListsInTheCalendarsZone)
 {
     struct Case {
