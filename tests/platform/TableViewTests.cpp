@@ -208,6 +208,61 @@ TEST_F(TableViewTest, MakeViewWithIdentifierTakesFromThePoolThenFromARegisteredF
     EXPECT_EQ(pooled->superview(), nullptr);
 }
 
+TEST_F(TableViewTest, AReloadGivesEachShownRowBackTheViewsThatShowedIt)
+{
+    struct Shown {
+        ns::TableRowView* row;
+        ns::View* cell;
+    };
+    const auto shownViews = [&] {
+        std::map<long, Shown> views;
+        for (long row : shownRows())
+            views[row] = {table->rowViewAtRow(row, false), table->viewAtColumn(0, row, false)};
+        return views;
+    };
+    // At the top, scrolled into the middle (rows 25..35, part rows at both
+    // ends), with the rows past the shown ones gone from the model, and with
+    // the last shown rows gone (the view scrolls up to rows 20..29: the rows
+    // shown are others, and only their texts are checked).
+    struct Case {
+        const char* name;
+        double y;
+        size_t rows;
+        bool samePlaces;
+    };
+    for (const Case& c : {Case{"top", 0, 1000, true}, Case{"middle", 25 * 20 + 7, 1000, true},
+                          Case{"rows past the shown ones gone", 25 * 20 + 7, 40, true},
+                          Case{"shown rows gone", 25 * 20 + 7, 30, false}}) {
+        SCOPED_TRACE(c.name);
+        model->rows.resize(1000);
+        for (int i = 0; i < 1000; ++i)
+            model->rows[size_t(i)] = "r" + std::to_string(i);
+        table->reloadData();
+        scrollTo(c.y);
+        const std::map<long, Shown> before = shownViews();
+        ASSERT_GE(before.size(), 10u);
+        const int made = model->cellsMade;
+        model->rows.resize(c.rows);
+        model->rows[size_t(before.begin()->first)] = "changed";
+        table->reloadData();
+        const std::map<long, Shown> after = shownViews();
+        ASSERT_FALSE(after.empty());
+        EXPECT_EQ(model->cellsMade, made);
+        for (const auto& [row, views] : after) {
+            EXPECT_EQ(textAt(row), model->rows[size_t(row)]);
+            const auto old = before.find(row);
+            if (!c.samePlaces || old == before.end())
+                continue;
+            EXPECT_EQ(views.row, old->second.row) << "row " << row;
+            EXPECT_EQ(views.cell, old->second.cell) << "row " << row;
+        }
+    }
+    // The pool still hands out a view that is in no row.
+    auto pooled = table->makeViewWithIdentifier("cell", nullptr);
+    ASSERT_NE(pooled, nullptr);
+    EXPECT_EQ(pooled->superview(), nullptr);
+}
+
 TEST_F(TableViewTest, ReloadingSomeRowsRemakesOnlyTheirCells)
 {
     model->rows[2] = "changed";

@@ -964,15 +964,27 @@ void TableView::recycleAllRows()
     std::map<long, LiveRow> all = std::move(live_);
     live_.clear();
     floatingRow_ = -1;
+    std::map<std::string, size_t> pooledBefore;
+    for (const auto& [identifier, views] : pool_)
+        pooledBefore[identifier] = views.size();
     for (auto& [row, live] : all)
         recycleRow(row, live);
+    // The pool hands out its last view first, and rows are made top down:
+    // the views just recycled go back the other way round, so that a row
+    // made again gets the row view and cells that showed it, and a cell
+    // whose row is unchanged has nothing to measure or place again.
+    for (auto& [identifier, views] : pool_) {
+        const auto before = pooledBefore.find(identifier);
+        std::reverse(views.begin() + std::ptrdiff_t(before == pooledBefore.end() ? 0 : before->second), views.end());
+    }
 }
 
 void TableView::trimPool()
 {
+    // The last views are handed out first: the first ones go.
     for (auto& [identifier, views] : pool_)
         if (views.size() > kPoolKeep)
-            views.resize(kPoolKeep);
+            views.erase(views.begin(), views.end() - std::ptrdiff_t(kPoolKeep));
 }
 
 bool TableView::groupRowKnown(long row)

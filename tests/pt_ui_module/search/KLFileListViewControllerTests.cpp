@@ -39,6 +39,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -206,9 +207,20 @@ TEST_F(FileListPanelTest, EveryShownRowIsFilledAtItsOwnWidthAndItsLinesRunToItsE
             fresh->setFrame(ns::Rect({0, 0}, cell->frame().size));
             fresh->itemInfo = cell->itemInfo;
             fresh->updateUIFromFileItem();
-            EXPECT_EQ(ns::toString(cell->fileName->frame()), ns::toString(fresh->fileName->frame())) << row;
-            EXPECT_EQ(ns::toString(cell->dateInfo->frame()), ns::toString(fresh->dateInfo->frame())) << row;
+            // Every part where a row laid out at that size puts it.
+            const auto parts = [](KLFileListCellView& view) {
+                std::vector<std::string> placed;
+                for (ns::View* part : std::initializer_list<ns::View*>{
+                         view.humbnailView.get(), view.fileName.get(), view.dateInfo.get(), view.myTextView.get(),
+                         view.shareActionButton.get(), view.otherInfo.get(), view.progress.get(),
+                         view.cancelButton.get(), view.moreButton.get(), view.shareButton.get(),
+                         view.downloadButton.get(), view.openButton.get()})
+                    placed.push_back(ns::toString(part->frame()) + (part->isHidden() ? " hidden" : ""));
+                return placed;
+            };
+            EXPECT_EQ(parts(*cell), parts(*fresh)) << row;
             EXPECT_EQ(cell->dateInfo->stringValue(), fresh->dateInfo->stringValue()) << row;
+            EXPECT_EQ(cell->myTextView->stringValue(), fresh->myTextView->stringValue()) << row;
             EXPECT_EQ(ns::maxX(cell->fileName->frame()), cell->frame().size.width - cell->contentTrialingConstant())
                 << row;
             ++checked;
