@@ -3,6 +3,7 @@
 #include "ns/TimeZone.h"
 
 #include "ControlFixture.h"
+#include "support/SameValueSetters.h"
 
 #include <cmath>
 #include <optional>
@@ -212,6 +213,47 @@ TEST_F(DatePickerTest, MinimumAndMaximumHoldForCodeAndKeysAndTheDelegate)
     click(segmentPoint(*picker, 0));
     up();
     EXPECT_EQ(picker->dateValue(), at(2026, 12, 12));
+}
+
+// Forms set every date and limit again when they reset: what the picker
+// shows again asks for no redraw, and the delegate still hears each value.
+TEST_F(DatePickerTest, TheDateAndLimitsItHoldsAgainAskForNoRedraw)
+{
+    const std::vector<testsupport::SameValueSetter<ns::DatePicker>> setters = {
+        {"date", [](ns::DatePicker& p, bool other) { p.setDateValue(other ? at(2027, 1, 3) : at(2026, 12, 14)); }},
+        {"minimum", [](ns::DatePicker& p, bool other) { p.setMinDate(other ? at(2026, 12, 1) : at(2026, 12, 10)); }},
+        {"maximum", [](ns::DatePicker& p, bool other) { p.setMaxDate(other ? at(2027, 5, 1) : at(2027, 1, 10)); }},
+        {"no minimum", [](ns::DatePicker& p, bool other) {
+             p.setMinDate(other ? std::optional<ns::Date>(at(2026, 1, 1)) : std::nullopt);
+         }},
+    };
+    for (auto style : {ns::DatePickerStyle::TextField, ns::DatePickerStyle::ClockAndCalendar}) {
+        SCOPED_TRACE(int(style));
+        testsupport::expectSameValueAsksForNoRedraw<ns::DatePicker>(setters, [&] {
+            auto picker = calendarPicker();
+            picker->setDatePickerStyle(style);
+            picker->setDateValue(at(2026, 12, 14));
+            return picker;
+        });
+    }
+    auto picker = calendarPicker();
+    picker->setDateValue(at(2026, 12, 14));
+    drawingOf(*picker);
+    validator->proposals.clear();
+    picker->setDateValue(at(2026, 12, 14));
+    EXPECT_FALSE(picker->needsDisplay());
+    EXPECT_EQ(validator->proposals, std::vector<ns::Date>{at(2026, 12, 14)});
+    // A month shown away from the value's comes back to it.
+    picker->datePickerCell()->setDisplayedMonth(at(2027, 5, 20));
+    drawingOf(*picker);
+    picker->setDateValue(at(2026, 12, 14));
+    EXPECT_TRUE(picker->needsDisplay());
+    EXPECT_EQ(picker->datePickerCell()->displayedMonth(), at(2026, 12, 1));
+    // A limit that moves the value redraws it.
+    drawingOf(*picker);
+    picker->setMinDate(at(2026, 12, 20));
+    EXPECT_TRUE(picker->needsDisplay());
+    EXPECT_EQ(picker->dateValue(), at(2026, 12, 20));
 }
 
 // No date is no value, and a date far outside the years the fields show

@@ -1,4 +1,5 @@
 #include "ControlFixture.h"
+#include "support/SameValueSetters.h"
 
 #include "ns/ButtonCell.h"
 #include "ns/Matrix.h"
@@ -159,6 +160,32 @@ TEST_F(MatrixTest, OtherModesAndNamedActionReachTheTarget)
     clickCell(*m, 1, 0);
     EXPECT_EQ(m->selectedCell(), nullptr);
     EXPECT_EQ(take(), (Log{"clicked:", "clicked:"}));
+}
+
+// Forms choose every option again when they reset: the same choice asks
+// for no redraw.
+TEST_F(MatrixTest, TheSameChoiceAgainAsksForNoRedraw)
+{
+    const std::vector<testsupport::SameValueSetter<ns::Matrix>> setters = {
+        {"cell by tag", [](ns::Matrix& m, bool other) { m.selectCellWithTag(other ? 1 : 3); }},
+        {"cell at row", [](ns::Matrix& m, bool other) { m.selectCellAtRow(other ? 0 : 1, 1); }},
+        {"mode", [](ns::Matrix& m, bool other) { m.setMode(other ? MatrixMode::Highlight : MatrixMode::Radio); }},
+    };
+    testsupport::expectSameValueAsksForNoRedraw<ns::Matrix>(setters, [&] {
+        auto m = addMatrix(MatrixMode::Radio, 2, 2);
+        m->selectCellWithTag(3);
+        return m;
+    });
+    // In a list the choice is the highlight.
+    auto list = addMatrix(MatrixMode::List, 1, 2);
+    list->selectCellAtRow(0, 1);
+    drawingOf(*list);
+    list->selectCellAtRow(0, 1);
+    EXPECT_FALSE(list->needsDisplay());
+    list->selectCellAtRow(0, 0);
+    EXPECT_TRUE(list->needsDisplay());
+    EXPECT_TRUE(list->cells()[0]->isHighlighted());
+    EXPECT_FALSE(list->cells()[1]->isHighlighted());
 }
 
 TEST_F(MatrixTest, DrawsEachCellInItsFrameWithItsState)

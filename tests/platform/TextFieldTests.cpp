@@ -1,4 +1,5 @@
 #include "ControlFixture.h"
+#include "support/SameValueSetters.h"
 
 #include "ns/AttributedString.h"
 #include "ns/Button.h"
@@ -603,6 +604,42 @@ TEST_F(TextFieldTest, IntrinsicSizesFollowTheTextMetrics)
     EXPECT_EQ(wrapping->intrinsicContentSize(), (ns::Size{30, 32}));
     wrapping->setMaximumNumberOfLines(1);
     EXPECT_EQ(wrapping->intrinsicContentSize().height, 16);
+}
+
+} // namespace
+
+namespace {
+
+// Rows filled again give their labels colours made anew: an equal colour
+// asks for no redraw, and the field (and its editor) keeps the one given.
+TEST_F(TextFieldTest, AnEqualTextColourAgainAsksForNoRedraw)
+{
+    const std::vector<testsupport::SameValueSetter<ns::TextField>> setters = {
+        {"made anew", [](ns::TextField& f, bool other) { f.setTextColor(ns::Color::fromHex(other ? 0xFF0000 : 0x0E71EB)); }},
+        {"none, then the default",
+         [](ns::TextField& f, bool other) { f.setTextColor(other ? ns::Color::blue() : ns::Color::controlTextColor()); }},
+        {"dynamic, then as it looks now",
+         [](ns::TextField& f, bool other) {
+             f.setTextColor(other ? ns::Color::controlTextColor()->resolved() : ns::Color::controlTextColor());
+         }},
+    };
+    testsupport::expectSameValueAsksForNoRedraw<ns::TextField>(setters, [&] {
+        auto field = addField("colour", Rect(10, 100, 200, 22));
+        field->setStringValue("Ada");
+        return field;
+    });
+    auto field = addField("kept", Rect(10, 130, 200, 22));
+    field->setTextColor(nullptr);
+    auto blue = ns::Color::fromHex(0x0000FF);
+    field->setTextColor(blue);
+    auto again = ns::Color::fromHex(0x0000FF);
+    field->setTextColor(again);
+    EXPECT_EQ(field->textColor(), again);
+    // While editing, the editor follows.
+    window->makeFirstResponder(field.get());
+    ASSERT_NE(field->currentEditor(), nullptr);
+    field->setTextColor(ns::Color::fromHex(0x00FF00));
+    EXPECT_EQ(field->currentEditor()->textColor()->hexString(), "#00FF00");
 }
 
 } // namespace

@@ -195,10 +195,14 @@ void Button::setState(int state)
 {
     if (!cell())
         return;
+    const int before = cell()->state();
     cell()->setState(state);
     if (buttonType() == ButtonType::Radio && cell()->state() == ControlStateValue::On)
         turnOffOtherRadios();
-    setNeedsDisplay(true);
+    // The same state again draws what the button shows: forms reset every
+    // radio and check box to its value, most often the one it holds.
+    if (cell()->state() != before)
+        setNeedsDisplay(true);
     accessibilityPostNotification(this, AccessibilityValueChangedNotification);
 }
 

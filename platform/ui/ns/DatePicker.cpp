@@ -6,6 +6,8 @@
 #include "ns/String.h"
 #include "ns/Window.h"
 
+#include <tuple>
+
 namespace ns {
 
 namespace {
@@ -81,9 +83,7 @@ NS_DATE_PICKER_SETTER(DatePickerStyle, setDatePickerStyle)
 NS_DATE_PICKER_GETTER(DatePickerElementFlags, datePickerElements, 0)
 NS_DATE_PICKER_SETTER(DatePickerElementFlags, setDatePickerElements)
 NS_DATE_PICKER_GETTER(std::optional<Date>, minDate, std::nullopt)
-NS_DATE_PICKER_SETTER(std::optional<Date>, setMinDate)
 NS_DATE_PICKER_GETTER(std::optional<Date>, maxDate, std::nullopt)
-NS_DATE_PICKER_SETTER(std::optional<Date>, setMaxDate)
 NS_DATE_PICKER_GETTER(std::optional<TimeZone>, timeZone, std::nullopt)
 NS_DATE_PICKER_SETTER(std::optional<TimeZone>, setTimeZone)
 NS_DATE_PICKER_GETTER(std::optional<Calendar>, calendar, std::nullopt)
@@ -100,14 +100,46 @@ NS_DATE_PICKER_GETTER(Date, dateValue, Date())
 #undef NS_DATE_PICKER_GETTER
 #undef NS_DATE_PICKER_SETTER
 
+void DatePicker::setMinDate(std::optional<Date> date)
+{
+    setLimit(date, &DatePickerCell::setMinDate);
+}
+
+void DatePicker::setMaxDate(std::optional<Date> date)
+{
+    setLimit(date, &DatePickerCell::setMaxDate);
+}
+
+void DatePicker::setLimit(std::optional<Date> date, void (DatePickerCell::*set)(std::optional<Date>))
+{
+    DatePickerCell* c = datePickerCell();
+    if (!c) {
+        invalidateIntrinsicContentSize();
+        setNeedsDisplay(true);
+        return;
+    }
+    const auto shown = [c] { return std::tuple(c->minDate(), c->maxDate(), c->dateValue(), c->displayedMonth()); };
+    const auto before = shown();
+    (c->*set)(date);
+    invalidateIntrinsicContentSize();
+    // A form reset gives the limits the picker holds: drawn as it was.
+    if (datePickerCell() != c || shown() != before)
+        setNeedsDisplay(true);
+}
+
 void DatePicker::setDateValue(Date date)
 {
     DatePickerCell* c = datePickerCell();
     if (!c)
         return;
     auto protect = ns::protect(this);
+    const Date shownDate = c->dateValue();
+    const Date shownMonth = c->displayedMonth();
     c->setDateValue(date);
-    setNeedsDisplay(true);
+    // The cell asks for a redraw of what it changed; the date it shows again
+    // leaves the picker as it is drawn.
+    if (datePickerCell() != c || c->dateValue() != shownDate || c->displayedMonth() != shownMonth)
+        setNeedsDisplay(true);
     accessibilityPostNotification(this, AccessibilityValueChangedNotification);
 }
 

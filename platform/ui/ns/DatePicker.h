@@ -88,6 +88,7 @@ protected:
     void userChangedDate(Date date);
 
 private:
+    void setLimit(std::optional<Date> date, void (DatePickerCell::*set)(std::optional<Date>));
     void stepSelected(int direction);
     void trackCalendarDay(Point point);
 

@@ -92,6 +92,9 @@ void DatePickerCell::setMinDate(std::optional<Date> date)
 {
     if (date && std::isnan(date->timeIntervalSince1970()))
         return;
+    // A form reset gives the limit it holds: nothing to clamp or to redraw.
+    if (min_ == date && clamped(date_) == date_)
+        return;
     min_ = date;
     if (clamped(date_) != date_)
         setDateValue(date_);
@@ -101,6 +104,9 @@ void DatePickerCell::setMinDate(std::optional<Date> date)
 void DatePickerCell::setMaxDate(std::optional<Date> date)
 {
     if (date && std::isnan(date->timeIntervalSince1970()))
+        return;
+    // A form reset gives the limit it holds: nothing to clamp or to redraw.
+    if (max_ == date && clamped(date_) == date_)
         return;
     max_ = date;
     if (clamped(date_) != date_)
@@ -201,9 +207,16 @@ void DatePickerCell::setDateValue(Date date)
         delegate->datePickerCell(this, proposed, &interval);
     if (std::isnan(proposed.timeIntervalSince1970()))
         proposed = date;
+    const Date shownDate = date_;
+    const double shownInterval = interval_;
     date_ = clamped(proposed);
     interval_ = interval;
-    Cell::setObjectValue(Value(date_.timeIntervalSince1970()));
+    // The date it shows again, in the month it shows: drawn as it was.
+    const Value value(date_.timeIntervalSince1970());
+    if (date_ == shownDate && interval_ == shownInterval && hasValidObjectValue() && Cell::objectValue() == value &&
+        showsMonthOf(date_))
+        return;
+    Cell::setObjectValue(value);
     followValue();
     updateControlView();
 }
@@ -220,13 +233,17 @@ void DatePickerCell::followValue()
     setDisplayedMonth(date_);
 }
 
-void DatePickerCell::setDisplayedMonth(Date date)
+bool DatePickerCell::showsMonthOf(Date date) const
 {
     const Calendar calendar = effectiveCalendar();
-    const bool inShownMonth = monthSpan_ && !(date < month_) && date < monthSpan_->end &&
-                              monthSpan_->zone == calendar.timeZone() &&
-                              monthSpan_->locale == calendar.locale().identifier();
-    if (!inShownMonth) {
+    return monthSpan_ && !(date < month_) && date < monthSpan_->end && monthSpan_->zone == calendar.timeZone() &&
+           monthSpan_->locale == calendar.locale().identifier();
+}
+
+void DatePickerCell::setDisplayedMonth(Date date)
+{
+    if (!showsMonthOf(date)) {
+        const Calendar calendar = effectiveCalendar();
         DateComponents first = calendar.components(CalendarUnit::Year | CalendarUnit::Month, date);
         first.day = 1;
         const std::optional<Date> start = calendar.dateFromComponents(first);

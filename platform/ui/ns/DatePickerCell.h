@@ -168,6 +168,8 @@ private:
     void drawText(Rect frame);
     void drawCalendar(Rect frame);
     void followValue();
+    // The month shown holds date (in the calendar's zone and locale now).
+    bool showsMonthOf(Date date) const;
 
     DatePickerStyle style_ = DatePickerStyle::TextFieldAndStepper;
     DatePickerElementFlags elements_ = DatePickerElementFlagYearMonthDay | DatePickerElementFlagHourMinuteSecond;

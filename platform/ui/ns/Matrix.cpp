@@ -25,11 +25,14 @@ Matrix::~Matrix()
 
 void Matrix::setMode(MatrixMode mode)
 {
+    const bool changed = mode != mode_;
     mode_ = mode;
     if (mode_ == MatrixMode::Track)
         deselectAllCells();
     else
         applySelection(selectedRow_, selectedColumn_);
+    if (changed)
+        setNeedsDisplay(true);
 }
 
 Ref<Cell> Matrix::makeCell() const
@@ -156,18 +159,24 @@ Cell* Matrix::cellWithTag(int64_t tag) const
 void Matrix::applySelection(int64_t row, int64_t column)
 {
     const bool valid = row >= 0 && column >= 0 && row < int64_t(rows_) && column < int64_t(columns_);
+    // The same selection again draws what the matrix shows.
+    bool changed = selectedRow_ != (valid ? row : -1) || selectedColumn_ != (valid ? column : -1);
     selectedRow_ = valid ? row : -1;
     selectedColumn_ = valid ? column : -1;
     const size_t selected = valid ? size_t(row) * columns_ + size_t(column) : cells_.size();
     for (size_t i = 0; i < cells_.size(); ++i) {
         Cell* c = cells_[i].get();
         const bool on = i == selected;
+        const int state = c->state();
+        const bool highlighted = c->isHighlighted();
         if (mode_ == MatrixMode::Radio)
             c->setState(on ? ControlStateValue::On : ControlStateValue::Off);
         else if (mode_ == MatrixMode::List)
             c->setHighlighted(on);
+        changed = changed || c->state() != state || c->isHighlighted() != highlighted;
     }
-    setNeedsDisplay(true);
+    if (changed)
+        setNeedsDisplay(true);
 }
 
 void Matrix::selectCellAtRow(int64_t row, int64_t column)

@@ -210,11 +210,15 @@ void TextField::setEditable(bool editable)
 
 void TextField::setTextColor(Ref<Color> color)
 {
-    if (TextFieldCell* c = textFieldCell())
+    TextFieldCell* c = textFieldCell();
+    const Ref<Color> before = c ? c->textColor() : nullptr;
+    if (c)
         c->setTextColor(std::move(color));
     if (TextView* editor = currentEditor(); editor && textFieldCell())
         editor->setTextColor(textFieldCell()->textColor());
-    setNeedsDisplay(true);
+    // The cell asks for a redraw when the colour changes.
+    if (!c || textFieldCell() != c || !before || !c->textColor() || !c->textColor()->isEqual(before.get()))
+        setNeedsDisplay(true);
 }
 
 void TextField::setPreferredMaxLayoutWidth(double width)

@@ -29,8 +29,15 @@ TextFieldCell::TextFieldCell(std::string text)
 
 void TextFieldCell::setTextColor(Ref<Color> color)
 {
-    textColor_ = color ? std::move(color) : Color::controlTextColor();
-    updateControlView();
+    Ref<Color> next = color ? std::move(color) : Color::controlTextColor();
+    // Rows filled again make their colours anew: an equal one draws the
+    // same. The cell keeps the one it was given.
+    const bool same = textColor_ && next->isEqual(textColor_.get());
+    textColor_ = std::move(next);
+    if (same)
+        forgetMeasuredSize();
+    else
+        updateControlView();
 }
 
 void TextFieldCell::setBackgroundColor(Ref<Color> color)
