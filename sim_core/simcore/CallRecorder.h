@@ -129,7 +129,14 @@ public:
         limit_ = limit;
     }
     size_t limit() const { return limit_; }
-    // Calls dropped to keep within the limit since the last clear().
+    // Whether calls are kept (the default). A run that reads no record, as
+    // a fuzz target's life, turns keeping off: the calls kept are then
+    // dropped, and each later call is numbered and counted as dropped at
+    // once, nothing of it kept, until keeping is turned on again.
+    void setKeeping(bool keeping);
+    bool keeping() const { return keeping_; }
+    // Calls dropped to keep within the limit, or not kept, since the last
+    // clear().
     uint64_t dropped() const
     {
         settle();
@@ -256,6 +263,13 @@ private:
     static constexpr int kNameSlotBits = 11;
     std::array<NameSlot, size_t(1) << kNameSlotBits> nameSlots_{};
     size_t limit_ = 0;
+    bool keeping_ = true;
+    // A call not kept: numbered and counted as dropped.
+    void passOver()
+    {
+        ++dropped_;
+        ++firstNumber_;
+    }
     mutable uint64_t dropped_ = 0;
     mutable uint64_t firstNumber_ = 0;
 };
