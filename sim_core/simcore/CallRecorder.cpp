@@ -138,13 +138,9 @@ void CallRecorder::recordNamed(const char* interface, int base, int slot, const 
     pending_.add(intern(interface), intern(name), base, slot, std::move(arguments));
 }
 
-void CallRecorder::recordKept(const std::string* interface, int base, int slot, const char* name,
-                              ns::Array&& arguments)
+void CallRecorder::keepNamed(const std::string* interface, int base, int slot, const char* name,
+                             ns::Array&& arguments)
 {
-    if (!keeping_) {
-        passOver();
-        return;
-    }
     if (limit_ > 0) {
         record({*interface, base, slot, name, std::move(arguments)});
         return;

@@ -55,7 +55,15 @@ public:
     // object recording many calls of one interface finds it once and hands
     // it to recordKept, which then looks up only the operation's name.
     const std::string* keptName(const char* text) { return intern(text); }
-    void recordKept(const std::string* interface, int base, int slot, const char* name, ns::Array&& arguments);
+    // Inline: a run keeping no calls passes each over without a call.
+    void recordKept(const std::string* interface, int base, int slot, const char* name, ns::Array&& arguments)
+    {
+        if (!keeping_) {
+            passOver();
+            return;
+        }
+        keepNamed(interface, base, slot, name, std::move(arguments));
+    }
 
     // The calls kept, read like a deque: long runs record many calls, and
     // growing never moves those kept. A reference held while more calls are
@@ -173,6 +181,7 @@ private:
     void settlePending() const;
     void keep(RecordedCall call) const;
     const std::string* intern(const char* text);
+    void keepNamed(const std::string* interface, int base, int slot, const char* name, ns::Array&& arguments);
 
     // The numbers of one operation's calls kept, oldest first: counting and
     // finding one operation's calls reads only its own, not the whole record.
