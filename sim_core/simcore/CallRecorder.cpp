@@ -93,6 +93,10 @@ uint64_t operationKey(int base, int slot)
 
 void CallRecorder::record(RecordedCall call)
 {
+    if (!keeping_) {
+        passOver();
+        return;
+    }
     if (limit_ > 0) {
         settle();
         keep(std::move(call));
@@ -123,6 +127,10 @@ const std::vector<size_t>* CallRecorder::pendingPlaces(const std::string& interf
 
 void CallRecorder::recordNamed(const char* interface, int base, int slot, const char* name, ns::Array arguments)
 {
+    if (!keeping_) {
+        passOver();
+        return;
+    }
     if (limit_ > 0) {
         record({interface, base, slot, name, std::move(arguments)});
         return;
@@ -130,8 +138,8 @@ void CallRecorder::recordNamed(const char* interface, int base, int slot, const 
     pending_.add(intern(interface), intern(name), base, slot, std::move(arguments));
 }
 
-void CallRecorder::recordKept(const std::string* interface, int base, int slot, const char* name,
-                              ns::Array&& arguments)
+void CallRecorder::keepNamed(const std::string* interface, int base, int slot, const char* name,
+                             ns::Array&& arguments)
 {
     if (limit_ > 0) {
         record({*interface, base, slot, name, std::move(arguments)});
@@ -186,6 +194,19 @@ void CallRecorder::keep(RecordedCall call) const
         op = sharing.insert(sharing.end(), Operation{call.interface, call.base, call.slot, {}});
     op->numbers.push_back(number);
     calls_.kept_.push_back(std::move(call));
+}
+
+void CallRecorder::setKeeping(bool keeping)
+{
+    settle();
+    if (keeping_ && !keeping) {
+        // Dropped as the limit drops them: the record stays numbered.
+        dropped_ += calls_.kept_.size();
+        firstNumber_ += calls_.kept_.size();
+        calls_.kept_.clear();
+        operations_.clear();
+    }
+    keeping_ = keeping;
 }
 
 void CallRecorder::clear()

@@ -55,7 +55,15 @@ public:
     // object recording many calls of one interface finds it once and hands
     // it to recordKept, which then looks up only the operation's name.
     const std::string* keptName(const char* text) { return intern(text); }
-    void recordKept(const std::string* interface, int base, int slot, const char* name, ns::Array&& arguments);
+    // Inline: a run keeping no calls passes each over without a call.
+    void recordKept(const std::string* interface, int base, int slot, const char* name, ns::Array&& arguments)
+    {
+        if (!keeping_) {
+            passOver();
+            return;
+        }
+        keepNamed(interface, base, slot, name, std::move(arguments));
+    }
 
     // The calls kept, read like a deque: long runs record many calls, and
     // growing never moves those kept. A reference held while more calls are
@@ -129,7 +137,14 @@ public:
         limit_ = limit;
     }
     size_t limit() const { return limit_; }
-    // Calls dropped to keep within the limit since the last clear().
+    // Whether calls are kept (the default). A run that reads no record, as
+    // a fuzz target's life, turns keeping off: the calls kept are then
+    // dropped, and each later call is numbered and counted as dropped at
+    // once, nothing of it kept, until keeping is turned on again.
+    void setKeeping(bool keeping);
+    bool keeping() const { return keeping_; }
+    // Calls dropped to keep within the limit, or not kept, since the last
+    // clear().
     uint64_t dropped() const
     {
         settle();
@@ -166,6 +181,7 @@ private:
     void settlePending() const;
     void keep(RecordedCall call) const;
     const std::string* intern(const char* text);
+    void keepNamed(const std::string* interface, int base, int slot, const char* name, ns::Array&& arguments);
 
     // The numbers of one operation's calls kept, oldest first: counting and
     // finding one operation's calls reads only its own, not the whole record.
@@ -256,6 +272,13 @@ private:
     static constexpr int kNameSlotBits = 11;
     std::array<NameSlot, size_t(1) << kNameSlotBits> nameSlots_{};
     size_t limit_ = 0;
+    bool keeping_ = true;
+    // A call not kept: numbered and counted as dropped.
+    void passOver()
+    {
+        ++dropped_;
+        ++firstNumber_;
+    }
     mutable uint64_t dropped_ = 0;
     mutable uint64_t firstNumber_ = 0;
 };

@@ -176,6 +176,60 @@ TEST(CallRecorderTest, ALimitKeepsTheLatestCallsAndCountsTheDropped)
     EXPECT_EQ(recorder.calls().size(), 1u);
 }
 
+TEST(CallRecorderTest, KeepingOffKeepsNothingAndTheNumberingGoesOn)
+{
+    // Each of the three forms, pending and with a limit, against a recorder
+    // that keeps every call: the numbering and counts must agree with it.
+    for (const size_t limit : {size_t(0), size_t(8)}) {
+        SCOPED_TRACE(limit);
+        simcore::CallRecorder recorder;
+        simcore::CallRecorder all;
+        recorder.setLimit(limit);
+        const std::string* kept = recorder.keptName("IRnxConfMgrAPI");
+        const std::string* keptAll = all.keptName("IRnxConfMgrAPI");
+        const auto three = [&](simcore::CallRecorder& r, const std::string* name, int slot) {
+            r.record({"ICVPTAppAPI", 1, slot, "Op", {ns::Value(int64_t(slot))}});
+            r.recordNamed("IRnxConfMgrAPI", 0, slot, "Named", {});
+            r.recordKept(name, 0, slot, "Kept", {ns::Value(true)});
+        };
+        for (int slot = 0; slot < 2; ++slot) {
+            three(recorder, kept, slot);
+            three(all, keptAll, slot);
+        }
+        EXPECT_TRUE(recorder.keeping());
+        recorder.setKeeping(false);
+        EXPECT_FALSE(recorder.keeping());
+        // What was kept goes, counted as dropped.
+        EXPECT_TRUE(recorder.calls().empty());
+        EXPECT_EQ(recorder.count("ICVPTAppAPI", 1, 0), 0u);
+        EXPECT_EQ(recorder.dropped(), 6u);
+        EXPECT_EQ(recorder.firstNumber(), 6u);
+        for (int slot = 2; slot < 40; ++slot) {
+            three(recorder, kept, slot);
+            three(all, keptAll, slot);
+        }
+        EXPECT_TRUE(recorder.calls().empty());
+        EXPECT_EQ(recorder.count("IRnxConfMgrAPI", 0, 5), 0u);
+        EXPECT_TRUE(recorder.callsTo("IRnxConfMgrAPI", 0, 5).empty());
+        EXPECT_EQ(recorder.dropped(), 120u);
+        EXPECT_EQ(recorder.firstNumber(), uint64_t(all.firstNumber() + all.calls().size()));
+
+        // On again: the next call is the one after the last passed over.
+        recorder.setKeeping(true);
+        three(recorder, kept, 40);
+        three(all, keptAll, 40);
+        ASSERT_EQ(recorder.calls().size(), 3u);
+        EXPECT_EQ(recorder.firstNumber(), 120u);
+        const auto& everything = all.calls();
+        for (size_t i = 0; i < 3; ++i)
+            EXPECT_EQ(recorder.calls()[i].description(), everything[everything.size() - 3 + i].description());
+        EXPECT_EQ(recorder.count("IRnxConfMgrAPI", 0, 40), 2u);
+        recorder.clear();
+        EXPECT_EQ(recorder.dropped(), 0u);
+        EXPECT_EQ(recorder.firstNumber(), 123u);
+    }
+}
+
 TEST(CallRecorderTest, CountsAndLookUpsAnswerForTheCallsKept)
 {
     // Operations that share a base and slot or an interface, recorded in a
