@@ -344,6 +344,47 @@ TEST(StringTrimTest, TrimsTheSetAtBothEndsOnly)
     EXPECT_EQ(str::trim(" \xFF ", CharacterSet::whitespace()), "\xFF");  // bad bytes survive
 }
 
+// Trimming looks for the end from the back. Every case answers as decoding
+// the whole text from the front does: trailing bytes that are whitespace or
+// not, sets with non-ASCII members, and bad bytes next to the ends (a lead
+// byte whose sequence is cut short by trailing spaces, stray continuation
+// bytes).
+TEST(StringTrimTest, TrimmingFromTheBackAnswersAsDecodingFromTheFront)
+{
+    const auto decodedFromTheFront = [](std::string_view s, const CharacterSet& set) {
+        size_t firstKept = std::string::npos, afterLastKept = 0;
+        for (size_t i = 0; i < s.size();) {
+            const size_t at = i;
+            if (set.contains(str::decodeUtf8(s, i)))
+                continue;
+            if (firstKept == std::string::npos)
+                firstKept = at;
+            afterLastKept = i;
+        }
+        return firstKept == std::string::npos ? std::string() : std::string(s.substr(firstKept, afterLastKept - firstKept));
+    };
+    const std::string nbsp = "\xC2\xA0";
+    const std::string texts[] = {
+        "", " ", "a", " a ", "  a b  \n", "\t\r\n", "ab", nbsp, nbsp + "a" + nbsp, "a" + nbsp + " \n",
+        nbsp + " " + nbsp, "a \xC3 ", "a\xC3", "\xC3 ", "a \x80\x80", "\x80 a \x80", " \xE2\x80 ", "a\xE2\x80\xA8",
+        "a \xE2\x80\xA8 ", kEmoji + " ", " " + kEmoji, "x\xFF\xFE  ", "\xF0\x9F\x98", "a\xF0\x9F\x98 \t",
+        "--a-b--", "-" + kEmoji + "-", kEmoji + "a" + kEmoji + "-",
+    };
+    const CharacterSet sets[] = {CharacterSet::whitespace(), CharacterSet::whitespaceAndNewline(),
+                                 CharacterSet::withCharactersInString("-" + kEmoji),
+                                 CharacterSet::withCharactersInString("a\xC2\xA0")};
+    for (size_t k = 0; k < std::size(sets); ++k) {
+        for (const std::string& text : texts) {
+            EXPECT_EQ(str::trim(text, sets[k]), decodedFromTheFront(text, sets[k])) << "set " << k << ": " << text;
+            if (k == 0) {
+                EXPECT_EQ(str::trimWhitespace(text), decodedFromTheFront(text, sets[k])) << text;
+            } else if (k == 1) {
+                EXPECT_EQ(str::trimWhitespaceAndNewline(text), decodedFromTheFront(text, sets[k])) << text;
+            }
+        }
+    }
+}
+
 TEST(StringSplitTest, SplitsByStringAsTheFrameworksDo)
 {
     using Parts = std::vector<std::string>;

@@ -10,10 +10,12 @@
 #include "ns/NotificationCenter.h"
 #include "ns/RecordingWorkspaceBackend.h"
 #include "ns/TextField.h"
+#include "ns/TextFieldCell.h"
 #include "ns/TextView.h"
 #include "ns/WindowTreeDump.h"
 #include "ns/Workspace.h"
 
+#include <functional>
 #include <set>
 
 namespace {
@@ -554,6 +556,73 @@ TEST_F(TextFieldTest, SizesAfterEachValueAreThoseOfAFreshLabelWithOrWithoutAForm
             holder->layoutSubtreeIfNeeded();
         }
         EXPECT_EQ(label->changes, int(std::size(texts))) << formatted;
+        holder->removeFromSuperview();
+    }
+}
+
+// A field showing a formatter's text or an object's description keeps its
+// measure with the text it was measured for. After each change below the
+// size it answers equals a measure made afresh, whether the change went
+// through the field or happened underneath (the formatter's settings, the
+// object's description), on one line and wrapped at a narrow width.
+class Describing : public ns::Object {
+public:
+    std::string description() const override { return text; }
+    std::string text = "one";
+};
+
+class ForgettingCell : public ns::TextFieldCell {
+public:
+    using ns::TextFieldCell::forgetMeasuredSize;
+};
+
+TEST_F(TextFieldTest, KeptMeasuresOfShownTextEqualFreshOnesAfterEachChange)
+{
+    for (const bool wraps : {false, true}) {
+        auto holder = add(ns::make<ns::View>(), Rect(10, 10, 400, 200));
+        auto field = ns::make<ns::TextField>(Rect(0, 0, 200, 16));
+        auto cell = ns::make<ForgettingCell>();
+        field->setCell(cell);
+        field->setEditable(false);
+        field->setBezeled(false);
+        cell->setWraps(wraps);
+        holder->addSubview(field);
+        auto formatter = ns::make<ns::NumberFormatter>();
+        formatter->setLocale(ns::Locale("en_US"));
+        formatter->setNumberStyle(ns::NumberFormatterStyle::Decimal);
+        field->setFormatter(formatter);
+        auto object = ns::make<Describing>();
+        const std::pair<const char*, std::function<void()>> changes[] = {
+            {"a number", [&] { field->setStringValue("1234"); }},
+            {"the same number", [&] { field->setStringValue("1234"); }},
+            {"a longer number", [&] { field->setStringValue("1234567"); }},
+            {"fraction digits set underneath", [&] { formatter->setMinimumFractionDigits(3); }},
+            {"grouping turned off underneath", [&] { formatter->setUsesGroupingSeparator(false); }},
+            {"text the formatter cannot read", [&] { field->setStringValue("abc def ghi"); }},
+            {"a number again", [&] { field->setStringValue("2.5"); }},
+            {"empty, with a placeholder", [&] {
+                 field->setPlaceholderString("An amount of money");
+                 field->setStringValue("");
+             }},
+            {"a larger font", [&] { field->setFont(ns::Font::systemFont(20)); }},
+            {"a number at that font", [&] { field->setStringValue("98765.4321"); }},
+            {"the formatter removed", [&] { field->setFormatter(nullptr); }},
+            {"an object", [&] { field->setObjectValue(ns::Value(object)); }},
+            {"its description changed underneath", [&] { object->text = "a much longer description"; }},
+            {"the formatter back, the object kept", [&] { field->setFormatter(formatter); }},
+            {"a number through it", [&] { field->setStringValue("42"); }},
+        };
+        const Rect narrow(0, 0, 60, 1e7);
+        for (const auto& [what, change] : changes) {
+            change();
+            const ns::Size kept = cell->cellSize();
+            const ns::Size keptNarrow = cell->cellSizeForBounds(narrow);
+            // Asked again, the kept measures answer as they did.
+            EXPECT_EQ(cell->cellSize(), kept) << what;
+            cell->forgetMeasuredSize();
+            EXPECT_EQ(kept, cell->cellSize()) << what << (wraps ? ", wrapping" : "");
+            EXPECT_EQ(keptNarrow, cell->cellSizeForBounds(narrow)) << what << (wraps ? ", wrapping" : "");
+        }
         holder->removeFromSuperview();
     }
 }

@@ -279,17 +279,32 @@ char strAsciiUpper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') :
 
 std::string strTrimmed(std::string_view s, const CharacterSet& set)
 {
-    size_t firstKept = NotFound, afterLastKept = 0;
+    size_t firstKept = NotFound;
     for (size_t i = 0; i < s.size();) {
         const size_t at = i;
-        if (set.contains(decodeUtf8(s, i)))
-            continue;
-        if (firstKept == NotFound)
+        if (!set.contains(decodeUtf8(s, i))) {
             firstKept = at;
-        afterLastKept = i;
+            break;
+        }
     }
     if (firstKept == NotFound)
         return {};
+    // The end is looked for from the back, not by decoding the whole middle.
+    // A byte below 0x80 is a code point of its own wherever it stands (no
+    // sequence, valid or not, takes it as a continuation byte), so trailing
+    // ones are dropped one by one; at the first other byte the code points
+    // from the first kept one up to there are decoded as before.
+    size_t end = s.size();
+    while (end > firstKept && static_cast<unsigned char>(s[end - 1]) < 0x80
+           && set.contains(static_cast<unsigned char>(s[end - 1])))
+        --end;
+    size_t afterLastKept = end;
+    if (static_cast<unsigned char>(s[end - 1]) >= 0x80) {
+        for (size_t i = firstKept; i < end;) {
+            if (!set.contains(decodeUtf8(s, i)))
+                afterLastKept = i;
+        }
+    }
     return std::string(s.substr(firstKept, afterLastKept - firstKept));
 }
 

@@ -366,15 +366,18 @@ Size Cell::cellSize() const
         break;
     }
     const bool keeps = keepsMeasuredSize();
-    if (keeps && measuredSize_)
+    std::optional<std::string> shown = keeps ? std::nullopt : measuredSizeText();
+    if (measuredSize_ && keptMeasureAnswers(keeps, shown, measuredText_))
         return *measuredSize_;
     auto text = attributedStringForSizing();
     TextLayout::Options options;
     options.maximumNumberOfLines = maximumNumberOfLinesForSizing();
     Size size = text->length() > 0 ? TextLayout::measuredSize(*text, options) : Size{0, font()->lineHeight()};
     const Size measured{std::ceil(size.width) + 2 * (inset + kTextPadding), std::ceil(size.height) + 2 * inset};
-    if (keeps)
+    if (keeps || shown) {
         measuredSize_ = measured;
+        measuredText_ = std::move(shown);
+    }
     return measured;
 }
 
@@ -383,7 +386,9 @@ Size Cell::cellSizeForBounds(Rect bounds) const
     if (type_ != CellType::Text || !wraps() || singleLine_)
         return cellSize();
     const bool keeps = keepsMeasuredSize();
-    if (keeps && measuredSizeForWidth_ && measuredWidth_ == bounds.size.width)
+    std::optional<std::string> shown = keeps ? std::nullopt : measuredSizeText();
+    if (measuredSizeForWidth_ && measuredWidth_ == bounds.size.width
+        && keptMeasureAnswers(keeps, shown, measuredTextForWidth_))
         return *measuredSizeForWidth_;
     const double inset = borderInset();
     const double room = bounds.size.width - 2 * (inset + kTextPadding);
@@ -393,9 +398,10 @@ Size Cell::cellSizeForBounds(Rect bounds) const
     options.maximumNumberOfLines = maximumNumberOfLinesForSizing();
     Size used = text->length() > 0 ? TextLayout::measuredSize(*text, options) : Size{0, font()->lineHeight()};
     const Size measured{std::ceil(used.width) + 2 * (inset + kTextPadding), std::ceil(used.height) + 2 * inset};
-    if (keeps) {
+    if (keeps || shown) {
         measuredSizeForWidth_ = measured;
         measuredWidth_ = bounds.size.width;
+        measuredTextForWidth_ = std::move(shown);
     }
     return measured;
 }

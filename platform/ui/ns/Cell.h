@@ -291,6 +291,13 @@ protected:
     // the cell's own state, which every setter changes through
     // updateControlView. Off here; text field cells turn it on.
     virtual bool keepsMeasuredSize() const { return false; }
+    // Where keepsMeasuredSize is off: the text a kept measure belongs to, when
+    // what is measured is that text with the cell's own attributes (a
+    // formatter's text, an object's description). The measure is kept with the
+    // text and answers only while the cell shows the same text again, so a
+    // formatter or object that changes underneath is measured anew. Nothing
+    // here; text field cells give their shown text.
+    virtual std::optional<std::string> measuredSizeText() const { return std::nullopt; }
     // Left and right padding of text inside the drawing rect.
     static constexpr double kTextPadding = 2;
     // After a change: forgets the kept measures and asks the control view
@@ -304,6 +311,8 @@ protected:
     {
         measuredSize_.reset();
         measuredSizeForWidth_.reset();
+        measuredText_.reset();
+        measuredTextForWidth_.reset();
     }
     void drawTextInRect(const AttributedString& text, Rect rect) const;
 
@@ -344,6 +353,16 @@ private:
     mutable std::optional<Size> measuredSize_;
     mutable std::optional<Size> measuredSizeForWidth_;
     mutable double measuredWidth_ = 0;
+    // The shown text each measure was kept for (measuredSizeText), none
+    // while keepsMeasuredSize.
+    mutable std::optional<std::string> measuredText_;
+    mutable std::optional<std::string> measuredTextForWidth_;
+    // Whether a kept measure answers for the cell as it is now.
+    static bool keptMeasureAnswers(bool keeps, const std::optional<std::string>& text,
+                                   const std::optional<std::string>& keptFor)
+    {
+        return keeps ? !keptFor : (text && keptFor && *text == *keptFor);
+    }
 };
 
 } // namespace ns

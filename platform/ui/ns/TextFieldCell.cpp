@@ -124,6 +124,16 @@ bool TextFieldCell::keepsMeasuredSize() const
     return value.type() != Value::Type::Object || value.objectAs<AttributedString>() != nullptr;
 }
 
+std::optional<std::string> TextFieldCell::measuredSizeText() const
+{
+    // What is measured is the shown text with the cell's attributes, or the
+    // placeholder when that text is empty; an attributed value brings
+    // attributes of its own.
+    if (objectValue().objectAs<AttributedString>())
+        return std::nullopt;
+    return stringValue();
+}
+
 bool TextFieldCell::acceptsFirstResponder() const
 {
     return isEnabled() && isSelectable() && !refusesFirstResponder();

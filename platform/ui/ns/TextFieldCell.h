@@ -65,6 +65,7 @@ protected:
     // likes). A subclass that measures from state of its own calls
     // updateControlView when that state changes.
     bool keepsMeasuredSize() const override;
+    std::optional<std::string> measuredSizeText() const override;
     // True while view edits this cell's text in the field editor.
     static bool isEditingIn(View* view);
 

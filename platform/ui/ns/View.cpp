@@ -481,17 +481,36 @@ void View::resizeWithOldSuperviewSize(Size oldSize)
 
 // Conversions ----------------------------------------------------------------------------
 
+namespace {
+
+Point toSuperview(Point p, const Rect& frame, const Rect& bounds, bool flipped, bool parentFlipped)
+{
+    double sx = viewScale(frame.size.width, bounds.size.width);
+    double sy = viewScale(frame.size.height, bounds.size.height);
+    double x = frame.origin.x + (p.x - bounds.origin.x) * sx;
+    // Distance from the view's bottom edge, in its own units.
+    double fromBottom = flipped ? bounds.origin.y + bounds.size.height - p.y : p.y - bounds.origin.y;
+    double y = parentFlipped ? frame.origin.y + frame.size.height - fromBottom * sy : frame.origin.y + fromBottom * sy;
+    return {x, y};
+}
+
+} // namespace
+
 Point View::pointToSuperview(Point p) const
 {
-    double sx = viewScale(frame_.size.width, bounds_.size.width);
-    double sy = viewScale(frame_.size.height, bounds_.size.height);
-    double x = frame_.origin.x + (p.x - bounds_.origin.x) * sx;
-    // Distance from the view's bottom edge, in its own units.
-    double fromBottom = isFlipped() ? bounds_.origin.y + bounds_.size.height - p.y : p.y - bounds_.origin.y;
+    const bool flipped = isFlipped();
     View* parent = superview();
-    bool parentFlipped = parent && parent->isFlipped();
-    double y = parentFlipped ? frame_.origin.y + frame_.size.height - fromBottom * sy : frame_.origin.y + fromBottom * sy;
-    return {x, y};
+    return toSuperview(p, frame_, bounds_, flipped, parent && parent->isFlipped());
+}
+
+View* View::pointsToSuperview(Point& a, Point& b) const
+{
+    const bool flipped = isFlipped();
+    View* parent = superview();
+    const bool parentFlipped = parent && parent->isFlipped();
+    a = toSuperview(a, frame_, bounds_, flipped, parentFlipped);
+    b = toSuperview(b, frame_, bounds_, flipped, parentFlipped);
+    return parent;
 }
 
 Point View::pointFromSuperview(Point q) const

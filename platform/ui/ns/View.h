@@ -512,6 +512,9 @@ private:
     // Transform from this view's bounds to its superview's bounds (or the
     // window base when top-level).
     Point pointToSuperview(Point p) const;
+    // pointToSuperview of two points, the superview and the flips looked up
+    // once; answers the superview.
+    View* pointsToSuperview(Point& a, Point& b) const;
     Point pointFromSuperview(Point p) const;
     Rect rectFromSuperview(Rect r) const;
     Point pointToWindow(Point p) const;

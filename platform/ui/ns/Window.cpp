@@ -998,10 +998,8 @@ std::vector<View*> Window::keyViewsInLoopOrder(View* root)
         const Rect b = view->bounds();
         Point a = b.origin;
         Point c{b.origin.x + b.size.width, b.origin.y + b.size.height};
-        for (const View* v = view; v; v = v->superview()) {
-            a = v->pointToSuperview(a);
-            c = v->pointToSuperview(c);
-        }
+        for (const View* v = view; v;)
+            v = v->pointsToSuperview(a, c);
         const double bottom = std::min(a.y, c.y);
         placed.push_back({bottom + (std::max(a.y, c.y) - bottom), std::min(a.x, c.x), view});
     }
