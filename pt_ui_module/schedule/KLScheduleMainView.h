@@ -55,6 +55,7 @@ class KXPasswordFormatter;
 namespace ns {
 class Button;
 class Calendar;
+class DateFormatter;
 class Matrix;
 class Notification;
 class ScrollView;
@@ -720,6 +721,7 @@ private:
     std::vector<ns::Dict> timeZoneMenuRows_;
     uint64_t timeZoneMenuGeneration_ = 0;
     std::vector<ns::Date> meetingStartTimeDateArray_, meetingEndTimeDateArray_;
+    ns::Ref<ns::DateFormatter> timeMenuFormatter_;
     std::optional<ns::Date> meetingOpenDate_, startDate_, endDate_;
     bool datePickerInitialized_ = false;
     int keyViewLoopHolds_ = 0;
