@@ -55,6 +55,7 @@ class KXPasswordFormatter;
 namespace ns {
 class Button;
 class Calendar;
+class DateFormatter;
 class Matrix;
 class Notification;
 class ScrollView;
@@ -465,6 +466,26 @@ public:
         KLScheduleMainView& form_;
         bool held_ = true;
     };
+    // An opening sets the Schedule button once, at its end: the checks its
+    // steps ask for read the fields and only set the button, which nothing
+    // reads before the opening is over.
+    class ButtonStatusHold {
+    public:
+        explicit ButtonStatusHold(KLScheduleMainView& form) : form_(form) { ++form_.buttonStatusHolds_; }
+        ~ButtonStatusHold() { release(); }
+        ButtonStatusHold(const ButtonStatusHold&) = delete;
+        ButtonStatusHold& operator=(const ButtonStatusHold&) = delete;
+        void release()
+        {
+            if (held_)
+                --form_.buttonStatusHolds_;
+            held_ = false;
+        }
+
+    private:
+        KLScheduleMainView& form_;
+        bool held_ = true;
+    };
     void scrollToMeetingOptions();
     // Clears an image button's hover look.
     static void mouseExitWithButton(KLIMImageButton* button);
@@ -700,9 +721,11 @@ private:
     std::vector<ns::Dict> timeZoneMenuRows_;
     uint64_t timeZoneMenuGeneration_ = 0;
     std::vector<ns::Date> meetingStartTimeDateArray_, meetingEndTimeDateArray_;
+    ns::Ref<ns::DateFormatter> timeMenuFormatter_;
     std::optional<ns::Date> meetingOpenDate_, startDate_, endDate_;
     bool datePickerInitialized_ = false;
     int keyViewLoopHolds_ = 0;
+    int buttonStatusHolds_ = 0;
     bool keyViewLoopPending_ = false;
     std::string selectedTimezoneItemTitle_;
     ns::Ref<KLLine> whenSeparatorLine_;

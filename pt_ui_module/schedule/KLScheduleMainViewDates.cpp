@@ -396,11 +396,15 @@ std::vector<ns::Ref<KLCMenuItem>> KLScheduleMainView::timeMenuItems(const std::v
                                                                      void (KLScheduleMainView::*member)(ns::Object*),
                                                                      const KLCMenu* shown)
 {
-    auto formatter = ns::make<ns::DateFormatter>();
-    formatter->setLocale(ns::Locale::current());
-    formatter->setLocalizedDateFormatFromTemplate("hmmj");
-    formatter->setTimeZone(zone);
-    const std::vector<std::string>& titles = timeTitles(*formatter, times);
+    // One formatter serves every refill: its setters keep what is unchanged,
+    // so it formats as one made anew with these settings would.
+    if (!timeMenuFormatter_)
+        timeMenuFormatter_ = ns::make<ns::DateFormatter>();
+    ns::DateFormatter& formatter = *timeMenuFormatter_;
+    formatter.setLocale(ns::Locale::current());
+    formatter.setLocalizedDateFormatFromTemplate("hmmj");
+    formatter.setTimeZone(zone);
+    const std::vector<std::string>& titles = timeTitles(formatter, times);
     const ns::Ref<ns::Color> hover = klBtnPriNormalBgColor();
     // Every opening and every change of day or start refills both menus,
     // mostly with the rows they already hold: those rows serve again. Their

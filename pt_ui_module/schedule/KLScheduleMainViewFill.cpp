@@ -238,7 +238,7 @@ std::vector<ns::Ref<KLScheduleInterpreterItem>> KLScheduleMainView::interpreters
 
 void KLScheduleMainView::checkScheduleButtonStatus()
 {
-    if (!scheduleButton_)
+    if (!scheduleButton_ || buttonStatusHolds_ > 0)
         return;
     const bool thirdPartyEmpty =
         fillOn(thirdPartyButton_.get()) && thirdPartyTextView_ && fillTrimmed(thirdPartyTextView_->string()).empty();
@@ -501,6 +501,7 @@ void KLScheduleMainView::editNormalMeetingItem(int64_t meetingNumber)
 {
     auto protect = ns::protect(this);
     KeyViewLoopHold loop(*this);
+    ButtonStatusHold buttonStatus(*this);
     KXUserProfileAdapter* account = fillProfile();
     isTspSite_ = account && account->isTspSite();
     isMoreThanOne_ = account && account->moreThanOneTSPAccounts();
@@ -533,6 +534,7 @@ void KLScheduleMainView::editNormalMeetingItem(int64_t meetingNumber)
     adjustMeetingOptionBoxForRearrangeSubItems();
     adjustMainContentView();
     rearrangeAlternateHostTextField();
+    buttonStatus.release();
     checkScheduleButtonStatus();
     scrollToBeginning();
     loop.release();

@@ -78,6 +78,7 @@ void KLScheduleMainView::initFields()
 {
     auto protect = ns::protect(this);
     KeyViewLoopHold loop(*this);
+    ButtonStatusHold buttonStatus(*this);
     initSteps_.clear();
     recordStep("getScheduleForList");
     KLMeetingScheduleHelper::sharedScheduleHelper()->getScheduleForList();
@@ -148,6 +149,7 @@ void KLScheduleMainView::initFields()
     adjustMeetingOptionBoxForRearrangeSubItems();
     adjustMainContentView();
     rearrangeAlternateHostTextField();
+    buttonStatus.release();
     checkScheduleButtonStatus();
     scrollToBeginning();
     loop.release();

@@ -315,19 +315,27 @@ void View::attachToWindow(Window* window)
 
 void View::setWindowRecursive(Window* window)
 {
+    auto protect = ns::protect(this);
+    moveSubtreeToWindow(window, weakRef(window));
+}
+
+void View::moveSubtreeToWindow(Window* window, const Weak<Window>& weakWindow)
+{
     // Copies: the hooks may add or remove subviews. One that left is
     // skipped; one added before window_ changes gets the new window from
-    // the second walk, one added after it got it when it was added.
-    auto protect = ns::protect(this);
+    // the second walk, one added after it got it when it was added. The
+    // copies keep each subview alive through its own move, and the window's
+    // weak reference is made once for the whole subtree.
     auto children = subviews_;
     for (auto& v : children)
         if (v->superview() == this && v->window() != window)
             v->viewWillMoveToWindow(window);
-    window_ = weakRef(window);
-    children = subviews_;
+    window_ = weakWindow;
+    if (subviews_ != children)
+        children = subviews_;
     for (auto& v : children)
         if (v->superview() == this)
-            v->setWindowRecursive(window);
+            v->moveSubtreeToWindow(window, weakWindow);
     viewDidMoveToWindow();
     updateTrackingAreas();
 }

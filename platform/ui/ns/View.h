@@ -502,6 +502,7 @@ private:
     void settleAfterFullDrawing();
 
     void setWindowRecursive(Window* window);
+    void moveSubtreeToWindow(Window* window, const Weak<Window>& weakWindow);
     void layoutWalk();
     void tellSubtreeVisibilityChanged(bool hidden);
     void insertSubview(Ref<View> view, size_t index);

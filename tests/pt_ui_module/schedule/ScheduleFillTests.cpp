@@ -36,7 +36,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ptuitest {
@@ -251,6 +253,71 @@ TEST_F(ScheduleFillTest, ScheduleIsEnabledOnlyForCompleteInput)
         f->checkScheduleButtonStatus();
         EXPECT_EQ(schedule->isEnabled(), c.enabled);
     }
+}
+
+// Stands for anything bound to Schedule's enabled state: it hears every
+// change the button makes.
+class EnabledListener : public ns::View {
+public:
+    std::vector<bool> heard;
+    std::optional<ns::Value> valueForBindingKey(std::string_view key) const override
+    {
+        return key == "enabled" ? std::optional<ns::Value>(ns::Value(true)) : ns::View::valueForBindingKey(key);
+    }
+    bool setValueForBindingKey(std::string_view key, const ns::Value& value) override
+    {
+        if (key != "enabled")
+            return ns::View::setValueForBindingKey(key, value);
+        heard.push_back(value.toBool());
+        return true;
+    }
+};
+
+TEST_F(ScheduleFillTest, AnOpeningOrEditSetsScheduleOnceToWhatAFreshCheckGives)
+{
+    KLScheduleMainView* f = open();
+    ASSERT_NE(f, nullptr);
+    KLButton* schedule = f->scheduleButton();
+    auto listener = ns::make<EnabledListener>();
+    ASSERT_TRUE(listener->bind("enabled", schedule, "enabled"));
+    helper().addMeeting(81234567890, "Budget", 1800000000, 45);
+    // The states a person may leave the form in before it is opened again.
+    struct Before {
+        const char* name;
+        std::string topic;
+        bool passwordOn;
+        std::string password;
+        const char* domains;
+    };
+    const Before befores[] = {{"complete", "Review", false, "", nullptr},
+                              {"empty topic", "", false, "", nullptr},
+                              {"empty password", "Review", true, " ", nullptr},
+                              {"a wrong domain", "Review", false, "", "a.com;b"}};
+    for (const bool edit : {false, true})
+        for (const Before& b : befores) {
+            SCOPED_TRACE(std::string(edit ? "edit after " : "opening after ") + b.name);
+            f->subjectField()->setStringValue(b.topic);
+            f->needPasswordButton()->setState(b.passwordOn ? 1 : 0);
+            f->passwordField()->setStringValue(b.password);
+            f->specifiedDomainScrollView()->setHidden(b.domains == nullptr);
+            f->specifiedDomainsTextView()->setString(b.domains ? b.domains : "");
+            f->checkScheduleButtonStatus();
+            const bool before = schedule->isEnabled();
+            listener->heard.clear();
+            if (edit)
+                mainMgr()->editMeetingWithID(81234567890);
+            else
+                ASSERT_EQ(open(), f);
+            const bool after = schedule->isEnabled();
+            // One change at most, never a passing state on the way.
+            EXPECT_EQ(listener->heard, before == after ? std::vector<bool>{} : std::vector<bool>{after});
+            EXPECT_TRUE(after);
+            // What the opening left is what checking the fields now gives.
+            f->checkScheduleButtonStatus();
+            EXPECT_EQ(schedule->isEnabled(), after);
+            EXPECT_EQ(listener->heard.size(), before == after ? 0u : 1u);
+        }
+    listener->unbind("enabled");
 }
 
 TEST_F(ScheduleFillTest, TypingReChecksAndAPressPostsTheRightNotice)

@@ -31,6 +31,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ptuitest {
@@ -329,6 +330,48 @@ TEST_F(ScheduleTimesTest, EachOpeningTitlesTheTimesInItsLocaleAndZone)
         KLScheduleMainView* f = open();
         ASSERT_NE(f, nullptr);
         EXPECT_EQ(titles(f->meetingStartTimeMenu()).front(), step.first);
+    }
+    ns::Locale::setCurrent(std::nullopt);
+    useTimeZone("UTC");
+}
+
+// The same form opened again keeps one formatter for its time menus: after
+// each change of locale or zone, and with none, every title must be what a
+// formatter made anew for the opening's locale and zone gives.
+TEST_F(ScheduleTimesTest, TheKeptTimeFormatterTitlesAsOneMadeAnewForEachOpening)
+{
+    runFor(17 * 60 + 42);  // 09:17:42
+    const std::pair<const char*, const char*> steps[] = {
+        {"en_US", "UTC"},          {"en_US", "UTC"},          {"de_DE", "UTC"},
+        {"de_DE", "Asia/Kolkata"}, {"ja_JP", "Asia/Kolkata"}, {"en_US", "Asia/Kolkata"},
+        {"en_US", "UTC"},
+    };
+    KLScheduleMainView* form = nullptr;
+    for (const auto& [locale, zone] : steps) {
+        SCOPED_TRACE(std::string(locale) + " " + zone);
+        ns::Locale::setCurrent(ns::Locale(locale));
+        useTimeZone(zone);
+        KLScheduleMainView* f = open();
+        ASSERT_NE(f, nullptr);
+        // The same form each time, not one made anew.
+        EXPECT_TRUE(form == nullptr || f == form);
+        form = f;
+        ns::DateFormatter fresh;
+        fresh.setLocale(ns::Locale(locale));
+        fresh.setLocalizedDateFormatFromTemplate("hmmj");
+        fresh.setTimeZone(*ns::TimeZone::withName(zone));
+        for (const auto& [menu, times] :
+             {std::pair{f->meetingStartTimeMenu(), &f->meetingStartTimeDateArray()},
+              std::pair{f->meetingEndTimeMenu(), &f->meetingEndTimeDateArray()}}) {
+            std::vector<std::string> expected;
+            for (const ns::Date& time : *times)
+                expected.push_back(fresh.stringFromDate(time));
+            ASSERT_FALSE(expected.empty());
+            std::vector<std::string> shown;
+            for (const auto& item : menu->items())
+                shown.push_back(item->title());
+            EXPECT_EQ(shown, expected);
+        }
     }
     ns::Locale::setCurrent(std::nullopt);
     useTimeZone("UTC");
