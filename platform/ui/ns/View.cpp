@@ -96,8 +96,8 @@ std::unordered_set<const View*>& sizeOnlyWaits()
 // Only a view waiting for a redraw can wait for its size.
 void forgetSizeOnlyWait(const View* view)
 {
-    if (view->needsDisplay())
-        sizeOnlyWaits().erase(view);
+    if (auto& waits = sizeOnlyWaits(); view->needsDisplay() && !waits.empty())
+        waits.erase(view);
 }
 
 // Asks a view whose size changed for a redraw. The wait is one for its size
