@@ -27,8 +27,12 @@ SimShareDrawingView::SimShareDrawingView(ns::Rect frame)
     });
 }
 
+// The core hands the same picture again at every change of the share's
+// placement or scale; only a change redraws.
 void SimShareDrawingView::setShare(std::string sharer, uint32_t width, uint32_t height)
 {
+    if (sharer == sharer_ && width == width_ && height == height_)
+        return;
     sharer_ = std::move(sharer);
     width_ = width;
     height_ = height;
@@ -37,19 +41,26 @@ void SimShareDrawingView::setShare(std::string sharer, uint32_t width, uint32_t 
 
 void SimShareDrawingView::setMode(int32_t mode)
 {
+    if (mode == mode_)
+        return;
     mode_ = mode;
     setNeedsDisplay(true);
 }
 
 void SimShareDrawingView::setVisibleRect(ns::Rect rect)
 {
+    if (rect == visible_)
+        return;
     visible_ = rect;
     setNeedsDisplay(true);
 }
 
 void SimShareDrawingView::setFactor(double factor)
 {
-    factor_ = factor > 0 ? factor : 1.0;
+    const double kept = factor > 0 ? factor : 1.0;
+    if (kept == factor_)
+        return;
+    factor_ = kept;
     setNeedsDisplay(true);
 }
 

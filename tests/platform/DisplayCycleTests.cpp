@@ -530,6 +530,126 @@ TEST_F(DisplayPathTest, PartialPassesOverManySubviewsMatchAFullRedraw)
     }
 }
 
+// A view resized and set back before the pass keeps what it drew at that
+// size; any other wait for a redraw (its subviews moving among them), or a
+// size it was not drawn at, still redraws. Each pass matches a full redraw.
+TEST_F(DisplayPathTest, AViewResizedAndSetBackBeforeThePassKeepsItsDrawing)
+{
+    // Fills its bounds and marks where its subviews are: what it draws
+    // depends on its size and on their frames.
+    class Filler : public Tile {
+    public:
+        using Tile::Tile;
+        void drawRect(ns::Rect) override
+        {
+            ns::Color::fromHex(rgb)->setFill();
+            ns::rectFill(bounds());
+            ns::Color::fromHex(0x333333)->setFill();
+            for (const auto& v : subviews())
+                ns::rectFill(v->frame());
+        }
+    };
+    struct Case {
+        const char* what;
+        std::function<void(Filler&)> change;
+        uint64_t draws;  // in the pass after the change
+    };
+    const ns::Size drawn{10, 10};
+    const Case cases[] = {
+        {"resized and set back", [&](Filler& f) { f.setFrameSize({30, 12}); f.setFrameSize(drawn); }, 0},
+        {"resized twice and set back", [&](Filler& f) {
+             f.setFrameSize({30, 12});
+             f.setFrameSize({8, 40});
+             f.setFrameSize(drawn);
+         }, 0},
+        {"moved, resized and set back", [&](Filler& f) {
+             f.setFrame(ns::Rect(40, 30, 25, 25));
+             f.setFrame(ns::Rect(40, 30, 10, 10));
+         }, 0},
+        {"asked, then resized and set back", [&](Filler& f) {
+             f.rgb = 0x0000FF;
+             f.setNeedsDisplay(true);
+             f.setFrameSize({30, 12});
+             f.setFrameSize(drawn);
+         }, 1},
+        {"resized, asked, and set back", [&](Filler& f) {
+             f.setFrameSize({30, 12});
+             f.rgb = 0x0000FF;
+             f.setNeedsDisplay(true);
+             f.setFrameSize(drawn);
+         }, 1},
+        {"resized and set back, then asked for a part", [&](Filler& f) {
+             f.setFrameSize({30, 12});
+             f.setFrameSize(drawn);
+             f.rgb = 0x0000FF;
+             f.setNeedsDisplayInRect(ns::Rect(0, 0, 2, 2));
+         }, 1},
+        {"resized and left", [&](Filler& f) { f.setFrameSize({30, 12}); }, 1},
+        {"a subview moved and set back", [&](Filler& f) {
+             f.subviews()[0]->setFrameOrigin({5, 5});
+             f.subviews()[1]->setFrameSize({1, 1});
+             f.subviews()[0]->setFrameOrigin({1, 1});
+             f.subviews()[1]->setFrameSize({2, 2});
+         }, 1},
+        {"a subview moved and left", [&](Filler& f) { f.subviews()[1]->setFrameOrigin({5, 5}); }, 1},
+        {"a subview set back, another moved and left", [&](Filler& f) {
+             f.subviews()[0]->setFrameOrigin({5, 5});
+             f.subviews()[1]->setFrameOrigin({6, 6});
+             f.subviews()[0]->setFrameOrigin({1, 1});
+         }, 1},
+        {"resized, a subview moved, both set back", [&](Filler& f) {
+             f.setFrameSize({30, 12});
+             f.subviews()[0]->setFrameOrigin({5, 5});
+             f.setFrameSize(drawn);
+             f.subviews()[0]->setFrameOrigin({1, 1});
+         }, 1},
+        {"a subview moved and set back, then asked", [&](Filler& f) {
+             f.subviews()[0]->setFrameOrigin({5, 5});
+             f.subviews()[0]->setFrameOrigin({1, 1});
+             f.rgb = 0x0000FF;
+             f.setNeedsDisplay(true);
+         }, 1},
+        {"a subview taken out and put back", [&](Filler& f) {
+             auto first = f.subviews()[0];
+             first->removeFromSuperview();
+             f.addSubview(first);
+         }, 1},
+        {"bounds scrolled while resized", [&](Filler& f) {
+             f.setFrameSize({30, 12});
+             f.setBoundsOrigin(ns::Point{3, 3});
+             f.setFrameSize(drawn);
+         }, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        build();
+        tiles[5]->setHidden(true);  // a full display would draw it outside the window
+        auto filler = ns::make<Filler>(ns::Rect(ns::Point{40, 30}, drawn));
+        filler->addSubview(ns::make<ns::View>(ns::Rect(1, 1, 2, 2)));
+        filler->addSubview(ns::make<ns::View>(ns::Rect(4, 4, 2, 2)));
+        window->contentView()->addSubview(filler);
+        passWithWork();
+        ASSERT_EQ(filler->drawCount(), 1u);
+        c.change(*filler);
+        passWithWork();
+        EXPECT_EQ(filler->drawCount(), 1u + c.draws);
+        EXPECT_FALSE(filler->needsDisplay());
+        const std::string partial = storeDump();
+        window->display();
+        EXPECT_EQ(storeDump(), partial);
+        // Drawn at a new size, it redraws when set back.
+        filler->setFrameSize({20, 20});
+        passWithWork();
+        const uint64_t atNewSize = filler->drawCount();
+        filler->setFrameSize(filler->frame().size == drawn ? ns::Size{21, 21} : drawn);
+        passWithWork();
+        EXPECT_EQ(filler->drawCount(), atNewSize + 1);
+        const std::string back = storeDump();
+        window->display();
+        EXPECT_EQ(storeDump(), back);
+    }
+}
+
 // A row that changes its siblings while it draws: the pass still ends with
 // what a full redraw shows.
 TEST_F(DisplayPathTest, ARowChangingItsSiblingsWhileDrawingLeavesAConsistentPicture)

@@ -5,8 +5,10 @@
 #include "simcore/SimConfObjects.h"
 #include "simcore/SimCore.h"
 #include "simcore/SimRnxConfMgrAPI.h"
+#include "simcore/SimShareRender.h"
 
 #include "core/IRnxShareEventSink.h"
+#include "ns/GraphicsContext.h"
 #include "ns/RunLoop.h"
 #include "support/VirtualTime.h"
 
@@ -250,6 +252,79 @@ TEST_F(SimShareTest, ALineWrittenWrongFailsWithItsReasonAndChangesNothing)
     EXPECT_EQ(api().source(7)->type, 2);
     EXPECT_EQ(api().GetShareSettingType(), 0);
     EXPECT_EQ(api().GetShareSourceCount(), 1);
+}
+
+// What the share picture shows, set the way the core sets it.
+struct SharePicture {
+    std::string sharer = "Ann";
+    uint32_t width = 1600;
+    uint32_t height = 900;
+    int32_t mode = 0;
+    ns::Rect visible = ns::Rect(10, 20, 640, 360);
+    double factor = 1.5;
+
+    void applyTo(simcore::SimShareDrawingView& view) const
+    {
+        view.setShare(sharer, width, height);
+        view.setMode(mode);
+        view.setVisibleRect(visible);
+        view.setFactor(factor);
+    }
+};
+
+std::string drawingOf(simcore::SimShareDrawingView& view)
+{
+    auto context = ns::GraphicsContext::create(view.bounds().size, view.isFlipped());
+    view.display(context.get());
+    return ns::dumpOps(context->ops());
+}
+
+// The core sets the whole picture again at every change of placement or
+// scale: what the view already shows asks for no redraw, and every change
+// that reaches the drawing still redraws, drawing what a fresh view shows.
+TEST(SimShareDrawingViewTest, ThePictureItShowsAgainAsksForNoRedraw)
+{
+    const SharePicture start;
+    struct Case {
+        const char* what;
+        void (*change)(SharePicture&);
+    };
+    const Case cases[] = {
+        {"the sharer", [](SharePicture& p) { p.sharer = "Bob"; }},
+        {"the width", [](SharePicture& p) { p.width = 1280; }},
+        {"the height", [](SharePicture& p) { p.height = 1024; }},
+        {"the mode (fit)", [](SharePicture& p) { p.mode = 2; }},
+        {"the visible origin", [](SharePicture& p) { p.visible.origin.x = 300; }},
+        {"the visible size", [](SharePicture& p) { p.visible.size.width = 100; }},
+        {"the factor", [](SharePicture& p) { p.factor = 2.5; }},
+        {"no factor (drawn at 1)", [](SharePicture& p) { p.factor = 0; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto view = ns::make<simcore::SimShareDrawingView>(ns::Rect(0, 0, 320, 180));
+        start.applyTo(*view);
+        const std::string first = drawingOf(*view);
+        ASSERT_FALSE(view->needsDisplay());
+        start.applyTo(*view);
+        EXPECT_FALSE(view->needsDisplay());
+        SharePicture changed = start;
+        c.change(changed);
+        changed.applyTo(*view);
+        EXPECT_TRUE(view->needsDisplay());
+        const std::string after = drawingOf(*view);
+        auto fresh = ns::make<simcore::SimShareDrawingView>(ns::Rect(0, 0, 320, 180));
+        changed.applyTo(*fresh);
+        EXPECT_EQ(after, drawingOf(*fresh));
+        start.applyTo(*view);
+        EXPECT_TRUE(view->needsDisplay());
+        EXPECT_EQ(drawingOf(*view), first);
+    }
+    // A factor of none is kept as 1: asking for 1 then changes nothing.
+    auto view = ns::make<simcore::SimShareDrawingView>(ns::Rect(0, 0, 320, 180));
+    view->setFactor(0);
+    drawingOf(*view);
+    view->setFactor(1.0);
+    EXPECT_FALSE(view->needsDisplay());
 }
 
 } // namespace

@@ -23,6 +23,7 @@
 #include <mutex>
 #include <string_view>
 #include <typeinfo>
+#include <unordered_set>
 
 namespace ns {
 
@@ -81,12 +82,52 @@ Ref<BezierPath> sharedBoundsPath(const Rect& bounds)
     return entry.path;
 }
 
+// The views whose only wait for a redraw is a change of their own size.
+// One resized and set back before the pass (a button sized to its title,
+// then placed at the size its row gives it) keeps what it drew at that
+// size. Kept here rather than in each view: few views wait so at once.
+// Views live on the main thread only.
+std::unordered_set<const View*>& sizeOnlyWaits()
+{
+    static auto& waits = *new std::unordered_set<const View*>;  // views may die during exit
+    return waits;
+}
+
+// Only a view waiting for a redraw can wait for its size.
+void forgetSizeOnlyWait(const View* view)
+{
+    if (auto& waits = sizeOnlyWaits(); view->needsDisplay() && !waits.empty())
+        waits.erase(view);
+}
+
+// Asks a view whose size changed for a redraw. The wait is one for its size
+// only if nothing else asked since the view last drew; keepable: it has a
+// drawing to keep.
+void markForSize(View& view, bool keepable)
+{
+    auto& waits = sizeOnlyWaits();
+    const bool onlySize = !view.needsDisplay() || waits.contains(&view);
+    view.setNeedsDisplay(true);
+    if (onlySize && keepable)
+        waits.insert(&view);
+}
+
+// For a view waiting for a redraw: true when only its size asked and it is
+// back at the bounds of its drawing (atDrawnBounds). The wait for its size
+// ends either way.
+bool keepsDrawingAtSize(const View& view, bool atDrawnBounds)
+{
+    auto& waits = sizeOnlyWaits();
+    return !waits.empty() && waits.erase(&view) > 0 && atDrawnBounds;
+}
+
 } // namespace
 
 View::View(Rect frame) : frame_(frame), bounds_(Rect(0, 0, frame.size.width, frame.size.height)) {}
 
 View::~View()
 {
+    forgetSizeOnlyWait(this);
     if (layer_ && layer_->hostView() == this)
         layer_->setHostView(nullptr);
     // A subview held elsewhere outlives this view without being removed:
@@ -372,7 +413,9 @@ void View::frameDidChange(Rect old)
         resizeSubviewsWithOldSize(old.size);
         needsLayout_ = true;
         markLayoutPath();
-        setNeedsDisplay(true);
+        // A view that waited for nothing else may keep its drawing if it is
+        // back at that size when the pass comes (see keepsDrawingAtSize).
+        markForSize(*this, drawing_ && !layer_);
     }
     if (View* parent = superview()) {
         parent->subviewGeometryDidChange();
@@ -873,6 +916,7 @@ void View::layoutWalk()
 
 void View::setNeedsDisplay(bool needs)
 {
+    forgetSizeOnlyWait(this);
     needsDisplay_ = needs;
     dirtyRect_ = needs ? bounds_ : Rect();
     if (!needs)
@@ -885,6 +929,7 @@ void View::setNeedsDisplay(bool needs)
 void View::setNeedsDisplayInRect(Rect rect)
 {
     NS_ASSERT_MAIN_THREAD("View::setNeedsDisplay");
+    forgetSizeOnlyWait(this);
     if (!needsDisplay_) {
         dirtyRect_ = rect;
     } else {
@@ -1014,6 +1059,7 @@ void View::display(GraphicsContext* context)
     if (!context)
         context = GraphicsContext::current();
     Rect dirty = needsDisplay_ && (dirtyRect_.size.width > 0 || dirtyRect_.size.height > 0) ? dirtyRect_ : bounds_;
+    forgetSizeOnlyWait(this);
     needsDisplay_ = false;
     dirtyRect_ = Rect();
     recordOwnDrawing(dirty);
@@ -1032,7 +1078,11 @@ bool View::displayIfNeeded(GraphicsContext* context)
     if (!context)
         context = GraphicsContext::current();
     bool drew = false;
-    if (needsDisplay_ || !drawing_) {
+    const bool atDrawnBounds = drawing_ && !layer_ && drawingClip_ && drawingClipRect_ == bounds_;
+    if (needsDisplay_ && keepsDrawingAtSize(*this, atDrawnBounds)) {
+        needsDisplay_ = false;
+        dirtyRect_ = Rect();
+    } else if (needsDisplay_ || !drawing_) {
         Rect dirty = needsDisplay_ && (dirtyRect_.size.width > 0 || dirtyRect_.size.height > 0) ? dirtyRect_ : bounds_;
         needsDisplay_ = false;
         dirtyRect_ = Rect();
@@ -1171,7 +1221,11 @@ bool View::redrawWaitingPaths(const std::optional<Rect>& visibleArea, std::vecto
     bool ownChanged = recordingStale_ || subviewsChanged_ || !recording_ || placementStale_;
     recordingStale_ = false;
     // A redraw of its own (or a change in its subviews) remakes its node.
-    if (needsDisplay_ || !drawing_) {
+    const bool atDrawnBounds = drawing_ && !layer_ && drawingClip_ && drawingClipRect_ == bounds_;
+    if (needsDisplay_ && keepsDrawingAtSize(*this, atDrawnBounds)) {
+        needsDisplay_ = false;
+        dirtyRect_ = Rect();
+    } else if (needsDisplay_ || !drawing_) {
         Rect dirty = needsDisplay_ && (dirtyRect_.size.width > 0 || dirtyRect_.size.height > 0) ? dirtyRect_ : bounds_;
         needsDisplay_ = false;
         dirtyRect_ = Rect();
