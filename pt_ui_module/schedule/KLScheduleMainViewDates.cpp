@@ -327,6 +327,7 @@ void KLScheduleMainView::updateDate(uint32_t minutes, std::optional<ns::Date> st
 {
     if (!start)
         return;
+    newMeetingDatesPending_ = false;
     datePickerInitialized_ = false;
     ns::Calendar calendar = ns::Calendar::current();
     calendar.setTimeZone(zone);
