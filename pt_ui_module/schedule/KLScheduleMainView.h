@@ -29,6 +29,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class KLAlternateHostTextView;
@@ -739,6 +740,9 @@ private:
     int buttonStatusHolds_ = 0;
     bool keyViewLoopPending_ = false;
     std::string selectedTimezoneItemTitle_;
+    // The zone the last selected row's identifier names (nullopt: none): a
+    // name stands for the same zone for good, and ICU's look-up is dear.
+    mutable std::optional<std::pair<std::string, std::optional<ns::TimeZone>>> selectedZoneByName_;
     ns::Ref<KLLine> whenSeparatorLine_;
     // Meeting ID.
     ns::Ref<ns::TextField> meetingIDTitle_;

@@ -27,6 +27,7 @@
 #include "ns/Format.h"
 #include "ns/Locale.h"
 #include "ns/TextField.h"
+#include "ns/TimeZone.h"
 #include "ns/Window.h"
 
 #include <gtest/gtest.h>
@@ -645,6 +646,49 @@ TEST_F(ScheduleTimesTest, AnEditShowsTheDatesOfANewMeetingsResetFollowedByTheMee
         EXPECT_TRUE(edited.initialized);
         ++number;
     }
+}
+
+TEST_F(ScheduleTimesTest, TheSelectedZoneIsTheOneItsRowNamesAfterEveryChangeOfRowOrDefault)
+{
+    // The form keeps the zone its selected row's name gives; each step must
+    // still answer what a fresh look-up of that name (or the default zone,
+    // for a name no zone has) gives.
+    KLScheduleMainView* f = open();
+    ASSERT_NE(f, nullptr);
+    struct Step {
+        const char* name;
+        const char* row;      // a row of the list selected by its title
+        const char* meeting;  // else a stored meeting of this zone edited
+        const char* defaultZone;
+        const char* expected;
+    };
+    const Step steps[] = {
+        {"a row", "Asia/Tokyo", nullptr, nullptr, "Asia/Tokyo"},
+        {"the same row again", "Asia/Tokyo", nullptr, nullptr, "Asia/Tokyo"},
+        {"another row", "Europe/Paris", nullptr, nullptr, "Europe/Paris"},
+        {"a zone no row holds", nullptr, "Pacific/Marquesas", nullptr, "Pacific/Marquesas"},
+        {"a name no zone has", nullptr, "Not/AZone", nullptr, "UTC"},
+        {"the same name under another default", nullptr, nullptr, "Asia/Kolkata", "Asia/Kolkata"},
+        {"a row again", "Asia/Tokyo", nullptr, nullptr, "Asia/Tokyo"},
+        {"a zone no row holds again", nullptr, "Pacific/Marquesas", nullptr, "Pacific/Marquesas"},
+    };
+    int64_t number = 81200000201;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.row) {
+            f->setSelectedTimezoneItemTitle(f->meetingTimeZoneArray()[zoneRow(f, step.row)].begin()->first);
+        } else if (step.meeting) {
+            helper().addMeeting(number, "Stored", 1800000000, 30).texts[76] = step.meeting;
+            mainMgr()->editMeetingWithID(number++);
+        }
+        if (step.defaultZone)
+            ns::TimeZone::setDefault(ns::TimeZone::withName(step.defaultZone));
+        const std::optional<ns::TimeZone> zone = f->getSelectedTimeZone();
+        ASSERT_TRUE(zone.has_value());
+        EXPECT_EQ(zone->name(), step.expected);
+        EXPECT_TRUE(*zone == *ns::TimeZone::withName(step.expected));
+    }
+    ns::TimeZone::setDefault(std::nullopt);
 }
 
 TEST_F(ScheduleTimesTest, RecurrenceHidesTheDateRowAndShowsTheReminder)
