@@ -1042,6 +1042,7 @@ void KLScheduleMainView::cleanUp()
     interpretationView_.reset();
     startDate_.reset();
     endDate_.reset();
+    newMeetingDatesPending_ = false;
     selectedTimezoneItemTitle_.clear();
     KLBaseView::cleanUp();
 }

@@ -29,6 +29,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class KLAlternateHostTextView;
@@ -127,7 +128,11 @@ public:
     // Resets the form to a new meeting (every opening for a new meeting).
     void initFields();
     // Resets dates, topic, options, password, lists and the calendar choice.
-    void initInitialItems();
+    // An edit gives the dates the meeting's own right after: the new
+    // meeting's are then shown only if the meeting sets none (see
+    // showNewMeetingDatesIfPending).
+    enum class InitialDates { NewMeeting, FromEditedMeeting };
+    void initInitialItems(InitialDates dates = InitialDates::NewMeeting);
     // Removes observers and performs, closes the pickers' pop-ups, lets go
     // of the sub-controllers and menus.
     void cleanUp() override;
@@ -363,6 +368,9 @@ public:
     // Loads a stored meeting into the form ("Save" instead of "Schedule").
     void editNormalMeetingItem(int64_t meetingNumber);
     void initByMeetingNumber(int64_t meetingNumber);
+    // The new meeting's dates, from the moment the form was opened, when an
+    // edit's meeting gave the form none.
+    void showNewMeetingDatesIfPending();
     // Another item's options (a nil item changes nothing), or the account's defaults.
     void initOptionsByMeetingItem(KXMeetingItemAdapter* item);
     void initOptionsData();
@@ -534,6 +542,8 @@ private:
     // A handler that calls the member on the living form.
     std::function<void(ns::Object*)> action(void (KLScheduleMainView::*member)(ns::Object*));
     void showDates(ns::Date start, ns::Date end);
+    // The new meeting's start and end, from the moment the form was opened.
+    void showNewMeetingDates();
 
     // --- Neighbours' steps (each names the behaviour it stands for) ---------------------------------
     // Alternative hosts and schedule-for.
@@ -724,10 +734,15 @@ private:
     ns::Ref<ns::DateFormatter> timeMenuFormatter_;
     std::optional<ns::Date> meetingOpenDate_, startDate_, endDate_;
     bool datePickerInitialized_ = false;
+    // An edit's reset left the dates to the meeting, which has not set them yet.
+    bool newMeetingDatesPending_ = false;
     int keyViewLoopHolds_ = 0;
     int buttonStatusHolds_ = 0;
     bool keyViewLoopPending_ = false;
     std::string selectedTimezoneItemTitle_;
+    // The zone the last selected row's identifier names (nullopt: none): a
+    // name stands for the same zone for good, and ICU's look-up is dear.
+    mutable std::optional<std::pair<std::string, std::optional<ns::TimeZone>>> selectedZoneByName_;
     ns::Ref<KLLine> whenSeparatorLine_;
     // Meeting ID.
     ns::Ref<ns::TextField> meetingIDTitle_;

@@ -327,6 +327,7 @@ void KLScheduleMainView::updateDate(uint32_t minutes, std::optional<ns::Date> st
 {
     if (!start)
         return;
+    newMeetingDatesPending_ = false;
     datePickerInitialized_ = false;
     ns::Calendar calendar = ns::Calendar::current();
     calendar.setTimeZone(zone);
@@ -628,9 +629,12 @@ std::optional<ns::TimeZone> KLScheduleMainView::getSelectedTimeZone() const
         if (it != meetingTimeZoneArray_.front().end())
             identifier = it->second.toString();
     }
-    if (!identifier.empty())
-        if (std::optional<ns::TimeZone> zone = ns::TimeZone::withName(identifier))
-            return zone;
+    if (!identifier.empty()) {
+        if (!selectedZoneByName_ || selectedZoneByName_->first != identifier)
+            selectedZoneByName_.emplace(identifier, ns::TimeZone::withName(identifier));
+        if (selectedZoneByName_->second)
+            return selectedZoneByName_->second;
+    }
     return ns::TimeZone::defaultZone();
 }
 

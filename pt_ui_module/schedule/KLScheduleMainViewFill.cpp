@@ -509,10 +509,11 @@ void KLScheduleMainView::editNormalMeetingItem(int64_t meetingNumber)
     if (mainErrorTextField_)
         mainErrorTextField_->setHidden(true);
     updateTSPAccounts();
-    initInitialItems();
+    initInitialItems(InitialDates::FromEditedMeeting);
     initListAsPublicEventOption();
     initAudioOption();
     initByMeetingNumber(meetingNumber);
+    showNewMeetingDatesIfPending();
     checkIfButtonLocked();
     datePickerInitialized_ = true;
     KLMeetingScheduleHelper* helper = KLMeetingScheduleHelper::sharedScheduleHelper();

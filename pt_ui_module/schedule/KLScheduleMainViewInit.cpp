@@ -158,7 +158,7 @@ void KLScheduleMainView::initFields()
     focusTopic();
 }
 
-void KLScheduleMainView::initInitialItems()
+void KLScheduleMainView::initInitialItems(InitialDates dates)
 {
     recordStep("initInterpretationComponets");
     initInterpretationComponets();
@@ -171,16 +171,12 @@ void KLScheduleMainView::initInitialItems()
     datePickerInitialized_ = false;
 
     recordStep("dates");
-    const ns::Date now = ns::Date::now();
-    meetingOpenDate_ = now;
-    const ns::Calendar calendar = ns::Calendar::current();
-    const ns::Date start = getMeetingStartDateFromDate(now, calendar);
-    const ns::Date end = getMeetingStartDateFromDate(start, calendar);
-    showDates(start, end);
-    refreshStartTimeMenuWithSelectItem(true);
-    refreshEndTimeMenuWithSelectItem(true);
-    startDate_ = getStartDate();
-    endDate_ = getEndDate();
+    meetingOpenDate_ = ns::Date::now();
+    // An edit's meeting sets pickers, limits and menus anew from its own
+    // start, whatever they showed: nothing reads them in between.
+    newMeetingDatesPending_ = dates == InitialDates::FromEditedMeeting;
+    if (!newMeetingDatesPending_)
+        showNewMeetingDates();
     datePickerInitialized_ = true;
 
     recordStep("scheduleForOff");
@@ -248,6 +244,28 @@ void KLScheduleMainView::initInitialItems()
     if (cancelButton_)
         cancelButton_->setTitle(initLocalized("Cancel"));
     relayout();
+}
+
+void KLScheduleMainView::showNewMeetingDates()
+{
+    datePickerInitialized_ = false;
+    const ns::Calendar calendar = ns::Calendar::current();
+    const ns::Date start = getMeetingStartDateFromDate(meetingOpenDate_.value_or(ns::Date::now()), calendar);
+    const ns::Date end = getMeetingStartDateFromDate(start, calendar);
+    showDates(start, end);
+    refreshStartTimeMenuWithSelectItem(true);
+    refreshEndTimeMenuWithSelectItem(true);
+    startDate_ = getStartDate();
+    endDate_ = getEndDate();
+    datePickerInitialized_ = true;
+}
+
+void KLScheduleMainView::showNewMeetingDatesIfPending()
+{
+    if (!newMeetingDatesPending_)
+        return;
+    newMeetingDatesPending_ = false;
+    showNewMeetingDates();
 }
 
 std::string KLScheduleMainView::meetingTitle4Schedule() const

@@ -12,6 +12,7 @@
 #include "schedule/KLDatePicker.h"
 #include "schedule/KLScheduleMainView.h"
 #include "schedule/KLScheduleMgr.h"
+#include "simcore/SimMeetingItem.h"
 
 #include "KCommonUI/KLButtons.h"
 #include "KCommonUI/KLCMenu.h"
@@ -19,17 +20,20 @@
 
 #include "ns/Button.h"
 #include "ns/Calendar.h"
+#include "ns/Clock.h"
 #include "ns/DatePicker.h"
 #include "ns/DatePickerCell.h"
 #include "ns/DateFormatter.h"
 #include "ns/Format.h"
 #include "ns/Locale.h"
 #include "ns/TextField.h"
+#include "ns/TimeZone.h"
 #include "ns/Window.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -553,6 +557,138 @@ TEST_F(ScheduleTimesTest, AStoredMeetingsTimesAndZoneAreShown)
             EXPECT_EQ(f->selectedTimezoneItemTitle(), c.selected);
         }
     }
+}
+
+// Everything the date row holds after an opening or an edit: each picker's
+// value, limits, zone and shown month, both menus and the form's kept dates.
+struct ShownDates {
+    struct Picker {
+        ns::Date value;
+        std::optional<ns::Date> min, max;
+        std::string zone;
+        ns::Date month;
+        double interval;
+        bool operator==(const Picker&) const = default;
+    };
+    std::vector<Picker> pickers;
+    std::vector<std::string> startTitles, endTitles;
+    std::optional<ns::Date> open, start, end;
+    bool initialized;
+    bool operator==(const ShownDates&) const = default;
+
+    static ShownDates of(const KLScheduleMainView& f)
+    {
+        ShownDates shown;
+        for (ns::DatePicker* picker : {static_cast<ns::DatePicker*>(f.startDayPicker()), f.startTimePicker(),
+                                       static_cast<ns::DatePicker*>(f.endDayPicker()), f.endTimePicker()}) {
+            const ns::DatePickerCell* cell = picker->datePickerCell();
+            const std::optional<ns::TimeZone> zone = cell->timeZone();
+            shown.pickers.push_back({cell->dateValue(), cell->minDate(), cell->maxDate(), zone ? zone->name() : "",
+                                     cell->displayedMonth(), cell->timeInterval()});
+        }
+        shown.startTitles = titles(f.meetingStartTimeMenu());
+        shown.endTitles = titles(f.meetingEndTimeMenu());
+        shown.open = f.meetingOpenDate();
+        shown.start = f.startDate();
+        shown.end = f.endDate();
+        shown.initialized = f.datePickerInitialized();
+        return shown;
+    }
+};
+
+TEST_F(ScheduleTimesTest, AnEditShowsTheDatesOfANewMeetingsResetFollowedByTheMeetingsOwn)
+{
+    // An edit leaves the new meeting's dates out of its reset and lets the
+    // meeting set them: what it shows must be what the whole reset and the
+    // meeting's fill give, after every kind of form before it.
+    KLScheduleMainView* f = open();
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(ns::Clock::current().isVirtual());
+    struct Case {
+        const char* name;
+        const char* start;  // nullptr: a meeting the core does not know
+        uint32_t minutes;
+        const char* zone;
+        bool openFirst;  // a new meeting's opening before the edit
+    };
+    const Case cases[] = {
+        {"later today", "2026-01-05 15:00:00", 95, "", true},
+        {"the same meeting again", "2026-01-05 15:00:00", 95, "", false},
+        {"ending after midnight", "2026-01-05 23:30:00", 90, "", false},
+        {"another day", "2026-06-10 09:00:00", 30, "", true},
+        {"a past start", "2020-01-01 09:00:00", 60, "", false},
+        {"its zone's row", "2026-06-10 09:00:00", 30, "Asia/Tokyo", false},
+        {"a zone no row holds", "2026-06-10 09:00:00", 30, "Pacific/Marquesas", true},
+        {"back to the local zone", "2026-01-06 08:00:00", 45, "", false},
+        {"no such meeting after an edit", nullptr, 0, "", false},
+        {"no such meeting after an opening", nullptr, 0, "", true},
+    };
+    int64_t number = 81200000101;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.openFirst) {
+            ASSERT_EQ(open(), f);
+        }
+        if (c.start) {
+            simcore::SimMeetingItem& m =
+                helper().addMeeting(number, "Stored", int64_t(at(c.start).timeIntervalSince1970()), c.minutes);
+            m.texts[76] = c.zone;
+            mainMgr()->editMeetingWithID(number);
+        } else {
+            f->editNormalMeetingItem(number);
+        }
+        const ShownDates edited = ShownDates::of(*f);
+        // The whole new meeting's reset, then the meeting's own fill.
+        f->initInitialItems();
+        f->initByMeetingNumber(number);
+        EXPECT_TRUE(edited == ShownDates::of(*f));
+        EXPECT_EQ(edited.startTitles, ShownDates::of(*f).startTitles);
+        EXPECT_TRUE(edited.initialized);
+        ++number;
+    }
+}
+
+TEST_F(ScheduleTimesTest, TheSelectedZoneIsTheOneItsRowNamesAfterEveryChangeOfRowOrDefault)
+{
+    // The form keeps the zone its selected row's name gives; each step must
+    // still answer what a fresh look-up of that name (or the default zone,
+    // for a name no zone has) gives.
+    KLScheduleMainView* f = open();
+    ASSERT_NE(f, nullptr);
+    struct Step {
+        const char* name;
+        const char* row;      // a row of the list selected by its title
+        const char* meeting;  // else a stored meeting of this zone edited
+        const char* defaultZone;
+        const char* expected;
+    };
+    const Step steps[] = {
+        {"a row", "Asia/Tokyo", nullptr, nullptr, "Asia/Tokyo"},
+        {"the same row again", "Asia/Tokyo", nullptr, nullptr, "Asia/Tokyo"},
+        {"another row", "Europe/Paris", nullptr, nullptr, "Europe/Paris"},
+        {"a zone no row holds", nullptr, "Pacific/Marquesas", nullptr, "Pacific/Marquesas"},
+        {"a name no zone has", nullptr, "Not/AZone", nullptr, "UTC"},
+        {"the same name under another default", nullptr, nullptr, "Asia/Kolkata", "Asia/Kolkata"},
+        {"a row again", "Asia/Tokyo", nullptr, nullptr, "Asia/Tokyo"},
+        {"a zone no row holds again", nullptr, "Pacific/Marquesas", nullptr, "Pacific/Marquesas"},
+    };
+    int64_t number = 81200000201;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.row) {
+            f->setSelectedTimezoneItemTitle(f->meetingTimeZoneArray()[zoneRow(f, step.row)].begin()->first);
+        } else if (step.meeting) {
+            helper().addMeeting(number, "Stored", 1800000000, 30).texts[76] = step.meeting;
+            mainMgr()->editMeetingWithID(number++);
+        }
+        if (step.defaultZone)
+            ns::TimeZone::setDefault(ns::TimeZone::withName(step.defaultZone));
+        const std::optional<ns::TimeZone> zone = f->getSelectedTimeZone();
+        ASSERT_TRUE(zone.has_value());
+        EXPECT_EQ(zone->name(), step.expected);
+        EXPECT_TRUE(*zone == *ns::TimeZone::withName(step.expected));
+    }
+    ns::TimeZone::setDefault(std::nullopt);
 }
 
 TEST_F(ScheduleTimesTest, RecurrenceHidesTheDateRowAndShowsTheReminder)
