@@ -204,10 +204,14 @@ void KLPTSearchFilesItemView::updateUIFromFileItem()
     applySelectionLook();
     filling_ = false;
     // The tools first, for where the lines end (with the answer of the last
-    // tools update, the selection look's), then the whole row.
+    // tools update, the selection look's), then the size line's widths from
+    // what the steps left (each step asked for them; the last answer is the
+    // one that counts), then the lines.
     placeTools();
     updateToolsLeft();
-    placeViews();
+    if (sizeLinePending_)
+        measureSizeLine();
+    placeLines();
 }
 
 void KLPTSearchFilesItemView::relayoutUI()
@@ -334,6 +338,18 @@ double KLPTSearchFilesItemView::textWidth(const ns::TextField& field) const
 
 void KLPTSearchFilesItemView::updateLayout()
 {
+    // A fill measures once at its end, from what its steps leave.
+    if (filling_) {
+        sizeLinePending_ = true;
+        return;
+    }
+    measureSizeLine();
+    placeViews();
+}
+
+void KLPTSearchFilesItemView::measureSizeLine()
+{
+    sizeLinePending_ = false;
     double room = cellWidth() - contentLeadingConstant() - contentTrialingConstant() - fileImageSize() -
                   name2ImageSpace() - 20;
     if (!otherInfo->isHidden() || !progress->isHidden())
@@ -344,13 +360,18 @@ void KLPTSearchFilesItemView::updateLayout()
         room -= sharedInWidth;
     sizeLineWidth_ = std::max(0.0, std::min(room, textWidth(*myTextView)));
     sharedInWidth_ = sharedInWidth;
-    placeViews();
 }
 
 void KLPTSearchFilesItemView::placeViews()
 {
     if (filling_)
         return;
+    placeLines();
+    placeTools();
+}
+
+void KLPTSearchFilesItemView::placeLines()
+{
     const double width = cellWidth();
     const double height = bounds().size.height > 0 ? bounds().size.height : kRowHeightBeforeLayout;
     const double image = fileImageSize();
@@ -374,7 +395,6 @@ void KLPTSearchFilesItemView::placeViews()
     const double noteX = afterSize + (shareActionButton->isHidden() ? 0 : sharedInWidth_ + 4);
     otherInfo->setFrame(ns::Rect(noteX, sizeY, std::max(0.0, cancelX - 5 - noteX), kSizeLineHeight));
     progress->setFrame(ns::Rect(noteX, sizeY + 4, std::max(0.0, cancelX - 5 - noteX), kSizeLineHeight - 8));
-    placeTools();
 }
 
 void KLPTSearchFilesItemView::placeTools()

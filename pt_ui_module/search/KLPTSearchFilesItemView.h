@@ -76,7 +76,8 @@ public:
     // The size line ("2 KB"; a cloud file's service after it) and whether
     // the shared-in button is offered.
     void updateShareAction();
-    // The widths of the size line and the shared-in button.
+    // The widths of the size line and the shared-in button, then the
+    // parts placed; during a fill, once at its end.
     void updateLayout();
     // Tool buttons shown (hide NO) or hidden; the name and time lines end
     // before the leftmost visible one.
@@ -159,8 +160,13 @@ private:
     // Places the parts for the row's width; held while a fill is under way
     // (it ends with one placing of the whole row).
     void placeViews();
+    // Everything but the tool buttons (placeViews is both).
+    void placeLines();
     // The tool buttons alone (their frames follow the row's size only).
     void placeTools();
+    // The size line's and the shared-in button's widths (the shared-in
+    // button fitted to its title).
+    void measureSizeLine();
     // Where the leftmost visible tool starts, from the tools' frames and
     // whether sharing was offered at the last tools update.
     void updateToolsLeft();
@@ -170,6 +176,8 @@ private:
     // Where the leftmost visible tool starts; 0 before the first layout.
     double toolsLeft_ = 0;
     bool filling_ = false;
+    // A step of the fill asked for the size line's widths.
+    bool sizeLinePending_ = false;
     bool toolsTransferAllowed_ = true;
     bool selected_ = false;
     bool hoverSelected_ = false;

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <set>
@@ -49,6 +50,8 @@ public:
     int cellsMade = 0;
     std::vector<long> heightsAsked;
     std::vector<TableColumnAsked> columnsAsked;
+    // The table's width when each cell was asked for.
+    std::vector<double> tableWidthsAsked;
     Log events;
 
     long numberOfRowsInTableView(ns::TableView*) override { return long(rows.size()); }
@@ -59,6 +62,7 @@ public:
     ns::Ref<ns::View> viewForTableColumn(ns::TableView* table, ns::TableColumn* column, long row) override
     {
         columnsAsked.push_back({column ? column->identifier() : "(none)", row});
+        tableWidthsAsked.push_back(table->frame().size.width);
         const std::string identifier = column ? "cell" : "group";
         auto view = std::dynamic_pointer_cast<ns::TableCellView>(table->makeViewWithIdentifier(identifier, this));
         if (!view) {
@@ -261,6 +265,54 @@ TEST_F(TableViewTest, AReloadGivesEachShownRowBackTheViewsThatShowedIt)
     auto pooled = table->makeViewWithIdentifier("cell", nullptr);
     ASSERT_NE(pooled, nullptr);
     EXPECT_EQ(pooled->superview(), nullptr);
+}
+
+TEST_F(TableViewTest, RowsThatBringTheScrollerAreFilledOnceAtTheWidthTheyShowAt)
+{
+    // A reload whose rows show the autohiding scroller narrows the clip
+    // while the table sizes itself: each row is asked for once, with the
+    // table already at the clip's new width, and no row ends wider than the
+    // clip. The other steps (the scroller staying, or going) ask each row
+    // once too.
+    scroll->setScrollerStyle(ns::ScrollerStyle::Legacy);
+    scroll->setHasVerticalScroller(true);
+    scroll->setAutohidesScrollers(true);
+    struct Step {
+        const char* what;
+        size_t rows;
+        bool scroller;
+    };
+    const Step steps[] = {
+        {"few rows", 3, false},     {"rows that bring the scroller", 40, true}, {"more rows", 60, true},
+        {"few rows again", 2, false}, {"the scroller again", 50, true},         {"none", 0, false},
+        {"many rows", 200, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        model->rows.resize(step.rows);
+        for (size_t i = 0; i < step.rows; ++i)
+            model->rows[i] = "r" + std::to_string(i);
+        model->columnsAsked.clear();
+        model->tableWidthsAsked.clear();
+        table->reloadData();
+        const double clipWidth = scroll->contentView()->bounds().size.width;
+        ASSERT_NE(scroll->verticalScroller(), nullptr);
+        EXPECT_EQ(!scroll->verticalScroller()->isHidden(), step.scroller);
+        const std::vector<long> shown = shownRows();
+        // Each shown row was asked for once.
+        std::vector<long> rowsAsked;
+        for (const auto& a : model->columnsAsked)
+            rowsAsked.push_back(a.row);
+        std::sort(rowsAsked.begin(), rowsAsked.end());
+        EXPECT_EQ(rowsAsked, shown);
+        if (step.scroller) {
+            EXPECT_EQ(table->frame().size.width, clipWidth);
+            for (double width : model->tableWidthsAsked)
+                EXPECT_EQ(width, clipWidth);
+            for (long row : shown)
+                EXPECT_LE(ns::maxX(table->rectOfRow(row)), clipWidth) << "row " << row;
+        }
+    }
 }
 
 TEST_F(TableViewTest, ReloadingSomeRowsRemakesOnlyTheirCells)

@@ -1087,26 +1087,41 @@ void TableView::sizeToRows()
     if (sizingFrame_)
         return;
     auto* clip = dynamic_cast<ClipView*>(superview());
-    const double available = clip ? clip->bounds().size.width : frame().size.width;
-    // Only a change of the width the table is given moves the columns.
-    if (sizedWidth_ >= 0 && available != sizedWidth_) {
-        std::vector<TableColumn*> all;
-        for (auto& column : columns_)
-            all.push_back(column.get());
-        if (shareColumnWidth(available - sizedWidth_, all)) {
-            placeLiveRows();
-            setNeedsDisplay(true);
+    // The new height may show the scroll view's scroller, which narrows the
+    // clip while the table sizes itself: the table then sizes itself again,
+    // to that width, rather than run on under the scroller until its next
+    // sizing. The rows the clip shows wait for the last round, so that each
+    // is made, filled and placed once, at the width it shows at. (Room a
+    // hidden scroller leaves goes to the columns at the next sizing, as
+    // before.) The scroller follows the height only: a second round settles it.
+    for (int round = 0; round < 3; ++round) {
+        const double available = clip ? clip->bounds().size.width : frame().size.width;
+        // Only a change of the width the table is given moves the columns.
+        if (sizedWidth_ >= 0 && available != sizedWidth_) {
+            std::vector<TableColumn*> all;
+            for (auto& column : columns_)
+                all.push_back(column.get());
+            if (shareColumnWidth(available - sizedWidth_, all)) {
+                placeLiveRows();
+                setNeedsDisplay(true);
+            }
         }
+        const double width = std::max(available, columnsWidth());
+        // In a clip view the table fills it, so clicks below the rows reach it.
+        const double height = std::max(heights_.total(), clip ? clip->bounds().size.height : 0.0);
+        sizingFrame_ = true;
+        setFrameSize(Size(width, height));
+        sizingFrame_ = false;
+        // A clip with no width yet has laid nothing out: its first real width
+        // is not a change to share among the columns.
+        sizedWidth_ = clip ? (available > 0 ? available : -1) : frame().size.width;
+        if (!clip || clip->bounds().size.width >= available)
+            break;
     }
-    const double width = std::max(available, columnsWidth());
-    // In a clip view the table fills it, so clicks below the rows reach it.
-    const double height = std::max(heights_.total(), clip ? clip->bounds().size.height : 0.0);
-    sizingFrame_ = true;
-    setFrameSize(Size(width, height));
-    sizingFrame_ = false;
-    // A clip with no width yet has laid nothing out: its first real width
-    // is not a change to share among the columns.
-    sizedWidth_ = clip ? (available > 0 ? available : -1) : frame().size.width;
+    if (rowsWaitForSizing_) {
+        rowsWaitForSizing_ = false;
+        updateVisibleRows();
+    }
 }
 
 void TableView::refreshSelectionOfRows()
@@ -1372,8 +1387,12 @@ void TableView::setFrame(Rect frame)
         sizeToRows();
     if (old.size.width != frame.size.width)
         placeLiveRows();
-    if (old != frame)
-        updateVisibleRows();
+    if (old != frame) {
+        if (sizingFrame_)
+            rowsWaitForSizing_ = true;
+        else
+            updateVisibleRows();
+    }
 }
 
 void TableView::layout()
@@ -1432,10 +1451,18 @@ void TableView::observeClipView()
         return;
     observedClip_ = weakRef<View>(clip);
     // Scrolling shows other rows; a wider or narrower clip resizes columns.
+    // While the table sizes itself, both wait for the end of its sizing.
     center.addObserver(this, ViewBoundsDidChangeNotification, clip, [this](const Notification&) {
-        updateVisibleRows();
+        if (sizingFrame_)
+            rowsWaitForSizing_ = true;
+        else
+            updateVisibleRows();
     });
     center.addObserver(this, ViewFrameDidChangeNotification, clip, [this](const Notification&) {
+        if (sizingFrame_) {
+            rowsWaitForSizing_ = true;
+            return;
+        }
         sizeToRows();
         updateVisibleRows();
     });

@@ -552,6 +552,9 @@ private:
     bool isFirstResponder_ = false;
     bool resizingColumns_ = false;
     bool sizingFrame_ = false;
+    // The clip moved or resized, or the table's frame changed, while the
+    // table sized itself: its shown rows are brought up to date at the end.
+    bool rowsWaitForSizing_ = false;
     double sizedWidth_ = -1;  // the width the columns were last laid out for; -1 before any
     int passDepth_ = 0;
     int loading_ = 0;

@@ -255,13 +255,21 @@ TEST_F(ChatFileViewsTest, AFilledRowIsPlacedAsLayingOutEachStepPlacesIt)
         bool selected;
         int shares;
         const char* name;
+        int32_t cloudService;  // a shared cloud file's kind; 0 for a plain file
     };
+    // The size line and the shared-in button are measured once, at the end
+    // of the fill: each case changes what they are measured from (the
+    // selection hides or shows the shared-in button, the shares whether it
+    // is offered, a cloud file's service lengthens the size line).
     const Case cases[] = {
-        {600, false, 1, "a.txt"},
-        {600, true, 3, "a much longer name of a file that runs under the tools.pdf"},
-        {420, true, 1, "b.png"},
-        {820, false, 3, "c.zip"},
-        {820, true, 0, "d.txt"},
+        {600, false, 1, "a.txt", 0},
+        {600, true, 3, "a much longer name of a file that runs under the tools.pdf", 0},
+        {420, true, 1, "b.png", 0},
+        {820, false, 3, "c.zip", 0},
+        {820, true, 0, "d.txt", 0},
+        {600, true, 3, "plan.gdoc", 1},
+        {420, false, 3, "sheet.gsheet", 2},
+        {420, true, 3, "e.txt", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -272,6 +280,10 @@ TEST_F(ChatFileViewsTest, AFilledRowIsPlacedAsLayingOutEachStepPlacesIt)
         info->fileItem->webID = c.name;
         info->fileItem->fileName = c.name;
         info->fileItem->fileSize = 123456;
+        if (c.cloudService != 0) {
+            info->fileItem->fileType = KLChatFileItem::kFileTypeIntegration;
+            info->fileItem->fileIntegrationType = c.cloudService;
+        }
         for (int i = 0; i < c.shares; ++i)
             info->fileItem->shareActions.push_back(share("s" + std::to_string(i), i + 1));
         row->itemInfo = info;
