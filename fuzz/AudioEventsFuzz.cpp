@@ -97,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const char* const kTypes[] = {"computer", "phone", "none"};
     fuzzbytes::FuzzBytes in(data, size);
-    const modulefuzz::LifeStart start = modulefuzz::confLifeStart();
+    const modulefuzz::LifeStart start = modulefuzz::keepingNoCalls(modulefuzz::confLifeStart());
     modulefuzz::runInLife(modulefuzz::confModule(), start, [&](simcore::SimCore& core, Rnx::IRnxMessageQueueClient*) {
         simcore::SimRnxConfMgrAPI& conf = core.confApp();
         std::string reason;

@@ -108,7 +108,7 @@ bool answerNoUntilAllTried(int64_t state, size_t limit)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzzbytes::FuzzBytes in(data, size);
-    const modulefuzz::LifeStart start = modulefuzz::confLifeStart();
+    const modulefuzz::LifeStart start = modulefuzz::keepingNoCalls(modulefuzz::confLifeStart());
     modulefuzz::runInLife(modulefuzz::confModule(), start, [&](simcore::SimCore& core, Rnx::IRnxMessageQueueClient*) {
         simcore::SimRnxConfMgrAPI& conf = core.confApp();
         std::string reason;

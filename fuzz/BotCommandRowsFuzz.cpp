@@ -69,7 +69,7 @@ bool startsIgnoringCase(const std::string& text, const std::string& key)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzzbytes::FuzzBytes in(data, size);
-    modulefuzz::runPTModuleLife(true, [&](simcore::SimCore& core) {
+    modulefuzz::runPTModuleLifeKeepingNoCalls(true, [&](simcore::SimCore& core) {
         std::string error;
         core.fireEvent("im-set", {"group", kTeam, "name=Team", "in-group=1"}, error);
         core.fireEvent("im-set", {"session", kTeam, "group=1"}, error);

@@ -195,7 +195,7 @@ void event(simcore::SimCore& core, ns_kelo_messager::IKeloMessengerUI& sink, fuz
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzzbytes::FuzzBytes in(data, size);
-    modulefuzz::runInLife(modulefuzz::ptModule(), modulefuzz::ptLifeStart(true),
+    modulefuzz::runInLife(modulefuzz::ptModule(), modulefuzz::keepingNoCalls(modulefuzz::ptLifeStart(true)),
                           [&](simcore::SimCore& core, Rnx::IRnxMessageQueueClient*) {
                               Waiting waiting;
                               std::map<std::string, const KLBuddyAdapter*> seen;

@@ -85,7 +85,7 @@ void checkAdapter(const KLBuddyAdapter& a)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzzbytes::FuzzBytes in(data, size);
-    modulefuzz::runPTModuleLife(false, [&](simcore::SimCore& core) {
+    modulefuzz::runPTModuleLifeKeepingNoCalls(false, [&](simcore::SimCore& core) {
         ns::RunLoop::main().runFor(0);
         simcore::SimMessenger& model = core.messenger();
         model.connectionGood = in.byte() & 1;

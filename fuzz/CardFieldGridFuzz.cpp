@@ -107,7 +107,7 @@ void layGrid(fuzzbytes::FuzzBytes& in, KLCommonAppData& model)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzzbytes::FuzzBytes in(data, size);
-    modulefuzz::runPTModuleLife(true, [&](simcore::SimCore&) {
+    modulefuzz::runPTModuleLifeKeepingNoCalls(true, [&](simcore::SimCore&) {
         ns::RunLoop::main().runFor(0);
         auto model = ns::make<KLCommonAppData>();
         while (!in.empty())

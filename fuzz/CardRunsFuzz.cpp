@@ -138,7 +138,7 @@ void renderRuns(fuzzbytes::FuzzBytes& in)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzzbytes::FuzzBytes in(data, size);
-    modulefuzz::runPTModuleLife(false, [&](simcore::SimCore&) {
+    modulefuzz::runPTModuleLifeKeepingNoCalls(false, [&](simcore::SimCore&) {
         ns::RunLoop::main().runFor(0);
         while (!in.empty())
             renderRuns(in);

@@ -66,7 +66,7 @@ void checkSize(uint64_t bytes)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    modulefuzz::runPTModuleLife(false, [&](simcore::SimCore&) {
+    modulefuzz::runPTModuleLifeKeepingNoCalls(false, [&](simcore::SimCore&) {
         ns::RunLoop::main().runFor(0);
         for (size_t at = 0; at + 8 <= size; at += 8) {
             uint64_t bytes = 0;

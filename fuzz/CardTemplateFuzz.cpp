@@ -250,7 +250,7 @@ void checkItems(KLCommonAppData& model, const std::vector<ns::Ref<KLCommonAppBas
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzzbytes::FuzzBytes in(data, size);
-    modulefuzz::runPTModuleLife(false, [&](simcore::SimCore& core) {
+    modulefuzz::runPTModuleLifeKeepingNoCalls(false, [&](simcore::SimCore& core) {
         ns::RunLoop::main().runFor(0);
         ns::Dict card;
         maybe(in, card, "unsupported", bool(in.pick(2)));

@@ -271,7 +271,7 @@ void checkList(KLChannelDataSource& list)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzzbytes::FuzzBytes in(data, size);
-    modulefuzz::runInLife(modulefuzz::ptModule(), modulefuzz::ptLifeStart(true),
+    modulefuzz::runInLife(modulefuzz::ptModule(), modulefuzz::keepingNoCalls(modulefuzz::ptLifeStart(true)),
                           [&](simcore::SimCore& core, Rnx::IRnxMessageQueueClient*) {
                               KLChannelModule* channels = KLChannelModule::shareInstance();
                               if (!channels)

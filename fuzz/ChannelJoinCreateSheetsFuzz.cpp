@@ -174,7 +174,7 @@ void tokenRuns(simcore::SimCore& core, fuzzbytes::FuzzBytes& in)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzzbytes::FuzzBytes in(data, size);
-    modulefuzz::runInLife(modulefuzz::ptModule(), modulefuzz::ptLifeStart(true),
+    modulefuzz::runInLife(modulefuzz::ptModule(), modulefuzz::keepingNoCalls(modulefuzz::ptLifeStart(true)),
                           [&](simcore::SimCore& core, Rnx::IRnxMessageQueueClient*) {
                               if (!KLChannelModule::shareInstance())
                                   return;

@@ -114,7 +114,7 @@ void checkRecentChats(KLChatsMainListViewController* list)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzzbytes::FuzzBytes in(data, size);
-    modulefuzz::runPTModuleLife(true, [&](simcore::SimCore& core) {
+    modulefuzz::runPTModuleLifeKeepingNoCalls(true, [&](simcore::SimCore& core) {
         std::string error;
         modulefuzz::addPeerChats(core, {"ann@x", "bob@x"});
         core.fireEvent("im-set", {"group", "team@conference.x", "name=Team", "in-group=yes"}, error);

@@ -32,6 +32,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -183,6 +184,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             chats->view();
         ns::RunLoop::main().runFor(0.6);
     };
+    start = modulefuzz::keepingNoCalls(std::move(start));
     modulefuzz::runInLife(modulefuzz::ptModule(), start, [&](simcore::SimCore&, Rnx::IRnxMessageQueueClient*) {
         KLChatsMgr* chats = KLNewCommonAPI::chatMgr();
         if (!chats)

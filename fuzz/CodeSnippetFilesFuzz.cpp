@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzzbytes::FuzzBytes in(data, size);
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("snippet-files-fuzz-" + std::to_string(::getpid()));
-    modulefuzz::runPTModuleLife(false, [&](simcore::SimCore& core) {
+    modulefuzz::runPTModuleLifeKeepingNoCalls(false, [&](simcore::SimCore& core) {
         ns::RunLoop::main().runFor(0);
         modulefuzz::addPeerChats(core, {kSnippetFuzzPeer});
         KLCodeSnippetUploadDownloadMgr* snippets = KLCodeSnippetUploadDownloadMgr::sharedInstance();

@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         "IRnxAnnotationAPI", "IRnxBOMgrAPI", "IRnxAttentionTrackMgrAPI", "ICVMeetingItem",
     };
     fuzzbytes::FuzzBytes in(data, size);
-    const modulefuzz::LifeStart start = modulefuzz::confLifeStart();
+    const modulefuzz::LifeStart start = modulefuzz::keepingNoCalls(modulefuzz::confLifeStart());
     const modulefuzz::ModuleEntry& module = modulefuzz::confModule();
     modulefuzz::runInLife(module, start, [&](simcore::SimCore& core, Rnx::IRnxMessageQueueClient* client) {
         auto* provider = dynamic_cast<Rnx::ICVUIProvider*>(client);

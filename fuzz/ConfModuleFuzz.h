@@ -45,17 +45,6 @@ inline LifeStart confLifeStart(std::function<void(simcore::SimCore&)> checksAfte
     return start;
 }
 
-// The same life for a target that reads nothing of the core's call record:
-// the calls still reach the core, each answered as before, and are only not
-// kept. A life records thousands of calls per input, and keeping them was a
-// good part of its time and memory.
-inline LifeStart confLifeStartKeepingNoCalls()
-{
-    LifeStart start = confLifeStart();
-    start.beforeInit = [](simcore::SimCore& core) { core.recorder().setKeeping(false); };
-    return start;
-}
-
 // A meeting of me (user 1) and one other participant, its UI handed to the
 // module and ready.
 inline void readyMeetingWith(simcore::SimCore& core, uint32_t otherId, const char* otherName)

@@ -214,7 +214,7 @@ void treeCheckShape(KLContactsDataSource& tree)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzzbytes::FuzzBytes in(data, size);
-    modulefuzz::runInLife(modulefuzz::ptModule(), modulefuzz::ptLifeStart(true),
+    modulefuzz::runInLife(modulefuzz::ptModule(), modulefuzz::keepingNoCalls(modulefuzz::ptLifeStart(true)),
                           [&](simcore::SimCore& core, Rnx::IRnxMessageQueueClient*) {
                               KLContactsModule* contacts = KLContactsModule::shareInstance();
                               KLUserModule* users = KLUserModule::shareInstance();

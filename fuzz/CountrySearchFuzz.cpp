@@ -137,6 +137,6 @@ void countrySearchRun(simcore::SimCore& core, fuzzbytes::FuzzBytes& in)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzzbytes::FuzzBytes in(data, size);
-    modulefuzz::runPTModuleLife(true, [&](simcore::SimCore& core) { countrySearchRun(core, in); });
+    modulefuzz::runPTModuleLifeKeepingNoCalls(true, [&](simcore::SimCore& core) { countrySearchRun(core, in); });
     return 0;
 }

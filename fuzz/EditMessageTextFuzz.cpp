@@ -244,7 +244,7 @@ void answer(Editor& editor, RecordingList& list, fuzzbytes::FuzzBytes& in)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzzbytes::FuzzBytes in(data, size);
-    modulefuzz::runPTModuleLife(true, [&](simcore::SimCore& core) {
+    modulefuzz::runPTModuleLifeKeepingNoCalls(true, [&](simcore::SimCore& core) {
         bool online = in.byte() & 1;
         std::string error;
         core.fireEvent("im-connect", {online ? "0" : "5"}, error);

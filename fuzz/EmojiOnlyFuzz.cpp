@@ -116,7 +116,7 @@ void checkText(const uint8_t* data, size_t size)
 // In the module signed in, so that the Chats tab exists.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    modulefuzz::runPTModuleLife(true, [&](simcore::SimCore&) {
+    modulefuzz::runPTModuleLifeKeepingNoCalls(true, [&](simcore::SimCore&) {
         check(KLNewCommonAPI::chatMgr() != nullptr);
         checkText(data, size);
     });

@@ -101,7 +101,7 @@ void checkView(View& view, const std::u16string& units, size_t caret, bool edita
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    modulefuzz::runPTModuleLife(true, [&](simcore::SimCore&) {
+    modulefuzz::runPTModuleLifeKeepingNoCalls(true, [&](simcore::SimCore&) {
         fuzzbytes::FuzzBytes in(data, size);
         const int tone = int(in.byte() % 8) - 1;
         ns::UserDefaults::standardUserDefaults()->setInteger(tone, KLSkinTone::kSkinToneDefaultsKey);

@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::stable_sort(expected.begin(), expected.end());
 
     // The composer reads its flags from the module: it runs in a life of it.
-    modulefuzz::runPTModuleLife(false, [&](simcore::SimCore&) {
+    modulefuzz::runPTModuleLifeKeepingNoCalls(false, [&](simcore::SimCore&) {
         auto composer = ns::make<KLChatsInputContainerViewCtrl>(std::string());
         ns::Menu* menu = composer->fileMenuForServices(services);
         std::vector<int32_t> tags;

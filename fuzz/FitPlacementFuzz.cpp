@@ -68,7 +68,7 @@ std::vector<ns::ScreenDescription> fitFuzzScreens(fuzzbytes::FuzzBytes& in)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzzbytes::FuzzBytes in(data, size);
-    const modulefuzz::LifeStart start = modulefuzz::confLifeStartKeepingNoCalls();
+    const modulefuzz::LifeStart start = modulefuzz::keepingNoCalls(modulefuzz::confLifeStart());
     modulefuzz::runInLife(modulefuzz::confModule(), start, [&](simcore::SimCore& core, Rnx::IRnxMessageQueueClient*) {
         std::string reason;
         KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();

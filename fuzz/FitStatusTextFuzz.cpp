@@ -84,7 +84,7 @@ bool fitStatusClockTextIsSound(const std::string& text, int32_t seconds)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzzbytes::FuzzBytes in(data, size);
-    const modulefuzz::LifeStart start = modulefuzz::confLifeStartKeepingNoCalls();
+    const modulefuzz::LifeStart start = modulefuzz::keepingNoCalls(modulefuzz::confLifeStart());
     modulefuzz::runInLife(modulefuzz::confModule(), start, [&](simcore::SimCore& core, Rnx::IRnxMessageQueueClient*) {
         std::string reason;
         simcore::SimRnxConfMgrAPI& conf = core.confApp();

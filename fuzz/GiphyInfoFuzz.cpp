@@ -32,7 +32,7 @@ void checkGiphy(bool ok)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzzbytes::FuzzBytes in(data, size);
-    modulefuzz::runPTModuleLife(false, [&](simcore::SimCore& core) {
+    modulefuzz::runPTModuleLifeKeepingNoCalls(false, [&](simcore::SimCore& core) {
         ns::RunLoop::main().runFor(0);
         simcore::SimMessenger& model = core.messenger();
         KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();

@@ -110,6 +110,6 @@ void interpreterItemsRun(fuzzbytes::FuzzBytes& in)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzzbytes::FuzzBytes in(data, size);
-    modulefuzz::runPTModuleLife(false, [&](simcore::SimCore&) { interpreterItemsRun(in); });
+    modulefuzz::runPTModuleLifeKeepingNoCalls(false, [&](simcore::SimCore&) { interpreterItemsRun(in); });
     return 0;
 }

@@ -135,7 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         core.setAnswer("ICVPTAppAPI", 2, 45, ns::Value(int64_t{1}));
     };
     start.afterInit = [](simcore::SimCore&, Rnx::IRnxMessageQueueClient*) { modulefuzz::passTime(1.0); };
-    modulefuzz::runInLife(modulefuzz::ptModule(), start,
+    modulefuzz::runInLife(modulefuzz::ptModule(), modulefuzz::keepingNoCalls(start),
                           [&](simcore::SimCore& core, Rnx::IRnxMessageQueueClient*) { runInput(core, in); });
     return 0;
 }

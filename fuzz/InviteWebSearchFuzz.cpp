@@ -189,7 +189,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzzbytes::FuzzBytes in(data, size);
     // The demo account signs in; then the messenger's callbacks are heard.
-    modulefuzz::runPTModuleLife(true, [&](simcore::SimCore& core) {
+    modulefuzz::runPTModuleLifeKeepingNoCalls(true, [&](simcore::SimCore& core) {
         runInput(core, in);
     });
     return 0;

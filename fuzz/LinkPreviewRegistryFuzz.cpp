@@ -122,6 +122,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzzbytes::FuzzBytes in(data, size);
     for (int n = in.byte() % 4; n > 0; --n)
         checkKey(fuzzLink(in));
-    modulefuzz::runPTModuleLife(true, [&](simcore::SimCore& core) { runRegistry(core, in); });
+    modulefuzz::runPTModuleLifeKeepingNoCalls(true, [&](simcore::SimCore& core) { runRegistry(core, in); });
     return 0;
 }

@@ -144,7 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // the life that runs.
     modulefuzz::LifeStart start = modulefuzz::ptLifeStart(in.byte() & 1);
     start.anyKindGoesOn = true;
-    modulefuzz::runInLife(modulefuzz::ptModule(), start,
+    modulefuzz::runInLife(modulefuzz::ptModule(), modulefuzz::keepingNoCalls(start),
                           [&](simcore::SimCore& core, Rnx::IRnxMessageQueueClient*) { runInput(core, in); });
     return 0;
 }

@@ -34,6 +34,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -105,6 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (core.appSink())
             __builtin_trap();
     };
+    start = modulefuzz::keepingNoCalls(std::move(start));
     modulefuzz::runInLife(modulefuzz::ptModule(), start, [&](simcore::SimCore& core, Rnx::IRnxMessageQueueClient*) {
         const bool calendar = modulefuzz::runningLife().kind == 1;
         const int64_t now = static_cast<int64_t>(ns::Date::now().timeIntervalSince1970());

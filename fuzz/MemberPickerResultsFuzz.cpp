@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -149,6 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // The directory answers only when the input says so.
         core.setAnswer("IKeloMessenger", 0, 45, ns::Value(false));
     };
+    start = modulefuzz::keepingNoCalls(std::move(start));
     modulefuzz::runInLife(modulefuzz::ptModule(), start, [&](simcore::SimCore&, Rnx::IRnxMessageQueueClient*) {
         auto picker = ns::make<KLChannelSearchMembersViewController>();
         picker->view();

@@ -45,6 +45,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace modulefuzz {
@@ -325,6 +326,20 @@ void runInLife(const ModuleEntry& module, const LifeStart& start, Body&& body)
         endLife();
     else
         leaveAtExitBeforeNewStatics();
+}
+
+// The same start for a target that reads nothing of the core's call
+// record: the calls still reach the core, each answered as before, and are
+// only not kept. A life records thousands of calls per input, and keeping
+// them was about a tenth of such a target's time.
+inline LifeStart keepingNoCalls(LifeStart start)
+{
+    start.beforeInit = [before = std::move(start.beforeInit)](simcore::SimCore& core) {
+        core.recorder().setKeeping(false);
+        if (before)
+            before(core);
+    };
+    return start;
 }
 
 } // namespace modulefuzz

@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (core.appSink() || core.deviceUI())
             __builtin_trap();
     };
-    modulefuzz::runInLife(modulefuzz::ptModule(), start, [&](simcore::SimCore& core,
+    modulefuzz::runInLife(modulefuzz::ptModule(), modulefuzz::keepingNoCalls(start), [&](simcore::SimCore& core,
                                                              Rnx::IRnxMessageQueueClient* client) {
         // Every simulated core has the same events.
         static const std::vector<std::string> events = core.eventNames();

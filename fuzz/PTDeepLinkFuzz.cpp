@@ -56,6 +56,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -266,6 +267,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             __builtin_trap();
         KLNewCommonAPI::setIMEnableForTesting(std::nullopt);
     };
+    start = modulefuzz::keepingNoCalls(std::move(start));
     modulefuzz::runInLife(modulefuzz::ptModule(), start, [&](simcore::SimCore& core, Rnx::IRnxMessageQueueClient*) {
         for (int step = 0; step < 32 && !in.empty(); ++step) {
             const uint8_t op = in.byte();

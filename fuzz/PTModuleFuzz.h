@@ -71,4 +71,13 @@ void runPTModuleLife(bool signedIn, Body&& body)
               [&](simcore::SimCore& core, Rnx::IRnxMessageQueueClient*) { body(core); });
 }
 
+// The same for a target that reads nothing of the core's call record
+// (keepingNoCalls).
+template <class Body>
+void runPTModuleLifeKeepingNoCalls(bool signedIn, Body&& body)
+{
+    runInLife(ptModule(), keepingNoCalls(ptLifeStart(signedIn)),
+              [&](simcore::SimCore& core, Rnx::IRnxMessageQueueClient*) { body(core); });
+}
+
 } // namespace modulefuzz

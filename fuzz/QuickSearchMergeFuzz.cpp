@@ -127,7 +127,7 @@ void checkMerge(const Items& current, const Items& hits, const std::string& key)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzzbytes::FuzzBytes in(data, size);
-    modulefuzz::runPTModuleLife(true, [&](simcore::SimCore& core) {
+    modulefuzz::runPTModuleLifeKeepingNoCalls(true, [&](simcore::SimCore& core) {
         if (!KLSearchModule::shareInstance() || !KLUserModule::shareInstance())
             return;
         fill(core, in);

@@ -154,6 +154,6 @@ void answerRun(simcore::SimCore& core, fuzzbytes::FuzzBytes& in)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzzbytes::FuzzBytes in(data, size);
-    modulefuzz::runPTModuleLife(true, [&](simcore::SimCore& core) { answerRun(core, in); });
+    modulefuzz::runPTModuleLifeKeepingNoCalls(true, [&](simcore::SimCore& core) { answerRun(core, in); });
     return 0;
 }

@@ -186,6 +186,6 @@ void fillLoadRun(simcore::SimCore& core, fuzzbytes::FuzzBytes& in)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzzbytes::FuzzBytes in(data, size);
-    modulefuzz::runPTModuleLife(true, [&](simcore::SimCore& core) { fillLoadRun(core, in); });
+    modulefuzz::runPTModuleLifeKeepingNoCalls(true, [&](simcore::SimCore& core) { fillLoadRun(core, in); });
     return 0;
 }

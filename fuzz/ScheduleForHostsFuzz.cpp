@@ -141,7 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzzbytes::FuzzBytes in(data, size);
     modulefuzz::LifeStart start = modulefuzz::ptLifeStart(true);
     start.beforeStop = dropForm;
-    modulefuzz::runInLife(modulefuzz::ptModule(), start,
+    modulefuzz::runInLife(modulefuzz::ptModule(), modulefuzz::keepingNoCalls(start),
                           [&](simcore::SimCore& core, Rnx::IRnxMessageQueueClient*) { scheduleForFuzzRun(core, in); });
     return 0;
 }

@@ -126,6 +126,6 @@ void storedOptionsRun(simcore::SimCore& core, fuzzbytes::FuzzBytes& in)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzzbytes::FuzzBytes in(data, size);
-    modulefuzz::runPTModuleLife(true, [&](simcore::SimCore& core) { storedOptionsRun(core, in); });
+    modulefuzz::runPTModuleLifeKeepingNoCalls(true, [&](simcore::SimCore& core) { storedOptionsRun(core, in); });
     return 0;
 }

@@ -77,7 +77,7 @@ void checkHighlights(const KLPTSearchMessageTextView::HitText& hit, size_t conte
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzzbytes::FuzzBytes in(data, size);
-    modulefuzz::runPTModuleLife(true, [&](simcore::SimCore& core) {
+    modulefuzz::runPTModuleLifeKeepingNoCalls(true, [&](simcore::SimCore& core) {
         ns::RunLoop::main().runFor(0);
         modulefuzz::addPeerChats(core, {"ann@x", "bob@x"});
         auto view = ns::make<KLPTSearchMessageTextView>(ns::Rect(0, 0, 513, 32));

@@ -137,7 +137,7 @@ void answerContext(simcore::SimCore& core, KLPTSearchMessageViewCtrl& pane, fuzz
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzzbytes::FuzzBytes in(data, size);
-    modulefuzz::runPTModuleLife(true, [&](simcore::SimCore& core) {
+    modulefuzz::runPTModuleLifeKeepingNoCalls(true, [&](simcore::SimCore& core) {
         if (!KLSearchModule::shareInstance())
             return;
         std::string error;

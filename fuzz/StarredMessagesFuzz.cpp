@@ -154,7 +154,7 @@ void checkList(KLChatsStarredMessageMgr& mgr)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzzbytes::FuzzBytes in(data, size);
-    modulefuzz::runPTModuleLife(true, [&](simcore::SimCore& core) {
+    modulefuzz::runPTModuleLifeKeepingNoCalls(true, [&](simcore::SimCore& core) {
         KLChatsStarredMessageMgr* mgr = KLChatsStarredMessageMgr::shareInstance();
         check(mgr != nullptr);
         std::vector<ns::Ref<FuzzStarredListener>> listeners;

@@ -92,6 +92,6 @@ void trackingValuesRun(fuzzbytes::FuzzBytes& in)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzzbytes::FuzzBytes in(data, size);
-    modulefuzz::runPTModuleLife(false, [&](simcore::SimCore&) { trackingValuesRun(in); });
+    modulefuzz::runPTModuleLifeKeepingNoCalls(false, [&](simcore::SimCore&) { trackingValuesRun(in); });
     return 0;
 }
