@@ -356,6 +356,48 @@ TEST_F(LayoutManagerTest, KeysAnywhereInALongParagraphLayOutLittle)
     }
 }
 
+// A paragraph's last piece whose text all moves up into the piece before
+// leaves no empty piece behind: such a piece added its line spacing once
+// more, and every line after it sat that much too low.
+TEST_F(LayoutManagerTest, ALastPieceThatMovesUpWholeJoinsThePieceBefore)
+{
+    // Twelve "abcd " to a line of 290: sixty characters; pieces start at
+    // 0, 540 and 1080.
+    std::string text;
+    while (text.size() < 1800)
+        text += "abcd ";
+    text += "\nend";
+    build(text, 300);
+    auto spaced = ns::ParagraphStyle::defaultStyle();
+    spaced->lineSpacing = 3;
+    storage->addAttribute(ns::ParagraphStyleAttributeName, spaced, {0, storage->length()});
+    manager->ensureLayout();
+    struct Edit {
+        const char* what;
+        ns::Range range;
+        const char* replacement;
+    };
+    const Edit edits[] = {
+        // The last piece's second line: it keeps its first line and a word.
+        {"a Return one word into the last piece's second line", {1145, 0}, "\n"},
+        // The piece before pulls up five, then fifty-five more of its characters
+        {"a word deleted before it", {700, 5}, ""},
+        {"eleven words deleted before it", {700, 55}, ""},
+        // and then the word and the break that were left: none starts a line in it now.
+        {"another word deleted before it", {700, 5}, ""},
+    };
+    for (const Edit& e : edits) {
+        storage->replaceCharacters(e.range, e.replacement);
+        manager->ensureLayout();
+        expectSameFragments(fragments(), wholeTextFragments(), e.what);
+        ns::TextLayout::Options options;
+        options.width = container->lineWidth();
+        ns::TextLayout whole(*storage, options);
+        EXPECT_NEAR(manager->usedRectForTextContainer(container.get()).size.height, whole.usedHeight(), 1e-9)
+            << e.what;
+    }
+}
+
 TEST_F(LayoutManagerTest, PointsAndRangesInContainerCoordinates)
 {
     // Lines: "abcd " (its space hangs), "efgh\n", "xy".

@@ -451,7 +451,11 @@ void LayoutManager::layoutParagraph(size_t index)
         }
         // Not yet: the next piece starts where a line does now (and is laid
         // out again), or when none starts in it, becomes part of this one.
-        if (at != lines.end()) {
+        // The empty line after the paragraph's break, at the end of the two,
+        // starts in neither: a piece cut there would hold no text, yet add
+        // its line spacing a second time.
+        const size_t both = length + paragraphs_[index + 1].length;
+        if (at != lines.end() && at->range.location < both) {
             const size_t moved = at->range.location - length;
             kept = size_t(at - lines.begin());
             paragraphs_[index].length += moved;
