@@ -398,6 +398,32 @@ TEST_F(LayoutManagerTest, ALastPieceThatMovesUpWholeJoinsThePieceBefore)
     }
 }
 
+// A piece may be cut where a word wider than the line breaks. Laid out
+// without the rest of that word, the piece's end would fit on the line
+// before, and its lines would no longer be the paragraph's.
+TEST_F(LayoutManagerTest, APieceCutInsideAWordWiderThanTheLineKeepsItsLines)
+{
+    // Lines of "aaaa aaa " (38 of 40) to 504; "i " alone on the next, as
+    // "aaaaaaiwa" does not fit after it; "aaaaaai" (32.5: "w" is 8.5) on the
+    // next, and the first piece ends there, at 513, inside the word.
+    std::string text;
+    for (int i = 0; i < 56; ++i)
+        text += "aaaa aaa ";
+    text += "i aaaaaaiwa ";
+    for (int i = 0; i < 70; ++i)
+        text += "aaaa aaa ";
+    build(text);
+    expectSameFragments(fragments(), wholeTextFragments(), "laid out");
+    ns::TextLayout::Options options;
+    options.width = container->lineWidth();
+    ns::TextLayout whole(*storage, options);
+    EXPECT_NEAR(manager->usedRectForTextContainer(container.get()).size.height, whole.usedHeight(), 1e-9);
+    // The caret before the word starts its line, below the "i".
+    const ns::Rect caret = manager->insertionPointRect(506);
+    EXPECT_NEAR(caret.origin.x, 5, 1e-9);
+    EXPECT_NEAR(caret.origin.y, whole.lines()[57].rect.origin.y, 1e-9);
+}
+
 TEST_F(LayoutManagerTest, PointsAndRangesInContainerCoordinates)
 {
     // Lines: "abcd " (its space hangs), "efgh\n", "xy".
