@@ -24,6 +24,13 @@ struct Fragment {
     ns::Range range;
 };
 
+// A replacement of the characters of range.
+struct Edit {
+    const char* what;
+    ns::Range range;
+    const char* replacement;
+};
+
 void expectSameFragments(const std::vector<Fragment>& got, const std::vector<Fragment>& want, const std::string& what)
 {
     ASSERT_EQ(got.size(), want.size()) << what;
@@ -65,12 +72,18 @@ protected:
         return out;
     }
 
-    // What one layout of the whole text gives, in container coordinates.
-    std::vector<Fragment> wholeTextFragments() const
+    // One layout of the whole text at the container's line width.
+    ns::TextLayout wholeTextLayout() const
     {
         ns::TextLayout::Options options;
         options.width = container->lineWidth();
-        ns::TextLayout layout(*storage, options);
+        return ns::TextLayout(*storage, options);
+    }
+
+    // What one layout of the whole text gives, in container coordinates.
+    std::vector<Fragment> wholeTextFragments() const
+    {
+        const ns::TextLayout layout = wholeTextLayout();
         std::vector<Fragment> out;
         for (const ns::TextLine& line : layout.lines()) {
             ns::Rect used = line.rect;
@@ -120,11 +133,6 @@ TEST_F(LayoutManagerTest, EditsGiveTheLayoutOfTheEditedText)
 {
     // NotFound as a location: at the end; as a length: to the end.
     constexpr size_t End = ns::NotFound;
-    struct Edit {
-        const char* what;
-        ns::Range range;
-        const char* replacement;
-    };
     const Edit edits[] = {
         {"type inside a paragraph", {2, 0}, "x"},
         {"type a line break", {5, 0}, "\n"},
@@ -372,11 +380,6 @@ TEST_F(LayoutManagerTest, ALastPieceThatMovesUpWholeJoinsThePieceBefore)
     spaced->lineSpacing = 3;
     storage->addAttribute(ns::ParagraphStyleAttributeName, spaced, {0, storage->length()});
     manager->ensureLayout();
-    struct Edit {
-        const char* what;
-        ns::Range range;
-        const char* replacement;
-    };
     const Edit edits[] = {
         // The last piece's second line: it keeps its first line and a word.
         {"a Return one word into the last piece's second line", {1145, 0}, "\n"},
@@ -390,10 +393,8 @@ TEST_F(LayoutManagerTest, ALastPieceThatMovesUpWholeJoinsThePieceBefore)
         storage->replaceCharacters(e.range, e.replacement);
         manager->ensureLayout();
         expectSameFragments(fragments(), wholeTextFragments(), e.what);
-        ns::TextLayout::Options options;
-        options.width = container->lineWidth();
-        ns::TextLayout whole(*storage, options);
-        EXPECT_NEAR(manager->usedRectForTextContainer(container.get()).size.height, whole.usedHeight(), 1e-9)
+        EXPECT_NEAR(manager->usedRectForTextContainer(container.get()).size.height, wholeTextLayout().usedHeight(),
+                    1e-9)
             << e.what;
     }
 }
@@ -414,9 +415,7 @@ TEST_F(LayoutManagerTest, APieceCutInsideAWordWiderThanTheLineKeepsItsLines)
         text += "aaaa aaa ";
     build(text);
     expectSameFragments(fragments(), wholeTextFragments(), "laid out");
-    ns::TextLayout::Options options;
-    options.width = container->lineWidth();
-    ns::TextLayout whole(*storage, options);
+    const ns::TextLayout whole = wholeTextLayout();
     EXPECT_NEAR(manager->usedRectForTextContainer(container.get()).size.height, whole.usedHeight(), 1e-9);
     // The caret before the word starts its line, below the "i".
     const ns::Rect caret = manager->insertionPointRect(506);
