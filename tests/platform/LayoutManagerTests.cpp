@@ -24,6 +24,13 @@ struct Fragment {
     ns::Range range;
 };
 
+// A replacement of the characters of range.
+struct Edit {
+    const char* what;
+    ns::Range range;
+    const char* replacement;
+};
+
 void expectSameFragments(const std::vector<Fragment>& got, const std::vector<Fragment>& want, const std::string& what)
 {
     ASSERT_EQ(got.size(), want.size()) << what;
@@ -65,12 +72,18 @@ protected:
         return out;
     }
 
-    // What one layout of the whole text gives, in container coordinates.
-    std::vector<Fragment> wholeTextFragments() const
+    // One layout of the whole text at the container's line width.
+    ns::TextLayout wholeTextLayout() const
     {
         ns::TextLayout::Options options;
         options.width = container->lineWidth();
-        ns::TextLayout layout(*storage, options);
+        return ns::TextLayout(*storage, options);
+    }
+
+    // What one layout of the whole text gives, in container coordinates.
+    std::vector<Fragment> wholeTextFragments() const
+    {
+        const ns::TextLayout layout = wholeTextLayout();
         std::vector<Fragment> out;
         for (const ns::TextLine& line : layout.lines()) {
             ns::Rect used = line.rect;
@@ -120,11 +133,6 @@ TEST_F(LayoutManagerTest, EditsGiveTheLayoutOfTheEditedText)
 {
     // NotFound as a location: at the end; as a length: to the end.
     constexpr size_t End = ns::NotFound;
-    struct Edit {
-        const char* what;
-        ns::Range range;
-        const char* replacement;
-    };
     const Edit edits[] = {
         {"type inside a paragraph", {2, 0}, "x"},
         {"type a line break", {5, 0}, "\n"},
@@ -354,6 +362,65 @@ TEST_F(LayoutManagerTest, KeysAnywhereInALongParagraphLayOutLittle)
         c.apply();
         expectSameFragments(fragments(), wholeTextFragments(), c.what);
     }
+}
+
+// A paragraph's last piece whose text all moves up into the piece before
+// leaves no empty piece behind: such a piece added its line spacing once
+// more, and every line after it sat that much too low.
+TEST_F(LayoutManagerTest, ALastPieceThatMovesUpWholeJoinsThePieceBefore)
+{
+    // Twelve "abcd " to a line of 290: sixty characters; pieces start at
+    // 0, 540 and 1080.
+    std::string text;
+    while (text.size() < 1800)
+        text += "abcd ";
+    text += "\nend";
+    build(text, 300);
+    auto spaced = ns::ParagraphStyle::defaultStyle();
+    spaced->lineSpacing = 3;
+    storage->addAttribute(ns::ParagraphStyleAttributeName, spaced, {0, storage->length()});
+    manager->ensureLayout();
+    const Edit edits[] = {
+        // The last piece's second line: it keeps its first line and a word.
+        {"a Return one word into the last piece's second line", {1145, 0}, "\n"},
+        // The piece before pulls up five, then fifty-five more of its characters
+        {"a word deleted before it", {700, 5}, ""},
+        {"eleven words deleted before it", {700, 55}, ""},
+        // and then the word and the break that were left: none starts a line in it now.
+        {"another word deleted before it", {700, 5}, ""},
+    };
+    for (const Edit& e : edits) {
+        storage->replaceCharacters(e.range, e.replacement);
+        manager->ensureLayout();
+        expectSameFragments(fragments(), wholeTextFragments(), e.what);
+        EXPECT_NEAR(manager->usedRectForTextContainer(container.get()).size.height, wholeTextLayout().usedHeight(),
+                    1e-9)
+            << e.what;
+    }
+}
+
+// A piece may be cut where a word wider than the line breaks. Laid out
+// without the rest of that word, the piece's end would fit on the line
+// before, and its lines would no longer be the paragraph's.
+TEST_F(LayoutManagerTest, APieceCutInsideAWordWiderThanTheLineKeepsItsLines)
+{
+    // Lines of "aaaa aaa " (38 of 40) to 504; "i " alone on the next, as
+    // "aaaaaaiwa" does not fit after it; "aaaaaai" (32.5: "w" is 8.5) on the
+    // next, and the first piece ends there, at 513, inside the word.
+    std::string text;
+    for (int i = 0; i < 56; ++i)
+        text += "aaaa aaa ";
+    text += "i aaaaaaiwa ";
+    for (int i = 0; i < 70; ++i)
+        text += "aaaa aaa ";
+    build(text);
+    expectSameFragments(fragments(), wholeTextFragments(), "laid out");
+    const ns::TextLayout whole = wholeTextLayout();
+    EXPECT_NEAR(manager->usedRectForTextContainer(container.get()).size.height, whole.usedHeight(), 1e-9);
+    // The caret before the word starts its line, below the "i".
+    const ns::Rect caret = manager->insertionPointRect(506);
+    EXPECT_NEAR(caret.origin.x, 5, 1e-9);
+    EXPECT_NEAR(caret.origin.y, whole.lines()[57].rect.origin.y, 1e-9);
 }
 
 TEST_F(LayoutManagerTest, PointsAndRangesInContainerCoordinates)

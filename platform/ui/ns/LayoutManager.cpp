@@ -363,7 +363,7 @@ Ref<ParagraphStyle> LayoutManager::paragraphStyleOf(size_t index) const
     return storage->attributeAt(ParagraphStyleAttributeName, paragraphStart(index)).objectAs<ParagraphStyle>();
 }
 
-std::shared_ptr<const TextLayout> LayoutManager::makeLayout(size_t index, bool lookahead) const
+std::shared_ptr<const TextLayout> LayoutManager::makeLayout(size_t index) const
 {
     auto storage = storage_.lock();
     if (!storage)
@@ -374,7 +374,7 @@ std::shared_ptr<const TextLayout> LayoutManager::makeLayout(size_t index, bool l
     options.characterOffset = paragraphStart(index);
     size_t length = paragraphs_[index].length;
     size_t lastPiece = index;
-    if (lookahead && continuesAfter(index)) {
+    if (continuesAfter(index)) {
         ++lastPiece;
         length += paragraphs_[lastPiece].length;
     }
@@ -435,7 +435,7 @@ void LayoutManager::layoutParagraph(size_t index)
     std::shared_ptr<const TextLayout> layout;
     size_t kept = 0;
     for (;;) {
-        layout = makeLayout(index, true);
+        layout = makeLayout(index);
         const auto& lines = layout->lines();
         kept = lines.size();
         if (!continuesAfter(index))
@@ -451,7 +451,11 @@ void LayoutManager::layoutParagraph(size_t index)
         }
         // Not yet: the next piece starts where a line does now (and is laid
         // out again), or when none starts in it, becomes part of this one.
-        if (at != lines.end()) {
+        // The empty line after the paragraph's break, at the end of the two,
+        // starts in neither: a piece cut there would hold no text, yet add
+        // its line spacing a second time.
+        const size_t both = length + paragraphs_[index + 1].length;
+        if (at != lines.end() && at->range.location < both) {
             const size_t moved = at->range.location - length;
             kept = size_t(at - lines.begin());
             paragraphs_[index].length += moved;

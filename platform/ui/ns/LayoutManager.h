@@ -12,7 +12,9 @@
 // words may move up), and queries lay out what is invalid first; the pieces
 // after go too only when the style they follow (their paragraph's first
 // character's) changes. A piece
-// is laid out with the text of the next one after it: when a line starts
+// is laid out, for queries too, with the text of the next one after it
+// (where a word wider than the line breaks across two pieces, the lines
+// before the break depend on the rest of the word): when a line starts
 // where the next piece starts, the layout has stabilised and the pieces
 // after keep theirs; otherwise the two are laid out as one, and so on. So
 // typing into long text costs a few pieces, however long its paragraph.
@@ -232,9 +234,11 @@ private:
     }
     // The lines of a valid paragraph, laid out again unless recently used.
     std::shared_ptr<const TextLayout> layoutOf(size_t index);
-    // The piece's layout, over the next piece's text too when lookahead
-    // (its lines past the piece are not the piece's).
-    std::shared_ptr<const TextLayout> makeLayout(size_t index, bool lookahead = false) const;
+    // The piece's layout, over the next piece's text too (its lines past
+    // the piece are not the piece's): a piece may be cut where a word
+    // wider than the line breaks, and its last lines wrap as they do in
+    // the whole paragraph only while the rest of that word is there.
+    std::shared_ptr<const TextLayout> makeLayout(size_t index) const;
     void forgetLayout(size_t index);
     size_t paragraphStart(size_t index) const { return lengths_.prefixSum(index); }
     double paragraphY(size_t index) const;
