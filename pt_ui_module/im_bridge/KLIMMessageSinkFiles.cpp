@@ -24,7 +24,9 @@
 #include "ns/NotificationCenter.h"
 #include "ns/NotificationQueue.h"
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -43,6 +45,18 @@ constexpr uint32_t kContentEditFlag = 2;
 std::string fileText(const CoreString& value)
 {
     return KXAppAdapterBase::fromCoreString(value);
+}
+
+// A conversation the core names, as text only when its bytes are kept as
+// they are: a repaired id names another conversation (the core makes one for
+// any id it is asked about), so a line written there would land where the
+// record never pointed.
+std::optional<std::string> conversationText(const CoreString& id)
+{
+    std::string text = fileText(id);
+    if (id.empty() || std::string_view(id.data(), id.size()) != text)
+        return std::nullopt;
+    return text;
 }
 
 void postFile(const char* name, ns::Dict info, const ns::Object* sender = nullptr)
@@ -373,8 +387,8 @@ void KLIMMessageSink::OnFileAction(const ns_kelo_messager::FileActionInfo_s& act
     }
     std::vector<std::string> sessions;
     for (const CoreString& session : action.sessionIDs) {
-        if (!session.empty())
-            sessions.push_back(fileText(session));
+        if (std::optional<std::string> id = conversationText(session))
+            sessions.push_back(std::move(*id));
     }
     if (sessions.empty())
         return;

@@ -342,12 +342,29 @@ TEST_F(FileActionTest, RecordsThatAreIncompleteOrCarriedNowhereDoNothing)
         {"112", "1", "f1", "bo@x", "-", "sessions=bo@x"},
         {"112", "1", "f1", "bo@x", "plan.pdf", "sessions=-"},
         {"112", "1", "f1", "bo@x", "plan.pdf"},
+        // A malformed id names no conversation the record could mean.
+        {"112", "1", "f1", "bo@x", "plan.pdf", "sessions=\xff" "bo@x"},
     };
     for (const auto& line : lines) {
         fire("im-callback", line);
         EXPECT_TRUE(posted().empty());
         EXPECT_TRUE(this->lines().empty());
     }
+}
+
+TEST_F(FileActionTest, ALineGoesOnlyIntoTheConversationsTheRecordNames)
+{
+    // A conversation whose id is what a malformed byte of another id reads
+    // as once repaired: the record below names the malformed id, not this.
+    const std::string lookAlike = "\xef\xbf\xbd" "bo@x";
+    fire("im-set", {"session", lookAlike, "peer=" + lookAlike});
+    fire("im-file", {"set", "f1", std::string("owner=") + kFileSinkMe, "name=plan.pdf"});
+    core().recorder().clear();
+    posted();
+    fire("im-callback", {"112", "1", "f1", "bo@x", "plan.pdf", "msg=l1", "sessions=bo@x,\xff" "bo@x"});
+    EXPECT_EQ(lines(), (std::vector<std::string>{"|bo@x|Bo Lin deleted a message.|88"}));
+    EXPECT_EQ(posted(), (std::vector<std::string>{"kIM_FileDeletedByOther (wrapper) {actionOwner = bo@x; fileID = f1; "
+                                                  "fileName = plan.pdf; sessions = (bo@x); type = 1}"}));
 }
 
 TEST_F(FileActionTest, ASnippetEditNeedsADownloadUnlessAnEntryIsIncomplete)
