@@ -367,8 +367,11 @@ void KLIMMessageSink::OnFileAction(const ns_kelo_messager::FileActionInfo_s& act
     KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
     const std::string fileId = fileText(action.strFileID), fileName = fileText(action.strFileName),
                       owner = fileText(action.strActionOwner);
-    // The file of the messenger adapter, asked once: its kind and owner.
-    ns::Ref<KLChatFileItem> file = messenger ? messenger->getFileWithWebFileID(fileId) : nullptr;
+    // The file of the messenger adapter, asked once: its kind and owner. Asked
+    // by the record's own bytes, since the repaired text of a malformed id
+    // names another file (a snippet edit would pass for a deletion).
+    ns::Ref<KLChatFileItem> file =
+        messenger ? messenger->getFileWithWebFileID(std::string(action.strFileID)) : nullptr;
     if (action.nAction == kSnippetEditAction && file && file->fileType == kSnippetFileType) {
         ns::Dict sessionMessages;
         for (const auto& [session, message] : action.sessionMessages) {

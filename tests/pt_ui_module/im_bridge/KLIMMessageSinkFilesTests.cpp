@@ -371,6 +371,10 @@ TEST_F(FileActionTest, ASnippetEditNeedsADownloadUnlessAnEntryIsIncomplete)
 {
     fire("im-file", {"set", "snip", "owner=bo@x", "name=a.py", "type=6"});
     fire("im-file", {"set", "doc", std::string("owner=") + kFileSinkMe, "name=b.txt", "type=1"});
+    // A snippet whose id holds a malformed byte, beside a file of mine whose
+    // id is what that byte reads as once repaired.
+    fire("im-file", {"set", "\xf9" "1", "owner=bo@x", "name=c.py", "type=6"});
+    fire("im-file", {"set", "\xef\xbf\xbd" "1", std::string("owner=") + kFileSinkMe, "name=d.txt", "type=1"});
     struct Case {
         std::vector<std::string> line;
         std::vector<std::string> posted;
@@ -388,6 +392,11 @@ TEST_F(FileActionTest, ASnippetEditNeedsADownloadUnlessAnEntryIsIncomplete)
           "kIM_FileDownloadSuccess {messageID = m1; result = 0; sessionID = s1}"},
          0},
         {{"112", "3", "snip", "bo@x", "a.py", "map=s1:m1,s2:-"}, {}, 0},
+        // The record's own file is the snippet, whatever its id reads as.
+        {{"112", "3", "\xf9" "1", "bo@x", "c.py", "map=s1:m1", "sessions=bo@x", "flags=2"},
+         {"kIM_NotifyCodeSnippetEditNeedDownload {actionOwner = bo@x; fileName = c.py; fileSize = 0; isEditContent = "
+          "1; sessionMsgDict = {s1 = m1}; webFileID = \xef\xbf\xbd" "1}"},
+         0},
         // Action 3 on a file that is not a snippet is a deletion.
         {{"112", "3", "doc", "bo@x", "b.txt", "sessions=bo@x"},
          {"kIM_FileDeletedByOther (wrapper) {actionOwner = bo@x; fileID = doc; fileName = b.txt; sessions = (bo@x); "
