@@ -24,7 +24,9 @@
 #include "ns/NotificationCenter.h"
 #include "ns/NotificationQueue.h"
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -43,6 +45,18 @@ constexpr uint32_t kContentEditFlag = 2;
 std::string fileText(const CoreString& value)
 {
     return KXAppAdapterBase::fromCoreString(value);
+}
+
+// A conversation the core names, as text only when its bytes are kept as
+// they are: a repaired id names another conversation (the core makes one for
+// any id it is asked about), so a line written there would land where the
+// record never pointed.
+std::optional<std::string> conversationText(const CoreString& id)
+{
+    std::string text = fileText(id);
+    if (id.empty() || std::string_view(id.data(), id.size()) != text)
+        return std::nullopt;
+    return text;
 }
 
 void postFile(const char* name, ns::Dict info, const ns::Object* sender = nullptr)
@@ -353,8 +367,11 @@ void KLIMMessageSink::OnFileAction(const ns_kelo_messager::FileActionInfo_s& act
     KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
     const std::string fileId = fileText(action.strFileID), fileName = fileText(action.strFileName),
                       owner = fileText(action.strActionOwner);
-    // The file of the messenger adapter, asked once: its kind and owner.
-    ns::Ref<KLChatFileItem> file = messenger ? messenger->getFileWithWebFileID(fileId) : nullptr;
+    // The file of the messenger adapter, asked once: its kind and owner. Asked
+    // by the record's own bytes, since the repaired text of a malformed id
+    // names another file (a snippet edit would pass for a deletion).
+    ns::Ref<KLChatFileItem> file =
+        messenger ? messenger->getFileWithWebFileID(std::string(action.strFileID)) : nullptr;
     if (action.nAction == kSnippetEditAction && file && file->fileType == kSnippetFileType) {
         ns::Dict sessionMessages;
         for (const auto& [session, message] : action.sessionMessages) {
@@ -373,8 +390,8 @@ void KLIMMessageSink::OnFileAction(const ns_kelo_messager::FileActionInfo_s& act
     }
     std::vector<std::string> sessions;
     for (const CoreString& session : action.sessionIDs) {
-        if (!session.empty())
-            sessions.push_back(fileText(session));
+        if (std::optional<std::string> id = conversationText(session))
+            sessions.push_back(std::move(*id));
     }
     if (sessions.empty())
         return;

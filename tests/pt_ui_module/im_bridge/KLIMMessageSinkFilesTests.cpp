@@ -342,6 +342,8 @@ TEST_F(FileActionTest, RecordsThatAreIncompleteOrCarriedNowhereDoNothing)
         {"112", "1", "f1", "bo@x", "-", "sessions=bo@x"},
         {"112", "1", "f1", "bo@x", "plan.pdf", "sessions=-"},
         {"112", "1", "f1", "bo@x", "plan.pdf"},
+        // A malformed id names no conversation the record could mean.
+        {"112", "1", "f1", "bo@x", "plan.pdf", "sessions=\xff" "bo@x"},
     };
     for (const auto& line : lines) {
         fire("im-callback", line);
@@ -350,10 +352,29 @@ TEST_F(FileActionTest, RecordsThatAreIncompleteOrCarriedNowhereDoNothing)
     }
 }
 
+TEST_F(FileActionTest, ALineGoesOnlyIntoTheConversationsTheRecordNames)
+{
+    // A conversation whose id is what a malformed byte of another id reads
+    // as once repaired: the record below names the malformed id, not this.
+    const std::string lookAlike = "\xef\xbf\xbd" "bo@x";
+    fire("im-set", {"session", lookAlike, "peer=" + lookAlike});
+    fire("im-file", {"set", "f1", std::string("owner=") + kFileSinkMe, "name=plan.pdf"});
+    core().recorder().clear();
+    posted();
+    fire("im-callback", {"112", "1", "f1", "bo@x", "plan.pdf", "msg=l1", "sessions=bo@x,\xff" "bo@x"});
+    EXPECT_EQ(lines(), (std::vector<std::string>{"|bo@x|Bo Lin deleted a message.|88"}));
+    EXPECT_EQ(posted(), (std::vector<std::string>{"kIM_FileDeletedByOther (wrapper) {actionOwner = bo@x; fileID = f1; "
+                                                  "fileName = plan.pdf; sessions = (bo@x); type = 1}"}));
+}
+
 TEST_F(FileActionTest, ASnippetEditNeedsADownloadUnlessAnEntryIsIncomplete)
 {
     fire("im-file", {"set", "snip", "owner=bo@x", "name=a.py", "type=6"});
     fire("im-file", {"set", "doc", std::string("owner=") + kFileSinkMe, "name=b.txt", "type=1"});
+    // A snippet whose id holds a malformed byte, beside a file of mine whose
+    // id is what that byte reads as once repaired.
+    fire("im-file", {"set", "\xf9" "1", "owner=bo@x", "name=c.py", "type=6"});
+    fire("im-file", {"set", "\xef\xbf\xbd" "1", std::string("owner=") + kFileSinkMe, "name=d.txt", "type=1"});
     struct Case {
         std::vector<std::string> line;
         std::vector<std::string> posted;
@@ -371,6 +392,11 @@ TEST_F(FileActionTest, ASnippetEditNeedsADownloadUnlessAnEntryIsIncomplete)
           "kIM_FileDownloadSuccess {messageID = m1; result = 0; sessionID = s1}"},
          0},
         {{"112", "3", "snip", "bo@x", "a.py", "map=s1:m1,s2:-"}, {}, 0},
+        // The record's own file is the snippet, whatever its id reads as.
+        {{"112", "3", "\xf9" "1", "bo@x", "c.py", "map=s1:m1", "sessions=bo@x", "flags=2"},
+         {"kIM_NotifyCodeSnippetEditNeedDownload {actionOwner = bo@x; fileName = c.py; fileSize = 0; isEditContent = "
+          "1; sessionMsgDict = {s1 = m1}; webFileID = \xef\xbf\xbd" "1}"},
+         0},
         // Action 3 on a file that is not a snippet is a deletion.
         {{"112", "3", "doc", "bo@x", "b.txt", "sessions=bo@x"},
          {"kIM_FileDeletedByOther (wrapper) {actionOwner = bo@x; fileID = doc; fileName = b.txt; sessions = (bo@x); "
