@@ -278,6 +278,8 @@ inline void leaveRunningLifeAtExit()
     const Life& life = runningLife();
     if (life.client && !life.inInput) {
         std::fflush(nullptr);
+        // _Exit skips the exit handler that removes the process's folder.
+        fuzzfiles::detail::removeMadeFolder();
         std::_Exit(0);
     }
 }
