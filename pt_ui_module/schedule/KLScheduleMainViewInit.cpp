@@ -348,17 +348,22 @@ void KLScheduleMainView::insertObjectWithArray(std::vector<ns::Dict>& rows, cons
 
 void KLScheduleMainView::initTimeZonesContents()
 {
-    std::string path;
     const std::optional<std::string> language = KXPTUtilHelper::sharedHelper()->getCurrentLanguage();
-    if (language && !language->empty()) {
-        if (auto found = ns::Bundle::mainBundle()->pathForResource(kKLTimeZonesResource, kKLTimeZonesResourceType,
-                                                                   *language + ".lproj"))
-            path = *found;
-    }
-    if (path.empty())
-        path = KXBundleHelper::resBundlePathForResource(kKLTimeZonesResource, kKLTimeZonesResourceType);
+    const ns::Ref<ns::Bundle> bundle = ns::Bundle::mainBundle();
+    // The file is looked up for the language and the bundle's resources.
+    const std::string place = language.value_or(std::string()) + '\n' + bundle->resourcePath();
+    const std::optional<std::string> text = KLTimeZoneList::keptFileText(place, [&] {
+        std::string path;
+        if (language && !language->empty()) {
+            if (auto found = bundle->pathForResource(kKLTimeZonesResource, kKLTimeZonesResourceType,
+                                                     *language + ".lproj"))
+                path = *found;
+        }
+        if (path.empty())
+            path = KXBundleHelper::resBundlePathForResource(kKLTimeZonesResource, kKLTimeZonesResourceType);
+        return path;
+    });
     const ns::TimeZone local = ns::TimeZone::defaultZone();
-    const std::optional<std::string> text = KLTimeZoneList::readFile(path);
     KLTimeZoneList::buildKept(
         text.value_or(std::string()), local, ns::Date::now(), meetingTimeZoneArray_,
         [this](std::vector<ns::Dict>& rows, const ns::Dict& row) { insertObjectWithArray(rows, row); },

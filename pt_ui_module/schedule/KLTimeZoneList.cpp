@@ -229,4 +229,65 @@ void KLTimeZoneList::buildKept(const std::string& text, const ns::TimeZone& loca
     held = kept->generation;
 }
 
-void KLTimeZoneList::forgetKept() { keptTimeZoneList().reset(); }
+namespace {
+
+// What a file was when it was read: a file replaced or rewritten since has
+// another.
+struct TzFileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    struct timespec modified {};
+
+    bool operator==(const TzFileStamp& other) const
+    {
+        return device == other.device && inode == other.inode && size == other.size &&
+               modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
+    }
+};
+
+std::optional<TzFileStamp> tzStampOf(const std::string& path)
+{
+    struct stat status {};
+    if (path.empty() || ::stat(path.c_str(), &status) != 0)
+        return std::nullopt;
+    return TzFileStamp{status.st_dev, status.st_ino, status.st_size, status.st_mtim};
+}
+
+struct KeptTimeZoneFile {
+    std::string place;
+    std::string path;
+    std::optional<TzFileStamp> stamp;
+    std::optional<std::string> text;
+};
+
+std::optional<KeptTimeZoneFile>& keptTimeZoneFile()
+{
+    static std::optional<KeptTimeZoneFile> kept;
+    return kept;
+}
+
+} // namespace
+
+std::optional<std::string> KLTimeZoneList::keptFileText(const std::string& place,
+                                                        const std::function<std::string()>& find)
+{
+    std::optional<KeptTimeZoneFile>& kept = keptTimeZoneFile();
+    // Only a path whose file was there, and is the same file now, answers
+    // again: a missing file may appear, a found one may go.
+    if (kept && kept->place == place && kept->stamp && tzStampOf(kept->path) == kept->stamp)
+        return kept->text;
+    KeptTimeZoneFile file{place, find(), std::nullopt, std::nullopt};
+    // Stamped before reading: a file rewritten while being read is read
+    // again next time.
+    file.stamp = tzStampOf(file.path);
+    file.text = readFile(file.path);
+    kept = std::move(file);
+    return kept->text;
+}
+
+void KLTimeZoneList::forgetKept()
+{
+    keptTimeZoneList().reset();
+    keptTimeZoneFile().reset();
+}

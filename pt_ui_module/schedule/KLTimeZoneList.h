@@ -58,6 +58,14 @@ public:
     // list's rows).
     static void buildKept(const std::string& text, const ns::TimeZone& local, ns::Date at,
                           std::vector<ns::Dict>& rows, const Insert& insert, uint64_t& held);
-    // Lets go of the kept list (module unload, tests).
+    // Lets go of the kept list and the kept file (module unload, tests).
     static void forgetKept();
+    // The resource's text for a place (the language and bundle the path was
+    // looked up for): the path that find answers and the file's text, kept
+    // for the next call of the same place. Resources stay put while the
+    // program runs, and looking the file up costs more than building the
+    // list; a kept path whose file is gone, or was replaced or rewritten
+    // (another file, size or modification time), is looked up and read
+    // again. Main thread only.
+    static std::optional<std::string> keptFileText(const std::string& place, const std::function<std::string()>& find);
 };

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -409,6 +410,42 @@ TEST_F(WindowTest, PreferredKeyViewsLeadTabThroughAGroupsChosenMember)
     EXPECT_EQ(w->firstResponder(), choices[0].get());
     w->selectNextKeyView();
     EXPECT_EQ(w->firstResponder(), choices[1].get());
+}
+
+TEST_F(WindowTest, RecalculatingTheKeyViewLoopMendsLinksChangedByHandInEitherDirection)
+{
+    // Each case changes the loop a b c by hand; recalculating must give the
+    // loop back whole, both directions, as a fresh window's loop is.
+    struct Case {
+        const char* what;
+        std::function<void(Field& a, Field& b, Field& c)> change;
+    };
+    const Case cases[] = {
+        {"nothing changed", [](Field&, Field&, Field&) {}},
+        {"a next pointed elsewhere", [](Field& a, Field&, Field& c) { a.setNextKeyView(&c); }},
+        {"b's previous taken by c", [](Field&, Field& b, Field& c) { c.setNextKeyView(&b); }},
+        {"a's next cleared", [](Field& a, Field&, Field&) { a.setNextKeyView(nullptr); }},
+        {"reversed", [](Field& a, Field& b, Field& c) {
+             c.setNextKeyView(&b);
+             b.setNextKeyView(&a);
+             a.setNextKeyView(&c);
+         }},
+    };
+    for (const Case& test : cases) {
+        auto w = makeWindow(ns::Rect(0, 0, 300, 200));
+        std::vector<ns::Ref<Field>> fields;
+        for (double y : {150.0, 100.0, 50.0}) {
+            fields.push_back(ns::make<Field>(ns::Rect(10, y, 100, 20)));
+            w->contentView()->addSubview(fields.back());
+        }
+        w->recalculateKeyViewLoop();
+        test.change(*fields[0], *fields[1], *fields[2]);
+        w->recalculateKeyViewLoop();
+        for (size_t i = 0; i < fields.size(); ++i) {
+            EXPECT_EQ(fields[i]->nextKeyView(), fields[(i + 1) % 3].get()) << test.what << " " << i;
+            EXPECT_EQ(fields[(i + 1) % 3]->previousKeyView(), fields[i].get()) << test.what << " " << i;
+        }
+    }
 }
 
 TEST_F(WindowTest, TheKeyViewLoopFollowsEachViewsPlaceInTheWindowExactly)

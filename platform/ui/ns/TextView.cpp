@@ -172,6 +172,9 @@ std::vector<Range> TextView::normalizedRanges(std::vector<Range> ranges) const
         range.location = std::min(range.location, n);
         range.length = std::min(range.length, n - range.location);
     }
+    // One range (nearly every call) is already sorted and merged.
+    if (ranges.size() <= 1)
+        return ranges;
     std::stable_sort(ranges.begin(), ranges.end(),
                      [](Range a, Range b) { return a.location < b.location; });
     std::vector<Range> merged;

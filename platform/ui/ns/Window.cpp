@@ -1036,8 +1036,13 @@ void Window::recalculateKeyViewLoop()
 {
     keyViewLoopDirty_ = false;
     auto views = keyViewsInLoopOrder(keyViewLoopRoot());
-    for (size_t i = 0; i < views.size(); ++i)
-        views[i]->setNextKeyView(views[(i + 1) % views.size()]);
+    for (size_t i = 0; i < views.size(); ++i) {
+        View* next = views[(i + 1) % views.size()];
+        // Mostly the loop as it was: a link already in place both ways is
+        // what setting it again would leave.
+        if (views[i]->nextKeyView() != next || next->previousKeyView() != views[i])
+            views[i]->setNextKeyView(next);
+    }
 }
 
 void Window::selectNextKeyView()

@@ -46,10 +46,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -723,6 +725,62 @@ TEST(TimeZoneListTest, TheFileReadsWholeUpToItsLimit)
     const std::string pipe = folder.path() + "/pipe.txt";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     EXPECT_FALSE(KLTimeZoneList::readFile(pipe));
+}
+
+TEST(TimeZoneListTest, TheKeptFileIsLookedUpAndReadAgainOnlyWhenItOrItsPlaceChanged)
+{
+    KLTimeZoneList::forgetKept();
+    const testsupport::TempFolder folder;
+    const std::string path = folder.write("zones.txt", "a;b\n");
+    std::string found = path;
+    int lookups = 0;
+    const auto find = [&] {
+        ++lookups;
+        return found;
+    };
+    // Sets the file's modification time to t seconds: a rewrite within the
+    // clock's resolution would otherwise look the same.
+    const auto touch = [&](const std::string& at, time_t t) {
+        const struct timespec times[2] = {{t, 0}, {t, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, at.c_str(), times, 0), 0);
+    };
+    touch(path, 1000);
+    EXPECT_EQ(KLTimeZoneList::keptFileText("en\n/r", find), "a;b\n");
+    EXPECT_EQ(KLTimeZoneList::keptFileText("en\n/r", find), "a;b\n");
+    EXPECT_EQ(lookups, 1);
+    // Each change below must be seen; the kept answer is checked against a
+    // fresh read after each.
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+        std::string place;
+        std::optional<std::string> text;
+    };
+    const std::string other = folder.write("other.txt", "c;d\n");
+    const Change changes[] = {
+        {"another place", [] {}, "fr\n/r", "a;b\n"},
+        {"rewritten, same size, new time", [&] { folder.write("zones.txt", "x;y\n"); touch(path, 2000); }, "fr\n/r",
+         "x;y\n"},
+        {"rewritten, another size", [&] { folder.write("zones.txt", "x;yz\n"); touch(path, 2000); }, "fr\n/r",
+         "x;yz\n"},
+        {"replaced by another file", [&] { ASSERT_EQ(::rename(other.c_str(), path.c_str()), 0); touch(path, 2000); },
+         "fr\n/r", "c;d\n"},
+        {"removed", [&] { ASSERT_EQ(::unlink(path.c_str()), 0); }, "fr\n/r", std::nullopt},
+        // Missing, it is looked up again at every call: it may appear.
+        {"still missing", [] {}, "fr\n/r", std::nullopt},
+        {"found elsewhere", [&] { found = folder.write("elsewhere.txt", "e;f\n"); }, "fr\n/r", "e;f\n"},
+    };
+    for (const Change& change : changes) {
+        const int before = lookups;
+        change.make();
+        EXPECT_EQ(KLTimeZoneList::keptFileText(change.place, find), change.text) << change.what;
+        EXPECT_EQ(change.text, KLTimeZoneList::readFile(found)) << change.what;
+        EXPECT_EQ(lookups, before + 1) << change.what;
+    }
+    // Unchanged since, it answers without a look-up.
+    EXPECT_EQ(KLTimeZoneList::keptFileText("fr\n/r", find), "e;f\n");
+    EXPECT_EQ(lookups, 8);
+    KLTimeZoneList::forgetKept();
 }
 
 TEST(TimeZoneListTest, TheKeptListIsBuiltAgainForAnotherTextZoneOrOffset)
