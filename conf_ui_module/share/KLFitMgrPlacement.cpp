@@ -5,6 +5,7 @@
 #include "share/KLFitMgr.h"
 
 #include "frame/helpers/KXConfHelper.h"
+#include "frame/layout/KXRelayoutBatch.h"
 #include "frame/loader/KXConfUIMgr.h"
 #include "share/KLFitStatusWindow.h"
 #include "share/KLFitToolbarWindow.h"
@@ -229,8 +230,7 @@ void KLFitMgr::updateWindowFrame()
     const double width = status->getWindowWidth();
     const double x = float(s.origin.x - (width - s.size.width) / 2);
     status->setFrame(ns::Rect(x, s.origin.y, width, s.size.height), true);
-    status->displayIfNeeded();
-    status->invalidateShadow();
+    KXRelayoutBatch::displayWindow(*status);
     auto toolbar = toolbarWindow_;
     if (!toolbar || !toolbar->isVisible())
         return;

@@ -179,5 +179,34 @@ TEST_F(ShareRelayoutTest, TheTopBarsWaitingUpdateRunsForAReaderOfItsSizeAndNotAg
     EXPECT_EQ(bar->updateCount(), before + 2) << "outside a batch it updates at once";
 }
 
+TEST_F(ShareRelayoutTest, AWindowAskedToDrawInABatchDrawsOnceWhenItClosesAndAtOnceOutside)
+{
+    startReadyMeeting();
+    auto window = ns::make<ns::Window>(ns::Rect(0, 0, 200, 100), ns::WindowStyleMask::Titled);
+    auto view = ns::make<ns::View>(ns::Rect(0, 0, 50, 50));
+    window->contentView()->addSubview(view);
+    window->makeKeyAndOrderFront();
+    ns::Application::shared().flushDisplayCycle();
+    auto gone = ns::make<ns::Window>(ns::Rect(0, 0, 100, 100), ns::WindowStyleMask::Titled);
+    const uint64_t before = window->displayCount();
+    {
+        KXRelayoutBatch batch;
+        view->setNeedsDisplay(true);
+        KXRelayoutBatch::displayWindow(*window);
+        KXRelayoutBatch::displayWindow(*gone);
+        gone.reset();
+        KXRelayoutBatch::displayWindow(*window);
+        EXPECT_EQ(window->displayCount(), before) << "nothing drawn while the batch is open";
+        EXPECT_TRUE(view->needsDisplay());
+    }
+    EXPECT_EQ(window->displayCount(), before + 1) << "drawn once, and a window gone is skipped";
+    EXPECT_FALSE(view->needsDisplay());
+    view->setNeedsDisplay(true);
+    KXRelayoutBatch::displayWindow(*window);
+    EXPECT_EQ(window->displayCount(), before + 2) << "outside a batch it draws at once";
+    EXPECT_FALSE(view->needsDisplay());
+    window->close();
+}
+
 } // namespace
 } // namespace confuitest
