@@ -5,6 +5,7 @@
 #include "share/KLFitMgr.h"
 
 #include "frame/helpers/KXConfHelper.h"
+#include "frame/layout/KXRelayoutBatch.h"
 #include "frame/loader/KXConfUIMgr.h"
 #include "share/KLFitStatusWindow.h"
 #include "share/KLFitToolbarWindow.h"
@@ -229,8 +230,7 @@ void KLFitMgr::updateWindowFrame()
     const double width = status->getWindowWidth();
     const double x = float(s.origin.x - (width - s.size.width) / 2);
     status->setFrame(ns::Rect(x, s.origin.y, width, s.size.height), true);
-    status->displayIfNeeded();
-    status->invalidateShadow();
+    KXRelayoutBatch::displayWindow(*status);
     auto toolbar = toolbarWindow_;
     if (!toolbar || !toolbar->isVisible())
         return;
@@ -365,15 +365,32 @@ void KLFitMgr::windowDidEndDagged()
 
 // --- Remembering the place -------------------------------------------------------------------------
 
+namespace {
+
+// Each write saves the whole settings file again: a value the settings hold
+// already is not written.
+void saveFitSetting(KXConfHelper& helper, const char* key, int value, bool asBool)
+{
+    int stored = 0;
+    if (helper.getIntSettingValueForKey(key, &stored) && stored == value)
+        return;
+    if (asBool)
+        helper.setSettingBoolValueForKey(key, value != 0);
+    else
+        helper.setSettingIntValueForKey(key, value);
+}
+
+} // namespace
+
 void KLFitMgr::saveWindowPosition()
 {
     if (!statusWindow_)
         return;
     const ns::Rect s = statusWindow_->frame();
-    KXConfHelper* helper = KXConfHelper::sharedConfHelper();
-    helper->setSettingIntValueForKey(kKLFitXPosKey, int(std::trunc(s.origin.x)));
-    helper->setSettingIntValueForKey(kKLFitYPosKey, int(std::trunc(s.origin.y)));
-    helper->setSettingBoolValueForKey(kKLFitDockKey, isDocked_);
+    KXConfHelper& helper = *KXConfHelper::sharedConfHelper();
+    saveFitSetting(helper, kKLFitXPosKey, int(std::trunc(s.origin.x)), false);
+    saveFitSetting(helper, kKLFitYPosKey, int(std::trunc(s.origin.y)), false);
+    saveFitSetting(helper, kKLFitDockKey, isDocked_ ? 1 : 0, true);
 }
 
 void KLFitMgr::resetWindowFrameWhenStartShare()

@@ -536,8 +536,14 @@ void KLFitStatusView::updateStopShareButton()
     if (!share)
         return;
     const auto weak = ns::weakRef(this);
-    if (isSendingShare() && isAttach2SendFitBar()) {
-        share->setTitle(fsv::localized(fsv::kStopShareTitle));
+    const bool stopShare = isSendingShare() && isAttach2SendFitBar();
+    std::string title = fsv::localized(stopShare ? fsv::kStopShareTitle : fsv::kViewOptionsTitle);
+    const bool sameLook = buttonLook_.button.lock().get() == share && buttonLook_.stopShare == stopShare &&
+                          buttonLook_.title == title;
+    if (sameLook) {
+        // Given this look already: only the tip and the size below.
+    } else if (stopShare) {
+        share->setTitle(title);
         share->setTitleColor(ns::Color::white());
         share->setPressTitleColor(ns::Color::calibratedRGB(230 / 255.0, 180 / 255.0, 180 / 255.0));
         share->setImage(fsv::image("fit_status_stopshare_normal"));
@@ -552,7 +558,7 @@ void KLFitStatusView::updateStopShareButton()
                 self->onStopShareButtonClicked(sender);
         });
     } else {
-        share->setTitle(fsv::localized(fsv::kViewOptionsTitle));
+        share->setTitle(title);
         share->setTitleColor(ns::Color::calibratedWhite(234 / 255.0));
         share->setPressTitleColor(ns::Color::calibratedWhite(170 / 255.0));
         share->setImage(fsv::image("fit_status_menu_normal"));
@@ -565,6 +571,10 @@ void KLFitStatusView::updateStopShareButton()
             if (auto self = weak.lock())
                 self->onMoreButtonClicked(sender);
         });
+    }
+    if (!sameLook)
+        buttonLook_ = ButtonLook{ns::weakRef<ns::Object>(share), stopShare, std::move(title)};
+    if (!stopShare) {
         ns::Window* parent = window() ? window()->parentWindow() : nullptr;
         if (parent && !parent->isFullScreen())
             closeCommonTipWindow();

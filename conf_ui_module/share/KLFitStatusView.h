@@ -195,6 +195,15 @@ private:
     void addSharedScreenItems(KLMenu* menu, bool& pending, bool& blank);
 
     int64_t fitbarType_ = 2;
+    // The look the right-hand button was last given (Stop Share or View
+    // Options, and its title): the bar updates many times a share with the
+    // same look, and each look is six images and two colours.
+    struct ButtonLook {
+        ns::Weak<ns::Object> button;
+        bool stopShare = false;
+        std::string title;
+    };
+    ButtonLook buttonLook_;
     std::optional<std::string> shortNameOf_;
     std::string shortName_;
     ns::Ref<KLMenu> moreMenu_;

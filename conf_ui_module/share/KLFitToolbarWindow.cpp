@@ -1,6 +1,7 @@
 #include "share/KLFitToolbarWindow.h"
 
 #include "frame/helpers/KXConfHelper.h"
+#include "frame/layout/KXRelayoutBatch.h"
 #include "frame/loader/KXConfUIMgr.h"
 #include "frame/main_window/KLMainUIMgr.h"
 #include "interpretation/KLClosedCaptionMgr.h"
@@ -122,8 +123,7 @@ void KLFitToolbarWindow::reDisplayUI()
 {
     updateWindowFrame();
     relayout();
-    displayIfNeeded();
-    invalidateShadow();
+    KXRelayoutBatch::displayWindow(*this);
 }
 
 void KLFitToolbarWindow::refreshUIAfterDock()

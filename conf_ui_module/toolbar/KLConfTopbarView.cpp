@@ -4,6 +4,7 @@
 #include "frame/entry/KXConfImageHelper.h"
 #include "frame/helpers/KXConfHelper.h"
 #include "frame/layout/KXConfLayoutMgr.h"
+#include "frame/layout/KXRelayoutBatch.h"
 #include "frame/loader/KLUserMeetingPreferences.h"
 #include "frame/loader/KXConfUIMgr.h"
 #include "frame/main_window/KLMainUIMgr.h"
@@ -182,7 +183,22 @@ void KLConfTopbarView::hideTopbar()
 
 void KLConfTopbarView::updateUI()
 {
+    updateKept_ = !KXRelayoutBatch::runOrKeep(ns::protect(this), [this] {
+        updateKept_ = false;
+        updateUINow();
+    });
+}
+
+void KLConfTopbarView::updateIfKept()
+{
+    if (updateKept_)
+        KXRelayoutBatch::runNowIfKept(this);
+}
+
+void KLConfTopbarView::updateUINow()
+{
     auto protect = ns::protect(this);
+    ++updateCount_;
     resetViewSize();
     updateButtonShowSelfView();
     updateButtonWallView();

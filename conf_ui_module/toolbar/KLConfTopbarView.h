@@ -7,6 +7,8 @@
 
 #include "ns/View.h"
 
+#include <cstdint>
+
 class KLComImageButton;
 class KLButton;
 
@@ -27,7 +29,13 @@ public:
     void showTopbar();
     void hideTopbar();
     // Frame, every button's look and visibility, widths, then placement.
+    // In a meeting event's relayout batch the update waits for the batch's
+    // close and runs once, however many of the event's paths asked for it.
     virtual void updateUI();
+    // Runs a waiting update now, for a reader of the bar's frame.
+    void updateIfKept();
+    // How many updates ran, for the tests.
+    uint64_t updateCount() const { return updateCount_; }
     void onConfReady() { updateUI(); }
     void onUserUpdated() { updateUI(); }
     void onSwitchWallViewMode() { updateUI(); }
@@ -53,4 +61,8 @@ public:
 
 private:
     void addTopbarButtons();
+    void updateUINow();
+
+    uint64_t updateCount_ = 0;
+    bool updateKept_ = false;
 };

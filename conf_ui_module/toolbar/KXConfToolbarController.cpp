@@ -552,6 +552,9 @@ ns::Rect KXConfToolbarController::getNoVideUserButtonFrame() const
 
 ns::Rect KXConfToolbarController::getTopViewRect() const
 {
+    // The bar's size as its waiting update leaves it.
+    if (KLConfTopbarView* bar = topbar())
+        bar->updateIfKept();
     if (!topbarView_ || topbarView_->isHidden())
         return {};
     ns::View* mainView = meetingMainView();

@@ -1,5 +1,7 @@
 #include "frame/layout/KXRelayoutBatch.h"
 
+#include "ns/Window.h"
+
 #include <utility>
 
 namespace {
@@ -60,4 +62,13 @@ void KXRelayoutBatch::runNowIfKept(const ns::Object* owner)
             entry.layout();
         return;
     }
+}
+
+void KXRelayoutBatch::displayWindow(ns::Window& window)
+{
+    ns::Window* target = &window;
+    runOrKeep(ns::protect(target), [target] {
+        target->displayIfNeeded();
+        target->invalidateShadow();
+    });
 }

@@ -11,6 +11,10 @@
 
 #include "ns/Object.h"
 
+namespace ns {
+class Window;
+}
+
 #include <functional>
 #include <vector>
 
@@ -30,6 +34,9 @@ public:
     // Runs now what the owner keeps waiting, if anything, for a reader that
     // needs it laid out before the batch closes.
     static void runNowIfKept(const ns::Object* owner);
+    // A window drawn now and its shadow refreshed: outside a batch at once,
+    // inside once when it closes, however many of the event's steps asked.
+    static void displayWindow(ns::Window& window);
 
 private:
     struct Waiting {

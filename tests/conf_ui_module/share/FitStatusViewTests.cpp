@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -265,6 +266,58 @@ TEST_F(FitStatusViewTest, TheButtonsStopMyShareAndToggleTheDock)
     pill()->stopShareButton()->performClick();
     runFor(0.3);
     EXPECT_EQ(shareCalls(24).size(), 1u);
+}
+
+// The bar keeps the look it gave its right-hand button through the many
+// updates that would give it again; each change of state gives the look that
+// state gives a fresh button.
+TEST_F(FitStatusViewTest, TheRightButtonTakesEachStatesLookAgainWhenTheStateChanges)
+{
+    const auto look = [](KLFitStatusWindow* window) -> std::string {
+        auto* button = dynamic_cast<KLFitStatusShareButton*>(part(window, View::kRightButtonTag));
+        if (!button || !button->image() || !button->pressImage() || !button->normalBackgroundImage())
+            return "(none)";
+        return button->title() + " " + button->titleColor()->hexString() + " " + button->pressTitleColor()->hexString() +
+               " " + button->image()->name() + " " + button->pressImage()->name() + " " +
+               button->normalBackgroundImage()->name() + (button->isEnabled() ? "" : " disabled");
+    };
+    const std::string stopShare =
+        "Stop Share #FFFFFF #E6B4B4 fit_status_stopshare_normal fit_status_stopshare_press fit_status_stopshare_bg_normal";
+    const std::string viewOptions =
+        "View Options #EAEAEA #AAAAAA fit_status_menu_normal fit_status_menu_press fit_status_menu_bg_normal";
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        std::function<KLFitStatusWindow*()> window;
+        std::string expected;
+    };
+    const std::vector<Step> steps = {
+        {"a received share's bar", [&] { viewAnn(); }, [&] { return bar(); }, viewOptions},
+        {"its bar updates again", [&] { bar()->updateUI(); }, [&] { return bar(); }, viewOptions},
+        {"my share starts after it stops", [&] {
+             line("share 7 off");
+             runFor(0.1);
+             startDesktop();
+         }, [&] { return pill(); }, stopShare},
+        {"its pill updates again", [&] { pill()->updateUI(); }, [&] { return pill(); }, stopShare},
+        {"the button is disabled meanwhile", [&] {
+             dynamic_cast<ns::Control*>(part(pill(), View::kRightButtonTag))->setEnabled(false);
+             pill()->updateUI();
+         }, [&] { return pill(); }, stopShare},
+        {"my share stops: the same pill", [&] {
+             registry()->sharingSendingController()->stopSharing();
+             runFor(0.1);
+             pill()->updateUI();
+         }, [&] { return pill(); }, viewOptions},
+        {"and starts again", [&] { startDesktop(); }, [&] { return pill(); }, stopShare},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        KLFitStatusWindow* window = step.window();
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(look(window), step.expected);
+    }
 }
 
 TEST_F(FitStatusViewTest, TheClockShowsTheMeetingTimeAndKeepsItsWidthAgainstSmallChanges)

@@ -373,6 +373,14 @@ TEST_F(FloatingControlsTest, TheNextShareRestoresTheSavedPlaceWhereAScreenStillH
             expected = ns::Point(std::trunc(1440 - (t.width + kFloatingPillWidth) / 2), 900 - 28 - t.height);
         EXPECT_EQ(pill()->frame().origin, expected);
         EXPECT_EQ(fit()->isDocked(), c.docked);
+        // The settings hold the place the pill took, whether nothing, the
+        // same place or another one was saved before.
+        int x = 0;
+        int y = 0;
+        ASSERT_TRUE(helper()->getIntSettingValueForKey(kKLFitXPosKey, &x));
+        ASSERT_TRUE(helper()->getIntSettingValueForKey(kKLFitYPosKey, &y));
+        EXPECT_EQ(ns::Point(x, y), expected);
+        EXPECT_EQ(helper()->getBoolSettingValueForKey(kKLFitDockKey), c.docked);
         stopMyShare();
         terminate();
         ResetConfUIModuleForTesting();

@@ -8,6 +8,7 @@
 #include "frame/main_window/KLMainUIMgr.h"
 #include "share/KXConfSendingSharingController.h"
 #include "share/KXConfSharingMainViewController.h"
+#include "toolbar/KLConfTopbarView.h"
 #include "toolbar/KXConfButtonContainer.h"
 #include "toolbar/KXConfToolbarController.h"
 #include "video/KXConfVideoThumbnailViewBarController.h"
@@ -38,6 +39,7 @@ protected:
         return bar && bar->videosMgr() ? bar->videosMgr()->userList() : nullptr;
     }
     KXConfSendingSharingController* sending() const { return registry()->sharingSendingController(); }
+    KLConfTopbarView* topbar() const { return toolbar() ? toolbar()->topbar() : nullptr; }
 
     // Every visible window's views: class, frame and whether hidden, in
     // tree order.
@@ -80,10 +82,13 @@ protected:
     {
         SCOPED_TRACE(what);
         const uint64_t before = box()->relayoutCount();
+        const uint64_t topbarBefore = topbar()->updateCount();
         event();
         EXPECT_FALSE(KXRelayoutBatch::isOpen());
         EXPECT_GE(box()->relayoutCount(), before + least) << "the controls follow the share";
         EXPECT_LE(box()->relayoutCount(), before + most);
+        // The toolbar's layout and the sharing view's both ask the top bar.
+        EXPECT_LE(topbar()->updateCount(), topbarBefore + 1) << "the top bar updates once per event";
         const std::string shown = screenText();
         layOutAgain();
         EXPECT_EQ(screenText(), shown);
@@ -95,6 +100,7 @@ TEST_F(ShareRelayoutTest, EachShareEventLeavesTheLayoutAFreshLayoutWouldGive)
     startReadyMeeting();
     ASSERT_NE(box(), nullptr);
     ASSERT_NE(strip(), nullptr);
+    ASSERT_NE(topbar(), nullptr);
 
     expectLaidOutOnce("a received share starts", [&] { line("share 7 on 2"); }, 1, 2);
     ASSERT_NE(main()->sharingViewController(), nullptr);
@@ -145,6 +151,61 @@ TEST_F(ShareRelayoutTest, ABatchRunsEachOwnersLastAskOnceWhenTheOutermostCloses)
     EXPECT_EQ(ran, (std::vector<std::string>{"last", "asked again"})) << "an owner gone is skipped";
     container->relayoutUI();
     EXPECT_EQ(container->relayoutCount(), before + 2) << "outside a batch it lays out at once";
+}
+
+TEST_F(ShareRelayoutTest, TheTopBarsWaitingUpdateRunsForAReaderOfItsSizeAndNotAgain)
+{
+    startReadyMeeting();
+    line("share 7 on 2");
+    KLConfTopbarView* bar = topbar();
+    ASSERT_NE(bar, nullptr);
+    const ns::Rect fresh = toolbar()->getTopViewRect();
+    const ns::Rect laidOut = bar->frame();
+    const uint64_t before = bar->updateCount();
+    {
+        KXRelayoutBatch batch;
+        // Moved away, then asked to update: the update waits.
+        bar->setFrame(ns::Rect(1, 2, 3, 4));
+        bar->updateUI();
+        bar->updateUI();
+        EXPECT_EQ(bar->updateCount(), before);
+        // The layout manager reads the bar's width inside the batch.
+        EXPECT_EQ(toolbar()->getTopViewRect(), fresh);
+        EXPECT_EQ(bar->updateCount(), before + 1);
+    }
+    EXPECT_EQ(bar->updateCount(), before + 1) << "the reader ran the waiting update";
+    EXPECT_EQ(bar->frame(), laidOut);
+    bar->updateUI();
+    EXPECT_EQ(bar->updateCount(), before + 2) << "outside a batch it updates at once";
+}
+
+TEST_F(ShareRelayoutTest, AWindowAskedToDrawInABatchDrawsOnceWhenItClosesAndAtOnceOutside)
+{
+    startReadyMeeting();
+    auto window = ns::make<ns::Window>(ns::Rect(0, 0, 200, 100), ns::WindowStyleMask::Titled);
+    auto view = ns::make<ns::View>(ns::Rect(0, 0, 50, 50));
+    window->contentView()->addSubview(view);
+    window->makeKeyAndOrderFront();
+    ns::Application::shared().flushDisplayCycle();
+    auto gone = ns::make<ns::Window>(ns::Rect(0, 0, 100, 100), ns::WindowStyleMask::Titled);
+    const uint64_t before = window->displayCount();
+    {
+        KXRelayoutBatch batch;
+        view->setNeedsDisplay(true);
+        KXRelayoutBatch::displayWindow(*window);
+        KXRelayoutBatch::displayWindow(*gone);
+        gone.reset();
+        KXRelayoutBatch::displayWindow(*window);
+        EXPECT_EQ(window->displayCount(), before) << "nothing drawn while the batch is open";
+        EXPECT_TRUE(view->needsDisplay());
+    }
+    EXPECT_EQ(window->displayCount(), before + 1) << "drawn once, and a window gone is skipped";
+    EXPECT_FALSE(view->needsDisplay());
+    view->setNeedsDisplay(true);
+    KXRelayoutBatch::displayWindow(*window);
+    EXPECT_EQ(window->displayCount(), before + 2) << "outside a batch it draws at once";
+    EXPECT_FALSE(view->needsDisplay());
+    window->close();
 }
 
 } // namespace
