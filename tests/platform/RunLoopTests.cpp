@@ -132,6 +132,36 @@ TEST_F(RunLoopTest, ActivityObserversRunByOrderWhileTheirTokenLives)
     EXPECT_EQ(calls, (std::vector<std::string>{"late"}));
 }
 
+TEST_F(RunLoopTest, AnObserverThatRunsTheLoopAgainLeavesItsCallersListWhole)
+{
+    // The first observer runs a nested pass, which calls every observer of
+    // the nested run (and removes one); the outer pass then still calls the
+    // ones after it that remain registered, once each.
+    std::vector<std::string> calls;
+    ns::Ref<ns::Object> removed;
+    int depth = 0;
+    auto first = loop().addObserver(ns::RunLoopActivity::EndOfPass,
+                                    [&](ns::RunLoopActivity) {
+                                        calls.push_back("first" + std::to_string(depth));
+                                        if (depth++ == 0) {
+                                            runFor(0);
+                                            removed.reset();
+                                        }
+                                        --depth;
+                                    },
+                                    -10);
+    auto second = loop().addObserver(ns::RunLoopActivity::EndOfPass,
+                                     [&](ns::RunLoopActivity) { calls.push_back("second" + std::to_string(depth)); });
+    removed = loop().addObserver(ns::RunLoopActivity::EndOfPass,
+                                 [&](ns::RunLoopActivity) { calls.push_back("third" + std::to_string(depth)); }, 10);
+    runFor(0);
+    EXPECT_EQ(calls, (std::vector<std::string>{"first0", "first1", "second1", "third1", "second0"}));
+
+    calls.clear();
+    runFor(0);
+    EXPECT_EQ(calls, (std::vector<std::string>{"first0", "first1", "second1", "second0"}));
+}
+
 TEST_F(RunLoopTest, RunUntilIdleStopsWhenOnlyRepeatingWorkRemains)
 {
     int ticks = 0;

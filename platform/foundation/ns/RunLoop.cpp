@@ -15,6 +15,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -65,6 +66,42 @@ public:
 constexpr size_t kRunLoopModeMasks = 8;  // every subset of the three modes
 
 } // namespace
+
+// Copies taken before calling out, one buffer per nesting level: what is
+// called may run the loop again, and must not write into the copy its caller
+// walks. The buffers keep their room, so a pass allocates none.
+template <class T>
+class SnapshotBuffers {
+public:
+    class Lease {
+    public:
+        Lease(SnapshotBuffers& owner, std::vector<T>& items) : owner_(owner), items_(items) {}
+        Lease(const Lease&) = delete;
+        Lease& operator=(const Lease&) = delete;
+        ~Lease()
+        {
+            items_.clear();
+            --owner_.depth_;
+        }
+        std::vector<T>& operator*() const { return items_; }
+        std::vector<T>* operator->() const { return &items_; }
+
+    private:
+        SnapshotBuffers& owner_;
+        std::vector<T>& items_;
+    };
+
+    Lease take()
+    {
+        if (depth_ == levels_.size())
+            levels_.emplace_back();
+        return Lease(*this, levels_[depth_++]);
+    }
+
+private:
+    std::deque<std::vector<T>> levels_;  // a deque: a new level moves no other
+    size_t depth_ = 0;
+};
 
 } // namespace runloop_detail
 
@@ -131,6 +168,9 @@ struct RunLoop::Impl {
     std::vector<ObserverEntry> observers;
     uint64_t nextObserverSequence = 0;
     std::vector<NotificationQueue*> queues;
+    using ObserverCall = std::pair<Weak<Object>, std::shared_ptr<std::function<void(RunLoopActivity)>>>;
+    runloop_detail::SnapshotBuffers<ObserverCall> observerCalls;
+    runloop_detail::SnapshotBuffers<NotificationQueue*> queueCopies;
     size_t idlePassLimit = 100000;
 
     struct FileSource {
@@ -456,12 +496,12 @@ void RunLoop::notifyObservers(RunLoopActivity activity, RunLoopMode mode)
                                    [](const Impl::ObserverEntry& e) { return e.tokenRef.expired(); }),
                     observers.end());
     // Snapshot: observers may add or remove observers.
-    std::vector<std::pair<Weak<Object>, std::shared_ptr<std::function<void(RunLoopActivity)>>>> calls;
+    auto calls = impl_->observerCalls.take();
     for (const auto& e : observers) {
         if ((uint8_t(e.activities) & uint8_t(activity)) && modesIntersect(e.modes, mode))
-            calls.emplace_back(e.tokenRef, e.callback);
+            calls->emplace_back(e.tokenRef, e.callback);
     }
-    for (auto& [tokenRef, callback] : calls) {
+    for (auto& [tokenRef, callback] : *calls) {
         auto token = tokenRef.lock();
         if (!token)
             continue;
@@ -751,17 +791,18 @@ void RunLoop::runPass(RunLoopMode mode, bool virtualTime)
     }
 
     // Queues may be destroyed by the observers they call: re-check each.
-    auto queues = impl.queues;
+    auto queues = impl.queueCopies.take();
+    *queues = impl.queues;
     auto stillQueued = [&](NotificationQueue* q) {
         return std::find(impl.queues.begin(), impl.queues.end(), q) != impl.queues.end();
     };
-    for (auto* q : queues) {
+    for (auto* q : *queues) {
         if (stillQueued(q))
             q->postQueued(PostingStyle::ASAP, mode);
     }
     if (!hasDueItems(mode)) {
-        queues = impl.queues;
-        for (auto* q : queues) {
+        *queues = impl.queues;
+        for (auto* q : *queues) {
             if (stillQueued(q))
                 q->postQueued(PostingStyle::WhenIdle, mode);
         }
