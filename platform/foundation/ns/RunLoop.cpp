@@ -153,6 +153,7 @@ struct RunLoop::Impl {
     // Scheduled since the current pass began; moved into the heaps when the
     // next pass begins, so a pass always ends.
     std::vector<Node> pending;
+    std::vector<Node> flushing;  // pending's items while they move
     size_t staleNodes = 0;
     std::atomic<uint64_t> nextSequence{1};
 
@@ -171,6 +172,7 @@ struct RunLoop::Impl {
     using ObserverCall = std::pair<Weak<Object>, std::shared_ptr<std::function<void(RunLoopActivity)>>>;
     runloop_detail::SnapshotBuffers<ObserverCall> observerCalls;
     runloop_detail::SnapshotBuffers<NotificationQueue*> queueCopies;
+    runloop_detail::SnapshotBuffers<Node> graveyards;
     size_t idlePassLimit = 100000;
 
     struct FileSource {
@@ -205,8 +207,10 @@ void RunLoop::Impl::flushPending(std::vector<Node>& graveyard)
 {
     if (pending.empty())
         return;
-    auto moving = std::move(pending);
-    pending.clear();
+    // Swapped with a buffer kept for it, so neither loses its room; nothing
+    // in the loop calls out.
+    auto& moving = flushing;
+    moving.swap(pending);
     for (auto& node : moving) {
         if (isStale(node)) {
             --staleNodes;
@@ -217,6 +221,7 @@ void RunLoop::Impl::flushPending(std::vector<Node>& graveyard)
         heap.push_back(std::move(node));
         std::push_heap(heap.begin(), heap.end(), NodeLater());
     }
+    moving.clear();
 }
 
 size_t RunLoop::Impl::earliestHeap(RunLoopMode mode, std::vector<Node>& graveyard)
@@ -768,13 +773,13 @@ void RunLoop::runPass(RunLoopMode mode, bool virtualTime)
     drainInbox();
     fireReadyFileSources(mode);
     {
-        std::vector<Impl::Node> graveyard;
-        impl.flushPending(graveyard);
+        auto graveyard = impl.graveyards.take();
+        impl.flushPending(*graveyard);
     }
 
     while (!impl.stopRequested) {
-        std::vector<Impl::Node> graveyard;
-        size_t best = impl.earliestHeap(mode, graveyard);
+        auto graveyard = impl.graveyards.take();
+        size_t best = impl.earliestHeap(mode, *graveyard);
         if (best == 0 || impl.heaps[best].front().time > now())
             break;
         auto& heap = impl.heaps[best];
@@ -814,9 +819,9 @@ void RunLoop::runPass(RunLoopMode mode, bool virtualTime)
 double RunLoop::nextFireTime(RunLoopMode mode)
 {
     auto& impl = *impl_;
-    std::vector<Impl::Node> graveyard;
-    impl.flushPending(graveyard);
-    size_t best = impl.earliestHeap(mode, graveyard);
+    auto graveyard = impl.graveyards.take();
+    impl.flushPending(*graveyard);
+    size_t best = impl.earliestHeap(mode, *graveyard);
     return best == 0 ? kForever : impl.heaps[best].front().time;
 }
 
