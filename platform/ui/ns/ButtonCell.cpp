@@ -690,16 +690,20 @@ Rect ButtonCell::drawTitle(Ref<AttributedString> title, Rect frame, View*)
         return Rect(frame.origin, Size{});
     // Runs without a paragraph style of their own follow the cell: a push
     // button's attributed title (given for its colour or font) stays centred.
-    auto styled = title->copy();
-    const Value cellStyle = textAttributes()[ParagraphStyleAttributeName];
     std::vector<Range> unstyled;
     title->enumerateAttribute(ParagraphStyleAttributeName, Range{0, title->length()},
                               [&](const Value& style, Range range, bool&) {
                                   if (style.isNil())
                                       unstyled.push_back(range);
                               });
-    for (const Range& range : unstyled)
-        styled->addAttribute(ParagraphStyleAttributeName, cellStyle, range);
+    // A title styled throughout draws as it is (the drawing keeps a copy).
+    Ref<AttributedString> styled = title;
+    if (!unstyled.empty()) {
+        styled = title->copy();
+        const Value cellStyle = textAttributes()[ParagraphStyleAttributeName];
+        for (const Range& range : unstyled)
+            styled->addAttribute(ParagraphStyleAttributeName, cellStyle, range);
+    }
     const double height = std::min(std::ceil(styled->size().height), frame.size.height);
     const Rect rect(frame.origin.x, std::floor(midY(frame) - height / 2), frame.size.width, height);
     styled->drawWithRect(rect, StringDrawingUsesLineFragmentOrigin);
