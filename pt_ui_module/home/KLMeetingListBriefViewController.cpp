@@ -1278,7 +1278,8 @@ ns::Ref<ns::View> KLMeetingListBriefViewController::viewForTableColumn(ns::Outli
             header->setIdentifier(kHeaderCellIdentifier);
         }
         header->setOutlineView(outline);
-        header->setObjectValue(ns::Value(item->shared_from_this()));
+        // The table gives the cell its value (objectValueForTableColumn) as
+        // soon as this returns: filling it here too read everything twice.
         return header;
     }
     auto* entry = dynamic_cast<KLMeetingListItem*>(item);
@@ -1304,7 +1305,7 @@ ns::Ref<ns::View> KLMeetingListBriefViewController::viewForTableColumn(ns::Outli
     cell->btnJoin()->setAction("onJoinMeeting:");
     cell->btnMore()->setTarget(this);
     cell->btnMore()->setAction("onMore:");
-    cell->setObjectValue(ns::Value(item->shared_from_this()));
+    // The table fills it with its item (objectValueForTableColumn) next.
     return cell;
 }
 

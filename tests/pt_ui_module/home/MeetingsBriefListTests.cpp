@@ -33,6 +33,7 @@
 #include "ns/Pasteboard.h"
 #include "ns/SegmentedControl.h"
 #include "ns/TabView.h"
+#include "ns/TableCellView.h"
 #include "ns/TextField.h"
 #include "ns/Window.h"
 #include "rnx/AppContext.h"
@@ -278,11 +279,25 @@ TEST_F(MeetingsBriefListTest, TheRowsOfEachListHaveTheirOrderHeightsAndCells)
             ASSERT_NE(cell, nullptr) << name;
             const bool meeting = name != "line" && name != "filter" && name.rfind("day:", 0) != 0;
             EXPECT_EQ(list()->shouldSelectItem(outline(), outline()->itemAtRow(row)), meeting) << name;
+            ns::Object* item = outline()->itemAtRow(row);
             if (name.rfind("day:", 0) == 0) {
                 EXPECT_EQ(cell->identifier(), "HeaderCell");
-                EXPECT_TRUE(outline()->isItemExpanded(outline()->itemAtRow(row))) << name;
+                EXPECT_TRUE(outline()->isItemExpanded(item)) << name;
+                // The cell holds and shows its own row's day.
+                auto* header = dynamic_cast<ns::TableCellView*>(cell);
+                ASSERT_NE(header, nullptr) << name;
+                EXPECT_EQ(header->objectValue().objectValue().get(), item) << name;
+                EXPECT_EQ(header->textField()->stringValue(), dynamic_cast<KLMeetingDay*>(item)->formattedDateString());
             } else if (meeting) {
                 EXPECT_EQ(cell->identifier(), name == "PMI" ? "PMICell" : "DataCell") << name;
+                auto* entry = dynamic_cast<KLMeetingListCellView*>(cell);
+                ASSERT_NE(entry, nullptr) << name;
+                EXPECT_EQ(entry->objectValue().objectValue().get(), item) << name;
+                auto* meetingItem = dynamic_cast<KLMeetingListItem*>(item);
+                EXPECT_EQ(entry->txtTopic()->stringValue(), name == "PMI" ? meetingItem->desNumber() : meetingItem->topic);
+                if (name != "PMI") {
+                    EXPECT_EQ(entry->txtDescription()->stringValue(), meetingItem->detail()) << name;
+                }
             }
         }
         TearDown();
