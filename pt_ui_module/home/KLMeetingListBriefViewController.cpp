@@ -511,6 +511,9 @@ void KLMeetingListBriefViewController::reloadListView()
         outline_->tableColumns().front()->setWidth(width);
         outline_->setFrameSize(ns::Size(width, outline_->frame().size.height));
     }
+    // One batch: the rows in view are made once, for the list with its days
+    // open, not first for the closed days and again as each day opens.
+    outline_->beginUpdates();
     outline_->reloadData();
     const ns::TabViewItem* page = tabView_ ? tabView_->selectedTabViewItem() : nullptr;
     showListOrEmptyPage();
@@ -521,6 +524,7 @@ void KLMeetingListBriefViewController::reloadListView()
         outline_->reloadData();
     outline_->setAllowsEmptySelection(false);
     outline_->expandItem(nullptr, true);
+    outline_->endUpdates();
     scroll_->contentView()->scrollToPoint(ns::Point(0, origin.y));
     scroll_->reflectScrolledClipView(scroll_->contentView());
 }
