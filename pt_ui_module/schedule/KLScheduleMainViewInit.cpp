@@ -184,10 +184,15 @@ void KLScheduleMainView::initInitialItems(InitialDates dates)
 
     recordStep("topic");
     // The topic is the schedule title, "My Meeting" when there is none: set
-    // once, not the fallback first and the title over it.
+    // once, not the fallback first and the title over it. An edit's meeting
+    // sets its own topic over it before anything reads the field.
     const std::string title = meetingTitle4Schedule();
-    if (subjectField_)
-        subjectField_->setStringValue(title.empty() ? initLocalized("My Meeting") : title);
+    newMeetingTopicPending_.reset();
+    std::string topic = title.empty() ? initLocalized("My Meeting") : title;
+    if (dates == InitialDates::FromEditedMeeting)
+        newMeetingTopicPending_ = std::move(topic);
+    else if (subjectField_)
+        subjectField_->setStringValue(topic);
 
     recordStep("options");
     initSetOn(recurringButton_.get(), false);
@@ -243,7 +248,9 @@ void KLScheduleMainView::initInitialItems(InitialDates dates)
         scheduleButton_->setTitle(initLocalized("Schedule"));
     if (cancelButton_)
         cancelButton_->setTitle(initLocalized("Cancel"));
-    relayout();
+    // An edit's meeting places the buttons for its own title ("Save").
+    if (dates != InitialDates::FromEditedMeeting)
+        relayout();
 }
 
 void KLScheduleMainView::showNewMeetingDates()
