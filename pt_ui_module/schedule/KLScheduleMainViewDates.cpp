@@ -691,8 +691,17 @@ std::optional<ns::TimeZone> KLScheduleMainView::getSelectedTimeZone() const
     std::string identifier;
     bool found = false;
     for (size_t k = 1; k < meetingTimeZoneArray_.size() && !found; ++k) {
-        auto it = meetingTimeZoneArray_[k].find(selectedTimezoneItemTitle_);
-        if (it != meetingTimeZoneArray_[k].end()) {
+        const ns::Dict& row = meetingTimeZoneArray_[k];
+        // Rows hold one title each: its own is compared, not looked up.
+        if (row.size() == 1) {
+            if (row.begin()->first != selectedTimezoneItemTitle_)
+                continue;
+            identifier = row.begin()->second.toString();
+            found = true;
+            continue;
+        }
+        auto it = row.find(selectedTimezoneItemTitle_);
+        if (it != row.end()) {
             identifier = it->second.toString();
             found = true;
         }

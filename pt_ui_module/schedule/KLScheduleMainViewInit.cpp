@@ -63,6 +63,13 @@ bool initVisibleAndOn(const ns::Button* button)
     return button && !button->isHidden() && button->state() != 0;
 }
 
+// Whether a time-zone row's value is the identifier given: read in place,
+// the hundreds of rows each opening looks through are not copied.
+bool zoneRowNames(const ns::Value& value, const std::string& identifier)
+{
+    return value.isString() ? value.stringValue() == identifier : value.toString() == identifier;
+}
+
 // Column 0 is "On", column 1 "Off".
 void initSetVideoOn(ns::Matrix* matrix, bool on)
 {
@@ -431,13 +438,13 @@ void KLScheduleMainView::initTimeZones()
     const ns::TimeZone local = ns::TimeZone::defaultZone();
     for (size_t k = 1; k < meetingTimeZoneArray_.size(); ++k) {
         const ns::Dict& row = meetingTimeZoneArray_[k];
-        if (row.size() == 1 && row.begin()->second.toString() == local.name()) {
+        if (row.size() == 1 && zoneRowNames(row.begin()->second, local.name())) {
             timezoneSelectItemAtIndex(k);
             return;
         }
     }
     if (!meetingTimeZoneArray_.empty() && meetingTimeZoneArray_.front().size() == 1 &&
-        meetingTimeZoneArray_.front().begin()->second.toString() == local.name()) {
+        zoneRowNames(meetingTimeZoneArray_.front().begin()->second, local.name())) {
         timezoneSelectItemAtIndex(0);
         return;
     }
