@@ -367,7 +367,8 @@ public:
     void showErrorMsg(const std::string& message);
     // Loads a stored meeting into the form ("Save" instead of "Schedule").
     void editNormalMeetingItem(int64_t meetingNumber);
-    void initByMeetingNumber(int64_t meetingNumber);
+    // Whether a meeting of that number filled the form.
+    bool initByMeetingNumber(int64_t meetingNumber);
     // The new meeting's dates, from the moment the form was opened, when an
     // edit's meeting gave the form none.
     void showNewMeetingDatesIfPending();
@@ -736,6 +737,10 @@ private:
     bool datePickerInitialized_ = false;
     // An edit's reset left the dates to the meeting, which has not set them yet.
     bool newMeetingDatesPending_ = false;
+    // An edit's reset leaves the topic and the buttons' places to the
+    // meeting: the new meeting's topic, shown only if no meeting fills the
+    // form.
+    std::optional<std::string> newMeetingTopicPending_;
     int keyViewLoopHolds_ = 0;
     int buttonStatusHolds_ = 0;
     bool keyViewLoopPending_ = false;

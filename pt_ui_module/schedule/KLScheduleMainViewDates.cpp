@@ -57,40 +57,113 @@ ns::Date datesAdd(const ns::Calendar& calendar, ns::Date date, int64_t hours, in
 
 // --- Calendar helpers ---------------------------------------------------------------------------------
 
+namespace {
+
+// One change of the section asks about the same few moments over and over
+// (the opening moment, the start and the end, the days and times the
+// pickers show), each answer an ICU computation. The wall-clock fields, a
+// day's first moment and a date made of those fields depend on the zone,
+// the locale and what is asked alone: the calendar is Gregorian in every
+// locale and the week settings touch none of them. So the last answers
+// serve again.
+template <class Key, class Value, size_t N>
+class RecentAnswers {
+public:
+    template <class Make>
+    const Value& get(const ns::Calendar& calendar, const Key& key, Make make)
+    {
+        for (const std::optional<Entry>& entry : entries_)
+            if (entry && entry->key == key && entry->zone == calendar.timeZone() && entry->locale == calendar.locale())
+                return entry->value;
+        std::optional<Entry>& slot = entries_[next_++ % N];
+        slot.emplace(Entry{key, calendar.timeZone(), calendar.locale(), make()});
+        return slot->value;
+    }
+
+private:
+    struct Entry {
+        Key key;
+        ns::TimeZone zone;
+        ns::Locale locale;
+        Value value;
+    };
+    std::array<std::optional<Entry>, N> entries_;
+    size_t next_ = 0;
+};
+
+struct WallFields {
+    std::optional<int64_t> year, month, day, hour, minute, second;
+};
+
+const WallFields& wallFields(ns::Date date, const ns::Calendar& calendar)
+{
+    static RecentAnswers<ns::Date, WallFields, 16> kept;
+    return kept.get(calendar, date, [&] {
+        const ns::DateComponents all = calendar.components(date);
+        return WallFields{all.year, all.month, all.day, all.hour, all.minute, all.second};
+    });
+}
+
+using FieldsKey = std::array<std::optional<int64_t>, 3>;
+
+// The date of a day's fields (year, month, day) or of a time's (hour,
+// minute, second), as the calendar makes it of those fields alone.
+std::optional<ns::Date> dateOfFields(bool day, const FieldsKey& fields, const ns::Calendar& calendar)
+{
+    static RecentAnswers<FieldsKey, std::optional<ns::Date>, 8> days;
+    static RecentAnswers<FieldsKey, std::optional<ns::Date>, 8> times;
+    return (day ? days : times).get(calendar, fields, [&] {
+        ns::DateComponents components;
+        if (day) {
+            components.year = fields[0];
+            components.month = fields[1];
+            components.day = fields[2];
+        } else {
+            components.hour = fields[0];
+            components.minute = fields[1];
+            components.second = fields[2];
+        }
+        return calendar.dateFromComponents(components);
+    });
+}
+
+ns::Date startOfDay(ns::Date date, const ns::Calendar& calendar)
+{
+    static RecentAnswers<ns::Date, ns::Date, 8> kept;
+    return kept.get(calendar, date, [&] { return calendar.startOfDayForDate(date); });
+}
+
+} // namespace
+
 ns::Date KLScheduleMainView::extractDayFromDate(ns::Date date, const ns::Calendar& calendar)
 {
-    const ns::DateComponents all = calendar.components(date);
-    ns::DateComponents day;
-    day.year = all.year;
-    day.month = all.month;
-    day.day = all.day;
-    // The day's first moment is worked out only when the components do not
+    const WallFields& all = wallFields(date, calendar);
+    // The day's first moment is worked out only when the fields do not
     // make a date: value_or would work it out every time.
-    if (const std::optional<ns::Date> first = calendar.dateFromComponents(day))
+    if (const std::optional<ns::Date> first = dateOfFields(true, {all.year, all.month, all.day}, calendar))
         return *first;
-    return calendar.startOfDayForDate(date);
+    return startOfDay(date, calendar);
 }
 
 ns::Date KLScheduleMainView::extractTimeFromDate(ns::Date date, const ns::Calendar& calendar)
 {
-    const ns::DateComponents all = calendar.components(date);
-    ns::DateComponents time;
-    time.hour = all.hour;
-    time.minute = all.minute;
-    time.second = all.second;
-    return calendar.dateFromComponents(time).value_or(date);
+    const WallFields& all = wallFields(date, calendar);
+    return dateOfFields(false, {all.hour, all.minute, all.second}, calendar).value_or(date);
 }
 
 ns::Date KLScheduleMainView::joinTime(ns::Date time, ns::Date day, const ns::Calendar& calendar)
 {
-    const ns::DateComponents of = calendar.components(time);
-    return datesAdd(calendar, calendar.startOfDayForDate(day), of.hour.value_or(0), of.minute.value_or(0), 0);
+    const WallFields& of = wallFields(time, calendar);
+    const int64_t hour = of.hour.value_or(0);
+    const int64_t minute = of.minute.value_or(0);
+    return datesAdd(calendar, startOfDay(day, calendar), hour, minute, 0);
 }
 
 bool KLScheduleMainView::isSameDayWithDate1(ns::Date date1, ns::Date date2, const ns::Calendar& calendar)
 {
-    const ns::DateComponents a = calendar.components(date1);
-    const ns::DateComponents b = calendar.components(date2);
+    // A copy: the second look-up may take the first's place.
+    const WallFields a = wallFields(date1, calendar);
+    const WallFields& b = wallFields(date2, calendar);
     return a.year == b.year && a.month == b.month && a.day == b.day;
 }
 
@@ -166,7 +239,7 @@ TimesKey timesKey(TimesKind kind, ns::Date from, const ns::Calendar& calendar)
 {
     if (kind != TimesKind::BeforeMidnight)
         return TimesKey{from, {}};
-    const ns::DateComponents of = calendar.components(from);
+    const WallFields& of = wallFields(from, calendar);
     if (!of.year || !of.month || !of.day || !of.hour || !of.minute)
         return TimesKey{from, {}};
     return TimesKey{ns::Date(0),
@@ -618,8 +691,17 @@ std::optional<ns::TimeZone> KLScheduleMainView::getSelectedTimeZone() const
     std::string identifier;
     bool found = false;
     for (size_t k = 1; k < meetingTimeZoneArray_.size() && !found; ++k) {
-        auto it = meetingTimeZoneArray_[k].find(selectedTimezoneItemTitle_);
-        if (it != meetingTimeZoneArray_[k].end()) {
+        const ns::Dict& row = meetingTimeZoneArray_[k];
+        // Rows hold one title each: its own is compared, not looked up.
+        if (row.size() == 1) {
+            if (row.begin()->first != selectedTimezoneItemTitle_)
+                continue;
+            identifier = row.begin()->second.toString();
+            found = true;
+            continue;
+        }
+        auto it = row.find(selectedTimezoneItemTitle_);
+        if (it != row.end()) {
             identifier = it->second.toString();
             found = true;
         }

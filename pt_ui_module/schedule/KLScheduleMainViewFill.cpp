@@ -512,7 +512,14 @@ void KLScheduleMainView::editNormalMeetingItem(int64_t meetingNumber)
     initInitialItems(InitialDates::FromEditedMeeting);
     initListAsPublicEventOption();
     initAudioOption();
-    initByMeetingNumber(meetingNumber);
+    if (!initByMeetingNumber(meetingNumber)) {
+        // No meeting filled the form: it shows the new meeting's topic, and
+        // its buttons are placed for the titles it has.
+        if (newMeetingTopicPending_ && subjectField_)
+            subjectField_->setStringValue(*newMeetingTopicPending_);
+        newMeetingTopicPending_.reset();
+        relayout();
+    }
     showNewMeetingDatesIfPending();
     checkIfButtonLocked();
     datePickerInitialized_ = true;
@@ -542,12 +549,12 @@ void KLScheduleMainView::editNormalMeetingItem(int64_t meetingNumber)
     focusTopic();
 }
 
-void KLScheduleMainView::initByMeetingNumber(int64_t meetingNumber)
+bool KLScheduleMainView::initByMeetingNumber(int64_t meetingNumber)
 {
     KXMeetingHelperAdapter* meetings = KXPTAppInterfaceAdapter::sharedMeetingHelperInstance();
     const ns::Ref<KXMeetingItemAdapter> edited = meetings ? meetings->getMeetingItemByNO(meetingNumber) : nullptr;
     if (!edited)
-        return;
+        return false;
     auto protect = ns::protect(this);
     const bool pmi = edited->isUsePMIAsMeetingID();
     fillSetOn(PMIMeetingButton_.get(), pmi);
@@ -556,6 +563,7 @@ void KLScheduleMainView::initByMeetingNumber(int64_t meetingNumber)
     setMeetingNumberforEdit(meetingNumber);
     interpretationBoxHiddenStateChange();
 
+    newMeetingTopicPending_.reset();
     if (subjectField_)
         subjectField_->setStringValue(edited->getMeetingTopic());
     updateTimeZoneItem(edited->getTimeZone());
@@ -615,6 +623,7 @@ void KLScheduleMainView::initByMeetingNumber(int64_t meetingNumber)
     if (fillShown(muteParticipantsUponEntry_.get()))
         fillSetOn(muteParticipantsUponEntry_.get(), item->isEnableMuteOnEntry());
     relayout();
+    return true;
 }
 
 void KLScheduleMainView::showPasswordOfItem(KXMeetingItemAdapter* item)

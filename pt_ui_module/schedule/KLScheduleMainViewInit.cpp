@@ -63,6 +63,13 @@ bool initVisibleAndOn(const ns::Button* button)
     return button && !button->isHidden() && button->state() != 0;
 }
 
+// Whether a time-zone row's value is the identifier given: read in place,
+// the hundreds of rows each opening looks through are not copied.
+bool zoneRowNames(const ns::Value& value, const std::string& identifier)
+{
+    return value.isString() ? value.stringValue() == identifier : value.toString() == identifier;
+}
+
 // Column 0 is "On", column 1 "Off".
 void initSetVideoOn(ns::Matrix* matrix, bool on)
 {
@@ -184,10 +191,15 @@ void KLScheduleMainView::initInitialItems(InitialDates dates)
 
     recordStep("topic");
     // The topic is the schedule title, "My Meeting" when there is none: set
-    // once, not the fallback first and the title over it.
+    // once, not the fallback first and the title over it. An edit's meeting
+    // sets its own topic over it before anything reads the field.
     const std::string title = meetingTitle4Schedule();
-    if (subjectField_)
-        subjectField_->setStringValue(title.empty() ? initLocalized("My Meeting") : title);
+    newMeetingTopicPending_.reset();
+    std::string topic = title.empty() ? initLocalized("My Meeting") : title;
+    if (dates == InitialDates::FromEditedMeeting)
+        newMeetingTopicPending_ = std::move(topic);
+    else if (subjectField_)
+        subjectField_->setStringValue(topic);
 
     recordStep("options");
     initSetOn(recurringButton_.get(), false);
@@ -243,7 +255,9 @@ void KLScheduleMainView::initInitialItems(InitialDates dates)
         scheduleButton_->setTitle(initLocalized("Schedule"));
     if (cancelButton_)
         cancelButton_->setTitle(initLocalized("Cancel"));
-    relayout();
+    // An edit's meeting places the buttons for its own title ("Save").
+    if (dates != InitialDates::FromEditedMeeting)
+        relayout();
 }
 
 void KLScheduleMainView::showNewMeetingDates()
@@ -424,13 +438,13 @@ void KLScheduleMainView::initTimeZones()
     const ns::TimeZone local = ns::TimeZone::defaultZone();
     for (size_t k = 1; k < meetingTimeZoneArray_.size(); ++k) {
         const ns::Dict& row = meetingTimeZoneArray_[k];
-        if (row.size() == 1 && row.begin()->second.toString() == local.name()) {
+        if (row.size() == 1 && zoneRowNames(row.begin()->second, local.name())) {
             timezoneSelectItemAtIndex(k);
             return;
         }
     }
     if (!meetingTimeZoneArray_.empty() && meetingTimeZoneArray_.front().size() == 1 &&
-        meetingTimeZoneArray_.front().begin()->second.toString() == local.name()) {
+        zoneRowNames(meetingTimeZoneArray_.front().begin()->second, local.name())) {
         timezoneSelectItemAtIndex(0);
         return;
     }

@@ -469,6 +469,56 @@ TEST_F(ScheduleFillTest, AStoredMeetingLoadsIntoTheFormAndSavesWithItsOwnSharing
     EXPECT_NE(std::find(fresh.begin(), fresh.end(), "SetSharingOnlyMeeting 0"), fresh.end());
 }
 
+TEST_F(ScheduleFillTest, EachOpeningOrEditLeavesTheTopicAndButtonPlacesAFreshOneGives)
+{
+    // An edit's reset leaves the topic and the buttons' places to the
+    // meeting; whatever the form showed before, each step must end with
+    // the topic it names and the buttons where placing them afresh puts
+    // them, placed for the title they show.
+    helper().addMeeting(81234567890, "Budget", 1800000000, 45);
+    helper().addMeeting(81234567891, "A much longer topic for the second meeting", 1800003600, 30);
+    KLScheduleMainView* f = open();
+    ASSERT_NE(f, nullptr);
+    const std::string fresh = f->subjectField()->stringValue();
+    ASSERT_FALSE(fresh.empty());
+    struct Step {
+        const char* name;
+        const char* typed;     // typed into the topic first, if any
+        int64_t edit;          // 0: a new opening; else the meeting edited
+        bool throughWindow;    // the window's edit, else the form's own
+        std::string topic;     // "": the new meeting's
+        const char* title;
+    };
+    const Step steps[] = {
+        {"edit after typing", "Typed", 81234567890, true, "Budget", "Save"},
+        {"edit of another", nullptr, 81234567891, true, "A much longer topic for the second meeting", "Save"},
+        {"new after edit", nullptr, 0, true, "", "Schedule"},
+        {"edit again", "Other", 81234567890, true, "Budget", "Save"},
+        {"form's edit of no meeting", "Typed", 5, false, "", "Schedule"},
+        {"edit after no meeting", nullptr, 81234567891, true, "A much longer topic for the second meeting", "Save"},
+        {"new after typing", "Typed", 0, true, "", "Schedule"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.typed)
+            f->subjectField()->setStringValue(step.typed);
+        if (step.edit == 0)
+            ASSERT_EQ(open(), f);
+        else if (step.throughWindow)
+            mainMgr()->editMeetingWithID(step.edit);
+        else
+            f->editNormalMeetingItem(step.edit);
+        runUntilIdle();
+        EXPECT_EQ(f->subjectField()->stringValue(), step.topic.empty() ? fresh : step.topic);
+        EXPECT_EQ(f->scheduleButton()->title(), KXBundleHelper::localizedString(step.title));
+        const ns::Rect schedule = f->scheduleButton()->frame();
+        const ns::Rect cancel = f->cancelButton()->frame();
+        f->relayout();
+        EXPECT_EQ(f->scheduleButton()->frame(), schedule);
+        EXPECT_EQ(f->cancelButton()->frame(), cancel);
+    }
+}
+
 TEST_F(ScheduleFillTest, AMeetingOnThePersonalIDShowsThePersonalMeetingsOptions)
 {
     KLScheduleMainView* f = open();

@@ -99,6 +99,74 @@ TEST(ScheduleTimeListsTest, ADaysValueIsItsMidnightOrItsFirstMomentWhereMidnight
     }
 }
 
+TEST(ScheduleTimeListsTest, TheCalendarAnswersKeptForAMomentAreTheCalendarsOwnAfterEachChange)
+{
+    // Each step changes one thing the kept answers are for (the moment, by
+    // a day, a second or a fraction of one; the zone, one of the same name
+    // made anew, the locale), or asks again, or crowds the kept answers
+    // out; every answer must equal the calendar's own, worked out afresh.
+    struct Case {
+        const char* moment;
+        const char* zone;
+        const char* locale;
+        double fraction;
+    };
+    std::vector<Case> cases = {
+        {"2026-06-01 10:17:42", "UTC", "en_US", 0},
+        {"2026-06-01 10:17:42", "UTC", "en_US", 0},
+        {"2026-06-01 10:17:42", "UTC", "en_US", 0.25},
+        {"2026-06-01 10:17:43", "UTC", "en_US", 0},
+        {"2026-06-02 10:17:42", "UTC", "en_US", 0},
+        {"2026-06-01 10:17:42", "Asia/Kolkata", "en_US", 0},
+        {"2026-06-01 10:17:42", "America/New_York", "en_US", 0},
+        {"2026-06-01 10:17:42", "America/New_York", "de_DE", 0},
+        {"2026-06-01 10:17:42", "UTC", "en_US", 0},
+        // Midnight skipped: the day is its first moment.
+        {"2018-11-04 14:00:00", "America/Sao_Paulo", "en_US", 0},
+        {"2026-03-29 02:30:00", "Europe/Berlin", "en_US", 0},
+    };
+    // More moments than are kept, then the first again.
+    for (int hour = 0; hour < 20; ++hour)
+        cases.push_back({hour % 2 ? "2026-07-01 11:00:00" : "2026-07-01 12:00:00", hour % 3 ? "UTC" : "Asia/Tokyo",
+                         "en_US", double(hour)});
+    cases.push_back(cases.front());
+    const ns::Date other = at("2026-06-01 23:00:00");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(ns::str::formatv("%s %s %s +%g", c.moment, c.zone, c.locale, c.fraction));
+        // A zone made anew each time: the same zone by name and rules.
+        const ns::Calendar calendar(*ns::TimeZone::withName(c.zone), ns::Locale(c.locale));
+        // Moments in UTC: one moment seen in another zone has other fields.
+        const ns::Date moment = at(c.moment).dateByAddingTimeInterval(c.fraction);
+        const ns::DateComponents all = calendar.components(moment);
+
+        ns::DateComponents dayFields;
+        dayFields.year = all.year;
+        dayFields.month = all.month;
+        dayFields.day = all.day;
+        const ns::Date day = calendar.dateFromComponents(dayFields).value_or(calendar.startOfDayForDate(moment));
+        EXPECT_EQ(KLScheduleMainView::extractDayFromDate(moment, calendar), day);
+
+        ns::DateComponents timeFields;
+        timeFields.hour = all.hour;
+        timeFields.minute = all.minute;
+        timeFields.second = all.second;
+        const ns::Date time = calendar.dateFromComponents(timeFields).value_or(moment);
+        EXPECT_EQ(KLScheduleMainView::extractTimeFromDate(moment, calendar), time);
+
+        const ns::DateComponents of = calendar.components(other);
+        EXPECT_EQ(KLScheduleMainView::isSameDayWithDate1(moment, other, calendar),
+                  of.year == all.year && of.month == all.month && of.day == all.day);
+
+        ns::DateComponents amounts;
+        amounts.hour = all.hour.value_or(0);
+        amounts.minute = all.minute.value_or(0);
+        amounts.second = 0;
+        const ns::Date otherDay = calendar.startOfDayForDate(other);
+        EXPECT_EQ(KLScheduleMainView::joinTime(moment, other, calendar),
+                  calendar.dateByAddingComponents(amounts, otherDay).value_or(otherDay));
+    }
+}
+
 TEST(ScheduleTimeListsTest, ARestOfDayListKeptForItsHalfHourIsTheListMadeAfresh)
 {
     // Moments in turn, many in the half hour of the one before; each list
