@@ -386,16 +386,26 @@ TEST(CellTest, KeptTextAttributesFollowEveryChangeTheyDependOn)
 
     AttributesAfresh<ns::TextFieldCell> field;
     field.setStringValue("Text");
+    field.setPlaceholderString("Hint");
+    auto placeholderAfresh = [&field] {
+        auto text = field.afresh(field.placeholderString());
+        text->addAttribute(ns::ForegroundColorAttributeName, Value(ns::TextFieldCell::placeholderTextColor()),
+                           ns::Range{0, text->length()});
+        return text;
+    };
     auto fieldSteps = common;
     fieldSteps.push_back([](auto& c) { static_cast<ns::TextFieldCell&>(c).setTextColor(ns::Color::red()); });
     fieldSteps.push_back([](auto& c) { c.setBackgroundStyle(ns::BackgroundStyle::Emphasized); });
     fieldSteps.push_back([](auto& c) { static_cast<ns::TextFieldCell&>(c).setTextColor(nullptr); });
+    fieldSteps.push_back([](auto& c) { static_cast<ns::TextFieldCell&>(c).setPlaceholderString("Another hint"); });
     for (size_t i = 0; i < fieldSteps.size(); ++i) {
         SCOPED_TRACE("text field step " + std::to_string(i));
         (void)field.attributedStringValue();
+        (void)field.placeholderAttributedString();
         fieldSteps[i](field);
         EXPECT_TRUE(field.attributedStringValue()->isEqual(field.afresh(field.stringValue()).get()))
             << field.attributedStringValue()->description();
+        EXPECT_TRUE(field.placeholderAttributedString()->isEqual(placeholderAfresh().get()));
     }
 
     AttributesAfresh<ns::ButtonCell> button;
