@@ -467,7 +467,7 @@ void KLButton::widthToFit()
 
 double KLButton::getTitleStringWidth() const
 {
-    return title().empty() ? 0 : std::ceil(displayTitle()->size().width);
+    return title().empty() ? 0 : std::ceil(displayTitleSize().width);
 }
 
 double KLButton::imageTitleSpacing() const
@@ -513,7 +513,7 @@ ns::Size KLButton::intrinsicContentSize() const
 {
     if (title().empty())
         return ns::View::intrinsicContentSize();
-    const ns::Size text = displayTitle()->size();
+    const ns::Size text = displayTitleSize();
     ns::Size size(std::ceil(text.width) + leftTitleMargin_ + rightTitleMargin_,
                   std::ceil(text.height) + topTitleMargin_ + bottomTitleMargin_);
     // An image beside the title takes room of its own, as the cell lays it
@@ -567,20 +567,51 @@ void KLButton::drawBackground()
     }
 }
 
-ns::Ref<ns::AttributedString> KLButton::displayTitle() const
+ns::AttributedString::SharedAttributes KLButton::displayTitleAttributes() const
 {
     auto colour = getDisplayTitleColor();
     auto titleFont = font();
     if (!colour || !titleFont)
+        return nullptr;
+    // Fonts and colours never change: the same pair gives the same
+    // attributes, so the title's measures and drawings share them.
+    if (!titleAttributes_ || titleFont != titleAttributesFont_ || colour != titleAttributesColour_) {
+        auto paragraph = ns::ParagraphStyle::defaultStyle()->copy();
+        paragraph->alignment = ns::TextAlignment::Center;
+        paragraph->lineBreakMode = ns::LineBreakMode::TruncatingTail;
+        ns::Dict attributes;
+        attributes[ns::FontAttributeName] = ns::Value(titleFont);
+        attributes[ns::ForegroundColorAttributeName] = ns::Value(colour);
+        attributes[ns::ParagraphStyleAttributeName] = ns::Value(paragraph);
+        titleAttributes_ = ns::AttributedString::share(std::move(attributes));
+        titleAttributesFont_ = std::move(titleFont);
+        titleAttributesColour_ = std::move(colour);
+    }
+    return titleAttributes_;
+}
+
+ns::Ref<ns::AttributedString> KLButton::displayTitle() const
+{
+    auto attributes = displayTitleAttributes();
+    if (!attributes)
         return ns::AttributedString::create(title());
-    auto paragraph = ns::ParagraphStyle::defaultStyle()->copy();
-    paragraph->alignment = ns::TextAlignment::Center;
-    paragraph->lineBreakMode = ns::LineBreakMode::TruncatingTail;
-    ns::Dict attributes;
-    attributes[ns::FontAttributeName] = ns::Value(titleFont);
-    attributes[ns::ForegroundColorAttributeName] = ns::Value(colour);
-    attributes[ns::ParagraphStyleAttributeName] = ns::Value(paragraph);
-    return ns::AttributedString::create(title(), std::move(attributes));
+    return ns::AttributedString::createSharing(title(), std::move(attributes));
+}
+
+ns::Size KLButton::displayTitleSize() const
+{
+    // A layout measures every button of a form at each pass: the same text
+    // with the same attributes measures the same.
+    auto attributes = displayTitleAttributes();
+    std::string text = title();
+    if (!measuredTitleSize_ || attributes != measuredTitleAttributes_ || text != measuredTitle_) {
+        measuredTitleSize_ = (attributes ? ns::AttributedString::createSharing(text, attributes)
+                                         : ns::AttributedString::create(text))
+                                 ->size();
+        measuredTitle_ = std::move(text);
+        measuredTitleAttributes_ = std::move(attributes);
+    }
+    return *measuredTitleSize_;
 }
 
 void KLButton::drawRectWithTitleOnly()
@@ -610,7 +641,7 @@ void KLButton::drawRectWithImageLeft()
     ns::Rect b = bounds();
     auto shown = getDisplayImage();
     ns::Size imageSize = shown ? shown->size() : ns::Size();
-    double titleWidth = title().empty() ? 0 : std::ceil(displayTitle()->size().width);
+    double titleWidth = title().empty() ? 0 : std::ceil(displayTitleSize().width);
     double gap = shown && titleWidth > 0 ? imageTitleSpacing() : 0;
     double x = (b.size.width - imageSize.width - gap - titleWidth) / 2 + horizontalAdjust_;
     if (shown) {

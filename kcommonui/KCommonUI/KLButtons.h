@@ -18,6 +18,7 @@
 #include "ns/Value.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace ns {
@@ -222,9 +223,14 @@ protected:
     // centred, middle-truncating paragraph; no attributes when the font or
     // colour is missing.
     ns::Ref<ns::AttributedString> displayTitle() const;
+    // displayTitle's size.
+    ns::Size displayTitleSize() const;
 
 private:
     void applyTitleColor();
+    // displayTitle's attributes for the font and colour now; null when
+    // either is missing.
+    ns::AttributedString::SharedAttributes displayTitleAttributes() const;
 
     ns::Value data_;
     std::string badge_;
@@ -264,6 +270,14 @@ private:
     int buttonStyle_ = 0;
     int colorStyle_ = -1;
     bool selected_ = false;
+    // displayTitle's attributes and the font and colour they were made of.
+    mutable ns::AttributedString::SharedAttributes titleAttributes_;
+    mutable ns::Ref<ns::Font> titleAttributesFont_;
+    mutable ns::Ref<ns::Color> titleAttributesColour_;
+    // displayTitleSize's last measure and the title and attributes it is of.
+    mutable std::optional<ns::Size> measuredTitleSize_;
+    mutable std::string measuredTitle_;
+    mutable ns::AttributedString::SharedAttributes measuredTitleAttributes_;
 };
 
 // KLHelpButton: a small image button whose tool tip says what it does;

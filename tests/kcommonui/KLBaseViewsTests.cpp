@@ -9,7 +9,9 @@
 #include "ns/Image.h"
 #include "ns/TrackingArea.h"
 
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -178,6 +180,62 @@ TEST_F(KLViewsTest, ButtonTitleColourIsApplied)
     auto colour = button->attributedTitle()->attributeAt(ns::ForegroundColorAttributeName, 0).objectAs<ns::Color>();
     ASSERT_TRUE(colour);
     EXPECT_EQ(colour->hexString(), "#0E71EB");
+}
+
+// Shows a button's drawn title and its size, and the same built from
+// nothing kept.
+struct TitleProbeButton : KLButton {
+    using KLButton::displayTitle;
+    using KLButton::displayTitleSize;
+    ns::Ref<ns::AttributedString> afresh() const
+    {
+        auto paragraph = ns::ParagraphStyle::defaultStyle();
+        paragraph->alignment = ns::TextAlignment::Center;
+        paragraph->lineBreakMode = ns::LineBreakMode::TruncatingTail;
+        ns::Dict attributes;
+        attributes[ns::FontAttributeName] = ns::Value(font());
+        attributes[ns::ForegroundColorAttributeName] = ns::Value(getDisplayTitleColor());
+        attributes[ns::ParagraphStyleAttributeName] = ns::Value(paragraph);
+        return ns::AttributedString::create(title(), std::move(attributes));
+    }
+};
+
+TEST_F(KLViewsTest, AButtonsDrawnTitleFollowsItsTitleFontAndColours)
+{
+    // Each step comes after a title was made and measured; the next one
+    // must be what a title made afresh is, and measure as it does.
+    auto button = add(ns::make<TitleProbeButton>(), ns::Rect(10, 10, 120, 30));
+    button->setTitle("Join");
+    button->setTitleColor(NSColorFromHex(0x0E71EB));
+    const std::vector<std::function<void(TitleProbeButton&)>> steps = {
+        [](auto& b) { b.setTitle("Join now"); },
+        [](auto& b) { b.setFont(ns::Font::boldSystemFont(15)); },
+        [](auto& b) { b.setTitleColor(NSColorFromHex(0x232333)); },
+        [](auto& b) { b.setNormalTitleColor(NSColorFromHex(0x00FF00)); },
+        [](auto& b) { b.setHoverTitleColor(NSColorFromHex(0xFF0000)); },
+        [&](auto&) { app().moveMouseTo(centreOf(*button)); },
+        [](auto& b) { b.setPressTitleColor(NSColorFromHex(0x0000FF)); },
+        [](auto& b) { b.highlight(true); },
+        [](auto& b) { b.highlight(false); },
+        [&](auto&) { app().moveMouseTo(outsideOf(*button)); },
+        [](auto& b) { b.setDisableTitleColor(NSColorFromHex(0xBDC5D1)); },
+        [](auto& b) { b.setEnabled(false); },
+        [](auto& b) { b.setEnabled(true); },
+        [](auto& b) { b.setColorStyle(1); },
+        [](auto& b) { b.setFont(ns::Font::systemFont(11)); },
+    };
+    for (size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE("step " + std::to_string(i));
+        (void)button->displayTitle();
+        (void)button->displayTitleSize();
+        steps[i](*button);
+        EXPECT_TRUE(button->displayTitle()->isEqual(button->afresh().get())) << button->displayTitle()->description();
+        EXPECT_EQ(button->displayTitleSize(), button->afresh()->size());
+    }
+    // A title of its own each time: changing one leaves the next as it was.
+    auto mine = button->displayTitle();
+    mine->addAttribute(ns::ForegroundColorAttributeName, ns::Value(ns::Color::red()), ns::Range{0, 2});
+    EXPECT_TRUE(button->displayTitle()->isEqual(button->afresh().get()));
 }
 
 TEST_F(KLViewsTest, ColourStylesGiveEveryStateItsColours)

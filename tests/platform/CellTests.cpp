@@ -344,6 +344,98 @@ TEST(CellTest, AKeptTitleMeasureFollowsEveryChangeOfAButtonCell)
     EXPECT_EQ(counting.built, before + 3);
 }
 
+// A cell's text as made from its attributes built afresh.
+template <typename Base>
+struct AttributesAfresh : Base {
+    ns::Ref<ns::AttributedString> afresh(const std::string& text) const
+    {
+        return ns::AttributedString::create(text, Base::textAttributes());
+    }
+};
+
+const ns::Object* paragraphStyleOf(const ns::AttributedString& text)
+{
+    return text.attributeAt(ns::ParagraphStyleAttributeName, 0).objectValue().get();
+}
+
+TEST(CellTest, KeptTextAttributesFollowEveryChangeTheyDependOn)
+{
+    // Each step goes to a cell whose text and title were made just before
+    // it; after it they must equal texts made from attributes built afresh.
+    auto big = ns::Font::boldSystemFont(20);
+    const std::vector<std::function<void(ns::Cell&)>> common = {
+        [](auto& c) { c.setStringValue("Other text"); },
+        [&](auto& c) { c.setFont(big); },
+        [](auto& c) { c.setFont(ns::Font::systemFont(9)); },
+        [](auto& c) { c.setFont(nullptr); },
+        [](auto& c) { c.setControlSize(ns::ControlSize::Small); },
+        [](auto& c) { c.setAlignment(ns::TextAlignment::Center); },
+        [](auto& c) { c.setLineBreakMode(ns::LineBreakMode::TruncatingMiddle); },
+        [](auto& c) { c.setWraps(true); },
+        [](auto& c) { c.setUsesSingleLineMode(true); },
+        [](auto& c) { c.setUsesSingleLineMode(false); },
+        [](auto& c) { c.setEnabled(false); },
+        [](auto& c) { c.setEnabled(true); },
+        // The background style reaches the colour without a redraw.
+        [](auto& c) { c.setBackgroundStyle(ns::BackgroundStyle::Emphasized); },
+        [](auto& c) { c.setBackgroundStyle(ns::BackgroundStyle::Normal); },
+        [](auto& c) { c.setState(State::On); },
+        [](auto& c) { c.setHighlighted(true); },
+        [](auto& c) { c.setHighlighted(false); },
+    };
+
+    AttributesAfresh<ns::TextFieldCell> field;
+    field.setStringValue("Text");
+    field.setPlaceholderString("Hint");
+    auto placeholderAfresh = [&field] {
+        auto text = field.afresh(field.placeholderString());
+        text->addAttribute(ns::ForegroundColorAttributeName, Value(ns::TextFieldCell::placeholderTextColor()),
+                           ns::Range{0, text->length()});
+        return text;
+    };
+    auto fieldSteps = common;
+    fieldSteps.push_back([](auto& c) { static_cast<ns::TextFieldCell&>(c).setTextColor(ns::Color::red()); });
+    fieldSteps.push_back([](auto& c) { c.setBackgroundStyle(ns::BackgroundStyle::Emphasized); });
+    fieldSteps.push_back([](auto& c) { static_cast<ns::TextFieldCell&>(c).setTextColor(nullptr); });
+    fieldSteps.push_back([](auto& c) { static_cast<ns::TextFieldCell&>(c).setPlaceholderString("Another hint"); });
+    for (size_t i = 0; i < fieldSteps.size(); ++i) {
+        SCOPED_TRACE("text field step " + std::to_string(i));
+        (void)field.attributedStringValue();
+        (void)field.placeholderAttributedString();
+        fieldSteps[i](field);
+        EXPECT_TRUE(field.attributedStringValue()->isEqual(field.afresh(field.stringValue()).get()))
+            << field.attributedStringValue()->description();
+        EXPECT_TRUE(field.placeholderAttributedString()->isEqual(placeholderAfresh().get()));
+    }
+
+    AttributesAfresh<ns::ButtonCell> button;
+    button.setTitle("Title");
+    button.setAlternateTitle("Alternate");
+    auto buttonSteps = common;
+    buttonSteps.push_back([](auto& c) { static_cast<ns::ButtonCell&>(c).setButtonType(ns::ButtonType::Switch); });
+    buttonSteps.push_back([](auto& c) { static_cast<ns::ButtonCell&>(c).setTitle("Another title"); });
+    buttonSteps.push_back([](auto& c) { static_cast<ns::ButtonCell&>(c).setMouseInside(true); });
+    for (size_t i = 0; i < buttonSteps.size(); ++i) {
+        SCOPED_TRACE("button step " + std::to_string(i));
+        (void)button.attributedTitle();
+        (void)button.attributedAlternateTitle();
+        buttonSteps[i](button);
+        EXPECT_TRUE(button.attributedTitle()->isEqual(button.afresh(button.title()).get()))
+            << button.attributedTitle()->description();
+        EXPECT_TRUE(button.attributedAlternateTitle()->isEqual(button.afresh(button.alternateTitle()).get()));
+    }
+
+    // Unchanged attributes are shared: a new value does not build them again.
+    ns::TextFieldCell shared("One");
+    auto first = shared.attributedStringValue();
+    shared.setStringValue("Two");
+    auto second = shared.attributedStringValue();
+    EXPECT_EQ(second->string(), "Two");
+    EXPECT_EQ(paragraphStyleOf(*first), paragraphStyleOf(*second));
+    shared.setAlignment(ns::TextAlignment::Right);
+    EXPECT_NE(paragraphStyleOf(*shared.attributedStringValue()), paragraphStyleOf(*first));
+}
+
 TEST(CellTest, DrawsItsBorderAndTextIntoTheCurrentContext)
 {
     ns::Cell cell("Hi");

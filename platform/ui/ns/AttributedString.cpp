@@ -190,6 +190,15 @@ AttributedString::AttributedString(std::u16string utf16, Dict attributes) : text
         runs_.push_back({text_.size(), share(std::move(attributes))});
 }
 
+Ref<AttributedString> AttributedString::createSharing(std::string_view utf8, SharedAttributes attributes)
+{
+    auto text = make<AttributedString>();
+    text->text_ = str::toUtf16(utf8);
+    if (!text->text_.empty())
+        text->runs_.push_back({text->text_.size(), attributes ? std::move(attributes) : share({})});
+    return text;
+}
+
 Ref<AttributedString> AttributedString::withAttachment(Ref<TextAttachment> attachment)
 {
     Dict attributes;

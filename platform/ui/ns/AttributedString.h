@@ -228,6 +228,10 @@ struct TextEditInfo {
 
 class AttributedString : public Object {
 public:
+    // Attributes are shared between runs, copies and substrings and never
+    // changed in place: copying text copies pointers, not dictionaries.
+    using SharedAttributes = std::shared_ptr<const Dict>;
+
     AttributedString() = default;
     explicit AttributedString(std::string_view utf8, Dict attributes = {});
     explicit AttributedString(std::u16string utf16, Dict attributes = {});
@@ -235,6 +239,10 @@ public:
     {
         return make<AttributedString>(utf8, std::move(attributes));
     }
+    // The text with attributes that other texts share (a cell's text
+    // attributes, kept while they stay the same): nothing is copied.
+    static Ref<AttributedString> createSharing(std::string_view utf8, SharedAttributes attributes);
+    static SharedAttributes share(Dict attributes);
     // A string of one attachment character carrying the attachment.
     static Ref<AttributedString> withAttachment(Ref<TextAttachment> attachment);
     // The text with its attributes run by run, built in one step (readers of
@@ -324,14 +332,10 @@ public:
     std::string description() const override;
 
 private:
-    // Attributes are shared between runs, copies and substrings and never
-    // changed in place: copying text copies pointers, not dictionaries.
-    using SharedAttributes = std::shared_ptr<const Dict>;
     struct Run {
         size_t length;
         SharedAttributes attributes;
     };
-    static SharedAttributes share(Dict attributes);
     static bool sameAttributes(const SharedAttributes& a, const SharedAttributes& b);
 
     Range clampRange(Range range) const;

@@ -215,7 +215,7 @@ Ref<AttributedString> ButtonCell::attributedTitle() const
 {
     if (attributedTitle_)
         return attributedTitle_->copy();
-    return AttributedString::create(title_, textAttributes());
+    return AttributedString::createSharing(title_, sharedTextAttributes());
 }
 
 void ButtonCell::setAttributedTitle(Ref<AttributedString> title)
@@ -231,7 +231,7 @@ Ref<AttributedString> ButtonCell::attributedAlternateTitle() const
 {
     if (attributedAlternateTitle_)
         return attributedAlternateTitle_->copy();
-    return AttributedString::create(alternateTitle_, textAttributes());
+    return AttributedString::createSharing(alternateTitle_, sharedTextAttributes());
 }
 
 void ButtonCell::setAttributedAlternateTitle(Ref<AttributedString> title)
@@ -700,7 +700,9 @@ Rect ButtonCell::drawTitle(Ref<AttributedString> title, Rect frame, View*)
     Ref<AttributedString> styled = title;
     if (!unstyled.empty()) {
         styled = title->copy();
-        const Value cellStyle = textAttributes()[ParagraphStyleAttributeName];
+        const auto cellAttributes = sharedTextAttributes();
+        const auto found = cellAttributes->find(ParagraphStyleAttributeName);
+        const Value cellStyle = found == cellAttributes->end() ? Value() : found->second;
         for (const Range& range : unstyled)
             styled->addAttribute(ParagraphStyleAttributeName, cellStyle, range);
     }

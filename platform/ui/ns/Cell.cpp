@@ -76,7 +76,7 @@ void Cell::setObjectValue(Value value)
         return;
     value_ = std::move(value);
     invalidText_ = false;
-    updateControlView();
+    updateControlViewKeepingAttributes();
 }
 
 void Cell::setFormatter(Ref<Formatter> formatter)
@@ -143,7 +143,7 @@ Ref<AttributedString> Cell::attributedStringValue() const
 {
     if (auto text = objectValue().objectAs<AttributedString>())
         return text->copy();
-    return AttributedString::create(stringValue(), textAttributes());
+    return AttributedString::createSharing(stringValue(), sharedTextAttributes());
 }
 
 void Cell::setAttributedStringValue(Ref<AttributedString> text)
@@ -230,6 +230,25 @@ Dict Cell::textAttributes() const
     attributes[ForegroundColorAttributeName] = Value(textColorForDrawing());
     attributes[ParagraphStyleAttributeName] = Value(style);
     return attributes;
+}
+
+AttributedString::SharedAttributes Cell::sharedTextAttributes() const
+{
+    // Fonts and colours never change, so the same objects give the same
+    // attributes; the colour may follow the control view's state
+    // (interiorBackgroundStyle), so it is asked each time.
+    Ref<Font> currentFont = font();
+    Ref<Color> color = textColorForDrawing();
+    const LineBreakMode mode = singleLine_ && wraps() ? LineBreakMode::Clipping : lineBreakMode_;
+    if (!sharedAttributes_ || currentFont != sharedAttributesFont_ || color != sharedAttributesColor_ ||
+        alignment_ != sharedAttributesAlignment_ || mode != sharedAttributesLineBreakMode_) {
+        sharedAttributes_ = AttributedString::share(textAttributes());
+        sharedAttributesFont_ = std::move(currentFont);
+        sharedAttributesColor_ = std::move(color);
+        sharedAttributesAlignment_ = alignment_;
+        sharedAttributesLineBreakMode_ = mode;
+    }
+    return sharedAttributes_;
 }
 
 Ref<Color> Cell::textColorForDrawing() const
@@ -332,6 +351,13 @@ void Cell::setControlSize(ControlSize size)
 }
 
 void Cell::updateControlView() const
+{
+    sharedAttributes_.reset();
+    forgetMeasuredSize();
+    redrawControlView();
+}
+
+void Cell::updateControlViewKeepingAttributes() const
 {
     forgetMeasuredSize();
     redrawControlView();

@@ -277,7 +277,15 @@ public:
 protected:
     // Text attributes of the cell's own text: font, the text colour,
     // a paragraph style with the alignment and line break mode.
+    // They do not follow the value; a subclass whose textAttributes follow
+    // state of its own calls updateControlView when that state changes (see
+    // sharedTextAttributes).
     virtual Dict textAttributes() const;
+    // textAttributes, shared by every text made from them: built again only
+    // after updateControlView or when the font, the text colour for drawing,
+    // the alignment or the line break mode differ from the last build (a
+    // control's title and value are made at each measure and drawing).
+    AttributedString::SharedAttributes sharedTextAttributes() const;
     // Black for enabled text, the disabled control text colour otherwise.
     virtual Ref<Color> textColorForDrawing() const;
     // Inset of the content from the bounds: 2 bezeled, 1 bordered, else 0.
@@ -300,9 +308,12 @@ protected:
     virtual std::optional<std::string> measuredSizeText() const { return std::nullopt; }
     // Left and right padding of text inside the drawing rect.
     static constexpr double kTextPadding = 2;
-    // After a change: forgets the kept measures and asks the control view
-    // to redraw.
+    // After a change: forgets the kept measures and the text attributes and
+    // asks the control view to redraw.
     void updateControlView() const;
+    // The same for a change of the value, which text attributes do not
+    // follow: they stay shared.
+    void updateControlViewKeepingAttributes() const;
     // Asks the control view to redraw, the measures kept.
     void redrawControlView() const;
     // A subclass keeping measures of its own forgets them too, and calls
@@ -357,6 +368,12 @@ private:
     // while keepsMeasuredSize.
     mutable std::optional<std::string> measuredText_;
     mutable std::optional<std::string> measuredTextForWidth_;
+    // The last textAttributes and what the base ones were built from.
+    mutable AttributedString::SharedAttributes sharedAttributes_;
+    mutable Ref<Font> sharedAttributesFont_;
+    mutable Ref<Color> sharedAttributesColor_;
+    mutable TextAlignment sharedAttributesAlignment_ = TextAlignment::Natural;
+    mutable LineBreakMode sharedAttributesLineBreakMode_ = LineBreakMode::Clipping;
     // Whether a kept measure answers for the cell as it is now.
     static bool keptMeasureAnswers(bool keeps, const std::optional<std::string>& text,
                                    const std::optional<std::string>& keptFor)

@@ -24,7 +24,8 @@ std::string SecureTextFieldCell::bullets(std::string_view text)
 
 Ref<AttributedString> SecureTextFieldCell::attributedStringForDisplay() const
 {
-    return AttributedString::create(echosBullets_ ? bullets(stringValue()) : std::string(), textAttributes());
+    return AttributedString::createSharing(echosBullets_ ? bullets(stringValue()) : std::string(),
+                                           sharedTextAttributes());
 }
 
 TextView* SecureTextFieldCell::setUpFieldEditorAttributes(TextView* editor)

@@ -79,9 +79,17 @@ Ref<AttributedString> TextFieldCell::placeholderAttributedString() const
 {
     if (attributedPlaceholder_)
         return attributedPlaceholder_->copy();
-    Dict attributes = textAttributes();
-    attributes[ForegroundColorAttributeName] = Value(placeholderTextColor());
-    return AttributedString::create(placeholder_, attributes);
+    // The text attributes in the placeholder colour, made again when the
+    // text attributes are (an empty field measures its placeholder at each
+    // layout).
+    auto cellAttributes = sharedTextAttributes();
+    if (cellAttributes != placeholderAttributesFrom_) {
+        Dict attributes = *cellAttributes;
+        attributes[ForegroundColorAttributeName] = Value(placeholderTextColor());
+        placeholderAttributes_ = AttributedString::share(std::move(attributes));
+        placeholderAttributesFrom_ = std::move(cellAttributes);
+    }
+    return AttributedString::createSharing(placeholder_, placeholderAttributes_);
 }
 
 void TextFieldCell::setPlaceholderAttributedString(Ref<AttributedString> text)

@@ -76,6 +76,9 @@ private:
     TextFieldBezelStyle bezelStyle_ = TextFieldBezelStyle::Square;
     std::string placeholder_;
     Ref<AttributedString> attributedPlaceholder_;
+    // The placeholder's attributes and the text attributes they were made of.
+    mutable AttributedString::SharedAttributes placeholderAttributes_;
+    mutable AttributedString::SharedAttributes placeholderAttributesFrom_;
     size_t maximumNumberOfLines_ = 0;
     bool sendsActionOnEndEditing_ = false;
 };
