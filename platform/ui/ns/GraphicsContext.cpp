@@ -635,9 +635,11 @@ void GraphicsContext::drawText(const AttributedString& text, const Rect& rect, u
     record(currentOpState(), std::move(draw));
 }
 
-void GraphicsContext::beginGroup(std::string label)
+void GraphicsContext::beginGroup(std::string label, size_t expectedOps)
 {
     openGroups_.push_back(DrawOp{DrawOp::Group{std::move(label), {}}, currentOpState()});
+    if (expectedOps > 0)
+        openGroups_.back().as<DrawOp::Group>()->children.reserve(expectedOps);
 }
 
 void GraphicsContext::endGroup()
