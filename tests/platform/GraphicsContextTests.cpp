@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
 #include <variant>
+#include <vector>
 
 namespace {
 
@@ -191,6 +194,100 @@ TEST_F(GraphicsContextTest, RecordsCopiesNotLiveObjects)
     EXPECT_EQ(both.text->attributeAt(ns::ForegroundColorAttributeName, 3).objectAs<ns::Color>()->hexString(), "#0000FF");
     EXPECT_EQ(both.text->attributeAt(ns::ShadowAttributeName, 0).objectAs<ns::Shadow>()->shadowBlurRadius(), 9);
     EXPECT_TRUE(both.text->attributeAt(ns::ShadowAttributeName, 2).isNil());
+}
+
+// What a text drawn now must record, worked out afresh: the text with its
+// dynamic colours as they look in the current appearance.
+std::string freshlyDrawn(const ns::AttributedString& text)
+{
+    auto expected = text.copy();
+    text.enumerateAttributes({0, text.length()}, [&](const ns::Dict& attributes, ns::Range range, bool&) {
+        for (const char* key : {ns::ForegroundColorAttributeName, ns::BackgroundColorAttributeName}) {
+            auto found = attributes.find(key);
+            if (found == attributes.end())
+                continue;
+            if (auto color = found->second.objectAs<ns::Color>(); color && color->isDynamic())
+                expected->addAttribute(key, ns::Value(color->resolved()), range);
+        }
+    });
+    return expected->description();
+}
+
+TEST_F(GraphicsContextTest, ADrawnTextIsSharedOnlyWhileTextAndAppearanceAreTheSame)
+{
+    // Each case draws the text, changes something, and draws it again: the
+    // second recording must be what the changed text gives when worked out
+    // afresh, and share the first one's copy only when nothing changed.
+    struct Case {
+        const char* name;
+        std::function<void(ns::AttributedString&, ns::ParagraphStyle&)> change;
+        bool shared;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](ns::AttributedString&, ns::ParagraphStyle&) {}, true},
+        {"an equal text made anew",
+         [](ns::AttributedString& text, ns::ParagraphStyle&) { text.setAttributedString(*text.copy()); }, true},
+        {"characters", [](ns::AttributedString& text, ns::ParagraphStyle&) { text.replaceCharacters({0, 1}, "J"); },
+         false},
+        {"font",
+         [](ns::AttributedString& text, ns::ParagraphStyle&) {
+             text.addAttribute(ns::FontAttributeName, ns::Value(ns::Font::systemFont(20)), {0, text.length()});
+         },
+         false},
+        {"colour",
+         [](ns::AttributedString& text, ns::ParagraphStyle&) {
+             text.addAttribute(ns::ForegroundColorAttributeName, ns::Value(ns::Color::red()), {0, 2});
+         },
+         false},
+        {"the paragraph style changed in place",
+         [](ns::AttributedString&, ns::ParagraphStyle& style) { style.alignment = ns::TextAlignment::Right; }, false},
+        {"the appearance",
+         [](ns::AttributedString&, ns::ParagraphStyle&) { ns::Appearance::setCurrent(ns::Appearance::darkAqua()); },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ns::Appearance::setCurrent(ns::Appearance::aqua());
+        auto recording = ns::GraphicsContext::create(ns::Size{100, 50});
+        ns::GraphicsContext::Scope drawing{recording};
+        auto style = ns::ParagraphStyle::defaultStyle();
+        style->alignment = ns::TextAlignment::Center;
+        // Unique per case: no case finds what an earlier one kept.
+        auto text = ns::AttributedString::create(std::string("Kept text: ") + c.name,
+                                                 {{ns::FontAttributeName, ns::Font::systemFont(13)},
+                                                  {ns::ForegroundColorAttributeName, ns::Color::controlTextColor()},
+                                                  {ns::ParagraphStyleAttributeName, style}});
+        text->drawAtPoint({0, 0});
+        c.change(*text, *style);
+        text->drawWithRect(ns::Rect(0, 0, 100, 20), ns::StringDrawingUsesLineFragmentOrigin);
+        const std::string expected = freshlyDrawn(*text);
+        ns::Appearance::setCurrent(ns::Appearance::aqua());
+
+        const auto texts = recording->payloadsOf<ns::DrawOp::Text>();
+        ASSERT_EQ(texts.size(), 2u);
+        EXPECT_EQ(texts[1].text->description(), expected);
+        EXPECT_EQ(texts[0].text == texts[1].text, c.shared);
+        // The first recording keeps what was drawn then.
+        EXPECT_NE(texts[0].text->description().find(ns::toString(ns::TextAlignment::Center)), std::string::npos);
+        EXPECT_EQ(texts[0].text->description().find("dynamic"), std::string::npos);
+    }
+}
+
+TEST_F(GraphicsContextTest, AnUnkeepableTextIsCopiedAtEveryDrawing)
+{
+    // A shadow can change in place unseen by equality: such a text is copied
+    // each time, as it stood.
+    auto shadow = ns::make<ns::Shadow>();
+    shadow->setShadowBlurRadius(3);
+    auto text = ns::AttributedString::create("Shadowed", {{ns::ShadowAttributeName, shadow}});
+    text->drawAtPoint({0, 0});
+    shadow->setShadowBlurRadius(7);
+    text->drawAtPoint({0, 0});
+    const auto texts = context->payloadsOf<ns::DrawOp::Text>();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_NE(texts[0].text, texts[1].text);
+    EXPECT_EQ(texts[0].text->attributeAt(ns::ShadowAttributeName, 0).objectAs<ns::Shadow>()->shadowBlurRadius(), 3);
+    EXPECT_EQ(texts[1].text->attributeAt(ns::ShadowAttributeName, 0).objectAs<ns::Shadow>()->shadowBlurRadius(), 7);
 }
 
 TEST_F(GraphicsContextTest, StrokesAndFillsCarryTheirAttributes)

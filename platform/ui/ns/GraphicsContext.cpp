@@ -1,5 +1,6 @@
 #include "ns/GraphicsContext.h"
 
+#include "ns/Appearance.h"
 #include "ns/AttributedString.h"
 #include "ns/Color.h"
 #include "ns/Font.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
 #include <variant>
 
@@ -215,6 +217,39 @@ Ref<AttributedString> copyWithResolvedColors(const AttributedString& text)
             copy->addAttributes(replaced, range);
     });
     return copy;
+}
+
+// A control drawn again mostly shows the same text in the same colours: the
+// copy made for a text is kept, with a copy of the text that no later change
+// can reach, and given again while the text drawn is equal to that one under
+// an appearance of the same darkness (the only thing a dynamic colour's look
+// follows). Recorded texts are never changed, so ops may share one.
+struct KeptDrawnText {
+    Ref<AttributedString> text;  // detached: no change made later reaches it
+    bool dark = false;
+    Ref<AttributedString> drawn;
+};
+
+// Enough for every text of a window's visible rows and controls.
+constexpr size_t kKeptDrawnTexts = 512;
+
+Ref<AttributedString> drawnCopy(const AttributedString& text)
+{
+    // Per thread: drawing happens on the main thread, and anywhere else must
+    // not share it.
+    thread_local std::unordered_map<size_t, KeptDrawnText> kept;
+    const bool dark = Appearance::current()->isDark();
+    const size_t key = text.contentHash();
+    if (auto found = kept.find(key);
+        found != kept.end() && found->second.dark == dark && found->second.text->isEqual(&text))
+        return found->second.drawn;
+    Ref<AttributedString> drawn = copyWithResolvedColors(text);
+    if (Ref<AttributedString> detached = text.detachedCopy()) {
+        if (kept.size() >= kKeptDrawnTexts)
+            kept.clear();
+        kept[key] = KeptDrawnText{std::move(detached), dark, drawn};
+    }
+    return drawn;
 }
 
 void flattenDrawOpsInto(std::vector<DrawOp>& out, const std::vector<DrawOp>& ops)
@@ -585,7 +620,7 @@ void GraphicsContext::drawImage(const Image& image, const Rect& dest, const Rect
 void GraphicsContext::drawText(const AttributedString& text, const Point& point)
 {
     DrawOp::Text draw;
-    draw.text = copyWithResolvedColors(text);
+    draw.text = drawnCopy(text);
     draw.point = point;
     record(currentOpState(), std::move(draw));
 }
@@ -593,16 +628,18 @@ void GraphicsContext::drawText(const AttributedString& text, const Point& point)
 void GraphicsContext::drawText(const AttributedString& text, const Rect& rect, unsigned options)
 {
     DrawOp::Text draw;
-    draw.text = copyWithResolvedColors(text);
+    draw.text = drawnCopy(text);
     draw.inRect = true;
     draw.rect = rect;
     draw.options = options;
     record(currentOpState(), std::move(draw));
 }
 
-void GraphicsContext::beginGroup(std::string label)
+void GraphicsContext::beginGroup(std::string label, size_t expectedOps)
 {
     openGroups_.push_back(DrawOp{DrawOp::Group{std::move(label), {}}, currentOpState()});
+    if (expectedOps > 0)
+        openGroups_.back().as<DrawOp::Group>()->children.reserve(expectedOps);
 }
 
 void GraphicsContext::endGroup()

@@ -322,8 +322,10 @@ public:
     void drawText(const AttributedString& text, const Rect& rect, unsigned options);
 
     // Groups name the ops between begin and end (a view's drawing, say);
-    // they nest. endGroup without a matching begin is ignored.
-    void beginGroup(std::string label);
+    // they nest. endGroup without a matching begin is ignored. expectedOps
+    // makes room for that many ops in the group at once (a view drawing
+    // again expects what it drew last time).
+    void beginGroup(std::string label, size_t expectedOps = 0);
     void endGroup();
 
     // ---- Reading the display list ----
@@ -346,6 +348,8 @@ public:
     void clearOps();
     // Hands the top-level ops over, leaving the list empty.
     std::vector<DrawOp> takeOps();
+    // Makes room for that many top-level ops at once.
+    void reserveOps(size_t count) { ops_.reserve(count); }
     // Appends recorded ops as they are (an image copying its content).
     void appendOps(const std::vector<DrawOp>& ops);
     std::string dump() const;

@@ -1022,6 +1022,7 @@ void View::recordOwnDrawing(Rect dirty)
     // In the view's own coordinates: the recording node places it.
     auto context = GraphicsContext::create(bounds_.size, isFlipped());
     context->setFlipped(isFlipped());
+    context->reserveOps(2);  // the clip and the view's group
     // One path serves every redraw at these bounds: a redraw then records
     // no path of its own, and the old recording has none to free.
     if (!drawingClip_ || drawingClipRect_ != bounds_) {
@@ -1029,7 +1030,13 @@ void View::recordOwnDrawing(Rect dirty)
         drawingClipRect_ = bounds_;
     }
     context->clipToUnchangingPath(drawingClip_);
-    context->beginGroup(recordedClassName(*this));
+    // Drawing again mostly gives as many ops as the last time: room for them
+    // is made once, not by growing the list op by op.
+    size_t expectedOps = 0;
+    if (drawing_ && !drawing_->empty())
+        if (const auto* last = drawing_->back().as<DrawOp::Group>())
+            expectedOps = last->children.size();
+    context->beginGroup(recordedClassName(*this), expectedOps);
     {
         GraphicsContext::Scope scope(context);
         ++drawCount_;
