@@ -28,6 +28,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace ns {
 
@@ -313,6 +314,7 @@ protected:
         measuredSizeForWidth_.reset();
         measuredText_.reset();
         measuredTextForWidth_.reset();
+        textMeasures_.clear();
     }
     void drawTextInRect(const AttributedString& text, Rect rect) const;
 
@@ -357,6 +359,23 @@ private:
     // while keepsMeasuredSize.
     mutable std::optional<std::string> measuredText_;
     mutable std::optional<std::string> measuredTextForWidth_;
+    // cellSize's measures of the last few texts shown, all with the cell's
+    // attributes as they stand: a form reset to its defaults and filled
+    // again sets a field back and forth between the same texts. A change of
+    // value keeps them; anything that forgets the measures drops them.
+    struct TextMeasure {
+        std::string text;
+        Size size;
+    };
+    static constexpr size_t kTextMeasures = 4;
+    mutable std::vector<TextMeasure> textMeasures_;
+    mutable size_t nextTextMeasure_ = 0;
+    // The text a measure of the cell as it is now is one of textMeasures_'
+    // for: the shown text, unless the value brings attributes of its own.
+    std::optional<std::string> textMeasureKey(bool keeps, const std::optional<std::string>& shown) const;
+    // After a change of value: the kept measures of the value go, those of
+    // other texts stay, and the control view redraws.
+    void updateControlViewForValue() const;
     // Whether a kept measure answers for the cell as it is now.
     static bool keptMeasureAnswers(bool keeps, const std::optional<std::string>& text,
                                    const std::optional<std::string>& keptFor)
