@@ -627,6 +627,65 @@ TEST_F(TextFieldTest, KeptMeasuresOfShownTextEqualFreshOnesAfterEachChange)
     }
 }
 
+// A field keeps the measures of the last few texts it showed, so that one
+// set back to an earlier text is not measured again. Every change of what is
+// measured besides the text must drop them: after each step below the field
+// answers what a new field given all the steps so far measures, once, at the
+// end (outside any view, a change of value measures nothing).
+TEST_F(TextFieldTest, MeasuresKeptForEarlierTextsGiveWayToEveryOtherChange)
+{
+    auto holder = add(ns::make<ns::View>(), Rect(10, 10, 400, 200));
+    const auto makeField = [] {
+        auto field = ns::make<ns::TextField>(Rect(0, 0, 200, 16));
+        field->setCell(ns::make<ns::TextFieldCell>());
+        return field;
+    };
+    auto kept = makeField();
+    holder->addSubview(kept);
+    const auto text = [](const char* value) { return [value](ns::TextField& f) { f.setStringValue(value); }; };
+    auto formatter = ns::make<ns::NumberFormatter>();
+    formatter->setLocale(ns::Locale("en_US"));
+    formatter->setNumberStyle(ns::NumberFormatterStyle::Decimal);
+    auto big = ns::AttributedString::create("Alpha", {{ns::FontAttributeName, ns::Value(ns::Font::systemFont(30))}});
+    const std::pair<const char*, std::vector<std::function<void(ns::TextField&)>>> steps[] = {
+        {"a text", {text("Alpha")}},
+        {"a longer text", {text("Alpha beta gamma delta")}},
+        {"the first text again", {text("Alpha")}},
+        {"a smaller control, and the longer text again",
+         {[](ns::TextField& f) { f.setControlSize(ns::ControlSize::Small); }, text("Alpha beta gamma delta")}},
+        {"a larger font, and the first text again",
+         {[](ns::TextField& f) { f.setFont(ns::Font::systemFont(22)); }, text("Alpha")}},
+        {"a bezel, and the longer text again",
+         {[](ns::TextField& f) { f.setBezeled(true); }, text("Alpha beta gamma delta")}},
+        {"empty, with a placeholder", {[](ns::TextField& f) { f.setPlaceholderString("Type a name"); }, text("")}},
+        {"another placeholder, through a text and back",
+         {text("Alpha"), [](ns::TextField& f) { f.setPlaceholderString("A much longer placeholder"); }, text("")}},
+        {"two lines, then at most one",
+         {text("one\ntwo"), text("Alpha"), [](ns::TextField& f) { f.setMaximumNumberOfLines(1); }, text("one\ntwo")}},
+        {"the same text with attributes of its own", {[&](ns::TextField& f) { f.setAttributedStringValue(big); }}},
+        {"the plain text after it", {text("Alpha")}},
+        {"attributed again after the plain text", {[&](ns::TextField& f) { f.setAttributedStringValue(big); }}},
+        {"centred and disabled, the longer text again",
+         {[](ns::TextField& f) { f.setAlignment(ns::TextAlignment::Center); },
+          [](ns::TextField& f) { f.setEnabled(false); }, text("Alpha beta gamma delta")}},
+        {"a formatter, a number", {[&](ns::TextField& f) { f.setFormatter(formatter); }, text("1234567")}},
+        {"the formatter gone, the same digits", {[](ns::TextField& f) { f.setFormatter(nullptr); }, text("1234567")}},
+        {"the formatted text as plain text", {text("1,234,567")}},
+    };
+    for (size_t step = 0; step < std::size(steps); ++step) {
+        for (const auto& change : steps[step].second)
+            change(*kept);
+        auto fresh = makeField();
+        for (size_t earlier = 0; earlier <= step; ++earlier) {
+            for (const auto& change : steps[earlier].second)
+                change(*fresh);
+        }
+        const char* what = steps[step].first;
+        EXPECT_EQ(fresh->cell()->cellSize(), kept->cell()->cellSize()) << what;
+        EXPECT_EQ(fresh->intrinsicContentSize(), kept->intrinsicContentSize()) << what;
+    }
+}
+
 // A view's drawing group is labelled with its class name, the same at
 // every redraw and for every view of the class, whether the class names
 // itself or takes the name of its type.

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <numeric>
 #include <optional>
 #include <string>
 #include <vector>
@@ -476,18 +477,6 @@ TEST_F(WindowTest, TheKeyViewLoopFollowsEachViewsPlaceInTheWindowExactly)
             box->addSubview(fields.back());
         }
     }
-    w->recalculateKeyViewLoop();
-
-    struct Placed {
-        double top;
-        double left;
-        size_t index;
-    };
-    std::vector<Placed> expected;
-    for (size_t i = 0; i < fields.size(); ++i) {
-        const ns::Rect r = fields[i]->convertRectToView(fields[i]->bounds(), nullptr);
-        expected.push_back({r.origin.y + r.size.height, r.origin.x, i});
-    }
     // The loop's tree order: depth first, boxes before the fields they hold
     // only where the tree says so; compare by the walk the window makes.
     std::vector<ns::View*> walk;
@@ -502,16 +491,42 @@ TEST_F(WindowTest, TheKeyViewLoopFollowsEachViewsPlaceInTheWindowExactly)
     auto treeIndex = [&](size_t field) {
         return std::find(walk.begin(), walk.end(), fields[field].get()) - walk.begin();
     };
-    std::sort(expected.begin(), expected.end(), [&](const Placed& a, const Placed& b) {
-        if (a.top != b.top)
-            return a.top > b.top;
-        if (a.left != b.left)
-            return a.left < b.left;
-        return treeIndex(a.index) < treeIndex(b.index);
-    });
-    for (size_t k = 0; k < expected.size(); ++k) {
-        const size_t following = expected[(k + 1) % expected.size()].index;
-        EXPECT_EQ(fields[expected[k].index]->nextKeyView(), fields[following].get()) << k;
+    struct Placed {
+        double top;
+        double left;
+        size_t index;
+    };
+    const auto expectLoopOf = [&](const std::vector<size_t>& members, const char* what) {
+        std::vector<Placed> expected;
+        for (size_t i : members) {
+            const ns::Rect r = fields[i]->convertRectToView(fields[i]->bounds(), nullptr);
+            expected.push_back({r.origin.y + r.size.height, r.origin.x, i});
+        }
+        std::sort(expected.begin(), expected.end(), [&](const Placed& a, const Placed& b) {
+            if (a.top != b.top)
+                return a.top > b.top;
+            if (a.left != b.left)
+                return a.left < b.left;
+            return treeIndex(a.index) < treeIndex(b.index);
+        });
+        for (size_t k = 0; k < expected.size(); ++k) {
+            const size_t following = expected[(k + 1) % expected.size()].index;
+            EXPECT_EQ(fields[expected[k].index]->nextKeyView(), fields[following].get()) << what << " " << k;
+        }
+    };
+    std::vector<size_t> all(fields.size());
+    std::iota(all.begin(), all.end(), size_t(0));
+    w->recalculateKeyViewLoop();
+    expectLoopOf(all, "the whole window");
+
+    // Scoped to a box deep in the tree, under flipped and scaled boxes: the
+    // places are still window places, through the boxes above the scope.
+    for (size_t scoped : {3u, 4u, 5u}) {
+        w->setKeyViewLoopScope(boxes[scoped].get());
+        w->recalculateKeyViewLoop();
+        std::vector<size_t> members(5);
+        std::iota(members.begin(), members.end(), scoped * 5);
+        expectLoopOf(members, ("box " + std::to_string(scoped)).c_str());
     }
 }
 

@@ -76,7 +76,28 @@ void Cell::setObjectValue(Value value)
         return;
     value_ = std::move(value);
     invalidText_ = false;
-    updateControlViewKeepingAttributes();
+    updateControlViewForValue();
+}
+
+void Cell::updateControlViewForValue() const
+{
+    // What is measured is the shown text with the cell's attributes, which a
+    // new value leaves as they were: the attributes stay shared, and so do
+    // the measures of the other texts.
+    std::vector<TextMeasure> others = std::move(textMeasures_);
+    forgetMeasuredSize();
+    textMeasures_ = std::move(others);
+    redrawControlView();
+}
+
+std::optional<std::string> Cell::textMeasureKey(bool keeps, const std::optional<std::string>& shown) const
+{
+    if (!keeps)
+        return shown;
+    const Value value = objectValue();
+    if (value.objectAs<AttributedString>())
+        return std::nullopt;
+    return stringValue();
 }
 
 void Cell::setFormatter(Ref<Formatter> formatter)
@@ -357,12 +378,6 @@ void Cell::updateControlView() const
     redrawControlView();
 }
 
-void Cell::updateControlViewKeepingAttributes() const
-{
-    forgetMeasuredSize();
-    redrawControlView();
-}
-
 void Cell::redrawControlView() const
 {
     if (controlView_)
@@ -395,16 +410,39 @@ Size Cell::cellSize() const
     std::optional<std::string> shown = keeps ? std::nullopt : measuredSizeText();
     if (measuredSize_ && keptMeasureAnswers(keeps, shown, measuredText_))
         return *measuredSize_;
-    auto text = attributedStringForSizing();
-    TextLayout::Options options;
-    options.maximumNumberOfLines = maximumNumberOfLinesForSizing();
-    Size size = text->length() > 0 ? TextLayout::measuredSize(*text, options) : Size{0, font()->lineHeight()};
-    const Size measured{std::ceil(size.width) + 2 * (inset + kTextPadding), std::ceil(size.height) + 2 * inset};
-    if (keeps || shown) {
-        measuredSize_ = measured;
-        measuredText_ = std::move(shown);
+    const auto measure = [&] {
+        auto text = attributedStringForSizing();
+        TextLayout::Options options;
+        options.maximumNumberOfLines = maximumNumberOfLinesForSizing();
+        Size size = text->length() > 0 ? TextLayout::measuredSize(*text, options) : Size{0, font()->lineHeight()};
+        return Size{std::ceil(size.width) + 2 * (inset + kTextPadding), std::ceil(size.height) + 2 * inset};
+    };
+    if (!keeps && !shown)
+        return measure();
+    std::optional<std::string> key = textMeasureKey(keeps, shown);
+    std::optional<Size> measured;
+    if (key) {
+        for (const TextMeasure& m : textMeasures_) {
+            if (m.text == *key) {
+                measured = m.size;
+                break;
+            }
+        }
     }
-    return measured;
+    if (!measured) {
+        measured = measure();
+        if (key) {
+            if (textMeasures_.size() < kTextMeasures) {
+                textMeasures_.push_back({std::move(*key), *measured});
+            } else {
+                textMeasures_[nextTextMeasure_] = {std::move(*key), *measured};
+                nextTextMeasure_ = (nextTextMeasure_ + 1) % kTextMeasures;
+            }
+        }
+    }
+    measuredSize_ = measured;
+    measuredText_ = std::move(shown);
+    return *measured;
 }
 
 Size Cell::cellSizeForBounds(Rect bounds) const

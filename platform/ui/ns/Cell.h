@@ -28,6 +28,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace ns {
 
@@ -311,9 +312,6 @@ protected:
     // After a change: forgets the kept measures and the text attributes and
     // asks the control view to redraw.
     void updateControlView() const;
-    // The same for a change of the value, which text attributes do not
-    // follow: they stay shared.
-    void updateControlViewKeepingAttributes() const;
     // Asks the control view to redraw, the measures kept.
     void redrawControlView() const;
     // A subclass keeping measures of its own forgets them too, and calls
@@ -324,6 +322,7 @@ protected:
         measuredSizeForWidth_.reset();
         measuredText_.reset();
         measuredTextForWidth_.reset();
+        textMeasures_.clear();
     }
     void drawTextInRect(const AttributedString& text, Rect rect) const;
 
@@ -374,6 +373,23 @@ private:
     mutable Ref<Color> sharedAttributesColor_;
     mutable TextAlignment sharedAttributesAlignment_ = TextAlignment::Natural;
     mutable LineBreakMode sharedAttributesLineBreakMode_ = LineBreakMode::Clipping;
+    // cellSize's measures of the last few texts shown, all with the cell's
+    // attributes as they stand: a form reset to its defaults and filled
+    // again sets a field back and forth between the same texts. A change of
+    // value keeps them; anything that forgets the measures drops them.
+    struct TextMeasure {
+        std::string text;
+        Size size;
+    };
+    static constexpr size_t kTextMeasures = 4;
+    mutable std::vector<TextMeasure> textMeasures_;
+    mutable size_t nextTextMeasure_ = 0;
+    // The text a measure of the cell as it is now is one of textMeasures_'
+    // for: the shown text, unless the value brings attributes of its own.
+    std::optional<std::string> textMeasureKey(bool keeps, const std::optional<std::string>& shown) const;
+    // After a change of value: the kept measures of the value go, those of
+    // other texts stay, and the control view redraws.
+    void updateControlViewForValue() const;
     // Whether a kept measure answers for the cell as it is now.
     static bool keptMeasureAnswers(bool keeps, const std::optional<std::string>& text,
                                    const std::optional<std::string>& keptFor)

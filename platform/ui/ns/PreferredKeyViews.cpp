@@ -54,8 +54,10 @@ View* preferredNextKeyView(const View* view)
 
 void setPreferredNextKeyView(View* view, View* next)
 {
-    if (view)
+    if (view) {
+        view->namedPreferredKeyViews_ = true;
         makeLinks(view).next = next ? weakRef(next) : Weak<View>();
+    }
 }
 
 View* preferredPreviousKeyView(const View* view)
@@ -66,8 +68,10 @@ View* preferredPreviousKeyView(const View* view)
 
 void setPreferredPreviousKeyView(View* view, View* previous)
 {
-    if (view)
+    if (view) {
+        view->namedPreferredKeyViews_ = true;
         makeLinks(view).previous = previous ? weakRef(previous) : Weak<View>();
+    }
 }
 
 void removePreferKeyViews(View* view)
@@ -79,8 +83,8 @@ void removePreferKeyViews(View* view)
 bool hasPreferredKeyViews(const View* view)
 {
     // Asked of every view of a window when its key-view loop is made: one
-    // look-up, none while no view names a neighbour.
-    if (!view || preferredLinks().empty())
+    // look-up for a view that was given a neighbour, none for the others.
+    if (!view || !view->namedPreferredKeyViews_ || preferredLinks().empty())
         return false;
     const PreferredLinks* links = linksOf(view);
     return links && (!links->next.expired() || !links->previous.expired());

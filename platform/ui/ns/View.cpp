@@ -559,9 +559,15 @@ View* View::pointsToSuperview(Point& a, Point& b) const
     const bool flipped = isFlipped();
     View* parent = superview();
     const bool parentFlipped = parent && parent->isFlipped();
-    a = toSuperview(a, frame_, bounds_, flipped, parentFlipped);
-    b = toSuperview(b, frame_, bounds_, flipped, parentFlipped);
+    carryPointsToSuperview(a, b, frame_, bounds_, flipped, parentFlipped);
     return parent;
+}
+
+void View::carryPointsToSuperview(Point& a, Point& b, const Rect& frame, const Rect& bounds, bool flipped,
+                                  bool parentFlipped)
+{
+    a = toSuperview(a, frame, bounds, flipped, parentFlipped);
+    b = toSuperview(b, frame, bounds, flipped, parentFlipped);
 }
 
 Point View::pointFromSuperview(Point q) const

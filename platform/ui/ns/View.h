@@ -165,6 +165,11 @@ public:
     // Conversions. A null view means the window's base coordinates.
     Point convertPointFromView(Point p, const View* view) const;
     Point convertPointToView(Point p, const View* view) const;
+    // One step of converting two points of a view given by its frame, bounds
+    // and flips (its own, its superview's) to its superview: for a walk down
+    // the tree that holds the chain of superviews already.
+    static void carryPointsToSuperview(Point& a, Point& b, const Rect& frame, const Rect& bounds, bool flipped,
+                                       bool parentFlipped);
     Rect convertRectFromView(Rect r, const View* view) const;
     Rect convertRectToView(Rect r, const View* view) const;
     Size convertSizeToView(Size s, const View* view) const;
@@ -445,6 +450,11 @@ protected:
 private:
     friend class PointerTracker;  // walks trees converting one level at a time
     friend class Window;          // runs the display cycle over its content
+    // Mark the views they give neighbours, so that a key-view loop asks the
+    // links of those alone.
+    friend void setPreferredNextKeyView(View* view, View* next);
+    friend void setPreferredPreviousKeyView(View* view, View* previous);
+    friend bool hasPreferredKeyViews(const View* view);
 
     // Display-cycle bookkeeping. Each view lists the subviews on whose path
     // a layout or a redraw waits, so that a pass walks only those paths.
@@ -537,6 +547,8 @@ private:
     double alpha_ = 1.0;
     bool flipped_ = false;
     bool hidden_ = false;
+    // Whether the view was ever given a preferred neighbour.
+    bool namedPreferredKeyViews_ = false;
     bool needsLayout_ = false;
     bool needsDisplay_ = false;
     bool wantsLayer_ = false;

@@ -958,51 +958,91 @@ void Window::setAutorecalculatesKeyViewLoop(bool on)
     keyViewLoopDirty_ = true;
 }
 
-std::vector<View*> Window::keyViewCandidates(View* root)
-{
-    std::vector<View*> out;
-    if (!root)
-        return out;
-    std::vector<View*> stack{root};
-    while (!stack.empty()) {
-        View* v = stack.back();
-        stack.pop_back();
-        if (v->isHidden())
-            continue;
-        if (v->canBecomeKeyView() || hasPreferredKeyViews(v))
-            out.push_back(v);
-        const auto& subs = v->subviews();
-        for (auto it = subs.rbegin(); it != subs.rend(); ++it)
-            stack.push_back(it->get());
-    }
-    return out;
-}
+namespace {
 
-std::vector<View*> Window::keyViewsInLoopOrder(View* root)
-{
-    const auto candidates = keyViewCandidates(root);
-    // Top to bottom, then left to right, in window coordinates; tree order
-    // breaks ties. Each view's place is worked out once, not at every
-    // comparison: converting walks all its superviews.
+// The views of a key-view loop and their places, found in one walk down the
+// tree: each candidate's corners are carried up the chain of superviews the
+// walk holds, with the flips it looked up on the way down, instead of a walk
+// up (locking each superview) per candidate. The steps and their order are
+// those of convertRectToView(bounds, nullptr), so the places are the same
+// values, which the sort compares exactly.
+class KeyViewWalk {
+public:
     struct Placed {
         double top;
         double left;
         View* view;
     };
-    std::vector<Placed> placed;
-    placed.reserve(candidates.size());
-    for (View* view : candidates) {
-        // convertRectToView(bounds, nullptr), with both corners carried up
-        // one walk of the superviews: the same steps on each, so the same
-        // values, which the sort compares exactly.
+
+    explicit KeyViewWalk(View* root)
+    {
+        // Above the root, up to the window: the same for every candidate.
+        for (View* v = root ? root->superview() : nullptr; v; v = v->superview())
+            above_.push_back(v);
+        for (size_t i = 0; i < above_.size(); ++i)
+            aboveFlipped_.push_back(above_[i]->isFlipped());
+        path_.reserve(32);
+        if (root)
+            visit(root);
+    }
+
+    std::vector<Placed>& placed() { return placed_; }
+
+private:
+    struct Level {
+        View* view;
+        bool flipped;
+    };
+
+    void visit(View* v)
+    {
+        if (v->isHidden())
+            return;
+        path_.push_back({v, v->isFlipped()});
+        if (v->canBecomeKeyView() || hasPreferredKeyViews(v))
+            place(v);
+        // By index: the walk calls out (canBecomeKeyView), and a view it
+        // reaches must not leave it reading a moved vector.
+        for (size_t i = 0; i < v->subviews().size(); ++i)
+            visit(v->subviews()[i].get());
+        path_.pop_back();
+    }
+
+    void place(View* view)
+    {
         const Rect b = view->bounds();
         Point a = b.origin;
         Point c{b.origin.x + b.size.width, b.origin.y + b.size.height};
-        for (const View* v = view; v;)
-            v = v->pointsToSuperview(a, c);
+        const bool rootParentFlipped = !aboveFlipped_.empty() && aboveFlipped_.front();
+        for (size_t i = path_.size(); i-- > 0;) {
+            const View* v = path_[i].view;
+            const bool parentFlipped = i > 0 ? path_[i - 1].flipped : rootParentFlipped;
+            View::carryPointsToSuperview(a, c, v->frame(), v->bounds(), path_[i].flipped, parentFlipped);
+        }
+        for (size_t i = 0; i < above_.size(); ++i) {
+            const bool parentFlipped = i + 1 < above_.size() && aboveFlipped_[i + 1];
+            View::carryPointsToSuperview(a, c, above_[i]->frame(), above_[i]->bounds(), aboveFlipped_[i],
+                                         parentFlipped);
+        }
         const double bottom = std::min(a.y, c.y);
-        placed.push_back({bottom + (std::max(a.y, c.y) - bottom), std::min(a.x, c.x), view});
+        placed_.push_back({bottom + (std::max(a.y, c.y) - bottom), std::min(a.x, c.x), view});
     }
+
+    std::vector<View*> above_;
+    std::vector<bool> aboveFlipped_;
+    std::vector<Level> path_;
+    std::vector<Placed> placed_;
+};
+
+} // namespace
+
+std::vector<View*> Window::keyViewsInLoopOrder(View* root)
+{
+    // Top to bottom, then left to right, in window coordinates; tree order
+    // breaks ties.
+    KeyViewWalk walk(root);
+    auto& placed = walk.placed();
+    using Placed = KeyViewWalk::Placed;
     std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
         if (a.top != b.top)
             return a.top > b.top;

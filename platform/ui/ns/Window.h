@@ -607,7 +607,6 @@ private:
     // Rings the first responder of the key window, over the content.
     void appendFocusRing(GraphicsContext& store) const;
     void recheckOffscreenViews();
-    static std::vector<View*> keyViewCandidates(View* root);
     static std::vector<View*> keyViewsInLoopOrder(View* root);
     void selectKeyView(bool forward, View* start);
     void refreshPointerTracking();
